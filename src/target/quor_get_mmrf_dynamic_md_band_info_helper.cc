@@ -17,10 +17,21 @@ constexpr uint32_t kBandInfoBitmap = 7;
 
 bool CQuorGetMMRfDynamicMdBandInfoHelper::EnsureBandInfo() {
     if (m_countCache != nullptr) {
-        return true;
+        return m_loaded;
     }
     m_countCache = std::make_unique<DynamicQueryCountCache>();
-    return ExcuteGetDynamicQueryCmd();
+    m_loaded = ExcuteGetDynamicQueryCmd();
+    return m_loaded;
+}
+
+bool CQuorGetMMRfDynamicMdBandInfoHelper::GetBandInfoById(uint32_t id, std::vector<uint8_t>* rows,
+                                                          uint32_t* elementSize) {
+    if (!EnsureBandInfo()) {
+        return false;
+    }
+    *rows = GetValue<std::vector<uint8_t>>(id);  // throws for an id not loaded
+    *elementSize = kBandInfoElementSize[id];
+    return true;
 }
 
 bool CQuorGetMMRfDynamicMdBandInfoHelper::ExcuteGetDynamicQueryCmd() {
@@ -81,7 +92,7 @@ bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
     S_MMRF_UE_CAPABILITY mmrf{};
     handle.GetMmrfUeCapability(&mmrf);
     const uint32_t word = mmrf.items[kMmrfItemSupportExtraBandInfo];
-    if (rat > 1 || id >= kBandInfoIds || !IsCapable(word) || (CapabilityValue(word) & 0xFFu) == 0) {
+    if (rat > 1 || !IsCapable(word) || (CapabilityValue(word) & 0xFFu) == 0) {
         return false;
     }
     const std::string name = "dynamic-band-info-" + std::to_string(rat);
@@ -91,12 +102,7 @@ bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
         helper = &store.Keep(
             name, std::make_unique<CQuorGetMMRfDynamicMdBandInfoHelper>(handle.GetHandleId(), rat));
     }
-    if (!helper->EnsureBandInfo() || !helper->HasKey(id)) {
-        return false;
-    }
-    *rows = helper->GetValue<std::vector<uint8_t>>(id);
-    *elementSize = kBandInfoElementSize[id];
-    return true;
+    return helper->GetBandInfoById(id, rows, elementSize);
 }
 
 }  // namespace QUORCalibrationLibrary

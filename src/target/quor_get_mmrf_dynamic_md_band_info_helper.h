@@ -2,7 +2,8 @@
 // Per band, its duplex mode and supported subcarrier-spacing/bandwidth combinations (query
 // ids 0 to 2), loaded once per RAT through their own two-step query and kept beside the
 // handle's target information. A failed load is not repeated; its lists stay absent and the
-// requests answer false.
+// requests answer false. A request for an id the loaded lists do not hold (3 and above)
+// throws kArbitraryDataMissing.
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,12 @@ class CQuorGetMMRfDynamicMdBandInfoHelper : public ArbitraryDataContainer,
     CQuorGetMMRfDynamicMdBandInfoHelper(uint32_t handleId, uint32_t rat)
         : m_handleId(handleId), m_rat(rat) {}
 
+    // True while the lists are loaded: the first call loads them, a later one after a failed
+    // load answers false without a command.
     bool EnsureBandInfo();
+    // The rows of the id and their element size; false when the lists are not loaded (the
+    // outputs stay as they were). An id not loaded throws kArbitraryDataMissing.
+    bool GetBandInfoById(uint32_t id, std::vector<uint8_t>* rows, uint32_t* elementSize);
 
   private:
     bool ExcuteGetDynamicQueryCmd();
@@ -28,6 +34,7 @@ class CQuorGetMMRfDynamicMdBandInfoHelper : public ArbitraryDataContainer,
     uint32_t m_handleId;
     uint32_t m_rat;
     std::unique_ptr<DynamicQueryCountCache> m_countCache;
+    bool m_loaded = false;
 };
 
 // The band-information list of an id for RAT 0 (LTE) or 1 (NR) as the phone's rows.

@@ -68,12 +68,12 @@ CQuorGetMMRfDynamicMdConfigHelper::CQuorGetMMRfDynamicMdConfigHelper(IItemHandle
                                                                      uint8_t generation)
     : m_handle(handle), m_handleId(handle.GetHandleId()), m_rat(rat), m_generation(generation) {}
 
-bool CQuorGetMMRfDynamicMdConfigHelper::Rows(uint32_t id, std::vector<uint8_t>* rows,
-                                             uint32_t* elementSize) const {
-    if (!HasKey(id)) {
+bool CQuorGetMMRfDynamicMdConfigHelper::GetConfigById(uint32_t id, std::vector<uint8_t>* rows,
+                                                      uint32_t* elementSize) {
+    if (!IsLoaded(id) && !LoadConfig(id)) {
         return false;
     }
-    *rows = GetValue<std::vector<uint8_t>>(id);
+    *rows = GetValue<std::vector<uint8_t>>(id);  // throws for an id not stored
     *elementSize = ElementSize(m_generation, id);
     return true;
 }
@@ -332,6 +332,21 @@ bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
     if (!IsCapable(mmrf.items[item])) {
         return false;
     }
+    // An id the phone's generation does not list (NR id 14 of V8, an id past the first 32)
+    // is stored by no load: its callers take that as no list.
+    try {
+        return GetDynamicMdConfigListRows(handle, rat, id, rows, elementSize, generation);
+    } catch (int) {
+        return false;
+    }
+}
+
+bool GetDynamicMdConfigListRows(IItemHandle& handle, uint32_t rat, uint32_t id,
+                                std::vector<uint8_t>* rows, uint32_t* elementSize,
+                                uint8_t generation) {
+    if (rat > 1) {
+        return false;
+    }
     TargetHelperStore& store = handle.GetTargetHelpers();
     auto* helper = store.Find<CQuorGetMMRfDynamicMdConfigHelper>(HelperName(rat));
     if (helper == nullptr) {
@@ -339,10 +354,7 @@ bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
         helper = &store.Keep(HelperName(rat), std::make_unique<CQuorGetMMRfDynamicMdConfigHelper>(
                                                   handle, rat, generation));
     }
-    if (!helper->IsLoaded(id) && !helper->LoadConfig(id)) {
-        return false;
-    }
-    return helper->Rows(id, rows, elementSize);
+    return helper->GetConfigById(id, rows, elementSize);
 }
 
 bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map) {

@@ -3,9 +3,11 @@
 // lists the phone hands out by query id in two steps, the counts and then the data. The
 // handle keeps one CQuorGetMMRfDynamicMdConfigHelper per RAT (LTE, NR) beside its target
 // information; it asks each count once, fetches each list on its first request and keeps it
-// under its query id. Users ask through QueryLteDynamicMdConfig / QueryNrDynamicMdConfig,
-// which also decide whether the phone has the query at all. Nothing here throws: a failed or
-// unsupported query answers false.
+// under its query id. GetLteDynamicMdConfigList / GetNrDynamicMdConfigList create a RAT's
+// helper for a generation code on first use and serve a list from it; a query id the loaded
+// data does not hold throws kArbitraryDataMissing. Users ask through QueryLteDynamicMdConfig /
+// QueryNrDynamicMdConfig, which also decide whether the phone has the query at all and answer
+// false for a failed, unsupported or absent list: nothing thrown passes them.
 
 #include <cstdint>
 #include <cstring>
@@ -59,8 +61,10 @@ class CQuorGetMMRfDynamicMdConfigHelper : public ArbitraryDataContainer,
 
     bool IsLoaded(uint32_t id) const { return id < kDynamicQueryMaxIds && m_loaded[id] != 0; }
     bool LoadConfig(uint32_t id);
-    // The rows kept under the id and their element size; false when none are kept.
-    bool Rows(uint32_t id, std::vector<uint8_t>* rows, uint32_t* elementSize) const;
+    // The rows of the id and their element size, loaded from the phone when the id is not
+    // loaded yet. False when that load fails (the outputs stay as they were, the id not
+    // loaded); an id the loaded data does not hold throws kArbitraryDataMissing.
+    bool GetConfigById(uint32_t id, std::vector<uint8_t>* rows, uint32_t* elementSize);
     uint8_t Generation() const { return m_generation; }
 
   private:
@@ -90,6 +94,13 @@ class CQuorGetMMRfDynamicMdConfigHelper : public ArbitraryDataContainer,
 // another RAT.
 bool MapDynamicConfigGeneration(uint32_t rat, uint8_t& generation);
 
+// The list of a query id for RAT 0 (LTE) or 1 (NR) as the phone's rows, from the RAT's helper
+// of the handle; the first call of a RAT creates it for `generation` (the RAT's own code, mapped
+// by MapDynamicConfigGeneration), later calls use it as it is. Throws as GetConfigById.
+bool GetDynamicMdConfigListRows(IItemHandle& handle, uint32_t rat, uint32_t id,
+                                std::vector<uint8_t>* rows, uint32_t* elementSize,
+                                uint8_t generation);
+
 // The gate: the list of a query id for RAT 0 (LTE) or 1 (NR) as the phone's rows.
 bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
                               std::vector<uint8_t>* rows, uint32_t* elementSize);
@@ -117,6 +128,26 @@ struct CalDataTypeMap {
 };
 // False when the query failed or the phone does not offer it.
 bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map);
+
+// The list as records of T; false also when T has another size than the id's records.
+template <typename T>
+bool GetDynamicMdConfigList(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out,
+                            uint8_t generation) {
+    std::vector<uint8_t> rows;
+    uint32_t elementSize = 0;
+    return GetDynamicMdConfigListRows(handle, rat, id, &rows, &elementSize, generation) &&
+           RowsAsRecords(rows, elementSize, out);
+}
+template <typename T>
+bool GetLteDynamicMdConfigList(IItemHandle& handle, uint32_t id, std::vector<T>* out,
+                               uint8_t generation) {
+    return GetDynamicMdConfigList(handle, 0, id, out, generation);
+}
+template <typename T>
+bool GetNrDynamicMdConfigList(IItemHandle& handle, uint32_t id, std::vector<T>* out,
+                              uint8_t generation) {
+    return GetDynamicMdConfigList(handle, 1, id, out, generation);
+}
 
 template <typename T>
 bool QueryDynamicMdConfig(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out) {

@@ -193,5 +193,139 @@ TEST_F(DynamicConfig, BandInfoLoadsOnceAndNeedsAVersion) {
     EXPECT_EQ(Sent("QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r"), 1u);
 }
 
+// The handle's list members take a generation code in the RAT's own numbering; the first call
+// of a RAT creates its query object for the code mapped to the common scale, later codes are
+// not used. Only the V8 (6) and V9 (7) objects can load: any other answers false without a
+// phone command.
+TEST_F(DynamicConfig, TheFirstListCallOfARatFixesItsGeneration) {
+    struct Case {
+        const char* name;
+        uint32_t rat;
+        uint8_t first;
+        uint8_t later;
+        uint8_t common;
+        bool v8Phone;  // else a V9 phone with NR routes
+    };
+    const Case cases[] = {
+        {"NR 2, then 3", 1, 2, 3, 6, true},  {"NR 3, then 2", 1, 3, 2, 7, false},
+        {"NR 4", 1, 4, 3, 0, false},         {"LTE 8", 0, 8, 7, 0, false},
+        {"LTE 5", 0, 5, 7, 5, false},        {"LTE 7, then 6", 0, 7, 6, 7, false},
+        {"LTE 6, then 7", 0, 6, 7, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handle_->ResetTargetInfo();
+        if (c.v8Phone) {
+            quorsim::dynamic::UseDornPhone(Id());
+        } else {
+            quorsim::dynamic::UseElvaPhone(Id());
+            quorsim::dynamic::UseElvaNrRoutes(Id());
+        }
+        quorsim::journal::Clear();
+        const auto list = [&](uint8_t generation, std::vector<MMTST_TRX_BAND_INFO_T>* out) {
+            return c.rat == 0 ? GetLteDynamicMdConfigList(Handle(), 0, out, generation)
+                              : GetNrDynamicMdConfigList(Handle(), 0, out, generation);
+        };
+        std::vector<MMTST_TRX_BAND_INFO_T> bands(1, MMTST_TRX_BAND_INFO_T{99, 0, 0});
+        const bool first = list(c.first, &bands);
+        const std::string name = c.rat == 0 ? "dynamic-md-config-0" : "dynamic-md-config-1";
+        const auto* helper =
+            Handle().GetTargetHelpers().Find<CQuorGetMMRfDynamicMdConfigHelper>(name);
+        ASSERT_NE(helper, nullptr);
+        EXPECT_EQ(helper->Generation(), c.common);
+        list(c.later, &bands);
+        EXPECT_EQ(Handle().GetTargetHelpers().Find<CQuorGetMMRfDynamicMdConfigHelper>(name),
+                  helper);
+        EXPECT_EQ(helper->Generation(), c.common);
+        const size_t v8 = Sent(kV8Count) + Sent(kV8Data);
+        const size_t v9 = Sent(kV9Count) + Sent(kV9Data);
+        if (c.common != 6 && c.common != 7) {
+            EXPECT_FALSE(first);
+            EXPECT_EQ(v8 + v9, 0u);
+            ASSERT_EQ(bands.size(), 1u);  // a false answer leaves the list as it was
+            EXPECT_EQ(bands[0].band, 99);
+            continue;
+        }
+        // The object speaks its own generation's commands, for the later code too.
+        EXPECT_EQ(v8 > 0, c.common == 6);
+        EXPECT_EQ(v9 > 0, c.common == 7);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(bands.empty() || bands[0].band != 99);
+    }
+}
+
+// A query id that the loaded data does not hold is thrown at the list members; the gate its
+// users call answers false and leaves their list as it was.
+TEST_F(DynamicConfig, AnIdTheLoadedDataLacksIsThrownByTheMembersAndFalseAtTheGate) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    std::vector<MMTST_TRX_BAND_INFO_T> rows(2, MMTST_TRX_BAND_INFO_T{7, 0, 0});
+    // Id 40 is not among the 28 of the first load, nor stored by a load of its own.
+    EXPECT_THROW(GetLteDynamicMdConfigList(Handle(), 40, &rows, 7), int);
+    EXPECT_EQ(Sent(kV9Data), 1u);
+    try {
+        GetLteDynamicMdConfigList(Handle(), 40, &rows, 7);
+        ADD_FAILURE() << "id 40 answered";
+    } catch (int status) {
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_EQ(Sent(kV9Data), 2u);  // the id stays not loaded and is asked for again
+    bool answered = true;
+    EXPECT_NO_THROW(answered = QueryLteDynamicMdConfig(Handle(), 40, &rows));
+    EXPECT_FALSE(answered);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].band, 7);
+    // A loaded id is served by the member as by the gate, without a command.
+    quorsim::journal::Clear();
+    ASSERT_TRUE(GetLteDynamicMdConfigList(Handle(), 0, &rows, 7));
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(Sent(kV9Count) + Sent(kV9Data), 0u);
+}
+
+// The band information: an id past the three loaded lists is thrown; a failed first load
+// answers false then and later, without a second load; each RAT has its own lists.
+TEST_F(DynamicConfig, BandInfoThrowsForAnAbsentIdAndKeepsEachRatApart) {
+    constexpr const char* kCount = "QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r";
+    quorsim::dynamic::UseElvaPhone(Id());
+    quorsim::dynamic::UseElvaNrRoutes(Id());
+    std::vector<MMTST_TRX_BAND_INFO_T> duplex;
+    ASSERT_TRUE(QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
+    EXPECT_THROW(QueryLteDynamicMdBandInfo(Handle(), 3, &duplex), int);
+    EXPECT_EQ(Sent(kCount), 1u);
+    // The NR lists are the NR phone's, by a query of their own.
+    std::vector<MMTST_TRX_BAND_INFO_T> nr;
+    ASSERT_TRUE(QueryNrDynamicMdBandInfo(Handle(), 0, &nr));
+    EXPECT_EQ(Sent(kCount), 2u);
+    const quorsim::dynamic::DynamicProfile phone = quorsim::dynamic::Profile(Id());
+    const auto bytes = [](const std::vector<MMTST_TRX_BAND_INFO_T>& list) {
+        const auto* first = reinterpret_cast<const uint8_t*>(list.data());
+        return std::vector<uint8_t>(first, first + list.size() * sizeof(MMTST_TRX_BAND_INFO_T));
+    };
+    ASSERT_NE(phone.bandInfo[0].at(0), phone.bandInfo[1].at(0));
+    EXPECT_EQ(bytes(duplex), phone.bandInfo[0].at(0));
+    EXPECT_EQ(bytes(nr), phone.bandInfo[1].at(0));
+
+    handle_->ResetTargetInfo();
+    quorsim::journal::Clear();
+    quorsim::failures::Inject({kCount, 1, 1, Id(), 9, "no band info"});
+    duplex.assign(1, MMTST_TRX_BAND_INFO_T{99, 0, 0});
+    EXPECT_FALSE(QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
+    bool answered = true;
+    EXPECT_NO_THROW(answered = QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
+    EXPECT_FALSE(answered);
+    EXPECT_NO_THROW(answered = QueryLteDynamicMdBandInfo(Handle(), 3, &duplex));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(Sent(kCount), 1u);
+    ASSERT_EQ(duplex.size(), 1u);
+    EXPECT_EQ(duplex[0].band, 99);
+
+    // A valid capability of version 0 creates no query object.
+    handle_->ResetTargetInfo();
+    quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportExtraBandInfo, 0x1);
+    EXPECT_FALSE(QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
+    EXPECT_EQ(Handle().GetTargetHelpers().Find<CQuorGetMMRfDynamicMdBandInfoHelper>(
+                  "dynamic-band-info-0"),
+              nullptr);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -267,6 +267,10 @@ class PartReader {
             scaled > most && scaled <= 65535.0) {
             return static_cast<int64_t>(scaled) - 65536;
         }
+        if (m_rules.db32WordsTakeNegatives && field.cell == DpdV9Cell::kU16 && field.scale == 32 &&
+            scaled < 0 && scaled >= -32768.0) {
+            return static_cast<int64_t>(scaled);  // the cell keeps its 16-bit pattern
+        }
         if (scaled < least || scaled > most) {
             m_reader.Refuse(row, nullptr, ConfigNumberText(value),
                             "outside the field (" + ConfigNumberText(least / field.scale) + " to " +

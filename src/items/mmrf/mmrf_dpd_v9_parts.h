@@ -94,6 +94,9 @@ struct PartListRules {
     // A 1/32 dB code of a signed 16-bit field may come as its unsigned print (2047.00000 for
     // the code of -1 dB, as older tuning files hold it) and reads as the same code.
     bool db32ReadsUnsigned = false;
+    // A 1/32 dB code of an unsigned 16-bit field may be written negative and keeps its 16-bit
+    // two's-complement pattern (-0.5 dB is the code 0xFFF0, as its unsigned print 2047.5 is).
+    bool db32WordsTakeNegatives = false;
 };
 
 // Reads the fields of `part` from `section` into `blocks` (one record per block, each of the

@@ -151,11 +151,16 @@ std::vector<uint8_t> EtV8BwInfoRecord(const EtV8BwInfo& info) {
     return bytes;
 }
 
-bool ReadEtV8Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
-                     const EtV8BwInfo& info, EtV8KindLists* lists, DpdV7IniFault* fault) {
+PartListRules EtV8CalibrationListRules() {
     PartListRules rules;
     rules.longerListsCut = true;
     rules.faultNamesValue = true;
+    return rules;
+}
+
+bool ReadEtV8Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
+                     const EtV8BwInfo& info, EtV8KindLists* lists, DpdV7IniFault* fault,
+                     const PartListRules& rules) {
     const size_t blocks = std::min<uint16_t>(info.blkNum, kDpdV9MostRecordBlocks);
     EtV8KindLists read;
     if (HasKind(bitmap, 0)) {

@@ -58,13 +58,18 @@ std::string EtV8SectionName(uint16_t rat, const EtV8BwInfo& info);
 // The bandwidth-info element of a bandwidth.
 std::vector<uint8_t> EtV8BwInfoRecord(const EtV8BwInfo& info);
 
+// How the ET calibration item reads its sections: a longer list gives its first values, a
+// count fault names the key's text.
+PartListRules EtV8CalibrationListRules();
+
 // Appends to `lists` the elements of the kinds of `bitmap` of one bandwidth read from its
-// section (kind 0 from `info`). False, with `fault`, when a list holds too few values (2002,
-// the count line) or the ETM LDO PA VCC1 level passes 5.0 V (2002, no log line); a value
-// outside its field is refused through `status` (2002), a supply text outside the level table
-// throws 3000.
+// section (kind 0 from `info`). False, with `fault`, when a list holds a count `rules` refuse
+// (2002, the count line) or the ETM LDO PA VCC1 level passes 5.0 V (2002, no log line); a
+// value outside its field is refused through `status` (2002), a supply text outside the level
+// table throws 3000.
 bool ReadEtV8Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
-                     const EtV8BwInfo& info, EtV8KindLists* lists, DpdV7IniFault* fault);
+                     const EtV8BwInfo& info, EtV8KindLists* lists, DpdV7IniFault* fault,
+                     const PartListRules& rules = EtV8CalibrationListRules());
 
 // "Calibration Idx", then the keys of kinds 1 to 5 of `present` of one bandwidth whose blocks
 // start at `firstBlock`, in the order the reader takes them.

@@ -23,28 +23,31 @@ namespace {
 
 // A code word is read as hexadecimal up to its first character that is no hexadecimal digit
 // (a "0x" prefix allowed): a token without digits is 0, a longer number keeps its low 16 bits.
-// A token longer than its buffer is refused rather than read cut short.
-bool HexWord(const std::string& token, uint16_t* out) {
-    if (token.empty() || token.size() > kCwTokenChars) {
-        return false;
-    }
+uint16_t HexWord(const std::string& token) {
     const long value = std::strtol(token.c_str(), nullptr, 16);
-    *out = static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
-    return true;
+    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
 }
 
 }  // namespace
 
-CwParse ParseGearCodeWords(const std::vector<std::string>& tokens, GearCodeWords* out) {
+CwParse ParseGearCodeWords(const std::vector<std::string>& tokens, GearCodeWords* out,
+                           std::string* longToken) {
     if (tokens.size() < 2 * kCwPairs) {
         return CwParse::kBadToken;
     }
+    // A token longer than its buffer is refused rather than read cut short.
+    for (size_t j = 0; j < 2 * kCwPairs; ++j) {
+        if (tokens[j].size() > kCwTokenChars) {
+            if (longToken != nullptr) {
+                *longToken = tokens[j];
+            }
+            return CwParse::kLongToken;
+        }
+    }
     GearCodeWords words = *out;
     for (size_t j = 0; j < kCwPairs; ++j) {
-        if (!HexWord(tokens[2 * j], &words.address[j]) ||
-            !HexWord(tokens[2 * j + 1], &words.data[j])) {
-            return CwParse::kBadToken;
-        }
+        words.address[j] = HexWord(tokens[2 * j]);
+        words.data[j] = HexWord(tokens[2 * j + 1]);
     }
     // An address written twice would leave which data the register gets to the phone.
     for (size_t j = 0; j < kCwPairs; ++j) {

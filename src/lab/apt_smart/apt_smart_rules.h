@@ -142,9 +142,11 @@ struct VpaSearchGroup {
 bool ToQ5(double value, int16_t* out);
 
 // The code words of one gear from the ten tokens of a search range (address and data word
-// pairs, hexadecimal, "0x" allowed).
-enum class CwParse { kOk, kBadToken, kDuplicateAddress };
-CwParse ParseGearCodeWords(const std::vector<std::string>& tokens, GearCodeWords* out);
+// pairs, hexadecimal, "0x" allowed). kBadToken: fewer than ten tokens; kLongToken: a token
+// of more than kCwTokenChars characters, copied to `longToken` when given.
+enum class CwParse { kOk, kBadToken, kLongToken, kDuplicateAddress };
+CwParse ParseGearCodeWords(const std::vector<std::string>& tokens, GearCodeWords* out,
+                           std::string* longToken = nullptr);
 
 // The INI write-back texts: "0.9V,1.0V,..." for the levels and "1.09375,..." for the Prf.
 std::string Dc2dcLevelText(const TpcGearRecord (&gears)[kGears]);

@@ -538,13 +538,14 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
         for (uint8_t g = 0; g <= m_maxGearIdx; ++g) {
             const std::string key = Format("PA_Bias_Search_Range_G%d_%d", g, c);
             const std::string text = RawText(&cfg, ErrorStatus(), kSearchRange, s, key);
-            // A word longer than a code word is no code word: it counts as missing.
             const std::vector<std::string> tokens = WordsOf(cfg, text, 2 * kCwPairs);
-            const bool fits = std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) {
-                return t.size() <= kCwTokenChars;
-            });
             GearCodeWords& words = candidate.gears[g];
-            const CwParse parsed = fits ? ParseGearCodeWords(tokens, &words) : CwParse::kBadToken;
+            std::string longToken;
+            const CwParse parsed = ParseGearCodeWords(tokens, &words, &longToken);
+            if (parsed == CwParse::kLongToken) {
+                FailWith(1002, "Section:[%s], Keyword:%s, value:%s", s.c_str(), key.c_str(),
+                         longToken.c_str());
+            }
             if (parsed == CwParse::kBadToken) {
                 FailWith(1002, "Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
                          key.c_str(), static_cast<int>(2 * kCwPairs));

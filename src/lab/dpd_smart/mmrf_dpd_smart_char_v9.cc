@@ -394,7 +394,13 @@ void CMmrfDpdSmartCharV9::ParsePaBiasSearchConfig(const std::string& setting,
             const std::string text = reader.Raw(In(kSearchRange, s), name.c_str());
             const std::vector<std::string> tokens = WordsOf(cfg, text, 2 * apt_smart::kCwPairs);
             DpdPaBiasLutSetting& lut = entry.luts[l];
-            const apt_smart::CwParse parsed = apt_smart::ParseGearCodeWords(tokens, &lut);
+            std::string longToken;
+            const apt_smart::CwParse parsed =
+                apt_smart::ParseGearCodeWords(tokens, &lut, &longToken);
+            if (parsed == apt_smart::CwParse::kLongToken) {
+                FailWith(1002, Format("Section:[%s], Keyword:%s, value:%s", s.c_str(), key.c_str(),
+                                      longToken.c_str()));
+            }
             if (parsed == apt_smart::CwParse::kBadToken) {
                 FailWith(1002, Format("Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
                                       key.c_str(), static_cast<int>(2 * apt_smart::kCwPairs)));

@@ -140,6 +140,7 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
     // Group state.
     double best = groupStart;
     double bestCurrent = kNoMargin;
+    double bestGc = 0.0;
     uint32_t optCandidate = kNoCandidate;
     uint32_t optLast = 0;
     uint32_t optFirst = 0;
@@ -199,11 +200,15 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
                 double average = currentCount > 0 ? currentSum / currentCount : kNoMargin;
                 if (std::isnan(average))
                     average = kNoMargin;  // a NaN current ranks last
+                const double gc = row.gcCode * 0.0625;
+                if (form.gcOnEveryLine && !blockPassed)
+                    average = kNoMargin;
                 if (byLastGc) {
-                    const double gc = row.gcCode * 0.0625;
                     if (blockPassed) {
                         best = gc;
-                        bestCurrent = average;
+                        bestGc = gc;
+                        if (!form.gcOnEveryLine || currentCount > 0)
+                            bestCurrent = average;
                         optCandidate = row.candidateIdx;
                         optLast = idx;
                         optFirst = blockFirst;
@@ -218,15 +223,24 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
                     const bool counted = blockPassed && currentCount > 0;
                     if (counted && average < best) {
                         best = average;
+                        bestGc = gc;
                         optCandidate = row.candidateIdx;
                         optLast = idx;
                         optFirst = blockFirst;
                     }
-                    lines.push_back(
-                        Format("[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
-                               "optResultIdx=%d:%d, AvgCurrent=%f",
-                               counted ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
-                               blockFirst, idx, average));
+                    if (form.gcOnEveryLine) {
+                        lines.push_back(Format(
+                            "[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                            "optResultIdx=%d:%d, AvgCurrent=%f, GC=%f",
+                            counted ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
+                            blockFirst, idx, counted ? average : kNoMargin, gc));
+                    } else {
+                        lines.push_back(
+                            Format("[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                                   "optResultIdx=%d:%d, AvgCurrent=%f",
+                                   counted ? "O" : "X", row.subGroupIdx, row.groupIdx,
+                                   row.candidateIdx, blockFirst, idx, average));
+                    }
                     if (blockPassed)
                         listed.push_back({row.candidateIdx, idx, blockFirst, average});
                 }
@@ -257,7 +271,10 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
                 if (byMargin)
                     lines.push_back(head + Format("MaxMargin=%f", best));
                 else if (byLastGc)
-                    lines.push_back(head + Format("AvgCurrent=%f, GC=%f", bestCurrent, best));
+                    lines.push_back(head + Format("AvgCurrent=%f, GC=%f", bestCurrent,
+                                                  form.gcOnEveryLine ? bestGc : best));
+                else if (form.gcOnEveryLine)
+                    lines.push_back(head + Format("MinAvgCurrent=%f, GC=%f", best, bestGc));
                 else
                     lines.push_back(head + Format("MinAvgCurrent=%f", best));
             }
@@ -273,6 +290,7 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
             optCandidate = kNoCandidate;
             best = groupStart;
             bestCurrent = kNoMargin;
+            bestGc = 0.0;
             optLast = optFirst = idx + 1;
         }
     }

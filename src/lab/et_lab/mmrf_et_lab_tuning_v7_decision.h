@@ -107,6 +107,11 @@ struct EtLabRowTerms {
 struct EtLabDecisionForm {
     bool lastPassingGc = false;
     bool marginPositionPair = false;
+    // The GC stage's lines name each candidate's GC (and the optimum's in the group line)
+    // under either rule, a candidate not taken by the lowest-current rule or failing shows the
+    // average 9999.0, and the last-passing rule keeps the best average when its latest
+    // optimum measured no current.
+    bool gcOnEveryLine = false;
 };
 
 // Sorts the rows of a stage (stage 0 by margin, 2 by the form's GC rule, any other by the

@@ -39,7 +39,7 @@ double WorstCaseMargin(const EtLabKpiResult& r, const SmartCharSubCase* sub) {
 EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRule,
                                 std::vector<EtLabKpiResult>& results,
                                 const std::vector<EtTestCase>& cases,
-                                std::vector<std::string>& lines) {
+                                std::vector<std::string>& lines, bool gcOnEveryLine) {
     auto terms = [&cases](const EtLabKpiResult& r) {
         et_tuning::EtLabRowTerms t;
         const SmartCharSubCase* sub = SubCaseOf(r, cases);
@@ -51,6 +51,7 @@ EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRule,
     et_tuning::EtLabDecisionForm form;
     form.lastPassingGc = gcDecisionRule != 0;
     form.marginPositionPair = true;
+    form.gcOnEveryLine = gcOnEveryLine;
     return et_tuning::DecideGroups(stage, form, results, terms, lines);
 }
 

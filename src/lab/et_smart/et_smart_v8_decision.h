@@ -34,11 +34,13 @@ inline constexpr uint8_t kStagePassed = 1;
 // Sorts the results of a stage (by SubGroupIdx, GroupIdx, candidate, index) and chooses per
 // group the optimum candidate. A result's caseIdx is its position in cases, whose sub-cases'
 // switches say which margins and currents count; a result without such a sub-case counts with
-// no switch on. lines receive the per-candidate and per-group log lines.
+// no switch on. lines receive the per-candidate and per-group log lines; `gcOnEveryLine`
+// gives them the form of the V9r2 GC search (EtLabDecisionForm).
 et_tuning::EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRule,
                                            std::vector<et_tuning::EtLabKpiResult>& results,
                                            const std::vector<EtTestCase>& cases,
-                                           std::vector<std::string>& lines);
+                                           std::vector<std::string>& lines,
+                                           bool gcOnEveryLine = false);
 
 // What the averaged GC results are judged again with.
 struct GcAverageJudgement {

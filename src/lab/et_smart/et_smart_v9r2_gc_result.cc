@@ -37,7 +37,7 @@ GcDecision DecideGc(uint8_t rule, const std::vector<KpiResult>& results,
         steps[i].feBw = cases[i].feBw;
     }
     decision.opt = et_smart_v8::DetermineResult(et_smart_v8::kStageGc, rule, decision.rows, steps,
-                                                decision.lines);
+                                                decision.lines, true);
     return decision;
 }
 

@@ -1123,9 +1123,14 @@ void CMmrfEtSmartCharV8::ReadEtCalDataSection(const char* section, TIniFile* ini
     info.compRoute = header.compRoute;
     info.blkNum = header.blkNum;
     info.bwBoundaryKhz = header.bwBoundaryKhz;
+    // Every list holds exactly its count; the 1/32 dB words take negative values.
+    PartListRules rules;
+    rules.faultNamesValue = true;
+    rules.db32WordsTakeNegatives = true;
     const auto read = [&](uint32_t kinds) {
         DpdV7IniFault fault;
-        if (!ReadEtV8Section(ini, ErrorStatus(), section, kinds, info, &segment->data, &fault)) {
+        if (!ReadEtV8Section(ini, ErrorStatus(), section, kinds, info, &segment->data, &fault,
+                             rules)) {
             if (!fault.log.empty()) {
                 LogError(id, "%s", fault.log.c_str());
             } else {

@@ -35,15 +35,34 @@ TEST(AptSmartRulesTest, CodeWordsOfAGear) {
         {"0x10,0x1,0x10,0x2,0,0,0,0,0,0", CwParse::kDuplicateAddress},
         {"0x10,0x1,0x11,0x1,0,0,0,0,0,0", CwParse::kOk},  // equal data words do not matter
         {"0,0,0,0,0,0,0,0,0,0", CwParse::kOk},            // empty pairs are no addresses
+        // A pair is empty only with address and data 0: address 0 with data is a pair.
+        {"0,0x5,0,0x6,0,0,0,0,0,0", CwParse::kDuplicateAddress},
+        {"0x10,0,0x10,0x1,0,0,0,0,0,0", CwParse::kDuplicateAddress},
+        {"0,0,0,0x5,0,0,0,0,0,0", CwParse::kOk},
         {"0x10,0x1,0x11,0x1,0,0,0,0,0", CwParse::kBadToken},
-        {"0x0000010,0x1,0,0,0,0,0,0,0,0", CwParse::kOk},         // nine characters fit
-        {"0x00000010,0x1,0,0,0,0,0,0,0,0", CwParse::kBadToken},  // ten do not
+        {"0x0000010,0x1,0,0,0,0,0,0,0,0", CwParse::kOk},          // nine characters fit
+        {"0x00000010,0x1,0,0,0,0,0,0,0,0", CwParse::kLongToken},  // ten do not
+        {"0x10,0x1,0,0,0,0,0,0,0,0x00000001", CwParse::kLongToken},
+        // Nine tokens and a long one: the count is what is wrong.
+        {"0x00000010,0x1,0,0,0,0,0,0,0", CwParse::kBadToken},
     };
     for (const Case& c : cases) {
         GearCodeWords words;
         words.vpa = 12;
-        EXPECT_EQ(ParseGearCodeWords(Tokens(c.text), &words), c.expected) << c.text;
+        words.address[0] = 0x77;
+        std::string longToken = "none";
+        EXPECT_EQ(ParseGearCodeWords(Tokens(c.text), &words, &longToken), c.expected) << c.text;
         EXPECT_EQ(words.vpa, 12) << c.text;
+        if (c.expected == CwParse::kOk) {
+            EXPECT_EQ(longToken, "none") << c.text;
+            continue;
+        }
+        // A refused range leaves the words as they were.
+        EXPECT_EQ(words.address[0], 0x77) << c.text;
+        if (c.expected == CwParse::kLongToken) {
+            EXPECT_EQ(longToken.size(), 10u) << c.text;
+            EXPECT_NE(std::string(c.text).find(longToken), std::string::npos) << c.text;
+        }
     }
     GearCodeWords words;
     ASSERT_EQ(ParseGearCodeWords(Tokens("1A,ff,0x1B,0x2,0,0,0,0,0x1C,7"), &words), CwParse::kOk);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -78,6 +80,19 @@ TEST(DpdSmartRules, CommandRecordsAndTheV9rForm) {
     EXPECT_FALSE(IsV9r(none.set));
 }
 
+// The start request's 12 bytes: u16 RAT code, u16 bandwidth entries, u16 the low half of the
+// performance check, u16 0, u32 1.
+TEST(DpdSmartRules, TheStartRequestBytes) {
+    const MmrfDpdV8StartReq request = DpdStartRequest(32, 3, 0x12345);
+    uint8_t bytes[12];
+    ASSERT_EQ(sizeof request, sizeof bytes);
+    std::memcpy(bytes, &request, sizeof bytes);
+    const uint8_t expected[12] = {32, 0, 3, 0, 0x45, 0x23, 0, 0, 1, 0, 0, 0};
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        EXPECT_EQ(bytes[i], expected[i]) << i;
+    }
+}
+
 TEST(DpdSmartRules, VpaTexts) {
     EXPECT_EQ(VpaLevel("1.2V"), 12);
     EXPECT_EQ(VpaLevel("5.2V"), 52);
@@ -88,6 +103,7 @@ TEST(DpdSmartRules, VpaTexts) {
     EXPECT_EQ(VpaOffsetLevel("0.3V"), 3);
     EXPECT_FALSE(VpaOffsetLevel("0.0").has_value());
     EXPECT_EQ(PrfQ5(23.99), 767);
+    EXPECT_EQ(PrfQ5(0.0), 0);
     EXPECT_FALSE(PrfQ5(-0.5).has_value());
     EXPECT_FALSE(PrfQ5(2048.0).has_value());
 }

@@ -143,6 +143,10 @@ TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
         {"a negative Prf", "Pa control prf = -1,2,3,4,5,6,7\n", "", "Keyword:Pa control prf"},
         {"nine words", "PA_Bias_Search_Range_Lut0_1 = 1,2,3,4,5,6,7,8,9\n", "",
          "(PA_Bias_Search_Range_Lut0_1) value is invalid, need 10 items"},
+        {"a code word of ten characters",
+         "PA_Bias_Search_Range_Lut0_1 = 0x10,1,0x11,0x0000000002,0,0,0,0,0,0\n", "",
+         "Section:[LTE DPD Lab Tool tuning data_SetA], Keyword:PA_Bias_Search_Range_Lut0_1, "
+         "value:0x0000000002"},
         {"a repeated address", "PA_Bias_Search_Range_Lut0_1 = 0x10,1,0x10,2,0,0,0,0,0,0\n", "",
          "Duplicate CW adress, please check Cfg's [PA_Bias_Search_Range_Lut0_1]"},
         {"two decimals", "PA_Bias_Search_Range_Vpa_Lut0_1 = 0.90V\n", "",

@@ -56,6 +56,33 @@ TEST(EtLabTuningV7RulesTest, LteMprRisesAboveTheBandwidthsRbLimit) {
     }
 }
 
+// Every entry of the NR RB table: two RBs (low 1) are inner up to the start N - 3 and edge at
+// N - 2; 10 RBs start inner at 5 (low) and not at 4. A spacing without an allocation is
+// never inner.
+TEST(EtLabTuningV7RulesTest, NrInnerAllocationFollowsEveryRbCount) {
+    const uint16_t rbs[3][12] = {{25, 52, 79, 106, 133, 160, 216, 270, 0, 0, 0, 0},
+                                 {11, 24, 38, 51, 65, 78, 106, 133, 162, 217, 245, 273},
+                                 {0, 11, 18, 24, 31, 38, 51, 65, 79, 107, 121, 135}};
+    for (uint8_t scs = 0; scs < 3; ++scs) {
+        for (uint16_t bw = 0; bw < 12; ++bw) {
+            const int n = rbs[scs][bw];
+            SCOPED_TRACE(std::to_string(scs) + "/" + std::to_string(bw));
+            if (n == 0) {
+                for (uint16_t start = 0; start < 3; ++start) {
+                    EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, start, 3), 3.5);
+                }
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, static_cast<uint16_t>(n - 3), 3), 0.2);
+            EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, static_cast<uint16_t>(n - 2), 3), 3.5);
+            if (n >= 20) {
+                EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 10, 5, 3), 0.2);
+                EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 10, 4, 3), 1.2);
+            }
+        }
+    }
+}
+
 TEST(EtLabTuningV7RulesTest, NrMprByAllocationClassAndPowerClass) {
     struct Case {
         uint8_t mcs;
@@ -67,13 +94,22 @@ TEST(EtLabTuningV7RulesTest, NrMprByAllocationClassAndPowerClass) {
         double mpr;
     };
     // 30 kHz at 100 MHz: N = 273; L 100 at S 50 is inner (low 50, high 123, 100 <= 137).
-    for (const Case& c : {Case{1, 1, 11, 100, 50, 3, 1.5}, Case{1, 1, 11, 2, 0, 3, 3.0},
-                          Case{0, 1, 11, 2, 0, 3, 3.5}, Case{0, 1, 11, 100, 0, 3, 1.2},
-                          Case{0, 1, 11, 100, 0, 2, 0.5}, Case{2, 1, 11, 100, 50, 2, 0.0},
-                          Case{7, 1, 11, 100, 50, 3, 6.5}, Case{9, 1, 11, 100, 50, 3, 0.0},
-                          Case{1, 3, 11, 100, 50, 3, 0.0}, Case{1, 1, 12, 100, 50, 3, 0.0},
-                          // 60 kHz at 5 MHz has no allocation: never inner.
-                          Case{0, 2, 0, 1, 0, 3, 3.5}, Case{0, 2, 0, 4, 1, 3, 1.2}}) {
+    for (const Case& c :
+         {Case{1, 1, 11, 100, 50, 3, 1.5}, Case{1, 1, 11, 2, 0, 3, 3.0},
+          Case{0, 1, 11, 2, 0, 3, 3.5}, Case{0, 1, 11, 100, 0, 3, 1.2},
+          Case{0, 1, 11, 100, 0, 2, 0.5}, Case{2, 1, 11, 100, 50, 2, 0.0},
+          Case{7, 1, 11, 100, 50, 3, 6.5}, Case{9, 1, 11, 100, 50, 3, 0.0},
+          Case{1, 3, 11, 100, 50, 3, 0.0}, Case{1, 1, 12, 100, 50, 3, 0.0},
+          // 60 kHz at 5 MHz has no allocation: never inner.
+          Case{0, 2, 0, 1, 0, 3, 3.5}, Case{0, 2, 0, 4, 1, 3, 1.2}, Case{0, 2, 0, 0, 1, 3, 3.5},
+          // The last inner start of 10 RBs (4 at 60 kHz), from the RB table:
+          // 15 kHz 15 MHz N 79 high 64, 30 kHz 20 MHz N 51 high 36, 60 kHz
+          // 20 MHz N 24 high 18.
+          Case{0, 0, 2, 10, 64, 3, 0.2}, Case{0, 0, 2, 10, 65, 3, 1.2},
+          Case{0, 1, 3, 10, 36, 3, 0.2}, Case{0, 1, 3, 10, 37, 3, 1.2},
+          Case{0, 2, 3, 4, 18, 3, 0.2}, Case{0, 2, 3, 4, 19, 3, 1.2},
+          // The last MCS mode of the table.
+          Case{8, 1, 11, 100, 50, 3, 4.5}}) {
         EXPECT_DOUBLE_EQ(NrCalculateMpr(c.mcs, c.scs, c.bw, c.length, c.start, c.powerClass), c.mpr)
             << int{c.mcs} << " " << int{c.scs} << " " << c.bw << " " << c.length << " " << c.start;
     }

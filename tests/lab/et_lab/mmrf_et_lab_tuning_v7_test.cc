@@ -1405,7 +1405,7 @@ class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
             }
         }
         UseCfg(
-            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n"
+            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n" + general_ +
             "[LTE ET Lab Tool Initial Delay Settings]\nStart Cal Timeout = 5\n"
             "esc_vpa_mean_target_delta = 0.2V,-0.1V\n"
             "[LTE ET Lab Tool GC Search Settings]\nGC_Trial_Number = 4\n"
@@ -1416,6 +1416,13 @@ class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
     }
     std::vector<std::string> Band1(const std::string& part) {
         return Lines("unit7_LTE_band_1.csv", part);
+    }
+    // Lines added to the general settings by the next UseStages.
+    std::string general_;
+    // The de-sense search of the ETM stage: 20 steps of 1 dB down from -90 dBm per pass.
+    static std::string DesenseKeys() {
+        return "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
+               "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n";
     }
     // The GC code of a trial and LUT, from the CFG's figures.
     static int TrialCode(int trial, int lut) {
@@ -1554,9 +1561,7 @@ TEST_F(EtLabTuningV7SearchTest, InCarkitModeThePortsFollowTheRoutesCarkits) {
 }
 
 TEST_F(EtLabTuningV7SearchTest, TheDesenseSearchKeepsTheOptimumOnlyWithinItsSpec) {
-    const std::string desense =
-        "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
-        "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n";
+    const std::string desense = DesenseKeys();
     etdpd::DesenseTruth truth;
     truth.refSensDbm = -97.0;
     truth.desenseDb = 2.0;
@@ -1602,6 +1607,62 @@ TEST_F(EtLabTuningV7SearchTest, TheDesenseSearchKeepsTheOptimumOnlyWithinItsSpec
     }
 }
 
+// The operator's box of a de-sense pass, with the phone call that came just before it.
+struct MixRxBox {
+    std::string text;
+    std::string lastCall;
+};
+std::vector<MixRxBox> g_mixRxBoxes;
+int g_mixRxHandle = 0;
+void KeepMixRxBox(const std::string& text, const std::string& caption) {
+    const std::vector<quorsim::JournalEntry> calls = quorsim::journal::EntriesOf(g_mixRxHandle);
+    g_mixRxBoxes.push_back({caption + ":" + text, calls.empty() ? "" : calls.back().function});
+}
+
+// With "Pause" the operator confirms one box after each started mixed receive test, before its
+// first step; a pass whose start fails shows none, and without "Pause" no box is shown.
+TEST_F(EtLabTuningV7SearchTest, APauseAsksTheOperatorAfterEachStartedMixedReceiveTest) {
+    const OperatorMessageSink previous = SetOperatorMessageSink(&KeepMixRxBox);
+    g_mixRxHandle = Id();
+    struct Case {
+        const char* name;
+        bool pause;
+        bool startFails;
+    };
+    for (const Case& c : {Case{"pause", true, false}, Case{"no pause", false, false},
+                          Case{"start fails", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        g_mixRxHandle = Id();
+        g_mixRxBoxes.clear();
+        general_ = c.pause ? "Pause = 1\n" : "";
+        UseStages({2}, "1,-43.5", DesenseKeys(), "", "3,3");
+        if (c.startFails) {
+            quorsim::failures::Inject(
+                {"QUOR_ERf_StartMixRx_CaMode_V5_r", 1, 0, Id(), 1, "mixed Rx refused"});
+        }
+        quorsim::journal::Clear();
+        Run();
+        quorsim::failures::Clear();
+        const size_t starts = Sent("QUOR_ERf_StartMixRx_CaMode_V5_r");
+        ASSERT_GT(starts, 0u);
+        if (!c.pause || c.startFails) {
+            EXPECT_TRUE(g_mixRxBoxes.empty());
+            continue;
+        }
+        // Two passes (uplink quiet and at test power) per de-sense test.
+        EXPECT_EQ(starts % 2, 0u);
+        ASSERT_EQ(g_mixRxBoxes.size(), starts);
+        for (const MixRxBox& box : g_mixRxBoxes) {
+            EXPECT_EQ(box.text, "Test:Pause after start MIX RX");
+            EXPECT_EQ(box.lastCall, "QUOR_ERf_StartMixRx_CaMode_V5_r");
+        }
+    }
+    general_.clear();
+    SetOperatorMessageSink(previous);
+}
+
 TEST_F(EtLabTuningV7SearchTest, AFailedFetchIsRetriedAsTheRetryCountAllows) {
     for (int retries : {1, 0}) {
         SCOPED_TRACE(retries);
@@ -1637,10 +1698,7 @@ void QUORCAL_CALL StopDuringDesense(S_STATUS_RECORD record) {
 }
 
 TEST_F(EtLabTuningV7SearchTest, AStopInsideAnRfKpiTestEndsTheRunAndIsNotRetried) {
-    UseStages({2}, "1,-43.5",
-              "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
-              "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n",
-              "Retry_Count = 3\n", "3,3");
+    UseStages({2}, "1,-43.5", DesenseKeys(), "Retry_Count = 3\n", "3,3");
     g_kpiTexts = 0;
     g_stopAfterTexts = etdpd::kEtmCandidates * kEtLabSubCases;
     g_stopFlag = 0;

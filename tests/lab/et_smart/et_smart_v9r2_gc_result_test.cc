@@ -95,6 +95,55 @@ TEST(EtSmartV9r2GcDecisionTest, OptimumPerRule) {
     }
 }
 
+// The decision's lines under each rule: every candidate line names its GC, a candidate that
+// fails or has no current counted shows the average 9999.0; the group line of the lowest-current
+// rule names the optimum's GC, and a group without optimum shows 9999.0 and a GC of 0.
+TEST(EtSmartV9r2GcDecisionTest, TheLinesOfEachRule) {
+    const std::string g1 = "SubGroupIdx=0x10, GroupIdx=0x1000002, ";
+    const std::string g2 = "SubGroupIdx=0x20, GroupIdx=0x30001, ";
+    struct Case {
+        const char* name;
+        uint8_t rule;
+        std::vector<KpiResult> records;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"lowest current",
+         0,
+         {Record(0, 2, 0, true, 120.0, 16), Record(1, 4, 0, true, 110.0, 24),
+          Record(2, 6, 0, true, 90.0, 32), Record(3, 6, 0, false, 90.0, 32),
+          Record(4, 8, 1, true, 80.0, 40), Record(5, 1, 0, false, 10.0, 8, 0x00030001, 0x20)},
+         {"[O] " + g1 + "CandidateIdx=2, optResultIdx=0:0, AvgCurrent=120.000000, GC=1.000000",
+          "[O] " + g1 + "CandidateIdx=4, optResultIdx=1:1, AvgCurrent=110.000000, GC=1.500000",
+          "[X] " + g1 + "CandidateIdx=6, optResultIdx=2:3, AvgCurrent=9999.000000, GC=2.000000",
+          "[X] " + g1 + "CandidateIdx=8, optResultIdx=4:4, AvgCurrent=9999.000000, GC=2.500000",
+          "[OPT][PASS] " + g1 +
+              "CandidateIdx=4, OptResultIdx=1:1, MinAvgCurrent=110.000000, GC=1.500000",
+          "[X] " + g2 + "CandidateIdx=1, optResultIdx=5:5, AvgCurrent=9999.000000, GC=0.500000",
+          "[OPT][FAIL] " + g2 +
+              "CandidateIdx=65535, OptResultIdx=5:5, MinAvgCurrent=9999.000000, GC=0.000000"}},
+        {"last passing",
+         1,
+         {Record(0, 3, 0, true, 100.0, 16), Record(1, 5, 1, true, 70.0, 24),
+          Record(2, 7, 0, true, 50.0, 32), Record(3, 7, 0, false, 50.0, 32),
+          Record(4, 1, 0, false, 10.0, 8, 0x00030001, 0x20)},
+         {"[O] " + g1 + "CandidateIdx=3, optResultIdx=0:0, AvgCurrent=100.000000, GC=1.000000",
+          "[O] " + g1 + "CandidateIdx=5, optResultIdx=1:1, AvgCurrent=9999.000000, GC=1.500000",
+          "[X] " + g1 + "CandidateIdx=7, optResultIdx=2:3, AvgCurrent=9999.000000, GC=2.000000",
+          // Candidate 5 measured no current: the average of candidate 3 stays.
+          "[OPT][PASS] " + g1 +
+              "CandidateIdx=5, OptResultIdx=1:1, AvgCurrent=100.000000, GC=1.500000",
+          "[X] " + g2 + "CandidateIdx=1, optResultIdx=4:4, AvgCurrent=9999.000000, GC=0.500000",
+          "[OPT][FAIL] " + g2 +
+              "CandidateIdx=65535, OptResultIdx=4:4, AvgCurrent=9999.000000, GC=0.000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GcDecision d = DecideGc(c.rule, c.records, Cases());
+        EXPECT_EQ(d.lines, c.lines);
+    }
+}
+
 // Groups of two sub-groups: the request carries only the sub-group whose every group has an
 // optimum, with the optimum's GC codes and group indexes; no records decide nothing.
 TEST(EtSmartV9r2GcDecisionTest, RequestHoldsTheCompleteSubGroupsOnly) {

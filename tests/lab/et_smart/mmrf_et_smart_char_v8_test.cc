@@ -543,6 +543,8 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
     UseSections({{"LTE BAND1 CID0 BW1 ET",
                   {{"esc_vpa_mean_target", "1.25V,0.5V,2V"},
                    {"LUT0_GainComp_dB", "1.99,0,0,0,0,0,0,0,-1,0,0,0,0,0,0,0"},
+                   {"LUT2_Detrough_dB", "-0.5,2047.5,0.5,-1024,0,0,0,0,0,0,0,0,0,0,0,0"},
+                   {"Pa control prf", "23,-10.5,0"},
                    {"vpa_max", "1.0V,2.0V,9.9V"},
                    {"PA section number", "2"}}}});
     auto item = Item();
@@ -565,6 +567,20 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
     }
     EXPECT_EQ(static_cast<int8_t>(bw.data[2][0][1196]), 31);  // 1.99 dB x 16, truncated
     EXPECT_EQ(static_cast<int8_t>(bw.data[2][1][1196]), -16);
+    // De-trough codes, 16 bits at 1220 + 2 (3 sub-band + LUT): -0.5 dB is the pattern of -16,
+    // its unsigned print 2047.5 the same, 0.5 dB the code 16.
+    const auto word = [](const std::vector<uint8_t>& record, size_t at) {
+        return static_cast<unsigned>(record[at] | record[at + 1] << 8);
+    };
+    EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * 2), 0xFFF0u);
+    EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (3 + 2)), 0xFFF0u);
+    EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (6 + 2)), 16u);
+    EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (9 + 2)), 0x8000u);  // the lowest code, -1024 dB
+    // The PA control pairs {prf, pa gain} x 32 at 0, 4, 8: a negative Prf keeps its sign.
+    for (size_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(word(bw.data[4][b], 0), 736u);
+        EXPECT_EQ(word(bw.data[4][b], 4), 0x10000u - 336u);
+    }
     const auto& supply = bw.data[3];
     for (size_t b = 0; b < 2; ++b) {
         EXPECT_EQ(supply[b][0], 33);  // etm_ldo_pavcc1 3.3V
@@ -594,6 +610,24 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
         {"short VPA list",
          {{"vpa_min", "0.5V,0.6V"}},
          "Number of vpa_min is not equal to 3 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"long VPA mean list",
+         {{"esc_vpa_mean_target", "1.0V,1.0V,1.0V,1.0V"}},
+         "Number of esc_vpa_mean_target is not equal to 3 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"long parameter list",
+         {{"Algorithm Parameter1", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"}},
+         "Number of Algorithm Parameter1 is not equal to 16 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"long gain compensation list",
+         {{"LUT1_GainComp_dB", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"}},
+         "Number of LUT1_GainComp_dB is not equal to 16 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"long Prf list",
+         {{"Pa control prf", "1,2,3,4"}},
+         "Number of Pa control prf is not equal to 3 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"long Pout list",
+         {{"LUT0_Poutmax", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"}},
+         "Number of LUT0_Poutmax is not equal to 16 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"de-trough beyond 16 bits",
+         {{"LUT0_Detrough_dB", "-1024.5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"}},
+         "LUT0_Detrough_dB"},
         {"table value not a number", {{"etm_vcc1_set_tbl", "1,2,x"}}, "etm_vcc1_set_tbl"},
         {"table value beyond a byte", {{"etm_vcc1_set_tbl", "1,2,300"}}, "etm_vcc1_set_tbl"},
     };
