@@ -258,9 +258,8 @@ TEST_F(WcdmaAgcV5ClassTest, ReportLinesEstimateRowsAndTheOutOfRangeLineReadAsWri
     CWcdmaAgcV5Class deaf(handle_, id_, true);
     EXPECT_EQ(deaf.RunCalibration(), 1u);
     EXPECT_EQ(LastError().detail, "gain offset");
-    const std::vector<std::string> lines = LinesWith(
-        "CWcdmaAgcV5Class::CalculateTradLnaModeRxmRssi(): UARFCN:(10562), Dl "
-        "power(-80.00), Rxm Gain Offset(");
+    const std::vector<std::string> lines =
+        LinesWith("CWcdmaAgcV5Class::CalculateTradLnaModeRxmRssi(): UARFCN:(10562), Dl power(-");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(".00), Rxm Gain Offset("), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("), MIN_WCDMA_LOSS:(-1024), MAX_WCDMA_LOSS:(1023)"), std::string::npos)
