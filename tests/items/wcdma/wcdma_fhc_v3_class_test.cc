@@ -501,13 +501,30 @@ TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
     size_t none = 0;
     for (size_t i = header + 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = fields(lines[i]);
-        if (lines[i].rfind(" ", 0) == 0 && f.size() == 15 && f[1] == "0") {
-            ++subbandRows;
-            none += f[13] == "-999";
+        if (lines[i].rfind(" ", 0) != 0 || f.size() != 15 || f[1] != "0") {
+            continue;
+        }
+        ++subbandRows;
+        none += f[13] == "-999";
+        const int s = std::stoi(f[2]);
+        EXPECT_EQ(f[5], std::to_string(sent.tpcIndex[s])) << lines[i];
+        // The middle mode's coupler step: 32 x (R_D - (D - (P - offset))), R_D the mid
+        // channel's difference, D - (P - offset) this one's (both shown with two decimals).
+        if (s == 3) {
+            EXPECT_NEAR(std::stoi(f[13]), 32.0 * (std::stod(rows[3][11]) - std::stod(f[11])), 1.5)
+                << lines[i];
         }
     }
     EXPECT_EQ(subbandRows, 13u);
     EXPECT_EQ(none, 9u);
+    // The coupler evaluation names the TPC index the low mode's coupler step sent.
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [&](const std::string& line) {
+                      return line.find("from [tpc_idx:" + std::to_string(sent.tpcIndex[0]) + "]") !=
+                             std::string::npos;
+                  }),
+              lines.end());
 }
 
 TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyCommand) {
