@@ -130,7 +130,12 @@ template <typename Entry>
 void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t band, Entry& entry,
                                               uint32_t frequencySteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
+    // The base plan's arrangement is the base item's own; the later records' name the class.
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcClass::ArrangeDutFrequencySteps() band(%d)", static_cast<int>(band + 1));
+    } else {
+        Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
+    }
     if (frequencySteps > kWcdmaFhcFrequencySteps || frequencySteps == 0) {
         LogError(id, "frequency steps (%u) outside 1..%u", frequencySteps,
                  static_cast<unsigned>(kWcdmaFhcFrequencySteps));
@@ -193,7 +198,11 @@ template <typename Entry>
 void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t band, const WcdmaFhcCouplerSections& sections,
                                           Entry& entry, int requestedSteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcClass::ArrangeDutPowerSteps() band(%d)", static_cast<int>(band + 1));
+    } else {
+        Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
+    }
     FhcBandSteps& steps = m_fhcSteps[band];
     steps = FhcBandSteps{};
     const int active = std::min(GetNumberOfActivePaOctLevlControl(band), kMaxLevels);
