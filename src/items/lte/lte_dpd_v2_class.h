@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/lte/lte_calibration_interface.h"
 #include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
 #include "platform/quor_core_lte_dpd_records.h"
@@ -105,6 +106,10 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
     virtual void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
                                             LteDpdPaControlRecordV2* record, uint8_t type,
                                             uint16_t route);
+    // A DPD section's "Cal done" (refused beyond the generation's field) and its 15 "Tr Val
+    // subband %d" rows.
+    void ReadCalDoneAndTrValues(ConfigReader& reader, const char* section,
+                                LteDpdPaControlRecordV2* record);
     // Fails 4001 naming the command when the confirm's count differs from the request's.
     void CheckCount(const char* command, uint32_t confirmCount, uint32_t requestCount);
     // One route's result into its section of the calibration-data file, in the generation's

@@ -251,20 +251,7 @@ void CLteDpdV3Class::ReadPaControlTableFromFile(const std::string& section, uint
         }
     }
     ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s, record->paGainCompensation);
-    const int32_t calDone = reader.Integer(InSection(rows::kCalDone, s));
-    if (static_cast<uint32_t>(calDone) > CalDoneMax()) {
-        reader.Refuse(InSection(rows::kCalDone, s), nullptr, std::to_string(calDone),
-                      "beyond the record's Cal done field");
-    }
-    record->calDone = static_cast<uint16_t>(calDone);
-    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
-        const std::string n = std::to_string(sub);
-        const std::vector<int32_t> values =
-            reader.IntegerList(InSection(rows::kTrVal, s), n.c_str(), kLteDpdTrValues);
-        for (size_t i = 0; i < values.size(); ++i) {
-            record->trVal[sub][i] = static_cast<int16_t>(values[i]);
-        }
-    }
+    ReadCalDoneAndTrValues(reader, s, record);
 }
 
 void CLteDpdV3Class::WritePaControlTableToFile(const std::string& section,

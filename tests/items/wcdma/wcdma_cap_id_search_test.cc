@@ -71,6 +71,8 @@ TEST(WcdmaCapIdSearch, FindsTheSmallestErrorOfTheCurveWhereverItLies) {
         {"at the lowest CAP ID", -1.4, 321.0, 50, 10},
         {"at the highest CAP ID", 258.0, -321.0, 200, 10},
         {"a neighbour of the start", 151.0, 50.0, 150, 1},
+        {"exactly on a CAP ID", 120.0, 321.0, 150, 10},
+        {"exactly on a CAP ID, falling", 120.0, -321.0, 150, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
