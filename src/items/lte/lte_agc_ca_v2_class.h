@@ -73,6 +73,10 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     uint8_t RouteSubbands(uint16_t route) const { return m_routeSubbands[route]; }
 
   protected:
+    // The fast-hopping iteration this item serves: 0, the first, from construction. Any later
+    // iteration skips the range checks of the generations that test it.
+    uint8_t m_fhcIterationMode = 0;
+
     // The settings of the generation's own keys and capability, read by ParseCalibrationConfig
     // between the base settings and the route lists.
     virtual void ParseGenerationSettings(ConfigReader& reader);

@@ -159,6 +159,11 @@ void CLteAgcCaV3Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
 
 void CLteAgcCaV3Class::StartCheck() {
     Log(ItemHandleId(), "CLteAgcCaV3Class::StartCheck()");
+    if (m_fhcIterationMode != 0) {
+        Log(ItemHandleId(), "CLteAgcCaV3Class::StartCheck() FHC iteration mode(%d), skip check",
+            m_fhcIterationMode);
+        return;
+    }
     RunLoggingFailures(ItemHandleId(), QualifiedName("StartCheck").c_str(), ItemStatus(), [&] {
         for (const RouteElement& element : m_routes) {
             Log(ItemHandleId(), "CLteAgcCaV3Class::StartValueCheck() Band:%d, Route:%d",

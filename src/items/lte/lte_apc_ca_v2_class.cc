@@ -595,7 +595,8 @@ void CLteApcCaV2Class::ArrangeDutCalibrationPlan(LteFhcCaV2BandPlan& plan) {
     ArrangeDutEntries(plan, bandIndex, dummy);
 }
 
-void CLteApcCaV2Class::ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandIndex, bool dummy) {
+void CLteApcCaV2Class::ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandIndex, bool dummy,
+                                         const char* arranger) {
     if (bandIndex >= kLteBandIndexLimit) {
         LogFatal(ItemHandleId(), "%s: ucBandIndex is out of range(%u).",
                  Qualified("ArrangeDutCalibrationPlan").c_str(), bandIndex);
@@ -613,9 +614,9 @@ void CLteApcCaV2Class::ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandI
         const LteFhcCaV2TxStep& step = plan.txSteps[k];
         if (entries >= m_entriesPerBand) {
             LogError(ItemHandleId(),
-                     "CLteApcCaV2Class::ArrangeDutCalibrationPlan(): Band: %d, Route: %d has "
-                     "exceed the max TX FHC command number in one band!",
-                     header.band, step.route);
+                     "%s::ArrangeDutCalibrationPlan(): Band: %d, Route: %d has exceed the max TX "
+                     "FHC command number in one band!",
+                     arranger, header.band, step.route);
             // A table that is not measured must not be written as calibrated.
             Fail(3000, ErrorDetailIndexOutOfRange("Tx entry"));
         }
@@ -626,7 +627,7 @@ void CLteApcCaV2Class::ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandI
         entry.band = header.band;
         entry.pathKind = kind;
         entry.table = GetTpcTableReferenceByRouteIndex(step.route, kind);
-        ArrangeDutTPCCalibrationPlan(step.route, kind, entry);
+        ArrangeDutTPCCalibrationPlan(step.route, kind, entry, arranger);
         plan.txEntrySubbandCount[entries] = 0;
         for (size_t s = 0; s < kLteTxRouteSubbands; ++s) {
             if (entry.table.compensation.subbandFrequency[s] == 0) {
@@ -649,8 +650,10 @@ void CLteApcCaV2Class::ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandI
 }
 
 void CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind,
-                                                    LteFhcCaV2TxEntry& entry) {
-    Log(ItemHandleId(), "CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan()");
+                                                    LteFhcCaV2TxEntry& entry,
+                                                    const char* arranger) {
+    Log(ItemHandleId(), "%s::ArrangeDutTPCCalibrationPlan()", arranger);
+    const bool logsCouplerPoints = std::strcmp(arranger, "CLteApcCaV5Class") == 0;
     const LteTpcRecord record =
         RouteTableAsTpcRecord(GetTpcTableReferenceByRouteIndex(route, kind));
     const auto add = [&](int dbm, uint16_t gain, uint8_t mode) {
@@ -670,6 +673,9 @@ void CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind
     for (uint8_t m = 0; m < kLteTpcPaModes; ++m) {
         if (!IsTpcModeUsed(record, m)) {
             continue;
+        }
+        if (logsCouplerPoints) {
+            Log(ItemHandleId(), "%s::ArrangeDutCouplerLossCalibrationPlan()", arranger);
         }
         const int middle = MiddleTpcPrf(record, m);
         size_t coupler = 0;

@@ -109,11 +109,16 @@ class CLteApcCaV2Class : public CLteApcClass {
     void ArrangeDutCalibrationPlan(LteFhcCaV2BandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcCaV2BandPlan& plan);
     // The Tx entries of the record's steps on a band; a dummy plan takes one point at the
-    // first sub-band of each entry.
-    void ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandIndex, bool dummy);
+    // first sub-band of each entry. `arranger` names the class whose arrangement runs in the
+    // log line of a plan with more entries than a band takes.
+    void ArrangeDutEntries(LteFhcCaV2BandPlan& plan, uint8_t bandIndex, bool dummy,
+                           const char* arranger = "CLteApcCaV2Class");
     // The points of an entry: per used PA mode its coupler point and its levels, then the two
     // PGA points with the additional PA level; the point count is left in m_pointCounter.
-    void ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind, LteFhcCaV2TxEntry& entry);
+    // The fifth generation's arrangement (`arranger` "CLteApcCaV5Class") also logs each
+    // coupler point.
+    void ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind, LteFhcCaV2TxEntry& entry,
+                                      const char* arranger = "CLteApcCaV2Class");
     void EvaluateMidChannelDutCalibrationPlanByRoute(const LteFhcCaV2BandPlan& plan, size_t entry,
                                                      int subband, uint8_t paMode,
                                                      CQUORCalLteFhcTxRptHelper& table);

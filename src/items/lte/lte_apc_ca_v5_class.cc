@@ -117,7 +117,7 @@ void CLteApcCaV5Class::ArrangeDutCalibrationPlan(LteFhcCaV5BandPlan& plan) {
         work->txSteps[i] = {plan.txRoutes[i].route, plan.txRoutes[i].pathKind, 0};
     }
     ArrangeDutEntries(*work, static_cast<uint8_t>(bandIndex),
-                      plan.rxOnly != 0 || plan.dummyBand != 0);
+                      plan.rxOnly != 0 || plan.dummyBand != 0, "CLteApcCaV5Class");
     plan.band = work->rxHeader[0].band;
     plan.txStepCount = work->rxHeader[0].txEntryCount;
     plan.subbandCount = static_cast<uint8_t>(work->rxHeader[0].txSubbandCount);

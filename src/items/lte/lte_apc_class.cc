@@ -827,6 +827,16 @@ void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {
     const int middle = MiddleTpcSubband(working, UpLinkCentralFrequency(bandIndex));
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
         for (size_t f = 0; f < kLteTpcSubbands; ++f) {
+            Log(ItemHandleId(),
+                "CLetApcClass::OffsetSubbandCompensation() for PA Gain[%d]: PaMode(%d), "
+                "val_cal(%d), val_ini(%d)",
+                static_cast<int>(f), static_cast<int>(m), working.paCompensation[m][c][f],
+                initial.paCompensation[m][c][f]);
+            Log(ItemHandleId(),
+                "CLetApcClass::OffsetSubbandCompensation() for PD Gain[%d]: PaMode(%d), "
+                "val_cal(%d), val_ini(%d)",
+                static_cast<int>(f), static_cast<int>(m), working.detectorCompensation[m][c][f],
+                initial.detectorCompensation[m][c][f]);
             working.paCompensation[m][i][f] = static_cast<int16_t>(working.paCompensation[m][c][f] -
                                                                    initial.paCompensation[m][c][f]);
             working.detectorCompensation[m][i][f] = static_cast<int16_t>(
@@ -838,6 +848,15 @@ void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {
         const int16_t pa = working.paCompensation[m][i][middle];
         const int16_t pd = working.detectorCompensation[m][i][middle];
         for (size_t f = 0; f < kLteTpcSubbands; ++f) {
+            Log(ItemHandleId(),
+                "CLetApcClass::OffsetSubbandCompensation() for PA Gain[%d]: PaMode(%d), "
+                "val_mid(%d), val_cal(%d)",
+                static_cast<int>(f), static_cast<int>(m), pa, working.paCompensation[m][i][f]);
+            Log(ItemHandleId(),
+                "CLetApcClass::OffsetSubbandCompensation() for PD Gain[%d]: PaMode(%d), "
+                "val_mid(%d), val_cal(%d)",
+                static_cast<int>(f), static_cast<int>(m), pd,
+                working.detectorCompensation[m][i][f]);
             working.paCompensation[m][i][f] =
                 static_cast<int16_t>(working.paCompensation[m][i][f] - pa);
             working.detectorCompensation[m][i][f] =

@@ -239,39 +239,44 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
     namespace rows = lte_dpd_rows;
     const uint32_t id = ItemHandleId();
     Log(id, "%s::ReadPaControlTableFromFile() %s", LogName(), section.c_str());
-    RunLoggingFailures(
-        id, "QUORCalibrationLibrary::CLteDpdV2Class::ReadPaControlTableFromFile", ItemStatus(),
-        [&] {
-            TIniFile* ini = Owner().GetIni();
-            if (ini == nullptr || !ini->SectionExists(section.c_str())) {
-                Fail(2000, ErrorDetailSection(section.c_str()));
-            }
-            const char* s = section.c_str();
-            ConfigReader reader(ini, ItemStatus());
-            record->band = band;
-            // V2 marks a filter route; later generations name the path.
-            record->filterFlag = PathCount() == 2 ? (type == 1 ? 1 : 0) : type;
-            ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s,
-                                   record->paGainCompensation);
-            record->route = RouteOfFile(section, route);
-            const int32_t calDone = reader.Integer(InSection(rows::kCalDone, s));
-            if (static_cast<uint32_t>(calDone) > CalDoneMax()) {
-                reader.Refuse(InSection(rows::kCalDone, s), nullptr, std::to_string(calDone),
-                              "beyond the record's Cal done field");
-            }
-            record->calDone = static_cast<uint16_t>(calDone);
-            for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
-                const std::string n = std::to_string(sub);
-                const std::vector<int32_t> values =
-                    reader.IntegerList(InSection(rows::kTrVal, s), n.c_str(), kLteDpdTrValues);
-                for (size_t i = 0; i < values.size(); ++i) {
-                    record->trVal[sub][i] = static_cast<int16_t>(values[i]);
-                }
-            }
-            for (LteDpdPaField field : kPaFieldsRead) {
-                ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
-            }
-        });
+    RunLoggingFailures(id, "QUORCalibrationLibrary::CLteDpdV2Class::ReadPaControlTableFromFile",
+                       ItemStatus(), [&] {
+                           TIniFile* ini = Owner().GetIni();
+                           if (ini == nullptr || !ini->SectionExists(section.c_str())) {
+                               Fail(2000, ErrorDetailSection(section.c_str()));
+                           }
+                           const char* s = section.c_str();
+                           ConfigReader reader(ini, ItemStatus());
+                           record->band = band;
+                           // V2 marks a filter route; later generations name the path.
+                           record->filterFlag = PathCount() == 2 ? (type == 1 ? 1 : 0) : type;
+                           ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s,
+                                                  record->paGainCompensation);
+                           record->route = RouteOfFile(section, route);
+                           ReadCalDoneAndTrValues(reader, s, record);
+                           for (LteDpdPaField field : kPaFieldsRead) {
+                               ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
+                           }
+                       });
+}
+
+void CLteDpdV2Class::ReadCalDoneAndTrValues(ConfigReader& reader, const char* section,
+                                            LteDpdPaControlRecordV2* record) {
+    namespace rows = lte_dpd_rows;
+    const int32_t calDone = reader.Integer(InSection(rows::kCalDone, section));
+    if (static_cast<uint32_t>(calDone) > CalDoneMax()) {
+        reader.Refuse(InSection(rows::kCalDone, section), nullptr, std::to_string(calDone),
+                      "beyond the record's Cal done field");
+    }
+    record->calDone = static_cast<uint16_t>(calDone);
+    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+        const std::string n = std::to_string(sub);
+        const std::vector<int32_t> values =
+            reader.IntegerList(InSection(rows::kTrVal, section), n.c_str(), kLteDpdTrValues);
+        for (size_t i = 0; i < values.size(); ++i) {
+            record->trVal[sub][i] = static_cast<int16_t>(values[i]);
+        }
+    }
 }
 
 void CLteDpdV2Class::CheckCount(const char* command, uint32_t confirmCount, uint32_t requestCount) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/lte/lte_calibration_interface.h"
 #include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
 #include "platform/quor_core_lte_dpd_records.h"
@@ -102,12 +103,19 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
     uint16_t GetNearestCentralFreqFromFile(const std::string& section, uint16_t wanted);
     // The "Route" key of the route's DPD section; the phone's route wins when they differ.
     uint16_t RouteOfFile(const std::string& section, uint16_t route);
-    void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
-                                    LteDpdPaControlRecordV2* record, uint8_t type, uint16_t route);
+    virtual void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
+                                            LteDpdPaControlRecordV2* record, uint8_t type,
+                                            uint16_t route);
+    // A DPD section's "Cal done" (refused beyond the generation's field) and its 15 "Tr Val
+    // subband %d" rows.
+    void ReadCalDoneAndTrValues(ConfigReader& reader, const char* section,
+                                LteDpdPaControlRecordV2* record);
     // Fails 4001 naming the command when the confirm's count differs from the request's.
     void CheckCount(const char* command, uint32_t confirmCount, uint32_t requestCount);
-    void WritePaControlTableToFile(const std::string& section, const RouteResult& result);
-    void WriteDpdToFile(const std::string& section, const RouteResult& result);
+    // One route's result into its section of the calibration-data file, in the generation's
+    // key order.
+    virtual void WritePaControlTableToFile(const std::string& section, const RouteResult& result);
+    virtual void WriteDpdToFile(const std::string& section, const RouteResult& result);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
     LteRouteFlags m_routeTypeFlags{};

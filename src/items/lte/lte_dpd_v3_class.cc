@@ -4,9 +4,17 @@
 #include <cmath>
 #include <memory>
 
+#include <cstdio>
+#include <exception>
+
+#include "foundation/common/dc2dc_level.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
+#include "items/lte/lte_dpd_pa_control_fields.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -18,6 +26,21 @@ constexpr unsigned int kGetTimeoutMs = 60000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r";
 constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r";
+
+// The PA control fields in the order this generation reads and writes them: every value
+// divided back to its unit carries five decimals, and "0.0V" is no DC-DC level here.
+constexpr LteDpdPaFieldForm kPaFieldForm{&GetDc2dcLevelValueByOptions, "%.5f"};
+constexpr LteDpdPaField kPaFields[] = {LteDpdPaField::kLevel,
+                                       LteDpdPaField::kTemperatureIndex,
+                                       LteDpdPaField::kHysteresisStart,
+                                       LteDpdPaField::kHysteresisEnd,
+                                       LteDpdPaField::kPaMode,
+                                       LteDpdPaField::kPrf,
+                                       LteDpdPaField::kPaGain,
+                                       LteDpdPaField::kDc2dcLevel,
+                                       LteDpdPaField::kVbiasDac,
+                                       LteDpdPaField::kVm0,
+                                       LteDpdPaField::kVm1};
 
 int16_t RoundedQ5(double db) {
     const double scaled = db * 32.0;
@@ -188,6 +211,119 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV3Class::FetchResults(
     }
     Log(id, "%s is OK.", kGetCommand);
     return RouteResultsOf(confirm->records, confirm->recordCount);
+}
+
+void CLteDpdV3Class::ReadPaControlTableFromFile(const std::string& section, uint16_t band,
+                                                LteDpdPaControlRecordV2* record, uint8_t type,
+                                                uint16_t route) {
+    namespace rows = lte_dpd_rows;
+    using namespace lte_dpd_texts;
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV3Class::ReadPaControlTableFromFile() %s", section.c_str());
+    TIniFile* ini = Owner().GetIni();
+    if (ini == nullptr || !ini->SectionExists(section.c_str())) {
+        Fail(2000, ErrorDetailSection(section.c_str()));
+    }
+    const char* s = section.c_str();
+    ConfigReader reader(ini, ItemStatus());
+    record->band = band;
+    record->filterFlag = type;
+    record->route = RouteOfFile(section, route);
+    for (LteDpdPaField field : kPaFields) {
+        if (field != LteDpdPaField::kDc2dcLevel) {
+            ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
+            continue;
+        }
+        const char* key = rows::kDc2dcLevel.key;
+        try {
+            ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
+        } catch (const CQuorErrorStatus& caught) {
+            LogError(id, "%s() %s",
+                     "QUORCalibrationLibrary::CLteDpdV3Class::ReadPaControlTableFromFile",
+                     caught.GetStatusText());
+            throw;
+        } catch (const std::exception&) {
+            LogError(id,
+                     "[%s] %s value format is error (should be like 1.0V, can't be 1.0 or 1V) or "
+                     "not between 0.1V ~ 5.2V",
+                     s, key);
+            Fail(2002, ErrorDetailSectionKeyword(s, key));
+        }
+    }
+    ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s, record->paGainCompensation);
+    ReadCalDoneAndTrValues(reader, s, record);
+}
+
+void CLteDpdV3Class::WritePaControlTableToFile(const std::string& section,
+                                               const RouteResult& result) {
+    namespace rows = lte_dpd_rows;
+    using namespace lte_dpd_texts;
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV3Class::WritePaControlTableToFile()");
+    TIniFile* file = Owner().GetCalibrationResult();
+    if (file == nullptr) {
+        Fail(3000, ErrorDetailNullPointer("file"));
+    }
+    const char* s = section.c_str();
+    const auto write = [&](const std::string& key, const std::string& value) {
+        CheckCalibrationDataWritten(
+            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
+    };
+    const auto integer = [](auto v) { return std::to_string(v); };
+    const LteDpdPaControlRecordV2& table = result.table;
+    write(rows::kRoute.key, std::to_string(table.route));
+    for (LteDpdPaField field : kPaFields) {
+        write(LteDpdPaFieldRow(field).key, LteDpdPaFieldText(table, field, kPaFieldForm));
+    }
+    for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
+        for (int t = 0; t < kLteDpdTemperatures; ++t) {
+            write(ConfigKeyName(rows::kPaGainCompensation, CompensationName(level, t).c_str()),
+                  List(table.paGainCompensation[level][t], kLteDpdSubbands, &Db));
+        }
+    }
+    write(rows::kCalDone.key, std::to_string(table.calDone));
+    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+        write(ConfigKeyName(rows::kTrVal, std::to_string(sub).c_str()),
+              List(table.trVal[sub], kLteDpdTrValues, integer));
+    }
+}
+
+void CLteDpdV3Class::WriteDpdToFile(const std::string& section, const RouteResult& result) {
+    using namespace lte_dpd_texts;
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV3Class::WriteDpdToFile() %s", section.c_str());
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteDpdV3Class::WriteDpdToFile", ItemStatus(), [&] {
+            TIniFile* file = Owner().GetCalibrationResult();
+            if (file == nullptr) {
+                Fail(3000, ErrorDetailNullPointer("file"));
+            }
+            const char* s = section.c_str();
+            const auto write = [&](const std::string& key, const std::vector<int32_t>& all,
+                                   size_t from, size_t count) {
+                const std::string value = from + count <= all.size()
+                                              ? List(all.data() + from, count,
+                                                     [](int32_t v) { return std::to_string(v); })
+                                              : std::string();
+                CheckCalibrationDataWritten(
+                    id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
+            };
+            write("Tx path compensation", result.txPathCompensation, 0,
+                  result.txPathCompensation.size());
+            for (const char* kind : {"AM", "PM"}) {
+                const std::vector<int32_t>& gains = kind[0] == 'A' ? result.amGain : result.pmGain;
+                for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+                    for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+                        char key[48];
+                        std::snprintf(key, sizeof key, "Subband%d %s Gain Num%d", sub, kind, g);
+                        write(
+                            key, gains,
+                            (static_cast<size_t>(sub) * kLteDpdGainNumbers + g) * kLteDpdGainPoints,
+                            kLteDpdGainPoints);
+                    }
+                }
+            }
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -29,6 +29,11 @@ class CLteDpdV3Class : public CLteDpdV2Class {
     void SendRecords(const LteDpdPaControlRecordV2* records, uint16_t count) override;
     void SendStart(const std::vector<StartEntry>& entries) override;
     std::vector<RouteResult> FetchResults(const std::vector<LteDpdGetEntryV2>& entries) override;
+    void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
+                                    LteDpdPaControlRecordV2* record, uint8_t type,
+                                    uint16_t route) override;
+    void WritePaControlTableToFile(const std::string& section, const RouteResult& result) override;
+    void WriteDpdToFile(const std::string& section, const RouteResult& result) override;
     // Sends a start request that holds at least one route and judges its confirm.
     void SendStartRequest(const LteDpdV3StartRequest& request);
     virtual void CheckStartConfirm(const LteDpdV3StartConfirm& confirm);

@@ -412,7 +412,7 @@ void CLteDpdV5Class::WritePaAndDpdDataToFile(const LteDpdV5ResultRecord& result,
     write(rows::kTemperatureIndex.key, std::to_string(table.temperatureIndex + 1));
     // PRFs and PA gains are signed: a negative value reads back as itself.
     write(rows::kPrf.key,
-          List(table.prf, kLteDpdPaLevels, [](int16_t v) { return Fixed(v / 10.0, "%.1f"); }));
+          List(table.prf, kLteDpdPaLevels, [](int16_t v) { return Fixed(v / 10.0, "%.5f"); }));
     write(rows::kPaGain.key, List(table.paGain, kLteDpdPaLevels, db));
     write(rows::kDc2dcLevel.key, List(table.dc2dcLevel, kLteDpdPaLevels, [](uint8_t v) {
               return std::string(GetDc2dcLevelString(v, kDc2dcLevelStringCount));

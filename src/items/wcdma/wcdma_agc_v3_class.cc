@@ -281,12 +281,7 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
                 const int32_t loss =
                     static_cast<int32_t>(std::trunc(power * 32.0 + *before - report));
                 if (!ValidLoss(loss)) {
-                    LogError(m_handleId,
-                             "%s::StartLnaCalibration(): UARFCN:(%5u), Dl "
-                             "power(%f), %s Gain Offset(%d), MIN_WCDMA_LOSS:(%d), "
-                             "MAX_WCDMA_LOSS:(%d)",
-                             GetClassName(), uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm",
-                             loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                    LogGainOffsetOutOfRange(path, uarfcn, power, loss);
                     Fail(m_operation, 4000,
                          path == kWcdmaRxdPath ? RxdGainOffsetDetail() : "gain offset");
                 }
@@ -306,6 +301,9 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
             m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
         }
         if (rxd) {
+            if (ReportsDiversityUarfcns()) {
+                m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
+            }
             m_owner->ReportLine(section, "%s",
                                 SegmentLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
             m_owner->ReportLine(section, "%s",
@@ -315,6 +313,15 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
     EvaluateUnmeasured(
         band, segments,
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled());
+}
+
+void CWcdmaAgcV3Class::LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
+                                               int32_t loss) {
+    LogError(m_handleId,
+             "%s::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), %s Gain Offset(%d), "
+             "MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
+             GetClassName(), uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
+             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
 }
 
 void CWcdmaAgcV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) {

@@ -164,6 +164,11 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
                                int32_t* rxdRssi);
     // The failure detail of a diversity loss out of range in the stepped calibration.
     virtual const char* RxdGainOffsetDetail() const { return "gain offset(RXD)"; }
+    // The error line of a stepped point whose new loss leaves the table's range.
+    virtual void LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
+                                         int32_t loss);
+    // Whether the diversity path's report lines repeat the segments' UARFCNs.
+    virtual bool ReportsDiversityUarfcns() const { return false; }
     // Fills the gains of a band that no mode measured, after its last mode.
     virtual void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd);
     virtual void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);

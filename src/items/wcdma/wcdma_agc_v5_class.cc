@@ -187,6 +187,18 @@ void CWcdmaAgcV5Class::MeasureBothPaths(WcdmaRssiRequestV5 request, double power
                 mainRssi, rxdRssi);
 }
 
+// The stepped point's new loss is formed in CalculateTradLnaModeRxmRssi (main path) or
+// CalculateTradLnaModeRxdRssi (diversity path).
+void CWcdmaAgcV5Class::LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
+                                               int32_t loss) {
+    const bool rxd = path == kWcdmaRxdPath;
+    LogError(m_handleId,
+             "CWcdmaAgcV5Class::CalculateTradLnaMode%sRssi(): UARFCN:(%5u), Dl power(%4.2f), %s "
+             "Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
+             rxd ? "Rxd" : "Rxm", uarfcn, power, rxd ? "Rxd" : "Rxm", loss, MIN_WCDMA_LOSS,
+             MAX_WCDMA_LOSS);
+}
+
 // ---- Unmeasured low-power gains ----
 
 void CWcdmaAgcV5Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool) {
@@ -250,9 +262,14 @@ void CWcdmaAgcV5Class::EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t s
 
 void CWcdmaAgcV5Class::LogEstimateRow(const char* lead, bool main, const std::string& gainName,
                                       int32_t high, int32_t delta) {
-    const std::string highDb = std::to_string(high / 32.0);
+    const auto db = [](int32_t value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%9.3lf", value / 32.0);
+        return std::string(text);
+    };
+    const std::string highDb = db(high);
     const std::string highRaw = std::to_string(high);
-    const std::string deltaDb = std::to_string(delta / 32.0);
+    const std::string deltaDb = db(delta);
     const std::string result = std::to_string(high + delta);
     Log(m_handleId, "%s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", lead,
         main ? gainName.c_str() : "*", main ? "*" : gainName.c_str(), main ? highDb.c_str() : "*",

@@ -89,6 +89,9 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     void MeasureBothPaths(WcdmaRssiRequestV5 request, double power,
                           const WcdmaGainSelectConfirm& gains, int32_t* mainRssi, int32_t* rxdRssi);
     const char* RxdGainOffsetDetail() const override { return "gain offset"; }
+    void LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
+                                 int32_t loss) override;
+    bool ReportsDiversityUarfcns() const override { return true; }
     void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) override;
     void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record) override;
     bool WritesCheckRows() const override { return false; }

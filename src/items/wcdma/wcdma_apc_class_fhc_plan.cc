@@ -130,7 +130,12 @@ template <typename Entry>
 void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t band, Entry& entry,
                                               uint32_t frequencySteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
+    // The base plan's arrangement is the base item's own; the later records' name the class.
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcClass::ArrangeDutFrequencySteps() band(%d)", static_cast<int>(band + 1));
+    } else {
+        Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
+    }
     if (frequencySteps > kWcdmaFhcFrequencySteps || frequencySteps == 0) {
         LogError(id, "frequency steps (%u) outside 1..%u", frequencySteps,
                  static_cast<unsigned>(kWcdmaFhcFrequencySteps));
@@ -173,17 +178,31 @@ void CWcdmaApcClass::AppendPowerStep(uint32_t band, Entry& entry, const FhcTxSte
     }
     entry.paGain[s] = static_cast<uint16_t>(std::clamp(gain, 0, 65535));
     entry.powerSteps = static_cast<uint8_t>(steps.steps.size());
-    const char* kind = step.kind == FhcTxStep::Kind::kCoupler ? "[Coupler Loss]" : "[     PA Gain]";
-    Log(ICalibrationInterface::GetHandleId(),
-        "%s DUT TX Power Step(%3d): TPC index(%2d), PA mode(%d), PA gain(%4d) PA section(%2d)",
-        kind, static_cast<int>(s + 1), tpcIndex, step.paMode, entry.paGain[s], step.level);
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    if (step.kind == FhcTxStep::Kind::kCoupler) {
+        Log(id, "[Coupler Loss] DUT TX Power Step(%3d): TPC index(%2d), PA mode(%d), PA gain(%4d)",
+            static_cast<int>(s + 1), tpcIndex, step.paMode, entry.paGain[s]);
+    } else if (step.approach >= 0) {
+        // Only an approach point names its level: three steps share it.
+        Log(id,
+            "[     PA Gain] DUT TX Power Step(%3d): TPC index(%2d), PA mode(%d), PA gain(%4d) PA "
+            "section(%2d)",
+            static_cast<int>(s + 1), tpcIndex, step.paMode, entry.paGain[s], step.level);
+    } else {
+        Log(id, "[     PA Gain] DUT TX Power Step(%3d): TPC index(%2d), PA mode(%d), PA gain(%4d)",
+            static_cast<int>(s + 1), tpcIndex, step.paMode, entry.paGain[s]);
+    }
 }
 
 template <typename Entry>
 void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t band, const WcdmaFhcCouplerSections& sections,
                                           Entry& entry, int requestedSteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcClass::ArrangeDutPowerSteps() band(%d)", static_cast<int>(band + 1));
+    } else {
+        Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
+    }
     FhcBandSteps& steps = m_fhcSteps[band];
     steps = FhcBandSteps{};
     const int active = std::min(GetNumberOfActivePaOctLevlControl(band), kMaxLevels);
@@ -243,6 +262,44 @@ struct TxStepsView {
     uint16_t paGain[kWcdmaFhcRequestSteps];
     uint16_t txUarfcn[kWcdmaFhcFrequencySteps];
 };
+
+// One row of the Tx power evaluation: what a step sent, what it measured and what it gave.
+struct TxEvaluationRow {
+    int id;
+    int frequencyStep;
+    int powerStep;
+    int uarfcn;
+    int prf;
+    int tpcIndex;
+    int paMode;
+    int section;
+    int paGain;
+    int pdReport;
+    double txPower;
+    double difference;
+    int backOff;
+    int result;
+    double basebandGain;
+};
+
+// The compensation column of a row that computes none.
+constexpr int kNoCompensation = -999;
+
+void LogTxEvaluationHeader(uint32_t id) {
+    LogNoHeader(id,
+                " ID, Freq. , Power Step, %6s, %5s(IDX), mode , section, %10s, %10s, %10s, %10s, "
+                "%8s, %6s, %6s",
+                "UARFCN", "Prf", "PA gain", "PD report", "TX power", "Diff.", "back-off", "result",
+                "BBgain");
+}
+
+void LogTxEvaluationRow(uint32_t id, const TxEvaluationRow& r) {
+    Log(id,
+        "%3d, %5d , %10d, %6d, %5d(%3d), %4d , %7d, %10d, %10d, %10.2lf, %10.2lf, %8d, %6d, "
+        "%10.2lf",
+        r.id, r.frequencyStep, r.powerStep, r.uarfcn, r.prf, r.tpcIndex, r.paMode, r.section,
+        r.paGain, r.pdReport, r.txPower, r.difference, r.backOff, r.result, r.basebandGain);
+}
 
 template <typename Entry>
 TxStepsView ViewOf(const Entry& entry) {
@@ -371,9 +428,10 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
     const Result result = plan.Result<Result>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
     const double offset = BandConfig(band).wantedOffset;
+    const int backOff = static_cast<int>(std::trunc(offset));
+    const int uarfcn = GetDutFrequencyStepUarfcn(plan, static_cast<uint32_t>(mid));
     Log(id, " ------ Evaluate TX power calibration result ------ ");
-    Log(id, " ID, Freq. , Power Step, mode , section, %10s, %10s, %10s, %6s", "PA gain",
-        "PD report", "TX power", "result");
+    LogTxEvaluationHeader(id);
     bool referenceSet[3] = {};
     double approach[3] = {};
     // The output follows the code down: a step's drive is its code's, in dB.
@@ -383,10 +441,26 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
     for (size_t s = 0; s < steps.size(); ++s) {
         const FhcTxStep& step = steps[s];
         const double power = MeasuredPower(plan, mid, s);
+        const size_t k = static_cast<size_t>(mid) * plan.TesterPlan().powerSteps + s;
         // The phone's baseband gain correction of the measurement (none in the later layouts).
-        const double correction =
-            GainCorrection(result, static_cast<size_t>(mid) * plan.TesterPlan().powerSteps + s);
+        const double correction = GainCorrection(result, k);
         const int mode = step.paMode;
+        const auto expected = static_cast<int>(GetDutExpectedPower(plan, static_cast<uint32_t>(s)));
+        TxEvaluationRow row{static_cast<int>(k),
+                            mid,
+                            static_cast<int>(s),
+                            uarfcn,
+                            expected,
+                            24 - expected,
+                            mode,
+                            step.level,
+                            PlannedPaGain(plan, s),
+                            -1,
+                            power,
+                            0.0,
+                            backOff,
+                            0,
+                            correction};
         if (step.kind == FhcTxStep::Kind::kCoupler) {
             const auto report = static_cast<uint16_t>(DetectorReport(result, mid, mode));
             const double detected = ConvertPdReportToPower(report);
@@ -396,9 +470,10 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
                 band, static_cast<uint16_t>(24 - GetDutExpectedPower(plan, s)), offset, power,
                 report, held);
             SetCouplerLossByPaMode(band, mode, loss);
-            Log(id, "%3d, %5d , %10d, %4d , %7d, %10d, %10d, %10.2lf, %6d",
-                static_cast<int>(mid * plan.TesterPlan().powerSteps + s), mid, static_cast<int>(s),
-                mode, step.level, held, static_cast<int16_t>(report), power, loss);
+            row.pdReport = static_cast<int16_t>(report);
+            row.difference = m_detectorReference[band][mode];
+            row.result = loss;
+            LogTxEvaluationRow(id, row);
             continue;
         }
         if (step.kind != FhcTxStep::Kind::kLevel) {
@@ -406,6 +481,8 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         }
         const double target = PlanTarget(band, step.level);
         const int gain = GetPaGainByPaOctLevelControlIndex(band, step.level);
+        row.prf = GetPrfByPaOctLevelControlIndex(band, step.level);
+        row.difference = power + correction - target;
         swept[mode].push_back({driveOf(PlannedPaGain(plan, s)), power + correction});
         int32_t next = gain;
         if (step.approach < 0) {
@@ -415,10 +492,15 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
                 m_referencePower[band][mode] = power + correction;
             }
         } else {
+            // Each approach point's own row, then one for the level at the interpolated target.
+            row.result = static_cast<int>(std::trunc(row.difference * 32.0 + row.paGain));
+            LogTxEvaluationRow(id, row);
             approach[step.approach] = power;
             if (step.approach < 2) {
                 continue;
             }
+            // The approach target keeps the whole offset, as a single step's does: a level is
+            // not calibrated half a decibel low because it was approached from three gains.
             const double delta = std::trunc(32.0 * m_approachDelta);
             const double g1 = gain;
             const double p1 = approach[1];
@@ -435,6 +517,9 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
             if (!referenceSet[mode]) {
                 m_referencePower[band][mode] = target + correction;
             }
+            row.paGain = gain;
+            row.txPower = target;
+            row.difference = 0.0;
         }
         referenceSet[mode] = true;
         const uint16_t clamped = ClampedGain(band, mode, next);
@@ -443,9 +528,8 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         const TxSweepPoint own =
             step.approach < 0 ? swept[mode].back() : TxSweepPoint{driveOf(gain), approach[1]};
         judged.push_back({step.level, own, driveOf(clamped), target, Delta()});
-        Log(id, "%3d, %5d , %10d, %4d , %7d, %10d, %10d, %10.2lf, %6d",
-            static_cast<int>(mid * plan.TesterPlan().powerSteps + s), mid, static_cast<int>(s),
-            mode, step.level, gain, -1, power, clamped);
+        row.result = clamped;
+        LogTxEvaluationRow(id, row);
     }
     return JudgeSweptLevels(band, swept, judged);
 }
@@ -458,6 +542,7 @@ void CWcdmaApcClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& 
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     Log(id, "%s::EvaluateTxSubbandCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    LogTxEvaluationHeader(id);
     const Entry entry = plan.Request<Entry>();
     const Result result = plan.Result<Result>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
@@ -470,31 +555,54 @@ void CWcdmaApcClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& 
         bool firstLevel[3] = {true, true, true};
         for (size_t s = 0; s < steps.size(); ++s) {
             const FhcTxStep& step = steps[s];
-            const double power = MeasuredPower(plan, f, s);
-            const int mode = step.paMode;
-            if (step.kind == FhcTxStep::Kind::kCoupler) {
-                if (mode != m_couplerLossCalMode) {
-                    continue;
-                }
-                const double detected =
-                    ConvertPdReportToPower(static_cast<uint16_t>(DetectorReport(result, f, mode)));
-                const double value = std::trunc(m_detectorReference[band][mode] * 32.0 -
-                                                (detected - (power - offset)) * 32.0);
-                SetCouplerSubbandCompensationByFrequency(
-                    band, f, static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0)));
-                Log(id, "[Subband] UARFCN(%d) PA mode(%d) detector compensation(%d)",
-                    entry.txUarfcn[f], mode, static_cast<int>(value));
-            } else if (step.kind == FhcTxStep::Kind::kLevel && firstLevel[mode]) {
-                firstLevel[mode] = false;
-                const double corrected =
-                    power + GainCorrection(
-                                result, static_cast<size_t>(f) * plan.TesterPlan().powerSteps + s);
-                const double value = std::trunc((corrected - m_referencePower[band][mode]) * -32.0);
-                SetPaSubbandCompensationByFrequency(
-                    band, mode, f, static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0)));
-                Log(id, "[Subband] UARFCN(%d) PA mode(%d) PA compensation(%d)", entry.txUarfcn[f],
-                    mode, static_cast<int>(value));
+            if (step.kind != FhcTxStep::Kind::kCoupler && step.kind != FhcTxStep::Kind::kLevel) {
+                continue;
             }
+            const double power = MeasuredPower(plan, f, s);
+            const size_t k = static_cast<size_t>(f) * plan.TesterPlan().powerSteps + s;
+            const double correction = GainCorrection(result, k);
+            const int mode = step.paMode;
+            const auto expected =
+                static_cast<int>(GetDutExpectedPower(plan, static_cast<uint32_t>(s)));
+            TxEvaluationRow row{static_cast<int>(k),
+                                f,
+                                static_cast<int>(s),
+                                entry.txUarfcn[f],
+                                expected,
+                                24 - expected,
+                                mode,
+                                step.level,
+                                PlannedPaGain(plan, s),
+                                -1,
+                                power,
+                                0.0,
+                                static_cast<int>(std::trunc(offset)),
+                                kNoCompensation,
+                                correction};
+            if (step.kind == FhcTxStep::Kind::kCoupler) {
+                const auto report = static_cast<uint16_t>(DetectorReport(result, f, mode));
+                const double detected = ConvertPdReportToPower(report);
+                row.pdReport = static_cast<int16_t>(report);
+                row.difference = detected - (power - offset);
+                if (mode == m_couplerLossCalMode) {
+                    const double value = std::trunc(m_detectorReference[band][mode] * 32.0 -
+                                                    (detected - (power - offset)) * 32.0);
+                    SetCouplerSubbandCompensationByFrequency(
+                        band, f, static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0)));
+                    row.result = static_cast<int>(value);
+                }
+            } else {
+                row.prf = GetPrfByPaOctLevelControlIndex(band, step.level);
+                row.difference = power + correction - m_referencePower[band][mode];
+                if (firstLevel[mode]) {
+                    firstLevel[mode] = false;
+                    const double value = std::trunc(row.difference * -32.0);
+                    SetPaSubbandCompensationByFrequency(
+                        band, mode, f, static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0)));
+                    row.result = static_cast<int>(value);
+                }
+            }
+            LogTxEvaluationRow(id, row);
         }
     }
 }

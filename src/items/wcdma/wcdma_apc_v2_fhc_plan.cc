@@ -18,7 +18,13 @@ void CWcdmaApcV2Class::AppendFixGainSteps(uint32_t band, Entry& entry) {
     }
     const uint32_t id = ICalibrationInterface::GetHandleId();
     FhcBandSteps& steps = m_fhcSteps[band];
-    Log(id, "%s::ArrangeDutFixGainPowerSteps()", GetClassName());
+    // On the base record the PGA steps end V2's own power-step arrangement; on the V3 record
+    // they are the V3 arrangement's fix-gain step.
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(%u)", band + 1);
+    } else {
+        Log(id, "CWcdmaApcV3Class::ArrangeDutFixGainPowerSteps()");
+    }
     if (steps.steps.empty()) {
         FailIndexOutOfRange("power step", "ArrangeDutFixGainPowerSteps");
     }

@@ -334,6 +334,38 @@ TEST(LteAfcFitTest, TheLineAndItsRefusals) {
         }
         EXPECT_EQ(fit.slopeInverse, c.slopeInverse);
     }
+    // At 900 MHz the factor is 1: the edges of the flat band, the DAC field and the 16-bit
+    // slope inverse.
+    const Case edges[] = {
+        {"a slope of -0.0001 is no flat one, only a falling one",
+         {3000, 0.5},
+         {13000, -0.5},
+         1,
+         LteAfcFitFailure::kSlopeOutOfRange,
+         8000,
+         0},
+        {"zero error at DAC 65535",
+         {65000, -535.0},
+         {65535, 0.0},
+         1,
+         LteAfcFitFailure::kNone,
+         65535,
+         4096},
+        {"a slope inverse of 65536",
+         {3000, 0.0},
+         {4000, 62.5},
+         1,
+         LteAfcFitFailure::kSlopeOutOfRange,
+         3000,
+         0},
+    };
+    for (const Case& c : edges) {
+        SCOPED_TRACE(c.name);
+        const LteAfcFit fit = FitLteAfcLine(c.first, c.second, c.count, 9000);
+        EXPECT_EQ(fit.failure, c.failure);
+        EXPECT_EQ(fit.initialDac, c.dac);
+        EXPECT_EQ(fit.slopeInverse, c.slopeInverse);
+    }
     EXPECT_DOUBLE_EQ(LteAfcSlopeFrequencyFactor(0), 9000.0);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,36 @@ TEST_F(LteAgcCaV2Test, GroupsCloseAtTheInstrumentsStepLimit) {
     // A single route above the limit forms its own group, no empty one before it.
     const auto alone = GroupRoutesByInstrumentLimit(10, {}, {{5, 3, 0}});
     ASSERT_EQ(alone.size(), 1u);
+    // A total at the limit still fits: 3 x 9 type-1 steps and 27 of a type-2 sub-band are 54.
+    const auto atLimit = GroupRoutesByInstrumentLimit(54, {{1, 3, 0}}, {{7, 1, 0}});
+    ASSERT_EQ(atLimit.size(), 1u);
+    ASSERT_EQ(atLimit[0].size(), 2u);
+    EXPECT_EQ(atLimit[0][0].type, 1);
+    EXPECT_EQ(atLimit[0][1].type, 2);
+    // A split route's two entries are of type 2, one per carrier.
+    const auto split = GroupRoutesByInstrumentLimit(54, {}, {{9, 1, 2}});
+    ASSERT_EQ(split.size(), 1u);
+    ASSERT_EQ(split[0].size(), 2u);
+    EXPECT_EQ(split[0][0].type, 2);
+    EXPECT_EQ(split[0][0].carrier, 0);
+    EXPECT_EQ(split[0][1].type, 2);
+}
+
+// The pairs whose low-power loss follows the (4, 4) distance, per carrier; every other pair
+// of modes 0 to 5, and any other carrier, follows the (3, 3) one.
+TEST_F(LteAgcCaV2Test, OnlyTheTablesPairsTakeTheFiveFiveDistance) {
+    const std::set<std::pair<int, int>> d55[2] = {{{4, 0}, {4, 2}, {5, 1}, {5, 3}},
+                                                  {{0, 4}, {1, 5}, {2, 4}, {3, 5}}};
+    for (uint8_t carrier = 0; carrier < 3; ++carrier) {
+        for (uint8_t i = 0; i < 6; ++i) {
+            for (uint8_t j = 0; j < 6; ++j) {
+                const bool expected = carrier < 2 && d55[carrier].count({i, j}) == 1;
+                EXPECT_EQ(IsD55ModePair(carrier, i, j), expected)
+                    << static_cast<int>(carrier) << " " << static_cast<int>(i) << " "
+                    << static_cast<int>(j);
+            }
+        }
+    }
 }
 
 TEST_F(LteAgcCaV2Test, RequestsCarry65Type1Or5Type2Routes) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_ca_v3_class.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "quorsim/lte_rx.h"
@@ -699,6 +700,35 @@ TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
                      CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
         EXPECT_TRUE(groups.empty());
+    }
+}
+
+// A later fast-hopping iteration leaves the range checks out: the losses that fail the first
+// iteration's check pass without one, and the skip is logged with the iteration.
+TEST_F(LteAgcCaV3Test, ALaterIterationSkipsTheRangeCheck) {
+    struct LaterIteration : CLteAgcCaV3Class {
+        LaterIteration(IItemHandle* owner, uint32_t id, uint8_t iteration)
+            : CLteAgcCaV3Class(owner, id, true) {
+            m_fhcIterationMode = iteration;
+        }
+    };
+    UseCfg(LimitsCfg("BAND3_MIN_RX_LOSS=20,20,20"));
+    for (const uint8_t iteration : {0, 2}) {
+        SCOPED_TRACE(static_cast<int>(iteration));
+        LaterIteration item(Handle(), id_, iteration);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        testing_support::CapturedLog log;
+        if (iteration == 0) {
+            EXPECT_THROW(item.StartCheck(), CQuorErrorStatus);
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+            continue;
+        }
+        EXPECT_NO_THROW(item.StartCheck());
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "CLteAgcCaV3Class::StartCheck() FHC iteration mode(2), skip check"),
+                  lines.end());
     }
 }
 

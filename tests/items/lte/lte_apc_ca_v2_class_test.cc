@@ -326,6 +326,41 @@ TEST_F(LteApcCaV2Test, AMissingSectionOrUnequalSubbandsStopTheInitialValues) {
     }
 }
 
+// A PGA point's gain goes to the phone as 1/32 dB in an unsigned 16-bit field: 0 to
+// 65535/32 dB are taken, anything else is refused with the INI's code before a table is sent.
+TEST_F(LteApcCaV2Test, APgaGainTheFieldCannotHoldIsRefused) {
+    struct Case {
+        const char* value;
+        int32_t code;
+        uint16_t held;
+    };
+    const Case cases[] = {
+        {"1.5", 0, 48}, {"2047.96875", 0, 65535}, {"0", 0, 0}, {"-1", 2002, 0}, {"2048", 2002, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TearDown();
+        SetUp();
+        SetUpBench(kV2);
+        UseIni(Section(4, 0, 0, std::string("Pa control pga-g12b pa gain=") + c.value + "\n") +
+               Section(4, 0, 2) + Section(6, 1, 0) + Section(6, 1, 1) + Section(6, 1, 2) +
+               Section(6, 1, 3));
+        CLteApcCaV2Class item(Handle(), id_);
+        quorsim::journal::Clear();
+        item.ParseCalibrationConfig();
+        if (c.code != 0) {
+            EXPECT_THROW(item.PopulateInitialValues(), CQuorErrorStatus);
+            EXPECT_EQ(item.ErrorStatus().GetCode(), c.code);
+            EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+                      std::string("Section:[LTE BAND1 TPC], Keyword:Pa control pga-g12b pa gain, "
+                                  "value:") +
+                          c.value);
+            continue;
+        }
+        item.PopulateInitialValues();
+        EXPECT_EQ(item.GetTpcTableReferenceByRouteIndex(4, 0).compensation.pgaG12bPaGain, c.held);
+    }
+}
+
 TEST_F(LteApcCaV2Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     ExpectEachCallFailingFailsTheRun<CLteApcCaV2Class, LteFhcCaV2BandPlan>([this] {
         SetUpBench(kV2);

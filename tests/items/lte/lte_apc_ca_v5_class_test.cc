@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_apc_ca_route_test_support.h"
 #include "quorsim/lte_nr_modes.h"
 
@@ -124,7 +126,16 @@ TEST_F(LteApcCaV5Test, TheRoutesLandOnTheTruthWithTheirCarkitsAndTheirPartialBan
     SetUpV5(kV5Routes);
     UsePartialRoute6();
     CLteApcCaV5Class item(Handle(), id_);
+    testing_support::CapturedLog log;
     ASSERT_EQ(RunV5Sweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    // Each of the four entries arranges its points, a coupler point for each of its three
+    // PA modes.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    const auto count = [&](const char* text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("CLteApcCaV5Class::ArrangeDutTPCCalibrationPlan()"), 4);
+    EXPECT_EQ(count("CLteApcCaV5Class::ArrangeDutCouplerLossCalibrationPlan()"), 12);
     ExpectTableAtTruth(4, 0, 1.0);
     ExpectTableAtTruth(4, 2, 1.0);
     ASSERT_EQ(arrangedV5_.size(), 1u);
@@ -153,6 +164,34 @@ TEST_F(LteApcCaV5Test, TheRoutesLandOnTheTruthWithTheirCarkitsAndTheirPartialBan
     EXPECT_TRUE(CalibrationData().KeyExists("LTE BAND1 TPC", "Pa control vbias dac"));
     EXPECT_FALSE(CalibrationData().KeyExists("LTE BAND1 TPC", "Pa control vm0"));
     EXPECT_FALSE(CalibrationData().KeyExists("LTE BAND1 TPC", "Pa control pga-g12a pa gain"));
+}
+
+// A band takes twelve entries: a thirteenth is refused (its table would be written
+// unmeasured) with the arrangement's line naming the band and the route.
+TEST_F(LteApcCaV5Test, AThirteenthEntryOfABandIsRefusedNamingItsRoute) {
+    SetUpV5(kV5Routes);
+    CLteApcCaV5Class item(Handle(), id_);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    item.PreArrangeCalibrationPlan();
+    CMmrfCarkitMappingAgent carkits(Handle(), 6);
+    auto plan = std::make_unique<LteFhcCaV5BandPlan>();
+    std::memset(plan.get(), 0, sizeof *plan);
+    plan->driverByte = 1;
+    plan->txRouteCount = 13;
+    const uint16_t routes[] = {4, 4, 6, 6};
+    for (size_t i = 0; i < 13; ++i) {
+        plan->txRoutes[i] = {routes[i % 4], static_cast<uint8_t>(i % 2 == 0 ? 0 : 2), 0};
+    }
+    plan->txRoutes[12].route = 6;
+    testing_support::CapturedLog log;
+    EXPECT_THROW(item.ArrangeCalibrationPlan(*plan, carkits, false), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CLteApcCaV5Class::ArrangeDutCalibrationPlan(): Band: 1, Route: 6 has "
+                         "exceed the max TX FHC command number in one band!"),
+              1);
 }
 
 TEST_F(LteApcCaV5Test, APartialBandWhoseEndsAreNoSubbandsIsRefused) {

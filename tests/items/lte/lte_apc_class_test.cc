@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
@@ -186,7 +187,34 @@ class LteApcTest : public LteItemTest {
 TEST_F(LteApcTest, EveryFigureOfBands1And3LandsOnTheTruthInThePhoneAndTheFile) {
     auto item = MakeItem();
     quorsim::journal::Clear();
+    testing_support::CapturedLog log;
     ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    // Folding the sub-band compensation back logs every sub-band of each PA mode twice per
+    // kind: its calibrated and initial values, then the middle sub-band's value and its own;
+    // at the middle sub-band the two are one value.
+    size_t folded[2] = {};
+    size_t atMiddle = 0;
+    for (const std::string& line : log.TextsOf(id_)) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::string head = std::string("CLetApcClass::OffsetSubbandCompensation() for ") +
+                                     (kind == 0 ? "PA" : "PD") + " Gain[";
+            if (line.rfind(head, 0) != 0) {
+                continue;
+            }
+            ++folded[kind];
+            int f = 0;
+            int mode = 0;
+            int mid = 0;
+            int cal = 0;
+            if (std::sscanf(line.c_str() + head.size(), "%d]: PaMode(%d), val_mid(%d), val_cal(%d)",
+                            &f, &mode, &mid, &cal) == 4) {
+                atMiddle += mid == cal ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(folded[0], 2u * 3u * 2u * 21u) << "two bands, three modes, two passes, 21 sub-bands";
+    EXPECT_EQ(folded[1], folded[0]);
+    EXPECT_GE(atMiddle, 2u * 2u * 3u);
     for (const Band* band : {&kBand1, &kBand3}) {
         SCOPED_TRACE("band " + std::to_string(band->number));
         const LteTpcRecord phone = PhoneRecord(*band);

@@ -34,12 +34,18 @@ TEST(LteApcFhcRulesTest, TheOnePointRuleTruncatesAndTheTwoPointRuleRoundsHalfAwa
     // Slope -32 codes a dB: 616 + (-32)(20.3 - 19.5) = 590.4 -> 590; 20.2 -> 593.6 -> 594.
     EXPECT_EQ(LteFhcTwoPointGain({584, 20.5}, {616, 19.5}, 20.3), 590);
     EXPECT_EQ(LteFhcTwoPointGain({584, 20.5}, {616, 19.5}, 20.2), 594);
+    // Half away from zero below zero as well: 32 - 32 x 1.08125 = -2.6 -> -3.
+    EXPECT_EQ(LteFhcTwoPointGain({0, 20.0}, {32, 19.0}, 20.08125), -3);
 }
 
 TEST(LteApcFhcRulesTest, PointsOfOnePowerGiveNoGain) {
     EXPECT_FALSE(LteFhcTwoPointGain({584, 21.0}, {616, 21.0}, 20.0).has_value());
     const LteFhcGainPoint saturated[3] = {{584, 21.0}, {600, 21.0}, {616, 20.0}};
     EXPECT_EQ(LteFhcThreePointGain(saturated, 20.5).status,
+              LteFhcSplineGain::Status::kSecondDerivativesFailed);
+    // The two lowest powers alike as well.
+    const LteFhcGainPoint lowAlike[3] = {{584, 20.0}, {600, 20.0}, {616, 21.0}};
+    EXPECT_EQ(LteFhcThreePointGain(lowAlike, 20.5).status,
               LteFhcSplineGain::Status::kSecondDerivativesFailed);
 }
 

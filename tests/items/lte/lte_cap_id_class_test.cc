@@ -339,6 +339,19 @@ TEST(LteCapIdFitTest, TheZeroOfTheFittedCubic) {
     }
 }
 
+// Four distinct CAP IDs are enough for the cubic.
+TEST(LteCapIdFitTest, FourDistinctCapIdsFit) {
+    const LteCapIdSamples capIds = DistributeSampleCapIds(3);
+    ASSERT_EQ(capIds, (LteCapIdSamples{0, 0, 0, 1, 1, 1, 2, 2, 2, 3}));
+    LteCapIdSamples errors{};
+    for (size_t k = 0; k < capIds.size(); ++k) {
+        errors[k] = static_cast<int32_t>(-150.0 * (capIds[k] - 1.5));
+    }
+    const LteCapIdFit fit = FitLteZeroErrorCapId(capIds, errors);
+    ASSERT_EQ(fit.failure, LteCapIdFitFailure::kNone);
+    EXPECT_LE(std::abs(fit.capId - 1), 1) << fit.capId;
+}
+
 TEST(LteCapIdFitTest, FitsWithoutAZeroAreRefused) {
     struct Case {
         const char* name;

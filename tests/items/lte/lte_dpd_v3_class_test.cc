@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_dpd_v3_class.h"
 #include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
@@ -124,6 +126,93 @@ void LteDpdV3Test::ExpectEveryPathCalibrated() {
         EXPECT_NEAR(std::stod(Key(s, "Pa control pa gain")),
                     (640 - std::lround(32.0 * c(24.0))) / 32.0, 1e-5);
     }
+}
+
+// A route's section of the calibration-data file holds its PA control table first (route, PA
+// values, the 24 compensation rows, Cal done, Tr values), then the Tx path compensation, the
+// AM gains and the PM gains; divided values carry five decimals.
+TEST_F(LteDpdV3Test, ARoutesSectionIsWrittenInTheTablesOrderWithFiveDecimals) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::string path = folder_.File("order.cal");
+    const std::wstring wide(path.begin(), path.end());
+    ASSERT_EQ(CalibrationData().SaveFileAs(wide.c_str(), false), E_INI_FILE_OK);
+    std::vector<std::string> expected = {"Route",
+                                         "Pa control level",
+                                         "Temperature Index",
+                                         "Hysteresis start",
+                                         "Hysteresis end",
+                                         "Pa control pa mode",
+                                         "Pa control prf",
+                                         "Pa control pa gain",
+                                         "Pa control dc2dc level",
+                                         "Pa control vbias dac",
+                                         "Pa control vm0",
+                                         "Pa control vm1"};
+    for (const char* mode : {"high", "middle", "low"}) {
+        for (int t = 1; t <= 8; ++t) {
+            expected.push_back(std::string("Tx compensation pa gain pa ") + mode + " temperature " +
+                               std::to_string(t));
+        }
+    }
+    expected.push_back("Cal done");
+    for (int sub = 0; sub < 15; ++sub) {
+        expected.push_back("Tr Val subband " + std::to_string(sub));
+    }
+    expected.push_back("Tx path compensation");
+    for (const char* kind : {"AM", "PM"}) {
+        for (int sub = 0; sub < 15; ++sub) {
+            for (int g = 0; g < 8; ++g) {
+                expected.push_back("Subband" + std::to_string(sub) + " " + kind + " Gain Num" +
+                                   std::to_string(g));
+            }
+        }
+    }
+    std::ifstream in(path);
+    std::vector<std::string> keys;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[LTE BAND3 CCA DPD]";
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (inside && equals != std::string::npos) {
+            std::string key = line.substr(0, equals);
+            key.erase(key.find_last_not_of(' ') + 1);
+            keys.push_back(key);
+        }
+    }
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(Key("LTE BAND3 CCA DPD", "Pa control prf"),
+              "24.00000,22.00000,20.00000,15.00000,12.00000,9.00000,4.00000,1.00000");
+    EXPECT_EQ(Key("LTE BAND3 CCA DPD", "Hysteresis start"), "0.00000,0.00000");
+}
+
+// A DC-DC text the level table lacks ("0.0V" is none here) fails the read with the lookup's own
+// status, logged under the reading operation, before any table is sent.
+TEST_F(LteDpdV3Test, ADc2dcLevelOfZeroVoltsFailsTheReadBeforeAnyTableIsSent) {
+    std::string ini;
+    for (const char* name : {"LTE BAND1 DPD", "LTE BAND1 Route CA0 DPD"}) {
+        ini += DpdSection(name, name[10] == 'R' ? 11 : 10) +
+               "Pa control dc2dc level = 1.0V,1.0V,0.0V,1.0V,1.0V,1.0V,1.0V,1.0V\n";
+    }
+    UseIni(ini);
+    testing_support::CapturedLog log;
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Get dc2dc level value by options failed (not found).");
+    EXPECT_EQ(OnlyFields("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r"), "");
+    size_t logged = 0;
+    for (const std::string& line : log.TextsOf(id_)) {
+        logged +=
+            line.rfind("QUORCalibrationLibrary::CLteDpdV3Class::ReadPaControlTableFromFile() ",
+                       0) == 0;
+    }
+    EXPECT_EQ(logged, 1u);
 }
 
 TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {

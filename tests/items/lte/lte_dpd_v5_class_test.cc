@@ -90,6 +90,11 @@ TEST_F(LteDpdV5Test, TheCapabilitysRoutesOfTheConfiguredBandsAreCalibrated) {
         EXPECT_EQ(Key(s, "Route"), "21");
         EXPECT_EQ(Key(s, "Cal done"), "1");
         EXPECT_EQ(Key(s, "Temperature Index"), "2");
+        // Divided values carry five decimals.
+        EXPECT_EQ(Key(s, "Pa control prf"),
+                  "24.00000,22.00000,20.00000,15.00000,0.00000,0.00000,0.00000,0.00000");
+        EXPECT_EQ(Key(s, "Tx compensation pa gain pa high temperature 3").substr(0, 18),
+                  "0.50000,-1.00000,0");
         EXPECT_NEAR(std::stod(Key(s, "Pa control pa gain")),
                     (640 - std::lround(32.0 * c(24.0))) / 32.0, 1e-5);
         const double x = sat - 12.0 + 0.5 * 3 + 0.1 * 9;

@@ -21,6 +21,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using driver_testing::g_statuses;
+using driver_testing::LinesWith;
 using wcdma_rx_testing::Band1Phone;
 using wcdma_rx_testing::kChannels;
 using wcdma_rx_testing::Numbers;
@@ -214,6 +215,55 @@ TEST_F(WcdmaAgcV5ClassTest, EachElnaModeEstimatesItsOwnGainsFromItsOwnReferences
     item.SetBlockLoss(0, 1, 1, 0, 1, 96);
     item.EvaluateUnmeasuredLpmByElnaMode(0, 0, 10562);
     EXPECT_EQ(item.BlockLoss(0, 1, 1, 0, 0), 104);
+}
+
+// Each mode reports both paths' segments with their UARFCNs, old losses and RSSIs; an
+// estimate's row gives the rule, the gain, the high-power loss and the delta in dB with three
+// decimals, raw values and "*" for the other path; a point whose loss leaves the table names
+// the operation that formed it.
+TEST_F(WcdmaAgcV5ClassTest, ReportLinesEstimateRowsAndTheOutOfRangeLineReadAsWritten) {
+    const size_t reportedBefore = MainReport().size();
+    {
+        CWcdmaAgcV5Class item(handle_, id_, true);
+        ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+    }
+    const std::vector<std::string> all = MainReport();
+    const auto count = [&](const std::string& start) {
+        return std::count_if(all.begin() + static_cast<long>(reportedBefore), all.end(),
+                             [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("UARFCN, 10562, 10700, 10838, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"), 2 * kModes)
+        << "the main path's line and the diversity path's";
+    EXPECT_EQ(count("RxD Orignal Gain Offset, "), kModes);
+    EXPECT_EQ(count("RxD RSSI Measurement, "), kModes);
+
+    // The worked case of the default rule: H[0] 40, H[1] 32, L[1] 96 give L[0] 104.
+    CWcdmaAgcV5Class item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.SetBlockLoss(0, 1, 0, 0, 0, 40);
+    item.SetBlockLoss(0, 1, 0, 0, 1, 32);
+    item.SetBlockLoss(0, 1, 1, 0, 1, 96);
+    const std::string header =
+        "        UARFCN,  eLnaMode,    Mode_M,    Mode_D, RefLoss_M, RefLoss_D, RefLoss_M, "
+        "RefLoss_D,   Delta_M,   Delta_D,  Result_M,  Result_D";
+    const size_t headersBefore = LinesWith(header).size();
+    item.EvaluateUnmeasuredLpmByElnaMode(0, 0, 10562);
+    EXPECT_EQ(LinesWith(header).size(), headersBefore + 1);
+    EXPECT_EQ(LinesWith("         10562,         0,      LPM0,         *,     1.250,         *, "
+                        "       40,         *,     2.000,         *,       104,         *")
+                  .size(),
+              1u);
+
+    wcdma_rx_testing::AddBand1RxLoss(Id(), 0, 40.0);
+    CWcdmaAgcV5Class deaf(handle_, id_, true);
+    EXPECT_EQ(deaf.RunCalibration(), 1u);
+    EXPECT_EQ(LastError().detail, "gain offset");
+    const std::vector<std::string> lines =
+        LinesWith("CWcdmaAgcV5Class::CalculateTradLnaModeRxmRssi(): UARFCN:(10562), Dl power(-");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(".00), Rxm Gain Offset("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("), MIN_WCDMA_LOSS:(-1024), MAX_WCDMA_LOSS:(1023)"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(WcdmaAgcV5ClassTest, ModesAreNamedPerPathByTheGainTheyMeasure) {

@@ -280,8 +280,8 @@ TEST_F(WcdmaAgcV7ClassTest, TheEstimationLogsItsHeaderAndOneRowPerEstimatedGain)
         "Delta_M,   Delta_D,  Result_M,  Result_D";
     EXPECT_EQ(std::count(g_lines.lines.begin(), g_lines.lines.end(), header), 2);
     const std::string row =
-        "         10562,      LPM0,         *,  0.937500,         *,        30,         *,  "
-        "1.875000,         *,        90,         *";
+        "         10562,      LPM0,         *,     0.938,         *,        30,         *,     "
+        "1.875,         *,        90,         *";
     EXPECT_EQ(std::count(g_lines.lines.begin(), g_lines.lines.end(), row), 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -70,6 +71,8 @@ TEST(WcdmaCapIdSearch, FindsTheSmallestErrorOfTheCurveWhereverItLies) {
         {"at the lowest CAP ID", -1.4, 321.0, 50, 10},
         {"at the highest CAP ID", 258.0, -321.0, 200, 10},
         {"a neighbour of the start", 151.0, 50.0, 150, 1},
+        {"exactly on a CAP ID", 120.0, 321.0, 150, 10},
+        {"exactly on a CAP ID, falling", 120.0, -321.0, 150, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +96,26 @@ TEST(WcdmaCapIdSearch, StepsOutwardAndHalvesTheStepWhenTheRangeIsUsedUp) {
     EXPECT_EQ(crystal.measured[21], 150u);
     EXPECT_EQ(crystal.measured[22], 155u);
     EXPECT_EQ(crystal.measured[23], 145u);
+}
+
+TEST(WcdmaCapIdSearch, TheFirstPointsOfEitherDirectionEndThePreSearch) {
+    // The step up finds no lock, the step down does: the start and 140 are the two
+    // neighbours, and the bisection runs below them, never above the start.
+    auto error = [](uint32_t c) { return static_cast<int32_t>(321 * (static_cast<int>(c) - 100)); };
+    Crystal below(error, [](uint32_t c) { return c <= 150; });
+    ASSERT_EQ(SearchWcdmaCapId(0, 255, 150, 10, below), std::optional<uint32_t>(100));
+    const std::vector<uint32_t> first(below.measured.begin(), below.measured.begin() + 3);
+    EXPECT_EQ(first, (std::vector<uint32_t>{150, 160, 140}));
+    EXPECT_EQ(std::count(below.measured.begin(), below.measured.end(), 170u), 0);
+    // CAP ID 0 is within the range: from 8 by 4 the walk reaches it at its second step down,
+    // where it and 4 are the first two neighbours that lock.
+    auto nearZero = [](uint32_t c) {
+        return static_cast<int32_t>(321 * (static_cast<int>(c) - 1));
+    };
+    Crystal low(nearZero, [](uint32_t c) { return c <= 4; });
+    ASSERT_EQ(SearchWcdmaCapId(0, 255, 8, 4, low), std::optional<uint32_t>(1));
+    const std::vector<uint32_t> walk(low.measured.begin(), low.measured.begin() + 5);
+    EXPECT_EQ(walk, (std::vector<uint32_t>{8, 12, 4, 16, 0}));
 }
 
 TEST(WcdmaCapIdSearch, GivesUpWithoutTwoMeasuredNeighbours) {

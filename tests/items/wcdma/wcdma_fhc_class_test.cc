@@ -460,6 +460,14 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
         CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
         ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
         EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 1u);
+        // The base plan is arranged by the base item's steps, the PGA steps by V2's own.
+        EXPECT_FALSE(driver_testing::LinesWith("CWcdmaApcClass::ArrangeDutFrequencySteps() band(1)")
+                         .empty());
+        EXPECT_FALSE(
+            driver_testing::LinesWith("CWcdmaApcClass::ArrangeDutPowerSteps() band(1)").empty());
+        EXPECT_FALSE(
+            driver_testing::LinesWith("CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(1)").empty());
+        EXPECT_TRUE(driver_testing::LinesWith("ArrangeDutFixGainPowerSteps").empty());
         const int tolerance = c.noiseDb > 0.0 ? 1 : 0;
         ExpectTrueSteps(rx, tolerance);
         ExpectV2LevelsOnTarget(tx, 0.25 + 4.0 * c.noiseDb);

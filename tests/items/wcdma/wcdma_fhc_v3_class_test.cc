@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
@@ -400,6 +401,130 @@ TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtT
     ExpectLevelsOnTarget(tx->Levels(0), CfgReal("WCDMA_TPC_DELTA", 0.0));
     const int top = tx->Levels(0).levels[7].paGain;
     EXPECT_NEAR(TrueOutput(1, 0, top, UplinkMHz(1, MidUarfcn(1))), Target(1, 0, 24), 2.0 / 32.0);
+}
+
+// The evaluation logs its header and one row per step of the mid channel in the plan's order
+// (step, UARFCN, Prf and TPC index, mode, section, the step's PA gain, detector report, power,
+// difference, back-off, result, baseband gain), the approached level once more at its target;
+// only the approach points' plan lines name their PA section.
+TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
+    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+    phone.calibrationItems[17] = 0x5;
+    DescribePhone(phone);
+    UseTexts(
+        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
+        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    auto rx = MakeRx();
+    auto tx = MakeTx();
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    size_t header = lines.size();
+    size_t sections = 0;
+    size_t planLines = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("DUT TX Power Step(") != std::string::npos) {
+            ++planLines;
+            sections += lines[i].find(" PA section(") != std::string::npos;
+        }
+        if (header == lines.size() &&
+            lines[i] == " ------ Evaluate TX power calibration result ------ ") {
+            header = i + 1;
+        }
+    }
+    EXPECT_EQ(planLines, 13u);
+    EXPECT_EQ(sections, 3u) << "the three approach points of level 7";
+    ASSERT_LT(header, lines.size());
+    EXPECT_EQ(lines[header],
+              " ID, Freq. , Power Step, UARFCN,   Prf(IDX), mode , section,    PA gain,  PD "
+              "report,   TX power,      Diff., back-off, result, BBgain");
+    // The fields of a row, blanks and the TPC index's brackets taken off.
+    const auto fields = [](const std::string& row) {
+        std::vector<std::string> out;
+        std::string field;
+        for (char c : row + ",") {
+            if (c == ',' || c == '(') {
+                out.push_back(field);
+                field.clear();
+            } else if (c != ' ' && c != ')') {
+                field += c;
+            }
+        }
+        return out;
+    };
+    // Step, UARFCN, Prf, TPC index, mode, section of each row: the coupler steps at their
+    // expected power 24 - the TPC index sent, the levels at their PRF; level 7 four times.
+    const WcdmaFhcV3RequestEntry sent = fhc.Plan()[0].V3Request();
+    const int prf[] = {-1, 2, 6, -1, 10, 14, -1, 18, 20, 22, 24, 24, 24, 24};
+    const int mode[] = {2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int section[] = {1, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 7, 7};
+    const int step[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
+    // The rows among the lines the item's accessors log between them.
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = header + 1; i < lines.size() && rows.size() < 14; ++i) {
+        if (lines[i].rfind(" ", 0) == 0 && fields(lines[i]).size() == 15) {
+            rows.push_back(fields(lines[i]));
+        }
+    }
+    ASSERT_EQ(rows.size(), 14u);
+    for (int r = 0; r < 14; ++r) {
+        SCOPED_TRACE(r);
+        const std::vector<std::string>& f = rows[r];
+        EXPECT_EQ(f[2], std::to_string(step[r]));
+        EXPECT_EQ(f[3], std::to_string(MidUarfcn(1)));
+        EXPECT_EQ(f[5], std::to_string(sent.tpcIndex[step[r]]));
+        EXPECT_EQ(f[4], std::to_string(prf[r] < 0 ? 24 - sent.tpcIndex[step[r]] : prf[r]));
+        if (prf[r] >= 0) {
+            EXPECT_EQ(sent.tpcIndex[step[r]], 24 - prf[r]);
+        }
+        EXPECT_EQ(f[6], std::to_string(mode[r]));
+        EXPECT_EQ(f[7], std::to_string(section[r]));
+        // A level step reports no detector; the 0.25 dB offset backs off by whole decibels.
+        if (r != 0 && r != 3 && r != 6) {
+            EXPECT_EQ(f[9], "-1");
+        }
+        EXPECT_EQ(f[12], "0");
+    }
+    // The approach points carry their own gains, 16 apart; the level's row its new gain at a
+    // difference of 0.
+    const std::vector<std::string>& last = rows[13];
+    EXPECT_EQ(std::stoi(rows[10][8]) - std::stoi(rows[11][8]), 16);
+    EXPECT_EQ(std::stoi(rows[11][8]) - std::stoi(rows[12][8]), 16);
+    EXPECT_EQ(last[11], "0.00");
+    EXPECT_EQ(last[13], std::to_string(tx->Levels(0).levels[7].paGain));
+    // A sub-band's rows (frequency step 0): every coupler and level step once, with a
+    // compensation only at the coupler step of the middle mode (COUPLER_LOSS_CAL_MODE's
+    // default) and at each mode's first level; -999 in the others.
+    size_t subbandRows = 0;
+    size_t none = 0;
+    for (size_t i = header + 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = fields(lines[i]);
+        if (lines[i].rfind(" ", 0) != 0 || f.size() != 15 || f[1] != "0") {
+            continue;
+        }
+        ++subbandRows;
+        none += f[13] == "-999";
+        const int s = std::stoi(f[2]);
+        EXPECT_EQ(f[5], std::to_string(sent.tpcIndex[s])) << lines[i];
+        // The middle mode's coupler step: 32 x (R_D - (D - (P - offset))), R_D the mid
+        // channel's difference, D - (P - offset) this one's (both shown with two decimals).
+        if (s == 3) {
+            EXPECT_NEAR(std::stoi(f[13]), 32.0 * (std::stod(rows[3][11]) - std::stod(f[11])), 1.5)
+                << lines[i];
+        }
+    }
+    EXPECT_EQ(subbandRows, 13u);
+    EXPECT_EQ(none, 9u);
+    // The coupler evaluation names the TPC index the low mode's coupler step sent.
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [&](const std::string& line) {
+                      return line.find("from [tpc_idx:" + std::to_string(sent.tpcIndex[0]) + "]") !=
+                             std::string::npos;
+                  }),
+              lines.end());
 }
 
 TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyCommand) {

@@ -30,6 +30,11 @@ TEST(WcdmaPaGainSearchTest, StepsThirtyTwoCodesPerDbUntilBracketedThenTakesTheSe
          936},
         // Secant through (1000, 19) and (968, 20.5): slope -21.33 codes per dB, 979.2 at 20.
         {"bracketed: the secant, nearest code", {1, 20.0, 20.5, 19.0, 968, 1000, 968}, 979},
+        // Below 0 dBm the sides are the target's, not the powers' signs: -12 and -9 bracket
+        // -10; slope -32/3 codes per dB, intercept 872 (+ 0.5), 979.17 at -10.
+        {"bracketed below 0 dBm", {1, -10.0, -9.0, -12.0, 968, 1000, 968}, 979},
+        // An intercept of exactly 0 takes its half code upward: 0.5 + 48 x 19.5 = 936.5 -> 937.
+        {"an intercept of 0 rounds up", {1, 19.5, 20.0, 19.0, 960, 912, 960}, 937},
     };
     for (const SearchCase& c : cases) {
         EXPECT_EQ(NextPaGain(c.round), c.expected) << c.name;
