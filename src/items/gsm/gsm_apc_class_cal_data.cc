@@ -155,17 +155,27 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         std::copy(levelDacs.begin(), levelDacs.end(), table.levelDac);
         const auto levels = static_cast<int>(levelDacs.size());
         found.levels = has(gsm_rows::kTxPowerLevels) ? levels : 0;
+        // The initial table is the start of every level's calibration: each level of the band
+        // needs its DAC (an import keeps the phone's for the levels its file leaves out).
+        const auto bandLevels = static_cast<size_t>(LevelCount(band));
+        if (!import && levelDacs.size() < bandLevels) {
+            reader.Refuse(
+                row(gsm_rows::kTxPowerLevels), nullptr,
+                reader.Raw(row(gsm_rows::kTxPowerLevels), nullptr, kTxPowerLevelDefault[band]),
+                "fewer entries than the band's " + std::to_string(bandLevels) + " levels");
+        }
         static_assert(sizeof table.ramp == kRampProfileBytes, "the ramp area is the profiles");
-        keys.ReadRampProfiles(reader, table.ramp);
+        keys.ReadRampProfiles(reader, table.ramp, true);
         int32_t maxArfcn[kGsmRampSubbandEntries] = {};
         const std::vector<int32_t> maxArfcns =
             reader.IntegerList(row(gsm_rows::kSubbandMaxArfcn), nullptr, kGsmRampSubbandEntries,
                                kSubbandMaxArfcnDefault[band]);
         std::copy(maxArfcns.begin(), maxArfcns.end(), maxArfcn);
         const auto given = static_cast<int>(maxArfcns.size());
-        // The list ends at its first -1; every later entry is unused.
+        // Initial values end at their first -1 and every later entry is unused; an import
+        // takes each entry its file gives (a -1 there is the record's own unused mark).
         size_t count = 0;
-        while (count < static_cast<size_t>(given) && maxArfcn[count] != -1) {
+        while (count < static_cast<size_t>(given) && (import || maxArfcn[count] != -1)) {
             ++count;
         }
         if (!import) {
@@ -175,10 +185,19 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             SubbandEntryOf(&table, j)->maxArfcn =
                 j < count ? static_cast<int16_t>(maxArfcn[j]) : kGsmSubbandUnused;
         }
+        const char* midDefault =
+            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault;
         const std::vector<int32_t> midLevel = reader.IntegerList(
-            row(gsm_rows::kSubbandMidLevel), nullptr, kGsmRampSubbandEntries,
-            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault);
+            row(gsm_rows::kSubbandMidLevel), nullptr, kGsmRampSubbandEntries, midDefault);
         const auto mids = static_cast<int>(midLevel.size());
+        // An open-loop phone weights every sub-band's PCLs around its mid level: a sub-band
+        // the list leaves out would keep a mid level no file gave.
+        if (!import && !closedLoop && midLevel.size() < count) {
+            reader.Refuse(
+                row(gsm_rows::kSubbandMidLevel), nullptr,
+                reader.Raw(row(gsm_rows::kSubbandMidLevel), nullptr, midDefault),
+                "fewer mid levels than the band's " + std::to_string(count) + " sub-bands");
+        }
         // Each weight must fit the 16-bit field in the form it is stored in.
         const ConfigRow& highRow = closedLoop && !import ? gsm_rows::kSubbandHighWeightClosedLoop
                                                          : gsm_rows::kSubbandHighWeight;
@@ -434,6 +453,9 @@ int32_t CGSMApcClass::ImportFromFile(void* file, const char* maskArgument) {
             }
         });
     } catch (...) {
+        // A refused file imports nothing, not the bands read before the refused value.
+        m_imported = false;
+        std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
         return 1;
     }
     return 0;

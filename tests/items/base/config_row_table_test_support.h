@@ -178,8 +178,16 @@ class RowTableChecker {
                                 row.kind == ConfigKind::kRealList;
             if (number) {
                 const bool integer = IsInteger(row.kind);
-                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.min), integer) + "\n"), "");
-                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.max), integer) + "\n"), "");
+                // A list holds the fewest entries its row takes, each at the end.
+                const auto end = [&row, integer](double value) {
+                    std::string text = Number(FileEnd(value), integer);
+                    for (int k = 1; k < row.minCount; ++k) {
+                        text += "," + Number(FileEnd(value), integer);
+                    }
+                    return text;
+                };
+                EXPECT_EQ(Read(row, key + "=" + end(row.min) + "\n"), "");
+                EXPECT_EQ(Read(row, key + "=" + end(row.max) + "\n"), "");
             }
         }
     }

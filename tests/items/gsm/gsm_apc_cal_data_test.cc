@@ -193,6 +193,47 @@ TEST_F(GsmApcCalDataTest, AnImportWritesWhatTheFileHoldsAndKeepsThePhonesOtherVa
     }
 }
 
+// A ramp profile the file gives only in part would send the bytes it leaves out to the phone:
+// the import is refused with the INI's 2002 naming the key, and the write that follows sends
+// nothing, not even the band read before the refused one.
+TEST_F(GsmApcCalDataTest, AnImportOfAPartialRampProfileIsRefusedAndWritesNothing) {
+    const std::vector<uint8_t> gsm850 = Store(kRampLid[1]);
+    const std::vector<uint8_t> gsm900 = Store(kRampLid[2]);
+    auto file = File("partial_profile.ini",
+                     "[GSM850 level, ramp]\nAPC dc offset=300\n"
+                     "[GSM900 level, ramp]\nprofile 2 ramp up=0,0,12\n");
+    auto item = Make();
+    EXPECT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 1);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "Section:[GSM900 level, ramp], Keyword:profile 2 ramp up, value:0,0,12");
+    EXPECT_FALSE(item->IsBandImported(1));
+    EXPECT_FALSE(item->IsBandImported(2));
+    quorsim::journal::Clear();
+    EXPECT_EQ(item->WriteToTarget(TargetMask(1)), 0);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_EQ(Store(kRampLid[1]), gsm850);
+    EXPECT_EQ(Store(kRampLid[2]), gsm900);
+}
+
+// Initial values end the sub-band list at its first -1; an import carries every entry of the
+// file into the record, the -1 as the record's 0xFFFF.
+TEST_F(GsmApcCalDataTest, AnImportKeepsTheSubbandsAfterAnUnusedEntry) {
+    auto file =
+        File("subbands.ini", "[DCS1800 level, ramp]\nSubband max arfcn=540,580,-1,860,885,-1\n");
+    auto item = Make();
+    ASSERT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 0);
+    ASSERT_EQ(item->WriteToTarget(TargetMask(1)), 0) << item->ErrorStatus().GetStatusText();
+    GsmRampTable written{};
+    const std::vector<uint8_t> record = Store(kRampLid[3]);
+    ASSERT_EQ(record.size(), sizeof written);
+    std::memcpy(&written, record.data(), sizeof written);
+    const int expected[] = {540, 580, 0xFFFF, 860, 885, 0xFFFF};
+    for (size_t j = 0; j < 6; ++j) {
+        EXPECT_EQ(static_cast<uint16_t>(written.subbands[j].maxArfcn), expected[j]) << j;
+    }
+}
+
 TEST_F(GsmApcCalDataTest, FileValuesConvertAsTheirFormsSay) {
     struct Case {
         const char* ini;

@@ -4,7 +4,8 @@
 // band carry "%s" for the band's name (kGsmBandName: GSM850, GSM900, DCS1800, PCS1900).
 //
 // Why each range exists: a count or an attempt count ends where the field or loop counter
-// that holds it would wrap, or where the record it fills ends (each count's row says which);
+// that holds it would wrap, or where the record it fills ends (each count's row says which),
+// and the tries of a step that keeps failing end at kMaxRetryCount;
 // a Tx power from -60 to +40 dBm is what the analyser is set to expect and a downlink level
 // from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver);
 // DACs, ADCs and channels end where their fields do; a temperature is handed to the phone as a
@@ -74,7 +75,7 @@ inline constexpr ConfigRow kC0Arfcn[kGsmBandCount] = {
 inline constexpr ConfigRow kCsvLog{
     kGsmCommonSection, "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 inline constexpr ConfigRow kCommandRetry{
-    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxInclusiveCount, "1",
+    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxRetryCount, "1",
     "the attempts of a downlink sequence"};
 
 // ---- The Tx power base (section "TX PCL table") ----
@@ -448,7 +449,7 @@ inline constexpr ConfigRow kRxLoss{
 
 // ---- The W coefficient items (section "W coefficient calibration") ----
 inline constexpr ConfigRow kWRetryCount{
-    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxInclusiveCount, "5",
+    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxRetryCount, "5",
     "the attempts of a W measurement"};
 inline constexpr ConfigRow kWCellPower{
     "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
