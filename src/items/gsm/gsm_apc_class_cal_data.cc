@@ -606,13 +606,42 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     m_imported = false;
     std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
     GetCapabilityBits(m_bandSupport);
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    // Every supported band's buffer first, then one read of all records, then the
+    // decomposition of each.
+    const char* lids[kGsmBandCount] = {};
+    uint16_t numbers[kGsmBandCount] = {};
+    uint32_t lengths[kGsmBandCount] = {};
+    uint8_t* buffers[kGsmBandCount] = {};
+    uint32_t bands[kGsmBandCount] = {};
+    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
+    int32_t count = 0;
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0) {
             continue;
         }
-        std::unique_ptr<uint8_t[]> buffer;
-        uint32_t length = 0;
-        if (ReadRampRecord(band, &buffer, &length, &m_txBlocks[band]) != 0) {
+        uint8_t* raw = nullptr;
+        const QUOR_RESULT result =
+            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &lengths[count]);
+        owned[count].reset(raw);
+        if (result != 0) {
+            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
+            return 1;
+        }
+        lids[count] = kGsmRampTableRecord[band];
+        numbers[count] = 1;
+        buffers[count] = raw;
+        bands[count] = band;
+        ++count;
+    }
+    const QUOR_RESULT read = ReadFromNvramByNum(id, count, lids, numbers, buffers, lengths);
+    if (read != 0) {
+        RecordCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
+        return 1;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(
+                static_cast<int>(id), &m_txBlocks[bands[k]], buffers[k], lengths[k]) != 0) {
             return 1;
         }
     }
@@ -743,12 +772,12 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         // The phone's record first: what the file did not carry keeps the phone's values.
         QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone);
         if (result != 0) {
-            return result;
+            return 1;
         }
         unsigned int version = 0;
         result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         if (result != 0) {
-            return result;
+            return 1;
         }
         GsmRampTable prepared{};
         PrepareRampTable(band, &prepared);
@@ -756,7 +785,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
                                                                  owned[count].get(), length);
         if (result != 0) {
-            return result;
+            return 1;
         }
         lids[count] = lid;
         numbers[count] = 1;
@@ -764,13 +793,8 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         buffers[count] = owned[count].get();
         ++count;
     }
-    if (WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0) {
-        const std::string detail = ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 1);
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
-        return 1;
-    }
-    return 0;
+    // The refused write is recorded with the phone's own code and text; the slot answers 1.
+    return WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0 ? 1 : 0;
 }
 
 int32_t CGSMApcClass::WriteTxpcRecordToTarget() {

@@ -323,6 +323,56 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
     }
 }
 
+// A ramp write the phone refuses answers the slot's 1, whatever code the phone gave (7 here),
+// records 4001 naming the refused command with the phone's code, and leaves every ramp record
+// as it was.
+TEST_F(GsmApcCalDataTest, ARefusedRampWriteAnswersOneAndChangesNoRecord) {
+    auto file = File("ramp.ini", "[GSM900 level, ramp]\nAPC dc offset=300\n");
+    for (const char* function :
+         {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", "QUOR_NVRAM_GetLIDVersion_r",
+          "QUOR_NVRAM_Compose_rampTable_r", "QUOR_NVRAM_4Bytes_LID_Write_Ex_r"}) {
+        SCOPED_TRACE(function);
+        const std::vector<uint8_t> gsm900 = Store(kRampLid[2]);
+        auto item = Make();
+        ASSERT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 0);
+        InjectAlone(Id(), {function, 0, 1});
+        EXPECT_EQ(item->WriteToTarget(TargetMask(1)), 1);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(std::string("Command:") + function + ", ReturnCode:7", 0), 0u)
+            << detail;
+        EXPECT_EQ(Store(kRampLid[2]), gsm900);
+        quorsim::failures::Clear();
+    }
+}
+
+// A read from the phone asks the length of every band's ramp record first, then reads all
+// four records, then decomposes them.
+TEST_F(GsmApcCalDataTest, AReadFromThePhonePreparesReadsAndThenDecomposesEveryBand) {
+    auto item = Make();
+    quorsim::journal::Clear();
+    ASSERT_EQ(item->ReadFromTarget(TargetMask(1)), 0) << item->ErrorStatus().GetStatusText();
+    std::vector<std::string> order;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_NVRAM_GetRecLen_r" ||
+            entry.function == "QUOR_NVRAM_4Bytes_LID_Read_Ex_r" ||
+            entry.function == "QUOR_NVRAM_Decompose_rampTable_r") {
+            order.push_back(entry.function);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "QUOR_NVRAM_GetRecLen_r",           "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_GetRecLen_r",           "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",  "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+        "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",  "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+        "QUOR_NVRAM_Decompose_rampTable_r", "QUOR_NVRAM_Decompose_rampTable_r",
+        "QUOR_NVRAM_Decompose_rampTable_r", "QUOR_NVRAM_Decompose_rampTable_r"};
+    EXPECT_EQ(order, expected);
+    for (uint32_t band = 1; band <= 4; ++band) {
+        EXPECT_TRUE(item->IsBandImported(band)) << band;
+    }
+}
+
 TEST_F(GsmApcCalDataTest, AWideTemperaturePhoneRoundTripsItsTxDataRecord) {
     g_gge.calibrationItems[kGgeItemTelematicsVoltTempEnhance] = 1;
     handle_->ResetTargetInfo();
