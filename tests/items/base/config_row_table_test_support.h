@@ -59,13 +59,17 @@ inline std::vector<std::string> Refused(const ConfigRow& row) {
                                           : std::vector<std::string>{};
         default: {
             const bool integer = IsInteger(row.kind);
-            const double step = integer ? 1.0 : 0.5;
+            // Half a unit past an end, or more past an end where half a unit is below the
+            // precision of a double.
+            const auto step = [integer](double end) {
+                return integer ? 1.0 : std::max(0.5, std::fabs(end) * 1e-9);
+            };
             std::vector<std::string> refused{"abc"};
             if (std::isfinite(row.min)) {
-                refused.push_back(Number(row.min - step, integer));
+                refused.push_back(Number(row.min - step(row.min), integer));
             }
             if (std::isfinite(row.max)) {
-                refused.push_back(Number(row.max + step, integer));
+                refused.push_back(Number(row.max + step(row.max), integer));
             }
             return refused;
         }
