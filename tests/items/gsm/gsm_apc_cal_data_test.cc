@@ -217,8 +217,10 @@ TEST_F(GsmApcCalDataTest, AnImportOfAPartialRampProfileIsRefusedAndWritesNothing
 }
 
 // Initial values end the sub-band list at its first -1; an import carries every entry of the
-// file into the record, the -1 as the record's 0xFFFF.
+// file into the record, the -1 as the record's 0xFFFF. The keys the file lacks keep the
+// phone's values.
 TEST_F(GsmApcCalDataTest, AnImportKeepsTheSubbandsAfterAnUnusedEntry) {
+    const GsmRampTable dcs = PhoneTable(3);
     auto file =
         File("subbands.ini", "[DCS1800 level, ramp]\nSubband max arfcn=540,580,-1,860,885,-1\n");
     auto item = Make();
@@ -232,6 +234,9 @@ TEST_F(GsmApcCalDataTest, AnImportKeepsTheSubbandsAfterAnUnusedEntry) {
     for (size_t j = 0; j < 6; ++j) {
         EXPECT_EQ(static_cast<uint16_t>(written.subbands[j].maxArfcn), expected[j]) << j;
     }
+    EXPECT_EQ(int{written.subbands[6].maxArfcn}, int{dcs.subbands[6].maxArfcn});
+    EXPECT_EQ(int{written.levelDac[0]}, int{dcs.levelDac[0]});
+    EXPECT_EQ(int{written.subbands[0].weightA}, int{dcs.subbands[0].weightA});
 }
 
 TEST_F(GsmApcCalDataTest, FileValuesConvertAsTheirFormsSay) {

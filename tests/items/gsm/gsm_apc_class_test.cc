@@ -440,16 +440,19 @@ TEST_F(GsmApcClassTest, HostileLevelRampValuesAreRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("GSM900 level, ramp"));
     }
     // The edges that still name every value: GSM900's fifteen levels (the sixteenth repeats
-    // the fifteenth) and one mid level for each of three sub-bands.
+    // the fifteenth) and one mid level for each of three sub-bands (a list without its -1
+    // ends where it ends).
     UseIni(
         "[GSM900 level, ramp]\n"
         "TX power level=300,301,302,303,304,305,306,307,308,309,310,311,312,313,314\n"
-        "Subband max arfcn=40,80,124,-1\nSubband mid level=12,12,12\n");
+        "Subband max arfcn=40,80,124\nSubband mid level=12,12,12\n");
     auto item = Make();
     item->ParseCalibrationConfig();
     EXPECT_NO_THROW(item->PopulateInitialValues()) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(int{item->RampTable(2).levelDac[14]}, 314);
     EXPECT_EQ(int{item->RampTable(2).subbands[2].midLevel}, 12);
+    EXPECT_EQ(int{item->RampTable(2).subbands[2].maxArfcn}, 124);
+    EXPECT_EQ(static_cast<uint16_t>(item->RampTable(2).subbands[3].maxArfcn), 0xFFFF);
 }
 
 // A PA stuck at one output: the item can only move the DAC and judge the last measurement.
