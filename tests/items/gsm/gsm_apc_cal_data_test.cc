@@ -237,6 +237,7 @@ TEST_F(GsmApcCalDataTest, AnImportKeepsTheSubbandsAfterAnUnusedEntry) {
     EXPECT_EQ(int{written.subbands[6].maxArfcn}, int{dcs.subbands[6].maxArfcn});
     EXPECT_EQ(int{written.levelDac[0]}, int{dcs.levelDac[0]});
     EXPECT_EQ(int{written.subbands[0].weightA}, int{dcs.subbands[0].weightA});
+    EXPECT_EQ(uint32_t{written.packed}, uint32_t{dcs.packed});  // both DC offsets, lowest power
 }
 
 TEST_F(GsmApcCalDataTest, FileValuesConvertAsTheirFormsSay) {
@@ -376,6 +377,27 @@ TEST_F(GsmApcCalDataTest, AReadFromThePhonePreparesReadsAndThenDecomposesEveryBa
     for (uint32_t band = 1; band <= 4; ++band) {
         EXPECT_TRUE(item->IsBandImported(band)) << band;
     }
+
+    // A battery table the phone never filled reads as unity (0x4000 in the Q14 form); one it
+    // filled keeps its values. A length the phone does not give ends the read with 1.
+    GsmRampTable blank = PhoneTable(2);
+    std::memset(blank.tail, 0, 18);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kRampLid[2], 1, Bytes(&blank, sizeof blank)));
+    auto reader = Make();
+    ASSERT_EQ(reader->ReadFromTarget(TargetMask(1)), 0);
+    for (size_t k = 0; k < 9; ++k) {
+        uint16_t value = 0;
+        std::memcpy(&value, reader->RampTable(2).tail + 2 * k, 2);
+        EXPECT_EQ(value, 0x4000) << k;
+        std::memcpy(&value, reader->RampTable(3).tail + 2 * k, 2);
+        EXPECT_EQ(value, 16384 - 100 * k) << k;
+    }
+    InjectAlone(Id(), {"QUOR_NVRAM_GetRecLen_r", 0, 2});
+    auto refused = Make();
+    EXPECT_EQ(refused->ReadFromTarget(TargetMask(1)), 1);
+    EXPECT_EQ(refused->ErrorStatus().GetCode(), 4001);
+    EXPECT_FALSE(refused->IsBandImported(1));
+    quorsim::failures::Clear();
 }
 
 TEST_F(GsmApcCalDataTest, AWideTemperaturePhoneRoundTripsItsTxDataRecord) {
