@@ -181,7 +181,7 @@ TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing
     std::string error;
     EXPECT_TRUE(
         quorsim::bench_file::Load(Write("[Phone 1]\nFoldbackFromCode = 2147483647\nChamberC = -40\n"
-                                        "Crystal.OffsetPpb = -1000000\n"
+                                        "Crystal.OffsetPpb = -1000000\nNoDiversityPath = off\n"
                                         "[DUT 1]\nLoss.Port3.Tx = 4294967295:1.5\n"),
                                   &error))
         << error;
