@@ -117,7 +117,7 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
-// Values no bench quantity takes: not a number, infinite, a million units or more of a level,
+// Values no bench quantity takes: not a number, infinite, more than a million units of a level,
 // loss, frequency error, temperature or noise, or beyond the field it fills (a fold-back code,
 // a seed, a port or a frequency past their integers). Each is refused naming its section and
 // key, and the phone's truth and its links keep what they held.
