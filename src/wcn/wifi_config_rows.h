@@ -4,7 +4,7 @@
 // the read). The three dialects read the same keys with their own defaults, which the read
 // gives; every default lies inside its row.
 //
-// Why each range exists: "Retry" bounds the attempts of every channel (its + 1 must not wrap);
+// Why each range exists: "Retry" bounds the attempts of every channel (kMaxRetryCount);
 // "Frame cnt" is handed to the instrument as an unsigned count, so a negative one would play
 // four billion frames; "WIFI TX Power" is doubled into a signed 32-bit half-dB word, which
 // holds up to about 1e9 dBm. The other numbers keep every value the items give a meaning:
@@ -23,7 +23,7 @@ using K = ConfigKind;
 inline constexpr char kCommonSection[] = "WIFI TEST Common Settings";
 inline constexpr double kMinInt = -2147483648.0;
 inline constexpr double kMaxInt = 2147483647.0;
-inline constexpr double kMaxRetry = 2147483646.0;    // "Retry" + 1 still fits
+inline constexpr double kMaxRetry = kMaxRetryCount;
 inline constexpr double kMaxHalfDbPowerDbm = 1.0e9;  // 2 x power fits a signed 32-bit word
 
 // clang-format off

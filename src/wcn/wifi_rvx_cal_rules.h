@@ -48,8 +48,9 @@ enum CalType : uint32_t {
 std::optional<uint32_t> ChooseCalType(int32_t wlanCalType, int32_t coTms, int32_t crystalTrimType);
 
 // clang-format off
-// Retries and loop bounds keep "+ 1" within an int; a tolerance is sent to the phone in 0.01 ppm
-// in a signed word. The other numbers only select, are handed on or compared.
+// Retries end at kMaxRetryCount, loop bounds keep "+ 1" within an int; a tolerance is sent to
+// the phone in 0.01 ppm in a signed word. The other numbers only select, are handed on or
+// compared.
 inline constexpr ConfigRow kCalRetry{kCommonSection, "WIFI Calibration Retry", ConfigKind::kInteger, "", wifi_rows::kMinInt, wifi_rows::kMaxRetry, "0", "the retries of the Tx power calibration"};
 inline constexpr ConfigRow kRssiCalibration{kCommonSection, "WIFI RSSI Calibration", ConfigKind::kInteger, "", wifi_rows::kMinInt, wifi_rows::kMaxInt, "0", "the RSSI calibration banner"};
 inline constexpr ConfigRow kDnlCalibration{kCommonSection, "WIFI DNL Calibration", ConfigKind::kInteger, "", wifi_rows::kMinInt, wifi_rows::kMaxInt, "0", "the DNL calibration"};

@@ -117,9 +117,10 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
-// Values no bench quantity takes: not a number, infinite, or beyond the field it fills (a
-// fold-back code, a seed, a port or a frequency past their integers). Each is refused naming
-// its section and key, and the phone's truth and its links keep what they held.
+// Values no bench quantity takes: not a number, infinite, more than a million units of a level,
+// loss, frequency error, temperature or noise, or beyond the field it fills (a fold-back code,
+// a seed, a port or a frequency past their integers). Each is refused naming its section and
+// key, and the phone's truth and its links keep what they held.
 TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing) {
     const quorsim::PhoneTruth before = quorsim::truth::Of(0);
     const auto seed = quorsim::truth::SeedOf(0);
@@ -148,6 +149,15 @@ TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing
         "[Bench]\nMultiDutTestMode = 1e12",
         "[EtDpd 0]\nDelayPassByte = 1e300",
         "[EtDpd 0]\nAclrNoiseDb = nan",
+        "[Phone 0]\nTx.GSM900.P0Dbm = 1e300",
+        "[Phone 0]\nChamberC = -1000001",
+        "[Phone 0]\nCrystal.OffsetPpb = 2e6",
+        "[Phone 0]\nPaSaturationDbm = 1e300",
+        "[DUT 0]\nLoss.Port3.Tx = 1e300",
+        "[DUT 0]\nLoss.Port3.Tx = 9000:1.0, 19000:-1e7",
+        "[DUT 0]\nCableLoss.GSM.Tx = 1e300",
+        "[Bench]\nPowerNoiseDb = 1e300",
+        "[Bench]\nFrequencyNoiseHz = 1.5e6",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -171,10 +181,12 @@ TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing
     std::string error;
     EXPECT_TRUE(
         quorsim::bench_file::Load(Write("[Phone 1]\nFoldbackFromCode = 2147483647\nChamberC = -40\n"
+                                        "Crystal.OffsetPpb = -1000000\nNoDiversityPath = off\n"
                                         "[DUT 1]\nLoss.Port3.Tx = 4294967295:1.5\n"),
                                   &error))
         << error;
     EXPECT_EQ(quorsim::truth::Of(1).faults.foldbackFromCode, 2147483647);
+    EXPECT_DOUBLE_EQ(quorsim::truth::Of(1).crystal.offsetPpb, -1e6);
     EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(1, 3, 0, 9000), 1.5);
 }
 

@@ -163,6 +163,8 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
          "Section:[BT RX TEST Case_1], Keyword:BT LAP, value:0x1000000"},
         {"[BT TEST Common Settings]\nRetry = -1\n",
          "Section:[BT TEST Common Settings], Keyword:Retry, value:-1"},
+        {"[BT TEST Common Settings]\nRetry = 101\n",
+         "Section:[BT TEST Common Settings], Keyword:Retry, value:101"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -173,7 +175,7 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
     // The edges that still mean something read.
     Read(
         "[BT TX TEST Case_1]\nPower Control Level = -1\n[BT RX TEST Case_1]\nBT Packet number = 1\n"
-        "BT LAP = 0xFFFFFF\n");
+        "BT LAP = 0xFFFFFF\n[BT TEST Common Settings]\nRetry = 100\n");
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
 

@@ -40,6 +40,16 @@ bool ParseNumber(const std::string& text, double* value) {
     return end != text.c_str() && TrimIniText(end).empty() && std::isfinite(*value);
 }
 
+// No quantity of a bench (a level, a gain or a loss in dB, a frequency error in ppb or Hz, a
+// temperature, a noise's sigma) comes near a million of its unit: a larger value is a slip
+// that would carry the models' arithmetic far past every field a phone or an instrument
+// reports in.
+constexpr double kMostQuantity = 1e6;
+
+bool IsQuantity(double value) {
+    return std::fabs(value) <= kMostQuantity;
+}
+
 // A whole number that the field of type T holds.
 template <class T>
 bool ParseWhole(const std::string& text, T* value) {
@@ -84,7 +94,7 @@ bool ParseLossTable(const std::string& text, std::vector<LossPoint>* table) {
     double flat = 0.0;
     if (ParseNumber(text, &flat)) {
         *table = {{0, flat}};
-        return true;
+        return IsQuantity(flat);
     }
     for (const std::string& item : SplitList(text)) {
         const auto colon = item.find(':');
@@ -92,7 +102,7 @@ bool ParseLossTable(const std::string& text, std::vector<LossPoint>* table) {
         double loss = 0.0;
         if (colon == std::string::npos ||
             !ParseWhole(TrimIniText(item.substr(0, colon)), &frequency) ||
-            !ParseNumber(item.substr(colon + 1), &loss)) {
+            !ParseNumber(item.substr(colon + 1), &loss) || !IsQuantity(loss)) {
             return false;
         }
         table->push_back({frequency, loss});
@@ -247,14 +257,10 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
             truth.faults.crystalOutOfRange = flag;
         } else if (!isNumber) {
             known = false;
-        } else if (key == "PaSaturationDbm") {
-            truth.faults.paSaturationDbm = number;
         } else if (key == "FoldbackFromCode") {
             int code = 0;
             known = ParseWhole(text, &code);
             truth.faults.foldbackFromCode = code;
-        } else if (key == "StuckTxDbm") {
-            truth.faults.stuckTxDbm = number;
         } else if (key == "EtStartStatus") {
             lte_et::Faults faults;
             faults.startStatusAt = 0;
@@ -273,6 +279,12 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
             if (known) {
                 capability::SetMmrfItem(handle, item, word);
             }
+        } else if (!IsQuantity(number)) {
+            known = false;
+        } else if (key == "PaSaturationDbm") {
+            truth.faults.paSaturationDbm = number;
+        } else if (key == "StuckTxDbm") {
+            truth.faults.stuckTxDbm = number;
         } else if (key == "ChamberC") {
             truth.thermal.chamberC = number;
         } else if (key == "SelfHeatingC") {
@@ -431,7 +443,7 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
             bench.Instrument().SetLockTimeoutMs(static_cast<std::uint32_t>(number));
         } else if (key == "MultiDutTestMode" && ParseWhole(text, &mode)) {
             bench.Instrument().SetMultiDutTestMode(mode);
-        } else if (noise != noiseKeys.end() && isNumber && number >= 0) {
+        } else if (noise != noiseKeys.end() && isNumber && number >= 0 && IsQuantity(number)) {
             sigma.*(noise->second) = number;
             noiseGiven = true;
         } else {

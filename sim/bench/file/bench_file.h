@@ -21,7 +21,9 @@
 //                a carkit the table serves every carkit. A true loss without its cable loss
 //                goes uncompensated.
 //   [DUT *]      the same keys for every DUT (a DUT's own section after it goes ahead).
-// Lines starting with ';' or '#' are comments.
+// Every number is finite, a whole-number field takes only a whole number it holds, and a
+// quantity (a level, loss, frequency error, temperature or noise) lies within a million of its
+// unit. Lines starting with ';' or '#' are comments.
 
 #include <string>
 

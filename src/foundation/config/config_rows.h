@@ -57,6 +57,12 @@ struct ConfigRow {
 // any finite number reads (NaN and the infinities are no number to the reader).
 inline constexpr double kAnyFinite = std::numeric_limits<double>::infinity();
 
+// The most retries or attempts a setting may ask for. Nothing else ends the tries of an item
+// or a channel that keeps failing (a weak PA, a phone that never answers fails every one),
+// and each try costs its time-outs, so a count beyond what a line waits for is refused before
+// the first try rather than run for hours.
+inline constexpr double kMaxRetryCount = 100;
+
 // The row under another key or in another section: for keys whose name the item family gives
 // and for sections named per band.
 constexpr ConfigRow WithKey(ConfigRow row, const char* key) {

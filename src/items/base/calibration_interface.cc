@@ -31,16 +31,13 @@ int32_t ReadCfgInteger(IItemHandle& owner, const char* section, const char* key,
 
 int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
                        CQuorErrorStatus& status) {
-    // Any negative count reads as "no retry". Nothing else ends the tries of an item that
-    // keeps failing (a weak PA fails every one), so a count beyond what a line waits for is
-    // refused before the first try rather than run for hours.
-    constexpr double kMostRetries = 100;
+    // Any negative count reads as "no retry".
     const ConfigRow row{section,
                         key,
                         ConfigKind::kInteger,
                         "",
                         static_cast<double>(std::numeric_limits<int32_t>::min()),
-                        kMostRetries,
+                        kMaxRetryCount,
                         "0",
                         "the tries of an item after the first"};
     const int32_t count = ConfigReader(owner.GetCfg(), status).Integer(row);

@@ -14,9 +14,6 @@ namespace QUORCalibrationLibrary {
 // The settings every driver reads from "ShareLibrary Settings".
 inline constexpr const char kShareLibrarySettings[] = "ShareLibrary Settings";
 inline constexpr const char kBypassAllChecksKey[] = "by_pass_all_FHC_NSFT_checking_flow";
-// The most retries the connectivity rows take: any count whose try count (count + 1) and
-// attempt loop still fit 32 bits; the attempts also end at the first that passes.
-inline constexpr double kMaxRetryCount = 2147483646;
 
 // A retry count read from the CFG file: a negative value counts as 0, so that the item runs
 // once rather than not at all; more than 100 retries, or a value that is no integer, fails

@@ -16,6 +16,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/gsm_apc_interface.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gge_uts_plan.h"
 #include "platform/gge_uts_records.h"
 
@@ -112,8 +113,10 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // An executed run's results, slot after slot over its steps: the DAC each burst was sent
     // with and its power plus the compensation; logDac also logs the DAC.
     template <typename Entry>
+    // Each burst power is judged first: one that is no number or past any transmitter fails
+    // the item with 5011 naming `call`, before a table or a plan is built from it.
     void StoreResults(Entry& entry, const double (*power)[kUtsSlotCount], int32_t steps,
-                      double compensation, bool logDac);
+                      double compensation, bool logDac, const char* call);
     // How a modulation's sub-bands are calibrated, by the phone's capabilities.
     enum class SubbandPath { kNormal, kClosedLoop, kOpenLoop };
     SubbandPath SubbandPathOf(int32_t modulation) const;
@@ -222,13 +225,16 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
 
 template <typename Entry>
 void CGgeFhcUtsClass::StoreResults(Entry& entry, const double (*power)[kUtsSlotCount],
-                                   int32_t steps, double compensation, bool logDac) {
+                                   int32_t steps, double compensation, bool logDac,
+                                   const char* call) {
     const uint32_t id = Id();
     int32_t k = 0;
     for (int32_t s = 0; s < SlotCount(); ++s) {
         for (int32_t i = 0; i < steps; ++i) {
             entry.dac[k] = entry.request.uss[i].apc_dac_pcl_value[s];
-            entry.power[k] = power[i][s] + compensation;
+            entry.power[k] =
+                JudgeInstrumentReading(id, m_errorStatus, call, power[i][s], kTxPowerReadingDbm) +
+                compensation;
             if (logDac) {
                 Log(id, "apc_dac_pcl_value[%d] = [%d], d_all_burst_power[%d]  = %f", k,
                     entry.dac[k], k, entry.power[k]);

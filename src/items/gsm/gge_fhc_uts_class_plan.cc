@@ -183,7 +183,8 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
                                                             m_resultBuffer.get());
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
-        StoreResults(entry, m_resultBuffer->power, steps, compensation, false);
+        StoreResults(entry, m_resultBuffer->power, steps, compensation, false,
+                     "VANTIX_GGE_FHC_UTS_StartIteration_r");
         Log(id, " MS FHC iterations.... (end)");
     }
 }

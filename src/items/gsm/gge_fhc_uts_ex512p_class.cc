@@ -70,7 +70,8 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
             std::memset(m_result512.get(), 0, sizeof *m_result512);
             SequenceCalls().VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r(
                 static_cast<int>(id), &big.instrument, m_result512.get());
-            StoreResults(big, m_result512->power, steps, PowerCompensation(band, modulation), true);
+            StoreResults(big, m_result512->power, steps, PowerCompensation(band, modulation), true,
+                         "VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r");
             Log(id, " MS FHC iterations.... (end)");
         }
         LogGgeTemperature(Owner(), id);

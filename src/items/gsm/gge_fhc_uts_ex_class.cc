@@ -283,7 +283,8 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             std::memset(m_result100.get(), 0, sizeof *m_result100);
             SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(static_cast<int>(id), &block,
                                                                    m_result100.get());
-            StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true);
+            StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true,
+                         "VANTIX_GGE_FHC_UTS_Ex_StartIteration_r");
             Log(id, " MS FHC iterations.... (end)");
         }
         LogGgeTemperature(Owner(), id);

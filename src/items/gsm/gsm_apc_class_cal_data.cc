@@ -155,17 +155,27 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         std::copy(levelDacs.begin(), levelDacs.end(), table.levelDac);
         const auto levels = static_cast<int>(levelDacs.size());
         found.levels = has(gsm_rows::kTxPowerLevels) ? levels : 0;
+        // The initial table is the start of every level's calibration: each level of the band
+        // needs its DAC (an import keeps the phone's for the levels its file leaves out).
+        const auto bandLevels = static_cast<size_t>(LevelCount(band));
+        if (!import && levelDacs.size() < bandLevels) {
+            reader.Refuse(
+                row(gsm_rows::kTxPowerLevels), nullptr,
+                reader.Raw(row(gsm_rows::kTxPowerLevels), nullptr, kTxPowerLevelDefault[band]),
+                "fewer entries than the band's " + std::to_string(bandLevels) + " levels");
+        }
         static_assert(sizeof table.ramp == kRampProfileBytes, "the ramp area is the profiles");
-        keys.ReadRampProfiles(reader, table.ramp);
+        keys.ReadRampProfiles(reader, table.ramp, true);
         int32_t maxArfcn[kGsmRampSubbandEntries] = {};
         const std::vector<int32_t> maxArfcns =
             reader.IntegerList(row(gsm_rows::kSubbandMaxArfcn), nullptr, kGsmRampSubbandEntries,
                                kSubbandMaxArfcnDefault[band]);
         std::copy(maxArfcns.begin(), maxArfcns.end(), maxArfcn);
         const auto given = static_cast<int>(maxArfcns.size());
-        // The list ends at its first -1; every later entry is unused.
+        // Initial values end at their first -1 and every later entry is unused; an import
+        // takes each entry its file gives (a -1 there is the record's own unused mark).
         size_t count = 0;
-        while (count < static_cast<size_t>(given) && maxArfcn[count] != -1) {
+        while (count < static_cast<size_t>(given) && (import || maxArfcn[count] != -1)) {
             ++count;
         }
         if (!import) {
@@ -175,10 +185,19 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             SubbandEntryOf(&table, j)->maxArfcn =
                 j < count ? static_cast<int16_t>(maxArfcn[j]) : kGsmSubbandUnused;
         }
+        const char* midDefault =
+            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault;
         const std::vector<int32_t> midLevel = reader.IntegerList(
-            row(gsm_rows::kSubbandMidLevel), nullptr, kGsmRampSubbandEntries,
-            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault);
+            row(gsm_rows::kSubbandMidLevel), nullptr, kGsmRampSubbandEntries, midDefault);
         const auto mids = static_cast<int>(midLevel.size());
+        // An open-loop phone weights every sub-band's PCLs around its mid level: a sub-band
+        // the list leaves out would keep a mid level no file gave.
+        if (!import && !closedLoop && midLevel.size() < count) {
+            reader.Refuse(
+                row(gsm_rows::kSubbandMidLevel), nullptr,
+                reader.Raw(row(gsm_rows::kSubbandMidLevel), nullptr, midDefault),
+                "fewer mid levels than the band's " + std::to_string(count) + " sub-bands");
+        }
         // Each weight must fit the 16-bit field in the form it is stored in.
         const ConfigRow& highRow = closedLoop && !import ? gsm_rows::kSubbandHighWeightClosedLoop
                                                          : gsm_rows::kSubbandHighWeight;
@@ -434,6 +453,9 @@ int32_t CGSMApcClass::ImportFromFile(void* file, const char* maskArgument) {
             }
         });
     } catch (...) {
+        // A refused file imports nothing, not the bands read before the refused value.
+        m_imported = false;
+        std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
         return 1;
     }
     return 0;
@@ -584,13 +606,42 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     m_imported = false;
     std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
     GetCapabilityBits(m_bandSupport);
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    // Every supported band's buffer first, then one read of all records, then the
+    // decomposition of each.
+    const char* lids[kGsmBandCount] = {};
+    uint16_t numbers[kGsmBandCount] = {};
+    uint32_t lengths[kGsmBandCount] = {};
+    uint8_t* buffers[kGsmBandCount] = {};
+    uint32_t bands[kGsmBandCount] = {};
+    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
+    int32_t count = 0;
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0) {
             continue;
         }
-        std::unique_ptr<uint8_t[]> buffer;
-        uint32_t length = 0;
-        if (ReadRampRecord(band, &buffer, &length, &m_txBlocks[band]) != 0) {
+        uint8_t* raw = nullptr;
+        const QUOR_RESULT result =
+            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &lengths[count]);
+        owned[count].reset(raw);
+        if (result != 0) {
+            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
+            return 1;
+        }
+        lids[count] = kGsmRampTableRecord[band];
+        numbers[count] = 1;
+        buffers[count] = raw;
+        bands[count] = band;
+        ++count;
+    }
+    const QUOR_RESULT read = ReadFromNvramByNum(id, count, lids, numbers, buffers, lengths);
+    if (read != 0) {
+        RecordCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
+        return 1;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(
+                static_cast<int>(id), &m_txBlocks[bands[k]], buffers[k], lengths[k]) != 0) {
             return 1;
         }
     }
@@ -721,12 +772,12 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         // The phone's record first: what the file did not carry keeps the phone's values.
         QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone);
         if (result != 0) {
-            return result;
+            return 1;
         }
         unsigned int version = 0;
         result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         if (result != 0) {
-            return result;
+            return 1;
         }
         GsmRampTable prepared{};
         PrepareRampTable(band, &prepared);
@@ -734,7 +785,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
                                                                  owned[count].get(), length);
         if (result != 0) {
-            return result;
+            return 1;
         }
         lids[count] = lid;
         numbers[count] = 1;
@@ -742,13 +793,8 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         buffers[count] = owned[count].get();
         ++count;
     }
-    if (WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0) {
-        const std::string detail = ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 1);
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
-        return 1;
-    }
-    return 0;
+    // The refused write is recorded with the phone's own code and text; the slot answers 1.
+    return WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0 ? 1 : 0;
 }
 
 int32_t CGSMApcClass::WriteTxpcRecordToTarget() {

@@ -27,7 +27,6 @@ inline constexpr double kAnyReal = 1e9;
 inline constexpr double kMaxTxPowerDbm = 127.0;
 inline constexpr double kMaxPowerMarker = 999.0;
 inline constexpr double kMaxU16 = 65535;
-inline constexpr double kMaxRetryCount = 100;
 inline constexpr double kMaxRxStepsPerList = 255;  // the step counts are single bytes
 
 // clang-format off

@@ -27,7 +27,6 @@ inline constexpr double kAnyReal = 1e9;
 inline constexpr double kMaxI32 = 2147483647.0;
 inline constexpr double kMaxU16 = 65535;
 inline constexpr double kMaxByte = 255;
-inline constexpr double kMaxRetryCount = 100;
 inline constexpr double kMaxTxPowerDbm = 127.0;
 inline constexpr double kMaxPowerMarker = 999.0;
 

@@ -59,13 +59,17 @@ inline std::vector<std::string> Refused(const ConfigRow& row) {
                                           : std::vector<std::string>{};
         default: {
             const bool integer = IsInteger(row.kind);
-            const double step = integer ? 1.0 : 0.5;
+            // Half a unit past an end, or more past an end where half a unit is below the
+            // precision of a double.
+            const auto step = [integer](double end) {
+                return integer ? 1.0 : std::max(0.5, std::fabs(end) * 1e-9);
+            };
             std::vector<std::string> refused{"abc"};
             if (std::isfinite(row.min)) {
-                refused.push_back(Number(row.min - step, integer));
+                refused.push_back(Number(row.min - step(row.min), integer));
             }
             if (std::isfinite(row.max)) {
-                refused.push_back(Number(row.max + step, integer));
+                refused.push_back(Number(row.max + step(row.max), integer));
             }
             return refused;
         }
@@ -178,8 +182,16 @@ class RowTableChecker {
                                 row.kind == ConfigKind::kRealList;
             if (number) {
                 const bool integer = IsInteger(row.kind);
-                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.min), integer) + "\n"), "");
-                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.max), integer) + "\n"), "");
+                // A list holds the fewest entries its row takes, each at the end.
+                const auto end = [&row, integer](double value) {
+                    std::string text = Number(FileEnd(value), integer);
+                    for (int k = 1; k < row.minCount; ++k) {
+                        text += "," + Number(FileEnd(value), integer);
+                    }
+                    return text;
+                };
+                EXPECT_EQ(Read(row, key + "=" + end(row.min) + "\n"), "");
+                EXPECT_EQ(Read(row, key + "=" + end(row.max) + "\n"), "");
             }
         }
     }

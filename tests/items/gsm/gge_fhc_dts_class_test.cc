@@ -229,18 +229,28 @@ TEST_F(FhcDtsTest, ARetryAfterFailedQueriesTakesTheAttemptThatSucceeds) {
 }
 
 TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn) {
-    // With a failing downlink command every attempt costs the phone's time-out: the bound
-    // keeps the run finite.
-    Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=2147483647\n");
-    FailNext("QUOR_Rf_GetFdtDL_r", 1000);
-    auto item = MakeItem();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(LastStatus().code, 1002u);
-    EXPECT_EQ(LastStatus().detail.rfind("Section:[GSM Common], Keyword:retry, value:2147483647", 0),
-              0u)
-        << LastStatus().detail;
-    EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 0u);
-    EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 0u);
+    // A hundred attempts are taken: the sequence that succeeds on its third ends the run.
+    Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=100\n");
+    FailNext("QUOR_Rf_GetFdtDL_r", 2);
+    ASSERT_EQ(MakeItem()->RunCalibration(), 0u) << LastStatus().item;
+    // With a failing downlink command every attempt costs the phone's time-out: beyond a
+    // hundred the count is refused before the first attempt.
+    for (const char* retry : {"101", "1000000", "2147483647"}) {
+        SCOPED_TRACE(retry);
+        quorsim::journal::Clear();
+        quorsim::failures::Clear();
+        Prepare(std::string("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=") + retry + "\n");
+        FailNext("QUOR_Rf_GetFdtDL_r", 1000);
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(LastStatus().code, 1002u);
+        EXPECT_EQ(LastStatus().detail.rfind(
+                      std::string("Section:[GSM Common], Keyword:retry, value:") + retry, 0),
+                  0u)
+            << LastStatus().detail;
+        EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 0u);
+    }
 }
 
 TEST_F(FhcDtsTest, ARetryCountBelowOneFailsBeforeTheSequenceIsSent) {

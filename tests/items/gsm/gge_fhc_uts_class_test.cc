@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gge_fhc_uts_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -92,7 +93,7 @@ TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
         const char* name;
         std::function<void(quorsim::PhoneTruth&)> fault;
         const char* table;  // more of the CFG's Tx PCL table
-        int failingPcl;     // a PCL whose limits the sweep cannot meet
+        int failingPcl;     // a PCL whose limits the sweep cannot meet; 0: no power is a number
     } const cases[] = {
         {"stuck at 10 dBm", [](quorsim::PhoneTruth& t) { t.faults.stuckTxDbm = 10.0; }, "", 5},
         {"saturating at 20 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = 20.0; },
@@ -108,7 +109,7 @@ TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
          [](quorsim::PhoneTruth& t) {
              t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");
          },
-         "", 5},
+         "", 0},
         // A healthy phone, but the first wanted power lies above its PA's saturation (37 dBm).
         {"40 dBm wanted", [](quorsim::PhoneTruth&) {},
          "GSM900_WANTED_P=40,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n", 19},
@@ -123,15 +124,25 @@ TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
         CGgeFhcUtsClass* item = MakeUts(true, false);
         const size_t rowsBefore = ReportLinesWith("-Tx-FHC-PCL").size();
         EXPECT_EQ(item->RunCalibration(), 1u);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-        EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
-        const std::string name = "GSM900-Tx-FHC-PCL" + std::to_string(c.failingPcl) + " ";
-        size_t failing = 0;
-        for (const std::string& row : ReportLinesWith(name)) {
-            failing += row.find("FAIL") != std::string::npos ? 1 : 0;
+        if (c.failingPcl == 0) {
+            // Burst powers that are no number are no measurement to evaluate: the sweep's
+            // reading fails the item naming the iteration.
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+            EXPECT_EQ(std::string(item->ErrorStatus().GetDetail())
+                          .rfind("Call:VANTIX_GGE_FHC_UTS_StartIteration_r, Reading:", 0),
+                      0u)
+                << item->ErrorStatus().GetDetail();
+        } else {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
+            const std::string name = "GSM900-Tx-FHC-PCL" + std::to_string(c.failingPcl) + " ";
+            size_t failing = 0;
+            for (const std::string& row : ReportLinesWith(name)) {
+                failing += row.find("FAIL") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_GE(failing, 1u);
+            EXPECT_GT(ReportLinesWith("-Tx-FHC-PCL").size(), rowsBefore);
         }
-        EXPECT_GE(failing, 1u);
-        EXPECT_GT(ReportLinesWith("-Tx-FHC-PCL").size(), rowsBefore);
         // The failed sweep leaves the GSM900 table as the initial values made it.
         CGSMApcClass initial(handle_, id_, true);
         initial.ParseCalibrationConfig();
@@ -281,6 +292,38 @@ TEST_F(UtsTest, ARefusedSweepOrMeasurementFailsTheItemAndStopsThePhone) {
         }
         EXPECT_GE(lastStop, lastSweep) << c.function;
         quorsim::failures::Clear();
+    }
+}
+
+// A link whose loss makes every burst power absurd (no number, infinite, beyond any
+// transmitter): the sweep's readings fail the item with 5011 naming the iteration, and
+// nothing reaches the phone's records after the sweep (the initial values went before it).
+TEST_F(UtsTest, AbsurdBurstPowersFailTheSweepBeforeAnyTable) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), edge_testing::kTxPort, 0,
+                                 {{8000, absurd.value}, {19000, absurd.value}});
+        UseUtsCfg("0x04");
+        UseEdgeIni();
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        quorsim::journal::Clear();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        // An infinite loss against a finite cable loss reads as no number.
+        const std::string reading =
+            std::string("Call:VANTIX_GGE_FHC_UTS_StartIteration_r, Reading:") +
+            (std::isfinite(absurd.value) ? absurd.asLoss : "");
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        bool swept = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            swept = swept || entry.function == "VANTIX_GGE_FHC_UTS_StartIteration_r";
+            if (swept) {
+                EXPECT_NE(entry.function, "QUOR_Rf_SetTxData_r");
+                EXPECT_NE(entry.function, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r");
+            }
+        }
+        EXPECT_TRUE(swept);
     }
 }
 

@@ -193,6 +193,53 @@ TEST_F(GsmApcCalDataTest, AnImportWritesWhatTheFileHoldsAndKeepsThePhonesOtherVa
     }
 }
 
+// A ramp profile the file gives only in part would send the bytes it leaves out to the phone:
+// the import is refused with the INI's 2002 naming the key, and the write that follows sends
+// nothing, not even the band read before the refused one.
+TEST_F(GsmApcCalDataTest, AnImportOfAPartialRampProfileIsRefusedAndWritesNothing) {
+    const std::vector<uint8_t> gsm850 = Store(kRampLid[1]);
+    const std::vector<uint8_t> gsm900 = Store(kRampLid[2]);
+    auto file = File("partial_profile.ini",
+                     "[GSM850 level, ramp]\nAPC dc offset=300\n"
+                     "[GSM900 level, ramp]\nprofile 2 ramp up=0,0,12\n");
+    auto item = Make();
+    EXPECT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 1);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "Section:[GSM900 level, ramp], Keyword:profile 2 ramp up, value:0,0,12");
+    EXPECT_FALSE(item->IsBandImported(1));
+    EXPECT_FALSE(item->IsBandImported(2));
+    quorsim::journal::Clear();
+    EXPECT_EQ(item->WriteToTarget(TargetMask(1)), 0);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_EQ(Store(kRampLid[1]), gsm850);
+    EXPECT_EQ(Store(kRampLid[2]), gsm900);
+}
+
+// Initial values end the sub-band list at its first -1; an import carries every entry of the
+// file into the record, the -1 as the record's 0xFFFF. The keys the file lacks keep the
+// phone's values.
+TEST_F(GsmApcCalDataTest, AnImportKeepsTheSubbandsAfterAnUnusedEntry) {
+    const GsmRampTable dcs = PhoneTable(3);
+    auto file =
+        File("subbands.ini", "[DCS1800 level, ramp]\nSubband max arfcn=540,580,-1,860,885,-1\n");
+    auto item = Make();
+    ASSERT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 0);
+    ASSERT_EQ(item->WriteToTarget(TargetMask(1)), 0) << item->ErrorStatus().GetStatusText();
+    GsmRampTable written{};
+    const std::vector<uint8_t> record = Store(kRampLid[3]);
+    ASSERT_EQ(record.size(), sizeof written);
+    std::memcpy(&written, record.data(), sizeof written);
+    const int expected[] = {540, 580, 0xFFFF, 860, 885, 0xFFFF};
+    for (size_t j = 0; j < 6; ++j) {
+        EXPECT_EQ(static_cast<uint16_t>(written.subbands[j].maxArfcn), expected[j]) << j;
+    }
+    EXPECT_EQ(int{written.subbands[6].maxArfcn}, int{dcs.subbands[6].maxArfcn});
+    EXPECT_EQ(int{written.levelDac[0]}, int{dcs.levelDac[0]});
+    EXPECT_EQ(int{written.subbands[0].weightA}, int{dcs.subbands[0].weightA});
+    EXPECT_EQ(uint32_t{written.packed}, uint32_t{dcs.packed});  // both DC offsets, lowest power
+}
+
 TEST_F(GsmApcCalDataTest, FileValuesConvertAsTheirFormsSay) {
     struct Case {
         const char* ini;
@@ -280,6 +327,77 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
         EXPECT_STREQ(description, name);
         EXPECT_STREQ(rat, "GSM");
     }
+}
+
+// A ramp write the phone refuses answers the slot's 1, whatever code the phone gave (7 here),
+// records 4001 naming the refused command with the phone's code, and leaves every ramp record
+// as it was.
+TEST_F(GsmApcCalDataTest, ARefusedRampWriteAnswersOneAndChangesNoRecord) {
+    auto file = File("ramp.ini", "[GSM900 level, ramp]\nAPC dc offset=300\n");
+    for (const char* function :
+         {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", "QUOR_NVRAM_GetLIDVersion_r",
+          "QUOR_NVRAM_Compose_rampTable_r", "QUOR_NVRAM_4Bytes_LID_Write_Ex_r"}) {
+        SCOPED_TRACE(function);
+        const std::vector<uint8_t> gsm900 = Store(kRampLid[2]);
+        auto item = Make();
+        ASSERT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 0);
+        InjectAlone(Id(), {function, 0, 1});
+        EXPECT_EQ(item->WriteToTarget(TargetMask(1)), 1);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(std::string("Command:") + function + ", ReturnCode:7", 0), 0u)
+            << detail;
+        EXPECT_EQ(Store(kRampLid[2]), gsm900);
+        quorsim::failures::Clear();
+    }
+}
+
+// A read from the phone asks the length of every band's ramp record first, then reads all
+// four records, then decomposes them.
+TEST_F(GsmApcCalDataTest, AReadFromThePhonePreparesReadsAndThenDecomposesEveryBand) {
+    auto item = Make();
+    quorsim::journal::Clear();
+    ASSERT_EQ(item->ReadFromTarget(TargetMask(1)), 0) << item->ErrorStatus().GetStatusText();
+    std::vector<std::string> order;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_NVRAM_GetRecLen_r" ||
+            entry.function == "QUOR_NVRAM_4Bytes_LID_Read_Ex_r" ||
+            entry.function == "QUOR_NVRAM_Decompose_rampTable_r") {
+            order.push_back(entry.function);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "QUOR_NVRAM_GetRecLen_r",           "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_GetRecLen_r",           "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",  "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+        "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",  "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+        "QUOR_NVRAM_Decompose_rampTable_r", "QUOR_NVRAM_Decompose_rampTable_r",
+        "QUOR_NVRAM_Decompose_rampTable_r", "QUOR_NVRAM_Decompose_rampTable_r"};
+    EXPECT_EQ(order, expected);
+    for (uint32_t band = 1; band <= 4; ++band) {
+        EXPECT_TRUE(item->IsBandImported(band)) << band;
+    }
+
+    // A battery table the phone never filled reads as unity (0x4000 in the Q14 form); one it
+    // filled keeps its values. A length the phone does not give ends the read with 1.
+    GsmRampTable blank = PhoneTable(2);
+    std::memset(blank.tail, 0, 18);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kRampLid[2], 1, Bytes(&blank, sizeof blank)));
+    auto reader = Make();
+    ASSERT_EQ(reader->ReadFromTarget(TargetMask(1)), 0);
+    for (size_t k = 0; k < 9; ++k) {
+        uint16_t value = 0;
+        std::memcpy(&value, reader->RampTable(2).tail + 2 * k, 2);
+        EXPECT_EQ(value, 0x4000) << k;
+        std::memcpy(&value, reader->RampTable(3).tail + 2 * k, 2);
+        EXPECT_EQ(value, 16384 - 100 * k) << k;
+    }
+    InjectAlone(Id(), {"QUOR_NVRAM_GetRecLen_r", 0, 2});
+    auto refused = Make();
+    EXPECT_EQ(refused->ReadFromTarget(TargetMask(1)), 1);
+    EXPECT_EQ(refused->ErrorStatus().GetCode(), 4001);
+    EXPECT_FALSE(refused->IsBandImported(1));
+    quorsim::failures::Clear();
 }
 
 TEST_F(GsmApcCalDataTest, AWideTemperaturePhoneRoundTripsItsTxDataRecord) {

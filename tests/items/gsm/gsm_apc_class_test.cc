@@ -399,6 +399,62 @@ TEST_F(GsmApcClassTest, HostileTxPclValuesAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Hostile initial values of a level ramp section (GSM900: 15 levels, ten sub-bands by default).
+// A table that leaves levels, profile bytes or sub-band mid levels without a value, or a value
+// past its field or no number, is refused with the INI's 2002 naming section, key and value
+// before any burst: no ramp record is written and the result file gains no ramp section.
+TEST_F(GsmApcClassTest, HostileLevelRampValuesAreRefusedBeforeAnythingIsWritten) {
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+    ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"TX power level", "300"},
+        {"TX power level", "300,301,302,303,304,305,306,307,308,309,310,311,312,313"},
+        {"TX power level", ""},
+        {"TX power level", "300,301,302,303,304,305,306,307,308,309,310,311,312,313,9999999999"},
+        {"profile 0 ramp up", "0,0,12"},
+        {"profile 15 ramp down", "255,255,246,214,158,99,44,13,0,0,0,0,0,0,0"},
+        {"profile 3 ramp up", "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,256"},
+        {"Subband mid level", "19"},
+        {"Subband mid level", "19,19,19,19,19,19,19,19,19"},
+        {"Subband max arfcn", "17,35,nan"},
+        {"Subband max arfcn", "17,35,2000,-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        UseCfg("[Frequency Bank]\nbank=0x04\n");
+        UseIni(std::string("[GSM900 level, ramp]\n") + c.key + "=" + c.value + "\n");
+        quorsim::journal::Clear();
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(
+            std::string(item->ErrorStatus().GetDetail()),
+            std::string("Section:[GSM900 level, ramp], Keyword:") + c.key + ", value:" + c.value);
+        for (uint32_t band = 1; band <= 4; ++band) {
+            EXPECT_EQ(WritesOf(kRampLid[band]), 0u) << "band " << band;
+        }
+        EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("GSM900 level, ramp"));
+    }
+    // The edges that still name every value: GSM900's fifteen levels (the sixteenth repeats
+    // the fifteenth) and one mid level for each of three sub-bands (a list without its -1
+    // ends where it ends).
+    UseIni(
+        "[GSM900 level, ramp]\n"
+        "TX power level=300,301,302,303,304,305,306,307,308,309,310,311,312,313,314\n"
+        "Subband max arfcn=40,80,124\nSubband mid level=12,12,12\n");
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    EXPECT_NO_THROW(item->PopulateInitialValues()) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(int{item->RampTable(2).levelDac[14]}, 314);
+    EXPECT_EQ(int{item->RampTable(2).subbands[2].midLevel}, 12);
+    EXPECT_EQ(int{item->RampTable(2).subbands[2].maxArfcn}, 124);
+    EXPECT_EQ(static_cast<uint16_t>(item->RampTable(2).subbands[3].maxArfcn), 0xFFFF);
+}
+
 // A PA stuck at one output: the item can only move the DAC and judge the last measurement.
 class StuckPaTest : public GsmApcClassTest {
   protected:

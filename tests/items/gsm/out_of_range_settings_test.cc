@@ -120,7 +120,8 @@ TEST_F(OutOfRangeSettingsTest, TheFieldsEdgesStillReachThePhone) {
     // narrower guess.
     const WrapCase edges[] = {
         {Item::kGmsk, File::kIni, "GSM900 level, ramp", "APC dc offset", "1023"},
-        {Item::kGmsk, File::kIni, "GSM900 level, ramp", "profile 0 ramp up", "0,255"},
+        {Item::kGmsk, File::kIni, "GSM900 level, ramp", "profile 0 ramp up",
+         "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,255"},
         {Item::kGmsk, File::kIni, "GSM900 level, ramp", "TX AFC DAC offset", "-32768"},
         {Item::kEpsk, File::kIni, "EPSK GSM900 level, ramp", "Interslot lowest DAC", "255"},
         {Item::kEpsk, File::kIni, "EPSK GSM900 level, ramp", "TX AFC DAC offset", "32767"},

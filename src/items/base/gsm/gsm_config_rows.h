@@ -4,12 +4,14 @@
 // band carry "%s" for the band's name (kGsmBandName: GSM850, GSM900, DCS1800, PCS1900).
 //
 // Why each range exists: a count or an attempt count ends where the field or loop counter
-// that holds it would wrap, or where the record it fills ends (each count's row says which);
+// that holds it would wrap, or where the record it fills ends (each count's row says which),
+// and the tries of a step that keeps failing end at kMaxRetryCount;
 // a Tx power from -60 to +40 dBm is what the analyser is set to expect and a downlink level
 // from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver);
 // DACs, ADCs and channels end where their fields do; a temperature is handed to the phone as a
 // signed 16-bit value.
 
+#include <limits>
 #include <string>
 
 #include "foundation/config/config_rows.h"
@@ -44,6 +46,7 @@ inline constexpr double kMaxSamples = 1000;
 inline constexpr double kMaxApcDac = 1023;      // the APC DAC is 10 bits wide
 inline constexpr double kMaxAdc = 65535;        // 16-bit ADC fields
 inline constexpr double kMaxArfcn = 1023;       // every GSM band's channels lie below 1024
+inline constexpr double kMaxFloat = std::numeric_limits<float>::max();  // a 32-bit float field
 inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
 
 // ---- The common part of every GSM item ----
@@ -74,7 +77,7 @@ inline constexpr ConfigRow kC0Arfcn[kGsmBandCount] = {
 inline constexpr ConfigRow kCsvLog{
     kGsmCommonSection, "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 inline constexpr ConfigRow kCommandRetry{
-    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxInclusiveCount, "1",
+    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxRetryCount, "1",
     "the attempts of a downlink sequence"};
 
 // ---- The Tx power base (section "TX PCL table") ----
@@ -104,12 +107,13 @@ inline constexpr ConfigRow kTxpcTemperature{
 inline constexpr ConfigRow kTadcCurrentTemperature{
     "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", K::kReal, "degrees", -kMaxTemperature - 1, kMaxTemperature,
     "25.0", "the temperature the ADC table was taken at"};
+// The compensation limits are only compared with a sub-band's compensation.
 inline constexpr ConfigRow kMinSubbandComp{
-    kGsmTxPclTableSection, "TXPC_MIN_SUBBAND_COMP", K::kReal, "dB", -40, 40, "-10.0",
-    "the lowest sub-band compensation"};
+    kGsmTxPclTableSection, "TXPC_MIN_SUBBAND_COMP", K::kReal, "dB", -kAnyFinite, kAnyFinite,
+    "-10.0", "the lowest sub-band compensation"};
 inline constexpr ConfigRow kMaxSubbandComp{
-    kGsmTxPclTableSection, "TXPC_MAX_SUBBAND_COMP", K::kReal, "dB", -40, 40, "10.0",
-    "the highest sub-band compensation"};
+    kGsmTxPclTableSection, "TXPC_MAX_SUBBAND_COMP", K::kReal, "dB", -kAnyFinite, kAnyFinite,
+    "10.0", "the highest sub-band compensation"};
 inline constexpr ConfigRow kPclDacDeltaRange{
     kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE", K::kInteger, "DAC", 0, kMaxApcDac,
     "12", "the largest DAC step between levels"};
@@ -128,12 +132,13 @@ inline constexpr ConfigRow kSubbandLowWeighting{
 inline constexpr ConfigRow kFlatnessCheckPcl{
     kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_CHECK_PCL", K::kInteger, "", -1, 31, "-1",
     "the PCL of the flatness check (-1: none)"};
+// A flatness range is only compared with a power difference, and kept as a 32-bit float.
 inline constexpr ConfigRow kFlatnessRange{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE", K::kReal, "dB", 0, 10, "0.3",
-    "the flatness range of a sub-band"};
+    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE", K::kReal, "dB", -kMaxFloat, kMaxFloat,
+    "0.3", "the flatness range of a sub-band (a 32-bit float)"};
 inline constexpr ConfigRow kFlatnessRangeMidLevel{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", 0, 10, "0.3",
-    "the flatness range of a sub-band's middle level"};
+    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", -kMaxFloat,
+    kMaxFloat, "0.3", "the flatness range of a sub-band's middle level (a 32-bit float)"};
 inline constexpr ConfigRow kTxPdFrames{
     kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxPdFrames, "0",
     "the frames per step of a detector sweep"};
@@ -448,7 +453,7 @@ inline constexpr ConfigRow kRxLoss{
 
 // ---- The W coefficient items (section "W coefficient calibration") ----
 inline constexpr ConfigRow kWRetryCount{
-    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxInclusiveCount, "5",
+    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxRetryCount, "5",
     "the attempts of a W measurement"};
 inline constexpr ConfigRow kWCellPower{
     "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",

@@ -66,11 +66,17 @@ void GsmSectionKeys::WriteReals(TIniFile* file, const ConfigRow& row,
     file->WriteString(m_section, ConfigKeyName(row, part).c_str(), Joined(values, Fixed).c_str());
 }
 
-void GsmSectionKeys::ReadRampProfiles(ConfigReader& reader, uint8_t* ramp) const {
+void GsmSectionKeys::ReadRampProfiles(ConfigReader& reader, uint8_t* ramp, bool whole) const {
     for (size_t k = 0; k < kRampProfileKeys; ++k) {
+        const ConfigRow row = Row(ProfileRow(k));
+        const std::string number = ProfileNumber(k);
+        const char* fallback = k % 2 == 0 ? kRampUpDefault : kRampDownDefault;
         const std::vector<int32_t> bytes =
-            reader.IntegerList(Row(ProfileRow(k)), ProfileNumber(k).c_str(), kRampProfileKeyBytes,
-                               k % 2 == 0 ? kRampUpDefault : kRampDownDefault);
+            reader.IntegerList(row, number.c_str(), kRampProfileKeyBytes, fallback);
+        if (whole && bytes.size() < kRampProfileKeyBytes) {
+            reader.Refuse(row, number.c_str(), reader.Raw(row, number.c_str(), fallback),
+                          "fewer than the profile's 16 bytes");
+        }
         // The row holds every value to a byte.
         std::transform(bytes.begin(), bytes.end(), ramp + kRampProfileKeyBytes * k,
                        [](int32_t v) { return static_cast<uint8_t>(v); });

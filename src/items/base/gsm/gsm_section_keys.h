@@ -47,8 +47,9 @@ class GsmSectionKeys {
                     const char* part = nullptr) const;
 
     // The 32 ramp-profile keys into `ramp` (kRampProfileBytes): a key the file lacks takes the
-    // default ramp up or down; a shorter list leaves the key's later bytes as they are.
-    void ReadRampProfiles(ConfigReader& reader, uint8_t* ramp) const;
+    // default ramp up or down; a shorter list leaves the key's later bytes as they are, unless
+    // `whole`: then a key that names fewer than its 16 bytes is refused.
+    void ReadRampProfiles(ConfigReader& reader, uint8_t* ramp, bool whole = false) const;
     void WriteRampProfiles(TIniFile* file, const uint8_t* ramp) const;
     // Bit k set when the file holds ramp-profile key k.
     uint32_t RampProfilesFound(TIniFile* file) const;

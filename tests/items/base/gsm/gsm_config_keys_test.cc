@@ -36,7 +36,8 @@ struct KeyCase {
 // runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC values, Tx
 // powers -60..40 dBm, downlink powers -130..0 dBm, temperatures the phone's signed 16 bits,
 // PCLs 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
-// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer.
+// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A limit only
+// compared refuses what is no finite number, or what a 32-bit float does not hold.
 const KeyCase kKeys[] = {
     {Step::kApcConfig, "Downlink power", "P_DL", "-130.5", "0.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
@@ -53,16 +54,17 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-32768.5", "32767.5"},
     {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-32768.5",
      "32767.5"},
-    {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41", "41"},
-    {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-41", "41"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-inf", "nan"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-inf", "inf"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "-1", "1024"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "-1", "101"},
     {Step::kApcConfig, "TX PCL table", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", "-4294967296", "0x1"},
     {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-4294967296", "0x1"},
     {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
-    {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-0.1", "10.1"},
-    {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1", "10.1"},
+    {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-3.5e38", "3.5e38"},
+    {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-3.5e38",
+     "3.5e38"},
     {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "17179862"},
     {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
@@ -155,6 +157,12 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "17179861"},
         {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "100"},
         {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60,40"},
+        // Values only compared: a compensation limit of 41 dB, a flatness range of 10.5 dB or
+        // of -1 dB (which no sub-band meets: it fails after its iterations).
+        {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41"},
+        {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "41"},
+        {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "10.5"},
+        {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-1"},
         {Step::kApcConfig, "Frequency Bank", "bank", "0x02"},
         {Step::kAfcConfig, "AFC Calibration", "N_AFC", "65535"},
         {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "1000"},

@@ -99,6 +99,31 @@ TEST_F(GsmSectionKeysTest, AFileWithSomeProfilesNotesThemAndTheRestTakeTheDefaul
     EXPECT_EQ(key(31), down);
 }
 
+// Read whole, a profile key names all 16 bytes: one short is refused naming the key, a full
+// one reads. Only profiles 0 to 15 exist: a "profile 16" key is no profile of the section.
+TEST_F(GsmSectionKeysTest, AWholeReadRefusesAProfileShortOfSixteenBytes) {
+    TIniFile& file = File(std::string("[") + kSection +
+                          "]\n"
+                          "profile 1 ramp up = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n"
+                          "profile 16 ramp up = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n");
+    const GsmSectionKeys keys(kSection);
+    EXPECT_EQ(keys.RampProfilesFound(&file), 1u << 2);
+    uint8_t ramp[kRampProfileBytes] = {};
+    ConfigReader reader(&file, status_);
+    EXPECT_NO_THROW(keys.ReadRampProfiles(reader, ramp, true));
+    EXPECT_EQ(ramp[16 * 2 + 15], 16);
+
+    TIniFile& shorter =
+        File(std::string("[") + kSection +
+             "]\nprofile 7 ramp down = 255,255,246,214,158,99,44,13,0,0,0,0,0,0,0\n");
+    ConfigReader strict(&shorter, status_);
+    EXPECT_THROW(keys.ReadRampProfiles(strict, ramp, true), CQuorErrorStatus);
+    EXPECT_EQ(status_.GetCode(), 2002);
+    EXPECT_STREQ(status_.GetDetail(),
+                 "Section:[GSM900 level, ramp], Keyword:profile 7 ramp down, "
+                 "value:255,255,246,214,158,99,44,13,0,0,0,0,0,0,0");
+}
+
 TEST_F(GsmSectionKeysTest, ARampByteBeyondAByteIsRefusedByName) {
     TIniFile& file = File(std::string("[") + kSection + "]\nprofile 3 ramp up = 0,256\n");
     ConfigReader reader(&file, status_);
