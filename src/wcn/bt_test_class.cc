@@ -624,9 +624,14 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
 void CBTTestClass::ReportCheck(const bt::BtCheckReport& report) {
     for (const std::string& line : report.logs)
         Log(m_handleId, "%s", line.c_str());
-    for (const std::string& line : report.lines) {
-        Log(m_handleId, "%s", line.c_str());
-        m_owner->AddReportLine(kReportSection, line);
+    size_t note = 0;
+    for (size_t i = 0; i <= report.lines.size(); ++i) {
+        for (; note < report.notes.size() && report.notes[note].first == i; ++note)
+            Log(m_handleId, "%s", report.notes[note].second.c_str());
+        if (i == report.lines.size())
+            break;
+        Log(m_handleId, "%s", report.lines[i].c_str());
+        m_owner->AddReportLine(kReportSection, report.lines[i]);
     }
     for (const bt::BtReportRow& row : report.rows) {
         m_reportManager.SetProperty(0, row.name.c_str());

@@ -199,6 +199,33 @@ TEST(BtTxChecks, ValuesThatAreNoNumberFail) {
         << bleReport.lines[2];
 }
 
+// The log follows the walk: each case's line, then "Check test items of case"; each BLE
+// channel logs its PHY and its six check switches before its channel line. BR/EDR channels log
+// no switches.
+TEST(BtTxChecks, TheWalkLogsEachCaseAndEachBleChannelsSwitches) {
+    BtTxTestCase ble = TxCase(kBle, Bits({kCheckPower, kCheckDrift, kCheckDf2Max}), 3);
+    ble.phy = 2;
+    ble.channels = {0, 19};
+    const BtCheckReport report =
+        CheckTxResults({ble}, {{3, {{0, BrResult()}, {19, BrResult()}}}}, kBle);
+    // Case line; channel 0, its power line; channel 19, its power line.
+    ASSERT_EQ(report.lines.size(), 5u);
+    std::vector<std::pair<size_t, std::string>> expected = {{1, "Check test items of case 3"}};
+    for (size_t before : {1u, 3u}) {
+        for (const char* note :
+             {"bt_test_phy: 2", "bt_tx_power_check: 1", "bt_tx_freq_offset_check: 0",
+              "bt_tx_DF1_check: 0", "bt_tx_DF2_check: 1", "bt_tx_DF2DF1_check: 0",
+              "bt_tx_drift_check: 1"})
+            expected.push_back({before, note});
+    }
+    EXPECT_EQ(report.notes, expected);
+
+    BtTxTestCase br = TxCase(kBrEdr, Bits({kCheckPower}), 4);
+    const BtCheckReport brReport = CheckTxResults({br}, {{4, {{0, BrResult()}}}}, kBrEdr);
+    EXPECT_EQ(brReport.notes,
+              (std::vector<std::pair<size_t, std::string>>{{1, "Check test items of case 4"}}));
+}
+
 TEST(BtTxChecks, MissingResultsSkipCasesAndEndChannels) {
     BtTxTestCase one = TxCase(kBrEdr, Bits({kCheckPower}), 1);
     BtTxTestCase two = TxCase(kBrEdr, Bits({kCheckPower}), 2);
