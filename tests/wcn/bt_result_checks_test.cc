@@ -95,6 +95,33 @@ TEST(BtTxChecks, BoundsAreInclusiveAndLineAndRowAgree) {
     }
 }
 
+// The one-sided items take their limit as passing: a DEVM at its limit and a DF2 at its
+// minimum pass; each row says which limit it judged.
+TEST(BtTxChecks, OneSidedItemsTakeTheirLimitAndSayWhichSide) {
+    BtTxTestCase edrCase = TxCase(kBrEdr, Bits({kCheckPower, kCheckPeakDevm}));
+    edrCase.outputPower = {4.0, 13.0};
+    edrCase.peakDevmLimit = 0.35;
+    BtTxChannelResult edr = BrResult();
+    edr.modType = 1;
+    for (const double devm : {0.35, 0.3501}) {
+        edr.peakDevm = devm;
+        const BtCheckReport report = CheckTxResults({edrCase}, {{1, {{0, edr}}}}, kBrEdr);
+        ASSERT_EQ(report.rows.size(), 2u) << devm;
+        EXPECT_EQ(report.rows[0].limits, BtRowLimits::Both);
+        EXPECT_EQ(report.rows[1].item, "PeakDEVM");
+        EXPECT_EQ(report.rows[1].limits, BtRowLimits::Upper);
+        EXPECT_DOUBLE_EQ(report.rows[1].high, 0.35);
+        EXPECT_EQ(report.rows[1].passed, devm == 0.35) << devm;
+    }
+    BtTxTestCase brCase = TxCase(kBrEdr, Bits({kCheckDf2Max}));
+    brCase.df2MaxMin = 140.0;  // the result's DF2
+    const BtCheckReport br = CheckTxResults({brCase}, {{1, {{0, BrResult()}}}}, kBrEdr);
+    ASSERT_EQ(br.rows.size(), 1u);
+    EXPECT_EQ(br.rows[0].limits, BtRowLimits::Lower);
+    EXPECT_DOUBLE_EQ(br.rows[0].low, 140.0);
+    EXPECT_TRUE(br.rows[0].passed);
+}
+
 TEST(BtTxChecks, ItemsFollowTheKindOfResult) {
     BtTxChannelResult edr = BrResult();
     edr.modType = 1;

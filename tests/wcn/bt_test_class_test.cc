@@ -668,6 +668,13 @@ TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
     }
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DF1 invalib").size(), 1u);
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
+
+    // The attempt itself passes a value that is no number: with "Retry" 1 it is not repeated.
+    UseCfg(Common(1) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           BrChecks() + TxLimits(13.0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").size(), 1u);
 }
 
 // A firmware of two radios without dBm powers cannot start a Tx case: the BR/EDR and the BLE
