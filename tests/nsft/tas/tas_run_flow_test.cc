@@ -268,6 +268,31 @@ TEST_F(TasRunFlowTest, FrameworkFormsWriteTheirLinesAndStatuses) {
     }
 }
 
+// The NR step's list mode names its own flow: its flow line, its fail line before the
+// generation refusal and its qualified name in the error line.
+TEST_F(TasRunFlowTest, NrListModeRefusalCarriesItsOwnLines) {
+    UseCfg(LteCfg());
+    handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+    driver_testing::g_statuses.clear();
+    Set(START_FLAG_NR_TAS_TEST_RX);
+    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(5);
+    handle_->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    const auto outcome = Outcome(&RunNrTasTest);
+    EXPECT_EQ(outcome.first, 4004);
+    EXPECT_EQ(outcome.second, "NR FR1 TAS List Mode, generation_version, parameter: 5");
+    EXPECT_EQ(Lines("QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest()"), 1u);
+    EXPECT_EQ(Lines("[NR FR1 - TAS List Mode] Fail"), 1u);
+    EXPECT_EQ(Lines("[NR FR1 - TAS List Mode] Start"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "[*Error*] "
+                  "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest() "),
+              1u);
+    EXPECT_EQ(Infos(1), 1u);
+    EXPECT_EQ(Infos(2), 0u);
+}
+
 }  // namespace
 }  // namespace tas_testing
 }  // namespace QUORCalibrationLibrary
