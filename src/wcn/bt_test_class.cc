@@ -100,8 +100,14 @@ void CBTTestClass::ParseTestConfig() {
             LogError(m_handleId, "%s", kParseFailed);
             throw;
         }
+    } catch (const CQuorErrorStatus& thrown) {
+        // The failing step's status as it left it: a row's refusal names the section, key and
+        // value; a name no table holds names the table.
+        m_errorStatus = thrown;
+        LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
+        LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
+        throw m_errorStatus;
     } catch (...) {
-        // The reader's refusal names the section, key and value.
         LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
         LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
         throw m_errorStatus;

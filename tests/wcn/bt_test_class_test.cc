@@ -793,17 +793,24 @@ TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
         const char* cfg;
         const char* line;
         const char* method;
+        const char* detail;  // what the run reports
     };
     const Case cases[] = {
         {"[BLE TX TEST Case_1]\r\nBLE TEST PHY = 3M PHY\r\n",
          "Parse BLE PHY failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() ",
+         "Section:[BLE TEST PHY], Keyword:Parse BLE Test Case PHY failed, please check the config "
+         "file"},
         {"[BT TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
          "Parse BT pattern failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() ",
+         "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
         {"[BLE TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
          "Parse BLE pattern failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() ",
+         "Section:[BLE TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfg);
@@ -811,8 +818,11 @@ TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
         driver_testing::g_lines.clear();
         quorsim::journal::Clear();
         EXPECT_EQ(Run(), 1002);
+        EXPECT_EQ(std::string(handle_->GetConnectivityOutcome().errorStatus.GetDetail()), c.detail);
         EXPECT_EQ(LinesWith(c.line).size(), 1u);
         EXPECT_EQ(LinesWith(c.method).size(), 1u);
+        // The refusal's own log line keeps the case's section, key and value.
+        EXPECT_EQ(LinesWith("Invalid configuration value Section:[B").size(), 1u);
         EXPECT_EQ(LinesWith("Parse BT TEST config failed, please check the config file").size(),
                   1u);
         EXPECT_EQ(
