@@ -76,8 +76,8 @@ void BtApNvramReader::Read(uint32_t handleId, CQuorErrorStatus& status, uint32_t
     Log(handleId, "Run SP_QUOR_NVRAM_Read_r");
     const QUOR_RESULT read =
         ReturnedCalls().SP_QUOR_NVRAM_Read_r(id, &request, &m_confirm, &OnComplete, &unused, this);
-    if (read == 0 && m_event.valid)
-        WaitForEventObject(waitMs, m_event.handle);
+    if (read == 0 && m_event.valid && WaitForEventObject(waitMs, m_event.handle) == kWaitTimeout)
+        Log(handleId, "Run SP_QUOR_NVRAM_Read_r Timeout");
     bool done = false;
     {
         CScopedLock lock(&m_lock);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace QUORCalibrationLibrary {
 namespace bt {
@@ -251,6 +252,8 @@ BtCheckReport Walk(const std::vector<Case>& cases, const Results& results, int k
         if (found == results.end())
             continue;
         report.lines.push_back(CaseLine(direction, kind, c));
+        report.notes.push_back(
+            {report.lines.size(), "Check test items of case " + std::to_string(c.caseNumber)});
         BtReportRow row;
         row.name =
             std::string(kind == kBle ? "BLE" : "BT") + "_" + direction + "_" + c.packetTypeName;
@@ -271,19 +274,32 @@ BtCheckReport Walk(const std::vector<Case>& cases, const Results& results, int k
 
 BtCheckReport CheckTxResults(const std::vector<BtTxTestCase>& cases, const BtTxResults& results,
                              int kind) {
-    return Walk(cases, results, kind, "TX",
-                [kind](const BtTxTestCase& c, const BtTxChannelResult& r, const BtReportRow& row,
-                       BtCheckReport& report) {
-                    report.lines.push_back(ChannelLine(row.channel));
-                    const std::vector<int>* extra = nullptr;
-                    const std::vector<int>* items = ItemsOf(kind, c, r, &extra);
-                    for (const std::vector<int>* list : {items, extra}) {
-                        if (list == nullptr)
-                            continue;
-                        for (int item : *list)
-                            JudgeTxItem(item, c, r, kind != kBle, row, report);
-                    }
-                });
+    return Walk(
+        cases, results, kind, "TX",
+        [kind](const BtTxTestCase& c, const BtTxChannelResult& r, const BtReportRow& row,
+               BtCheckReport& report) {
+            if (kind == kBle) {
+                const auto note = [&](const char* name, unsigned value) {
+                    report.notes.push_back({report.lines.size(), name + std::to_string(value)});
+                };
+                note("bt_test_phy: ", c.phy);
+                note("bt_tx_power_check: ", c.Checks(kCheckPower));
+                note("bt_tx_freq_offset_check: ", c.Checks(kCheckFrequencyOffset));
+                note("bt_tx_DF1_check: ", c.Checks(kCheckDf1Avg));
+                note("bt_tx_DF2_check: ", c.Checks(kCheckDf2Max));
+                note("bt_tx_DF2DF1_check: ", c.Checks(kCheckDf2OverDf1));
+                note("bt_tx_drift_check: ", c.Checks(kCheckDrift));
+            }
+            report.lines.push_back(ChannelLine(row.channel));
+            const std::vector<int>* extra = nullptr;
+            const std::vector<int>* items = ItemsOf(kind, c, r, &extra);
+            for (const std::vector<int>* list : {items, extra}) {
+                if (list == nullptr)
+                    continue;
+                for (int item : *list)
+                    JudgeTxItem(item, c, r, kind != kBle, row, report);
+            }
+        });
 }
 
 BtCheckReport CheckRxResults(const std::vector<BtRxTestCase>& cases, const BtRxResults& results,

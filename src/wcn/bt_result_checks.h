@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/instrument_wcn_records.h"
@@ -52,6 +53,8 @@ struct BtReportRow {
 struct BtCheckReport {
     std::vector<std::string> lines;  // the CSV report lines, in order
     std::vector<std::string> logs;   // the invalid-value lines
+    // Lines for the log only, each with the number of report lines written before it.
+    std::vector<std::pair<size_t, std::string>> notes;
     std::vector<BtReportRow> rows;
     bool failed = false;
 };

@@ -100,8 +100,14 @@ void CBTTestClass::ParseTestConfig() {
             LogError(m_handleId, "%s", kParseFailed);
             throw;
         }
+    } catch (const CQuorErrorStatus& thrown) {
+        // The failing step's status as it left it: a row's refusal names the section, key and
+        // value; a name no table holds names the table.
+        m_errorStatus = thrown;
+        LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
+        LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
+        throw m_errorStatus;
     } catch (...) {
-        // The reader's refusal names the section, key and value.
         LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
         LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
         throw m_errorStatus;
@@ -210,10 +216,21 @@ void CBTTestClass::StartBtTxTest(int kind) {
         Log(m_handleId, "BT Type(%d) test case number is %d ", kind,
             static_cast<int>(cases.size()));
         Log(m_handleId, "BT Retry numner = %d ", m_settings.retry);
+        Log(m_handleId, "BT Retry(test item) numner = %d ", m_settings.retryTestItem);
         const bool lock = ReadMultiDutTestMode(m_handleId) == kMultiDutModeReleaseOnFailure;
+        const bool dbmPower = m_features[bt::kFeatureDbmPower] != 0;
         for (const bt::BtTxTestCase& c : cases) {
             Log(m_handleId, "caseIndex = %d, Pattern = %u(%s)", c.caseNumber, c.pattern,
                 c.patternName.c_str());
+            Log(m_handleId, "PacketType = %X(%s), PowerControlLevel = %d", c.packetType,
+                c.packetTypeName.c_str(),
+                dbmPower ? c.powerControlLevel : static_cast<int>(m_apNvram.BrLevel()));
+            Log(m_handleId, "PacketLen[0] = %u, PacketLen[1] = %u", c.packetLength & 0xFFu,
+                static_cast<unsigned>(c.packetLength >> 8));
+            Log(m_handleId, "ANT = %d, Payload = %u, PHY = %u", c.antenna, c.payloadLength, c.phy);
+            Log(m_handleId, "btTxPath = %d, power_dBm = %d", static_cast<int>(c.path),
+                c.efemPowerDbm);
+            Log(m_handleId, "bt_ANT_type = %d", kind + 2 * c.antenna);
             if (m_features[bt::kFeatureRf0Rf1] != 0 && bt::IsLittleRadioPath(c.path))
                 m_hci.RequireFeature(m_features, bt::kFeatureLittle, "BT_FeatureSupport =0X00",
                                      "Not support Little BT!");
@@ -226,11 +243,14 @@ void CBTTestClass::StartBtTxTest(int kind) {
                     m_settings.retry, [&](int attempt, bool* passed) {
                         return RunTxAttempt(kind, c, i, attempt, lock, passed);
                     });
+                Log(m_handleId, "Fetch BT TX Test Result");
                 channels.insert({c.channels[i], last});
                 Log(m_handleId, "map_channel_result insert, now size is %d",
                     static_cast<int>(channels.size()));
             }
             m_txResults[kind].insert({c.caseNumber, channels});
+            Log(m_handleId, "m_sBtTxResult insert, now size is %d",
+                static_cast<int>(m_txResults[kind].size()));
         }
     } catch (...) {
         m_errorStatus.SetError(3000, "BT TX TEST fail");
@@ -271,6 +291,7 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     {
         WcnInstrumentLock lock(m_handleId, lockInstrument, m_errorStatus, kStartBtTxTest);
         const int port = SetUpPort(kind, c.antenna, kTxDirection);
+        Log(m_handleId, "CBTTestClass::ArrangeBtTxInstPara Start");
         BtTxInstPresetRecord preset{};
         preset.btType = static_cast<uint32_t>(kind);
         preset.rfPort = static_cast<uint32_t>(std::max(port, 0));
@@ -284,25 +305,100 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
         preset.packetType = ble ? 0 : c.packetType;
         preset.amplitudeMarginDb = c.amplitudeMarginDb;
         Log(m_handleId, "vsa_margin = %f", c.amplitudeMarginDb);
+        Log(m_handleId, "CBTTestClass::ArrangeBtTxInstPara End");
         Calls().VANTIX_WCN_BT_TX_PreSetting_r(id, &preset);
         Calls().VANTIX_WCN_BT_TX_FetchResult_r(id, m_settings.autoRange ? 1u : 0u, &result);
         lock.Release();
     }
-    Log(m_handleId, "CBTTestClass::StartBTTxTest() CH%d output_power: %.3f  (retry %d)", channel,
-        result.outputPowerDbm, attempt);
+    LogTxValues(kind, c, channel, attempt, result);
     *passed = bt::TxAttemptPasses(kind, c, result);
-    // The transmitter stops after every attempt, so that nothing transmits into the next
-    // channel or test.
-    StopBtTxTest(c.path, ble);
+    if (!ble && result.modType <= 1)
+        Log(m_handleId,
+            result.modType == 0 ? "BT BR TX total_check_fail = %d "
+                                : "BT EDR TX total_check_fail = %d ",
+            *passed ? 0 : 1);
     if (*passed) {
         Log(m_handleId, ble ? "BLE Test Pass" : "BT Test Pass");
-    } else if (m_settings.retryTestItem > 0) {
+        StopBtTxTest(c.path, ble);
+        return result;
+    }
+    if (ble)
+        Log(m_handleId, "BLE Test Fail");
+    const char* message = ble ? "BLE TX Test Fail" : "BT TX Test Fail";
+    // No operator is at a headless tester: the message goes to the log.
+    if (m_settings.debugMode != 0)
+        LogError(m_handleId, "ERROR: %s", message);
+    // The transmitter stops after every attempt, an unjudged one too, so that nothing
+    // transmits into the next channel or test.
+    StopBtTxTest(c.path, ble);
+    if (m_settings.retryTestItem > 0) {
         Log(m_handleId, "Retry Test Item");
         Calls().SP_QUOR_BT_CLOSE_r(id, kBtCloseTimeoutMs);
+        if (!ble && m_settings.debugMode != 0)
+            LogError(m_handleId, "ERROR: %s", message);
+        const bool edr = !ble && result.modType == 1;
+        if (edr)
+            Log(m_handleId, "BT Test Fail");
         PauseMilliseconds(kRestartPauseMs);
+        if (!ble && !edr)
+            Log(m_handleId, "BT Test Fail");
         Calls().SP_QUOR_BT_OPEN_r(id, kBtReopenTimeoutMs);
     }
     return result;
+}
+
+void CBTTestClass::LogTxValues(int kind, const bt::BtTxTestCase& c, int32_t channel, int attempt,
+                               const BtTxChannelResult& r) const {
+    if (kind == bt::kBle) {
+        const auto flag = [&](bt::BtTxCheck check) { return c.Checks(check) ? 1 : 0; };
+        Log(m_handleId, "BLE output_power: %.3f  (retry %d), check: %d", r.outputPowerDbm, attempt,
+            flag(bt::kCheckPower));
+        Log(m_handleId, "BLE freq_offset: %.3f, check: %d", r.frequencyOffsetKhz,
+            flag(bt::kCheckFrequencyOffset));
+        Log(m_handleId, "BLE DF1: %.3f, check: %d", r.df1Khz, flag(bt::kCheckDf1Avg));
+        Log(m_handleId, "BLE DF2: %.3f, check: %d", r.df2Khz, flag(bt::kCheckDf2Max));
+        Log(m_handleId, "BLE bt_DP2DF1: %.3f, check: %d", r.df2OverDf1, flag(bt::kCheckDf2OverDf1));
+        Log(m_handleId, "BLE freq_drift: %.3f, check: %d", r.frequencyDriftKhz,
+            flag(bt::kCheckDrift));
+        return;
+    }
+    struct Line {
+        const char* format;
+        double value;
+    };
+    const Line br[] = {
+        {"CBTTestClass::StartBTTxTest() CH%d output_power: %.3f  (retry %d)", r.outputPowerDbm},
+        {"CBTTestClass::StartBTTxTest() CH%d freq_drift: %.3f  (retry %d)", r.frequencyDriftKhz},
+        {"CBTTestClass::StartBTTxTest() CH%d freq_offset: %.3f  (retry %d)", r.frequencyOffsetKhz},
+        {"CBTTestClass::StartBTTxTest() CH%d DF1: %.3f  (retry %d)", r.df1Khz},
+        {"CBTTestClass::StartBTTxTest() CH%d DF2: %.3f  (retry %d)", r.df2Khz},
+    };
+    const Line edr[] = {
+        {"CBTTestClass::StartBTTxTest() CH%d Output power : %.3f  (retry %d)", r.outputPowerDbm},
+        {"CBTTestClass::StartBTTxTest() CH%d GFSK power : %.3f  (retry %d)", r.gfskPowerDbm},
+        {"CBTTestClass::StartBTTxTest() CH%d DPSK Power : %.3f  (retry %d)", r.dpskPowerDbm},
+        {"CBTTestClass::StartBTTxTest() CH%d EDR Relative Transmit Power: %.3f  (retry %d)",
+         r.relativePowerDb},
+        {"CBTTestClass::StartBTTxTest() CH%d Frequency Stability Initial Frequency Error: %.3f  "
+         "(retry %d)",
+         r.initialFrequencyErrorKhz},
+        {"CBTTestClass::StartBTTxTest() CH%d Frequency Stability Block Frequency Error: %.3f  "
+         "(retry %d)",
+         r.blockFrequencyErrorKhz},
+        {"CBTTestClass::StartBTTxTest() CH%d Frequency Stability Total Frequency Error: %.3f  "
+         "(retry %d)",
+         r.totalFrequencyErrorKhz},
+        {"CBTTestClass::StartBTTxTest() CH%d peak_devm: %.3f  (retry %d)", r.peakDevm},
+        {"CBTTestClass::StartBTTxTest() CH%d rms_devm: %.3f  (retry %d)", r.rmsDevm},
+        {"CBTTestClass::StartBTTxTest() CH%d 99_devm: %.3f  (retry %d)", r.devm99},
+    };
+    if (r.modType == 0) {
+        for (const Line& line : br)
+            Log(m_handleId, line.format, channel, line.value, attempt);
+    } else if (r.modType == 1) {
+        for (const Line& line : edr)
+            Log(m_handleId, line.format, channel, line.value, attempt);
+    }
 }
 
 void CBTTestClass::PathAndAntenna(uint32_t path, int32_t antenna) {
@@ -534,9 +630,14 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
 void CBTTestClass::ReportCheck(const bt::BtCheckReport& report) {
     for (const std::string& line : report.logs)
         Log(m_handleId, "%s", line.c_str());
-    for (const std::string& line : report.lines) {
-        Log(m_handleId, "%s", line.c_str());
-        m_owner->AddReportLine(kReportSection, line);
+    size_t note = 0;
+    for (size_t i = 0; i <= report.lines.size(); ++i) {
+        for (; note < report.notes.size() && report.notes[note].first == i; ++note)
+            Log(m_handleId, "%s", report.notes[note].second.c_str());
+        if (i == report.lines.size())
+            break;
+        Log(m_handleId, "%s", report.lines[i].c_str());
+        m_owner->AddReportLine(kReportSection, report.lines[i]);
     }
     for (const bt::BtReportRow& row : report.rows) {
         m_reportManager.SetProperty(0, row.name.c_str());

@@ -62,6 +62,9 @@ class CBTTestClass : public IWcnInterface {
     void StartBtTxTest(int kind);
     BtTxChannelResult RunTxAttempt(int kind, const bt::BtTxTestCase& c, size_t channelIndex,
                                    int attempt, bool lockInstrument, bool* passed);
+    // The attempt's measured values as its modulation reads them (BLE with its check flags).
+    void LogTxValues(int kind, const bt::BtTxTestCase& c, int32_t channel, int attempt,
+                     const BtTxChannelResult& r) const;
     void StopBtTxTest(uint32_t path, bool isBle);
     void StartBtRxTest(int kind);
     bt::BtRxChannelResult RunRxAttempt(int kind, const bt::BtRxTestCase& c, size_t channelIndex,

@@ -5,6 +5,7 @@
 
 #include "foundation/common/number_parsing.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "items/base/calibration_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -247,17 +248,20 @@ int ChannelCount(int kind) {
     return kind == kBle ? kBleChannelCount : kBrChannelCount;
 }
 
-// A name no table entry is held in: its own error line, the refusal, and the refusal's line
-// under the lookup's name.
+// A name no table entry is held in: its own error line, the refusal (whose log line names the
+// case's section, key and value), and the refusal's line under the lookup's name. The status
+// thrown carries the lookup's own detail: the table's name and what failed.
 [[noreturn]] void RefuseName(ConfigReader& reader, const ConfigRow& row, const std::string& name,
                              const char* why, uint32_t logHandle, const char* line,
-                             const char* method) {
+                             const char* method, const char* table, const char* failed) {
     LogError(logHandle, "%s", line);
     try {
         reader.Refuse(row, nullptr, name, why);
     } catch (const CQuorErrorStatus& status) {
-        LogError(logHandle, "%s() %s", method, status.GetStatusText());
-        throw;
+        CQuorErrorStatus own = status;
+        own.SetError(status.GetCode(), ErrorDetailSectionKeyword(table, failed).c_str());
+        LogError(logHandle, "%s() %s", method, own.GetStatusText());
+        throw own;
     }
 }
 
@@ -270,7 +274,9 @@ uint32_t PatternOf(ConfigReader& reader, const ConfigRow& row, const std::string
                    logHandle,
                    ble ? "Parse BLE pattern failed, please check the config file"
                        : "Parse BT pattern failed, please check the config file",
-                   "QUORCalibrationLibrary::CBTTestClass::FindTestPattern");
+                   "QUORCalibrationLibrary::CBTTestClass::FindTestPattern",
+                   ble ? "BLE TEST Pattern" : "BT TEST Pattern",
+                   "Parse BT Test case pattern failed, please check the config file");
     }
     return code;
 }
@@ -281,7 +287,8 @@ uint32_t PhyOf(ConfigReader& reader, const ConfigRow& row, const std::string& na
     if (!FindTestPhy(name, &code))
         RefuseName(reader, row, name, "names no BLE PHY", logHandle,
                    "Parse BLE PHY failed, please check the config file",
-                   "QUORCalibrationLibrary::CBTTestClass::FindTestPhy");
+                   "QUORCalibrationLibrary::CBTTestClass::FindTestPhy", "BLE TEST PHY",
+                   "Parse BLE Test Case PHY failed, please check the config file");
     return code;
 }
 

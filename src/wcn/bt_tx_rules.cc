@@ -31,8 +31,13 @@ BrTxParameters TxParametersOf(const BtTxTestCase& c, uint8_t channel) {
     return tx;
 }
 
+// An attempt's checks fail only a value outside its limits: a value that is no number passes
+// here (no retry for it); the result checks fail it.
 bool InRange(double v, const Limits& limits) {
-    return limits.min <= v && v <= limits.max;
+    return !(v < limits.min) && !(v > limits.max);
+}
+bool NotAbove(double v, double limit) {
+    return !(v > limit);
 }
 
 struct AttemptCheck {
@@ -56,7 +61,7 @@ const AttemptCheck kBrChecks[] = {
     {kCheckDf1Avg,
      [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.df1Khz, c.df1Avg); }},
     {kCheckDf2Max,
-     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.df2Khz >= c.df2MaxMin; }},
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return !(r.df2Khz < c.df2MaxMin); }},
 };
 const AttemptCheck kEdrChecks[] = {
     {kCheckPower,
@@ -75,12 +80,14 @@ const AttemptCheck kEdrChecks[] = {
      [](const BtTxTestCase& c, const BtTxChannelResult& r) {
          return InRange(r.relativePowerDb, c.relativePower);
      }},
-    {kCheckPeakDevm, [](const BtTxTestCase& c,
-                        const BtTxChannelResult& r) { return r.peakDevm <= c.peakDevmLimit; }},
-    {kCheckRmsDevm,
-     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.rmsDevm <= c.rmsDevmLimit; }},
-    {kCheck99Devm,
-     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.devm99 <= c.devm99Limit; }},
+    {kCheckPeakDevm,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return NotAbove(r.peakDevm, c.peakDevmLimit);
+     }},
+    {kCheckRmsDevm, [](const BtTxTestCase& c,
+                       const BtTxChannelResult& r) { return NotAbove(r.rmsDevm, c.rmsDevmLimit); }},
+    {kCheck99Devm, [](const BtTxTestCase& c,
+                      const BtTxChannelResult& r) { return NotAbove(r.devm99, c.devm99Limit); }},
     {kCheckInitialFrequencyError,
      [](const BtTxTestCase& c, const BtTxChannelResult& r) {
          return InRange(r.initialFrequencyErrorKhz, c.initialFrequencyError);
@@ -210,9 +217,8 @@ int VsaLevel(int kind, uint32_t modType, bool dbmPower, int efemPowerDbm, int po
 bool TxAttemptPasses(int kind, const BtTxTestCase& c, const BtTxChannelResult& r) {
     if (kind == kBle) {
         const double power = r.outputPowerDbm;
-        return !c.Checks(kCheckPower) || (!std::isnan(power) && InRange(power, c.outputPower));
+        return !c.Checks(kCheckPower) || InRange(power, c.outputPower);
     }
-    // A comparison with NaN is false, so an enabled check of a value that is no number fails.
     if (r.modType > 1)
         return false;  // neither BR nor EDR: nothing measured to pass
     return r.modType == 1 ? AllPass(kEdrChecks, c, r) : AllPass(kBrChecks, c, r);

@@ -1,9 +1,11 @@
 #include "wcn/wifi_nsft_class.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "foundation/common/number_parsing.h"
 #include "foundation/config/config_rows.h"
+#include "foundation/ini/ini_number_text.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "wcn/wifi_config_rows.h"
@@ -40,6 +42,21 @@ std::string Path(ConfigReader& read, const ConfigRow& row) {
     return text.size() < 260 ? text : std::string();
 }
 
+// The section's integers read as the file object reads them: the leading decimal number of the
+// text, 0 for a text that holds none. A value outside its row is still refused.
+int32_t IniInteger(ConfigReader& read, const ConfigRow& row, const char* fallback = nullptr) {
+    const std::string text = read.Raw(row, nullptr, fallback);
+    const int32_t value = ParseIniInteger(text.c_str());
+    if (!(value >= row.min && value <= row.max)) {
+        read.Refuse(row, nullptr, text, std::string("outside the values of ") + row.field);
+    }
+    return value;
+}
+// A boolean of the section: the integer is 1.
+bool IniFlag(ConfigReader& read, const ConfigRow& row) {
+    return ParseIniInteger(read.Raw(row, nullptr).c_str()) == 1;
+}
+
 }  // namespace
 
 WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, WifiConfigLog& log) {
@@ -50,32 +67,37 @@ WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, Wi
     CQuorErrorStatus status;
     ConfigReader read(&cfg, status);
     WifiCommonSettings c;
-    c.autoRange = read.Flag(rows::kAutoRange) ? 1u : 0u;
-    c.retryTimes = read.Integer(rows::kRetryTimes);
+    c.autoRange = IniFlag(read, rows::kAutoRange) ? 1u : 0u;
+    c.retryTimes = IniInteger(read, rows::kRetryTimes);
     c.rfPort = static_cast<uint8_t>(ExtractFirstInteger(read.Text(rows::kRfPort).c_str()));
-    c.spectral_mask_plot = read.Flag(rows::kMaskPlot);
-    c.spectral_mask_setting = read.Flag(rows::kMaskSetting);
-    c.spectral_mask_save_graph = read.Flag(rows::kMaskSaveGraph);
-    c.device_support_mimo = read.Flag(rows::kMimo);
-    c.temperature_compensation = read.Flag(rows::kTemperatureCompensation);
-    c.backup_calibration = read.Flag(rows::kBackupCalibration);
-    c.retry = read.Integer(rows::kRetry, nullptr, list ? 0 : 1);
-    c.debug_mode = read.Integer(rows::kDebugMode);
-    c.cal_delay_ms = read.Integer(rows::kCalDelay);
+    c.spectral_mask_plot = IniFlag(read, rows::kMaskPlot);
+    c.spectral_mask_setting = IniFlag(read, rows::kMaskSetting);
+    c.spectral_mask_save_graph = IniFlag(read, rows::kMaskSaveGraph);
+    c.device_support_mimo = IniFlag(read, rows::kMimo);
+    c.temperature_compensation = IniFlag(read, rows::kTemperatureCompensation);
+    c.backup_calibration = IniFlag(read, rows::kBackupCalibration);
+    c.retry = IniInteger(read, rows::kRetry, list ? "0" : "1");
+    c.debug_mode = IniInteger(read, rows::kDebugMode);
+    c.cal_delay_ms = IniInteger(read, rows::kCalDelay);
     if (!older) {
-        c.carkit_24g_core0 = read.Integer(rows::kCarkit24Core0);
-        c.carkit_24g_core1 = read.Integer(rows::kCarkit24Core1);
-        c.carkit_5g_core0 = read.Integer(rows::kCarkit5Core0);
-        c.carkit_5g_core1 = read.Integer(rows::kCarkit5Core1);
-        c.hw_tx = read.Integer(rows::kHwTx);
-        c.inter_packet_gap = read.Integer(rows::kInterPacketGap);
+        c.carkit_24g_core0 = IniInteger(read, rows::kCarkit24Core0);
+        c.carkit_24g_core1 = IniInteger(read, rows::kCarkit24Core1);
+        c.carkit_5g_core0 = IniInteger(read, rows::kCarkit5Core0);
+        c.carkit_5g_core1 = IniInteger(read, rows::kCarkit5Core1);
+        c.hw_tx = IniInteger(read, rows::kHwTx);
+        c.inter_packet_gap = IniInteger(read, rows::kInterPacketGap);
     }
     if (!list)
-        c.fetch_sem_type = read.Integer(rows::kFetchSemType);
+        c.fetch_sem_type = IniInteger(read, rows::kFetchSemType);
     if (list) {
-        c.meas_on_exception = read.Integer(rows::kMeasOnException);
-        c.capture_analyzer_type = read.Integer(rows::kCaptureAnalyzerType);
-        c.trigger_vsa = read.Real(rows::kTriggerVsa);
+        c.meas_on_exception = IniInteger(read, rows::kMeasOnException);
+        c.capture_analyzer_type = IniInteger(read, rows::kCaptureAnalyzerType);
+        // As the file object reads a real: its leading number, 0 for a text that holds none.
+        const std::string vsa = read.Raw(rows::kTriggerVsa, nullptr);
+        c.trigger_vsa = ParseIniDouble(vsa.c_str());
+        if (!std::isfinite(c.trigger_vsa)) {
+            read.Refuse(rows::kTriggerVsa, nullptr, vsa, "no finite number");
+        }
     }
     if (step) {
         c.CheckFailContinueTest = TextIs(read.Text(rows::kContinueAfterFail), "on");

@@ -185,8 +185,9 @@ bool CrDumpRun::Driver(const CrLine& line) {
 }
 
 bool CrDumpRun::Line(const CrLine& line) {
-    for (size_t i = 0; i < line.tokens.size() && i < kMaxTokensLogged; ++i)
+    for (size_t i = 0; i < line.keptTokens && i < kMaxTokensLogged; ++i)
         Log(m_handleId, "strbuf[%u] = %s", static_cast<unsigned>(i), line.tokens[i].c_str());
+    Log(m_handleId, "end_index = %u", static_cast<unsigned>(line.tokenLimit));
     switch (line.kind) {
         case CrKind::Mac:
         case CrKind::Rf:

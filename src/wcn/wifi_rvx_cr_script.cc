@@ -1,5 +1,6 @@
 #include "wcn/wifi_rvx_cr_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -97,11 +98,16 @@ CrLine ParseCrLine(const std::string& raw) {
         return line;
     }
     const std::string& first = t[0];
+    // A comment and a Driver line stop the split at their first token, any other line at its
+    // second until a register command fixes its limit.
+    line.keptTokens = std::min<size_t>(t.size(), 2);
     if (first.rfind("//", 0) == 0) {
+        line.keptTokens = 1;
         line.kind = CrKind::Comment;
         return line;
     }
     if (Upper(first) == "DRIVER") {
+        line.keptTokens = 1;
         line.kind = CrKind::Driver;
         // The form is `Driver "text"`: the text between the quotation marks. With a second
         // blank before the text, the text from the ninth character keeps its opening quote.
@@ -133,6 +139,15 @@ CrLine ParseCrLine(const std::string& raw) {
         line.access = CrAccess::Single;
     else
         return Error(line, kWrongPrefix);
+    // The tokens each command takes: name, action, the RF path, the address, then the count,
+    // the bit field or the value.
+    const uint32_t single = mac ? 3u : 4u;
+    line.tokenLimit = single +
+                      (line.access == CrAccess::Single ? 0u
+                       : line.access == CrAccess::Bulk ? 1u
+                                                       : 2u) +
+                      (line.write ? 1u : 0u);
+    line.keptTokens = std::min<size_t>(t.size(), line.tokenLimit);
     return Operands(line, rf);
 }
 

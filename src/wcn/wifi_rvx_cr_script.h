@@ -30,6 +30,10 @@ struct CrLine {
     std::string driverText;  // Driver lines
     std::string error;       // Error lines: what was wrong, for the error log
     std::vector<std::string> tokens;
+    // The tokens the split keeps (the rest of the line is not read as tokens) and the limit
+    // the command fixes: 7 until a register command's name and action fix it.
+    size_t keptTokens = 0;
+    uint32_t tokenLimit = 7;
 };
 
 // One script line (a line end, "\n" or "\r\n", is dropped first). A register line whose

@@ -132,6 +132,10 @@ TEST(BtCalRules, TrimByteEncodingAndItsDistinctRange) {
 
 TEST(BtCalRules, IcftVerdict) {
     EXPECT_EQ(JudgeIcft(3.0, -5.0, 5.0), IcftVerdict::Pass);
+    // Both limits belong to the window.
+    EXPECT_EQ(JudgeIcft(-5.0, -5.0, 5.0), IcftVerdict::Pass);
+    EXPECT_EQ(JudgeIcft(5.0, -5.0, 5.0), IcftVerdict::Pass);
+    EXPECT_EQ(JudgeIcft(5.001, -5.0, 5.0), IcftVerdict::Outside);
     EXPECT_EQ(JudgeIcft(14.6, -5.0, 5.0), IcftVerdict::Outside);
     EXPECT_EQ(JudgeIcft(0.0, 1.0, 5.0), IcftVerdict::Outside);
     EXPECT_EQ(JudgeIcft(20000.0, -5.0, 5.0), IcftVerdict::OutOfRange);

@@ -95,6 +95,33 @@ TEST(BtTxChecks, BoundsAreInclusiveAndLineAndRowAgree) {
     }
 }
 
+// The one-sided items take their limit as passing: a DEVM at its limit and a DF2 at its
+// minimum pass; each row says which limit it judged.
+TEST(BtTxChecks, OneSidedItemsTakeTheirLimitAndSayWhichSide) {
+    BtTxTestCase edrCase = TxCase(kBrEdr, Bits({kCheckPower, kCheckPeakDevm}));
+    edrCase.outputPower = {4.0, 13.0};
+    edrCase.peakDevmLimit = 0.35;
+    BtTxChannelResult edr = BrResult();
+    edr.modType = 1;
+    for (const double devm : {0.35, 0.3501}) {
+        edr.peakDevm = devm;
+        const BtCheckReport report = CheckTxResults({edrCase}, {{1, {{0, edr}}}}, kBrEdr);
+        ASSERT_EQ(report.rows.size(), 2u) << devm;
+        EXPECT_EQ(report.rows[0].limits, BtRowLimits::Both);
+        EXPECT_EQ(report.rows[1].item, "PeakDEVM");
+        EXPECT_EQ(report.rows[1].limits, BtRowLimits::Upper);
+        EXPECT_DOUBLE_EQ(report.rows[1].high, 0.35);
+        EXPECT_EQ(report.rows[1].passed, devm == 0.35) << devm;
+    }
+    BtTxTestCase brCase = TxCase(kBrEdr, Bits({kCheckDf2Max}));
+    brCase.df2MaxMin = 140.0;  // the result's DF2
+    const BtCheckReport br = CheckTxResults({brCase}, {{1, {{0, BrResult()}}}}, kBrEdr);
+    ASSERT_EQ(br.rows.size(), 1u);
+    EXPECT_EQ(br.rows[0].limits, BtRowLimits::Lower);
+    EXPECT_DOUBLE_EQ(br.rows[0].low, 140.0);
+    EXPECT_TRUE(br.rows[0].passed);
+}
+
 TEST(BtTxChecks, ItemsFollowTheKindOfResult) {
     BtTxChannelResult edr = BrResult();
     edr.modType = 1;
@@ -197,6 +224,33 @@ TEST(BtTxChecks, ValuesThatAreNoNumberFail) {
     ASSERT_EQ(bleReport.lines.size(), 3u);
     EXPECT_NE(bleReport.lines[2].find("Check Result: FAIL"), std::string::npos)
         << bleReport.lines[2];
+}
+
+// The log follows the walk: each case's line, then "Check test items of case"; each BLE
+// channel logs its PHY and its six check switches before its channel line. BR/EDR channels log
+// no switches.
+TEST(BtTxChecks, TheWalkLogsEachCaseAndEachBleChannelsSwitches) {
+    BtTxTestCase ble = TxCase(kBle, Bits({kCheckPower, kCheckDrift, kCheckDf2Max}), 3);
+    ble.phy = 2;
+    ble.channels = {0, 19};
+    const BtCheckReport report =
+        CheckTxResults({ble}, {{3, {{0, BrResult()}, {19, BrResult()}}}}, kBle);
+    // Case line; channel 0, its power line; channel 19, its power line.
+    ASSERT_EQ(report.lines.size(), 5u);
+    std::vector<std::pair<size_t, std::string>> expected = {{1, "Check test items of case 3"}};
+    for (size_t before : {1u, 3u}) {
+        for (const char* note :
+             {"bt_test_phy: 2", "bt_tx_power_check: 1", "bt_tx_freq_offset_check: 0",
+              "bt_tx_DF1_check: 0", "bt_tx_DF2_check: 1", "bt_tx_DF2DF1_check: 0",
+              "bt_tx_drift_check: 1"})
+            expected.push_back({before, note});
+    }
+    EXPECT_EQ(report.notes, expected);
+
+    BtTxTestCase br = TxCase(kBrEdr, Bits({kCheckPower}), 4);
+    const BtCheckReport brReport = CheckTxResults({br}, {{4, {{0, BrResult()}}}}, kBrEdr);
+    EXPECT_EQ(brReport.notes,
+              (std::vector<std::pair<size_t, std::string>>{{1, "Check test items of case 4"}}));
 }
 
 TEST(BtTxChecks, MissingResultsSkipCasesAndEndChannels) {

@@ -121,6 +121,8 @@ TEST(BtRxRules, NineTenthsEndsNoLoopButPassesTheCount) {
 
 TEST(BtRxRules, TheBrJudgementWeighsBerCountAndRssi) {
     const BtRxTestCase plain = BrCase("BER Spec(%) = 0.1\r\nBT Packet number = 1000\r\n");
+    // 500000 millionths of a percent is exactly 0.5 % (0.1 % is not exact in binary).
+    const BtRxTestCase half = BrCase("BER Spec(%) = 0.5\r\nBT Packet number = 1000\r\n");
     const BtRxTestCase rssi = BrCase(
         "BER Spec(%) = 0.1\r\nRSSI Check = 1\r\nRSSI Lower Limit Spec(dB) = -75\r\n"
         "RSSI Upper Limit Spec(dB) = -65\r\n");
@@ -134,6 +136,8 @@ TEST(BtRxRules, TheBrJudgementWeighsBerCountAndRssi) {
     };
     const Row rows[] = {
         {"BER at the limit", &plain, 1000, 100000, 0.0, true},
+        {"BER exactly at a limit of 0.5", &half, 1000, 500000, 0.0, true},
+        {"BER just above it", &half, 1000, 500001, 0.0, false},
         {"BER above the limit", &plain, 1000, 100001, 0.0, false},
         {"nine tenths of the packets", &plain, 900, 0, 0.0, true},
         {"fewer", &plain, 899, 0, 0.0, false},

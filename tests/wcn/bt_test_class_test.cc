@@ -498,6 +498,99 @@ TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
     EXPECT_NEAR(ValueAfter(lines[before], "Output power: "), 14.0, 0.001);
 }
 
+// The Tx test's lines: each case's settings, each attempt's values as its modulation reads
+// them (BLE with each value's check flag), the verdict of the BR/EDR checks, and the fetch and
+// insert lines; a passing attempt says so before the transmitter stops.
+TEST_F(BtTestOnBench, TxLinesFollowEachCaseAndAttempt) {
+    UseBench(kBenches[1], &quorsim::NoiseSigma::powerDb);
+    UseCfg(WorkPackageCfg(1));
+    ASSERT_EQ(Run(), 0);
+    const auto count = [](const std::string& text) { return LinesWith(text).size(); };
+    EXPECT_EQ(count("BT Retry(test item) numner = 0 "), 2u);
+    // DH5 (0x0F, 339 bytes), 3-DH5 (0x2F, 1021 bytes); BLE cases hold no packet length. The
+    // phone sets its power in dBm, so each case's own level (-1 by default) is logged.
+    EXPECT_EQ(count("PacketType = F(DH5), PowerControlLevel = -1"), 1u);
+    EXPECT_EQ(count("PacketType = 2F(3-DH5), PowerControlLevel = -1"), 1u);
+    EXPECT_EQ(count("PacketLen[0] = 83, PacketLen[1] = 1"), 1u);
+    EXPECT_EQ(count("PacketLen[0] = 253, PacketLen[1] = 3"), 1u);
+    EXPECT_EQ(count("PacketLen[0] = 0, PacketLen[1] = 0"), 2u);
+    EXPECT_EQ(count("ANT = 0, Payload = 0, PHY = 0"), 2u);
+    EXPECT_EQ(count("ANT = 0, Payload = 37, PHY = "), 2u);
+    EXPECT_EQ(count("btTxPath = 0, power_dBm = 10"), 4u);
+    EXPECT_EQ(count("bt_ANT_type = 0"), 2u);
+    EXPECT_EQ(count("bt_ANT_type = 1"), 2u);
+
+    // Every channel passes its first attempt: BR 3 channels of 5 values, EDR 1 of 10.
+    EXPECT_EQ(count("CBTTestClass::StartBTTxTest() CH"), 3u * 5u + 10u);
+    for (const char* line : {"CBTTestClass::StartBTTxTest() CH78 DF2: ",
+                             "CBTTestClass::StartBTTxTest() CH39 Output power : ",
+                             "CBTTestClass::StartBTTxTest() CH39 DPSK Power : ",
+                             "CBTTestClass::StartBTTxTest() CH39 EDR Relative Transmit Power: ",
+                             "CBTTestClass::StartBTTxTest() CH39 Frequency Stability Total "
+                             "Frequency Error: ",
+                             "CBTTestClass::StartBTTxTest() CH39 99_devm: "})
+        EXPECT_EQ(count(line), 1u) << line;
+    const std::vector<std::string> power =
+        LinesWith("CBTTestClass::StartBTTxTest() CH0 output_power: ");
+    ASSERT_EQ(power.size(), 1u);
+    EXPECT_NEAR(ValueAfter(power[0], "output_power: "), TruthPowerDbm(), 0.8);
+    EXPECT_NE(power[0].find("  (retry 0)"), std::string::npos) << power[0];
+    // BLE: case 1 checks power and offset, case 2 power, DF2, DF2/DF1 and drift.
+    EXPECT_EQ(count("BLE output_power: "), 6u);
+    EXPECT_EQ(count("  (retry 0), check: 1"), 6u);
+    const struct {
+        const char* value;
+        size_t checked;  // of the six lines, those whose case checks the value
+    } ble[] = {{"freq_offset", 3}, {"DF1", 0}, {"DF2", 3}, {"bt_DP2DF1", 3}, {"freq_drift", 3}};
+    for (const auto& b : ble) {
+        EXPECT_EQ(count(std::string("BLE ") + b.value + ": "), 6u) << b.value;
+        size_t checked = 0;
+        for (const std::string& line : LinesWith(std::string("BLE ") + b.value + ": "))
+            checked += line.find(", check: 1") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(checked, b.checked) << b.value;
+    }
+    EXPECT_EQ(count("BT BR TX total_check_fail = 0 "), 3u);
+    EXPECT_EQ(count("BT EDR TX total_check_fail = 0 "), 1u);
+    EXPECT_EQ(count("total_check_fail = 1"), 0u);
+    EXPECT_EQ(count("Fetch BT TX Test Result"), 10u);
+    EXPECT_EQ(count("CBTTestClass::ArrangeBtTxInstPara Start"), 10u);
+    EXPECT_EQ(count("CBTTestClass::ArrangeBtTxInstPara End"), 10u);
+    EXPECT_EQ(count("m_sBtTxResult insert, now size is 1"), 2u);
+    EXPECT_EQ(count("m_sBtTxResult insert, now size is 2"), 2u);
+    const auto& lines = driver_testing::g_lines;
+    const auto at = [&](const char* text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_LT(at("BT Test Pass"), at("BT Test (main) TX STOP"));
+}
+
+// A failing attempt: BLE says so first; with "Debug Mode" the failure goes to the log as the
+// operator's message (the BR/EDR forms give it once more after the close), the transmitter
+// stops, and "Retry_Test_Item" restarts Bluetooth, the BR/EDR forms logging their failure.
+TEST_F(BtTestOnBench, AFailedTxAttemptLogsItsFailureLines) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.antErrorDb = {{4.0, 4.0}};  // 10 + 4 = 14 dBm against MAX 13
+    wcn::SetTruth(Id(), truth);
+    UseLink(6.5, 6.5);
+    UseCfg(Common(1) + "Retry_Test_Item = 1\r\nDebug Mode = 1\r\n" +
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" + BrChecks() +
+           TxLimits(13.0) +
+           "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" +
+           TxLimits(13.0));
+    EXPECT_EQ(Run(), 4000);
+    const auto count = [](const std::string& text) { return LinesWith(text).size(); };
+    EXPECT_EQ(count("BT BR TX total_check_fail = 1 "), 2u);
+    EXPECT_EQ(count("ERROR: BT TX Test Fail"), 4u);
+    EXPECT_EQ(count("BT Test Fail"), 2u);
+    EXPECT_EQ(count("BLE Test Fail"), 2u);
+    EXPECT_EQ(count("ERROR: BLE TX Test Fail"), 2u);
+    EXPECT_EQ(count("Retry Test Item"), 4u);
+    EXPECT_EQ(count("Test Pass"), 0u);
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r").size(), 4u);
+}
+
 // Paths 7 and 8 transmit on the little radio at its own dBm setting: woken, set to the
 // case's "eFEMout Power by dBm", started and stopped by its own command; a firmware without the
 // little radio refuses the path before anything is sent to it.
@@ -575,6 +668,13 @@ TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
     }
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DF1 invalib").size(), 1u);
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
+
+    // The attempt itself passes a value that is no number: with "Retry" 1 it is not repeated.
+    UseCfg(Common(1) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           BrChecks() + TxLimits(13.0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").size(), 1u);
 }
 
 // A firmware of two radios without dBm powers cannot start a Tx case: the BR/EDR and the BLE
@@ -659,6 +759,8 @@ TEST_F(BtTestOnBench, AnUnreadableStoredLevelFailsTheTxTest) {
                                  : "Command:SP_QUOR_NVRAM_GetRecLen, ReturnCode:5")
                       .size(),
                   1u);
+        // A read that never completes times out: said, then its failure.
+        EXPECT_EQ(LinesWith("Run SP_QUOR_NVRAM_Read_r Timeout").size(), knob ? 1u : 0u);
         EXPECT_TRUE(JournalledFields("SP_QUOR_BT_SendHCICommand_r").size() <= 4u);
         EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
     }
@@ -691,17 +793,24 @@ TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
         const char* cfg;
         const char* line;
         const char* method;
+        const char* detail;  // what the run reports
     };
     const Case cases[] = {
         {"[BLE TX TEST Case_1]\r\nBLE TEST PHY = 3M PHY\r\n",
          "Parse BLE PHY failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() ",
+         "Section:[BLE TEST PHY], Keyword:Parse BLE Test Case PHY failed, please check the config "
+         "file"},
         {"[BT TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
          "Parse BT pattern failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() ",
+         "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
         {"[BLE TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
          "Parse BLE pattern failed, please check the config file",
-         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() ",
+         "Section:[BLE TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfg);
@@ -709,8 +818,11 @@ TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
         driver_testing::g_lines.clear();
         quorsim::journal::Clear();
         EXPECT_EQ(Run(), 1002);
+        EXPECT_EQ(std::string(handle_->GetConnectivityOutcome().errorStatus.GetDetail()), c.detail);
         EXPECT_EQ(LinesWith(c.line).size(), 1u);
         EXPECT_EQ(LinesWith(c.method).size(), 1u);
+        // The refusal's own log line keeps the case's section, key and value.
+        EXPECT_EQ(LinesWith("Invalid configuration value Section:[B").size(), 1u);
         EXPECT_EQ(LinesWith("Parse BT TEST config failed, please check the config file").size(),
                   1u);
         EXPECT_EQ(

@@ -149,12 +149,19 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
         const char* detail;
     };
     const Case cases[] = {
+        // A name no table holds names the table and what failed.
         {"[BLE RX TEST Case_1]\nBT TEST Channel = 19\n",
-         "Section:[BLE RX TEST Case_1], Keyword:BLE TEST PHY, value:"},
+         "Section:[BLE TEST PHY], Keyword:Parse BLE Test Case PHY failed, please check the config "
+         "file"},
         {"[BLE TX TEST Case_1]\nBLE TEST PHY = 3M PHY\n",
-         "Section:[BLE TX TEST Case_1], Keyword:BLE TEST PHY, value:3M PHY"},
+         "Section:[BLE TEST PHY], Keyword:Parse BLE Test Case PHY failed, please check the config "
+         "file"},
         {"[BT TX TEST Case_2]\nBT TEST Pattern = 0011\n",
-         "Section:[BT TX TEST Case_2], Keyword:BT TEST Pattern, value:0011"},
+         "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
+        {"[BLE TX TEST Case_1]\nBT TEST Pattern = 0011\n",
+         "Section:[BLE TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file"},
         {"[BT TX TEST Case_1]\nPower Control Level = -2\n",
          "Section:[BT TX TEST Case_1], Keyword:Power Control Level, value:-2"},
         {"[BT RX TEST Case_1]\nBT Packet number = 0\n",

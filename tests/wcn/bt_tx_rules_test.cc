@@ -147,7 +147,8 @@ TEST(BtTxRules, ReferenceLevelsAndModulation) {
         {kBrEdr, 0, 7, 20}, {kBrEdr, 0, 8, 25}, {kBrEdr, 0, 9, 30}, {kBrEdr, 0, 4, 0},
         {kBrEdr, 1, 7, 17}, {kBrEdr, 1, 8, 22}, {kBrEdr, 1, 9, 27}, {kBle, 0, 4, 5},
         {kBle, 0, 5, 10},   {kBle, 0, 6, 10},   {kBle, 0, 9, 25},   {kBle, 0, 3, 0},
-        {kBrEdr, 0, 10, 0},
+        {kBrEdr, 0, 10, 0}, {kBrEdr, 0, 5, 0},  {kBrEdr, 0, 6, 0},  {kBrEdr, 1, 4, 0},
+        {kBle, 0, 7, 15},   {kBle, 0, 8, 20},   {kBle, 0, 10, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VsaLevel(c.kind, c.modType, false, 10, c.level), c.vsa)
@@ -175,12 +176,25 @@ TEST(BtTxRules, AttemptJudgement) {
     BtTxChannelResult loud = good;
     loud.outputPowerDbm = 14.0;
     EXPECT_FALSE(TxAttemptPasses(kBrEdr, c, loud));
+    // A value that is no number passes the attempt: the result checks fail it, the attempt is
+    // not repeated for it.
     BtTxChannelResult noDf1 = good;
     noDf1.df1Khz = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(TxAttemptPasses(kBrEdr, c, noDf1));
+    EXPECT_TRUE(TxAttemptPasses(kBrEdr, c, noDf1));
+    BtTxTestCase df2 = c;
+    df2.checks = 1u << kCheckDf2Max;
+    df2.df2MaxMin = 115.0;
+    BtTxChannelResult df2AtMin = good;
+    df2AtMin.df2Khz = 115.0;
+    EXPECT_TRUE(TxAttemptPasses(kBrEdr, df2, df2AtMin));
+    df2AtMin.df2Khz = 114.999;
+    EXPECT_FALSE(TxAttemptPasses(kBrEdr, df2, df2AtMin));
+    BtTxChannelResult lowDf1 = good;
+    lowDf1.df1Khz = 100.0;
+    EXPECT_FALSE(TxAttemptPasses(kBrEdr, c, lowDf1));
     BtTxTestCase unchecked = c;
     unchecked.checks = 1u << kCheckPower;
-    EXPECT_TRUE(TxAttemptPasses(kBrEdr, unchecked, noDf1));
+    EXPECT_TRUE(TxAttemptPasses(kBrEdr, unchecked, lowDf1));
     BtTxChannelResult other = good;
     other.modType = 2;
     EXPECT_FALSE(TxAttemptPasses(kBrEdr, c, other));
@@ -189,7 +203,7 @@ TEST(BtTxRules, AttemptJudgement) {
     BtTxTestCase edr = c;
     edr.checks = (1u << kCheckDf1Avg) | (1u << kCheckPeakDevm);
     edr.peakDevmLimit = 0.25;
-    BtTxChannelResult edrResult = noDf1;
+    BtTxChannelResult edrResult = lowDf1;
     edrResult.modType = 1;
     edrResult.peakDevm = 0.25;
     EXPECT_TRUE(TxAttemptPasses(kBrEdr, edr, edrResult));
@@ -197,7 +211,10 @@ TEST(BtTxRules, AttemptJudgement) {
     EXPECT_FALSE(TxAttemptPasses(kBrEdr, edr, edrResult));
 
     // BLE judges the power only.
-    EXPECT_TRUE(TxAttemptPasses(kBle, c, noDf1));
+    EXPECT_TRUE(TxAttemptPasses(kBle, c, lowDf1));
+    BtTxChannelResult noPower = good;
+    noPower.outputPowerDbm = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(TxAttemptPasses(kBle, c, noPower));
     EXPECT_FALSE(TxAttemptPasses(kBle, c, loud));
 }
 

@@ -157,7 +157,8 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
          "CWifiRVXListNsftClass::ParseCommonConfig()",
          "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() "},
     };
-    UseCfg("[WIFI TEST Common Settings]\nRetry = many\n");
+    // One past the largest retry count whose one more attempt still fits.
+    UseCfg("[WIFI TEST Common Settings]\nRetry = 2147483647\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.testLine);
         driver_testing::g_lines.clear();
@@ -179,6 +180,35 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         EXPECT_EQ(driver_testing::LinesWith(c.commonMethod).size(), 1u);
         EXPECT_TRUE(Logged("Parse WIFI TEST config failed, please check the config file"));
         EXPECT_TRUE(Logged("Parse WIFI Test config failed, please check the config file"));
+    }
+}
+
+// The common section's numbers read as the file object reads them: the leading decimal
+// number of the text, 0 for a text that holds none; a boolean is on only when that integer is 1.
+TEST_F(WifiFrameOnBench, MalformedCommonNumbersReadAsTheirLeadingNumberOrZero) {
+    UseCfg(
+        "[WIFI TEST Common Settings]\nRetry = many\nRetry Times = 3 times\nAuto Range = yes\n"
+        "Device support MIMO = 1.5\nBackup Calibration = 01\nCal Delay(ms) = -20ms\n"
+        "Carkit 5G Core1 = kit\nHW TX = 7\nWIFI List RX TriggerVSA = 12.5dB\n"
+        "WIFI List TX MeasOnException = 2x\n");
+    for (WifiDialect dialect : {WifiDialect::Older, WifiDialect::RvxStep, WifiDialect::RvxList}) {
+        SCOPED_TRACE(static_cast<int>(dialect));
+        CWifiNSFTClass item(handle_, id_, dialect);
+        item.ParseTestConfig();
+        const wifi::WifiCommonSettings& c = item.CommonSettings();
+        EXPECT_EQ(c.retry, 0);
+        EXPECT_EQ(c.retryTimes, 3);
+        EXPECT_EQ(c.autoRange, 0u);
+        EXPECT_TRUE(c.device_support_mimo);
+        EXPECT_TRUE(c.backup_calibration);
+        EXPECT_EQ(c.cal_delay_ms, -20);
+        const bool rvx = dialect != WifiDialect::Older;
+        // The RVX sets read "kit" as car kit 0; the older set reads no car kit.
+        EXPECT_EQ(c.carkit_5g_core1, 0);
+        EXPECT_EQ(c.hw_tx, rvx ? 7 : 0);
+        const bool list = dialect == WifiDialect::RvxList;
+        EXPECT_EQ(c.trigger_vsa, list ? 12.5 : 0.0);
+        EXPECT_EQ(c.meas_on_exception, list ? 2 : 0);
     }
 }
 

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string>
+
+#include "foundation/ini/ini_test_support.h"
+#include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -106,6 +110,12 @@ TEST(WifiRvxCalRecords, TheInstrumentsRecordsOfACase) {
         EXPECT_EQ(p.bandwidth, 1u);
         EXPECT_EQ(p.frameCount, 1000u);
     }
+    // Channel 1 is a channel (2.4 GHz: 2412 MHz); only 0 gives no frequency.
+    rx.channel_type = 0;
+    rx.channel.channels[0] = 1;
+    EXPECT_EQ(ArrangeRxInstPara(rx, 3).frequencyMHz, 2412u);
+    rx.channel.channels[0] = 0;
+    EXPECT_EQ(ArrangeRxInstPara(rx, 3).frequencyMHz, 0u);
 }
 
 TEST(WifiRvxCalFrequencies, ChannelsGiveTheirCentres) {
@@ -263,6 +273,23 @@ TEST(WifiRvxCalEfuseSequence, TheDumpsFixedSequence) {
     }
     EXPECT_EQ(s[5].value, 0x41F00040u);
     EXPECT_EQ(s[4 + 1 + 31 * 5].value, 0x40000040u);
+}
+
+// The register scripts' paths fit a 260-character field: 259 characters are kept, a longer
+// path leaves its field empty.
+TEST(WifiRvxCalScripts, APathOfMoreThan259CharactersIsLeftEmpty) {
+    testing_ini::ScratchFolder folder;
+    const std::string path = folder.File("scripts.cfg");
+    const std::string fits = "C:/" + std::string(254, 'a') + ".t";  // 259 characters
+    ASSERT_EQ(fits.size(), 259u);
+    testing_ini::WriteBytes(path, "[WIFI TEST Common Settings]\nTX CR Script Path = " + fits +
+                                      "\nRX CR Script Path = " + fits + "x\n");
+    TIniFile cfg(path.c_str());
+    ASSERT_EQ(cfg.EnsureLoaded(), E_INI_FILE_OK);
+    CQuorErrorStatus status;
+    const RvxCalCommon common = ReadRvxCalCommon(cfg, status);
+    EXPECT_EQ(common.txCrScriptPath, fits);
+    EXPECT_EQ(common.rxCrScriptPath, "");
 }
 
 }  // namespace

@@ -77,6 +77,40 @@ TEST(WifiRvxCrScript, OtherLinesAndErrors) {
     }
 }
 
+// The split keeps the tokens its command takes, and no more: a register command fixes the
+// limit by its name and action, a comment or Driver line stops at its first token, any other
+// line at its second; the limit stays 7 until a register command fixes it.
+TEST(WifiRvxCrScript, TheSplitKeepsTheTokensItsCommandTakes) {
+    const struct {
+        const char* line;
+        size_t kept;
+        uint32_t limit;
+    } rows[] = {
+        {"MAC 0 10 extra words", 3, 3},
+        {"MAC_BULK 0 10 2 x", 4, 4},
+        {"MAC_BW 0 10 4 7 x", 5, 5},
+        {"MAC 1 10 5 x", 4, 4},
+        {"MAC_BW 1 10 4 7 3 x", 6, 6},
+        {"RF 0 F 100 x", 4, 4},
+        {"RF_BULK 0 F 100 2 x", 5, 5},
+        {"RF_BW 0 1 44 8 15 x", 6, 6},
+        {"RF 1 1 44 3 x", 5, 5},
+        {"RF_BW 1 1 44 8 15 3 x", 7, 7},
+        {"// a b c", 1, 7},
+        {"Driver \"a b\"", 1, 7},
+        {"MAC 2 10", 2, 7},
+        {"MACX 0 10", 2, 7},
+        {"set the gain", 2, 7},
+        {"", 0, 7},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        const CrLine line = ParseCrLine(r.line);
+        EXPECT_EQ(line.keptTokens, r.kept);
+        EXPECT_EQ(line.tokenLimit, r.limit);
+    }
+}
+
 // A driver line's text is what stands between its quotation marks, also in a file with CR-LF
 // line ends (the closing mark is not mistaken for the line end).
 TEST(WifiRvxCrScript, DriverTextIsTheQuotedText) {

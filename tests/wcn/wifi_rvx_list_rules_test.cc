@@ -258,6 +258,17 @@ TEST(WifiRvxListRx, JudgementChecksAntennaOneUnlessAntZero) {
         EXPECT_EQ(JudgeRvxListRxSegment(&c, r).failed, row.failed) << row.ant;
     }
     c.ANT = 0;
+    // Each switch writes its own line: without the RSSI switch the antenna-1 RSSI that would
+    // fail counts for nothing.
+    EXPECT_EQ(JudgeRvxListRxSegment(&c, r).lines.size(), 2u);
+    c.check = kCheckPer;
+    c.ANT = 1;
+    const RvxListJudgement perOnly = JudgeRvxListRxSegment(&c, r);
+    EXPECT_FALSE(perOnly.failed);
+    ASSERT_EQ(perOnly.lines.size(), 1u);
+    EXPECT_EQ(perOnly.lines[0].rfind("PER : ", 0), 0u) << perOnly.lines[0];
+    c.check = kCheckPer | kCheckRssi;
+    c.ANT = 0;
     r.wifi_per = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(JudgeRvxListRxSegment(&c, r).failed);
     EXPECT_FALSE(JudgeRvxListRxSegment(nullptr, r).failed);

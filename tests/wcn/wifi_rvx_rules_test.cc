@@ -63,11 +63,13 @@ TEST(WifiRvxFreqType, ChannelPlanRangesAndTheUnknownChannelKeepsThePreset) {
         uint32_t channel, type, code;
     };
     const Row rows[] = {
-        {0, 0, 0},    {14, 0, 0},   {15, 0, 14},  {184, 1, 1}, {196, 1, 1},  {36, 1, 2},
-        {64, 1, 2},   {65, 1, 14},  {68, 1, 3},   {100, 1, 4}, {144, 1, 4},  {149, 1, 5},
-        {163, 1, 5},  {164, 1, 14}, {165, 1, 6},  {181, 1, 6}, {182, 1, 14}, {1, 2, 7},
-        {31, 2, 7},   {32, 2, 8},   {95, 2, 9},   {96, 2, 10}, {159, 2, 11}, {160, 2, 12},
-        {192, 2, 13}, {233, 2, 13}, {234, 2, 14}, {0, 2, 14},  {36, 0, 14},  {1, 3, 14},
+        {0, 0, 0},    {14, 0, 0},   {15, 0, 14},  {184, 1, 1},  {196, 1, 1},  {36, 1, 2},
+        {64, 1, 2},   {65, 1, 14},  {68, 1, 3},   {100, 1, 4},  {144, 1, 4},  {149, 1, 5},
+        {163, 1, 5},  {164, 1, 14}, {165, 1, 6},  {181, 1, 6},  {182, 1, 14}, {1, 2, 7},
+        {31, 2, 7},   {32, 2, 8},   {95, 2, 9},   {96, 2, 10},  {159, 2, 11}, {160, 2, 12},
+        {192, 2, 13}, {233, 2, 13}, {234, 2, 14}, {0, 2, 14},   {36, 0, 14},  {1, 3, 14},
+        {63, 2, 8},   {64, 2, 9},   {127, 2, 10}, {128, 2, 11}, {191, 2, 12}, {96, 1, 3},
+        {97, 1, 14},  {66, 1, 14},  {148, 1, 14}, {183, 1, 14},
     };
     for (const Row& r : rows)
         EXPECT_EQ(RvxFreqType(r.channel, r.type, kRvxUnknownFreqType), r.code)
@@ -302,6 +304,14 @@ TEST(WifiRvxTxCheck, CaseLinesRvxFrequenciesAndTheMissingCaseEndsTheCheck) {
               (std::vector<std::string>{"Channel: 36, Frequency: 5180 MHz",
                                         "Channel: 149, Frequency: 5745 MHz"}));
     EXPECT_EQ(Starting(out.lines, "SEM : ").size(), 2u);
+    // 2.4 GHz channel 1 is 2412 MHz in the RVX plan.
+    WifiTxTestCase low = AxCheckCase();
+    low.channel.channels = {1};
+    low.channel.channel_type = 0;
+    OlderTxResults lowResults;
+    lowResults[2][1] = good;
+    EXPECT_EQ(Starting(CheckWifiTx({low}, lowResults, lo, kRvxStepTxCheck).lines, "Channel: "),
+              (std::vector<std::string>{"Channel: 1, Frequency: 2412 MHz"}));
 
     // A case without results ends the check: the one after it is not judged even when it
     // has failing results.

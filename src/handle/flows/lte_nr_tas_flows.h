@@ -1,10 +1,11 @@
 #pragma once
 // The LTE and NR FR1 TAS test steps of the run chain's TAS step, one row per RAT: nothing
-// without the RAT's TAS test flags; the traditional flow (the TAS traditional-mode flag) runs
-// the staged TAS framework from the RAT's framework generation on, the list mode checks the
-// phone's list-mode capability and generation first. A flow whose class this library does not
-// build refuses the run with 4004 naming it; a failed run throws the test's status. Below the
-// framework's generation the older class of the RAT runs (LTE: the one its TAS generation names).
+// without the RAT's TAS test flags. The traditional flow (the TAS traditional-mode flag) runs the
+// RAT's older TAS class below the framework's generation (LTE: the one its TAS generation
+// names) and returns its result; from that generation on it runs the staged TAS framework. The
+// list mode checks the phone's list-mode capability and generation, then runs the framework.
+// The framework forms report Start, write their tag lines and report Success after a pass; a
+// refusal or a failed run is added to the summary, logged and thrown.
 
 #include <cstdint>
 

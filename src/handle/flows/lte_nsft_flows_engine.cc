@@ -211,10 +211,11 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
 int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
                          std::unique_ptr<GeneralTestFramework> framework, const char* tag,
                          const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
-                         CQuorInfoStatus& info) {
+                         CQuorInfoStatus& info, const char* pointerName) {
     const uint32_t id = handle.GetHandleId();
     if (framework == nullptr) {
-        ThrowFlowError(handle, status, qualifiedName, kNoFramework, ErrorDetailNullPointer("nsft"));
+        ThrowFlowError(handle, status, qualifiedName, kNoFramework,
+                       ErrorDetailNullPointer(pointerName));
     }
     handle.WriteLogLine(std::string(tag) + " Start", 0, false);
     Log(id, "%s Test Start", flowLine);
@@ -229,7 +230,9 @@ int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
     Log(id, "%s Test Done, Result Fail", flowLine);
     const CQuorErrorStatus& own = framework->GetErrorStatus();
     if (own.GetCode() == 0 || own.GetCode() == 999) {
-        status.SetError(kNoFramework, ErrorDetailNullPointer("nsftErrorStatus").c_str());
+        status.SetError(
+            kNoFramework,
+            ErrorDetailNullPointer((std::string(pointerName) + "ErrorStatus").c_str()).c_str());
     } else {
         status = own;
     }

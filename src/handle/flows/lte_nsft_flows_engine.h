@@ -91,11 +91,12 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
 
 // Runs a made framework with its tag lines ("<tag> Start", then " End" or " Fail") and reports
 // Success; a framework not made or a failed run copies its error into `status`, which is added
-// to the summary, logged and thrown. 0 on a pass.
+// to the summary, logged and thrown. 0 on a pass. `pointerName` names the framework in the
+// null-pointer details ("<name>" when it was not made, "<name>ErrorStatus" when it has none).
 int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
                          std::unique_ptr<GeneralTestFramework> framework, const char* tag,
                          const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
-                         CQuorInfoStatus& info);
+                         CQuorInfoStatus& info, const char* pointerName = "nsft");
 
 // Adds the error to the run summary, logs "%s() %s" with the flow's qualified name and throws
 // it; the start body reports what reaches it.

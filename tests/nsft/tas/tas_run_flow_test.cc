@@ -34,6 +34,25 @@ class TasRunFlowTest : public TasBenchTest {
             return {thrown.GetCode(), thrown.GetDetail()};
         }
     }
+    // Lines whose text (after the time stamp, when the line has one) is `text`.
+    static size_t Lines(const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const bool stamped =
+                line.size() > text.size() &&
+                line.compare(line.size() - text.size() - 1, std::string::npos, " " + text) == 0;
+            count += line == text || stamped ? 1 : 0;
+        }
+        return count;
+    }
+    // Info statuses delivered with `code` (1 Start, 2 Success).
+    static size_t Infos(uint32_t code) {
+        size_t count = 0;
+        for (const auto& status : driver_testing::g_statuses) {
+            count += status.kind == 1 && status.code == code ? 1 : 0;
+        }
+        return count;
+    }
 };
 
 TEST_F(TasRunFlowTest, NoTasFlagRunsNothing) {
@@ -160,6 +179,118 @@ TEST_F(TasRunFlowTest, FailedRunThrowsTheFrameworksStatus) {
     UseLteGeneration(7);
     SetTxError(1, 0, 0, -5.0);  // car kit 0 in state 0 five dB low
     EXPECT_EQ(Outcome(&RunLteTasTest).first, 4000);
+}
+
+// The framework forms of the LTE step: each reports Start, writes its tag lines around the run
+// and logs its flow line's start and done lines; a pass reports Success, a failure or a refusal
+// is logged under the form's own qualified name and thrown. Below generation 7 the traditional
+// flow's older class returns its failure (it reported it itself): nothing thrown, no tag lines.
+TEST_F(TasRunFlowTest, FrameworkFormsWriteTheirLinesAndStatuses) {
+    const std::string trad = "[LTE - TAS Traditional]";
+    const std::string list = "[LTE - TAS List Mode]";
+    const std::string tradFlow = "QUORCalibrationLibrary_HANDLE::RunTas()";
+    const std::string listFlow = "QUORCalibrationLibrary_HANDLE::RunLteListModeTasTest()";
+    const std::string tradError =
+        "[*Error*] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteTasTest() ";
+    const std::string listError =
+        "[*Error*] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteListModeTasTest() ";
+    const struct {
+        const char* name;
+        bool traditional;
+        uint32_t generation;
+        double txErrorDb;  // car kit 0 in state 0 off by this much (the window is 1 dB)
+        int32_t thrown;
+        const char* tag;  // the tag whose Start, End and Fail lines are written, or none
+        bool passed;
+    } cases[] = {
+        {"traditional pass", true, 7, 0.3, 0, "trad", true},
+        {"traditional fail", true, 7, -5.0, 4000, "trad", false},
+        {"list pass", false, 7, 0.3, 0, "list", true},
+        {"list fail", false, 6, 5.0, 4000, "list", false},
+        {"list generation refused", false, 5, 0.0, 4004, nullptr, false},
+        {"older class fail", true, 5, -5.0, 0, nullptr, false},
+    };
+    handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+        UseCables(6.0, 5.7);  // a lossy cable, compensated 0.3 dB short
+        UseNoise(0.05);
+        UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+        Set(START_FLAG_LTE_TAS_TEST_TX);
+        if (c.traditional) {
+            Set(START_FLAG_TAS_TEST_OPTION);
+        }
+        UseLteGeneration(c.generation);
+        Phone().lte.capability.calibrationItems[66] = 0x11;
+        // Below generation 7 the TAS generation follows the generation word (bit 4 of the word
+        // at byte 0x90): generation 5 runs the V7 test.
+        Phone().lte.capability.calibrationItems[(0x90 - 68) / 4] = 0x10;
+        SetTxError(1, 0, 0, c.txErrorDb);
+        mmrf_testing::g_lines.clear();
+        driver_testing::g_statuses.clear();
+        int32_t result = -1;
+        const auto outcome = Outcome(&RunLteTasTest, &result);
+        EXPECT_EQ(outcome.first, c.thrown) << outcome.second;
+        const bool framework = c.tag != nullptr;
+        const std::string tag = framework && std::string(c.tag) == "trad" ? trad : list;
+        const std::string flow = c.traditional ? tradFlow : listFlow;
+        for (const std::string& t : {trad, list}) {
+            const bool written = framework && t == tag;
+            EXPECT_EQ(Lines(t + " Start"), written ? 1u : 0u) << t;
+            EXPECT_EQ(Lines(t + " End"), written && c.passed ? 1u : 0u) << t;
+            EXPECT_EQ(Lines(t + " Fail"), written && !c.passed ? 1u : 0u) << t;
+        }
+        EXPECT_EQ(Lines(flow + " Test Start"), framework ? 1u : 0u);
+        EXPECT_EQ(Lines(flow + " Test Done, Result Pass"), framework && c.passed ? 1u : 0u);
+        EXPECT_EQ(Lines(flow + " Test Done, Result Fail"), framework && !c.passed ? 1u : 0u);
+        // The list form logs its flow line first; the traditional one logs none.
+        EXPECT_EQ(Lines(listFlow), c.traditional ? 0u : 1u);
+        EXPECT_EQ(Lines(tradFlow), 0u);
+        // The refused generation writes the list mode's own fail line, then throws.
+        EXPECT_EQ(Lines("[LTE - Tas Test List Mode] Fail"), c.thrown == 4004 ? 1u : 0u);
+        if (c.thrown == 4004) {
+            EXPECT_EQ(outcome.second, "LTE TAS List Mode, generation_version, parameter: 5");
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith(tradError), c.traditional && c.thrown != 0 ? 1u : 0u);
+        EXPECT_EQ(mmrf_testing::LinesWith(listError), !c.traditional && c.thrown != 0 ? 1u : 0u);
+        if (framework || c.thrown != 0) {
+            // The step's own statuses: Start before the checks, Success after a pass only.
+            EXPECT_EQ(Infos(1), 1u);
+            EXPECT_EQ(Infos(2), c.passed ? 1u : 0u);
+        } else {
+            // The older class failed and reported it; its 1 is the step's result.
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(mmrf_testing::LinesWith("-------------- LTE TAS V7 Test start"), 1u);
+        }
+    }
+}
+
+// The NR step's list mode names its own flow: its flow line, its fail line before the
+// generation refusal and its qualified name in the error line.
+TEST_F(TasRunFlowTest, NrListModeRefusalCarriesItsOwnLines) {
+    UseCfg(LteCfg());
+    handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+    driver_testing::g_statuses.clear();
+    Set(START_FLAG_NR_TAS_TEST_RX);
+    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(5);
+    handle_->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    const auto outcome = Outcome(&RunNrTasTest);
+    EXPECT_EQ(outcome.first, 4004);
+    EXPECT_EQ(outcome.second, "NR FR1 TAS List Mode, generation_version, parameter: 5");
+    EXPECT_EQ(Lines("QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest()"), 1u);
+    EXPECT_EQ(Lines("[NR FR1 - TAS List Mode] Fail"), 1u);
+    EXPECT_EQ(Lines("[NR FR1 - TAS List Mode] Start"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "[*Error*] "
+                  "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest() "),
+              1u);
+    EXPECT_EQ(Infos(1), 1u);
+    EXPECT_EQ(Infos(2), 0u);
 }
 
 }  // namespace
