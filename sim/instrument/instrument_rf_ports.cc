@@ -273,10 +273,12 @@ int OffsetCarkit(SimRat rat, unsigned int band, unsigned int direction, int cark
     return Ports().BandCarkit(rat, static_cast<int>(band), static_cast<int>(direction));
 }
 
-// The loss the instrument already compensates for an LTE car kit: the band loss configured
-// on the port the car kit reaches it through, when that port is the one switched in the
-// direction asked (for Rx, the main or the diversity connection, or one port of a multi-port
-// Rx configuration); none otherwise.
+// The loss the instrument already compensates for an LTE car kit whose offset table is the
+// very table a band loss configured on its connection compensates (a bench file that gives
+// the car kit no offset of its own): the connection is the port the car kit reaches the
+// instrument through when that port is the one switched in the direction asked (for Rx, the
+// main or the diversity connection), or one port of a multi-port Rx configuration. None
+// otherwise, and the car kit's whole table is its offset.
 std::optional<double> CompensatedCarkitLossDb(SimRat rat, int handle, unsigned int band,
                                               unsigned int direction, int carkit,
                                               unsigned int frequency) {
@@ -289,22 +291,28 @@ std::optional<double> CompensatedCarkitLossDb(SimRat rat, int handle, unsigned i
         direction == 0 ? std::vector<int>{0} : std::vector<int>{static_cast<int>(direction), 2};
     for (const int connection : connections) {
         const auto applied = Ports().Applied(handle, rat, connection);
-        // A multi-port Rx configuration compensates each listed car kit's port by that car
-        // kit's own loss.
-        if (applied && !applied->averaged && applied->carkits.size() > 1) {
+        // The diversity connection's table may be the car kit's Rx table or one of its own.
+        const auto same = [&](int configured) {
+            return Ports().SameBandTable(handle, rat, carkit, static_cast<int>(band),
+                                         static_cast<int>(direction), applied->band, configured);
+        };
+        if (!applied || applied->averaged || !(same(connection) || (connection == 2 && same(1)))) {
+            continue;
+        }
+        if (applied->carkits.size() > 1) {
             const auto at = std::find(applied->carkits.begin(), applied->carkits.end(), carkit);
             if (at != applied->carkits.end()) {
                 return Ports().ConfiguredLossDb(
                     handle, rat, connection, frequency,
                     static_cast<std::size_t>(at - applied->carkits.begin()));
             }
+            continue;
         }
         int port = Ports().Port(handle, rat, index, carkit, connection);
         if (port == 0 && connection == 2) {
             port = Ports().Port(handle, rat, index, carkit, 1);
         }
-        if (applied && !applied->averaged && port != 0 &&
-            Ports().SwitchedPort(handle, rat, connection) == port) {
+        if (port != 0 && Ports().SwitchedPort(handle, rat, connection) == port) {
             return Ports().ConfiguredLossDb(handle, rat, connection, frequency, 0);
         }
     }
