@@ -273,6 +273,52 @@ int OffsetCarkit(SimRat rat, unsigned int band, unsigned int direction, int cark
     return Ports().BandCarkit(rat, static_cast<int>(band), static_cast<int>(direction));
 }
 
+// The loss the instrument already compensates for an LTE car kit whose offset table is the
+// very table a band loss configured on its connection compensates (a bench file that gives
+// the car kit no offset of its own): the connection is the port the car kit reaches the
+// instrument through when that port is the one switched in the direction asked (for Rx, the
+// main or the diversity connection), or one port of a multi-port Rx configuration. None
+// otherwise, and the car kit's whole table is its offset.
+std::optional<double> CompensatedCarkitLossDb(SimRat rat, int handle, unsigned int band,
+                                              unsigned int direction, int carkit,
+                                              unsigned int frequency) {
+    if (rat != SimRat::kLte || band == 0 || carkit < 0) {
+        return std::nullopt;
+    }
+    // The instrument library names an LTE band's ports by band number less one.
+    const int index = static_cast<int>(band) - 1;
+    const std::vector<int> connections =
+        direction == 0 ? std::vector<int>{0} : std::vector<int>{static_cast<int>(direction), 2};
+    for (const int connection : connections) {
+        const auto applied = Ports().Applied(handle, rat, connection);
+        // The diversity connection's table may be the car kit's Rx table or one of its own.
+        const auto same = [&](int configured) {
+            return Ports().SameBandTable(handle, rat, carkit, static_cast<int>(band),
+                                         static_cast<int>(direction), applied->band, configured);
+        };
+        if (!applied || applied->averaged || !(same(connection) || (connection == 2 && same(1)))) {
+            continue;
+        }
+        if (applied->carkits.size() > 1) {
+            const auto at = std::find(applied->carkits.begin(), applied->carkits.end(), carkit);
+            if (at != applied->carkits.end()) {
+                return Ports().ConfiguredLossDb(
+                    handle, rat, connection, frequency,
+                    static_cast<std::size_t>(at - applied->carkits.begin()));
+            }
+            continue;
+        }
+        int port = Ports().Port(handle, rat, index, carkit, connection);
+        if (port == 0 && connection == 2) {
+            port = Ports().Port(handle, rat, index, carkit, 1);
+        }
+        if (port != 0 && Ports().SwitchedPort(handle, rat, connection) == port) {
+            return Ports().ConfiguredLossDb(handle, rat, connection, frequency, 0);
+        }
+    }
+    return std::nullopt;
+}
+
 // What a per-band cable-loss offset query finds: the result of a failing call, or whether the
 // handle is valid and the table's loss.
 struct OffsetAnswer {
@@ -306,6 +352,10 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
     } else if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
         answer.lossDb -=
             Ports().ConfiguredLossDb(handle, rat, static_cast<int>(direction), frequency, 0);
+    } else if (const auto compensated =
+                   CompensatedCarkitLossDb(rat, handle, band, direction,
+                                           OffsetCarkit(rat, band, direction, carkit), frequency)) {
+        answer.lossDb -= *compensated;
     }
     return answer;
 }

@@ -30,6 +30,51 @@ TEST_F(BenchTest, CableLossIsLinearBetweenPointsAndFlatBeyondThem) {
     EXPECT_DOUBLE_EQ(nr, 0.0);
 }
 
+// The per-band loss offset of an LTE car kit is what the instrument does not compensate yet.
+// A car kit whose only table is its port's (the bench file's cable table for every band) has
+// nothing left once that loss is configured on the port switched for it, on one port or as one
+// port of a multi-port Rx set-up; a car kit with an offset table of its own keeps it; a car kit
+// whose port is not the one switched, or a query before any configuration, gets its whole loss.
+TEST_F(BenchTest, AnLteCarkitsLossOffsetLeavesOutWhatItsConfiguredPortCompensates) {
+    constexpr unsigned kBand = 1, kIndex = 0, kF = 19500;  // band 1 at 1950 MHz
+    // Car kit 0: Tx on port 1, Rx main on port 2; car kit 1: Rx diversity on port 4; tables of
+    // every band, the diversity one a table of its own with the same figures.
+    ports::SetBandLoss(SimRat::kLte, ports::kEveryBand, 0, 0, {{17000, 1.0}, {27000, 2.0}});
+    ports::SetBandLoss(SimRat::kLte, ports::kEveryBand, 1, 0, {{17000, 1.2}});
+    ports::SetBandLoss(SimRat::kLte, ports::kEveryBand, 1, 1, {{17000, 2.0}});
+    ports::SetBandLoss(SimRat::kLte, ports::kEveryBand, 2, 1, {{17000, 2.0}});
+    ports::SetPort(SimRat::kLte, kIndex, 0, 0, 1);
+    ports::SetPort(SimRat::kLte, kIndex, 0, 1, 2);
+    ports::SetPort(SimRat::kLte, kIndex, 1, 2, 4);
+    // Car kit 2: Tx on port 3 with a port loss of 3 dB and an offset of its own of 0.5 dB.
+    ports::SetPort(SimRat::kLte, kIndex, 2, 0, 3);
+    ports::SetBandLoss(SimRat::kLte, kIndex, 0, 2, {{17000, 3.0}});
+    ports::SetBandLoss(SimRat::kLte, kBand, 0, 2, {{17000, 0.5}});
+    const auto offset = [&](unsigned direction, int carkit) {
+        return platform::VANTIX_LTE_GetCableLossOffsetByBand_r(0, kBand, direction, kF, -1, carkit);
+    };
+    EXPECT_DOUBLE_EQ(offset(0, 0), 1.25);  // nothing configured yet
+    EXPECT_DOUBLE_EQ(offset(1, 1), 2.0);
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 0, 1), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kIndex, 0, 0), 0);
+    EXPECT_DOUBLE_EQ(offset(0, 0), 0.0);
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 2, 4), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kIndex, 2, 0), 0);
+    EXPECT_DOUBLE_EQ(offset(1, 1), 0.0);
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 0, 3), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kIndex, 0, 0), 0);
+    EXPECT_DOUBLE_EQ(offset(0, 2), 0.5);   // its own offset
+    EXPECT_DOUBLE_EQ(offset(0, 0), 1.25);  // its port is not the one switched
+    // Both Rx car kits configured together: each port compensated by its car kit's loss.
+    CarkitList rx{};
+    rx.enableCarkitCount = 2;
+    rx.carkit[0] = 0;
+    rx.carkit[1] = 1;
+    ASSERT_EQ(platform::VANTIX_LTE_ConfigMultiRxCableLoss_r(0, kIndex, rx), 0);
+    EXPECT_DOUBLE_EQ(offset(1, 0), 0.0);
+    EXPECT_DOUBLE_EQ(offset(1, 1), 0.0);
+}
+
 TEST_F(BenchTest, PortOfADutOverridesTheSharedPort) {
     ports::SetPort(SimRat::kNr, 78, 1, 1, 5);
     ports::SetPort(SimRat::kNr, 78, 1, 1, 9, 3);

@@ -288,9 +288,18 @@ void CheckCaseStepPowerRow(const DutTexts& texts, const ReportRow& row,
                            const std::string& caseSection, const char* record,
                            std::int64_t calTolerance, std::int64_t scatter, Tally& tally) {
     const auto number = NumberAfter(row.name, "_Case");
-    const auto band = NumberAfter(row.name, "_Band");
-    const auto ulKhz = NumberAfter(row.name, "_UL");
+    auto band = NumberAfter(row.name, "_Band");
+    auto ulKhz = NumberAfter(row.name, "_UL");
     const auto step = NumberAfter(row.name, "_PowerStep");
+    // A row that names its case but not its band and uplink (the multi-port list test's) is
+    // of the band and uplink its case's section gives.
+    if (number && (!band || !ulKhz)) {
+        const std::string section = caseSection + std::to_string(*number);
+        band = NumberAfter("_" + texts.cfg.Value(section, "BAND Indicator"), "_BAND");
+        const auto ul100Khz =
+            NumberAfter("_UL" + texts.cfg.Value(section, "Uplink Frequency(100Khz)"), "_UL");
+        ulKhz = ul100Khz ? std::optional<int>(*ul100Khz * 100) : std::nullopt;
+    }
     if (!number || !band || !ulKhz || !step) {
         tally.Fail(row.name + ": no case, band, uplink or power step in the row's name");
         return;

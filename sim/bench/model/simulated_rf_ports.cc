@@ -131,6 +131,14 @@ double SimulatedRfPorts::BandLossDb(SimRat rat, int band, int direction, int car
     return table != nullptr ? InterpolateLoss(*table, frequency) : 0.0;
 }
 
+bool SimulatedRfPorts::SameBandTable(int handle, SimRat rat, int carkit, int bandA, int directionA,
+                                     int bandB, int directionB) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::vector<ports::LossPoint>* a =
+        BandTableLocked(handle, rat, bandA, directionA, carkit);
+    return a != nullptr && a == BandTableLocked(handle, rat, bandB, directionB, carkit);
+}
+
 double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_carkitLosses.find({direction, carkit});

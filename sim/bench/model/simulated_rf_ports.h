@@ -41,6 +41,10 @@ class SimulatedRfPorts {
     double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency,
                       int handle = kAnyHandle) const;
     double CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const;
+    // Whether the loss tables of (band a, direction a) and (band b, direction b) of a carkit
+    // are one and the same table of the bench file (both found, the same entry).
+    bool SameBandTable(int handle, SimRat rat, int carkit, int bandA, int directionA, int bandB,
+                       int directionB) const;
     // The sharing DUTs: at most `capacity` written to `handles`; returns the full count.
     unsigned int SharingHandles(int askingHandle, unsigned int* handles,
                                 unsigned int capacity) const;

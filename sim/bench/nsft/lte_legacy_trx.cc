@@ -9,6 +9,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_legacy_tx_plan.h"
+#include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -309,7 +310,7 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
     NsftState::Instance().Phones().Update(handle,
                                           [](NsftPhone& phone) { phone.listOnAir.clear(); });
     const auto plan = NsftState::Instance().Instruments().Get(handle).legacyTrxPlan;
-    const auto afcDac = static_cast<std::int16_t>(bench.Phone(handle)->LteAfcSetting().initDac);
+    const auto afcDac = static_cast<std::int16_t>(HeldCrystalDac(*bench.Phone(handle), handle));
     const auto forced = nsft::Faults(handle).txStartStatus;
     for (std::size_t k = 0; k < request.bandSlotCount; ++k) {
         const Q::LteNsftTrxBandSlot& slot = request.slots[k];

@@ -8,6 +8,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -84,7 +85,7 @@ std::optional<std::uint32_t> RunParts(Bench& bench, int handle, std::uint8_t cel
     NsftState::Instance().Phones().Update(handle,
                                           [](NsftPhone& phone) { phone.listOnAir.clear(); });
     const std::int16_t afcDac =
-        static_cast<std::int16_t>(bench.Phone(handle)->LteAfcSetting().initDac);
+        static_cast<std::int16_t>(HeldCrystalDac(*bench.Phone(handle), handle));
     const auto forced = nsft::Faults(handle).txStartStatus;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const PartView& part = parts[p];

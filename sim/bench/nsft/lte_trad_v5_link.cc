@@ -31,8 +31,8 @@ Q::LteTxPuschV5Form FormOf(const Q::ErfTxPuschV5Req& request) {
     return form;
 }
 
-// The carrier names no AFC DAC: the phone drives its crystal by the AFC setting its crystal
-// calibration keeps, the multi-mode setting on a phone calibrated by the multi-mode AFC.
+}  // namespace
+
 int HeldCrystalDac(const SimulatedPhone& phone, int handle) {
     const capability::CapabilityProfile profile = capability::Profile(handle);
     if ((profile.mmrf[capability::kMmrfFirstItem + kMmrfItemAfcNvram] & 1u) != 0) {
@@ -40,8 +40,6 @@ int HeldCrystalDac(const SimulatedPhone& phone, int handle) {
     }
     return static_cast<int>(phone.LteAfcSetting().initDac);
 }
-
-}  // namespace
 
 bool IsLteTradV5Pusch(const Q::ErfTxPuschV5Req& request) {
     const Q::LteTxPuschV5Form form = FormOf(request);

@@ -14,6 +14,12 @@
 namespace quorsim {
 
 class Bench;
+class SimulatedPhone;
+
+// The AFC DAC an LTE phone drives its crystal by when a command names none: the setting its
+// crystal calibration keeps, the multi-mode setting on a phone calibrated by the multi-mode
+// AFC.
+int HeldCrystalDac(const SimulatedPhone& phone, int handle);
 
 bool IsLteTradV5Pusch(const QUORCalibrationLibrary::ErfTxPuschV5Req& request);
 // The QuorCore result; the sync status of a downlink the phone could not hear in `status`.

@@ -95,6 +95,14 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
     }
 }
 
+void CLteNsftV7MultiPortClass::ParseTrxCaInfoForTxRoute() {
+    ParseRoutesOfGeneration(false);
+}
+
+void CLteNsftV7MultiPortClass::ParseTrxCaInfoForRxRoute() {
+    ParseRoutesOfGeneration(true);
+}
+
 void CLteNsftV7MultiPortClass::CheckListModeSupportPowerStep() {
     const std::string method = std::string(kClass) + "CheckListModeSupportPowerStep";
     TIniFile* cfg = m_owner->GetCfg();

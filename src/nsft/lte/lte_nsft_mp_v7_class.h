@@ -54,6 +54,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // separate Rx main and diversity powers (4004), a per-step MCS other than the case's.
     void ParseNsftConfig() override;
     void CheckListModeSupportPowerStep();
+    // The routes as the phone's generation lists them (ParseRoutesOfGeneration).
+    void ParseTrxCaInfoForTxRoute() override;
+    void ParseTrxCaInfoForRxRoute() override;
 
     // The phases over every measured bandwidth, the list mode stopped, then the test cases
     // left to step mode. The results of a former run go first.

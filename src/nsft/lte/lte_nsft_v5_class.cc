@@ -15,6 +15,8 @@ constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV5Class::";
 constexpr uint32_t kRatLte = 6;
 constexpr uint32_t kTxPath = 0, kRxMainPath = 1, kRxDiversityPath = 2;
 constexpr int8_t kOffsetSelector = -1;
+// The band-information generation from which a phone lists its routes the V7 way.
+constexpr uint8_t kFirstV7RouteGeneration = 5;
 
 }  // namespace
 
@@ -99,6 +101,57 @@ void CLteNsftV5Class::ParseTrxCaInfoForTxRoute() {
 
 void CLteNsftV5Class::ParseTrxCaInfoForRxRoute() {
     ReadV5Routes(1, m_rxRoutes, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
+}
+
+void CLteNsftV5Class::ParseRoutesOfGeneration(bool rx) {
+    const char* failure = rx ? "Get Rx test path table failed" : "Get Tx test path table failed";
+    const char* method = rx ? "ParseTrxCaInfoForRxRoute" : "ParseTrxCaInfoForTxRoute";
+    LteCompensationRouteTable& table = rx ? m_rxRoutes : m_txRoutes;
+    if (CapableGeneration() < kFirstV7RouteGeneration) {
+        ReadV5Routes(rx ? 1 : 0, table, failure, method);
+        return;
+    }
+    const char* direction = rx ? "RX" : "TX";
+    const std::string qualified = std::string("QUORCalibrationLibrary::") + GetClassName() + "::";
+    table = LteCompensationRouteTable{};
+    MmrfCompensationRouteList list;
+    bool read = false;
+    try {
+        read = m_engine->ReadNsftRoutes(rx, &list);
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        read = false;  // the same failure as a table the agent cannot give
+    }
+    if (!read) {
+        LogError(m_handleId, "%s%s [Fail Cause] Get %s route table failed.", qualified.c_str(),
+                 method, direction);
+        FailV3(4005, failure, method);
+    }
+    // The agent's entries by band into the entries of the phone's band indexes, at most the
+    // 40 routes an entry holds.
+    for (const MmrfCompensationRouteEntry& from : list) {
+        if (from.band == 0 || from.routes.empty()) {
+            continue;
+        }
+        const uint8_t index = GetBandIndexByNumber(from.band);
+        if (index >= kLteBandIndexLimit) {
+            LogError(m_handleId,
+                     "%s%s [Fail Cause] Band %u of the %s route table is no band of the phone.",
+                     qualified.c_str(), method, from.band, direction);
+            FailV3(4005, failure, method);
+        }
+        S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = table[index];
+        entry.band = from.band;
+        for (const uint16_t route : from.routes) {
+            const uint16_t* end = entry.routes + entry.routeCount;
+            if (entry.routeCount < kLteCompensationRoutes &&
+                std::find(static_cast<const uint16_t*>(entry.routes), end, route) == end) {
+                entry.routes[entry.routeCount++] = route;
+            }
+        }
+    }
+    RequireRoutes(table, rx, failure, method);
 }
 
 bool CLteNsftV5Class::CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route) {

@@ -47,6 +47,12 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The multi-port items' shared Rx half works on the item's routes, ports and cases.
     friend class LteNsftMpV5RxRun;
     LteNsftV5Engine& Engine() { return *m_engine; }
+    // The Tx (Rx) route table as the phone's generation lists it: a phone of the V7 interface
+    // (band information of generation 5 and later) through the NSFT route agent, less the
+    // routes the CFG bypasses; a phone of the generation-4 layout through its V5 route lists.
+    // A table the phone cannot give fails 4005 "Get Tx test path table failed" ("Get Rx ..."),
+    // as does one without a single route.
+    void ParseRoutesOfGeneration(bool rx);
     // A table read without a single route leaves nothing to test: it fails 4005 with
     // `failure`, the log line naming the table, before any test case is read.
     void RequireRoutes(const LteCompensationRouteTable& table, bool rx, const char* failure,

@@ -1,7 +1,5 @@
 #include "nsft/lte/lte_nsft_v7_class.h"
 
-#include <algorithm>
-
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/target_information.h"
@@ -12,10 +10,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV7Class::";
 constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7Class::ParseNsftConfig";
-// The band-information generation from which a phone lists its routes the V7 way.
-constexpr uint8_t kFirstV7RouteGeneration = 5;
 constexpr char kSwitchCall[] = "QUOR_ERf_SetListModeRouteSwitchTime_r";
 constexpr unsigned int kTimeoutMs = 5000;
 // Bit 0 of byte 288 of the LTE capability record: the phone takes its list-mode route switch
@@ -86,68 +81,12 @@ void CLteNsftV7Class::ParseNsftConfig() {
     m_tddRouteSwitchTimeMs = times.tddMs;
 }
 
-bool CLteNsftV7Class::GivesV7Routes() const {
-    return CapableGeneration() >= kFirstV7RouteGeneration;
-}
-
 void CLteNsftV7Class::ParseTrxCaInfoForTxRoute() {
-    if (!GivesV7Routes()) {
-        CLteNsftV5Class::ParseTrxCaInfoForTxRoute();
-        return;
-    }
-    ReadV7Routes(false, m_txRoutes, "Get Tx test path table failed", "ParseTrxCaInfoForTxRoute");
+    ParseRoutesOfGeneration(false);
 }
 
 void CLteNsftV7Class::ParseTrxCaInfoForRxRoute() {
-    if (!GivesV7Routes()) {
-        CLteNsftV5Class::ParseTrxCaInfoForRxRoute();
-        return;
-    }
-    ReadV7Routes(true, m_rxRoutes, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
-}
-
-void CLteNsftV7Class::ReadV7Routes(bool rx, LteCompensationRouteTable& table, const char* failure,
-                                   const char* method) {
-    const char* direction = rx ? "RX" : "TX";
-    table = LteCompensationRouteTable{};
-    MmrfCompensationRouteList list;
-    bool read = false;
-    try {
-        read = Engine().ReadNsftRoutes(rx, &list);
-    } catch (const CQuorErrorStatus&) {
-        throw;
-    } catch (...) {
-        read = false;  // the same failure as a table the agent cannot give
-    }
-    if (!read) {
-        LogError(m_handleId, "%s%s [Fail Cause] Get %s route table failed.", kQualified, method,
-                 direction);
-        FailV3(4005, failure, method);
-    }
-    // The agent's entries by band into the entries of the phone's band indexes, at most the
-    // 40 routes an entry holds.
-    for (const MmrfCompensationRouteEntry& from : list) {
-        if (from.band == 0 || from.routes.empty()) {
-            continue;
-        }
-        const uint8_t index = GetBandIndexByNumber(from.band);
-        if (index >= kLteBandIndexLimit) {
-            LogError(m_handleId,
-                     "%s%s [Fail Cause] Band %u of the %s route table is no band of the phone.",
-                     kQualified, method, from.band, direction);
-            FailV3(4005, failure, method);
-        }
-        S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = table[index];
-        entry.band = from.band;
-        for (const uint16_t route : from.routes) {
-            const uint16_t* end = entry.routes + entry.routeCount;
-            if (entry.routeCount < kLteCompensationRoutes &&
-                std::find(static_cast<const uint16_t*>(entry.routes), end, route) == end) {
-                entry.routes[entry.routeCount++] = route;
-            }
-        }
-    }
-    RequireRoutes(table, rx, failure, method);
+    ParseRoutesOfGeneration(true);
 }
 
 }  // namespace QUORCalibrationLibrary

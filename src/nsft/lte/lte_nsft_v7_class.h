@@ -31,10 +31,7 @@ class CLteNsftV7Class : public CLteNsftV5Class {
     // The V5 configuration, then the route switch times (a phone that refuses them fails
     // 4001 before anything is measured).
     void ParseNsftConfig() override;
-    // A phone of the V7 interface (band information of generation 5 and later) gives its
-    // routes through the NSFT route agent, less the routes the CFG bypasses; a phone of the
-    // generation-4 layout through its V5 route lists. A table the phone cannot give fails 4005
-    // "Get Tx test path table failed" ("Get Rx ..."), as does one without a single route.
+    // The routes as the phone's generation lists them (ParseRoutesOfGeneration).
     void ParseTrxCaInfoForTxRoute() override;
     void ParseTrxCaInfoForRxRoute() override;
 
@@ -42,10 +39,6 @@ class CLteNsftV7Class : public CLteNsftV5Class {
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
 
   private:
-    bool GivesV7Routes() const;
-    void ReadV7Routes(bool rx, LteCompensationRouteTable& table, const char* failure,
-                      const char* method);
-
     uint8_t m_fddRouteSwitchTimeMs = 10;
     uint8_t m_tddRouteSwitchTimeMs = 10;
 };

@@ -516,10 +516,11 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
 }
 
 // The generation-5 phone calibrated, then tested in list mode on the sample's test cases: the
-// V7 list-mode test reads the routes of the phone's V7 configuration (Tx routes 21, 23 and 27,
-// Rx routes 11, 13 and 17 of bands 1, 3 and 7), measures each of them and passes, as the
-// step-mode test does on the same calibration. A phone whose configuration lists no Tx route
-// fails the test with 4005, the log naming the table, before any plan reaches the phone.
+// V7 list-mode test, on one port and on the multi-port fixture, reads the routes of the phone's
+// V7 configuration (Tx routes 21, 23 and 27, Rx routes 11, 13 and 17 of bands 1, 3 and 7),
+// measures each of them and passes, as the step-mode test does on the same calibration. A
+// phone whose configuration lists no Tx route fails the test with 4005, the log naming the
+// table, before any plan reaches the phone.
 TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists) {
     const auto calibrate = [this] {
         UseProfile("LteV7", V7Ini());
@@ -541,10 +542,9 @@ TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists)
     const auto routesOf = [](bool tx) {
         std::map<uint16_t, std::pair<size_t, size_t>> rows;  // route: rows, passing rows
         for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            // A Tx row names its uplink ("UlFreq" in list mode, "_UL" in step mode).
-            const std::string label = row.label;
-            const bool txRow =
-                label.find("UlFreq") != std::string::npos || label.find("_UL") != std::string::npos;
+            // An Rx row is of a receiver path's reading or of the BER.
+            const std::string item = row.item;
+            const bool txRow = item.find("Rx") == std::string::npos && item != "BER";
             if (row.route != 0xFFFF && txRow == tx) {
                 rows[row.route].first += 1;
                 rows[row.route].second += row.result == 1 ? 1 : 0;
@@ -552,16 +552,26 @@ TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists)
         }
         return rows;
     };
-    for (const bool stepMode : {false, true}) {
-        SCOPED_TRACE(stepMode ? "step mode" : "list mode");
+    const struct {
+        const char* what;
+        bool stepMode;
+        bool twoPort;
+        const char* banner;
+    } runs[] = {
+        {"list mode", false, false, "-- LTE NSFT V7 start --"},
+        {"list mode, multi-port", false, true, "-- LTE Multi-Port NSFT V7 start --"},
+        {"step mode", true, false, "LTE Traditional NSFT V7 start"},
+    };
+    for (const auto& run : runs) {
+        const bool stepMode = run.stepMode;
+        SCOPED_TRACE(run.what);
         TearDown();
         SetUp();
         calibrate();
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_OPTION, stepMode ? 1 : 0);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, run.twoPort ? 1 : 0);
         ASSERT_EQ(RunLteNsft(*handle_), 0) << LastStatus();
-        EXPECT_FALSE(driver_testing::LinesWith(stepMode ? "LTE Traditional NSFT V7 start"
-                                                        : "-- LTE NSFT V7 start --")
-                         .empty());
+        EXPECT_FALSE(driver_testing::LinesWith(run.banner).empty());
         // The phone answers every route question of the test, each Tx route's sync route too.
         EXPECT_TRUE(driver_testing::LinesWith("[Fail Cause]").empty());
         for (const auto& [route, counts] : routesOf(true)) {
@@ -591,21 +601,26 @@ TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists)
         EXPECT_EQ(powers, 9u);
     }
 
-    TearDown();
-    SetUp();
-    calibrate();
-    quorsim::capability::CapabilityProfile words = quorsim::capability::Profile(Id());
-    words.caV7[0][3].clear();  // the V7 configuration's Tx route list
-    quorsim::capability::SetProfile(Id(), words);
-    handle_->ResetTargetInfo();
-    quorsim::journal::Clear();
-    EXPECT_EQ(RunLteNsft(*handle_), 1);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 4005u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Get Tx test path table failed");
-    EXPECT_FALSE(driver_testing::LinesWith("The phone's TX route table holds no route.").empty());
-    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), {});
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_ERf_Start_TrxNsftV3_r"), 0);
+    for (const bool twoPort : {false, true}) {
+        SCOPED_TRACE(twoPort ? "multi-port, no Tx route" : "no Tx route");
+        TearDown();
+        SetUp();
+        calibrate();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, twoPort ? 1 : 0);
+        quorsim::capability::CapabilityProfile words = quorsim::capability::Profile(Id());
+        words.caV7[0][3].clear();  // the V7 configuration's Tx route list
+        quorsim::capability::SetProfile(Id(), words);
+        handle_->ResetTargetInfo();
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunLteNsft(*handle_), 1);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 4005u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, "Get Tx test path table failed");
+        EXPECT_FALSE(
+            driver_testing::LinesWith("The phone's TX route table holds no route.").empty());
+        const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), {});
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_ERf_Start_TrxNsftV3_r"), 0);
+    }
 }
 
 }  // namespace

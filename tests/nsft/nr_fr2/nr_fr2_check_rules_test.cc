@@ -158,7 +158,54 @@ TEST_F(NrFr2CheckRules, TheStepFlagsChooseTheLinesAndOnlyProvenExcessFails) {
          {"isRP1Tested NoCheck", "isRP2Tested NoCheck", "isRP12Tested NoCheck",
           "isRP21Tested NoCheck", "FlatnessRP2 FAIL"},
          false},
+        // Each ACLR side judged by its own limits (lower within [-60, -30], upper within
+        // [-50, -28]): the values below would turn over with the sides' limits swapped.
+        {"ACLR above the lower side's maximum",
+         [](Fr2TxPowerStep& s) { s.aclrCheck = 1; },
+         [](NrFr2TradTxResult& r) {
+             r.aclrLowerDb = -29.5;
+             r.aclrUpperDb = -28.0;  // on its maximum
+         },
+         {"ACLRLower FAIL", "ACLRUpper PASS"},
+         false},
+        {"ACLR below the upper side's minimum",
+         [](Fr2TxPowerStep& s) { s.aclrCheck = 1; },
+         [](NrFr2TradTxResult& r) {
+             r.aclrLowerDb = -55.0;
+             r.aclrUpperDb = -52.0;
+         },
+         {"ACLRLower PASS", "ACLRUpper FAIL"},
+         false},
+        // SEM: peak 1 of either side against the offset-1 limit (-13 dBm), peak 2 against the
+        // offset-2 limit (-10 dBm); the deltas printed only.
+        {"SEM peaks against their offsets' limits",
+         [](Fr2TxPowerStep& s) { s.semCheck = 1; },
+         [](NrFr2TradTxResult& r) {
+             r.semLowerPeakDbm[0] = -13.0;  // on its limit
+             r.semLowerPeakDbm[1] = -10.0;
+             r.semUpperPeakDbm[0] = -12.0;  // above offset 1's limit, below offset 2's
+             r.semUpperPeakDbm[1] = -11.0;  // below offset 2's limit, above offset 1's
+             r.semLowerDeltaDb[0] = r.semUpperDeltaDb[1] = 99.0;
+         },
+         {"SEM_LowerPeakPowerOffset1 PASS", "SEM_LowerPeakPowerOffset2 PASS",
+          "SEM_UpperPeakPowerOffset1 FAIL", "SEM_UpperPeakPowerOffset2 PASS",
+          "SEM_LowerPeakPowerDelta1 NoCheck", "SEM_LowerPeakPowerDelta2 NoCheck",
+          "SEM_UpperPeakPowerDelta1 NoCheck", "SEM_UpperPeakPowerDelta2 NoCheck"},
+         false},
+        {"SEM peaks within",
+         [](Fr2TxPowerStep& s) { s.semCheck = 1; },
+         [](NrFr2TradTxResult& r) {
+             r.semLowerPeakDbm[0] = r.semUpperPeakDbm[0] = -20.0;
+             r.semLowerPeakDbm[1] = r.semUpperPeakDbm[1] = -10.0;
+         },
+         {"SEM_LowerPeakPowerOffset1 PASS", "SEM_LowerPeakPowerOffset2 PASS",
+          "SEM_UpperPeakPowerOffset1 PASS", "SEM_UpperPeakPowerOffset2 PASS",
+          "SEM_LowerPeakPowerDelta1 NoCheck", "SEM_LowerPeakPowerDelta2 NoCheck",
+          "SEM_UpperPeakPowerDelta1 NoCheck", "SEM_UpperPeakPowerDelta2 NoCheck"},
+         true},
     };
+    m_criteria.aclr = {-30.0, -60.0, -28.0, -50.0};
+    m_criteria.sem = {-13.0, -10.0};
     m_criteria.modulation.maxIqOffset = -38.0;
     m_criteria.modulation.minIqOffset = -500.0;
     m_criteria.modulation.maxDcLeakage = -38.0;

@@ -418,6 +418,55 @@ TEST(CheckerTestRows, LteStepModeRowsAreReadByTheirNames) {
     ExpectRowCases(cases, kLteStepReport, kLteRecord, kLteCfg, &CheckLteTestRows);
 }
 
+// The multi-port list test names a Tx row by its case and route only: its band and uplink are
+// those of its case's section.
+const char kLteMultiPortCfg[] =
+    "[LTE TPC table]\n"
+    "LTE_TPC_DELTA = 0.25\n"
+    "[LTE NSFT Test Case_1]\n"
+    "BAND Indicator = BAND1\n"
+    "Uplink Frequency(100Khz) = 19500\n"
+    "Uplink Power (dBm) = 20,14\n"
+    "Downlink Power (dBm) = -60,-91\n"
+    "[LTE NSFT Test Case_2]\n"
+    "BAND Indicator = BAND3\n"
+    "Uplink Frequency(100Khz) = 17475\n"
+    "Uplink Power (dBm) = 23\n"
+    "Downlink Power (dBm) = -70\n";
+const char kLteMultiPortReport[] =
+    "LTE_Case1_Route21_PowerStep0_[20.000]_TxPower  20.120 [    18.500,     21.500]dBm   PASS\n"
+    "LTE_Case1_Route21_PowerStep1_[14.000]_TxPower  13.940 [    12.500,     15.500]dBm   PASS\n"
+    "LTE_Case2_Route23_PowerStep0_[23.000]_TxPower  22.920 [    21.500,     24.500]dBm   PASS\n"
+    "LTE_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep1_[-91.000]_BER"
+    "  0.000 [     0.000,      5.000]%          PASS\n";
+
+TEST(CheckerTestRows, LteMultiPortTxRowsTakeTheirBandAndUplinkFromTheirCase) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"measured past the wanted power", false, "13.940 [", "14.450 [",
+         "LTE_Case1_Route21_PowerStep1_[14.000]_TxPower measured against the wanted power"},
+    };
+    ExpectRowCases(cases, kLteMultiPortReport, kLteRecord, kLteMultiPortCfg, &CheckLteTestRows);
+    // The CFG's case sections decide: case 2's uplink read as band 1's has no true output of
+    // that step; a case without its uplink names none.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* failure;
+    } sections[] = {
+        {"BAND Indicator = BAND3", "BAND Indicator = BAND1",
+         "LTE_Case2_Route23_PowerStep0_[23.000]_TxPower true output against the wanted power: "
+         "missing"},
+        {"Uplink Frequency(100Khz) = 17475\n", "",
+         "LTE_Case2_Route23_PowerStep0_[23.000]_TxPower: no case, band, uplink or power step"},
+    };
+    for (const auto& section : sections) {
+        const std::string cfg = With(kLteMultiPortCfg, section.from, section.to);
+        ExpectRowCases({{section.from, false, nullptr, nullptr, section.failure}},
+                       kLteMultiPortReport, kLteRecord, cfg.c_str(), &CheckLteTestRows);
+    }
+}
+
 // The NR test: the Tx power item's own tolerance (two 1/32 dB steps, 0.062 dB) and the bench's
 // 0.02 dB scatter; each Rx row names its test case, whose downlink powers it must be one of.
 // Route 11's paths sit 3 and 2 dB below the weakest cell.

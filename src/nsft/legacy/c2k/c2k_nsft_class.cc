@@ -49,7 +49,8 @@ const char* Verdict(bool pass) {
 }  // namespace
 
 CC2kNsftClass::CC2kNsftClass(IItemHandle* owner, uint32_t handleId)
-    : IC2kNsftInterface(owner, handleId), m_variant{&rows::kRssiLevels, true, true, true, false} {
+    : IC2kNsftInterface(owner, handleId),
+      m_variant{&rows::kRssiLevels, true, true, true, false, 0} {
     m_startBanner = "-------------- C2K CS0011 NSFT start --------------";
     m_endBanner = "--------------- C2K CS0011 NSFT end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4096);
@@ -421,7 +422,7 @@ void CC2kNsftClass::StartSyncTest(bool main, bool diversity) {
 }
 
 void CC2kNsftClass::TesterPreSettingSyncTest() {
-    Log(m_handleId, "CC2kNsftClass::TesterPreSettingSyncTest()");
+    Log(m_handleId, "%s::TesterPreSettingSyncTest()", m_className);
     const C2kNsftPreSetting record = PreSettingRecord();
     // The tester steps fail with their own error, whatever the instrument reported.
     if (AnsweredCalls().VANTIX_C2K_NSFT_PreSetting_r(static_cast<int>(m_handleId), &record)) {
@@ -431,7 +432,7 @@ void CC2kNsftClass::TesterPreSettingSyncTest() {
 }
 
 void CC2kNsftClass::TesterTestCaseSettingSyncTest(uint32_t index, bool main, bool diversity) {
-    Log(m_handleId, "CC2kNsftClass::TesterTestCaseSettingSyncTest()");
+    Log(m_handleId, "%s::TesterTestCaseSettingSyncTest()", m_className);
     const C2kNsftCaseConfig& config = m_cases[index];
     C2kNsftTestCase record{};
     record.bandClass = config.bandClass;
@@ -447,7 +448,7 @@ void CC2kNsftClass::TesterTestCaseSettingSyncTest(uint32_t index, bool main, boo
 }
 
 void CC2kNsftClass::TesterChangePower(double levelDbm) {
-    Log(m_handleId, "CC2kNsftClass::TesterChangePower() %f", levelDbm);
+    Log(m_handleId, "%s::TesterChangePower() %f", m_className, levelDbm);
     if (AnsweredCalls().VANTIX_C2K_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), levelDbm)) {
         return;
     }
@@ -543,8 +544,8 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
 }
 
 void CC2kNsftClass::StartTxMaxPowerTest(uint32_t index) {
-    RunLoggingFailures(m_handleId, Qualified("StartTxMaxPowerTest").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kNsftClass::StartTxMaxPowerTest()");
+    RunMeasurement("StartTxMaxPowerTest", [&] {
+        Log(m_handleId, "%s::StartTxMaxPowerTest()", m_className);
         const int id = static_cast<int>(m_handleId);
         const C2kNsftPowerSetting setting{0, 1, 1, {}, m_cases[index].maxTargetDbm};
         Calls().VANTIX_C2K_NSFT_TxPower_Initiate_r(id, &setting);
@@ -559,14 +560,27 @@ void CC2kNsftClass::StartTxMaxPowerTest(uint32_t index) {
 }
 
 void CC2kNsftClass::StartTxMinPowerTest(uint32_t index) {
-    RunLoggingFailures(m_handleId, Qualified("StartTxMinPowerTest").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kNsftClass::StartTxMinPowerTest()");
+    RunMeasurement("StartTxMinPowerTest", [&] {
+        Log(m_handleId, "%s::StartTxMinPowerTest()", m_className);
         const int id = static_cast<int>(m_handleId);
         const C2kNsftPowerSetting setting{1, 1, 1, {}, m_cases[index].minTargetDbm};
         Calls().VANTIX_C2K_NSFT_TxPower_Initiate_r(id, &setting);
         Calls().VANTIX_C2K_NSFT_MinPower_FetchResult_r(id, &m_results[index].minPowerDbm);
         Log(m_handleId, "Min power=%f", m_results[index].minPowerDbm);
     });
+}
+
+void CC2kNsftClass::RunMeasurement(const char* method, const std::function<void()>& body) {
+    const std::string name = Qualified(method);
+    if (m_variant.measurementFailure == 0) {
+        RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, body);
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        FailAs(m_variant.measurementFailure, name, name);
+    }
 }
 
 // ---- The checks ----

@@ -91,6 +91,9 @@ struct C2kNsftVariant {
     bool caseCableLosses;         // the cases state the losses the instrument compensates
     bool resultLines;             // the checks write formatted result lines beside the rows
     bool aclrRows;                // the spurious margins are judged as ACLR rows
+    // The code every failure of a Tx power measurement becomes, the measurement's qualified
+    // name its detail; 0: an error status passes on as it is.
+    int32_t measurementFailure = 0;
 };
 
 class CC2kNsftClass : public IC2kNsftInterface {
@@ -130,6 +133,8 @@ class CC2kNsftClass : public IC2kNsftInterface {
     void StartTxTest(uint32_t index, bool main, bool diversity);
     void StartTxMaxPowerTest(uint32_t index);
     void StartTxMinPowerTest(uint32_t index);
+    // A Tx power measurement under `method`, its failures as the variant reports them.
+    void RunMeasurement(const char* method, const std::function<void()>& body);
     // Checks of one test case; true when failed.
     bool StartTxCheck(uint32_t index);
     bool StartMaxPowerCheck(uint32_t index);

@@ -32,7 +32,8 @@ const char* StatusText(int32_t status) {
 CMMC2kNsftClass::CMMC2kNsftClass(IItemHandle* owner, uint32_t handleId)
     : CC2kNsftClass(owner, handleId) {
     m_className = "CMMC2kNsftClass";
-    m_variant = {&c2k_nsft_rows::kMmRssiLevels, false, false, false, true};
+    // A failed Tx power measurement is the instrument's failure to fetch the uplink.
+    m_variant = {&c2k_nsft_rows::kMmRssiLevels, false, false, false, true, 5002};
 }
 
 CMMC2kNsftClass::~CMMC2kNsftClass() = default;

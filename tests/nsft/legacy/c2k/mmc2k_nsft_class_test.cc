@@ -243,6 +243,41 @@ TEST_F(MmC2kNsftTest, RefusalsNameTheCommandAndItsStatusAndNoBandIsNoPass) {
     EXPECT_EQ(LastErrorCode(), 4004u);
 }
 
+// The instrument steps and the Tx power measurements name the multi-mode test in their log
+// lines; a measurement that fails, whatever the instrument said, is the test's failure to
+// fetch the uplink (5002), its detail the measurement's qualified name.
+TEST_F(MmC2kNsftTest, AFailedTxPowerMeasurementFailsAsTheUplinkFetchOfItsMeasurement) {
+    UseCfg(Cfg("", {384}));
+    ASSERT_EQ(Run(), 0u) << LastErrorDetail();
+    for (const char* line :
+         {"CMMC2kNsftClass::TesterPreSettingSyncTest()",
+          "CMMC2kNsftClass::TesterTestCaseSettingSyncTest()",
+          "CMMC2kNsftClass::TesterChangePower() ", "CMMC2kNsftClass::StartTxMaxPowerTest()",
+          "CMMC2kNsftClass::StartTxMinPowerTest()"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("CC2kNsftClass::"), 0u);
+    const struct {
+        const char* call;
+        const char* detail;
+    } cases[] = {
+        {"VANTIX_C2K_NSFT_MaxPower_FetchResult_r",
+         "QUORCalibrationLibrary::CMMC2kNsftClass::StartTxMaxPowerTest"},
+        {"VANTIX_C2K_NSFT_TxPower_Initiate_r",
+         "QUORCalibrationLibrary::CMMC2kNsftClass::StartTxMaxPowerTest"},
+        {"VANTIX_C2K_NSFT_MinPower_FetchResult_r",
+         "QUORCalibrationLibrary::CMMC2kNsftClass::StartTxMinPowerTest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        driver_testing::g_statuses.clear();
+        Fail(c.call);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(LastErrorCode(), 5002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+    }
+}
+
 // The cases grouped by the instrument's Tx port take list results in group order; without
 // the two-port Rx item they form one group.
 TEST_F(MmC2kNsftTest, ListResultsGoToTheCasesInTheirGroupsOrder) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -45,6 +47,44 @@ TEST(TdscdmaBitCountBer, ARestartedCounterCountsFromItsNewValue) {
     EXPECT_DOUBLE_EQ(*pct, 0.05);
     EXPECT_EQ(ber.BitGrowth(), 2000u);
     EXPECT_EQ(ber.ErrorGrowth(), 1u);
+}
+
+// A counter that reads its baseline again has not restarted: the other one's growth counts. A
+// new baseline, set or found, leaves no growth of the last one behind.
+TEST(TdscdmaBitCountBer, ACounterAtItsBaselineHasNotRestartedAndABaselineClearsTheGrowth) {
+    TdscdmaBitCountBer ber(100);
+    ber.SetBaseline(1000, 2);
+    EXPECT_FALSE(ber.Add(1000, 5).has_value());  // no bit yet
+    EXPECT_EQ(ber.ErrorGrowth(), 3u);
+    const std::optional<double> pct = ber.Add(1500, 2);  // errors back at the baseline
+    ASSERT_TRUE(pct.has_value());
+    EXPECT_DOUBLE_EQ(*pct, 0.0);
+    EXPECT_EQ(ber.BitGrowth(), 500u);
+    ber.SetBaseline(1500, 2);
+    EXPECT_EQ(ber.BitGrowth(), 0u);
+    EXPECT_EQ(ber.ErrorGrowth(), 0u);
+    ASSERT_TRUE(ber.Add(1700, 4).has_value());
+    EXPECT_FALSE(ber.Add(10, 0).has_value());  // restarted: the new baseline
+    EXPECT_EQ(ber.BitGrowth(), 0u);
+    EXPECT_EQ(ber.ErrorGrowth(), 0u);
+}
+
+// The 16-byte BER/RSCP tester setting: the downlink level as a double at 0, the BER-from-tester
+// flag at 8 (1 or 0), the count at 12.
+TEST(TdscdmaNsftRecords, TheBerSettingLaysOutLevelFlagAndCount) {
+    for (const bool fromTester : {true, false}) {
+        SCOPED_TRACE(fromTester ? "BER from the tester" : "BER from the phone");
+        const TdscdmaNsftBerSetting setting = TdscdmaBerSetting(-80.5, fromTester, 10000);
+        ASSERT_EQ(sizeof setting, 16u);
+        unsigned char bytes[16];
+        std::memcpy(bytes, &setting, sizeof bytes);
+        double level = 0.0;
+        std::memcpy(&level, bytes, sizeof level);
+        EXPECT_EQ(level, -80.5);
+        EXPECT_EQ(bytes[8], fromTester ? 1 : 0);
+        const unsigned char count[4] = {0x10, 0x27, 0x00, 0x00};  // 10000, little-endian
+        EXPECT_EQ(std::memcmp(bytes + 12, count, 4), 0);
+    }
 }
 
 }  // namespace
