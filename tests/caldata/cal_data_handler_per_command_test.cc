@@ -297,6 +297,38 @@ TEST_F(PerCommandTest, BaseUnitsSplitAtTheRequestLimitsAndReadBackEqual) {
     }
 }
 
+// A write takes exactly 118 Tx blocks, a read 126: Tx units of 60, 58, 1, 7 and 1 blocks go
+// out as two and three units and come back as four and one.
+TEST_F(PerCommandTest, TxUnitsFillAWriteTo118BlocksAndAReadTo126) {
+    const std::vector<size_t> blocks = {60, 58, 1, 7, 1};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TxRoute(static_cast<uint16_t>(i), static_cast<uint16_t>(20 + i), blocks[i]);
+    }
+    auto handler = MakeHandler(Routes());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        std::vector<uint32_t> frequencies;
+        for (uint32_t f = 0; f < blocks[i] * 16; ++f) {
+            frequencies.push_back(1920000 + 10 * f);
+        }
+        FillTx(&Tx(*handler, i), frequencies, static_cast<int16_t>(7 + i));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(Counts("tx"), (std::vector<unsigned long>{2, 3, 0}));
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    std::vector<unsigned long> reads;
+    for (const std::string& fields : FieldsOf(kGetTrx)) {
+        reads.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(reads, (std::vector<unsigned long>{4, 1}));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_TRUE(Tx(*fresh, i).m_isLoaded) << i;
+        EXPECT_EQ(Tx(*fresh, i).m_freqKhzList, Tx(*handler, i).m_freqKhzList) << i;
+    }
+}
+
 // Each write and read command failing on its own: a write fails 4001 naming the command and
 // sends no marker after it; a read answers false and the unit it did not reach stays
 // unloaded.
