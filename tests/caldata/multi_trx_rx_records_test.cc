@@ -297,20 +297,24 @@ TEST_F(MultiTrxRxRecordsTest, TheV9BaseBlockGoesOutAsItsLayoutWithItsLookupAndDu
 }
 
 // A base unit whose type the phone names with the version of another Rx record (101, the LMHB
-// group; 103, the TAS record) is refused, nothing of it sent.
+// group; 103, the TAS record) is refused with that version named, nothing of it sent. The
+// handle reads the phone's versions again for each case.
 TEST_F(MultiTrxRxRecordsTest, ABaseUnitAtAnotherRecordsVersionIsRefused) {
     for (const uint8_t version : {uint8_t{101}, uint8_t{103}}) {
         SCOPED_TRACE(int{version});
         m_routes.clear();
         ReportVersions(0, {{1, version}});
+        handle_->ResetTargetInfo();
         RxRoute(0, 40, 2);
         auto handler = MakeHandler(Routes());
         FillRx(static_cast<CRxT1CalibrationDataUnit*>(handler->Units()[0].get()), 20);
         quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
         EXPECT_EQ(fhc_testing::CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
         for (const std::string& fields : FieldsOf(kSet)) {
             EXPECT_EQ(FieldValue(fields, "rx"), 0u) << fields;
         }
+        EXPECT_EQ(LinesWith("() Unsupported Rx multi caldata ver: " + std::to_string(version)), 1u);
     }
 }
 
