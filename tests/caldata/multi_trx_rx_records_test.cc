@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cal_data_handler_test_support.h"
+#include "caldata/multi_trx_block_codec.h"
 #include "fhc/record_bytes.h"
 
 namespace QUORCalibrationLibrary {
@@ -294,6 +295,66 @@ TEST_F(MultiTrxRxRecordsTest, TheV9BaseBlockGoesOutAsItsLayoutWithItsLookupAndDu
     const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 40);
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
+}
+
+// A phone naming the V9r TAS Rx record (version 104, 204 bytes): band at 0, the unit's four
+// frequencies from 4, then two 34-byte carkit entries of the main path from 68 and two of the
+// diversity path from 136 (carkit, a reserved byte, sixteen path losses). Two units of one
+// index fill both entries of each path; read back, each unit gets its own losses.
+TEST_F(MultiTrxRxRecordsTest, TheV9rTasRxRecordHoldsEachFieldAtItsOffsetAndComesBack) {
+    ReportVersions(0, {{5, 104}});
+    handle_->ResetTargetInfo();
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u < 2; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    RecordBytes expected(204);
+    expected.U16(0, 3);
+    for (uint32_t f = 0; f < 4; ++f) {
+        expected.U32(4 + 4 * f, 1805000 + 100 * f);
+    }
+    const uint8_t carkits[2][2] = {{4, 6}, {5, 7}};
+    for (size_t u = 0; u < 2; ++u) {
+        for (size_t a = 0; a < 2; ++a) {
+            const size_t at = 68 + 68 * a + 34 * u;
+            expected.U8(at, carkits[u][a]);
+            for (size_t f = 0; f < 4; ++f) {
+                expected.U16(at + 2 + 2 * f, Value(u, static_cast<uint8_t>(a), f));
+            }
+        }
+    }
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 104, 700);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    for (size_t u = 0; u < 2; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_TRUE(Tas(*fresh, u).m_isLoaded);
+        EXPECT_EQ(Held(Tas(*fresh, u)), Expected(u));
+    }
+}
+
+// The record codec takes only the records of a unit's own kind: an SX-offset unit composes no
+// base block, a TAS Tx record is one record of a TAS unit (two, or a plain unit, are refused).
+TEST_F(MultiTrxRxRecordsTest, TheCodecRefusesRecordsOfAnotherKindOrCount) {
+    CRxT1CalibrationDataUnit lmhb(0, &rxSources);
+    lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+    lmhb.m_freqKhzList = {1805000};
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(ComposeRxBlocks(lmhb, 100, &out));
+    EXPECT_TRUE(out.empty());
+
+    CTasTxCalibrationDataUnit tas(0, &txSources, 0);
+    CTxCalibrationDataUnit plain(0, &txSources);
+    const std::vector<uint8_t> records(2 * 156, 0);
+    EXPECT_FALSE(ParseTxBlocks(tas, 103, records.data(), 2));
+    EXPECT_FALSE(ParseTxBlocks(plain, 103, records.data(), 1));
+    EXPECT_TRUE(ParseTxBlocks(tas, 103, records.data(), 1));
 }
 
 // A base unit whose type the phone names with the version of another Rx record (101, the LMHB
