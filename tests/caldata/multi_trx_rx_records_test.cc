@@ -340,8 +340,18 @@ TEST_F(MultiTrxRxRecordsTest, TheV9rTasRxRecordHoldsEachFieldAtItsOffsetAndComes
 }
 
 // The record codec takes only the records of a unit's own kind: an SX-offset unit composes no
-// base block, a TAS Tx record is one record of a TAS unit (two, or a plain unit, are refused).
+// base block, a TAS Rx unit composes its record in the TAS versions only (the V9r one of 204
+// bytes), a TAS Tx record is one record of a TAS unit (two, or a plain unit, are refused).
 TEST_F(MultiTrxRxRecordsTest, TheCodecRefusesRecordsOfAnotherKindOrCount) {
+    TasRoute(0, 700, {4, 6});
+    auto handler = MakeHandler(Routes());
+    std::vector<uint8_t> record;
+    EXPECT_TRUE(ComposeRxBlocks(Tas(*handler, 0), 104, &record));
+    EXPECT_EQ(record.size(), 204u);
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(ComposeRxBlocks(Tas(*handler, 0), 100, &none));
+    EXPECT_TRUE(none.empty());
+
     CRxT1CalibrationDataUnit lmhb(0, &rxSources);
     lmhb.m_calDataType = CAL_DATA_RX_LMHB;
     lmhb.m_freqKhzList = {1805000};
