@@ -375,6 +375,8 @@ TEST_F(TxPdGearBenchTest, ABackoffMovesTheGainsDownAndTheCouplerLossesUpByItself
     sources.flags = {1, 1, 1, 1, 1};
     CTxCalibrationDataUnit unit = MakeUnit();
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    // The phone applies the coupler losses it holds (-2 dB): every PD step runs in PA mode 2.
+    unit.m_txCalTable[kTxSetInitial].m_couplerLoss.assign(3, -64);
     ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
     ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(Measure()));
     const uint32_t mid = kFrequenciesKhz[kMid];
@@ -399,6 +401,12 @@ TEST_F(TxPdGearBenchTest, ABackoffMovesTheGainsDownAndTheCouplerLossesUpByItself
                     Coupler(kSubPdDbm[j], at) - Coupler(kSubPdDbm[j], mid), 2.0 * kLsb)
             << "PD step " << j;
     }
+
+    // A PA mode whose reference names the section after the last is refused.
+    CTxCalibrationDataUnit beyond = MakeUnit();
+    beyond.m_txCalTable[kTxSetResult].m_pa_level_idx[0] = static_cast<uint8_t>(kSections.size());
+    EXPECT_EQ(CodeOf([&] { beyond.EvaluateCalibrationResultV9rPdExt1(Measure()); }), 3000);
+    EXPECT_STREQ(beyond.m_status.GetDetail(), "Index out of range:stepIdx");
 }
 
 // With no middle-channel PD step the coupler losses stay as they were; the interpolation of a
