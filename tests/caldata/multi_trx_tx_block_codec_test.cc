@@ -118,6 +118,17 @@ class MultiTrxTxBlockCodecTest : public quorsim_test::BenchTest {
         return out;
     }
 
+    // A band 41 unit of twenty frequencies filled by FillSet, its blocks of a version.
+    std::vector<uint8_t> BlocksOf(uint32_t version, size_t couplerLosses, size_t pdRows) {
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 41;
+        unit.m_freqKhzList = Frequencies(20);
+        FillSet(&unit.m_txCalTable[kTxSetInitial], couplerLosses, pdRows, 20);
+        std::vector<uint8_t> blocks;
+        EXPECT_TRUE(ComposeTxBlocks(unit, version, kTxSetInitial, &blocks));
+        return blocks;
+    }
+
     fhc_testing::TxTestSources sources;
 };
 
@@ -349,12 +360,7 @@ TEST_F(MultiTrxTxBlockCodecTest, TheDynamicVccAndReducedBlocksHoldEachFieldAtIts
         return base + 10 * static_cast<int>(row) - static_cast<int>(position);
     };
     {
-        CTxCalibrationDataUnit unit(0, &sources);
-        unit.m_band = 41;
-        unit.m_freqKhzList = Frequencies(20);
-        FillSet(&unit.m_txCalTable[kTxSetInitial], 3, 3, 20);
-        std::vector<uint8_t> blocks;
-        ASSERT_TRUE(ComposeTxBlocks(unit, 104, kTxSetInitial, &blocks));
+        const std::vector<uint8_t> blocks = BlocksOf(104, 3, 3);
         ASSERT_EQ(blocks.size(), 2u * 532u);
         for (size_t b = 0; b < 2; ++b) {
             SCOPED_TRACE(b);
@@ -396,12 +402,7 @@ TEST_F(MultiTrxTxBlockCodecTest, TheDynamicVccAndReducedBlocksHoldEachFieldAtIts
         }
     }
     {
-        CTxCalibrationDataUnit unit(0, &sources);
-        unit.m_band = 41;
-        unit.m_freqKhzList = Frequencies(20);
-        FillSet(&unit.m_txCalTable[kTxSetInitial], 10, 4, 20);
-        std::vector<uint8_t> blocks;
-        ASSERT_TRUE(ComposeTxBlocks(unit, 0, kTxSetInitial, &blocks));
+        const std::vector<uint8_t> blocks = BlocksOf(0, 10, 4);
         ASSERT_EQ(blocks.size(), 2u * 268u);
         for (size_t b = 0; b < 2; ++b) {
             SCOPED_TRACE(b);
