@@ -431,6 +431,60 @@ TEST_F(MultiTrxTxBlockCodecTest, TheDynamicVccAndReducedBlocksHoldEachFieldAtIts
     }
 }
 
+// A block holds ten sections: a unit of eleven gives its first ten to the V9 and dynamic-VCC
+// blocks and the coupler losses after them stay its own (V9 at 86, dynamic VCC at 166).
+// Refused: a V9r set whose mode count differs from its reference list, and a read-back of no
+// block.
+TEST_F(MultiTrxTxBlockCodecTest, ElevenSectionsGiveTheBlockItsTenAndBadInputIsRefused) {
+    struct Form {
+        uint32_t version;
+        size_t bytes;
+        size_t sectionBytes;
+        size_t gainAt;  // within a section
+        size_t lossesAt;
+    };
+    for (const Form form : {Form{100, 452, 8, 6, 86}, Form{104, 532, 16, 12, 166}}) {
+        SCOPED_TRACE(form.version);
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 41;
+        unit.m_freqKhzList = Frequencies(16);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        FillSet(&set, 3, 3, 16);
+        for (uint8_t s = 6; s < 11; ++s) {
+            set.m_pa_level_handle.push_back(
+                TxPaLevel{0, 9, 0, 0, 0, static_cast<uint16_t>(800 + s)});
+            TxPaLevelDymVcc level{};
+            level.paGain[0] = static_cast<uint16_t>(810 + s);
+            set.m_pa_level_handle_v9_dym_vcc.push_back(level);
+        }
+        set.m_pa_section_used = 11;
+        set.m_pa_section_used1 = 11;
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(ComposeTxBlocks(unit, form.version, kTxSetInitial, &block));
+        ASSERT_EQ(block.size(), form.bytes);
+        const auto word = [&](size_t at) {
+            return static_cast<int16_t>(block[at] | (block[at + 1] << 8));
+        };
+        const int base = form.version == 104 ? 810 : 800;
+        for (size_t s = 0; s < 10; ++s) {
+            EXPECT_EQ(word(6 + form.sectionBytes * s + form.gainAt), base + static_cast<int>(s))
+                << s;
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            EXPECT_EQ(word(form.lossesAt + 2 * m), -50 - 3 * static_cast<int>(m)) << m;
+        }
+    }
+
+    CTxCalibrationDataUnit v9r(0, &sources);
+    v9r.m_freqKhzList = Frequencies(16);
+    FillSet(&v9r.m_txCalTable[kTxSetInitial], 10, 4, 16);
+    v9r.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
+    std::vector<uint8_t> out;
+    EXPECT_EQ(fhc_testing::CodeOf([&] { ComposeTxBlocks(v9r, 101, kTxSetInitial, &out); }), 3000);
+    EXPECT_EQ(fhc_testing::CodeOf([&] { v9r.DecomposeCalDataV9(nullptr, 0); }), 3000);
+    EXPECT_STREQ(v9r.m_status.GetDetail(), "NULL pointer:blocks");
+}
+
 // The PD-extension (version 103, 156 bytes), dynamic-VCC (105, 182 bytes and two reserved)
 // and reduced (1, 152 bytes) TAS carkit records of an operator's unit, byte by byte from their
 // layouts; every sub-band value is its low byte.
