@@ -233,6 +233,37 @@ TEST_F(MultiTrxRxRecordsTest, ATasRecordGivesTheBaseFrequenciesOfItsBand) {
               1u);
 }
 
+// A Tx record of the band gives no base frequencies: read before the band's LMHB group, with
+// no Rx base record of the band, the LMHB unit's channel position names no channel.
+TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, kLmhbVersion}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    CTxCalibrationUnit* tx = TxRoute(0, 20);
+    tx->MutableRouteKey().band = 3;
+    CRxCalibrationUnit* lmhb = RxRoute(1, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    {
+        auto writer = MakeHandler(std::vector<CBasicCalibrationUnit*>{tx});
+        FillTx(static_cast<CTxCalibrationDataUnit*>(writer->Units()[0].get()),
+               {1920000, 1930000, 1940000, 1950000}, 5);
+        ASSERT_TRUE(writer->WriteNvramData(kNvramTxBase)) << status.GetStatusText();
+    }
+    RecordBytes group(kLmhbRecordBytes);
+    group.U16(0, 3);
+    group.U8(4, 2).U32(8, 301);
+    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                             kLmhbRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
 // The V9 base block composer's lines as a log reader sees them: the block line, one line per
 // frequency position and NV index, a line for each entry the unit lacks (its value 0 in the
 // block), then the block's dump (frequencies and temperature offsets each followed by ", ",
