@@ -482,6 +482,35 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
     }
 }
 
+// A Tx base unit fills its family's blocks up to the array: 121 plain, 102 PD-extension and
+// 174 WEXA1 blocks (16 frequencies each) fit; one frequency more opens a block that does not,
+// refused with the block index named.
+TEST_F(PhoneRequestTest, TxBaseBlocksFillTheirArrayAndNoMore) {
+    const struct {
+        const char* name;
+        uint32_t txBaseType;
+        bool gear;
+        size_t blocks;
+    } forms[] = {
+        {"plain", 0, false, 121},
+        {"PD extension", 0, true, 102},
+        {"WEXA1", kFhcTxWexa1Base, false, 174},
+    };
+    for (const auto& form : forms) {
+        for (const size_t extra : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(std::string(form.name) + (extra != 0 ? " and one" : ""));
+            ClearRound();
+            settings.txBaseType = form.txBaseType;
+            settings.pdGearExtension = form.gear;
+            AddTx(1, 16 * form.blocks + extra);
+            EXPECT_EQ(FailureCode(), extra != 0 ? 3000 : 0);
+            if (extra != 0) {
+                EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
+            }
+        }
+    }
+}
+
 TEST_F(PhoneRequestTest, AnNrRoundWritesRatOne) {
     settings = FhcRequestSettings{1, 0, 0, 0, 1, false, 0, 0, 0};
     AddRx(1, 1);
