@@ -421,6 +421,10 @@ TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     EXPECT_EQ(tas.one, 1);
     EXPECT_EQ(tas.paGain[3], 830);
     EXPECT_EQ(tas.couplerLoss[9], -309);
+    for (size_t e = 0; e < 10; ++e) {  // every entry, the first included
+        EXPECT_EQ(tas.paGain[e], 800 + 10 * e) << e;
+        EXPECT_EQ(tas.couplerLoss[e], -300 - static_cast<int>(e)) << e;
+    }
     // The block's bytes from 106 on count up: the u16 at 174 has low byte 68, at 322 216.
     EXPECT_EQ(tas.paGainCompensation[0][0], 68);
     EXPECT_EQ(tas.paGainCompensation[2][1], 274 + 2 - 106);
