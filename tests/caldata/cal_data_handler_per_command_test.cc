@@ -13,6 +13,7 @@
 
 #include "cal_data_handler_test_support.h"
 #include "caldata/cal_data_capability_items.h"
+#include "fhc/record_bytes.h"
 
 namespace QUORCalibrationLibrary {
 namespace caldata_testing {
@@ -170,6 +171,48 @@ TEST_F(PerCommandTest, SxOffsetUnitsShareTheirIndexGroupAndReadBackTheirChannels
     }
 }
 
+// The CB group of an index with two CB units, byte by byte from its layout: band at 0, the
+// calibration index at 2, three 56-byte slots from 4, each two frequency positions, two
+// reserved bytes, the RF route (all bits set in a free slot), then the main and the diversity
+// path losses from 8 and 32 as [power mode][LNA NV index 0 to 2][frequency].
+TEST_F(PerCommandTest, TheCbGroupHoldsEachFieldAtItsOffset) {
+    SxRoute(CAL_DATA_RX_CB, 0, 30, 401);
+    SxRoute(CAL_DATA_RX_CB, 1, 30, 402);
+    auto handler = MakeHandler(Routes());
+    const std::vector<std::vector<uint8_t>> positions = {{1, 4}, {6, 2}};
+    for (size_t u = 0; u < 2; ++u) {
+        Rx(*handler, u).m_subBandIdxList = positions[u];
+        Rx(*handler, u).m_freqKhzList = {1, 2};
+        FillRx(&Rx(*handler, u), static_cast<int16_t>(-3000 + 700 * u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, kCbVersion, 30);
+    ASSERT_TRUE(held.has_value());
+    fhc_testing::RecordBytes expected(172);
+    expected.U16(0, kBand).U16(2, 30);
+    for (size_t slot = 0; slot < 3; ++slot) {
+        const size_t at = 4 + 56 * slot;
+        if (slot == 2) {
+            expected.U32(at + 4, 0xFFFFFFFFu);
+            continue;
+        }
+        expected.U8(at, positions[slot][0]).U8(at + 1, positions[slot][1]);
+        expected.U32(at + 4, 401u + static_cast<uint32_t>(slot));
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                for (int nv = 0; nv < 3; ++nv) {
+                    for (int f = 0; f < 2; ++f) {
+                        expected.U16(
+                            at + 8 + 24 * path + 12 * mode + 4 * nv + 2 * f,
+                            Seeded(static_cast<int16_t>(-3000 + 700 * slot), path, mode, f, nv));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fhc_testing::DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
+}
+
 // 574 LMHB indexes: the write takes 573 groups a request (the array), the read 255 entries a
 // request (its one-byte count), so the phone answers 255, 255 and 64; every fresh unit holds
 // its slot's path losses and its channel from the base unit.
@@ -294,6 +337,38 @@ TEST_F(PerCommandTest, BaseUnitsSplitAtTheRequestLimitsAndReadBackEqual) {
                 EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
             }
         }
+    }
+}
+
+// A write takes exactly 118 Tx blocks, a read 126: Tx units of 60, 58, 1, 7 and 1 blocks go
+// out as two and three units and come back as four and one.
+TEST_F(PerCommandTest, TxUnitsFillAWriteTo118BlocksAndAReadTo126) {
+    const std::vector<size_t> blocks = {60, 58, 1, 7, 1};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TxRoute(static_cast<uint16_t>(i), static_cast<uint16_t>(20 + i), blocks[i]);
+    }
+    auto handler = MakeHandler(Routes());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        std::vector<uint32_t> frequencies;
+        for (uint32_t f = 0; f < blocks[i] * 16; ++f) {
+            frequencies.push_back(1920000 + 10 * f);
+        }
+        FillTx(&Tx(*handler, i), frequencies, static_cast<int16_t>(7 + i));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(Counts("tx"), (std::vector<unsigned long>{2, 3, 0}));
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    std::vector<unsigned long> reads;
+    for (const std::string& fields : FieldsOf(kGetTrx)) {
+        reads.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(reads, (std::vector<unsigned long>{4, 1}));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_TRUE(Tx(*fresh, i).m_isLoaded) << i;
+        EXPECT_EQ(Tx(*fresh, i).m_freqKhzList, Tx(*handler, i).m_freqKhzList) << i;
     }
 }
 

@@ -282,6 +282,41 @@ TEST_F(V8HandlerTest, BaseBlocksSplitAtThePeerBuffersAndReadBackEqual) {
     }
 }
 
+// The peer buffer takes exactly 128 Tx blocks: units of 64, 64 and 1 blocks go out as the
+// first two and the last, and come back whole. Each fill logs its array and peer limits.
+TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
+    const std::vector<uint16_t> blocks = {64, 64, 1};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TxRoute(static_cast<uint16_t>(i), static_cast<uint16_t>(20 + i), blocks[i]);
+    }
+    auto handler = MakeV8();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        FillTx(&As<CTxCalibrationDataUnit>(*handler, i), Frequencies(1920000, blocks[i] * 16u),
+               static_cast<int16_t>(7 + i));
+    }
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    EXPECT_EQ(TxBatches(), (std::vector<std::vector<uint16_t>>{{64, 64}, {1}}));
+    for (const char* text :
+         {"maxAllowedTxBlkCount = min(array size limit:131, peer buffer limit = 128) = 128",
+          "maxAllowedRxT1BlkCount = min(array size limit:43, peer buffer limit = 42) = 42",
+          "maxAllowedRxT2BlkCount = min(array size limit:2, peer buffer limit = 2) = 2"}) {
+        EXPECT_TRUE(std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+            << text;
+    }
+    auto fresh = MakeV8();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& read = As<CTxCalibrationDataUnit>(*fresh, i);
+        const auto& sent = As<CTxCalibrationDataUnit>(*handler, i);
+        EXPECT_TRUE(read.m_isLoaded) << i;
+        ExpectEqualSets(read.m_txCalTable[kTxSetInitial], sent.m_txCalTable[kTxSetResult],
+                        sent.m_freqKhzList.size());
+    }
+}
+
 // A type-2 route of five blocks (a partial update's fixed count) goes out two blocks a request:
 // each entry names the route's five blocks and the indexes it carries.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {

@@ -14,6 +14,7 @@
 
 #include "cal_data_handler_test_support.h"
 #include "caldata/cal_data_capability_items.h"
+#include "fhc/record_bytes.h"
 
 namespace QUORCalibrationLibrary {
 namespace caldata_testing {
@@ -147,6 +148,76 @@ TEST_F(V9rPerCommandTest, BaseUnitsSplitAtTheV9rLimitsAndReadBackEqual) {
             }
         }
     }
+}
+
+// The request holds 116 Tx blocks and 53 Rx base blocks: Tx units of 60, 56 and 1 blocks go
+// out as two and one, 54 one-block Rx units as 53 and 1. One block of the 56-block unit as
+// the phone holds it, typed from the V9r layout: band at 0, room-temperature index 2, section
+// count 3, mode count 4, ten 8-byte PA level handles from 6 (mode, DC-DC level, 256QAM usage,
+// a reserved byte, Prf, PA gain), ten coupler losses at 86, the block's sixteen frequencies
+// at 108, three 50-byte mode records from 172 (level index, a reserved byte, sixteen PA gain
+// compensations, eight PA temperature offsets), four 48-byte PD gear records from 322
+// (sixteen PD compensations, eight PD temperature offsets).
+TEST_F(V9rPerCommandTest, ARequestTakesExactly116TxAnd53RxBlocksEachFieldAtItsOffset) {
+    const std::vector<size_t> txBlocks = {60, 56, 1};
+    for (size_t i = 0; i < txBlocks.size(); ++i) {
+        TxRoute(static_cast<uint16_t>(i), static_cast<uint16_t>(20 + i), txBlocks[i]);
+    }
+    for (uint16_t u = 0; u < 54; ++u) {
+        RxRoute(static_cast<uint16_t>(3 + u), static_cast<uint16_t>(100 + u), 5);
+    }
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    for (size_t i = 0; i < txBlocks.size(); ++i) {
+        FillTxV9r(&Tx(*handler, i), Frequencies(txBlocks[i] * 16), static_cast<int16_t>(7 + i));
+    }
+    for (size_t u = 0; u < 54; ++u) {
+        FillRx(&Rx(*handler, 3 + u), static_cast<int16_t>(10 * u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    EXPECT_EQ(Counts(kSetTrx, "tx"), (std::vector<unsigned long>{2, 1, 0, 0, 0}));
+    EXPECT_EQ(Counts(kSetTrx, "rx"), (std::vector<unsigned long>{0, 0, 53, 1, 0}));
+
+    const auto stored = quorsim::mmrf_caldata::StoredTxV9rRecord(0, 0, 21, kBandwidthKhz);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 56u * 516u);
+    constexpr size_t kBlock = 3;
+    constexpr int kSeed = 8;
+    fhc_testing::RecordBytes expected(516);
+    expected.U16(0, quorsim_test::kMmrfBand).U8(2, 3).U8(3, kSections.size()).U8(4, 3);
+    for (size_t e = 0; e < kSections.size(); ++e) {
+        const size_t at = 6 + 8 * e;
+        expected.U8(at, kSections[e].mode).U8(at + 1, 9).U8(at + 2, 1);
+        expected.U16(at + 4, static_cast<int>(kSections[e].prfDbm * 32))
+            .U16(at + 6, 25 * 32 + kSeed);
+    }
+    for (size_t c = 0; c < 10; ++c) {
+        expected.U16(86 + 2 * c, -kSeed - 3 * static_cast<int>(c));
+    }
+    for (size_t k = 0; k < 16; ++k) {
+        const size_t f = 16 * kBlock + k;
+        expected.U32(108 + 4 * k, static_cast<uint32_t>(1920000 + 10 * f));
+        // The fill's PA gain compensation: frequency f in mode f % 3 only.
+        expected.U16(172 + 50 * (f % 3) + 2 + 2 * k, kSeed + static_cast<int>(f));
+        for (size_t g = 0; g < 4; ++g) {
+            expected.U16(322 + 48 * g + 2 * k,
+                         kSeed + 1000 * static_cast<int>(g) + static_cast<int>(f));
+        }
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        expected.U8(172 + 50 * m, kReference[m]);
+        for (size_t t = 0; t < 8; ++t) {
+            expected.U16(172 + 50 * m + 34 + 2 * t, kSeed);
+        }
+    }
+    for (size_t g = 0; g < 4; ++g) {
+        for (size_t t = 0; t < 8; ++t) {
+            expected.U16(322 + 48 * g + 32 + 2 * t,
+                         2 * kSeed + 10 * static_cast<int>(g) + static_cast<int>(t));
+        }
+    }
+    const std::vector<uint8_t> block(stored->begin() + 516 * kBlock,
+                                     stored->begin() + 516 * (kBlock + 1));
+    EXPECT_EQ(fhc_testing::DifferingOffsets(block, expected.Bytes()), std::vector<size_t>{});
 }
 
 // The option word shapes the requests: an EMI-only write carries op_mode 2 and a dummy

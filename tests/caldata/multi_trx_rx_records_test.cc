@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cal_data_handler_test_support.h"
+#include "caldata/multi_trx_block_codec.h"
 #include "fhc/record_bytes.h"
 
 namespace QUORCalibrationLibrary {
@@ -232,6 +233,37 @@ TEST_F(MultiTrxRxRecordsTest, ATasRecordGivesTheBaseFrequenciesOfItsBand) {
               1u);
 }
 
+// A Tx record of the band gives no base frequencies: read before the band's LMHB group, with
+// no Rx base record of the band, the LMHB unit's channel position names no channel.
+TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, kLmhbVersion}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    CTxCalibrationUnit* tx = TxRoute(0, 20);
+    tx->MutableRouteKey().band = 3;
+    CRxCalibrationUnit* lmhb = RxRoute(1, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    {
+        auto writer = MakeHandler(std::vector<CBasicCalibrationUnit*>{tx});
+        FillTx(static_cast<CTxCalibrationDataUnit*>(writer->Units()[0].get()),
+               {1920000, 1930000, 1940000, 1950000}, 5);
+        ASSERT_TRUE(writer->WriteNvramData(kNvramTxBase)) << status.GetStatusText();
+    }
+    RecordBytes group(kLmhbRecordBytes);
+    group.U16(0, 3);
+    group.U8(4, 2).U32(8, 301);
+    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                             kLmhbRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
 // The V9 base block composer's lines as a log reader sees them: the block line, one line per
 // frequency position and NV index, a line for each entry the unit lacks (its value 0 in the
 // block), then the block's dump (frequencies and temperature offsets each followed by ", ",
@@ -296,21 +328,95 @@ TEST_F(MultiTrxRxRecordsTest, TheV9BaseBlockGoesOutAsItsLayoutWithItsLookupAndDu
     EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
 }
 
+// A phone naming the V9r TAS Rx record (version 104, 204 bytes): band at 0, the unit's four
+// frequencies from 4, then two 34-byte carkit entries of the main path from 68 and two of the
+// diversity path from 136 (carkit, a reserved byte, sixteen path losses). Two units of one
+// index fill both entries of each path; read back, each unit gets its own losses.
+TEST_F(MultiTrxRxRecordsTest, TheV9rTasRxRecordHoldsEachFieldAtItsOffsetAndComesBack) {
+    ReportVersions(0, {{5, 104}});
+    handle_->ResetTargetInfo();
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u < 2; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    RecordBytes expected(204);
+    expected.U16(0, 3);
+    for (uint32_t f = 0; f < 4; ++f) {
+        expected.U32(4 + 4 * f, 1805000 + 100 * f);
+    }
+    const uint8_t carkits[2][2] = {{4, 6}, {5, 7}};
+    for (size_t u = 0; u < 2; ++u) {
+        for (size_t a = 0; a < 2; ++a) {
+            const size_t at = 68 + 68 * a + 34 * u;
+            expected.U8(at, carkits[u][a]);
+            for (size_t f = 0; f < 4; ++f) {
+                expected.U16(at + 2 + 2 * f, Value(u, static_cast<uint8_t>(a), f));
+            }
+        }
+    }
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 104, 700);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    for (size_t u = 0; u < 2; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_TRUE(Tas(*fresh, u).m_isLoaded);
+        EXPECT_EQ(Held(Tas(*fresh, u)), Expected(u));
+    }
+}
+
+// The record codec takes only the records of a unit's own kind: an SX-offset unit composes no
+// base block, a TAS Rx unit composes its record in the TAS versions only (the V9r one of 204
+// bytes), a TAS Tx record is one record of a TAS unit (two, or a plain unit, are refused).
+TEST_F(MultiTrxRxRecordsTest, TheCodecRefusesRecordsOfAnotherKindOrCount) {
+    TasRoute(0, 700, {4, 6});
+    auto handler = MakeHandler(Routes());
+    std::vector<uint8_t> record;
+    EXPECT_TRUE(ComposeRxBlocks(Tas(*handler, 0), 104, &record));
+    EXPECT_EQ(record.size(), 204u);
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(ComposeRxBlocks(Tas(*handler, 0), 100, &none));
+    EXPECT_TRUE(none.empty());
+
+    CRxT1CalibrationDataUnit lmhb(0, &rxSources);
+    lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+    lmhb.m_freqKhzList = {1805000};
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(ComposeRxBlocks(lmhb, 100, &out));
+    EXPECT_TRUE(out.empty());
+
+    CTasTxCalibrationDataUnit tas(0, &txSources, 0);
+    CTxCalibrationDataUnit plain(0, &txSources);
+    const std::vector<uint8_t> records(2 * 156, 0);
+    EXPECT_FALSE(ParseTxBlocks(tas, 103, records.data(), 2));
+    EXPECT_FALSE(ParseTxBlocks(plain, 103, records.data(), 1));
+    EXPECT_TRUE(ParseTxBlocks(tas, 103, records.data(), 1));
+}
+
 // A base unit whose type the phone names with the version of another Rx record (101, the LMHB
-// group; 103, the TAS record) is refused, nothing of it sent.
+// group; 103, the TAS record) is refused with that version named, nothing of it sent. The
+// handle reads the phone's versions again for each case.
 TEST_F(MultiTrxRxRecordsTest, ABaseUnitAtAnotherRecordsVersionIsRefused) {
     for (const uint8_t version : {uint8_t{101}, uint8_t{103}}) {
         SCOPED_TRACE(int{version});
         m_routes.clear();
         ReportVersions(0, {{1, version}});
+        handle_->ResetTargetInfo();
         RxRoute(0, 40, 2);
         auto handler = MakeHandler(Routes());
         FillRx(static_cast<CRxT1CalibrationDataUnit*>(handler->Units()[0].get()), 20);
         quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
         EXPECT_EQ(fhc_testing::CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
         for (const std::string& fields : FieldsOf(kSet)) {
             EXPECT_EQ(FieldValue(fields, "rx"), 0u) << fields;
         }
+        EXPECT_EQ(LinesWith("() Unsupported Rx multi caldata ver: " + std::to_string(version)), 1u);
     }
 }
 

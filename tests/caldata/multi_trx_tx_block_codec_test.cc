@@ -118,6 +118,17 @@ class MultiTrxTxBlockCodecTest : public quorsim_test::BenchTest {
         return out;
     }
 
+    // A band 41 unit of twenty frequencies filled by FillSet, its blocks of a version.
+    std::vector<uint8_t> BlocksOf(uint32_t version, size_t couplerLosses, size_t pdRows) {
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 41;
+        unit.m_freqKhzList = Frequencies(20);
+        FillSet(&unit.m_txCalTable[kTxSetInitial], couplerLosses, pdRows, 20);
+        std::vector<uint8_t> blocks;
+        EXPECT_TRUE(ComposeTxBlocks(unit, version, kTxSetInitial, &blocks));
+        return blocks;
+    }
+
     fhc_testing::TxTestSources sources;
 };
 
@@ -332,6 +343,217 @@ TEST_F(MultiTrxTxBlockCodecTest, TheV9BlockAndThePlainTasRecordHoldEachFieldAtIt
             }
         }
         expected.U8(24 + 16 * 2 + 5, 0xF8);
+        EXPECT_EQ(fhc_testing::DifferingOffsets(record, expected.Bytes()), std::vector<size_t>{});
+    }
+}
+
+// The dynamic-VCC block (version 104, 532 bytes) and the reduced block (version 0, 268 bytes)
+// byte by byte from their layouts, over two blocks of 16 frequencies. Dynamic VCC: band at 0,
+// room-temperature index 2, the counts of both tables 3 and 4, mode count 5, ten 16-byte
+// sections from 6 (mode, DC-DC levels, VCC scales, 256QAM usages and gain slopes of both
+// tables, a reserved byte, Prf, both tables' PA gains), three coupler losses at 166, the
+// block's frequencies at 172, three 98-byte mode groups from 236 as in the V9 block. Reduced:
+// band at 0, ten PA gains at 2, ten coupler losses at 22, three rows of sixteen PA gain
+// compensations at 42, four rows of sixteen PD compensations at 138.
+TEST_F(MultiTrxTxBlockCodecTest, TheDynamicVccAndReducedBlocksHoldEachFieldAtItsOffset) {
+    const auto subBand = [](int base, size_t row, size_t position) {
+        return base + 10 * static_cast<int>(row) - static_cast<int>(position);
+    };
+    {
+        const std::vector<uint8_t> blocks = BlocksOf(104, 3, 3);
+        ASSERT_EQ(blocks.size(), 2u * 532u);
+        for (size_t b = 0; b < 2; ++b) {
+            SCOPED_TRACE(b);
+            fhc_testing::RecordBytes expected(532);
+            expected.U16(0, 41).U8(2, 5).U8(3, 6).U8(4, 6).U8(5, 3);
+            for (size_t k = 0; k < 6; ++k) {
+                const size_t at = 6 + 16 * k;
+                const unsigned s = static_cast<unsigned>(k);
+                expected.U8(at, s / 2).U8(at + 1, 7).U8(at + 2, 8).U8(at + 3, 30 + s);
+                expected.U8(at + 4, 40 + s).U8(at + 7, 50 + s).U8(at + 8, 60 + s);
+                expected.U16(at + 10, 736 - 160 * static_cast<int>(k))
+                    .U16(at + 12, 810 + static_cast<int>(k))
+                    .U16(at + 14, 820 + static_cast<int>(k));
+            }
+            for (size_t m = 0; m < 3; ++m) {
+                expected.U16(166 + 2 * m, -50 - 3 * static_cast<int>(m));
+            }
+            const uint8_t levels[3] = {0, 2, 4};
+            for (size_t m = 0; m < 3; ++m) {
+                const size_t group = 236 + 98 * m;
+                expected.U8(group, levels[m]);
+                for (size_t t = 0; t < 8; ++t) {
+                    expected.U16(group + 34 + 2 * t, static_cast<int>(t) + 1);
+                    expected.U16(group + 82 + 2 * t, 8 - static_cast<int>(t));
+                }
+            }
+            for (size_t f = 0; f < 16 && 16 * b + f < 20; ++f) {
+                const size_t position = 16 * b + f;
+                expected.U32(172 + 4 * f, static_cast<uint32_t>(1920000 + 3000 * position));
+                for (size_t m = 0; m < 3; ++m) {
+                    expected.U16(236 + 98 * m + 2 + 2 * f, subBand(7, m, position));
+                    expected.U16(236 + 98 * m + 50 + 2 * f, subBand(-3, m, position));
+                }
+            }
+            const std::vector<uint8_t> block(blocks.begin() + 532 * b,
+                                             blocks.begin() + 532 * (b + 1));
+            EXPECT_EQ(fhc_testing::DifferingOffsets(block, expected.Bytes()),
+                      std::vector<size_t>{});
+        }
+    }
+    {
+        const std::vector<uint8_t> blocks = BlocksOf(0, 10, 4);
+        ASSERT_EQ(blocks.size(), 2u * 268u);
+        for (size_t b = 0; b < 2; ++b) {
+            SCOPED_TRACE(b);
+            fhc_testing::RecordBytes expected(268);
+            expected.U16(0, 41);
+            for (size_t k = 0; k < 6; ++k) {
+                expected.U16(2 + 2 * k, 800 + static_cast<int>(k));
+            }
+            for (size_t j = 0; j < 10; ++j) {
+                expected.U16(22 + 2 * j, -50 - 3 * static_cast<int>(j));
+            }
+            for (size_t f = 0; f < 16 && 16 * b + f < 20; ++f) {
+                const size_t position = 16 * b + f;
+                for (size_t m = 0; m < 3; ++m) {
+                    expected.U16(42 + 32 * m + 2 * f, subBand(7, m, position));
+                }
+                for (size_t g = 0; g < 4; ++g) {
+                    expected.U16(138 + 32 * g + 2 * f, subBand(-3, g, position));
+                }
+            }
+            const std::vector<uint8_t> block(blocks.begin() + 268 * b,
+                                             blocks.begin() + 268 * (b + 1));
+            EXPECT_EQ(fhc_testing::DifferingOffsets(block, expected.Bytes()),
+                      std::vector<size_t>{});
+        }
+    }
+}
+
+// A block holds ten sections: a unit of eleven gives its first ten to the V9 and dynamic-VCC
+// blocks and the coupler losses after them stay its own (V9 at 86, dynamic VCC at 166).
+// Refused: a V9r set whose mode count differs from its reference list, and a read-back of no
+// block.
+TEST_F(MultiTrxTxBlockCodecTest, ElevenSectionsGiveTheBlockItsTenAndBadInputIsRefused) {
+    struct Form {
+        uint32_t version;
+        size_t bytes;
+        size_t sectionBytes;
+        size_t gainAt;  // within a section
+        size_t lossesAt;
+    };
+    for (const Form form : {Form{100, 452, 8, 6, 86}, Form{104, 532, 16, 12, 166}}) {
+        SCOPED_TRACE(form.version);
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 41;
+        unit.m_freqKhzList = Frequencies(16);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        FillSet(&set, 3, 3, 16);
+        for (uint8_t s = 6; s < 11; ++s) {
+            set.m_pa_level_handle.push_back(
+                TxPaLevel{0, 9, 0, 0, 0, static_cast<uint16_t>(800 + s)});
+            TxPaLevelDymVcc level{};
+            level.paGain[0] = static_cast<uint16_t>(810 + s);
+            set.m_pa_level_handle_v9_dym_vcc.push_back(level);
+        }
+        set.m_pa_section_used = 11;
+        set.m_pa_section_used1 = 11;
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(ComposeTxBlocks(unit, form.version, kTxSetInitial, &block));
+        ASSERT_EQ(block.size(), form.bytes);
+        const auto word = [&](size_t at) {
+            return static_cast<int16_t>(block[at] | (block[at + 1] << 8));
+        };
+        const int base = form.version == 104 ? 810 : 800;
+        for (size_t s = 0; s < 10; ++s) {
+            EXPECT_EQ(word(6 + form.sectionBytes * s + form.gainAt), base + static_cast<int>(s))
+                << s;
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            EXPECT_EQ(word(form.lossesAt + 2 * m), -50 - 3 * static_cast<int>(m)) << m;
+        }
+    }
+
+    CTxCalibrationDataUnit v9r(0, &sources);
+    v9r.m_freqKhzList = Frequencies(16);
+    FillSet(&v9r.m_txCalTable[kTxSetInitial], 10, 4, 16);
+    v9r.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
+    std::vector<uint8_t> out;
+    EXPECT_EQ(fhc_testing::CodeOf([&] { ComposeTxBlocks(v9r, 101, kTxSetInitial, &out); }), 3000);
+    EXPECT_EQ(fhc_testing::CodeOf([&] { v9r.DecomposeCalDataV9(nullptr, 0); }), 3000);
+    EXPECT_STREQ(v9r.m_status.GetDetail(), "NULL pointer:blocks");
+}
+
+// The PD-extension (version 103, 156 bytes), dynamic-VCC (105, 182 bytes and two reserved)
+// and reduced (1, 152 bytes) TAS carkit records of an operator's unit, byte by byte from their
+// layouts; every sub-band value is its low byte.
+TEST_F(MultiTrxTxBlockCodecTest, TheOtherTasRecordsHoldEachFieldAtItsOffset) {
+    struct Form {
+        uint32_t version;
+        size_t bytes;
+        size_t couplerLosses;
+        size_t pdRows;
+    };
+    for (const Form form : {Form{103, 156, 10, 4}, Form{105, 184, 3, 3}, Form{1, 152, 10, 4}}) {
+        SCOPED_TRACE(form.version);
+        CTasTxCalibrationDataUnit tas(0, &sources, 0);
+        tas.m_band = 41;
+        tas.m_operatorMode = true;
+        tas.m_freqKhzList = Frequencies(16);
+        TxCalTableSet& set = tas.m_txCalTable[kTxSetInitial];
+        FillSet(&set, form.couplerLosses, form.pdRows, 16);
+        set.m_pa_level_handle.resize(10, TxPaLevel{});
+        set.m_pa_level_handle_v9_dym_vcc.resize(10, TxPaLevelDymVcc{});
+        set.m_pa_section_used = 10;
+        set.m_calibrated = 7;
+        set.m_pa_sub_compensate_value[1][4] = -16;  // the byte 0xF0
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(ComposeTxBlocks(tas, form.version, kTxSetInitial, &record));
+        // Offsets by form: PA gains, PA sub-band rows, coupler losses, coupler sub-band rows.
+        size_t gains = 4;
+        size_t paRows = 24;
+        size_t losses = 72;
+        size_t pdRows = 92;
+        fhc_testing::RecordBytes expected(form.bytes);
+        if (form.version == 105) {
+            paRows = 80;
+            losses = 128;
+            pdRows = 134;
+            for (size_t k = 0; k < 6; ++k) {
+                const unsigned s = static_cast<unsigned>(k);
+                expected.U16(24 + 2 * k, 820 + static_cast<int>(k));
+                expected.U8(44 + k, 30 + s)
+                    .U8(53 + k, 40 + s)
+                    .U8(62 + k, 50 + s)
+                    .U8(71 + k, 60 + s);
+            }
+        } else if (form.version == 1) {
+            gains = 0;
+            paRows = 20;
+            losses = 68;
+            pdRows = 88;
+        }
+        if (form.version != 1) {
+            expected.U16(0, 41).U8(2, 7);
+        }
+        for (size_t k = 0; k < 6; ++k) {
+            expected.U16(gains + 2 * k, (form.version == 105 ? 810 : 800) + static_cast<int>(k));
+        }
+        for (size_t j = 0; j < form.couplerLosses; ++j) {
+            expected.U16(losses + 2 * j, -50 - 3 * static_cast<int>(j));
+        }
+        for (size_t f = 0; f < 16; ++f) {
+            for (size_t m = 0; m < 3; ++m) {
+                const int value = 7 + 10 * static_cast<int>(m) - static_cast<int>(f);
+                expected.U8(paRows + 16 * m + f, static_cast<unsigned>(value & 0xFF));
+            }
+            for (size_t g = 0; g < form.pdRows; ++g) {
+                const int value = -3 + 10 * static_cast<int>(g) - static_cast<int>(f);
+                expected.U8(pdRows + 16 * g + f, static_cast<unsigned>(value & 0xFF));
+            }
+        }
+        expected.U8(paRows + 16 + 4, 0xF0);
         EXPECT_EQ(fhc_testing::DifferingOffsets(record, expected.Bytes()), std::vector<size_t>{});
     }
 }

@@ -421,6 +421,10 @@ TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     EXPECT_EQ(tas.one, 1);
     EXPECT_EQ(tas.paGain[3], 830);
     EXPECT_EQ(tas.couplerLoss[9], -309);
+    for (size_t e = 0; e < 10; ++e) {  // every entry, the first included
+        EXPECT_EQ(tas.paGain[e], 800 + 10 * e) << e;
+        EXPECT_EQ(tas.couplerLoss[e], -300 - static_cast<int>(e)) << e;
+    }
     // The block's bytes from 106 on count up: the u16 at 174 has low byte 68, at 322 216.
     EXPECT_EQ(tas.paGainCompensation[0][0], 68);
     EXPECT_EQ(tas.paGainCompensation[2][1], 274 + 2 - 106);
@@ -478,6 +482,35 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
         EXPECT_EQ(FailureCode(), c.code);
         if (c.code == 0) {
             EXPECT_EQ(request->elementCount, c.base + c.tas + c.rx);
+        }
+    }
+}
+
+// A Tx base unit fills its family's blocks up to the array: 121 plain, 102 PD-extension and
+// 174 WEXA1 blocks (16 frequencies each) fit; one frequency more opens a block that does not,
+// refused with the block index named.
+TEST_F(PhoneRequestTest, TxBaseBlocksFillTheirArrayAndNoMore) {
+    const struct {
+        const char* name;
+        uint32_t txBaseType;
+        bool gear;
+        size_t blocks;
+    } forms[] = {
+        {"plain", 0, false, 121},
+        {"PD extension", 0, true, 102},
+        {"WEXA1", kFhcTxWexa1Base, false, 174},
+    };
+    for (const auto& form : forms) {
+        for (const size_t extra : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(std::string(form.name) + (extra != 0 ? " and one" : ""));
+            ClearRound();
+            settings.txBaseType = form.txBaseType;
+            settings.pdGearExtension = form.gear;
+            AddTx(1, 16 * form.blocks + extra);
+            EXPECT_EQ(FailureCode(), extra != 0 ? 3000 : 0);
+            if (extra != 0) {
+                EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
+            }
         }
     }
 }

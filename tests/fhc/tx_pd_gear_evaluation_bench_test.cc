@@ -331,6 +331,14 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         {"middle-channel list shorter than the phone's count",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdMidPrf.pop_back(); },
          "Index out of range:pdMidCount"},
+        {"sub-band list shorter than the phone's count",
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdOtherPrf.pop_back(); },
+         "Index out of range:pdSubCount"},
+        {"middle channel at the frequency count",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_midChannelIdx = static_cast<uint8_t>(kFrequenciesKhz.size());
+         },
+         "Index out of range:m_vecMidChannelIndexInIni"},
         {"no Prf table",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->hasRoutePrf = false; },
          "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1"},
@@ -355,6 +363,50 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         EXPECT_EQ(after.m_pa_sub_compensate_value, before.m_pa_sub_compensate_value);
         sources = kept;
     }
+}
+
+// A phone without the TPWO capability is evaluated with set 1's back-off: new gain = current
+// gain - (Prf + back-off - measured) and new coupler loss = current + (PD report + back-off -
+// measured), so a back-off of 0.5 dB puts every gain 0.5 dB below the route's truth and every
+// middle-channel coupler loss 0.5 dB above it; the sub-band offsets, differences of two
+// frequencies, do not move.
+TEST_F(TxPdGearBenchTest, ABackoffMovesTheGainsDownAndTheCouplerLossesUpByItself) {
+    sources.tpwo = false;
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    // The phone applies the coupler losses it holds (-2 dB): every PD step runs in PA mode 2.
+    unit.m_txCalTable[kTxSetInitial].m_couplerLoss.assign(3, -64);
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(Measure()));
+    const uint32_t mid = kFrequenciesKhz[kMid];
+    const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_NEAR(result.m_pa_level_handle[s].paGain * kLsb, Gain(static_cast<int>(s), mid) - 0.5,
+                    kLsb)
+            << "section " << s;
+    }
+    for (size_t j = 0; j < kMidPdDbm.size(); ++j) {
+        EXPECT_NEAR(result.m_couplerLoss[j] * kLsb, Coupler(kMidPdDbm[j], mid) + 0.5, 1.5 * kLsb)
+            << "PD step " << j;
+    }
+    const uint32_t at = kFrequenciesKhz[0];
+    for (size_t m = 0; m < 3; ++m) {
+        const int q = kReference[m];
+        EXPECT_NEAR(result.m_pa_sub_compensate_value[m][0] * kLsb, Gain(q, at) - Gain(q, mid), kLsb)
+            << "mode " << m;
+    }
+    for (size_t j = 0; j < kSubPdDbm.size(); ++j) {
+        EXPECT_NEAR(result.m_cpl_sub_compensate_value[j][0] * kLsb,
+                    Coupler(kSubPdDbm[j], at) - Coupler(kSubPdDbm[j], mid), 2.0 * kLsb)
+            << "PD step " << j;
+    }
+
+    // A PA mode whose reference names the section after the last is refused.
+    CTxCalibrationDataUnit beyond = MakeUnit();
+    beyond.m_txCalTable[kTxSetResult].m_pa_level_idx[0] = static_cast<uint8_t>(kSections.size());
+    EXPECT_EQ(CodeOf([&] { beyond.EvaluateCalibrationResultV9rPdExt1(Measure()); }), 3000);
+    EXPECT_STREQ(beyond.m_status.GetDetail(), "Index out of range:stepIdx");
 }
 
 // With no middle-channel PD step the coupler losses stay as they were; the interpolation of a

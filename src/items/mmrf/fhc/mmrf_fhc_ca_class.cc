@@ -233,9 +233,11 @@ void CMmrfFhcCaClass::MakeTranslator() {
         }
         Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
             types.rxBaseType, types.tasTxType);
-        // The WEXA1 round is composed, but no evaluation of its Tx results is built: refused
-        // before the phone receives a request rather than judged by another form's rules.
-        if (types.txBaseType == kFhcTxWexa1Base) {
+        // A WEXA1 round sends every PA step at every frequency in PRF order, without a reversed
+        // middle channel: only the PD gear extension's evaluation, which finds each step by its
+        // PRF, reads such results. Without that extension the plain evaluation would take the
+        // steps for the wrong sections, so the run is refused before the phone gets a request.
+        if (types.txBaseType == kFhcTxWexa1Base && !pdGear) {
             const std::string name = Qualified("MakeTranslator");
             LogError(id, "%s() rat:%d WEXA1 Tx base form: no evaluation of its results",
                      name.c_str(), static_cast<int>(m_rat));

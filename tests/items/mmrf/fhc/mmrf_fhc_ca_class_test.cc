@@ -203,6 +203,7 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         for (const auto& unit : writer.Handler()->Units()) {
             if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
                 execution_testing::FillFreshTxUnit(tx, Dut().tx.nominalPaGainDb);
+                AdjustFreshTxUnit(tx);
             } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
                 execution_testing::FillFreshRxUnit(rx);
                 if (generation == 6) {
@@ -213,6 +214,9 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         }
         ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini, 0x303));
     }
+
+    // A fixture's own change to the fresh Tx tables of the initial-value file.
+    virtual void AdjustFreshTxUnit(CTxCalibrationDataUnit* /*tx*/) {}
 
     // Generation 6: the path losses the phone holds for an Rx route, per frequency, path,
     // power mode and gain step; -1 where it holds none.
@@ -839,9 +843,10 @@ TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiver
     }
 }
 
-// The phone's calibration-data type map chooses the request forms. A WEXA1 phone's Tx results
-// have no evaluation here: the run fails with a status before the phone receives a request. A type
-// map the phone fails to give fails the run too, instead of composing the plain forms.
+// The phone's calibration-data type map chooses the request forms. The Tx results of a WEXA1
+// phone without the PD gear extension have no evaluation: the run fails with a status before the
+// phone receives a request. A type map the phone fails to give fails the run too, instead of
+// composing the plain forms.
 TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
     constexpr const char* kData = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
     // A phone whose first load of all its lists failed loads each list on its own later; the
@@ -1012,6 +1017,117 @@ TEST_P(MmrfFhcCaClassApt2SweepTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, MmrfFhcCaClassApt2SweepTest,
                          testing_support::SweepShards(kSweepShards));
+
+// ---- A WEXA1 phone with the PD gear extension -------------------------------------------------
+
+// The bench phone naming the WEXA1 Tx and Rx base forms in its type map and reporting the PD
+// gear extension with four middle-channel PD steps and two sub-band ones: its step list gives
+// the PD steps on the PRFs of sections 0, 3, 6 and 9, the sub-band ones on sections 3 and 9.
+// The phone sends every step of a frequency in rising PRF order, so the initial-value file
+// names the PA modes' PD sections from the lowest PRF up (sections 8, 4 and 0).
+class MmrfFhcCaClassWexa1Test : public MmrfFhcCaClassTest {
+  protected:
+    static constexpr uint8_t kMidPdSections[4] = {0, 3, 6, 9};
+
+    void SetUp() override {
+        MmrfFhcCaClassTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        plan_testing::SetLteGeneration(Dut().id, 7, 1u | (4u << 2) | (2u << 10));
+        quorsim::dynamic::SetCalDataTypeMap(Dut().id, 0, {{0, 8}, {1, 9}, {4, 1}});
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Dut().id);
+        MMTST_MRX_CAL_INFO_T steps{};
+        for (size_t i = 0; i < 4; ++i) {
+            const uint8_t section = kMidPdSections[i];
+            const bool subBand = section == 3 || section == 9;
+            steps.entries[i] = {static_cast<uint16_t>(SectionPrf(section)),
+                                static_cast<uint8_t>(subBand ? 3 : 1), 0};
+        }
+        profile.lists[0][23].clear();
+        quorsim::dynamic::Append(&profile.lists[0][23], steps);
+        quorsim::dynamic::SetProfile(Dut().id, profile);
+        Dut().handle->ResetTargetInfo();
+        ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
+    }
+
+    void AdjustFreshTxUnit(CTxCalibrationDataUnit* tx) override {
+        tx->m_txCalTable[kTxSetInitial].m_pa_level_idx = {8, 4, 0};
+        tx->PrepareResultSet();
+    }
+
+    // The middle channel's PA gains are the route's true gains and the coupler loss of each
+    // middle-channel PD step the true loss of its section's PA mode (section e in mode
+    // e * 3 / 10), in the unit and in the V9r blocks the phone holds (PA gain of entry e at
+    // 12 + 8e, coupler loss of step j at 86 + 2j).
+    void ExpectWexa1Truth(CMmrfFhcCaClass& driver, double txDb) {
+        const CTxCalibrationDataUnit* tx = TxData(driver);
+        ASSERT_NE(tx, nullptr);
+        const TxCalTableSet& result = tx->Set(kTxSetResult);
+        ASSERT_GE(result.m_pa_level_handle.size(), kSections);
+        ASSERT_GE(result.m_couplerLoss.size(), 4u);
+        const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
+        const auto held =
+            quorsim::mmrf_caldata::StoredTxV9rRecord(Dut().id, 0, tx->m_calIdx, tx->m_bwKhz);
+        ASSERT_TRUE(held.has_value());
+        ASSERT_GE(held->size(), 516u);
+        const auto heldWord = [&](size_t offset) {
+            return static_cast<int16_t>((*held)[offset] | ((*held)[offset + 1] << 8));
+        };
+        for (uint8_t e = 0; e < kSections; ++e) {
+            const double truth = mmrf_truth::TxGainDb(Dut().tx, e, tx->m_bwKhz, middle);
+            EXPECT_NEAR(result.m_pa_level_handle[e].paGain / 32.0, truth, txDb) << "section " << +e;
+            EXPECT_NEAR(heldWord(12 + 8 * e) / 32.0, truth, txDb) << "held section " << +e;
+        }
+        for (size_t j = 0; j < 4; ++j) {
+            const double truth =
+                mmrf_truth::CouplerDb(Dut().tx, kMidPdSections[j] * 3 / 10, middle);
+            EXPECT_NEAR(result.m_couplerLoss[j] / 32.0, truth, txDb + kLsb) << "PD step " << j;
+            EXPECT_NEAR(heldWord(86 + 2 * j) / 32.0, truth, txDb + kLsb) << "held PD step " << j;
+        }
+    }
+};
+
+// Over the lossy, compensated cable, quiet and with measurement noise: the run sends the
+// WEXA1 requests, evaluates them by the PD gear extension, checks and writes the tables, so
+// that the unit and the phone hold the Tx tables on the truth and the Rx path losses too.
+class MmrfFhcCaClassWexa1NoiseTest : public MmrfFhcCaClassWexa1Test,
+                                     public ::testing::WithParamInterface<double> {};
+
+TEST_P(MmrfFhcCaClassWexa1NoiseTest, AWexa1PhoneIsCalibratedOnItsTruthAndHoldsTheTables) {
+    const double sigmaDb = GetParam();
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = sigmaDb;
+    sigma.rxLevelDb = 2 * sigmaDb;
+    quorsim::rf::SetNoise(sigma);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    EXPECT_GE(LinesWith("Fill WEXA1 TX fhcCmd.verify_seq_info["), 1u);
+    EXPECT_GE(LinesWith("[TX_WEXA1][DUT][REQ]"), 1u);
+    EXPECT_GE(LinesWith("EvaluateCalibrationResultV9rPdExt1() LTE calUnit"), 1u);
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+    ExpectWexa1Truth(driver, 5 * sigmaDb + kLsb);
+    ExpectRxTruth(driver, 5 * sigma.rxLevelDb + 2 * kLsb);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassWexa1NoiseTest, ::testing::Values(0.0, 0.05));
+
+// The PA of the route's lowest section gives 15 dB more than its initial table expects: that
+// step's power difference is beyond the run's limits, the run fails and writes nothing.
+TEST_F(MmrfFhcCaClassWexa1Test, ASectionFarOffItsInitialGainFailsTheRun) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Dut().id);
+    truth.mmrf.tx.at({0, kBand1TxVerify}).paGainDb[9] += 15.0;
+    quorsim::truth::Set(Dut().id, truth);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 4000) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("instMeasuredPwr - prf = powerDiff"), 1u);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    const CTxCalibrationDataUnit* tx = TxData(driver);
+    ASSERT_NE(tx, nullptr);
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTxV9rRecord(Dut().id, 0, tx->m_calIdx, tx->m_bwKhz)
+                     .has_value());
+}
 
 // ---- NR, and the LTE run that writes NR's shared records ---------------------------------------
 
