@@ -24,6 +24,8 @@ struct RssiReportLayout {
 };
 constexpr RssiReportLayout kLteReport{252, 0, 2};
 constexpr RssiReportLayout kNrReport{176, 4, 6};
+constexpr size_t kReportPaths = 4;
+constexpr size_t kReportSamples = 10;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -155,6 +157,7 @@ class ConfirmWalk {
                     return;
                 }
                 if (!lte) {
+                    PrintReport(p);
                     StoreRssi(i, i, p, kNrReport);
                 }
                 return;
@@ -178,6 +181,7 @@ class ConfirmWalk {
                                 i, unsigned{result}));
                     return;
                 }
+                PrintReport(p);
                 StoreRssi(i, i - 2, p, kLteReport);
                 return;
             }
@@ -187,6 +191,8 @@ class ConfirmWalk {
                 if (!p)
                     return;
                 const uint16_t ratIndex = Read<uint16_t>(p);
+                m_check.lines.push_back(
+                    Format("          [Switch TAS] rat_idx: %u", unsigned{ratIndex}));
                 if (result != 1 || (!lte && ratIndex != kNrRatIndex)) {
                     Fail(i, kConfirmFailed,
                          Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
@@ -219,6 +225,46 @@ class ConfirmWalk {
                     "Testcase:(%u), Route:(%u), PowerStepIndex:(%u)",
                     i, unsigned{action}, unsigned{step.testCaseNo}, step.fr1Param.route,
                     unsigned{step.powerStepIndex}));
+    }
+
+    // One path's ten samples of a sample block, raw.
+    static std::string Samples(const uint8_t* block, size_t path) {
+        std::string text;
+        for (size_t k = 0; k < kReportSamples; ++k) {
+            const int16_t sample = Read<int16_t>(block + 2 * (path * kReportSamples + k));
+            text += (k == 0 ? "" : ", ") + std::to_string(sample);
+        }
+        return text;
+    }
+
+    void PrintReport(const uint8_t* report) {
+        const bool lte = m_rat.lte;
+        if (lte) {
+            m_check.lines.push_back(Format(
+                "          [RX Rssi] MeasurementCnt: %u,  CrcOkCnt: %u,  CrcNgCnt: %u",
+                unsigned{report[0]}, Read<uint32_t>(report + 244), Read<uint32_t>(report + 248)));
+        } else {
+            m_check.lines.push_back(
+                Format("          [RX Rssi] L1Status: %d,  MeasurementCnt: %u,  CrcOkCnt: %u,  "
+                       "CrcNgCnt: %u",
+                       Read<int32_t>(report), unsigned{report[4]}, Read<uint32_t>(report + 168),
+                       Read<uint32_t>(report + 172)));
+        }
+        struct Block {
+            const char* name;
+            size_t offset;
+        };
+        const Block lteBlocks[] = {{"Rssi", 2}, {"Rsrp", 82}, {"Rsrq", 162}};
+        const Block nrBlocks[] = {{"Rssi", 6}, {"Rsrp", 86}};
+        const Block* blocks = lte ? lteBlocks : nrBlocks;
+        const size_t count = lte ? 3 : 2;
+        for (size_t b = 0; b < count; ++b) {
+            for (size_t path = 0; path < kReportPaths; ++path) {
+                m_check.lines.push_back(Format("          [RX Rssi] %s Path %zu: %s",
+                                               blocks[b].name, path,
+                                               Samples(report + blocks[b].offset, path).c_str()));
+            }
+        }
     }
 
     void StoreRssi(size_t unit, size_t rxIndex, const uint8_t* report,

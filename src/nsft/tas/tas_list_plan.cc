@@ -401,9 +401,13 @@ TasListRequestLayout LayoutTasListRequest(const TasListRatRow& rat, const TasLis
         if (!row) {
             layout.units.clear();
             layout.error = kPlanError;
-            char text[96];
-            std::snprintf(text, sizeof text, "%s request cannot carry action %u at %zu", rat.name,
-                          unsigned{entry.actionType}, i);
+            char text[192];
+            std::snprintf(text, sizeof text,
+                          "[GenerateDutCommand] Invalid action type - Index:(%d), "
+                          "ActionType:(%d), Testcase:(%u), Route:(%u), PowerStepIndex:(%u)",
+                          static_cast<int>(i), static_cast<int>(entry.actionType),
+                          unsigned{entry.testCaseNo}, entry.fr1Param.route,
+                          unsigned{entry.powerStepIndex});
             layout.errorText = text;
             return layout;
         }

@@ -377,6 +377,10 @@ TEST_F(TasListRunBenchTest, OneTxStepIsOneCommandOfItsExactSizeAndTimeOut) {
             }
         }
         ASSERT_EQ(calls.size(), 1u) << otfc;
+        // Four sequencer steps (the state switch, the sync, the stop, the reset); the sync and
+        // the stop make the instrument's two.
+        EXPECT_EQ(mmrf_testing::LinesWith("Action Count = 4, Inst Step Count = 2, "),
+                  otfc ? 2u : 1u);
         const std::string timeout = otfc ? "timeout=5065" : "timeout=5045";
         EXPECT_NE(calls[0].find(timeout + " size=132 "), std::string::npos) << calls[0];
         EXPECT_NE(calls[0].find("mode=2 count=4"), std::string::npos) << calls[0];
