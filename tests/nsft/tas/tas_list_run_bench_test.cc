@@ -435,6 +435,23 @@ TEST_F(TasListRetryBenchTest, WithoutRetryOneDropoutFailsTheRun) {
     EXPECT_EQ(quorsim::tas::Faults(Id()).txDropouts, 0);
 }
 
+// The instrument's list not stopped after the last action: the post action's failure is
+// named in the log, and the run, whose measurements all passed, still fails.
+TEST_F(TasListRunBenchTest, AListLeftRunningIsNamedAndFailsTheRun) {
+    listMode = true;
+    UseCfg(LteCfg(kBroadcast));
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_LTE_NSFT_ListMode_Stop_r";
+    failure.errorText = "list busy";
+    quorsim::failures::Inject(failure);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 5015);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::GeneralTestFramework::"
+                                      "ExecutePostAction(): Execute Inst Post Setting fail(1)"),
+              1u);
+}
+
 class TasListEachCallTest : public TasListRunBenchTest,
                             public ::testing::WithParamInterface<size_t> {};
 
