@@ -57,17 +57,24 @@ void CheckSlot(const NrListPlanStep& step, const char* operation) {
 }
 
 // The Rx steps of a step: its descriptors, or the one default step of a type without Rx. None
-// for a type with Rx is refused with its line, `countName` naming the field.
-size_t RxStepCount(const NrListModeTestUnit& unit, const char* operation, const char* countName,
-                   NrListLogLines& lines) {
+// for a type with Rx is refused with the line of the phone's or the instrument's record.
+size_t RxStepCount(const NrListModeTestUnit& unit, bool instrument, NrListLogLines& lines) {
     if (!HasRx(unit.testType)) {
         return 1;
     }
     if (unit.testInfoVec.empty()) {
-        lines.push_back({true, NrListFormat("%s%s() Unexpected error: %s = %d. Number of RX steps "
-                                            "should not be 0",
-                                            kQualifier, operation, countName, 0)});
-        Refuse(operation, "Plan arrangement error");
+        const std::string method =
+            std::string(kQualifier) +
+            (instrument ? "FillInstrumentRxPowerSteps" : "FillDutCommandRxPowerSteps");
+        lines.push_back(
+            {true, instrument ? NrListFormat("%s() Unexpected error: ucRxTestStepNum = %d. Number "
+                                             "of RX steps should not be 0",
+                                             method.c_str(), 0)
+                              : NrListFormat("%s() Unexpected error: rxStepNum = %d. Number of RX "
+                                             "steps should not be 0",
+                                             method.c_str(), 0)});
+        Refuse(instrument ? "FillInstrumentRxPowerSteps" : "FillDutCommandRxPowerSteps",
+               "Plan arrangement error");
     }
     return unit.testInfoVec.size();
 }
@@ -125,7 +132,7 @@ void FillDutFreq(const NrListCommandSettings& settings, const NrListCommandStep&
     std::copy_n(unit.txRoutes.begin(), std::min(unit.txRoutes.size(), kRoutes), freq.txRoute);
     freq.rxRouteNum = static_cast<uint16_t>(unit.rxRoutes.size());
     std::copy_n(unit.rxRoutes.begin(), std::min(unit.rxRoutes.size(), kRoutes), freq.rxRoute);
-    const size_t rxSteps = RxStepCount(unit, "FillDutCommandRxPowerSteps", "rxStepNum", lines);
+    const size_t rxSteps = RxStepCount(unit, false, lines);
     freq.rxStepNum = static_cast<uint16_t>(rxSteps);
     std::fill_n(freq.rxStepWidth, std::min(rxSteps, kRxSteps), settings.timing.rxStepWidth);
     FillDutFreqParam(settings, s, freq, lines);
@@ -168,7 +175,7 @@ void FillInstrumentRxSteps(const NrListCommandSettings& settings, const NrListCo
                            NrNsftTrxFreqCmd& f, NrListLogLines& lines) {
     const NrListModeTestUnit& unit = *s.unit;
     const char* operation = "FillInstrumentRxPowerSteps";
-    const size_t rxSteps = RxStepCount(unit, operation, "ucRxTestStepNum", lines);
+    const size_t rxSteps = RxStepCount(unit, true, lines);
     f.rxTestStepNum = static_cast<uint8_t>(rxSteps);
     if (!HasRx(unit.testType)) {
         f.rxTargetPowerDbm[0] = kNrListDefaultRxPowerDbm;
