@@ -437,6 +437,20 @@ TEST_F(TasListRetryBenchTest, WithoutRetryOneDropoutFailsTheRun) {
 
 // The instrument's list not stopped after the last action: the post action's failure is
 // named in the log, and the run, whose measurements all passed, still fails.
+// The run prints its arrangement: "Switch Port In One Sequence" on shows no need of one port
+// per sequence. The plan keeps to one port per sequence whatever the switch says, and the run
+// still reads the truth.
+TEST_F(TasListRunBenchTest, TheArrangementPrintShowsTheInSequenceSwitches) {
+    listMode = true;
+    UseCfg(LteCfg(std::string(kBroadcast) + "Switch Port In One Sequence=1\n"));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    EXPECT_EQ(mmrf_testing::LinesWith("----- Arrangement & Timing Info -----"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("isNeedSamePort = 0"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("isNeedSameWaveform = 1"), 1u);
+    ExpectListRowsReadTheTruth(0.05);
+}
+
 TEST_F(TasListRunBenchTest, AListLeftRunningIsNamedAndFailsTheRun) {
     listMode = true;
     UseCfg(LteCfg(kBroadcast));
