@@ -524,6 +524,25 @@ TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     EXPECT_EQ(LinesWith("TX route: B1(101,102,103,121,122,123,124,125,126,127,128,) "), 1u);
 }
 
+// Band 3's Rx route 221 names car kit 14 for its main path: that path names no port and is left
+// out, its diversity path on car kit 3 is still measured, and the run goes on.
+TEST_F(LteNsftMpV7Bench, AnRxMainPathOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
+    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+    V7CarkitMap(tx, rx);
+    for (quorsim::lte_v5::RouteCarkit& r : rx) {
+        r.carkit = r.route == 221 ? uint8_t{14} : r.carkit;
+    }
+    MapCarkits(tx, rx);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(LinesWith("[Carkit 14]"), 0u);
+    EXPECT_EQ(LinesWith("RXM route: B1(201,202,203,204,205,206,207,208,209,210,211,212,) "), 1u);
+    EXPECT_EQ(
+        LinesWith("RXD route: B1(201,202,203,204,205,206,207,208,209,210,211,212,) B3(221,) "), 1u);
+    EXPECT_EQ(LinesWith("RX/RXD carkit:(14"), 0u);
+}
+
 TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCarkits) {
     DisableBroadcast();
     // Band 1 grows Rx routes 213-220 (the 13th to 20th of its table, on car kits 2 and 3 as
