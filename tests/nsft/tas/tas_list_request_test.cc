@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,6 +217,82 @@ TEST_F(TasListRequestTest, TheNrPrintNamesItsOwnFields) {
         "TxRbLength: 0",
     };
     EXPECT_EQ(request.lines, expected);
+}
+
+// The LTE mixed-Rx sequence: the dummy uplink on its trigger path's band at the fixed 20 dBm,
+// 25 RBs and MCS 0; the RSSI record of the TDD case; each Rx update with its paths, the route
+// bit only when the route changes.
+TEST_F(TasListRequestTest, LteDummyRssiAndRxUpdatesCarryTheirRecords) {
+    context_.pathBand = [](uint32_t route) -> uint16_t { return route == 40 ? 7 : 0; };
+    ListModeCommand command;
+    ListModeStepInfo diversity = Entry(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, rx_, 31);
+    diversity.fr1Param.antennaMask = 2;
+    ListModeStepInfo both = Entry(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, rx_, 32);
+    both.fr1Param.antennaMask = 3;
+    command.listModeStepInfoVec = {Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, tx_, 40),
+                                   Entry(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, tx_, 40),
+                                   Entry(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, rx_, 31), diversity,
+                                   both};
+    const TasListRequest request = BuildTasListRequest(LteTasListRow(), {}, context_, command);
+    ASSERT_EQ(request.layout.error, 0u) << request.layout.errorText;
+    // Five units, the dummy's 84 bytes, no record for the stop, RSSI 28, two updates of 8.
+    ASSERT_EQ(request.bytes.size(), 5u * 8 + 84 + 28 + 8 + 8);
+    const auto& b = request.bytes;
+    const size_t dummy = 40;
+    EXPECT_EQ(b[dummy + 6], 7);
+    EXPECT_EQ(b[dummy + 15], 0);
+    EXPECT_EQ(b[dummy + 16], 25);
+    EXPECT_EQ(b[dummy + 17], 0);
+    EXPECT_EQ(At<int16_t>(b, dummy + 18), 0x1400);
+    const size_t rssi = dummy + 84;
+    EXPECT_EQ(b[rssi + 0], 1);
+    EXPECT_EQ(b[rssi + 1], 0);
+    EXPECT_EQ(b[rssi + 2], 2);  // no Tx sync
+    EXPECT_EQ(b[rssi + 3], 4);
+    EXPECT_EQ(At<uint16_t>(b, rssi + 4), 18425);
+    EXPECT_EQ(b[rssi + 8], 2);  // TDD
+    EXPECT_EQ(b[rssi + 9], 7);
+    EXPECT_EQ(At<uint16_t>(b, rssi + 12), 31);
+    const size_t update = rssi + 28;
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + update, b.begin() + update + 8),
+              (std::vector<uint8_t>{1, 0, 1, 0, 31, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + update + 8, b.begin() + update + 16),
+              (std::vector<uint8_t>{3, 1, 1, 0, 32, 0, 0, 0}));
+    const auto printed = [&request](const std::string& line) {
+        return std::count(request.lines.begin(), request.lines.end(), line);
+    };
+    EXPECT_EQ(printed("          [RX Rssi] OpMode: 1"), 1);
+    EXPECT_EQ(printed("          [RX Rssi] Band: 78,  DuplexMode: 0,  Freq: 18425,  DlBw: 3"), 1);
+    EXPECT_EQ(printed("          [RX Rssi] Route: 31,  MeasureCount: 4,  TddCfg: 2,  TddSfCfg: 7"),
+              1);
+    EXPECT_EQ(printed("          [RX Rssi] Mode: 2,  TxRoute: 0,  TxPower: 0,  TxMcs: 0,  "
+                      "TxRbStart: 0,  TxRbLength: 0"),
+              1);
+    EXPECT_EQ(
+        printed("          [RX Updt] Bitmap: 1,  EnablePath0: 0,  EnablePath1: 1,  Route: 31"), 1);
+    EXPECT_EQ(
+        printed("          [RX Updt] Bitmap: 3,  EnablePath0: 1,  EnablePath1: 1,  Route: 32"), 1);
+}
+
+// The NR Tx sequence: an update on a new route sets the route bit (31), on the same route not
+// (30); the Tx step's print names its band, frequency, bandwidth and spacing.
+TEST_F(TasListRequestTest, NrTxUpdatesAndTheTxStepPrint) {
+    tx_.scs = 30;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, tx_, 5),
+                                   Entry(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, tx_, 6),
+                                   Entry(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, tx_, 6)};
+    const TasListRequest request = BuildTasListRequest(NrTasListRow(), {}, context_, command);
+    ASSERT_EQ(request.layout.error, 0u) << request.layout.errorText;
+    ASSERT_EQ(request.bytes.size(), 3u * 8 + 96 + 20 + 20);
+    const size_t update = 24 + 96;
+    EXPECT_EQ(request.bytes[update + 4], 31);
+    EXPECT_EQ(request.bytes[update + 20 + 4], 30);
+    EXPECT_EQ(At<uint16_t>(request.bytes, update + 12), 6);
+    // 50 MHz at 30 kHz: 50000 kHz.
+    EXPECT_EQ(std::count(request.lines.begin(), request.lines.end(),
+                         "          [TX Step] Band: 3,  UlFreq: 17475,  UlBw: 50000,  Scs: 1"),
+              1);
 }
 
 // A step the RAT's sequencer has no command for names itself and builds nothing.
