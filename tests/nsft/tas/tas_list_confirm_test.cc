@@ -145,6 +145,22 @@ TEST(TasListConfirm, LteRxReportAveragesTheSamplesItCounts) {
     }
 }
 
+// An Rx step whose diversity car kit is the dummy 254 hears one path: path 0 is the main RSSI
+// and the diversity reads 0, whatever path 1 of the report holds.
+TEST(TasListConfirm, LteStepOnTheDummyCarkitReportsTheMainPathOnly) {
+    ListModeCommand command = Command(kLteRxSync);
+    command.listModeStepInfoVec[4].fr1Param.rxdCarkit = 254;
+    const PhoneConfirm confirm = LteRxSync(LteReport(2, {-70, -72}, {-40, -40}));
+    const TasListConfirmCheck check =
+        CheckTasListConfirm(LteTasListRow(), command, confirm.data(), confirm.size());
+    ASSERT_EQ(check.error, 0u) << check.message;
+    ASSERT_EQ(check.rx.size(), 1u);
+    EXPECT_TRUE(check.rx[0].hasMain);
+    EXPECT_TRUE(check.rx[0].hasDiversity);
+    EXPECT_NEAR(check.rx[0].rxMain, -71.0, 1e-9);
+    EXPECT_DOUBLE_EQ(check.rx[0].rxDiversity, 0.0);
+}
+
 TEST(TasListConfirm, LteDiversityOnlyUpdateReportsOnPathZero) {
     // After an Rx step, an update listening on diversity alone: path 0 is the diversity RSSI.
     const ListModeCommand command = Command({kRxUpd, kReset, kGet}, 2);

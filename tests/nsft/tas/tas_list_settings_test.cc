@@ -165,9 +165,11 @@ TEST(TasListSettings, TheArrangementPrintShowsTheSwitchesLimitsAndTiming) {
     in.lte = false;
     in.switchPortInSequence = false;
     in.changeWaveformInSequence = true;
+    read.settings.limits.rxBroadcast = false;
     const std::vector<std::string> nr = TasArrangementLines(in, read.settings, defaults);
     ASSERT_EQ(nr.size(), expected.size() + 1);
     EXPECT_EQ(nr[0], "----- Arrangement Info -----");
+    EXPECT_EQ(nr[1], "isBroadcast = 0");
     EXPECT_EQ(nr[2], "isNeedSamePort = 1");
     EXPECT_EQ(nr[3], "isNeedSameWaveform = 0");
     EXPECT_EQ(nr[12], "----- Timing Info -----");
