@@ -1,6 +1,7 @@
 #include "nsft/tas/tas_list_plan.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <utility>
 
@@ -449,6 +450,15 @@ TasInstStepCount CountTasInstSteps(const ListModeCommand& command) {
         count.rx += IsInstRx(entry.actionType) ? 1 : 0;
     }
     return count;
+}
+
+std::string TasListText(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 }  // namespace QUORCalibrationLibrary
