@@ -504,21 +504,12 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
 
 TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     // Band 1's route 129 reports car kit 14, which names no port.
-    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    V7CarkitMap(tx, rx);
-    for (quorsim::lte_v5::RouteCarkit& r : tx) {
-        r.carkit = r.route == 129 ? uint8_t{14} : r.carkit;
-    }
-    MapCarkits(tx, rx);
+    MoveCarkits({{129, 14}}, {});
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    std::vector<uint16_t> routes;
-    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
-        routes.push_back(route);
-        EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
-    }
-    EXPECT_EQ(routes, (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128}));
+    EXPECT_EQ(TxRoutesAtTheTruth(test),
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128}));
     // The route is filed under car kit 14 but no run takes that car kit.
     EXPECT_EQ(test.RouteMaps().tx.at({14, 1}), (std::vector<uint16_t>{129}));
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(14)"), 0u);
@@ -528,12 +519,7 @@ TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
 // Band 3's Rx route 221 names car kit 14 for its main path: that path names no port and is left
 // out, its diversity path on car kit 3 is still measured, and the run goes on.
 TEST_F(LteNsftMpV7Bench, AnRxMainPathOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
-    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    V7CarkitMap(tx, rx);
-    for (quorsim::lte_v5::RouteCarkit& r : rx) {
-        r.carkit = r.route == 221 ? uint8_t{14} : r.carkit;
-    }
-    MapCarkits(tx, rx);
+    MoveCarkits({}, {{221, 14}});
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
@@ -549,24 +535,11 @@ TEST_F(LteNsftMpV7Bench, AnRxMainPathOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
 // route order.
 TEST_F(LteNsftMpV7Bench, TheCheckReadsTheRouteReportsInRouteOrder) {
     DisableBroadcast();
-    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    V7CarkitMap(tx, rx);
-    for (quorsim::lte_v5::RouteCarkit& r : tx) {
-        r.carkit = r.route == 101 ? uint8_t{2} : r.carkit;
-    }
-    for (quorsim::lte_v5::RouteCarkit& r : rx) {
-        r.carkit = r.route == 201 ? uint8_t{3} : r.carkit;
-    }
-    MapCarkits(tx, rx);
+    MoveCarkits({{101, 2}}, {{201, 3}});
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    std::vector<uint16_t> routes;
-    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
-        routes.push_back(route);
-        EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
-    }
-    EXPECT_EQ(routes,
+    EXPECT_EQ(TxRoutesAtTheTruth(test),
               (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
     ASSERT_FALSE(test.RxRouteRecords().empty());
     std::vector<uint16_t> rxRoutes;
