@@ -109,6 +109,32 @@ TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
     EXPECT_DOUBLE_EQ(result.readings[1].snrDb[1], 9.0);
 }
 
+// The detail print: each unit, then the trigger record's four lines and the sensitivity record
+// with the NR status word, as the phone wrote them.
+TEST(NrFr1RxTriggerConfirm, ThePrintGivesEachUnitAndRecordRead) {
+    TriggeredRun run;
+    run.sens.antMask = 3;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    ASSERT_EQ(result.code, 0) << result.detail;
+    // Units of 8 bytes: the trigger's 12-byte record from 40, the RSSI's 176 from 52, the
+    // sensitivity's 20 from 228.
+    const std::vector<std::string> expected = {
+        "     [Cnf PDU Unit] Index: 0,  Result: 1,  ParamMemOffset: 40,  PduMemOffset: 52",
+        "          [Trigger By Rx] stage: 1 ",
+        "          [Trigger By Rx] result: 3 ",
+        "          [Trigger By Rx] rssi_report_num: 20 ",
+        "          [Trigger By Rx] stop_cnf_time: 10 ",
+        "     [Cnf PDU Unit] Index: 1,  Result: 0,  ParamMemOffset: 52,  PduMemOffset: 52",
+        "     [Cnf PDU Unit] Index: 2,  Result: 1,  ParamMemOffset: 52,  PduMemOffset: 228",
+        "     [Cnf PDU Unit] Index: 3,  Result: 1,  ParamMemOffset: 228,  PduMemOffset: 248",
+        "          [RX Sens] Status: 0,  AntMask: 3,  Snr:( 320, 288),  Sen:( -3040, -3024)",
+        "     [Cnf PDU Unit] Index: 4,  Result: 0,  ParamMemOffset: 248,  PduMemOffset: 248",
+    };
+    EXPECT_EQ(result.lines, expected);
+}
+
 TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
     const struct {
         const char* name;
