@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -272,6 +273,38 @@ struct TxRun {
         return c;
     }
 };
+
+// The detail print of the start's general result and of each fetch, fields in record order;
+// the print stops at the unit that fails.
+TEST(NrFr1TxConfirm, ThePrintGivesTheGeneralResultAndEachFetch) {
+    TxRun run;
+    run.start.debug[0] = 7;
+    run.start.debug[2] = 9;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    ASSERT_EQ(result.code, 0) << result.detail;
+    const auto has = [&result](const std::string& line) {
+        return std::count(result.lines.begin(), result.lines.end(), line);
+    };
+    EXPECT_EQ(has("          [General Result] L1Status: 0,  Debug1: 7,  Debug2: 0,  Debug3: 9"), 1);
+    EXPECT_EQ(has("          [Tx Ftch] BiftCnfValidBitmap: 9,  TxPower(0): 656,  Evm(1): 0,  "
+                  "AclrLowerEutra(8): -1224,  AclrUpperEutra(8): -1248"),
+              1);
+    EXPECT_EQ(has("          [Tx Ftch] BiftCnfValidBitmap: 2,  TxPower(0): 0,  Evm(1): 275,  "
+                  "AclrLowerEutra(8): 0,  AclrUpperEutra(8): 0"),
+              1);
+
+    TxRun failing;
+    failing.start.l1Status = 4;
+    const Confirm refused = failing.Build();
+    const NrFr1ConfirmResult stopped = CheckNrFr1Confirm(failing.command, refused.Bytes().data(),
+                                                         refused.Bytes().size(), kWindowMs);
+    EXPECT_NE(stopped.code, 0);
+    ASSERT_EQ(stopped.lines.size(), 2u);
+    EXPECT_EQ(stopped.lines[1],
+              "          [General Result] L1Status: 4,  Debug1: 0,  Debug2: 0,  Debug3: 0");
+}
 
 TEST(NrFr1TxConfirm, FetchesGiveThePhonesOwnReadingsAndEachRuleFailsItsStep) {
     {
