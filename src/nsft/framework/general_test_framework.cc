@@ -254,6 +254,10 @@ int GeneralTestFramework::TestStart() {
     const CQuorErrorStatus beforePost = status;
     const int post = m_commandGenerator->ExecutePostAction(m_commonTestInfo, m_testSettings,
                                                            m_txTestcases, m_rxTestcases);
+    if (post != 0) {
+        m_logger->Log(5, "%s(): Execute Inst Post Setting fail(%d)",
+                      "QUORCalibrationLibrary::GeneralTestFramework::ExecutePostAction", post);
+    }
     if (executed != 0) {
         status = beforePost;
     }

@@ -229,4 +229,13 @@ bool LteNsftMpV5RxRun::Check(int logType) {
     return !passed;
 }
 
+void LteNsftMpV5RxRun::SortRecordsByRoute() {
+    for (std::vector<LteNsftV5RxRouteReport>& records : m_records) {
+        std::stable_sort(records.begin(), records.end(),
+                         [](const LteNsftV5RxRouteReport& a, const LteNsftV5RxRouteReport& b) {
+                             return a.rxRoute < b.rxRoute;
+                         });
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

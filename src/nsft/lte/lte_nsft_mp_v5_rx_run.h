@@ -59,6 +59,8 @@ class LteNsftMpV5RxRun {
 
     // The Rx route records of each test case, in test-case order.
     const std::vector<std::vector<LteNsftV5RxRouteReport>>& Records() const { return m_records; }
+    // Each test case's records in ascending route order (records of one route keep theirs).
+    void SortRecordsByRoute();
     // The route's record at the Rx bandwidth, made with five empty steps when there is none:
     // plans that measure one route of a test case on its two paths fill one record.
     LteNsftV5RxRouteReport& RouteRecord(const LteNsftBaseTestCase& testCase, uint16_t route);

@@ -780,6 +780,53 @@ void CLteNsftV7MultiPortClass::MergeTxResults() {
     }
 }
 
+void CLteNsftV7MultiPortClass::StartCheck() {
+    Log(m_handleId, "%sStartCheck()", kClass);
+    SortTestCaseRouteReport();
+    CLteNsftV5MultiPortClass::StartCheck();
+}
+
+void CLteNsftV7MultiPortClass::SortTestCaseRouteReport() {
+    Log(m_handleId, "%sSortTestCaseRouteReport()", kClass);
+    // A case's Tx routes at one bandwidth span its records eight at a time: the routes are
+    // ordered across them, each record keeping its count.
+    std::vector<bool> done(m_v2TxResults.size(), false);
+    for (size_t first = 0; first < m_v2TxResults.size(); ++first) {
+        if (done[first]) {
+            continue;
+        }
+        const LteNsftTxResult& head = m_v2TxResults[first];
+        std::vector<size_t> group;
+        for (size_t k = first; k < m_v2TxResults.size(); ++k) {
+            const LteNsftTxResult& r = m_v2TxResults[k];
+            if (!done[k] && r.testCaseIndex == head.testCaseIndex &&
+                r.txBandwidth == head.txBandwidth) {
+                group.push_back(k);
+                done[k] = true;
+            }
+        }
+        std::vector<std::pair<LteNsftV2RoutePath, LteNsftTxResultBlock>> entries;
+        for (const size_t k : group) {
+            const LteNsftTxResult& r = m_v2TxResults[k];
+            for (size_t i = 0; i < r.routeCount && i < kLteNsftListRoutes; ++i) {
+                entries.emplace_back(r.routes[i], r.blocks[i]);
+            }
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.first.route < b.first.route;
+        });
+        size_t next = 0;
+        for (const size_t k : group) {
+            LteNsftTxResult& r = m_v2TxResults[k];
+            for (size_t i = 0; i < r.routeCount && i < kLteNsftListRoutes; ++i, ++next) {
+                r.routes[i] = entries[next].first;
+                r.blocks[i] = entries[next].second;
+            }
+        }
+    }
+    m_rx.SortRecordsByRoute();
+}
+
 bool CLteNsftV7MultiPortClass::StartTxCheck() {
     Log(m_handleId, "%sStartTxCheck()", kClass);
     m_reportManager.ResetProperties();

@@ -71,6 +71,11 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000.
     bool StartTxCheck() override;
+    // The route reports in route order, then the check.
+    void StartCheck() override;
+    // Each test case's Tx route results (per bandwidth) and Rx route records in ascending
+    // route order.
+    void SortTestCaseRouteReport();
     // With "NSFT Retry Count By Step" above 0, up to that many times: the Rx routes whose steps
     // failed are measured again by route walk, the Tx routes step by step on their car kit's
     // ports, judged to the log only; the final verdict is StartCheck's on the records the

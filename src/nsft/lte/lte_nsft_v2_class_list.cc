@@ -119,6 +119,13 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             m_rxOnlyBandSeen = true;
             continue;
         }
+        if (!IsTestCaseBandwidth(c, static_cast<uint8_t>(bandwidthIndex))) {
+            Log(m_handleId,
+                "Bypass test case %d because user does not want to test bandwidth %2d !", c.number,
+                static_cast<int>(LteBandwidthIndexToRbCount(code)));
+            ++m_currentTestCase;
+            continue;
+        }
         if (c.tx.stepCount > kLteNsftTrxTxSteps || c.rx.stepCount > kLteNsftTrxRxSteps) {
             Log(m_handleId,
                 "Test case %d: a list entry holds %u Tx and %u Rx steps, %u and %u kept", c.number,
@@ -135,6 +142,16 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
         if (ClosesPlan(placed, c, wasEmpty)) {
             break;
+        }
+        {
+            const LteNsftPlanDutRequest& placedIn = plan->Request();
+            const int k = static_cast<int>(placedIn.bandSlotCount) - 1;
+            const int n = static_cast<int>(placedIn.slots[k].frequencyCount) - 1;
+            Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)",
+                static_cast<int>(bandwidthIndex), k, n);
+            Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(%d) Freq(%d)",
+                c.bandNumber, n + 1);
+            Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
         }
         LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);

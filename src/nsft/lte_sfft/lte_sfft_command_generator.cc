@@ -289,15 +289,42 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
                   "ExecuteDutActionGetListModeReport",
                   commandMs, delay);
     PauseMilliseconds(commandMs + static_cast<uint32_t>(delay > 0 ? delay : 0));
+    // The units and records the phone answers with; a confirm the buffer cannot hold is none.
+    uint32_t confirmBytes = 0;
+    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
+        confirmBytes +=
+            static_cast<uint32_t>(sizeof(SfftListUnit)) + ConfirmBytesOf(step.actionType);
+    }
+    if (confirmBytes > kSfftListBufferBytes) {
+        confirmBytes = 0;
+    }
+    if (confirmBytes == 0) {
+        m_logger->Log(kFailLevel,
+                      "Generate Dut Command -- Collect Buffer Size Failed, cnfBufferSize = %d",
+                      static_cast<int>(confirmBytes));
+        status.SetError(kToolFlow, kPlanError);
+        return 1;
+    }
     const std::vector<uint16_t> types = LteSfftConfirmTypes(command);
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
+    m_logger->Log(kInfo,
+                  "Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r)");
+    QUOR_RESULT result = 0;
+    try {
+        // A call that throws is told apart from one that refuses.
+        result = ReturnedCalls().QUOR_ERf_SfftListModeReportQuery_V9_r(
+            static_cast<int>(m_handleId), kReportQueryTimeoutMs, types.data(),
+            static_cast<unsigned int>(types.size()), &reserved, confirm.data(),
+            static_cast<unsigned int>(confirm.size()));
+    } catch (...) {
+        m_logger->Log(kFailLevel,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r), Unknown exception!");
+        status.SetError(kToolFlow, "ExecuteDutActionGetListModeReport");
+        return 1;
+    }
     const char* name = "QUOR_ERf_SfftListModeReportQuery_V9_r";
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", name);
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SfftListModeReportQuery_V9_r(
-        static_cast<int>(m_handleId), kReportQueryTimeoutMs, types.data(),
-        static_cast<unsigned int>(types.size()), &reserved, confirm.data(),
-        static_cast<unsigned int>(confirm.size()));
     if (result != 0) {
         m_logger->Log(kFailLevel,
                       "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
@@ -305,7 +332,9 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
         status.SetError(kListModeFailed, nullptr);
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
+    m_logger->Log(
+        kInfo,
+        "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r)");
     m_logger->Log(kInfo, "Save Dut Result");
     const int saved = SaveDutResult(info, settings, command, confirm);
     if (saved != 0) {
@@ -449,6 +478,10 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
                 const auto r = Read<SfftRxTriggerConfirm>(confirm, unit.paramOffset);
                 m_logger->Log(kDetail, "          [Trigger By Rx] stage: %u ", r.stage);
                 m_logger->Log(kDetail, "          [Trigger By Rx] result: %u ", r.result);
+                m_logger->Log(kDetail, "          [Trigger By Rx] rssi_report_num: %u ",
+                              unsigned{r.fetchTimeMs});
+                m_logger->Log(kDetail, "          [Trigger By Rx] stop_cnf_time: %u ",
+                              unsigned{r.stopTimeMs});
                 if (unit.value != kSfftListResultMeasured) {
                     m_logger->Log(kFailLevel,
                                   "[SaveDutResult] Confirm result failed -- Index:(%d),  "
@@ -515,6 +548,10 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
     PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultTxFetch]");
     SfftTxFetchConfirm r{};
     std::memcpy(&r, record, sizeof r);
+    m_logger->Log(kDetail,
+                  "          [Tx Ftch] BiftCnfValidBitmap: %u,  TxPower(0): %d,  Evm(1): %d,  "
+                  "AclrLowerEutra(8): %d,  AclrUpperEutra(8): %d",
+                  r.validBitmap, r.txPower, r.evm, r.aclrLowerEutra, r.aclrUpperEutra);
     const TxTestStepCfg* cfg = TxPowerStepOf(step);
     const uint32_t expected = cfg == nullptr
                                   ? 0

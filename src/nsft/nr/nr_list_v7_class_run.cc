@@ -114,11 +114,21 @@ void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsf
                                           NrNsftTrxConfig& instrument) {
     const std::vector<NrListCommandStep> steps = StageSteps(stage);
     const NrListCommandSettings settings = CommandSettings();
-    Log(m_handleId, "%s()", Qualified("FillDutCommand").c_str());
-    FillNrListDutCommand(settings, stage, steps, dut);
-    Log(m_handleId, "%s()", Qualified("FillInstrumentCommand").c_str());
-    FillNrListInstrumentCommand(settings, stage, steps, instrument);
     NrListLogLines lines;
+    // A fill's refusal is logged under the operation that refused it.
+    try {
+        Log(m_handleId, "%s()", Qualified("FillDutCommand").c_str());
+        FillNrListDutCommand(settings, stage, steps, dut, lines);
+        LogLines(lines);
+        lines.clear();
+        Log(m_handleId, "%s()", Qualified("FillInstrumentCommand").c_str());
+        FillNrListInstrumentCommand(settings, stage, steps, instrument, lines);
+        LogLines(lines);
+        lines.clear();
+    } catch (const NrListFillRefusal& refused) {
+        LogLines(lines);
+        Fail(refused.Operation(), refused.GetCode(), refused.GetDetail());
+    }
     try {
         PrintNrListInstrumentCommand(instrument, Qualified("PrintInstrumentCommand").c_str(),
                                      lines);

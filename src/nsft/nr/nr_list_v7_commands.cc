@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "foundation/status/error_detail.h"
 
@@ -35,49 +36,61 @@ int16_t PowerX256(float dbm) {
                                            double{std::numeric_limits<int16_t>::max()}));
 }
 
-const NrNsftTestCase& CaseOf(const NrListCommandStep& s) {
+constexpr char kQualifier[] = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+
+[[noreturn]] void Refuse(const char* operation, const std::string& detail) {
+    throw NrListFillRefusal(operation, 3000, detail);
+}
+
+const NrNsftTestCase& CaseOf(const NrListCommandStep& s, const char* operation) {
     if (s.step == nullptr || s.unit == nullptr || s.detail.testCase == nullptr) {
-        throw CQuorErrorStatus(3000, ErrorDetailNullPointer("step").c_str());
+        Refuse(operation, ErrorDetailNullPointer("step"));
     }
     return *s.detail.testCase;
 }
 
 // The slot a step takes; the arrangement gives 0..7 only.
-void CheckSlot(const NrListPlanStep& step) {
+void CheckSlot(const NrListPlanStep& step, const char* operation) {
     if (step.posX >= kSlots || step.posY >= kSlots) {
-        throw CQuorErrorStatus(3000, "Plan arrangement error");
+        Refuse(operation, "Plan arrangement error");
     }
 }
 
-// The Rx steps of a step: its descriptors, or the one default step of a type without Rx.
-size_t RxStepCount(const NrListModeTestUnit& unit) {
+// The Rx steps of a step: its descriptors, or the one default step of a type without Rx. None
+// for a type with Rx is refused with the line of the phone's or the instrument's record.
+size_t RxStepCount(const NrListModeTestUnit& unit, bool instrument, NrListLogLines& lines) {
     if (!HasRx(unit.testType)) {
         return 1;
     }
     if (unit.testInfoVec.empty()) {
-        throw CQuorErrorStatus(3000, "Plan arrangement error");
+        const std::string method =
+            std::string(kQualifier) +
+            (instrument ? "FillInstrumentRxPowerSteps" : "FillDutCommandRxPowerSteps");
+        lines.push_back(
+            {true, instrument ? NrListFormat("%s() Unexpected error: ucRxTestStepNum = %d. Number "
+                                             "of RX steps should not be 0",
+                                             method.c_str(), 0)
+                              : NrListFormat("%s() Unexpected error: rxStepNum = %d. Number of RX "
+                                             "steps should not be 0",
+                                             method.c_str(), 0)});
+        Refuse(instrument ? "FillInstrumentRxPowerSteps" : "FillDutCommandRxPowerSteps",
+               "Plan arrangement error");
     }
     return unit.testInfoVec.size();
 }
 
-void FillDutFreq(const NrListCommandSettings& settings, const NrListCommandStep& s,
-                 NrTrxNsftV7DutFreq& freq) {
-    const NrNsftTestCase& testCase = CaseOf(s);
+// The power a Tx step is sent at, translated through the step's first Tx route. A step without
+// a Tx route keeps 0: the printer refuses its route count before anything is sent.
+float TxPowerOf(const NrListCommandSettings& settings, const NrListModeTestUnit& unit,
+                float configured) {
+    return unit.txRoutes.empty()
+               ? 0.0f
+               : settings.txPower(unit.txRoutes.front(), unit.bandwidth, configured);
+}
+
+void FillDutTxPowerSteps(const NrListCommandSettings& settings, const NrListCommandStep& s,
+                         NrTrxNsftV7DutFreq& freq) {
     const NrListModeTestUnit& unit = *s.unit;
-    freq.txRouteNum = static_cast<uint16_t>(unit.txRoutes.size());
-    std::copy_n(unit.txRoutes.begin(), std::min(unit.txRoutes.size(), kRoutes), freq.txRoute);
-    freq.rxRouteNum = static_cast<uint16_t>(unit.rxRoutes.size());
-    std::copy_n(unit.rxRoutes.begin(), std::min(unit.rxRoutes.size(), kRoutes), freq.rxRoute);
-    const size_t rxSteps = RxStepCount(unit);
-    freq.rxStepNum = static_cast<uint16_t>(rxSteps);
-    std::fill_n(freq.rxStepWidth, std::min(rxSteps, kRxSteps), settings.timing.rxStepWidth);
-    if (unit.scs > 1) {
-        throw CQuorErrorStatus(3000, ErrorDetailInvalidEnum("NL1TST_SCS_E").c_str());
-    }
-    freq.ulFrequencyKhz = testCase.tx.ulFrequencyKhz;
-    freq.dlFrequencyKhz = testCase.rx.dlFrequencyKhz;
-    freq.rbCount = settings.rbCount(unit.bandwidth, unit.scs);
-    freq.scs = unit.scs;
     if (!NrListHasTx(unit.testType)) {
         freq.txStepNum = 1;
         freq.txPowerX256[0] = PowerX256(kNrListDefaultTxPowerDbm);
@@ -85,16 +98,44 @@ void FillDutFreq(const NrListCommandSettings& settings, const NrListCommandStep&
         freq.txMcs[0] = 1;
         return;
     }
-    const NrNsftTxStepCfg& tx = testCase.tx;
+    const NrNsftTxStepCfg& tx = CaseOf(s, "FillDutCommandTxPowerSteps").tx;
     freq.txStepNum = tx.txStepCount;
     for (size_t i = 0; i < std::min<size_t>(tx.txStepCount, kTxSteps); ++i) {
-        const float power =
-            settings.txPower(unit.txRoutes.front(), unit.bandwidth, At(tx.uplinkPowers, i));
-        freq.txPowerX256[i] = PowerX256(power);
+        freq.txPowerX256[i] = PowerX256(TxPowerOf(settings, unit, At(tx.uplinkPowers, i)));
         freq.txRbOffset[i] = At(tx.rbOffsets, i);
         freq.txRbLength[i] = At(tx.rbLengths, i);
         freq.txMcs[i] = At(tx.mcsModes, i);
     }
+}
+
+void FillDutFreqParam(const NrListCommandSettings& settings, const NrListCommandStep& s,
+                      NrTrxNsftV7DutFreq& freq, NrListLogLines& lines) {
+    const NrNsftTestCase& testCase = CaseOf(s, "FillDutCommandFreqParam");
+    const NrListModeTestUnit& unit = *s.unit;
+    if (unit.scs > 1) {
+        lines.push_back({true, NrListFormat("%sFillDutCommandFreqParam() Not supported SCS(%d)",
+                                            kQualifier, int{unit.scs})});
+        Refuse("FillDutCommandFreqParam", ErrorDetailInvalidEnum("NL1TST_SCS_E"));
+    }
+    freq.ulFrequencyKhz = testCase.tx.ulFrequencyKhz;
+    freq.dlFrequencyKhz = testCase.rx.dlFrequencyKhz;
+    freq.rbCount = settings.rbCount(unit.bandwidth, unit.scs);
+    freq.scs = unit.scs;
+    FillDutTxPowerSteps(settings, s, freq);
+}
+
+void FillDutFreq(const NrListCommandSettings& settings, const NrListCommandStep& s,
+                 NrTrxNsftV7DutFreq& freq, NrListLogLines& lines) {
+    CaseOf(s, "FillDutCommandFreqPart");
+    const NrListModeTestUnit& unit = *s.unit;
+    freq.txRouteNum = static_cast<uint16_t>(unit.txRoutes.size());
+    std::copy_n(unit.txRoutes.begin(), std::min(unit.txRoutes.size(), kRoutes), freq.txRoute);
+    freq.rxRouteNum = static_cast<uint16_t>(unit.rxRoutes.size());
+    std::copy_n(unit.rxRoutes.begin(), std::min(unit.rxRoutes.size(), kRoutes), freq.rxRoute);
+    const size_t rxSteps = RxStepCount(unit, false, lines);
+    freq.rxStepNum = static_cast<uint16_t>(rxSteps);
+    std::fill_n(freq.rxStepWidth, std::min(rxSteps, kRxSteps), settings.timing.rxStepWidth);
+    FillDutFreqParam(settings, s, freq, lines);
 }
 
 void FillInstrumentTxSteps(const NrListCommandSettings& settings, const NrListCommandStep& s,
@@ -110,7 +151,7 @@ void FillInstrumentTxSteps(const NrListCommandSettings& settings, const NrListCo
         step.mcsMode = 1;
         return;
     }
-    const NrNsftTxStepCfg& tx = CaseOf(s).tx;
+    const NrNsftTxStepCfg& tx = CaseOf(s, "FillInstrumentTxPowerSteps").tx;
     const std::vector<bool>* const maps[9] = {
         &tx.txPowerTestBits,   &tx.evmTestBits,        &tx.aclrTestBits,
         &tx.semTestBits,       &tx.obwTestBits,        &tx.flatnessTestBits,
@@ -123,17 +164,34 @@ void FillInstrumentTxSteps(const NrListCommandSettings& settings, const NrListCo
         }
         step.rbOffset = static_cast<int16_t>(At(tx.rbOffsets, i));
         step.rbLength = At(tx.rbLengths, i);
-        step.targetPowerDbm =
-            settings.txPower(unit.txRoutes.front(), unit.bandwidth, At(tx.uplinkPowers, i));
+        step.targetPowerDbm = TxPowerOf(settings, unit, At(tx.uplinkPowers, i));
         step.powerUpperMarginDb = At(tx.powerUpperMargins, i);
         step.powerLowerMarginDb = At(tx.powerLowerMargins, i);
         step.mcsMode = At(tx.mcsModes, i);
     }
 }
 
+void FillInstrumentRxSteps(const NrListCommandSettings& settings, const NrListCommandStep& s,
+                           NrNsftTrxFreqCmd& f, NrListLogLines& lines) {
+    const NrListModeTestUnit& unit = *s.unit;
+    const char* operation = "FillInstrumentRxPowerSteps";
+    const size_t rxSteps = RxStepCount(unit, true, lines);
+    f.rxTestStepNum = static_cast<uint8_t>(rxSteps);
+    if (!HasRx(unit.testType)) {
+        f.rxTargetPowerDbm[0] = kNrListDefaultRxPowerDbm;
+        return;
+    }
+    const NrNsftTestCase& testCase = CaseOf(s, operation);
+    for (size_t i = 0; i < std::min(rxSteps, kRxSteps); ++i) {
+        f.rxTargetPowerDbm[i] = settings.rxPower(testCase.rx, unit.testInfoVec[i]);
+        lines.push_back(
+            {false, NrListFormat("Fill Inst Rx Power = %f", double{f.rxTargetPowerDbm[i]})});
+    }
+}
+
 void FillInstrumentFreq(const NrListCommandSettings& settings, const NrListCommandStep& s,
-                        NrNsftTrxFreqCmd& f) {
-    const NrNsftTestCase& testCase = CaseOf(s);
+                        NrNsftTrxFreqCmd& f, NrListLogLines& lines) {
+    const NrNsftTestCase& testCase = CaseOf(s, "FillInstrumentFreqConfig");
     const NrListModeTestUnit& unit = *s.unit;
     f.bandwidthMhz = unit.bandwidth;
     f.scs = unit.scs;
@@ -158,23 +216,17 @@ void FillInstrumentFreq(const NrListCommandSettings& settings, const NrListComma
         std::copy_n(d.rxdCarkits.begin(), std::min(d.rxdCarkits.size(), kRoutes), f.rxdCarkit);
     }
     FillInstrumentTxSteps(settings, s, f);
-    // Rx steps.
-    const size_t rxSteps = RxStepCount(unit);
-    f.rxTestStepNum = static_cast<uint8_t>(rxSteps);
-    if (!HasRx(unit.testType)) {
-        f.rxTargetPowerDbm[0] = kNrListDefaultRxPowerDbm;
-        return;
-    }
-    for (size_t i = 0; i < std::min(rxSteps, kRxSteps); ++i) {
-        f.rxTargetPowerDbm[i] = settings.rxPower(testCase.rx, unit.testInfoVec[i]);
-    }
+    FillInstrumentRxSteps(settings, s, f, lines);
 }
 
 }  // namespace
 
+NrListFillRefusal::NrListFillRefusal(const char* operation, int32_t code, const std::string& detail)
+    : CQuorErrorStatus(code, detail.c_str()), m_operation(operation) {}
+
 void FillNrListDutCommand(const NrListCommandSettings& settings, const NrListPlanStage& stage,
                           const std::vector<NrListCommandStep>& steps,
-                          NrTrxNsftV7DutCommand& command) {
+                          NrTrxNsftV7DutCommand& command, NrListLogLines& lines) {
     const NrListModeTiming& t = settings.timing;
     command.one = 1;
     command.phyCellId = settings.phyCellId;
@@ -185,20 +237,22 @@ void FillNrListDutCommand(const NrListCommandSettings& settings, const NrListPla
     command.mprDisable = settings.mprMode != 1 ? 1 : 0;
     command.closeLoopDisable = settings.closeLoopDisable == 1 ? 1 : 0;
     command.bandCount = static_cast<uint8_t>(stage.bandCount);
-    for (const NrListCommandStep& s : steps) {
-        CaseOf(s);
-        CheckSlot(*s.step);
+    for (size_t j = 0; j < steps.size(); ++j) {
+        const NrListCommandStep& s = steps[j];
+        lines.push_back({false, NrListFormat("Fill Dut Command Step %d", static_cast<int>(j))});
+        CaseOf(s, "FillDutCommand");
+        CheckSlot(*s.step, "FillDutCommand");
         NrTrxNsftV7DutBand& band = command.band[s.step->posX];
         band.band = static_cast<uint8_t>(s.unit->bandNo);
         band.freqCount = static_cast<uint8_t>(band.freqCount + 1);
-        FillDutFreq(settings, s, band.freq[s.step->posY]);
+        FillDutFreq(settings, s, band.freq[s.step->posY], lines);
     }
 }
 
 void FillNrListInstrumentCommand(const NrListCommandSettings& settings,
                                  const NrListPlanStage& stage,
                                  const std::vector<NrListCommandStep>& steps,
-                                 NrNsftTrxConfig& command) {
+                                 NrNsftTrxConfig& command, NrListLogLines& lines) {
     const NrListModeTiming& t = settings.timing;
     command.txStepWidth = static_cast<uint8_t>(t.txStepWidth);
     command.rxStepWidth = static_cast<uint8_t>(t.rxStepWidth);
@@ -208,14 +262,16 @@ void FillNrListInstrumentCommand(const NrListCommandSettings& settings,
     command.dlSyncPowerDbm = settings.dlSyncPowerDbm;
     command.bandNum = static_cast<uint8_t>(stage.bandCount);
     command.ratCapabilityFlag = settings.ratCapabilityFlag ? 1 : 0;
-    for (const NrListCommandStep& s : steps) {
-        CaseOf(s);
-        CheckSlot(*s.step);
+    for (size_t j = 0; j < steps.size(); ++j) {
+        const NrListCommandStep& s = steps[j];
+        lines.push_back({false, NrListFormat("Fill Inst Command Step %d", static_cast<int>(j))});
+        CaseOf(s, "FillInstrumentCommand");
+        CheckSlot(*s.step, "FillInstrumentCommand");
         NrNsftTrxBandCmd& band = command.band[s.step->posX];
         band.freqNum = static_cast<uint8_t>(band.freqNum + 1);
         band.band = static_cast<uint8_t>(s.unit->bandNo);
         band.duplexMode = s.unit->duplexMode;
-        FillInstrumentFreq(settings, s, band.freq[s.step->posY]);
+        FillInstrumentFreq(settings, s, band.freq[s.step->posY], lines);
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "foundation/status/quor_status.h"
 
 #include "nsft/nr/nr_list_v7_plan.h"
 #include "nsft/nr/nr_list_v7_print.h"
@@ -47,15 +50,28 @@ struct NrListCommandSettings {
 inline constexpr float kNrListDefaultTxPowerDbm = 20.0f;
 inline constexpr float kNrListDefaultRxPowerDbm = -70.0f;
 
-// `command` zero-filled by the caller. An SCS code other than 0 or 1 is 3000 "Invalid ENUM:
-// NL1TST_SCS_E"; a step with Rx but no Rx steps 3000 "Plan arrangement error".
+// A fill's refusal, naming the operation of the record that refused it (the one whose name
+// the failure is logged under).
+class NrListFillRefusal : public CQuorErrorStatus {
+  public:
+    NrListFillRefusal(const char* operation, int32_t code, const std::string& detail);
+    const char* Operation() const { return m_operation; }
+
+  private:
+    const char* m_operation;
+};
+
+// `command` zero-filled by the caller; the fill's log lines (one per step, each Rx power the
+// instrument gets, and the line of a refusal) are appended to `lines`. An SCS code other than
+// 0 or 1 is 3000 "Invalid ENUM: NL1TST_SCS_E"; a step with Rx but no Rx steps 3000 "Plan
+// arrangement error"; both thrown as an `NrListFillRefusal`.
 void FillNrListDutCommand(const NrListCommandSettings& settings, const NrListPlanStage& stage,
                           const std::vector<NrListCommandStep>& steps,
-                          NrTrxNsftV7DutCommand& command);
+                          NrTrxNsftV7DutCommand& command, NrListLogLines& lines);
 void FillNrListInstrumentCommand(const NrListCommandSettings& settings,
                                  const NrListPlanStage& stage,
                                  const std::vector<NrListCommandStep>& steps,
-                                 NrNsftTrxConfig& command);
+                                 NrNsftTrxConfig& command, NrListLogLines& lines);
 // The record's log lines, appended to `lines` up to the first count outside its bounds
 // (band slots 1..8, frequency slots 1..8, routes 1..8, Tx steps 1..8, Rx steps 1..5), which
 // adds an error line and is 3000 "Plan arrangement error". `method` names the printer in the

@@ -1,7 +1,9 @@
 #include "nsft/nr_fr1/nr_fr1_confirm_check.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/status/error_detail.h"
@@ -95,9 +97,22 @@ double MeanOf(const int16_t* samples, size_t count) {
 
 }  // namespace
 
+namespace {
+std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char* format, ...) {
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+}  // namespace
+
 NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
                                      size_t size, float openRxWindowMs, NrFr1SensitivityForm form) {
     NrFr1ConfirmResult out;
+    std::vector<std::string>& lines = out.lines;
     const auto& steps = command.listModeStepInfoVec;
     const ConfirmReader reader(confirm, size, steps.size());
     auto failStep = [&out](size_t i, std::string detail = std::string()) {
@@ -138,6 +153,10 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
         if (!reader.Unit(i, &unit)) {
             return failStep(i);
         }
+        lines.push_back(Text(
+            "     [Cnf PDU Unit] Index: %u,  Result: %u,  ParamMemOffset: %u,  PduMemOffset: %u",
+            unsigned{unit.type}, unsigned{unit.value}, unsigned{unit.paramOffset},
+            unsigned{unit.pduOffset}));
         if (IsControl(action)) {
             if (unit.value != kSfftListResultControl) {
                 return failStep(i);
@@ -149,15 +168,30 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
             case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX: {
                 NrSfftGeneralResult general{};
-                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &general) ||
-                    general.l1Status != 0) {
+                const bool read = reader.Read(unit, &general);
+                if (read) {
+                    lines.push_back(Text(
+                        "          [General Result] L1Status: %d,  Debug1: %u,  "
+                        "Debug2: %u,  Debug3: %u",
+                        general.l1Status, general.debug[0], general.debug[1], general.debug[2]));
+                }
+                if (unit.value != kSfftListResultMeasured || !read || general.l1Status != 0) {
                     return failStep(i);
                 }
                 break;
             }
             case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH: {
                 SfftTxFetchConfirm fetch{};
-                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &fetch)) {
+                const bool read = reader.Read(unit, &fetch);
+                if (read) {
+                    lines.push_back(
+                        Text("          [Tx Ftch] BiftCnfValidBitmap: %u,  TxPower(0): "
+                             "%d,  Evm(1): %d,  AclrLowerEutra(8): %d,  "
+                             "AclrUpperEutra(8): %d",
+                             fetch.validBitmap, fetch.txPower, fetch.evm, fetch.aclrLowerEutra,
+                             fetch.aclrUpperEutra));
+                }
+                if (unit.value != kSfftListResultMeasured || !read) {
                     return failStep(i);
                 }
                 const TxTestStepCfg* power = NrFr1TxPowerStepOf(steps[i]);
@@ -184,7 +218,16 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
             }
             case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX: {
                 SfftRxTriggerConfirm trigger{};
-                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &trigger) ||
+                const bool read = reader.Read(unit, &trigger);
+                if (read) {
+                    lines.push_back(Text("          [Trigger By Rx] stage: %u ", trigger.stage));
+                    lines.push_back(Text("          [Trigger By Rx] result: %u ", trigger.result));
+                    lines.push_back(Text("          [Trigger By Rx] rssi_report_num: %u ",
+                                         unsigned{trigger.fetchTimeMs}));
+                    lines.push_back(Text("          [Trigger By Rx] stop_cnf_time: %u ",
+                                         unsigned{trigger.stopTimeMs}));
+                }
+                if (unit.value != kSfftListResultMeasured || !read ||
                     trigger.stage != kSfftRxTriggerStageDone ||
                     trigger.result != kSfftRxTriggerResultTriggered) {
                     return failStep(i);
@@ -212,10 +255,31 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX: {
                 if (form.fourTone) {
                     NrSfftRxSens4ToneConfirm tones{};
-                    if (unit.value != kSfftListResultMeasured ||
-                        !reader.Read(unit, &tones,
-                                     form.toneReports ? kTonesWithReports : kTonesWithoutReports) ||
-                        tones.status != 0) {
+                    const bool read = reader.Read(
+                        unit, &tones, form.toneReports ? kTonesWithReports : kTonesWithoutReports);
+                    if (read && form.toneReports) {
+                        lines.push_back(Text(
+                            "          [RX Sens 4 Tone] Status: %u,  AntMask: %u,  "
+                            "SnrRxM:(%d,%d,%d,%d),  SnrRxD:(%d,%d,%d,%d),  FoeRxM:(%d,%d,%d,%d),  "
+                            "FoeRxD:(%d,%d,%d,%d),  Sen:( %d, %d), Rssi:( %d, %d)",
+                            tones.status, unsigned{tones.antMask}, tones.snr[0][0], tones.snr[1][0],
+                            tones.snr[2][0], tones.snr[3][0], tones.snr[0][1], tones.snr[1][1],
+                            tones.snr[2][1], tones.snr[3][1], tones.frequencyErrorHz[0][0],
+                            tones.frequencyErrorHz[1][0], tones.frequencyErrorHz[2][0],
+                            tones.frequencyErrorHz[3][0], tones.frequencyErrorHz[0][1],
+                            tones.frequencyErrorHz[1][1], tones.frequencyErrorHz[2][1],
+                            tones.frequencyErrorHz[3][1], tones.sensitivity[0],
+                            tones.sensitivity[1], tones.rssi[0], tones.rssi[1]));
+                    } else if (read) {
+                        lines.push_back(
+                            Text("          [RX Sens 4 Tone] Status: %u,  AntMask: %u,  "
+                                 "SnrRxM:(%d,%d,%d,%d),  SnrRxD:(%d,%d,%d,%d),  Sen:( %d, %d)",
+                                 tones.status, unsigned{tones.antMask}, tones.snr[0][0],
+                                 tones.snr[1][0], tones.snr[2][0], tones.snr[3][0], tones.snr[0][1],
+                                 tones.snr[1][1], tones.snr[2][1], tones.snr[3][1],
+                                 tones.sensitivity[0], tones.sensitivity[1]));
+                    }
+                    if (unit.value != kSfftListResultMeasured || !read || tones.status != 0) {
                         return failStep(i);
                     }
                     NrFr1RxReading reading;
@@ -235,9 +299,16 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
                     break;
                 }
                 NrSfftRxSensitivityConfirm sens{};
+                const bool read = reader.Read(unit, &sens);
+                if (read) {
+                    lines.push_back(
+                        Text("          [RX Sens] Status: %u,  AntMask: %u,  Snr:( %d, "
+                             "%d),  Sen:( %d, %d)",
+                             sens.status, unsigned{sens.antMask}, sens.snr[0], sens.snr[1],
+                             sens.sensitivity[0], sens.sensitivity[1]));
+                }
                 // Any status but 0 is a measurement the phone did not make.
-                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &sens) ||
-                    sens.status != 0) {
+                if (unit.value != kSfftListResultMeasured || !read || sens.status != 0) {
                     return failStep(i);
                 }
                 NrFr1RxReading reading;

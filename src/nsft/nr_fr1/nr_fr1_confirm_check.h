@@ -48,6 +48,8 @@ struct NrFr1ConfirmResult {
     size_t failedIndex = 0;
     std::vector<NrFr1RxReading> readings;
     std::vector<NrFr1BiftReading> bift;
+    // The detail print of the units and records read, up to the one that failed.
+    std::vector<std::string> lines;
 };
 
 // The units are read at 8 bytes each from the start of `confirm`; a record past the buffer or

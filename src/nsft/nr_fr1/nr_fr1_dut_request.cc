@@ -16,6 +16,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+constexpr int32_t kDetailLevel = 1;
 constexpr int32_t kInfoLevel = 2;
 constexpr int32_t kFailLevel = 5;
 constexpr int32_t kDutListFailed = 4006;
@@ -125,6 +126,9 @@ uint32_t JudgeConfirm(TestFrameworkLogger& logger, const char* call, QUOR_RESULT
     logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
     logger.Log(kInfoLevel, "Save Dut Result");
     *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(), openRxWindowMs, form);
+    for (const std::string& line : result->lines) {
+        logger.Log(kDetailLevel, "%s", line.c_str());
+    }
     if (result->code != 0) {
         logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
                    result->failedIndex);

@@ -186,12 +186,19 @@ bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
             m_data.instMaxSteps = specific.maxTotalSteps;
             m_data.instMaxTxSteps = specific.maxTxSteps;
             m_data.instMaxRxSteps = specific.maxRxSteps;
+            m_data.instMaxTimeMs = specific.maxTotalTimeMs;
         }
     } else {
         NrNsftSpecificSettings specific{};
         result = ReturnedCalls().VANTIX_NR_NSFT_GET_SpecificSettings_r(static_cast<int>(handleId),
                                                                        &specific);
         m_data.rxBroadcastSupported = result == 0 && specific.broadcastSupported != 0;
+        if (result == 0) {
+            m_data.instMaxSteps = specific.maxTotalSteps;
+            m_data.instMaxTxSteps = specific.maxTxSteps;
+            m_data.instMaxRxSteps = specific.maxRxSteps;
+            m_data.instMaxTimeMs = specific.maxTotalTimeMs;
+        }
     }
     if (CheckInstrumentCommandResult(handleId, result, &status) != 0) {
         if (status.GetCode() == kUndefinedInstrumentError) {
@@ -303,10 +310,10 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     CQuorErrorStatus& status = *m_testSettings.nsftErrorStatus;
     const bool lte = m_ratKind == kLteRatKind;
     TasListSettings list;
+    ListModeTimingInfo defaults;
     try {
         ConfigReader reader(m_handle->GetCfg(), status, kCfgError);
         const std::string section = std::string(m_strategy->RatName()) + " TAS Common Settings";
-        ListModeTimingInfo defaults;
         m_testSettings.timingInfoAgent->GetTimingInfo(defaults);
         list = ReadTasListSettings(reader, section.c_str(), defaults,
                                    m_strategy->RequestSettings().otfc);
@@ -331,6 +338,14 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     list.limits.maxInstRxSteps = m_data.instMaxRxSteps;
     list.limits.rxBroadcast =
         RxBroadcastOn(m_commonTestInfo.enableRxPortBroadcast != 0, m_data.rxBroadcastSupported);
+    TasArrangementInputs arrangement;
+    arrangement.lte = lte;
+    arrangement.switchPortInSequence = m_commonTestInfo.switchPortInSequence != 0;
+    arrangement.changeWaveformInSequence = m_commonTestInfo.changeWaveformInSequence != 0;
+    arrangement.maxInstTimeMs = m_data.instMaxTimeMs;
+    for (const std::string& line : TasArrangementLines(arrangement, list, defaults)) {
+        m_logger->Log(kInfo, "%s", line.c_str());
+    }
     m_actionGenerator = std::make_unique<LteNrFr1TasListModeActionGenerator>(
         m_logger.get(), lte ? LteTasListRow() : NrTasListRow(), list.limits, list.timing);
     TasListRunSettings run;

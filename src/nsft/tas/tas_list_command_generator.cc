@@ -479,6 +479,9 @@ int TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
         return 1;
     }
     m_logger->Log(kInfo, "Generate Inst Command");
+    m_logger->Log(kInfo, "Action Count = %d, Inst Step Count = %d, ",
+                  static_cast<int>(command.listModeStepInfoVec.size()),
+                  static_cast<int>(CountTasInstSteps(command).total));
     m_inst = BuildTasInstCommand(m_calls.rat(), m_run.timing, InstContext(settings), command,
                                  m_run.timing.otfc);
     if (m_inst->error != 0) {
@@ -558,6 +561,9 @@ int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
     const TasListRequest request =
         BuildTasListRequest(m_calls.rat(), m_run.timing, RequestContext(settings), command);
     if (request.layout.requestBytes == 0) {
+        if (!request.layout.errorText.empty()) {
+            m_logger->Log(kError, "%s", request.layout.errorText.c_str());
+        }
         m_logger->Log(kError, "Generate Dut Command -- Collect Buffer Size Failed");
         status.SetError(kToolFlow, kPlanError);
         return 1;
@@ -567,13 +573,8 @@ int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
-    for (size_t i = 0; i < request.layout.units.size(); ++i) {
-        const TasListRequestUnit& u = request.layout.units[i];
-        m_logger->Log(1,
-                      "     [Req PDU Unit] Index:%d,  CmdType: %u,  CmdTime: %u,  ParamMemOffset: "
-                      "%u,  PduMemOffset: %u",
-                      static_cast<int>(i), unsigned{u.cmdType}, unsigned{u.cmdTimeMs},
-                      unsigned{u.paramOffset}, unsigned{u.pduOffset});
+    for (const std::string& line : request.lines) {
+        m_logger->Log(1, "%s", line.c_str());
     }
     SfftListHeader header{};
     header.opMode = kRequestOpMode;
@@ -604,6 +605,9 @@ int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
     }
     const TasListConfirmCheck check =
         CheckTasListConfirm(m_calls.rat(), command, confirm.data(), confirm.size());
+    for (const std::string& line : check.lines) {
+        m_logger->Log(1, "%s", line.c_str());
+    }
     const auto& steps = command.listModeStepInfoVec;
     // The RSSI of the units before a failure are the phone's as well: they are kept.
     for (const TasListRxRssi& rx : check.rx) {

@@ -1,7 +1,6 @@
 #include "nsft/tas/tas_list_confirm.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,16 +23,8 @@ struct RssiReportLayout {
 };
 constexpr RssiReportLayout kLteReport{252, 0, 2};
 constexpr RssiReportLayout kNrReport{176, 4, 6};
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
+constexpr size_t kReportPaths = 4;
+constexpr size_t kReportSamples = 10;
 
 template <class T>
 T Read(const uint8_t* at) {
@@ -43,7 +34,7 @@ T Read(const uint8_t* at) {
 }
 
 std::string StepDetail(const ListModeStepInfo& step, size_t index) {
-    return Format(
+    return TasListText(
         "TestCase:(%u), StepIndex:(%zu), Route:(%u), PowerStepIndex:(%u), "
         "ULFreq:(%u), DLFreq:(%d), TxCarkit:(%u), RxmCarkit:(%u), RxdCarkit:(%u)",
         unsigned{step.testCaseNo}, index, step.fr1Param.route, unsigned{step.powerStepIndex},
@@ -105,9 +96,10 @@ class ConfirmWalk {
         const uint16_t offset = Read<uint16_t>(m_confirm + index * kUnitBytes + 4);
         if (offset < m_steps.size() * kUnitBytes || size_t{offset} + bytes > m_size) {
             Fail(index, kConfirmFailed,
-                 Format("[SaveDutResult] Confirm parameter outside the confirm -- Index:(%zu),  "
-                        "ParamMemOffset:(%u),  Size:(%zu)",
-                        index, unsigned{offset}, bytes));
+                 TasListText(
+                     "[SaveDutResult] Confirm parameter outside the confirm -- Index:(%zu),  "
+                     "ParamMemOffset:(%u),  Size:(%zu)",
+                     index, unsigned{offset}, bytes));
             return nullptr;
         }
         return m_confirm + offset;
@@ -126,17 +118,17 @@ class ConfirmWalk {
                     return;
                 if (lte && (result != 1 || Read<uint32_t>(p) != 1)) {
                     Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(%s),  ExpectCnfResult:(1),  ExpectCnfParam:(1),  "
-                                "CnfResult:(%u),  CnfParam:(%u)",
-                                i, ActionName(action), unsigned{result}, Read<uint32_t>(p)));
+                         TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                     "Action:(%s),  ExpectCnfResult:(1),  ExpectCnfParam:(1),  "
+                                     "CnfResult:(%u),  CnfParam:(%u)",
+                                     i, ActionName(action), unsigned{result}, Read<uint32_t>(p)));
                 } else if (!lte && (result != 1 || Read<int32_t>(p) != 0)) {
                     Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(%s),  ExpectCnfResult:(1),  ExpectL1Status:(0),  "
-                                "CnfResult:(%u),  L1Status:(%u)",
-                                i, ActionName(action), unsigned{result},
-                                static_cast<unsigned>(Read<int32_t>(p))));
+                         TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                     "Action:(%s),  ExpectCnfResult:(1),  ExpectL1Status:(0),  "
+                                     "CnfResult:(%u),  L1Status:(%u)",
+                                     i, ActionName(action), unsigned{result},
+                                     static_cast<unsigned>(Read<int32_t>(p))));
                 }
                 return;
             }
@@ -147,14 +139,16 @@ class ConfirmWalk {
                 const unsigned l1 = lte ? p[4] : static_cast<unsigned>(Read<int32_t>(p));
                 const unsigned paramResult = lte ? Read<uint32_t>(p) : 1;
                 if (result != 1 || paramResult != 1 || l1 != 0) {
-                    Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX),  CnfResult:(%u),  "
-                                "ParamResult:(%u),  L1Status:(%u)",
-                                i, unsigned{result}, paramResult, l1));
+                    Fail(
+                        i, kConfirmFailed,
+                        TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                    "Action:(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX),  CnfResult:(%u),  "
+                                    "ParamResult:(%u),  L1Status:(%u)",
+                                    i, unsigned{result}, paramResult, l1));
                     return;
                 }
                 if (!lte) {
+                    PrintReport(p);
                     StoreRssi(i, i, p, kNrReport);
                 }
                 return;
@@ -172,12 +166,13 @@ class ConfirmWalk {
                     return;
                 if (result != 1) {
                     Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT),  "
-                                "ExpectCnfResult:(1),  CnfResult:(%u)",
-                                i, unsigned{result}));
+                         TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                     "Action:(DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT),  "
+                                     "ExpectCnfResult:(1),  CnfResult:(%u)",
+                                     i, unsigned{result}));
                     return;
                 }
+                PrintReport(p);
                 StoreRssi(i, i - 2, p, kLteReport);
                 return;
             }
@@ -187,12 +182,14 @@ class ConfirmWalk {
                 if (!p)
                     return;
                 const uint16_t ratIndex = Read<uint16_t>(p);
+                m_check.lines.push_back(
+                    TasListText("          [Switch TAS] rat_idx: %u", unsigned{ratIndex}));
                 if (result != 1 || (!lte && ratIndex != kNrRatIndex)) {
                     Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE),  "
-                                "ExpectCnfResult:(1),  CnfResult:(%u),  RatIndex:(%u)",
-                                i, unsigned{result}, unsigned{ratIndex}));
+                         TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                     "Action:(DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE),  "
+                                     "ExpectCnfResult:(1),  CnfResult:(%u),  RatIndex:(%u)",
+                                     i, unsigned{result}, unsigned{ratIndex}));
                 }
                 return;
             }
@@ -206,19 +203,59 @@ class ConfirmWalk {
             case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
                 if (result != 0) {
                     Fail(i, kConfirmFailed,
-                         Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
-                                "Action:(%s),  ExpectCnfResult:(0),  CnfResult:(%u)",
-                                i, ActionName(action), unsigned{result}));
+                         TasListText("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
+                                     "Action:(%s),  ExpectCnfResult:(0),  CnfResult:(%u)",
+                                     i, ActionName(action), unsigned{result}));
                 }
                 return;
             default:
                 break;
         }
         Fail(i, kPlanError,
-             Format("[SaveDutResult] Invalid action type - Index:(%zu), ActionType:(%u), "
-                    "Testcase:(%u), Route:(%u), PowerStepIndex:(%u)",
-                    i, unsigned{action}, unsigned{step.testCaseNo}, step.fr1Param.route,
-                    unsigned{step.powerStepIndex}));
+             TasListText("[SaveDutResult] Invalid action type - Index:(%zu), ActionType:(%u), "
+                         "Testcase:(%u), Route:(%u), PowerStepIndex:(%u)",
+                         i, unsigned{action}, unsigned{step.testCaseNo}, step.fr1Param.route,
+                         unsigned{step.powerStepIndex}));
+    }
+
+    // One path's ten samples of a sample block, raw.
+    static std::string Samples(const uint8_t* block, size_t path) {
+        std::string text;
+        for (size_t k = 0; k < kReportSamples; ++k) {
+            const int16_t sample = Read<int16_t>(block + 2 * (path * kReportSamples + k));
+            text += (k == 0 ? "" : ", ") + std::to_string(sample);
+        }
+        return text;
+    }
+
+    void PrintReport(const uint8_t* report) {
+        const bool lte = m_rat.lte;
+        if (lte) {
+            m_check.lines.push_back(TasListText(
+                "          [RX Rssi] MeasurementCnt: %u,  CrcOkCnt: %u,  CrcNgCnt: %u",
+                unsigned{report[0]}, Read<uint32_t>(report + 244), Read<uint32_t>(report + 248)));
+        } else {
+            m_check.lines.push_back(TasListText(
+                "          [RX Rssi] L1Status: %d,  MeasurementCnt: %u,  CrcOkCnt: %u,  "
+                "CrcNgCnt: %u",
+                Read<int32_t>(report), unsigned{report[4]}, Read<uint32_t>(report + 168),
+                Read<uint32_t>(report + 172)));
+        }
+        struct Block {
+            const char* name;
+            size_t offset;
+        };
+        const Block lteBlocks[] = {{"Rssi", 2}, {"Rsrp", 82}, {"Rsrq", 162}};
+        const Block nrBlocks[] = {{"Rssi", 6}, {"Rsrp", 86}};
+        const Block* blocks = lte ? lteBlocks : nrBlocks;
+        const size_t count = lte ? 3 : 2;
+        for (size_t b = 0; b < count; ++b) {
+            for (size_t path = 0; path < kReportPaths; ++path) {
+                m_check.lines.push_back(
+                    TasListText("          [RX Rssi] %s Path %zu: %s", blocks[b].name, path,
+                                Samples(report + blocks[b].offset, path).c_str()));
+            }
+        }
     }
 
     void StoreRssi(size_t unit, size_t rxIndex, const uint8_t* report,
@@ -227,9 +264,9 @@ class ConfirmWalk {
         const unsigned count = report[layout.countOffset];
         if (count == 0) {
             Fail(unit, kConfirmFailed,
-                 Format("[SaveDutResultRxRssi] Confirm result failed -- Index:(%zu),  "
-                        "MeasureReportCount:(0)",
-                        unit),
+                 TasListText("[SaveDutResultRxRssi] Confirm result failed -- Index:(%zu),  "
+                             "MeasureReportCount:(0)",
+                             unit),
                  false);
             return;
         }

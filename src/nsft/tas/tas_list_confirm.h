@@ -31,6 +31,9 @@ struct TasListConfirmCheck {
     std::string message;            // the failure line
     std::string detail;             // the error text: the failed step's detail
     std::vector<TasListRxRssi> rx;  // of the units before the failure too
+    // The debug print of the confirm parameters read: the TAS switches' RAT and each RSSI
+    // report with its raw samples.
+    std::vector<std::string> lines;
 };
 
 TasListConfirmCheck CheckTasListConfirm(const TasListRatRow& rat, const ListModeCommand& command,

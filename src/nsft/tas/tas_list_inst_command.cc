@@ -97,7 +97,10 @@ bool FillTx(const TasListRatRow& rat, const TasInstCommandContext& context,
         r->rbLength = std::min<uint16_t>(power->rbLength, maxRbs);
     }
     if (!rat.lte) {
-        r->reserved38[0] = r->duplexMode == 0 && context.burstMode ? kNrBurstTddMark : 1;
+        // From the case's duplex mode; a dummy whose trigger path lies on a TDD band works it
+        // out again from that band.
+        const bool tdd = head.duplexMode == 0 || (dummy && r->duplexMode == 0);
+        r->reserved38[0] = tdd && context.burstMode ? kNrBurstTddMark : 1;
     }
     r->txCarkit = static_cast<int8_t>(step.fr1Param.txCarkit);
     r->rxmCarkit = static_cast<int8_t>(step.fr1Param.rxmCarkit);

@@ -1,6 +1,7 @@
 #include "nsft/tas/tas_list_plan.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <utility>
 
@@ -401,9 +402,13 @@ TasListRequestLayout LayoutTasListRequest(const TasListRatRow& rat, const TasLis
         if (!row) {
             layout.units.clear();
             layout.error = kPlanError;
-            char text[96];
-            std::snprintf(text, sizeof text, "%s request cannot carry action %u at %zu", rat.name,
-                          unsigned{entry.actionType}, i);
+            char text[192];
+            std::snprintf(text, sizeof text,
+                          "[GenerateDutCommand] Invalid action type - Index:(%d), "
+                          "ActionType:(%d), Testcase:(%u), Route:(%u), PowerStepIndex:(%u)",
+                          static_cast<int>(i), static_cast<int>(entry.actionType),
+                          unsigned{entry.testCaseNo}, entry.fr1Param.route,
+                          unsigned{entry.powerStepIndex});
             layout.errorText = text;
             return layout;
         }
@@ -445,6 +450,15 @@ TasInstStepCount CountTasInstSteps(const ListModeCommand& command) {
         count.rx += IsInstRx(entry.actionType) ? 1 : 0;
     }
     return count;
+}
+
+std::string TasListText(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -162,6 +162,9 @@ struct TasListRequestLayout {
 TasListRequestLayout LayoutTasListRequest(const TasListRatRow& rat, const TasListTiming& timing,
                                           const ListModeCommand& command);
 
+// printf into a string: the list records' log lines (at most 511 characters).
+std::string TasListText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The instrument list steps a command makes: every Tx start, Tx update, Rx RSSI and Rx
 // update, frequency change and stop; Tx and Rx as the instrument counts them.
 struct TasInstStepCount {

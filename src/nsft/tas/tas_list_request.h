@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "nsft/tas/tas_list_plan.h"
@@ -27,6 +28,8 @@ struct TasListRequestContext {
 struct TasListRequest {
     TasListRequestLayout layout;  // error 3000 when the request cannot be built
     std::vector<uint8_t> bytes;
+    // The debug print of the request: each unit, then the record it points at, as sent.
+    std::vector<std::string> lines;
 };
 
 TasListRequest BuildTasListRequest(const TasListRatRow& rat, const TasListTiming& timing,

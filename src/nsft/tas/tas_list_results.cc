@@ -34,9 +34,11 @@ TasTxQuality QualityOf(const TasListRatRow& rat, const uint8_t* e) {
         q.ripple[k] = static_cast<int8_t>(e[48 + k]);
         q.flatness[k] = Real(e, 56 + 8 * k);
     }
+    q.afterFlatness = Real(e, 88);
     for (size_t k = 0; k < 6; ++k) {
         q.aclr[k] = Real(e, 96 + 8 * k);
     }
+    q.afterAclr = e[144];
     for (size_t k = 0; k < 4; ++k) {
         q.semPeak[k] = Real(e, 152 + 8 * k);
         q.semPeak[4 + k] = Real(e, 184 + 8 * k);

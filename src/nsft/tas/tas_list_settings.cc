@@ -1,5 +1,7 @@
 #include "nsft/tas/tas_list_settings.h"
 
+#include <cstdio>
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -76,6 +78,50 @@ TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
         t.txUpdate = static_cast<float>(t.txUpdate + t.otfcOffset);
     }
     return out;
+}
+
+std::vector<std::string> TasArrangementLines(const TasArrangementInputs& in,
+                                             const TasListSettings& settings,
+                                             const ListModeTimingInfo& defaults) {
+    std::vector<std::string> lines;
+    char text[160];
+    const auto count = [&](const char* format, uint32_t value) {
+        std::snprintf(text, sizeof text, format, value);
+        lines.emplace_back(text);
+    };
+    const auto timing = [&](const char* format, float fallback, float value) {
+        std::snprintf(text, sizeof text, format, static_cast<double>(fallback),
+                      static_cast<double>(value));
+        lines.emplace_back(text);
+    };
+    const TasListLimits& l = settings.limits;
+    const TasListTiming& t = settings.timing;
+    lines.emplace_back(in.lte ? "----- Arrangement & Timing Info -----"
+                              : "----- Arrangement Info -----");
+    count("isBroadcast = %d", l.rxBroadcast ? 1 : 0);
+    count("isNeedSamePort = %d", in.switchPortInSequence ? 0 : 1);
+    count("isNeedSameWaveform = %d", in.changeWaveformInSequence ? 0 : 1);
+    count("maxInstTotalTime (ms) = %u", in.maxInstTimeMs);
+    count("maxInstTotalStepCount = %u", l.maxInstSteps);
+    count("maxInstTxStepCount = %u", l.maxInstTxSteps);
+    count("maxInstRxStepCount = %u", l.maxInstRxSteps);
+    count("maxDutTxStepCountInOneSync = %u", l.maxSyncTxSteps);
+    count("maxDutRxStepCountInOneSync = %u", l.maxSyncRxSteps);
+    count("maxDutTotalTimeInOneSync (ms) = %u", l.maxSyncTimeMs);
+    lines.emplace_back("----------------------------");
+    lines.emplace_back("----- Timing Info -----");
+    if (!in.lte) {
+        lines.emplace_back("- Key (ms) = Default Time / Config Time -");
+    }
+    timing("stopTime (default %.1f) = %.1f ms", defaults.stopTime, t.stop);
+    timing("txStartTime (default %.1f) = %.1f ms", defaults.txStartTime, t.txStart);
+    timing("txUpdateTime (default %.1f) = %.1f ms", defaults.txUpdateTime, t.txUpdate);
+    timing("rxRssiStartTime (default %.1f) = %.1f ms", defaults.rxRssiStartTime, t.rxRssiStart);
+    timing("freqSwitchTime (default %.1f) = %.1f ms", defaults.freqSwitchTime, t.switchFrequency);
+    timing("routeSwitchTime (default %.1f) = %.1f ms", defaults.routeSwitchTime, t.switchRoute);
+    timing("tasSwitchTime (default %.1f) = %.1f ms", defaults.tasSwitchTime, t.switchTasState);
+    lines.emplace_back("----------------------------");
+    return lines;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -22,6 +22,10 @@ struct TasTxQuality {
            magnitudeError = kTasUnmeasured, phaseError = kTasUnmeasured;
     int8_t ripple[4] = {};  // ranges 1, 2, 1 to 2, 2 to 1: 1 fail, 0 pass, -1 not measured
     double flatness[4] = {kTasUnmeasured, kTasUnmeasured, kTasUnmeasured, kTasUnmeasured};
+    // The instrument's value after flatness 2 to 1 and its byte after the ACLR values: kept
+    // as they come, judged by nothing here.
+    double afterFlatness = kTasUnmeasured;
+    uint8_t afterAclr = 0;
     // Lower/upper E-UTRA (NR: the NR channel), UTRA1, UTRA2.
     double aclr[6] = {kTasUnmeasured, kTasUnmeasured, kTasUnmeasured,
                       kTasUnmeasured, kTasUnmeasured, kTasUnmeasured};

@@ -17,7 +17,7 @@ struct TasRunData {
     std::vector<TasTxCaseExtra> txExtras;
     bool rxBroadcastSupported = false;  // the instrument's specific settings
     // The instrument's list limits of its specific settings (0: none given).
-    uint32_t instMaxSteps = 0, instMaxTxSteps = 0, instMaxRxSteps = 0;
+    uint32_t instMaxSteps = 0, instMaxTxSteps = 0, instMaxRxSteps = 0, instMaxTimeMs = 0;
 };
 
 class LteNrFr1TasStepGenerator : public StepGenerator {

@@ -83,6 +83,29 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
             }
         }
     }
+    // The bench's car-kit map with some routes moved: Tx routes to another Tx car kit, Rx
+    // routes' main paths to another car kit.
+    void MoveCarkits(const std::map<uint16_t, uint8_t>& tx,
+                     const std::map<uint16_t, uint8_t>& rxMain) {
+        std::vector<quorsim::lte_v5::RouteCarkit> txMap, rxMap;
+        V7CarkitMap(txMap, rxMap);
+        for (quorsim::lte_v5::RouteCarkit& r : txMap) {
+            r.carkit = tx.count(r.route) != 0 ? tx.at(r.route) : r.carkit;
+        }
+        for (quorsim::lte_v5::RouteCarkit& r : rxMap) {
+            r.carkit = rxMain.count(r.route) != 0 ? rxMain.at(r.route) : r.carkit;
+        }
+        MapCarkits(txMap, rxMap);
+    }
+    // Band 1's Tx routes of test case 1 in record order, each read at the truth.
+    std::vector<uint16_t> TxRoutesAtTheTruth(const CLteNsftV7MultiPortClass& test) const {
+        std::vector<uint16_t> routes;
+        for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+            routes.push_back(route);
+            EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
+        }
+        return routes;
+    }
     void WireV7(const V7Wiring& wiring) {
         v7Wiring_ = wiring;
         std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;

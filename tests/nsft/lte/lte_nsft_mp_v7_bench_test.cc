@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -503,25 +504,54 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
 
 TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     // Band 1's route 129 reports car kit 14, which names no port.
-    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    V7CarkitMap(tx, rx);
-    for (quorsim::lte_v5::RouteCarkit& r : tx) {
-        r.carkit = r.route == 129 ? uint8_t{14} : r.carkit;
-    }
-    MapCarkits(tx, rx);
+    MoveCarkits({{129, 14}}, {});
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    std::vector<uint16_t> routes;
-    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
-        routes.push_back(route);
-        EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
-    }
-    EXPECT_EQ(routes, (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128}));
+    EXPECT_EQ(TxRoutesAtTheTruth(test),
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128}));
     // The route is filed under car kit 14 but no run takes that car kit.
     EXPECT_EQ(test.RouteMaps().tx.at({14, 1}), (std::vector<uint16_t>{129}));
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(14)"), 0u);
     EXPECT_EQ(LinesWith("TX route: B1(101,102,103,121,122,123,124,125,126,127,128,) "), 1u);
+}
+
+// Band 3's Rx route 221 names car kit 14 for its main path: that path names no port and is left
+// out, its diversity path on car kit 3 is still measured, and the run goes on.
+TEST_F(LteNsftMpV7Bench, AnRxMainPathOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
+    MoveCarkits({}, {{221, 14}});
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(LinesWith("[Carkit 14]"), 0u);
+    EXPECT_EQ(LinesWith("RXM route: B1(201,202,203,204,205,206,207,208,209,210,211,212,) "), 1u);
+    EXPECT_EQ(
+        LinesWith("RXD route: B1(201,202,203,204,205,206,207,208,209,210,211,212,) B3(221,) "), 1u);
+    EXPECT_EQ(LinesWith("RX/RXD carkit:(14"), 0u);
+}
+
+// Route 101 on car kit 2 is measured after car kit 0's routes, and, without broadcast, route
+// 201, its main path on car kit 3, after the Rx routes of car kit 2: the check reads both in
+// route order.
+TEST_F(LteNsftMpV7Bench, TheCheckReadsTheRouteReportsInRouteOrder) {
+    DisableBroadcast();
+    MoveCarkits({{101, 2}}, {{201, 3}});
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(TxRoutesAtTheTruth(test),
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+    ASSERT_FALSE(test.RxRouteRecords().empty());
+    std::vector<uint16_t> rxRoutes;
+    for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[0]) {
+        rxRoutes.push_back(record.rxRoute);
+    }
+    ASSERT_FALSE(rxRoutes.empty());
+    EXPECT_EQ(rxRoutes.front(), 201);
+    EXPECT_TRUE(std::is_sorted(rxRoutes.begin(), rxRoutes.end()));
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                        "SortTestCaseRouteReport()"),
+              1u);
 }
 
 TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCarkits) {

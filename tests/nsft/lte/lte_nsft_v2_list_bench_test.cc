@@ -235,6 +235,43 @@ TEST_F(LteNsftV2ListBenchTest, DerivedGenerationsSteerTheArrangement) {
     }
 }
 
+// A generation that does not test case 5 at the second measured bandwidth (100 RBs) leaves it
+// out of that bandwidth's plans with the line that says so; the arrangement logs each case it
+// places, band slot and frequency entry.
+TEST_F(LteNsftV2ListBenchTest, ACaseNotTestedAtABandwidthIsLeftOutOfItsPlans) {
+    class Narrowed : public V2ListTest {
+      public:
+        using V2ListTest::V2ListTest;
+        bool IsTestCaseBandwidth(const LteNsftBaseTestCase& c, uint8_t b) const override {
+            return !(c.number == 5 && b == 1);
+        }
+    };
+    Narrowed test(handle_, id_);
+    test.ParseNsftConfig();
+    test.StartTest();
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Bypass test case 5 because user does not want to test bandwidth 100 !"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("because user does not want to test bandwidth"), 1u);
+    size_t at50 = 0, at100 = 0;
+    for (const LteNsftTxResult& tx : test.TxV2Results()) {
+        if (tx.testCaseIndex == 5) {
+            (tx.txBandwidth == 3 ? at50 : at100) += 1;
+        }
+    }
+    EXPECT_GT(at50, 0u);
+    EXPECT_EQ(at100, 0u);
+    // Each of a bandwidth's three plans (bands 1 and 3, band 3, band 40) opens slot 0 with its
+    // first frequency entry.
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, 0, 0)"),
+              3u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(1, 0, 0)"),
+              3u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteNsftV2Class::SetupNsftArrange2BandCmd Band(1) Freq(1)"),
+              2u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(1)"), 2u);
+}
+
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
 // the main path is measured in the plans that follow. A refusal is only a false answer.
 TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {

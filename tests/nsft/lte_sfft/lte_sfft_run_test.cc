@@ -352,6 +352,45 @@ TEST_F(LteSfftRunTest, RxTriggerWindowAndCalibrationDecideTheRun) {
     }
 }
 
+// With "Log Level=1" the phone's records are printed as they come: the Rx trigger's stage,
+// result and its two times, each BIFT Tx fetch with its valid bitmap.
+TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    driver_testing::g_lines.clear();
+    quorsim::nsft::SetRxTriggerTiming(Id(), {12, 4});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("List Mode Trigger Mode=RX\nLog Level=1\n"
+        "SFFT List Mode Timing Info Sub Action Open Rx Window=20\n",
+        false, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    for (const char* line :
+         {"          [Trigger By Rx] stage: 1 ", "          [Trigger By Rx] result: 3 ",
+          "          [Trigger By Rx] rssi_report_num: 12 ",
+          "          [Trigger By Rx] stop_cnf_time: 4 "}) {
+        EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+    }
+
+    driver_testing::g_lines.clear();
+    Link(6.0, 1.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("Enable BIFT=1\nLog Level=1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    // One line per power step, the record's fields in order.
+    const std::vector<std::string> fetches = driver_testing::LinesWith("          [Tx Ftch] ");
+    ASSERT_EQ(fetches.size(), 2u);
+    for (const std::string& line : fetches) {
+        EXPECT_NE(line.find("BiftCnfValidBitmap: "), std::string::npos) << line;
+        EXPECT_LT(line.find("TxPower(0): "), line.find("Evm(1): ")) << line;
+        EXPECT_LT(line.find("AclrLowerEutra(8): "), line.find("AclrUpperEutra(8): ")) << line;
+    }
+    // Without the detail level none of it is printed.
+    driver_testing::g_lines.clear();
+    Use("Enable BIFT=1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
+}
+
 // Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
 // a sensitivity truth above the case's limit fails that row; either fails the run (4000).
 TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {

@@ -122,13 +122,13 @@ class NrListCommandsTest : public ::testing::Test {
     std::unique_ptr<NrTrxNsftV7DutCommand> Dut() {
         auto cmd = std::make_unique<NrTrxNsftV7DutCommand>();
         std::memset(cmd.get(), 0, sizeof *cmd);
-        FillNrListDutCommand(settings, stage, Steps(), *cmd);
+        FillNrListDutCommand(settings, stage, Steps(), *cmd, lines);
         return cmd;
     }
     std::unique_ptr<NrNsftTrxConfig> Inst() {
         auto cmd = std::make_unique<NrNsftTrxConfig>();
         std::memset(cmd.get(), 0, sizeof *cmd);
-        FillNrListInstrumentCommand(settings, stage, Steps(), *cmd);
+        FillNrListInstrumentCommand(settings, stage, Steps(), *cmd, lines);
         return cmd;
     }
     // The code and detail a fill refuses with.
@@ -141,12 +141,32 @@ class NrListCommandsTest : public ::testing::Test {
         }
         return {0, ""};
     }
+    // The operation a fill's refusal names.
+    template <typename Fill>
+    std::string RefusingOperation(Fill fill) {
+        try {
+            fill();
+        } catch (const NrListFillRefusal& refused) {
+            return refused.Operation();
+        }
+        return "";
+    }
+    std::vector<std::string> Texts(bool errors) const {
+        std::vector<std::string> out;
+        for (const NrListLogLine& line : lines) {
+            if (line.error == errors) {
+                out.push_back(line.text);
+            }
+        }
+        return out;
+    }
 
     NrNsftTestCase n78, n3;
     NrListUnits units;
     NrListPlanStage stage;
     std::vector<NrListStepDetail> details;
     NrListCommandSettings settings;
+    NrListLogLines lines;
 };
 
 TEST_F(NrListCommandsTest, PhoneRecordHoldsEachStepInItsSlot) {
@@ -289,6 +309,69 @@ TEST_F(NrListCommandsTest, RefusedSteps) {
         EXPECT_EQ(Refusal([&] { Dut(); }), want);
         EXPECT_EQ(Refusal([&] { Inst(); }), want);
     }
+}
+
+// Each step's fill is logged, and each Rx power the instrument gets.
+TEST_F(NrListCommandsTest, TheFillsLogEachStepAndEachInstrumentRxPower) {
+    Dut();
+    EXPECT_EQ(Texts(false),
+              (std::vector<std::string>{"Fill Dut Command Step 0", "Fill Dut Command Step 1",
+                                        "Fill Dut Command Step 2"}));
+    lines.clear();
+    Inst();
+    // The Tx-Rx step's two descriptors (-60, -70 dBm), the diversity step's one (-80 dBm); the
+    // Tx step has no Rx descriptor and logs no power.
+    EXPECT_EQ(Texts(false), (std::vector<std::string>{
+                                "Fill Inst Command Step 0", "Fill Inst Rx Power = -60.000000",
+                                "Fill Inst Rx Power = -70.000000", "Fill Inst Command Step 1",
+                                "Fill Inst Rx Power = -80.000000", "Fill Inst Command Step 2"}));
+    EXPECT_TRUE(Texts(true).empty());
+}
+
+// A refusal is logged by the operation that found it, under that operation's name.
+TEST_F(NrListCommandsTest, ARefusalNamesItsOwnOperation) {
+    const std::string q = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+    units[2].scs = 2;
+    EXPECT_EQ(RefusingOperation([&] { Dut(); }), "FillDutCommandFreqParam");
+    EXPECT_EQ(Texts(true), (std::vector<std::string>{q + "FillDutCommandFreqParam() Not supported "
+                                                         "SCS(2)"}));
+    units[2].scs = 0;
+    units[1].testInfoVec.clear();
+    lines.clear();
+    EXPECT_EQ(RefusingOperation([&] { Dut(); }), "FillDutCommandRxPowerSteps");
+    EXPECT_EQ(Texts(true),
+              (std::vector<std::string>{q + "FillDutCommandRxPowerSteps() Unexpected error: "
+                                            "rxStepNum = 0. Number of RX steps should not be 0"}));
+    lines.clear();
+    EXPECT_EQ(RefusingOperation([&] { Inst(); }), "FillInstrumentRxPowerSteps");
+    EXPECT_EQ(Texts(true),
+              (std::vector<std::string>{q + "FillInstrumentRxPowerSteps() Unexpected error: "
+                                            "ucRxTestStepNum = 0. Number of RX steps should not "
+                                            "be 0"}));
+}
+
+// A Tx step without a Tx route is not translated (there is no route to ask) and the printer
+// refuses its route count before anything is sent.
+TEST_F(NrListCommandsTest, ATxStepWithoutATxRouteIsRefusedByThePrinter) {
+    units[2].txRoutes.clear();
+    std::vector<uint16_t> asked;
+    settings.txPower = [&asked](uint16_t route, uint8_t, float dbm) {
+        asked.push_back(route);
+        return dbm;
+    };
+    const auto dut = Dut();
+    const auto inst = Inst();
+    EXPECT_EQ(At<uint16_t>(dut.get(), DutFreq(1, 0)), 0);  // txRouteNum
+    NrListLogLines printed;
+    EXPECT_THROW(PrintNrListInstrumentCommand(*inst, "P", printed), CQuorErrorStatus);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_TRUE(printed.back().error);
+    EXPECT_EQ(printed.back().text,
+              "P() Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].usTxRouteNum = 0 is "
+              "not allowed.");
+    // Only the n78 step's two Tx steps, phone and instrument, through its first route.
+    EXPECT_EQ(asked, (std::vector<uint16_t>{5, 5, 5, 5}));
+    EXPECT_EQ(At<int16_t>(dut.get(), DutFreq(1, 0) + 66), 0);
 }
 
 TEST_F(NrListCommandsTest, PrinterLogsTheRecordAndRefusesCountsOutsideItsBounds) {

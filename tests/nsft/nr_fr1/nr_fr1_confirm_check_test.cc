@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -107,6 +108,32 @@ TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[0], -95.0);
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[1], -94.5);
     EXPECT_DOUBLE_EQ(result.readings[1].snrDb[1], 9.0);
+}
+
+// The detail print: each unit, then the trigger record's four lines and the sensitivity record
+// with the NR status word, as the phone wrote them.
+TEST(NrFr1RxTriggerConfirm, ThePrintGivesEachUnitAndRecordRead) {
+    TriggeredRun run;
+    run.sens.antMask = 3;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    ASSERT_EQ(result.code, 0) << result.detail;
+    // Units of 8 bytes: the trigger's 12-byte record from 40, the RSSI's 176 from 52, the
+    // sensitivity's 20 from 228.
+    const std::vector<std::string> expected = {
+        "     [Cnf PDU Unit] Index: 0,  Result: 1,  ParamMemOffset: 40,  PduMemOffset: 52",
+        "          [Trigger By Rx] stage: 1 ",
+        "          [Trigger By Rx] result: 3 ",
+        "          [Trigger By Rx] rssi_report_num: 20 ",
+        "          [Trigger By Rx] stop_cnf_time: 10 ",
+        "     [Cnf PDU Unit] Index: 1,  Result: 0,  ParamMemOffset: 52,  PduMemOffset: 52",
+        "     [Cnf PDU Unit] Index: 2,  Result: 1,  ParamMemOffset: 52,  PduMemOffset: 228",
+        "     [Cnf PDU Unit] Index: 3,  Result: 1,  ParamMemOffset: 228,  PduMemOffset: 248",
+        "          [RX Sens] Status: 0,  AntMask: 3,  Snr:( 320, 288),  Sen:( -3040, -3024)",
+        "     [Cnf PDU Unit] Index: 4,  Result: 0,  ParamMemOffset: 248,  PduMemOffset: 248",
+    };
+    EXPECT_EQ(result.lines, expected);
 }
 
 TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
@@ -246,6 +273,38 @@ struct TxRun {
         return c;
     }
 };
+
+// The detail print of the start's general result and of each fetch, fields in record order;
+// the print stops at the unit that fails.
+TEST(NrFr1TxConfirm, ThePrintGivesTheGeneralResultAndEachFetch) {
+    TxRun run;
+    run.start.debug[0] = 7;
+    run.start.debug[2] = 9;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    ASSERT_EQ(result.code, 0) << result.detail;
+    const auto has = [&result](const std::string& line) {
+        return std::count(result.lines.begin(), result.lines.end(), line);
+    };
+    EXPECT_EQ(has("          [General Result] L1Status: 0,  Debug1: 7,  Debug2: 0,  Debug3: 9"), 1);
+    EXPECT_EQ(has("          [Tx Ftch] BiftCnfValidBitmap: 9,  TxPower(0): 656,  Evm(1): 0,  "
+                  "AclrLowerEutra(8): -1224,  AclrUpperEutra(8): -1248"),
+              1);
+    EXPECT_EQ(has("          [Tx Ftch] BiftCnfValidBitmap: 2,  TxPower(0): 0,  Evm(1): 275,  "
+                  "AclrLowerEutra(8): 0,  AclrUpperEutra(8): 0"),
+              1);
+
+    TxRun failing;
+    failing.start.l1Status = 4;
+    const Confirm refused = failing.Build();
+    const NrFr1ConfirmResult stopped = CheckNrFr1Confirm(failing.command, refused.Bytes().data(),
+                                                         refused.Bytes().size(), kWindowMs);
+    EXPECT_NE(stopped.code, 0);
+    ASSERT_EQ(stopped.lines.size(), 2u);
+    EXPECT_EQ(stopped.lines[1],
+              "          [General Result] L1Status: 4,  Debug1: 0,  Debug2: 0,  Debug3: 0");
+}
 
 TEST(NrFr1TxConfirm, FetchesGiveThePhonesOwnReadingsAndEachRuleFailsItsStep) {
     {

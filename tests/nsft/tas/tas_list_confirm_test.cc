@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "nsft/framework/action_vocabulary.h"
@@ -144,6 +145,22 @@ TEST(TasListConfirm, LteRxReportAveragesTheSamplesItCounts) {
     }
 }
 
+// An Rx step whose diversity car kit is the dummy 254 hears one path: path 0 is the main RSSI
+// and the diversity reads 0, whatever path 1 of the report holds.
+TEST(TasListConfirm, LteStepOnTheDummyCarkitReportsTheMainPathOnly) {
+    ListModeCommand command = Command(kLteRxSync);
+    command.listModeStepInfoVec[4].fr1Param.rxdCarkit = 254;
+    const PhoneConfirm confirm = LteRxSync(LteReport(2, {-70, -72}, {-40, -40}));
+    const TasListConfirmCheck check =
+        CheckTasListConfirm(LteTasListRow(), command, confirm.data(), confirm.size());
+    ASSERT_EQ(check.error, 0u) << check.message;
+    ASSERT_EQ(check.rx.size(), 1u);
+    EXPECT_TRUE(check.rx[0].hasMain);
+    EXPECT_TRUE(check.rx[0].hasDiversity);
+    EXPECT_NEAR(check.rx[0].rxMain, -71.0, 1e-9);
+    EXPECT_DOUBLE_EQ(check.rx[0].rxDiversity, 0.0);
+}
+
 TEST(TasListConfirm, LteDiversityOnlyUpdateReportsOnPathZero) {
     // After an Rx step, an update listening on diversity alone: path 0 is the diversity RSSI.
     const ListModeCommand command = Command({kRxUpd, kReset, kGet}, 2);
@@ -177,6 +194,63 @@ TEST(TasListConfirm, NrRssiComesWithItsOwnConfirm) {
     ASSERT_EQ(check.rx.size(), 1u);
     EXPECT_NEAR(check.rx[0].rxMain, -66.0, 1e-9);
     EXPECT_NEAR(check.rx[0].rxDiversity, -70.0, 1e-9);
+}
+
+// The print of the parameters read: each TAS switch's RAT and the report's counts and raw
+// samples, path by path.
+TEST(TasListConfirm, ThePrintGivesTheSwitchesAndTheRawReport) {
+    std::vector<uint8_t> report = LteReport(3, {-70, -71, -72}, {-75});
+    const uint32_t ok = 9, ng = 2;
+    std::memcpy(&report[244], &ok, 4);
+    std::memcpy(&report[248], &ng, 4);
+    const int16_t rsrp = -12800, rsrq = -1280;  // path 3's first RSRP, path 1's last RSRQ
+    std::memcpy(&report[82 + 2 * 30], &rsrp, 2);
+    std::memcpy(&report[162 + 2 * 19], &rsrq, 2);
+    const PhoneConfirm confirm = LteRxSync(report);
+    const TasListConfirmCheck check =
+        CheckTasListConfirm(LteTasListRow(), Command(kLteRxSync), confirm.data(), confirm.size());
+    ASSERT_EQ(check.error, 0u) << check.message;
+    const std::string zeros = "0, 0, 0, 0, 0, 0, 0, 0, 0, 0";
+    const std::vector<std::string> expected = {
+        "          [Switch TAS] rat_idx: 48",
+        "          [Switch TAS] rat_idx: 48",
+        "          [RX Rssi] MeasurementCnt: 3,  CrcOkCnt: 9,  CrcNgCnt: 2",
+        "          [RX Rssi] Rssi Path 0: -8960, -9088, -9216, 0, 0, 0, 0, 0, 0, 0",
+        "          [RX Rssi] Rssi Path 1: -9600, 0, 0, 0, 0, 0, 0, 0, 0, 0",
+        "          [RX Rssi] Rssi Path 2: " + zeros,
+        "          [RX Rssi] Rssi Path 3: " + zeros,
+        "          [RX Rssi] Rsrp Path 0: " + zeros,
+        "          [RX Rssi] Rsrp Path 1: " + zeros,
+        "          [RX Rssi] Rsrp Path 2: " + zeros,
+        "          [RX Rssi] Rsrp Path 3: -12800, 0, 0, 0, 0, 0, 0, 0, 0, 0",
+        "          [RX Rssi] Rsrq Path 0: " + zeros,
+        "          [RX Rssi] Rsrq Path 1: 0, 0, 0, 0, 0, 0, 0, 0, 0, -1280",
+        "          [RX Rssi] Rsrq Path 2: " + zeros,
+        "          [RX Rssi] Rsrq Path 3: " + zeros,
+        "          [Switch TAS] rat_idx: 48",
+    };
+    EXPECT_EQ(check.lines, expected);
+
+    // NR: the L1 status first, its counts at 168 and 172, no RSRQ.
+    const ListModeCommand nr = Command({kRssi});
+    PhoneConfirm nrConfirm(1);
+    std::vector<uint8_t> nrReport(176, 0);
+    nrReport[4] = 1;
+    const int16_t sample = -8320;
+    std::memcpy(&nrReport[6 + 2 * 10], &sample, 2);  // path 1's first
+    const uint32_t nrOk = 5, nrNg = 1;
+    std::memcpy(&nrReport[168], &nrOk, 4);
+    std::memcpy(&nrReport[172], &nrNg, 4);
+    nrConfirm.Answer(0, 1, nrReport);
+    const TasListConfirmCheck nrCheck =
+        CheckTasListConfirm(NrTasListRow(), nr, nrConfirm.data(), nrConfirm.size());
+    ASSERT_EQ(nrCheck.error, 0u) << nrCheck.message;
+    ASSERT_EQ(nrCheck.lines.size(), 9u);
+    EXPECT_EQ(nrCheck.lines[0],
+              "          [RX Rssi] L1Status: 0,  MeasurementCnt: 1,  CrcOkCnt: 5,  CrcNgCnt: 1");
+    EXPECT_EQ(nrCheck.lines[2],
+              "          [RX Rssi] Rssi Path 1: -8320, 0, 0, 0, 0, 0, 0, 0, 0, 0");
+    EXPECT_EQ(nrCheck.lines[8], "          [RX Rssi] Rsrp Path 3: " + zeros);
 }
 
 TEST(TasListConfirm, AFailingUnitStopsTheCheckWithItsCode) {

@@ -167,6 +167,43 @@ TEST_F(TasInstCommandTest, DummyUplinkAndRxStepRecords) {
     EXPECT_EQ(r->rxdCarkit, 6);
 }
 
+// The NR dummy's burst byte (38): 15 for a TDD case in burst mode, worked out again from the
+// trigger path's band when that band is TDD; 1 otherwise.
+TEST_F(TasInstCommandTest, TheNrDummyBurstByteFollowsTheCaseAndATddTriggerBand) {
+    struct Case {
+        const char* name;
+        uint8_t caseDuplex, pathDuplex;  // 0 TDD, 1 FDD
+        bool burst;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"TDD case, FDD trigger band", 0, 1, true, 15},
+        {"FDD case, TDD trigger band", 1, 0, true, 15},
+        {"FDD case, FDD trigger band", 1, 1, true, 1},
+        {"TDD case and band, no burst", 0, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rx.duplexMode = c.caseDuplex;
+        const uint8_t pathDuplex = c.pathDuplex;
+        context.duplexOfBand = [pathDuplex](uint16_t) { return pathDuplex; };
+        context.burstMode = c.burst;
+        context.maxRbCount = [](const ListModeStepInfo&) -> uint16_t { return 51; };
+        ListModeStepInfo dummy = Step(kDummy, &rx);
+        dummy.fr1Param.route = 40;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {dummy, Step(kStop, &rx)};
+        const auto built = BuildTasInstCommand(NrTasListRow(), timing, context, command, false);
+        ASSERT_EQ(built->error, 0u) << built->errorText;
+        const SfftListTxStepInfo* d = built->TxOf(0);
+        ASSERT_NE(d, nullptr);
+        uint8_t bytes[sizeof *d];
+        std::memcpy(bytes, d, sizeof bytes);
+        EXPECT_EQ(bytes[38], c.expected);
+        EXPECT_EQ(d->duplexMode, c.pathDuplex);
+    }
+}
+
 TEST_F(TasInstCommandTest, CommandsTheInstrumentCannotFollowAreRefused) {
     const struct {
         const char* why;

@@ -73,6 +73,61 @@ TEST(TasListResults, EntriesGoToTheirTxStepsAndTheDummyIsSkipped) {
     }
 }
 
+// Every double of an entry holds its own offset plus a half, so a field read from the wrong
+// place shows; the flags and the byte after the ACLR values are bytes of their own.
+TEST(TasListResults, EachReportFieldComesFromItsOffset) {
+    struct Case {
+        const char* name;
+        const TasListRatRow& rat;
+        size_t width, obwAt;
+    };
+    const Case cases[] = {{"LTE", LteTasListRow(), 288, 280}, {"NR", NrTasListRow(), 296, 288}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> entries(3 * c.width, 0);
+        uint8_t* e = &entries[c.width];  // the Tx update's entry, after the sync's
+        for (size_t at = 0; at + 8 <= c.width; at += 8) {
+            if (at == 48 || at == 144) {
+                continue;
+            }
+            const double v = static_cast<double>(at) + 0.5;
+            std::memcpy(e + at, &v, 8);
+        }
+        const int8_t ripple[4] = {1, 0, -1, 1};
+        std::memcpy(e + 48, ripple, 4);
+        e[144] = 7;
+        const TasListTxResults read = ReadTasListTxResults(c.rat, Command(), entries.data(), 3);
+        ASSERT_EQ(read.error, 0u);
+        ASSERT_EQ(read.results.size(), 2u);
+        const TasTxStepReport& r = read.results[1].report;
+        EXPECT_DOUBLE_EQ(r.txPowerDbm, 0.5);
+        EXPECT_DOUBLE_EQ(r.quality.evm, 8.5);
+        EXPECT_DOUBLE_EQ(r.quality.frequencyError, 16.5);
+        EXPECT_DOUBLE_EQ(r.quality.magnitudeError, 24.5);
+        EXPECT_DOUBLE_EQ(r.quality.phaseError, 32.5);
+        EXPECT_DOUBLE_EQ(r.quality.iqOffset, 40.5);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(r.quality.ripple[k], ripple[k]) << k;
+            EXPECT_DOUBLE_EQ(r.quality.flatness[k], 56.5 + 8.0 * k) << k;
+            EXPECT_DOUBLE_EQ(r.quality.semPeak[k], 152.5 + 8.0 * k) << k;
+            EXPECT_DOUBLE_EQ(r.quality.semPeak[4 + k], 184.5 + 8.0 * k) << k;
+            EXPECT_DOUBLE_EQ(r.quality.semDelta[k], 216.5 + 8.0 * k) << k;
+            EXPECT_DOUBLE_EQ(r.quality.semDelta[4 + k], 248.5 + 8.0 * k) << k;
+        }
+        EXPECT_DOUBLE_EQ(r.quality.afterFlatness, 88.5);
+        for (size_t k = 0; k < 6; ++k) {
+            EXPECT_DOUBLE_EQ(r.quality.aclr[k], 96.5 + 8.0 * k) << k;
+        }
+        EXPECT_EQ(r.quality.afterAclr, 7);
+        EXPECT_DOUBLE_EQ(r.quality.obwMhz, c.obwAt + 0.5);
+        if (c.rat.lte) {
+            EXPECT_DOUBLE_EQ(r.quality.carrierLeakageDb, 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(r.quality.carrierLeakageDb, 280.5);
+        }
+    }
+}
+
 TEST(TasListResults, AnotherNumberOfEntriesFailsTheFetch) {
     const std::vector<uint8_t> entries = Entries(288, {1, 2, 3, 4}, 0);
     for (uint32_t count : {2u, 4u, 0u}) {

@@ -377,6 +377,10 @@ TEST_F(TasListRunBenchTest, OneTxStepIsOneCommandOfItsExactSizeAndTimeOut) {
             }
         }
         ASSERT_EQ(calls.size(), 1u) << otfc;
+        // Four sequencer steps (the state switch, the sync, the stop, the reset); the sync and
+        // the stop make the instrument's two.
+        EXPECT_EQ(mmrf_testing::LinesWith("Action Count = 4, Inst Step Count = 2, "),
+                  otfc ? 2u : 1u);
         const std::string timeout = otfc ? "timeout=5065" : "timeout=5045";
         EXPECT_NE(calls[0].find(timeout + " size=132 "), std::string::npos) << calls[0];
         EXPECT_NE(calls[0].find("mode=2 count=4"), std::string::npos) << calls[0];
@@ -429,6 +433,37 @@ TEST_F(TasListRetryBenchTest, WithoutRetryOneDropoutFailsTheRun) {
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 4000);
     EXPECT_EQ(quorsim::tas::Faults(Id()).txDropouts, 0);
+}
+
+// The instrument's list not stopped after the last action: the post action's failure is
+// named in the log, and the run, whose measurements all passed, still fails.
+// The run prints its arrangement: "Switch Port In One Sequence" on shows no need of one port
+// per sequence. The plan keeps to one port per sequence whatever the switch says, and the run
+// still reads the truth.
+TEST_F(TasListRunBenchTest, TheArrangementPrintShowsTheInSequenceSwitches) {
+    listMode = true;
+    UseCfg(LteCfg(std::string(kBroadcast) + "Switch Port In One Sequence=1\n"));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    EXPECT_EQ(mmrf_testing::LinesWith("----- Arrangement & Timing Info -----"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("isNeedSamePort = 0"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("isNeedSameWaveform = 1"), 1u);
+    ExpectListRowsReadTheTruth(0.05);
+}
+
+TEST_F(TasListRunBenchTest, AListLeftRunningIsNamedAndFailsTheRun) {
+    listMode = true;
+    UseCfg(LteCfg(kBroadcast));
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_LTE_NSFT_ListMode_Stop_r";
+    failure.errorText = "list busy";
+    quorsim::failures::Inject(failure);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 5015);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::GeneralTestFramework::"
+                                      "ExecutePostAction(): Execute Inst Post Setting fail(1)"),
+              1u);
 }
 
 class TasListEachCallTest : public TasListRunBenchTest,

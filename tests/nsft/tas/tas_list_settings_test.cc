@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
@@ -112,6 +113,68 @@ TEST(TasListSettings, RefusesBudgetsAndTimesWithoutMeaning) {
         EXPECT_NE(read.detail.find("Section:[LTE TAS Common Settings]"), std::string::npos)
             << read.detail;
     }
+}
+
+// The arrangement print: the CFG's limits and timing with their defaults, the in-sequence
+// switches shown as the need for one port and one waveform (a switch on needs neither).
+TEST(TasListSettings, TheArrangementPrintShowsTheSwitchesLimitsAndTiming) {
+    ListModeTimingInfo defaults;
+    defaults.stopTime = 3;
+    defaults.txStartTime = 11;
+    defaults.txUpdateTime = 4;
+    defaults.rxRssiStartTime = 6;
+    defaults.freqSwitchTime = 1.5f;
+    defaults.routeSwitchTime = 2;
+    defaults.tasSwitchTime = 7;
+    Read read = ReadFrom(kTiming, false, defaults);
+    ASSERT_EQ(read.code, 0) << read.detail;
+    read.settings.limits.rxBroadcast = true;
+    read.settings.limits.maxInstSteps = 300;
+    read.settings.limits.maxInstTxSteps = 120;
+    read.settings.limits.maxInstRxSteps = 180;
+    TasArrangementInputs in;
+    in.switchPortInSequence = true;
+    in.maxInstTimeMs = 4000;
+    const std::vector<std::string> lte = TasArrangementLines(in, read.settings, defaults);
+    const std::vector<std::string> expected = {
+        "----- Arrangement & Timing Info -----",
+        "isBroadcast = 1",
+        "isNeedSamePort = 0",
+        "isNeedSameWaveform = 1",
+        "maxInstTotalTime (ms) = 4000",
+        "maxInstTotalStepCount = 300",
+        "maxInstTxStepCount = 120",
+        "maxInstRxStepCount = 180",
+        "maxDutTxStepCountInOneSync = 12",
+        "maxDutRxStepCountInOneSync = 30",
+        "maxDutTotalTimeInOneSync (ms) = 900",
+        "----------------------------",
+        "----- Timing Info -----",
+        "stopTime (default 3.0) = 15.0 ms",
+        "txStartTime (default 11.0) = 20.0 ms",
+        "txUpdateTime (default 4.0) = 2.5 ms",
+        "rxRssiStartTime (default 6.0) = 6.0 ms",
+        "freqSwitchTime (default 1.5) = 1.5 ms",
+        "routeSwitchTime (default 2.0) = 2.0 ms",
+        "tasSwitchTime (default 7.0) = 5.0 ms",
+        "----------------------------",
+    };
+    EXPECT_EQ(lte, expected);
+
+    // NR: its own headline and the key line under the timing headline; the other switch.
+    in.lte = false;
+    in.switchPortInSequence = false;
+    in.changeWaveformInSequence = true;
+    read.settings.limits.rxBroadcast = false;
+    const std::vector<std::string> nr = TasArrangementLines(in, read.settings, defaults);
+    ASSERT_EQ(nr.size(), expected.size() + 1);
+    EXPECT_EQ(nr[0], "----- Arrangement Info -----");
+    EXPECT_EQ(nr[1], "isBroadcast = 0");
+    EXPECT_EQ(nr[2], "isNeedSamePort = 1");
+    EXPECT_EQ(nr[3], "isNeedSameWaveform = 0");
+    EXPECT_EQ(nr[12], "----- Timing Info -----");
+    EXPECT_EQ(nr[13], "- Key (ms) = Default Time / Config Time -");
+    EXPECT_EQ(nr[14], "stopTime (default 3.0) = 15.0 ms");
 }
 
 }  // namespace

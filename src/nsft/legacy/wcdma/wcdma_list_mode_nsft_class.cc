@@ -226,7 +226,7 @@ void CWcdmaListModeNsftOn<StepBase>::Guarded(const char* method,
 
 template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::ParseNsftConfig() {
-    Log(m_handleId, "%s::ParseNsftConfig()", m_listGeneration.className);
+    Log(m_handleId, "%s::ParseNsftConfig()", m_listGeneration.parseClassName);
     this->CWcdmaNsftClass::ParseNsftConfig();
     ParseCommonConfig();
 }
@@ -662,15 +662,16 @@ WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const
 
 }  // namespace
 
-const WcdmaListModeGeneration kWcdmaListModeR99 = {"CWcdmaListModeNsftClass", "", "[WCDMA NSFT]"};
+const WcdmaListModeGeneration kWcdmaListModeR99 = {"CWcdmaListModeNsftClass", "", "[WCDMA NSFT]",
+                                                   "CWcdmaListModeNsftClass"};
 const WcdmaListModeGeneration kWcdmaListModeV2 = {"CWcdmaListModeNsftV2Class", " V2",
-                                                  "[WCDMA NSFT]"};
+                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV2Class"};
 const WcdmaListModeGeneration kWcdmaListModeV3 = {"CWcdmaListModeNsftV3Class", " V3",
-                                                  "[WCDMA NSFT]"};
+                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV3Class"};
 const WcdmaListModeGeneration kWcdmaListModeV5 = {"CWcdmaListModeNsftV5Class", " V5",
-                                                  "[WCDMA NSFT]"};
+                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV3Class"};
 const WcdmaListModeGeneration kWcdmaListModeV7 = {"CWcdmaListModeNsftV7Class", " V7",
-                                                  "[WCDMA NSFT V7]"};
+                                                  "[WCDMA NSFT V7]", "CWcdmaListModeNsftV3Class"};
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV3CalInfo =
     ListRow(kWcdmaNsftV3Generation, "CWcdmaListModeNsftV3Class");
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV5CalInfo =

@@ -72,6 +72,8 @@ struct WcdmaListModeGeneration {
     const char* className;
     const char* version;
     const char* section;
+    // The class whose configuration parse the generation keeps (V5 and V7 keep V3's).
+    const char* parseClassName;
 };
 
 // The list test on the step test it derives from: `StepBase` is the Release 99 step test or

@@ -146,6 +146,46 @@ TEST_F(V3ListTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { Prepare(); });
 }
 
+// Six cases on six bands: the phone answers six calibration entries (the query asks in groups
+// of five). Each is kept by its band, the sixth too: dropping it would send the sixth band's
+// diversity pass zero E-LNA settings and calibration sequence, a measurement at settings the
+// phone never gave. Read back through the entries' cell powers, which the test wrote.
+TEST_F(V3ListTest, TheSixthBandOfTheAnswerKeepsItsEntry) {
+    const struct {
+        int band;
+        uint16_t downlink, uplink;
+    } bands[] = {{1, 10700, 9750}, {2, 9800, 9400}, {3, 1300, 1075},
+                 {4, 1600, 1375},  {5, 4400, 4175}, {8, 3013, 2788}};
+    std::string cfg =
+        "[WCDMA Common]\r\nWCDMA_BAND = 0x9F\r\n"
+        "[WCDMA NSFT Common Settings]\r\nRSSI Test = Y\r\nBER from tester = N\r\n";
+    int n = 0;
+    for (const auto& b : bands) {
+        quorsim::wcdma_rx_v3::SetCalInfoEntry(
+            Id(), b.band, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntry>(b.band, 5, 82));
+        cfg += "[WCDMA NSFT Test Case_" + std::to_string(++n) +
+               "]\r\nBand Indicator = " + std::to_string(b.band - 1) +
+               "\r\nDownlink Channel = " + std::to_string(b.downlink) +
+               "\r\nUplink Channel = " + std::to_string(b.uplink) + "\r\n";
+    }
+    phone_.bandSupport = 0x9F;
+    phone_.rxdBandSupport = 0x9F;
+    DescribePhone();
+    UseCfg(cfg);
+    CWcdmaListModeNsftV3Class item(handle_, id_);
+    item.ParseNsftConfig();
+    item.ConstructTesterTestPlan();
+    EXPECT_EQ(Sent("QUOR_3Grf_GetCalInfoV3_r"), 2u) << "five bands, then the sixth";
+    // The entry's powers: -60 dBm at LNA index 0 (the low mode), -50 at 3, -40 at 5 (high).
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.band);
+        const uint32_t index = static_cast<uint32_t>(b.band - 1);
+        EXPECT_DOUBLE_EQ(item.CWcdmaNsftCalInfoClass::GetLnaModeDlPower(index, 2), -60.0);
+        EXPECT_DOUBLE_EQ(item.CWcdmaNsftCalInfoClass::GetLnaModeDlPower(index, 1), -50.0);
+        EXPECT_DOUBLE_EQ(item.CWcdmaNsftCalInfoClass::GetLnaModeDlPower(index, 0), -40.0);
+    }
+}
+
 TEST_F(V7ListTest, TheDiversityPassNamesTheDiversityPathOnly) {
     ASSERT_EQ(Run(), 0u) << Log();
     ExpectDiversityRows(0.1);
@@ -158,6 +198,9 @@ TEST_F(V7ListTest, TheDiversityPassNamesTheDiversityPathOnly) {
     }
     EXPECT_EQ(measured, 6u);
     EXPECT_EQ(Sent("QUOR_3Grf_GetCalInfoV7_r"), 1u);
+    // V7 keeps the V3 parse, and its line.
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV3Class::ParseNsftConfig()").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV7Class::ParseNsftConfig()").size(), 0u);
 }
 
 // The E-LNA form sends the Release 99 diversity gain of the LNA mode on both paths.
@@ -177,6 +220,9 @@ TEST_F(V2ListTest, TheElnaFormSendsTheDiversityGainOnBothPaths) {
         }
     }
     EXPECT_EQ(high, 2u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV2Class::ParseNsftConfig()").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV2Class::MeasureRssiTwoPort()").size(),
+              6u);
 }
 
 // With an instrument that broadcasts there is no diversity pass: the diversity rows come from
@@ -191,6 +237,9 @@ TEST_F(V5ListTest, WithABroadcastOnlyTheInformationIsRead) {
     ExpectDiversityRows(0.3);
     EXPECT_EQ(Sent("QUOR_3Grf_GetCalInfoV5_r"), 1u);
     EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV5_r"), 0u);
+    // V5 keeps the V3 parse, and its line.
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV3Class::ParseNsftConfig()").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaListModeNsftV5Class::ParseNsftConfig()").size(), 0u);
 }
 
 }  // namespace
