@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[WIFI TX Test Case_1]\nWIFI TEST Channel Type = 5G\n"
                   "[WIFI TX Test Case_2]\nWIFI TEST Channel Type = 2.4G\n",
                   Entry(RAT_INDEX_WIFI, 2, 0), "WIFI TX Test Case_1", "WIFI TX Test Case_2"},
+        MatchCase{"Wifi24GWithoutAntennaIsBandZero", RAT_INDEX_WIFI, false,
+                  "[WIFI RX Test Case_1]\nANT = 0\n"
+                  "[WIFI RX Test Case_2]\nWIFI TEST Channel Type = 5G\n",
+                  Entry(RAT_INDEX_WIFI, 0, 0), "WIFI RX Test Case_1", "WIFI RX Test Case_2"},
         MatchCase{"BluetoothAndBle", RAT_INDEX_BT, false,
                   "[BLE RX TEST Case_1]\nANT = 2\n[BT TX TEST Case_1]\nANT = 1\n",
                   Entry(RAT_INDEX_BT, 2, 0), "BLE RX TEST Case_1", "BT TX TEST Case_1"}),
