@@ -38,6 +38,7 @@ constexpr size_t kItemCmdlineListMode = 66;
 constexpr uint32_t kNsftExtensionFollowsGeneration = 0x4;  // parameter bit 2
 constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr InstrumentLockScope kPerCommand = InstrumentLockScope::kPerCommand;
 
 constexpr char kSection[] = "LTE NSFT Common Settings";
 // clang-format off
@@ -94,7 +95,7 @@ const LteNsftRow kTradRows[] = {
     {"CLteTradNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteTradNsftV5Class>,
      kWhole},
     {"CLteTradNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Up, &BuildItem<CLteTradNsftV7Class>,
-     kWhole},
+     kPerCommand},
 };
 const LteNsftRow kListRows[] = {
     {"CLteNsftV3MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen3TwoPort,

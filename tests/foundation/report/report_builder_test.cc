@@ -164,6 +164,32 @@ TEST(ReportBuilderLabel, AnOverlongLabelIsCutAndReportedAsFailure) {
     EXPECT_EQ(label.find("Tail"), std::string::npos);
 }
 
+TEST(ReportBuilderLabel, AnNrBandwidthCutAtTheEndFailsTheLabel) {
+    // The tokens before the bandwidth fill 507 characters: the category (127), "_T10", "_NR",
+    // "_B1", "_UlFreq" with the 305 digits of 1e304, "_Route1", "_Path1", "_Carkit1",
+    // "_Carkit" with 15 characters and "_" with a 15-character modulation. "_BW100" keeps only
+    // "_BW1" of its six characters.
+    ReportBuilder builder(nullptr);
+    const std::string category(127, 'c');
+    builder.category(category.c_str())
+        .testCase(10)
+        .rat("NR")
+        .band(1)
+        .uplinkFrequency(1e304)
+        .route(1)
+        .path(1)
+        .carkit(std::string(15, 'k').c_str())
+        .modulation(std::string(15, 'm').c_str())
+        .bandwidth(100)
+        .item("Tail");
+    builder.carkitIndex(1);
+    EXPECT_FALSE(builder.FormatLabel());
+    const std::string label = Label(builder);
+    EXPECT_EQ(label.size(), 511u);
+    EXPECT_EQ(label.substr(label.size() - 20), "_mmmmmmmmmmmmmmm_BW1");
+    EXPECT_EQ(label.find("Tail"), std::string::npos);
+}
+
 TEST(ReportBuilderLabel, TokenWithoutRoomToStartStopsTheLabel) {
     // Category, RAT and a 307-digit power fill exactly 510 characters: the item's "_" and one
     // character would need 3 free bytes where only 2 are left, so nothing of it is written.
