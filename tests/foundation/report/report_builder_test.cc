@@ -164,6 +164,25 @@ TEST(ReportBuilderLabel, AnOverlongLabelIsCutAndReportedAsFailure) {
     EXPECT_EQ(label.find("Tail"), std::string::npos);
 }
 
+// Only the RATs LTE and NR, whatever their case, have a bandwidth token; a RAT text that only
+// begins with one of them has none.
+TEST(ReportBuilderLabel, OnlyLteAndNrHaveABandwidthToken) {
+    const struct {
+        const char* rat;
+        const char* label;
+    } cases[] = {{"nr", "nr_BW100"},
+                 {"Lte", "Lte_BW20"},
+                 {"NR FR2", "NR FR2"},
+                 {"LTE-A", "LTE-A"},
+                 {"WCDMA", "WCDMA"}};
+    for (const auto& c : cases) {
+        ReportBuilder builder(nullptr);
+        builder.rat(c.rat).bandwidth(100);
+        EXPECT_TRUE(builder.FormatLabel()) << c.rat;
+        EXPECT_EQ(Label(builder), c.label) << c.rat;
+    }
+}
+
 TEST(ReportBuilderLabel, ABandwidthCutAtTheEndFailsTheLabel) {
     // The tokens before the bandwidth fill 504 characters and the RAT: the category (127),
     // "_T10", "_" and the RAT, "_B1", "_UlFreq" with the 305 digits of 1e304, "_Route1",
