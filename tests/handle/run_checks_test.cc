@@ -219,6 +219,9 @@ TEST_F(CalDataDownloadCheck, RunsOnlyWhenAskedForAndSupported) {
     EXPECT_FALSE(Check().has_value());
     EXPECT_TRUE(HasLine(g_received.lines, "Calibration data download check start..."));
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_QueryCddcInfo_DQ_data_r", kId), 1u);
+    // Both queries give the phone 5000 ms.
+    EXPECT_EQ(FieldsOf(kId, "QUOR_MMRf_QueryCddcInfo_DQ_cnt_r"), "timeout=5000");
+    EXPECT_EQ(FieldsOf(kId, "QUOR_MMRf_QueryCddcInfo_DQ_data_r").rfind("timeout=5000 ", 0), 0u);
 }
 
 TEST_F(CalDataDownloadCheck, NamesOnlyTheFirstIncompleteCategory) {
@@ -322,8 +325,8 @@ TEST_F(CalibrationCompleteNotice, IsSentOnlyWhenThePhoneWantsItAfterCalibration)
     SetFlag(0xAF);
     EXPECT_TRUE(Handle().NotifyCalibrationComplete());
     EXPECT_EQ(quorsim::phone::CalibrationCompleteNotifications(kId), 1u);
-    EXPECT_NE(FieldsOf(kId, "QUOR_MMRf_NotifyCalibrationComplete_r").find("event=1 reserved=0"),
-              std::string::npos);
+    EXPECT_EQ(FieldsOf(kId, "QUOR_MMRf_NotifyCalibrationComplete_r"),
+              "timeout=5000 event=1 reserved=0");
 }
 
 TEST_F(CalibrationCompleteNotice, AFailureIsFalseAndNeverThrows) {

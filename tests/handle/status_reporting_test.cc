@@ -219,6 +219,35 @@ TEST_F(StatusReporting, ThrowingErrorCallbackIsLoggedAndLogIntegrationStillRuns)
     EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4001u);
 }
 
+// A status of neither kind (as an instrument's record may give) has severity 0.
+TEST_F(StatusReporting, AStatusOfAnotherKindHasSeverityZero) {
+    ASSERT_EQ(QUORCalibrationLibrary_RegisterCallBack_LogIntegration(id_, &OnIntegration), 0);
+    S_ERROR_STATUS_RECORD record{};
+    record.code = 5011;
+    record.kind = 3;
+    CQuorErrorStatus status;
+    status.CopyFromStatusRecord(record);
+    ASSERT_EQ(status.GetKind(), 3u);
+    handle_->ReportErrorStatus(status);
+    ASSERT_EQ(g_deliveries.size(), 1u);
+    EXPECT_EQ(g_deliveries[0].integration.kind, 1u);
+    EXPECT_EQ(g_deliveries[0].integration.severity, 0u);
+}
+
+// A progress text for the operator: a status record of code 0 and type 0 carrying only the
+// text, to the single-thread status callback; without that callback nothing happens.
+TEST_F(StatusReporting, AProgressTextReachesTheStatusCallbackAsARecordOfCodeZero) {
+    handle_->NotifyStatusText("LTE band(1) start tuning(1/3)");
+    EXPECT_TRUE(g_deliveries.empty());
+    ASSERT_EQ(QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(id_, &OnStatus), 0);
+    handle_->NotifyStatusText("LTE band(1) start tuning(1/3)");
+    ASSERT_EQ(g_deliveries.size(), 1u);
+    EXPECT_EQ(g_deliveries[0].callback, "status");
+    EXPECT_EQ(g_deliveries[0].status.statusCode, 0u);
+    EXPECT_EQ(g_deliveries[0].status.statusType, 0u);
+    EXPECT_STREQ(g_deliveries[0].status.statusText, "LTE band(1) start tuning(1/3)");
+}
+
 TEST_F(StatusReporting, LastStatusExportsLogWhatTheyReturn) {
     handle_->RegisterLogCallback(&OnLine);
     handle_->ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(3));

@@ -66,6 +66,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr InstrumentLockScope kPerCommand = InstrumentLockScope::kPerCommand;
 constexpr E_RAT_INDEX_T kLte = RAT_INDEX_LTE;
 
 // The multi-mode AFC item's RAT selector of LTE.
@@ -262,7 +263,8 @@ bool EtOfGeneration6Or7(const LteChoiceFacts& f) {
     { name, kLte, flag, applies, nullptr, kWhole }
 
 const LteItemRow kCrystalRows[] = {
-    {"CMmAfcClass", kLte, START_FLAG_LTE_CAP_ID, &UsesMultiModeCrystal, &BuildCrystalMmAfc, kWhole},
+    {"CMmAfcClass", kLte, START_FLAG_LTE_CAP_ID, &UsesMultiModeCrystal, &BuildCrystalMmAfc,
+     kPerCommand},
     {"CLteCapIdClass", kLte, START_FLAG_LTE_CAP_ID, nullptr,
      &BuildLteItem<CLteCapIdClass, ICalibrationInterface>, kWhole},
     {"CLteAfcClass", kLte, START_FLAG_LTE_AFC, nullptr,
@@ -328,7 +330,7 @@ const LteFhcRow kFhcRows[] = {
 };
 
 const LteItemRow kMmrfFhcRows[] = {
-    {"CMmrfFhcCaClass", kLte, kNoItemFlag, &DornOrElva, &BuildMmrfFhc, kWhole},
+    {"CMmrfFhcCaClass", kLte, kNoItemFlag, &DornOrElva, &BuildMmrfFhc, kPerCommand},
 };
 
 const LteAgcRow kTwoPortAgcRows[] = {
@@ -386,7 +388,7 @@ const LteItemRow kTradApcRows[] = {
 // The TAS calibration runs the multi-mode fast-hopping item, which its builder puts in TAS
 // mode.
 const LteItemRow kTasTrxRows[] = {
-    {"CMmrfFhcCaClass", kLte, kNoItemFlag, nullptr, &BuildMmrfFhcTas, kWhole},
+    {"CMmrfFhcCaClass", kLte, kNoItemFlag, nullptr, &BuildMmrfFhcTas, kPerCommand},
 };
 const LteItemRow kSrsApcRows[] = {
     {"CMmrfApcSrsV7Class", kLte, kNoItemFlag, nullptr, &BuildLteSrsApc, kWhole},
@@ -432,7 +434,7 @@ const LteItemRow kDpdGenerationRows[] = {
      &BuildPlainItem<CLteDpdV5Class, ICalibrationInterface>, kWhole},
     {"CMmrfDpdV7Class", kLte, kNoItemFlag, &DpdOfGeneration<4>, &BuildMmrfDpdV7, kWhole},
     {"CMmrfDpdV8Class", kLte, kNoItemFlag, &DpdOfGeneration<5>, &BuildMmrfDpdV8, kWhole},
-    {"CMmrfDpdV9Class", kLte, kNoItemFlag, &DpdOfGeneration6Or7, &BuildMmrfDpdV9, kWhole},
+    {"CMmrfDpdV9Class", kLte, kNoItemFlag, &DpdOfGeneration6Or7, &BuildMmrfDpdV9, kPerCommand},
 };
 const LteItemRow kEtEarlyGenerationRows[] = {
     {"CLteEtV2Class", kLte, kNoItemFlag, &EtOfGeneration<1>,
@@ -445,7 +447,7 @@ const LteItemRow kEtEarlyGenerationRows[] = {
 const LteItemRow kEtMmrfGenerationRows[] = {
     {"CMmrfEtCalibrationV7", kLte, kNoItemFlag, &EtOfGeneration<4>, &BuildMmrfEtV7, kWhole},
     {"CMmrfEtCalibrationV8", kLte, kNoItemFlag, &EtOfGeneration<5>, &BuildMmrfEtV8, kWhole},
-    {"CMmrfEtCalibrationV9", kLte, kNoItemFlag, &EtOfGeneration6Or7, &BuildMmrfEtV9, kWhole},
+    {"CMmrfEtCalibrationV9", kLte, kNoItemFlag, &EtOfGeneration6Or7, &BuildMmrfEtV9, kPerCommand},
 };
 
 #undef QUORCAL_LTE_NOT_BUILT

@@ -1,11 +1,11 @@
 #pragma once
 // The LTE and NR FR1 TAS test steps of the run chain's TAS step, one row per RAT: nothing
-// without the RAT's TAS test flags. The traditional flow (the TAS traditional-mode flag) runs the
-// RAT's older TAS class below the framework's generation (LTE: the one its TAS generation
-// names) and returns its result; from that generation on it runs the staged TAS framework. The
-// list mode checks the phone's list-mode capability and generation, then runs the framework.
-// The framework forms report Start, write their tag lines and report Success after a pass; a
-// refusal or a failed run is added to the summary, logged and thrown.
+// without the RAT's TAS test flags. Without the TAS traditional-mode flag the list mode runs on
+// the staged TAS framework once the phone's list-mode capability and modem generation allow
+// it. With the flag, below the framework's generation the RAT's older test runs (LTE: the one
+// its NSFT generation names) and its result is the step's; from that generation on the
+// framework runs. A refused check or a failed framework is added to the run summary, logged
+// under the step's qualified name and thrown.
 
 #include <cstdint>
 

@@ -38,6 +38,7 @@ constexpr size_t kItemCmdlineListMode = 66;
 constexpr uint32_t kNsftExtensionFollowsGeneration = 0x4;  // parameter bit 2
 constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr InstrumentLockScope kPerCommand = InstrumentLockScope::kPerCommand;
 
 constexpr char kSection[] = "LTE NSFT Common Settings";
 // clang-format off
@@ -94,7 +95,7 @@ const LteNsftRow kTradRows[] = {
     {"CLteTradNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteTradNsftV5Class>,
      kWhole},
     {"CLteTradNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Up, &BuildItem<CLteTradNsftV7Class>,
-     kWhole},
+     kPerCommand},
 };
 const LteNsftRow kListRows[] = {
     {"CLteNsftV3MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen3TwoPort,
@@ -172,7 +173,11 @@ constexpr uint32_t kAnyGeneration = 0xFFFFFFFFu;
 const NsftFrameworkVariant kSyncFree{
     "QUORCalibrationLibrary_HANDLE::RunLteSyncFreeListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteSyncFreeListModeNsft",
-    "[LTE - Sync Free List Mode]",
+    {"[LTE - Sync Free List Mode] Start", "[LTE - Sync Free List Mode] Fail",
+     "[LTE - Sync Free List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunLteSyncFreeListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunLteSyncFreeListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunLteSyncFreeListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_LTE,
     ITEM_INDEX_NSFT,
     6,
@@ -186,7 +191,10 @@ const NsftFrameworkVariant kSyncFree{
 const NsftFrameworkVariant kBift{
     "QUORCalibrationLibrary_HANDLE::RunLteBiftListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteBiftListModeNsft",
-    "[LTE - BIFT List Mode]",
+    {"[LTE - BIFT List Mode] Start", "[LTE - BIFT List Mode] Fail", "[LTE - BIFT List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunLteBiftListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunLteBiftListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunLteBiftListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_LTE,
     ITEM_INDEX_BIFT,
     7,
@@ -200,7 +208,11 @@ const NsftFrameworkVariant kBift{
 const NsftFrameworkVariant kRxTrigger{
     "QUORCalibrationLibrary_HANDLE::RunLteRxTriggerListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteRxTriggerListModeNsft",
-    "[LTE - Rx Trigger List Mode]",
+    {"[LTE - Rx Trigger List Mode] Start", "[LTE - Rx Trigger List Mode] Fail",
+     "[LTE - Rx Trigger List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunLteRxTriggerListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunLteRxTriggerListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunLteRxTriggerListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_LTE,
     ITEM_INDEX_NSFT,
     7,

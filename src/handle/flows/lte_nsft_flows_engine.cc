@@ -204,35 +204,33 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
         handle.GetStartConfig().Flag(static_cast<E_START_CONFIG_FLAG>(v.conflictFlag))) {
         ThrowFlowError(handle, status, v.qualifiedName, kInvalidItem, v.conflictDetail);
     }
-    return RunNsftFramework(handle, v.make(handle), v.tag, v.flowLine, v.qualifiedName, status,
-                            info);
+    return RunNsftFramework(handle, v.make(handle), v.lines, v.qualifiedName, status, info);
 }
 
 int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
-                         std::unique_ptr<GeneralTestFramework> framework, const char* tag,
-                         const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
-                         CQuorInfoStatus& info, const char* pointerName) {
+                         std::unique_ptr<GeneralTestFramework> framework,
+                         const FrameworkLines& lines, const char* qualifiedName,
+                         CQuorErrorStatus& status, CQuorInfoStatus& info,
+                         const FrameworkNullNames& nullNames) {
     const uint32_t id = handle.GetHandleId();
     if (framework == nullptr) {
         ThrowFlowError(handle, status, qualifiedName, kNoFramework,
-                       ErrorDetailNullPointer(pointerName));
+                       ErrorDetailNullPointer(nullNames.framework));
     }
-    handle.WriteLogLine(std::string(tag) + " Start", 0, false);
-    Log(id, "%s Test Start", flowLine);
+    handle.WriteLogLine(lines.start, 0, false);
+    Log(id, "%s", lines.testStart);
     if (framework->Run() == 0) {
-        handle.WriteLogLine(std::string(tag) + " End", 0, false);
-        Log(id, "%s Test Done, Result Pass", flowLine);
+        handle.WriteLogLine(lines.end, 0, false);
+        Log(id, "%s", lines.passDone);
         info.SetInfo(kInfoSuccess, nullptr);
         handle.ReportErrorStatus(info);
         return 0;
     }
-    handle.WriteLogLine(std::string(tag) + " Fail", 0, false);
-    Log(id, "%s Test Done, Result Fail", flowLine);
+    handle.WriteLogLine(lines.fail, 0, false);
+    Log(id, "%s", lines.failDone);
     const CQuorErrorStatus& own = framework->GetErrorStatus();
     if (own.GetCode() == 0 || own.GetCode() == 999) {
-        status.SetError(
-            kNoFramework,
-            ErrorDetailNullPointer((std::string(pointerName) + "ErrorStatus").c_str()).c_str());
+        status.SetError(kNoFramework, ErrorDetailNullPointer(nullNames.errorStatus).c_str());
     } else {
         status = own;
     }

@@ -63,11 +63,30 @@ int32_t RunNsftStep(QUORCalibrationLibrary_HANDLE& handle, const NsftStepRow& ro
 int32_t RunNsftListDispatch(QUORCalibrationLibrary_HANDLE& handle, const NsftListDispatch& d,
                             bool* passesRan);
 
+// The lines a framework run writes: the three tag lines without time stamp and the three
+// logged ones. Each form names its own, as callers and stored logs compare them.
+struct FrameworkLines {
+    const char* start;      // "[...] Start"
+    const char* fail;       // "[...] Fail"
+    const char* end;        // "[...] End"
+    const char* testStart;  // "...() Test Start"
+    const char* failDone;   // "...() Test Done, Result Fail"
+    const char* passDone;   // "...() Test Done, Result Pass"
+};
+
+// The null-pointer details of a framework not made and of one that failed without a status.
+struct FrameworkNullNames {
+    const char* framework;
+    const char* errorStatus;
+};
+inline constexpr FrameworkNullNames kNsftNullNames{"nsft", "nsftErrorStatus"};
+inline constexpr FrameworkNullNames kTasNullNames{"tas", "tasErrorStatus"};
+
 // One staged-framework form of a test step.
 struct NsftFrameworkVariant {
     const char* flowLine;       // "QUORCalibrationLibrary_HANDLE::Run...()"
     const char* qualifiedName;  // for the error line
-    const char* tag;            // "[... List Mode]"
+    FrameworkLines lines;
     E_RAT_INDEX_T rat;
     E_ITEM_INDEX_T statusItem;
     // The generation parameter's range; the capable bit is required too.
@@ -89,14 +108,14 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
                                 const NsftFrameworkVariant& v, uint32_t generationWord,
                                 uint32_t listModeWord);
 
-// Runs a made framework with its tag lines ("<tag> Start", then " End" or " Fail") and reports
-// Success; a framework not made or a failed run copies its error into `status`, which is added
-// to the summary, logged and thrown. 0 on a pass. `pointerName` names the framework in the
-// null-pointer details ("<name>" when it was not made, "<name>ErrorStatus" when it has none).
+// Runs a made framework with its lines (Start, then End or Fail) and reports Success; a
+// framework not made or a failed run copies its error into `status`, which is added to the
+// summary, logged and thrown. 0 on a pass.
 int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
-                         std::unique_ptr<GeneralTestFramework> framework, const char* tag,
-                         const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
-                         CQuorInfoStatus& info, const char* pointerName = "nsft");
+                         std::unique_ptr<GeneralTestFramework> framework,
+                         const FrameworkLines& lines, const char* qualifiedName,
+                         CQuorErrorStatus& status, CQuorInfoStatus& info,
+                         const FrameworkNullNames& nullNames = kNsftNullNames);
 
 // Adds the error to the run summary, logs "%s() %s" with the flow's qualified name and throws
 // it; the start body reports what reaches it.

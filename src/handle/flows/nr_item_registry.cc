@@ -36,6 +36,7 @@ NrChoiceFacts NrChoiceFactsOf(const S_NR_UE_CAPABILITY& nr) {
 namespace {
 
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr InstrumentLockScope kPerCommand = InstrumentLockScope::kPerCommand;
 constexpr E_RAT_INDEX_T kNr = RAT_INDEX_NR;
 
 // The NR selector of the fast-hopping, SRS, multi-coupler and crystal items.
@@ -107,10 +108,10 @@ bool EtV9(const NrChoiceFacts& f) {
 
 const NrItemRow kTrxRows[] = {
     {"CMmrfFhcCaV7Class", kNr, kNoItemFlag, &OfGeneration<1>, &BuildListModeFamily, kWhole},
-    {"CMmrfFhcCaClass", kNr, kNoItemFlag, &DornOrElva, &BuildMmrfFhc, kWhole},
+    {"CMmrfFhcCaClass", kNr, kNoItemFlag, &DornOrElva, &BuildMmrfFhc, kPerCommand},
 };
 const NrItemRow kTasTrxRows[] = {
-    {"CMmrfFhcCaClass", kNr, kNoItemFlag, &OfGeneration<3>, &BuildMmrfFhcTas, kWhole},
+    {"CMmrfFhcCaClass", kNr, kNoItemFlag, &OfGeneration<3>, &BuildMmrfFhcTas, kPerCommand},
 };
 const NrItemRow kSrsApcRows[] = {
     {"CMmrfApcSrsV7Class", kNr, kNoItemFlag, nullptr, &BuildSrsApc, kWhole},
@@ -126,7 +127,7 @@ const NrItemRow kDpdRows[] = {
      kWhole},
     {"CMmrfDpdV8Class", kNr, kNoItemFlag, &DpdOfVersion<2>, &BuildRfCodeItem<CMmrfDpdV8Class>,
      kWhole},
-    {"CMmrfDpdV9Class", kNr, kNoItemFlag, &DpdV9, &BuildRfCodeItem<CMmrfDpdV9Class>, kWhole},
+    {"CMmrfDpdV9Class", kNr, kNoItemFlag, &DpdV9, &BuildRfCodeItem<CMmrfDpdV9Class>, kPerCommand},
 };
 const NrItemRow kEtRows[] = {
     {"CMmrfEtCalibrationV7", kNr, kNoItemFlag, &EtOfVersion<1>,
@@ -134,12 +135,12 @@ const NrItemRow kEtRows[] = {
     {"CMmrfEtCalibrationV8", kNr, kNoItemFlag, &EtOfVersion<2>,
      &BuildRfCodeItem<CMmrfEtCalibrationV8>, kWhole},
     {"CMmrfEtCalibrationV9", kNr, kNoItemFlag, &EtV9, &BuildRfCodeItem<CMmrfEtCalibrationV9>,
-     kWhole},
+     kPerCommand},
 };
 // CAP ID first: with both flags only the crystal-mode item runs.
 const NrItemRow kCrystalRows[] = {
-    {"CMmAfcClass", kNr, START_FLAG_NR_CAP_ID, nullptr, &BuildCrystal, kWhole},
-    {"CMmAfcClass", kNr, START_FLAG_NR_AFC, nullptr, &BuildAfc, kWhole},
+    {"CMmAfcClass", kNr, START_FLAG_NR_CAP_ID, nullptr, &BuildCrystal, kPerCommand},
+    {"CMmAfcClass", kNr, START_FLAG_NR_AFC, nullptr, &BuildAfc, kPerCommand},
 };
 
 }  // namespace

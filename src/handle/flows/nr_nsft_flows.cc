@@ -80,7 +80,11 @@ std::unique_ptr<GeneralTestFramework> MakeFramework(QUORCalibrationLibrary_HANDL
 const NsftFrameworkVariant kSyncFree{
     "QUORCalibrationLibrary_HANDLE::RunNrSyncFreeListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrSyncFreeListModeNsft",
-    "[NR FR1 - Sync Free List Mode]",
+    {"[NR FR1 - Sync Free List Mode] Start", "[NR FR1 - Sync Free List Mode] Fail",
+     "[NR FR1 - Sync Free List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunNrSyncFreeListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunNrSyncFreeListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunNrSyncFreeListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_NR,
     ITEM_INDEX_NSFT,
     2,
@@ -94,7 +98,11 @@ const NsftFrameworkVariant kSyncFree{
 const NsftFrameworkVariant kBift{
     "QUORCalibrationLibrary_HANDLE::RunNrBiftListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrBiftListModeNsft",
-    "[NR FR1 - BIFT List Mode]",
+    {"[NR FR1 - BIFT List Mode] Start", "[NR FR1 - BIFT List Mode] Fail",
+     "[NR FR1 - BIFT List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunNrBiftListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunNrBiftListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunNrBiftListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_NR,
     ITEM_INDEX_BIFT,
     3,
@@ -108,7 +116,11 @@ const NsftFrameworkVariant kBift{
 const NsftFrameworkVariant kRxTrigger{
     "QUORCalibrationLibrary_HANDLE::RunNrRxTriggerListModeNsft()",
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrRxTriggerListModeNsft",
-    "[NR FR1 - Rx Trigger List Mode]",
+    {"[NR FR1 - Rx Trigger List Mode] Start", "[NR FR1 - Rx Trigger List Mode] Fail",
+     "[NR FR1 - Rx Trigger List Mode] End",
+     "QUORCalibrationLibrary_HANDLE::RunNrRxTriggerListModeNsft() Test Start",
+     "QUORCalibrationLibrary_HANDLE::RunNrRxTriggerListModeNsft() Test Done, Result Fail",
+     "QUORCalibrationLibrary_HANDLE::RunNrRxTriggerListModeNsft() Test Done, Result Pass"},
     RAT_INDEX_NR,
     ITEM_INDEX_NSFT,
     3,
@@ -216,9 +228,14 @@ int32_t RunNrFr2Nsft(QUORCalibrationLibrary_HANDLE& handle) {
             CQuorInfoStatus info(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_LIST, RAT_INDEX_NR_FR2,
                                  nullptr);
             handle.ReportErrorStatus(info);
-            result = RunNsftFramework(handle, row->make(handle, kFr2ListFlowName),
-                                      "[NR FR2 - Sync Free List Mode]",
-                                      "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft()",
+            const FrameworkLines lines{
+                "[NR FR2 - Sync Free List Mode] Start",
+                "[NR FR2 - Sync Free List Mode] Fail",
+                "[NR FR2 - Sync Free List Mode] End",
+                "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft() Test Start",
+                "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft() Test Done, Result Fail",
+                "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft() Test Done, Result Pass"};
+            result = RunNsftFramework(handle, row->make(handle, kFr2ListFlowName), lines,
                                       kFr2ListFlowName, status, info);
         }
     }

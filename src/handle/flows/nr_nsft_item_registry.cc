@@ -15,6 +15,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr InstrumentLockScope kPerCommand = InstrumentLockScope::kPerCommand;
 
 bool TraditionalCapable(const NrNsftChoiceFacts& f) {
     return f.traditionalCapable;
@@ -47,7 +48,7 @@ std::unique_ptr<GeneralTestFramework> BuildNrFr2ListFramework(QUORCalibrationLib
 
 const NrNsftRow kTraditionalRows[] = {
     {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
-     &BuildNrNsftItem<CNrTradNsftV7Class>, kWhole},
+     &BuildNrNsftItem<CNrTradNsftV7Class>, kPerCommand},
 };
 const NrNsftRow kSrsRows[] = {
     {"CNrSrsTestV7Class", RAT_INDEX_NR, kNoItemFlag, &SrsRuns, &BuildNrNsftItem<CNrSrsTestV7Class>,

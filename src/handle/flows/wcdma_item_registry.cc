@@ -88,8 +88,7 @@ std::unique_ptr<ICalibrationInterface> BuildSelfCal(QUORCalibrationLibrary_HANDL
 }
 
 const WcdmaSelfCalRow kSelfCalRows[] = {
-    {"CWcdmaSelfCalClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, &BuildSelfCal,
-     InstrumentLockScope::kPerCommand},
+    {"CWcdmaSelfCalClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, &BuildSelfCal, kWhole},
 };
 
 // The sixth generation has its own Rx gain and Tx power items only for the fast-hopping item;

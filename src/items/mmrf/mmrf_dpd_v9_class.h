@@ -39,6 +39,10 @@ class CMmrfDpdV9Class : public CMmrfEtDpdCommonV9, public CMmrfDpdPaAndDpdClass 
     ~CMmrfDpdV9Class() override;
 
     const char* GetClassName() const override { return "CMmrfDpdV9Class"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
 
     void StartCheck() override {}
     void ParseCalibrationConfig() override;

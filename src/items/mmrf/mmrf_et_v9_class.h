@@ -30,6 +30,10 @@ class CMmrfEtCalibrationV9 : public CMmrfEtDpdCommonV9 {
     ~CMmrfEtCalibrationV9() override;
 
     const char* GetClassName() const override { return "CMmrfEtCalibrationV9"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
 
     void StartCheck() override {}
     void ParseCalibrationConfig() override;

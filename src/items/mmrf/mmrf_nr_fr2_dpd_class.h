@@ -34,9 +34,6 @@ class CNrFr2DpdClass : public ICalibrationInterface {
     ~CNrFr2DpdClass() override;
 
     const char* GetClassName() const override { return "CNrFr2DpdClass"; }
-    InstrumentLockScope GetInstrumentLockScope() const override {
-        return InstrumentLockScope::kPerCommand;
-    }
 
     void StartCheck() override {}
     void ParseCalibrationConfig() override;

@@ -38,9 +38,6 @@ class CRfFR2SelfCalClass : public ICalibrationInterface {
     ~CRfFR2SelfCalClass() override;
 
     const char* GetClassName() const override { return "CRfFR2SelfCalClass"; }
-    InstrumentLockScope GetInstrumentLockScope() const override {
-        return InstrumentLockScope::kPerCommand;
-    }
 
     void StartCheck() override;
     void ParseCalibrationConfig() override;

@@ -30,6 +30,10 @@ class CMmAfcClass : public CMmrfAfcBandRoutes {
     ~CMmAfcClass() override;
 
     const char* GetClassName() const override { return "CMmAfcClass"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
     using ICommonInterface::ErrorStatus;
 
     void StartCheck() override;

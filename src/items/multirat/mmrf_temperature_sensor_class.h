@@ -20,6 +20,10 @@ class CMmrfTemperatureSensorClass : public ICalibrationInterface {
     CMmrfTemperatureSensorClass(IItemHandle* owner, uint32_t handleId);
 
     const char* GetClassName() const override { return "CMmrfTemperatureSensorClass"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
 
     using ICalibrationInterface::RunCalibration;
     // The driver without the instrument, for the RF chip count the phone reports: 0 when

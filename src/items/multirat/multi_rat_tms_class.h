@@ -34,6 +34,10 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     ~CMultiRatTmsClass() override;
 
     const char* GetClassName() const override { return "CMultiRatTmsClass"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
     using ICommonInterface::ErrorStatus;
 
     void ParseCalibrationConfig() override;

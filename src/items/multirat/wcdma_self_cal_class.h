@@ -18,6 +18,10 @@ class CWcdmaSelfCalClass : public CRfSelfCalClass {
           CRfSelfCalClass(owner, handleId, kWcdmaRatIndex, stage) {}
 
     const char* GetClassName() const override { return "CWcdmaSelfCalClass"; }
+    // Only the base class itself holds the shared instrument per command.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kWholeItem;
+    }
 };
 
 }  // namespace QUORCalibrationLibrary

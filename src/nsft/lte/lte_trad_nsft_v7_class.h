@@ -37,6 +37,10 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     ~CLteTradNsftV7Class() override;
 
     const char* GetClassName() const override { return "CLteTradNsftV7Class"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
 
     // The common settings, the V7 keys, the test cases with their routes and the limits. A
     // status thrown on the way passes on unchanged; anything else becomes 3000.

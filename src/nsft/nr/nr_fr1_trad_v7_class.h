@@ -57,6 +57,10 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     ~CNrTradNsftV7Class() override;
 
     const char* GetClassName() const override { return "CNrTradNsftV7Class"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
     void ParseNsftConfig() override;
     void StartTest() override;
     void StartRetry() override;

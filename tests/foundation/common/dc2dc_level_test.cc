@@ -23,13 +23,15 @@ TEST(Dc2dcLevel, IndexOfAText) {
         uint32_t index;
     };
     const Case cases[] = {
-        {"3.05V", 0, 31},                                  // the first level not below 3.05 V
-        {"2.95V", 0, 30}, {"3.1V", 0, 31}, {"9V", 0, 52},  // above every searched level
+        {"3.05V", 0, 31},  // the first level not below 3.05 V
+        {"2.95V", 0, 30}, {"3.1V", 0, 31},
+        {"9V", 0, 52},                  // above every searched level
         {"5.3V", 0, 52},                // in the table, but beyond the searched range
         {"5.2V", 0, 52},  {"3", 0, 1},  // no "V": the range's start
-        {"3", 1, 0},      {nullptr, 0, 1}, {nullptr, 1, 0},
-        {"0.0V", 0, 1},  // "0.0V" is outside the range without bit 0
+        {"3", 1, 0},      {nullptr, 0, 1},
+        {nullptr, 1, 0},  {"0.0V", 0, 1},  // "0.0V" is outside the range without bit 0
         {"0.0V", 1, 0},   {"0.04V", 1, 1},
+        {"3.10V", 0, 31},  // not the entry's text, but its value: that level, not the next
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetDc2dcLevelIndex(c.text, c.options), c.index)

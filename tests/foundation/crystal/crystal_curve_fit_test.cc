@@ -142,6 +142,13 @@ TEST(CrystalCurveFit, AtMostTwelvePoints) {
     EXPECT_TRUE(CalcC0C1FromTemperature(crystal.T0, coefficients, temps.data(), y.data(), 0, none));
     EXPECT_EQ(none[0], 0.0f);
     EXPECT_EQ(none[1], 0.0f);
+
+    // One point without its arrays is refused, not read; with no point they are not needed.
+    float refused[2] = {-7.0f, -7.0f};
+    EXPECT_FALSE(CalcC0C1FromTemperature(crystal.T0, coefficients, nullptr, y.data(), 1, refused));
+    EXPECT_FALSE(CalcC0C1FromTemperature(crystal.T0, nullptr, temps.data(), y.data(), 1, refused));
+    EXPECT_EQ(refused[0], -7.0f);
+    EXPECT_TRUE(CalcC0C1FromTemperature(crystal.T0, nullptr, nullptr, nullptr, 0, refused));
 }
 
 TEST(CrystalCurveFit, RatioOutsideTheThermistorTableIsRefused) {

@@ -169,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "[NSFT List Mode Test Case2]\nRTX BAND = GSM850\nRTX ARFCN = 512\n",
                   Entry(RAT_INDEX_GSM, 3, 512), "NSFT List Mode Test Case1",
                   "NSFT List Mode Test Case2"},
+        MatchCase{"GsmListModePcsIsBandFour", RAT_INDEX_GSM, true,
+                  "[NSFT List Mode Test Case1]\nRTX BAND = PCS\nRTX ARFCN = 600\n"
+                  "[NSFT List Mode Test Case2]\nRTX BAND = DCS\nRTX ARFCN = 600\n",
+                  Entry(RAT_INDEX_GSM, 4, 600), "NSFT List Mode Test Case1",
+                  "NSFT List Mode Test Case2"},
+        // A name that is the prefix alone is a test case too.
+        MatchCase{"ANameOfThePrefixAlone", RAT_INDEX_LTE, false,
+                  "[LTE NSFT Test Case_]\nBAND Indicator = BAND3\n"
+                  "Uplink Frequency(100Khz) = 17475\n"
+                  "[LTE NSFT Test Case_2]\nBAND Indicator = BAND1\n"
+                  "Uplink Frequency(100Khz) = 19500\n",
+                  Entry(RAT_INDEX_LTE, 1, 19500), "LTE NSFT Test Case_2", "LTE NSFT Test Case_"},
         MatchCase{"TdscdmaIgnoresTheBand", RAT_INDEX_TDSCDMA, false,
                   "[TDSCDMA NSFT Test Case_1]\nChannel = 10087\n"
                   "[TDSCDMA NSFT Test Case_2]\nChannel = 9500\n",
@@ -195,6 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "[WIFI RX Test Case_2]\nWIFI TEST Channel Type = 5G\nANT = 1\n"
                   "[WIFI TX Test Case_1]\nANT = 1\n",
                   Entry(RAT_INDEX_WIFI, 3, 0), "WIFI RX Test Case_2", "WIFI TX Test Case_1"},
+        // Any other channel type is 2 with antenna 0; 2.4G with antenna 0 is band 0.
+        MatchCase{"WifiOtherTypeWithoutAntenna", RAT_INDEX_WIFI, false,
+                  "[WIFI TX Test Case_1]\nWIFI TEST Channel Type = 5G\n"
+                  "[WIFI TX Test Case_2]\nWIFI TEST Channel Type = 2.4G\n",
+                  Entry(RAT_INDEX_WIFI, 2, 0), "WIFI TX Test Case_1", "WIFI TX Test Case_2"},
+        MatchCase{"Wifi24GWithoutAntennaIsBandZero", RAT_INDEX_WIFI, false,
+                  "[WIFI RX Test Case_1]\nANT = 0\n"
+                  "[WIFI RX Test Case_2]\nWIFI TEST Channel Type = 5G\n",
+                  Entry(RAT_INDEX_WIFI, 0, 0), "WIFI RX Test Case_1", "WIFI RX Test Case_2"},
         MatchCase{"BluetoothAndBle", RAT_INDEX_BT, false,
                   "[BLE RX TEST Case_1]\nANT = 2\n[BT TX TEST Case_1]\nANT = 1\n",
                   Entry(RAT_INDEX_BT, 2, 0), "BLE RX TEST Case_1", "BT TX TEST Case_1"}),

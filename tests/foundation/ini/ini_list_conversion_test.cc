@@ -35,6 +35,8 @@ TEST_F(ListConversion, TextToIntegerArrays) {
     using Ints = std::vector<int32_t>;
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "1, 2, -3", 10, 3), (Ints{1, 2, -3}));
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "1, 2, -3", 2, 2), (Ints{1, 2}));
+    EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "-7", 10, 1), Ints{-7});
+    EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "8 9", 1, 1), Ints{8});
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "", 10, 0), Ints{});
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "abc;_", 10, 0), Ints{});
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, nullptr, 10, 0), Ints{});
@@ -93,6 +95,11 @@ TEST_F(ListConversion, TextToFloatsCharactersAndWords) {
     EXPECT_STREQ(buffers[2], "B3");
     EXPECT_EQ(std::string(buffers[3], 4), std::string("LON\0", 4));   // cut to fit
     EXPECT_EQ(std::string(buffers[1], 4), std::string("B1\0\0", 4));  // zero-filled
+    // Every letter and digit belongs to a word, the first and last of the alphabet too.
+    ASSERT_EQ(ini.StringToStringArray("ANT_Z a9z", buffers, 4, 4), 3);
+    EXPECT_STREQ(buffers[0], "ANT");
+    EXPECT_STREQ(buffers[1], "Z");
+    EXPECT_STREQ(buffers[2], "a9z");
 }
 
 TEST_F(ListConversion, TokenLayoutAndLimits) {

@@ -33,6 +33,17 @@ TEST_F(RfPortTest, OnlyCarkitFourteenIsAskedOfTheInstrument) {
     }
 }
 
+// The instrument's answer is a car kit from 0 to 13; the first and the last are taken (a
+// refused one would throw).
+TEST_F(RfPortTest, TheInstrumentsFirstAndLastCarkitAreTaken) {
+    for (const int8_t answer : {int8_t{0}, int8_t{13}}) {
+        quorsim::ResetBench();
+        ports::SetBandCarkit(SimRat::kWcdma, 8, 1, answer);
+        CRfPortHandleClass rf = Make(RAT_INDEX_WCDMA);
+        EXPECT_EQ(rf.GetRfCarkit(8, 1, 14), answer);
+    }
+}
+
 TEST_F(RfPortTest, LteCarkitQueryNarrowsTheBandToEightBits) {
     ports::SetBandCarkit(SimRat::kLte, 300 & 0xFF, 0, 9);
     CRfPortHandleClass rf = Make(RAT_INDEX_LTE);
@@ -220,9 +231,9 @@ TEST_F(RfPortTest, FailedCarkitQueriesFailTheStepNamingTheirCall) {
     const struct {
         const char* call;
         const char* detail;
-    } kQueries[] = {{"VANTIX_GGE_GetRfCarkit_r", "Command:GetRfCarkit, ReturnCode:-1"},
-                    {"VANTIX_Common_IsCarkitMode_r",
-                     "Command:VANTIX_Common_IsCarkitMode_r, ReturnCode:-1"}};
+    } kQueries[] = {
+        {"VANTIX_GGE_GetRfCarkit_r", "Command:GetRfCarkit, ReturnCode:-1"},
+        {"VANTIX_Common_IsCarkitMode_r", "Command:VANTIX_Common_IsCarkitMode_r, ReturnCode:-1"}};
     for (const auto& query : kQueries) {
         SCOPED_TRACE(query.call);
         quorsim::ResetBench();

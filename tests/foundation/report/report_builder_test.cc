@@ -164,6 +164,59 @@ TEST(ReportBuilderLabel, AnOverlongLabelIsCutAndReportedAsFailure) {
     EXPECT_EQ(label.find("Tail"), std::string::npos);
 }
 
+// Only the RATs LTE and NR, whatever their case, have a bandwidth token; a RAT text that only
+// begins with one of them has none.
+TEST(ReportBuilderLabel, OnlyLteAndNrHaveABandwidthToken) {
+    const struct {
+        const char* rat;
+        const char* label;
+    } cases[] = {{"nr", "nr_BW100"},
+                 {"Lte", "Lte_BW20"},
+                 {"NR FR2", "NR FR2"},
+                 {"LTE-A", "LTE-A"},
+                 {"WCDMA", "WCDMA"}};
+    for (const auto& c : cases) {
+        ReportBuilder builder(nullptr);
+        builder.rat(c.rat).bandwidth(100);
+        EXPECT_TRUE(builder.FormatLabel()) << c.rat;
+        EXPECT_EQ(Label(builder), c.label) << c.rat;
+    }
+}
+
+TEST(ReportBuilderLabel, ABandwidthCutAtTheEndFailsTheLabel) {
+    // The tokens before the bandwidth fill 504 characters and the RAT: the category (127),
+    // "_T10", "_" and the RAT, "_B1", "_UlFreq" with the 305 digits of 1e304, "_Route1",
+    // "_Path1", "_Carkit1", "_Carkit" with 15 characters and "_" with a 15-character
+    // modulation. The NR "_BW100" keeps "_BW1", the LTE "_BW20" (100 × 200 kHz) keeps "_BW".
+    const struct {
+        const char* rat;
+        const char* tail;
+    } cases[] = {{"NR", "_mmmmmmmmmmmmmmm_BW1"}, {"LTE", "_mmmmmmmmmmmmmmm_BW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rat);
+        ReportBuilder builder(nullptr);
+        const std::string category(127, 'c');
+        builder.category(category.c_str())
+            .testCase(10)
+            .rat(c.rat)
+            .band(1)
+            .uplinkFrequency(1e304)
+            .route(1)
+            .path(1)
+            .carkit(std::string(15, 'k').c_str())
+            .modulation(std::string(15, 'm').c_str())
+            .bandwidth(100)
+            .item("Tail");
+        builder.carkitIndex(1);
+        EXPECT_FALSE(builder.FormatLabel());
+        const std::string label = Label(builder);
+        const std::string tail = c.tail;
+        EXPECT_EQ(label.size(), 511u);
+        EXPECT_EQ(label.substr(label.size() - tail.size()), tail);
+        EXPECT_EQ(label.find("Tail"), std::string::npos);
+    }
+}
+
 TEST(ReportBuilderLabel, TokenWithoutRoomToStartStopsTheLabel) {
     // Category, RAT and a 307-digit power fill exactly 510 characters: the item's "_" and one
     // character would need 3 free bytes where only 2 are left, so nothing of it is written.

@@ -149,5 +149,17 @@ TEST(ReportSummaryLine, TitledLinesAndIndentation) {
     EXPECT_EQ(IndentString("x", 3), "         x");
 }
 
+// A list line: the distinct values in the order they first come, joined by ", ", after the
+// title; only the line is indented.
+TEST(ReportSummaryLine, AListLineJoinsTheDistinctValuesInTheirFirstOrder) {
+    std::string out = "previous";
+    EXPECT_EQ(FormatSummaryItemList(&out, 4, {3, 1, 3, 7, 1}, 1), &out);
+    EXPECT_EQ(out, "   Band: 3, 1, 7");
+    FormatSummaryItemList(&out, 2, {5}, 0);
+    EXPECT_EQ(out, "Test Case: 5");
+    FormatSummaryItemList(&out, 10, {}, 2);
+    EXPECT_EQ(out, "      RB: ");
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "handle/flows/lte_nr_tas_flows.h"
@@ -447,6 +448,17 @@ TEST_F(TasNrListBenchTest, TheRunFlowRunsTheListOnTheSequencer) {
         FAIL() << thrown.GetStatusText();
     }
     EXPECT_EQ(result, 0);
+    // The NR list mode's own lines (the entry line's text is in the two logged run lines too).
+    const std::pair<const char*, size_t> lines[] = {
+        {"QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest()", 3},
+        {"[NR FR1 - TAS List Mode] Start", 1},
+        {"[NR FR1 - TAS List Mode] End", 1},
+        {"QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest() Test Start", 1},
+        {"QUORCalibrationLibrary_HANDLE::RunNrListModeTasTest() Test Done, Result Pass", 1},
+        {"RunTas()", 0}};
+    for (const auto& [line, count] : lines) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), count) << line;
+    }
     EXPECT_GT(FieldsOf("QUOR_NRf_Sfft_List_Mode_Start_V8_r").size(), 0u);
     EXPECT_TRUE(FieldsOf("QUOR_NRf_TxPusch_V7_r").empty());
     const std::vector<S_REPORT_ITEM_T> tx = driver_testing::RowsNamed("TxPower");

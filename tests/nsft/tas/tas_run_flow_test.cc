@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "handle/flows/lte_nr_tas_flows.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -14,8 +15,23 @@ namespace QUORCalibrationLibrary {
 namespace tas_testing {
 namespace {
 
+using mmrf_testing::Capable;
+
 class TasRunFlowTest : public TasBenchTest {
   protected:
+    void SetUp() override {
+        TasBenchTest::SetUp();
+        driver_testing::g_statuses.clear();
+        handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+    }
+    // Info statuses (kind 1) of this code: 1 Start, 2 Success.
+    size_t Infos(uint32_t code) const {
+        size_t count = 0;
+        for (const auto& status : driver_testing::g_statuses) {
+            count += status.kind == 1 && status.code == code ? 1 : 0;
+        }
+        return count;
+    }
     void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
     void UseLteGeneration(uint32_t generation) {
         Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] =
@@ -139,7 +155,7 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequen
         << incapable.second;
 
     // Capable (bits 0 and 4), but generation 8 is none of the list mode's.
-    Phone().lte.capability.calibrationItems[66] = 0x11;
+    Phone().lte.capability.calibrationItems[66] = Capable(0x4);
     const auto generation = Outcome(&RunLteTasTest);
     EXPECT_EQ(generation.first, 4004);
     EXPECT_NE(generation.second.find("LTE TAS List Mode, generation_version, parameter: 8"),
@@ -166,7 +182,7 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequen
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_RX, 0);
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_TX, 0);
     Set(START_FLAG_NR_TAS_TEST_RX);
-    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[22] = Capable(0x4);
     Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
     const auto nr = Outcome(&RunNrTasTest);
     EXPECT_EQ(nr.first, 0) << nr.second;
@@ -179,6 +195,164 @@ TEST_F(TasRunFlowTest, FailedRunThrowsTheFrameworksStatus) {
     UseLteGeneration(7);
     SetTxError(1, 0, 0, -5.0);  // car kit 0 in state 0 five dB low
     EXPECT_EQ(Outcome(&RunLteTasTest).first, 4000);
+    // The traditional test on the framework writes its own tag lines and logs the RunTas()
+    // lines; the error line names the step.
+    EXPECT_EQ(mmrf_testing::LinesWith("[LTE - TAS Traditional] Start"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[LTE - TAS Traditional] Fail"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[LTE - TAS Traditional] End"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary_HANDLE::RunTas() Test Start"), 1u);
+    EXPECT_EQ(
+        mmrf_testing::LinesWith("QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Fail"),
+        1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                                      "RunLteTasTest() "),
+              1u);
+    EXPECT_EQ(Infos(1), 1u);
+    EXPECT_EQ(Infos(2), 0u);
+}
+
+// The traditional test on the framework, passing: Start and Success reported around it, the
+// End and pass lines, no line of the list mode.
+TEST_F(TasRunFlowTest, APassingTraditionalFrameworkRunWritesItsLinesAndReportsSuccess) {
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    UseLteGeneration(7);
+    mmrf_testing::g_lines.clear();
+    int32_t result = -1;
+    ASSERT_EQ(Outcome(&RunLteTasTest, &result).first, 0);
+    EXPECT_EQ(result, 0);
+    for (const char* line : {"[LTE - TAS Traditional] Start", "[LTE - TAS Traditional] End",
+                             "QUORCalibrationLibrary_HANDLE::RunTas() Test Start",
+                             "QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Pass"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("List Mode"), 0u);
+    EXPECT_EQ(Infos(1), 1u);
+    EXPECT_EQ(Infos(2), 1u);
+}
+
+// An older test that fails reports its own failure and returns 1: the step hands that on and
+// throws nothing, and writes none of the framework's lines.
+TEST_F(TasRunFlowTest, AFailingOlderTestIsTheStepsResultNotAThrow) {
+    UseCfg(
+        "[LTE TAS Common Settings]\n[LTE TAS Test Case_1]\nBAND Indicator=BAND1\n"
+        "Uplink Frequency(100Khz)=19500\nDownlink Frequency(100Khz)=21400\n"
+        "Uplink Power (dBm)=20\n");
+    Phone().mmrf.items[kMmrfItemRatmapSupportTas] = 1u | (0x30u << 2);
+    quorsim::ports::SetBandCarkit(SimRat::kLte, 0, 0, 0);
+    quorsim::ports::SetBandCarkit(SimRat::kLte, 0, 1, 2);
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    // Every Tx path 15 dB low: far under the default 18 dBm of the states' window.
+    UseCables(19.0, 4.0);
+    mmrf_testing::g_lines.clear();
+    int32_t result = -1;
+    const auto outcome = Outcome(&RunLteTasTest, &result);
+    EXPECT_EQ(outcome.first, 0) << outcome.second;
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
+    std::vector<uint32_t> errors;
+    for (const auto& status : driver_testing::g_statuses) {
+        if (status.kind != 1) {
+            errors.push_back(status.code);
+        }
+    }
+    EXPECT_EQ(errors, std::vector<uint32_t>{4000}) << "the test's own report, once";
+    EXPECT_EQ(mmrf_testing::LinesWith("RunTas()"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[LTE - TAS"), 0u);
+}
+
+// The list mode of both RATs: Start reported before the checks; the list-mode word must be
+// capable with parameter bit 2, then the modem generation must be one the list runs on (its
+// own Fail line first); a pass writes the list's lines and reports Success.
+TEST_F(TasRunFlowTest, ListModeChecksAndLinesOfBothRats) {
+    struct Case {
+        bool nr;
+        uint32_t listWord;
+        uint32_t generation;
+        int32_t code;
+        const char* detail;
+        const char* failLine;  // written before the refusal, or null
+    };
+    const Case cases[] = {
+        {false, 0, 7, 4004,
+         "LTE TAS List Mode, lte_cmdline_list_mode_support, is_capable: 0, parameter: 0", nullptr},
+        {false, Capable(0x3), 7, 4004,
+         "LTE TAS List Mode, lte_cmdline_list_mode_support, is_capable: 1, parameter: 3", nullptr},
+        {false, 0x4u << 2, 7, 4004,
+         "LTE TAS List Mode, lte_cmdline_list_mode_support, is_capable: 0, parameter: 4", nullptr},
+        {false, Capable(0x4), 5, 4004, "LTE TAS List Mode, generation_version, parameter: 5",
+         "[LTE - Tas Test List Mode] Fail"},
+        {false, Capable(0x4), 8, 4004, "LTE TAS List Mode, generation_version, parameter: 8",
+         "[LTE - Tas Test List Mode] Fail"},
+        {true, Capable(0xB), 3, 4004,
+         "NR FR1 TAS List Mode, nr_cmdline_list_mode_support, is_capable: 1, parameter: 11",
+         nullptr},
+        {true, Capable(0x4), 1, 4004, "NR FR1 TAS List Mode, generation_version, parameter: 1",
+         "[NR FR1 - TAS List Mode] Fail"},
+        {true, Capable(0x4), 4, 4004, "NR FR1 TAS List Mode, generation_version, parameter: 4",
+         "[NR FR1 - TAS List Mode] Fail"},
+    };
+    UseCfg(LteCfg());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        Set(c.nr ? START_FLAG_NR_TAS_TEST_RX : START_FLAG_LTE_TAS_TEST_RX);
+        if (c.nr) {
+            Phone().nr.capability.calibrationItems[22] = c.listWord;
+            Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] =
+                Capable(c.generation);
+        } else {
+            Phone().lte.capability.calibrationItems[66] = c.listWord;
+            UseLteGeneration(c.generation);
+        }
+        handle_->ResetTargetInfo();
+        mmrf_testing::g_lines.clear();
+        driver_testing::g_statuses.clear();
+        const auto outcome = Outcome(c.nr ? &RunNrTasTest : &RunLteTasTest);
+        EXPECT_EQ(outcome.first, c.code);
+        EXPECT_EQ(outcome.second, c.detail);
+        EXPECT_EQ(Infos(1), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.nr ? "QUORCalibrationLibrary_HANDLE::"
+                                                 "RunNrListModeTasTest()"
+                                               : "QUORCalibrationLibrary_HANDLE::"
+                                                 "RunLteListModeTasTest()"),
+                  2u)
+            << "the entry line and the error line";
+        EXPECT_EQ(
+            mmrf_testing::LinesWith(c.nr ? "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                                           "RunNrListModeTasTest() "
+                                         : "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                                           "RunLteListModeTasTest() "),
+            1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.nr ? "[NR FR1 - TAS List Mode] Fail"
+                                               : "[LTE - Tas Test List Mode] Fail"),
+                  c.failLine != nullptr ? 1u : 0u);
+        EXPECT_EQ(mmrf_testing::LinesWith("Test Start"), 0u);
+    }
+
+    // A pass on generation 6: the list's own lines and Success.
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    Phone().lte.capability.calibrationItems[66] = Capable(0x4);
+    UseLteGeneration(6);
+    handle_->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    driver_testing::g_statuses.clear();
+    int32_t result = -1;
+    ASSERT_EQ(Outcome(&RunLteTasTest, &result).first, 0);
+    EXPECT_EQ(result, 0);
+    for (const char* line :
+         {"[LTE - TAS List Mode] Start", "[LTE - TAS List Mode] End",
+          "QUORCalibrationLibrary_HANDLE::RunLteListModeTasTest() Test Start",
+          "QUORCalibrationLibrary_HANDLE::RunLteListModeTasTest() Test Done, Result Pass"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("RunTas()"), 0u);
+    EXPECT_EQ(Infos(1), 1u);
+    EXPECT_EQ(Infos(2), 1u);
 }
 
 // The framework forms of the LTE step: each reports Start, writes its tag lines around the run

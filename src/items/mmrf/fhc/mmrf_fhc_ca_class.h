@@ -39,6 +39,10 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     ~CMmrfFhcCaClass() override;
 
     const char* GetClassName() const override { return "CMmrfFhcCaClass"; }
+    // Holds the shared instrument per command, not for its whole run.
+    InstrumentLockScope GetInstrumentLockScope() const override {
+        return InstrumentLockScope::kPerCommand;
+    }
     using ICommonInterface::ErrorStatus;
 
     // The TAS run flows' form: only the TAS Tx and TAS Rx kinds can be selected.
