@@ -32,6 +32,17 @@ class TasRunFlowTest : public TasBenchTest {
         }
         return count;
     }
+    // Lines whose text (after the time stamp, when the line has one) is `text`.
+    static size_t Lines(const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const bool stamped =
+                line.size() > text.size() &&
+                line.compare(line.size() - text.size() - 1, std::string::npos, " " + text) == 0;
+            count += line == text || stamped ? 1 : 0;
+        }
+        return count;
+    }
     void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
     void UseLteGeneration(uint32_t generation) {
         Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] =
@@ -49,25 +60,6 @@ class TasRunFlowTest : public TasBenchTest {
         } catch (const CQuorErrorStatus& thrown) {
             return {thrown.GetCode(), thrown.GetDetail()};
         }
-    }
-    // Lines whose text (after the time stamp, when the line has one) is `text`.
-    static size_t Lines(const std::string& text) {
-        size_t count = 0;
-        for (const std::string& line : mmrf_testing::g_lines) {
-            const bool stamped =
-                line.size() > text.size() &&
-                line.compare(line.size() - text.size() - 1, std::string::npos, " " + text) == 0;
-            count += line == text || stamped ? 1 : 0;
-        }
-        return count;
-    }
-    // Info statuses delivered with `code` (1 Start, 2 Success).
-    static size_t Infos(uint32_t code) {
-        size_t count = 0;
-        for (const auto& status : driver_testing::g_statuses) {
-            count += status.kind == 1 && status.code == code ? 1 : 0;
-        }
-        return count;
     }
 };
 
