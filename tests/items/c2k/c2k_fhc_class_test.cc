@@ -352,9 +352,8 @@ TEST_F(C2kFhc, AbsurdTxPowersFailTheRunNamingTheFetch) {
         EXPECT_EQ(Run(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
         EXPECT_EQ(DeliveredCodes().back(), 5011u);
-        // An infinite loss against a finite cable loss reads as no number.
-        const std::string reading = std::string("Call:VANTIX_C2K_FHC_FetchResult_r, Reading:") +
-                                    (std::isfinite(absurd.value) ? absurd.asLoss : "");
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_C2K_FHC_FetchResult_r", absurd);
         const std::string& detail = driver_testing::g_statuses.back().detail;
         EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         for (const unsigned int type : {kC2kPaControlRecordType, kC2kCouplerLossRecordType}) {

@@ -142,10 +142,8 @@ TEST_F(EightLevelPaSubbandTest, AbsurdBurstPowersFailTheWeightingNamingTheCall) 
             ADD_FAILURE() << "no burst power was a measurement";
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 5011);
-            // An infinite loss against a finite cable loss reads as no number.
-            const std::string reading =
-                std::string("Call:VANTIX_GGE_EDGE_APCDCOffset_Iteration_r, Reading:") +
-                (std::isfinite(absurd.value) ? absurd.asLoss : "");
+            const std::string reading = reading_testing::LossReadingStart(
+                "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r", absurd);
             const std::string detail = status.GetDetail();
             EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         }

@@ -418,10 +418,8 @@ TEST_F(MmrfFhcCaV7ClassTest, AbsurdTxPowersFailTheRunNamingTheFetch) {
         CMmrfFhcCaV7Class driver = Driver();
         EXPECT_EQ(driver.RunCalibration(false), 1u);
         EXPECT_EQ(driver.ErrorStatus().GetCode(), 5011);
-        // An infinite loss against a finite cable loss reads as no number.
         const std::string reading =
-            std::string("Call:VANTIX_EN_FHC_CA_V7_FetchResult_r, Reading:") +
-            (std::isfinite(absurd.value) ? absurd.asLoss : "");
+            reading_testing::LossReadingStart("VANTIX_EN_FHC_CA_V7_FetchResult_r", absurd);
         const std::string detail = driver.ErrorStatus().GetDetail();
         EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         EXPECT_TRUE(tx_->evaluated.empty());

@@ -294,10 +294,8 @@ TEST_F(TdscdmaApcClosedLoopTest, AnAbsurdClosedLoopPowerFailsNamingTheFetch) {
             ADD_FAILURE() << "the power was no measurement";
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 5011);
-            // An infinite loss against a finite cable loss reads as no number.
             const std::string reading =
-                std::string("Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:") +
-                (std::isfinite(absurd.value) ? absurd.asLoss : "");
+                reading_testing::LossReadingStart("VANTIX_TDSCDMA_APC_FetchResult_r", absurd);
             const std::string detail = status.GetDetail();
             EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         }

@@ -355,9 +355,8 @@ TEST_F(TdscdmaFhcTest, AbsurdTxPowersFailTheRunNamingTheFetch) {
         auto item = RunFhc();
         EXPECT_EQ(result_, 1u);
         EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
-        // An infinite loss against a finite cable loss reads as no number.
-        const std::string reading = std::string("Call:VANTIX_TDSCDMA_FHC_FetchResult_r, Reading:") +
-                                    (std::isfinite(absurd.value) ? absurd.asLoss : "");
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_TDSCDMA_FHC_FetchResult_r", absurd);
         const std::string detail = item->ErrorStatus().GetDetail();
         EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         for (int band = 0; band < 2; ++band) {

@@ -308,9 +308,8 @@ TEST_F(WcdmaFhcTest, AbsurdTxPowersFailTheSweepNamingTheFetch) {
         CWcdmaApcClass tx(handle_, id_, true);
         EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
         EXPECT_EQ(LastError().code, 5011u);
-        // An infinite loss against a finite cable loss reads as no number.
-        const std::string reading = std::string("Call:VANTIX_WCDMA_FHC_FetchResult_r, Reading:") +
-                                    (std::isfinite(absurd.value) ? absurd.asLoss : "");
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_WCDMA_FHC_FetchResult_r", absurd);
         EXPECT_EQ(LastError().detail.rfind(reading, 0), 0u) << LastError().detail;
         size_t writes = 0;
         for (const std::string& fields : JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {

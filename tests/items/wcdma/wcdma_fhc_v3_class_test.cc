@@ -618,9 +618,7 @@ TEST_F(WcdmaFhcV3Test, AbsurdTxPowersFailTheSweepNamingTheFetch) {
             quorsim::journal::Clear();
             EXPECT_EQ(RunFhc(), 1u);
             EXPECT_EQ(LastError().code, 5011u);
-            // An infinite loss against a finite cable loss reads as no number.
-            const std::string reading = std::string("Call:") + form.call + ", Reading:" +
-                                        (std::isfinite(absurd.value) ? absurd.asLoss : "");
+            const std::string reading = reading_testing::LossReadingStart(form.call, absurd);
             EXPECT_EQ(LastError().detail.rfind(reading, 0), 0u) << LastError().detail;
             EXPECT_EQ(quorsim::journal::Count(form.call, Id()), 1u);
             EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
