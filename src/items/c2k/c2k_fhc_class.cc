@@ -257,6 +257,8 @@ void CC2kFhcClass::ExecuteCalibrationPlan() {
         std::fill(results.get(), results.get() + kC2kFhcPlanBands, S_VANTIX_C2K_FHC_RESULT_T{});
         Calls().VANTIX_C2K_FHC_FetchResult_r(id, instructions.get(), results.get());
         m_owner->CheckIfUserTerminate();
+        JudgeC2kFhcTxPowers(m_handleId, m_errorStatus, "VANTIX_C2K_FHC_FetchResult_r", results[0],
+                            plan->request.txStepCount);
         plan->result = results[0];
         EvaluateBandResult(*plan);
         Log(m_handleId, "<<<<< Band Class %d end >>>>>", band);

@@ -270,6 +270,8 @@ void CC2kFhcClassQuassa::DistributeResults(size_t first, size_t end) {
         C2kFhcBandPlan& plan = *m_plans[j];
         m_owner->CheckIfUserTerminate();
         Log(m_handleId, "<<<<< Band Class %d Collect Results >>>>>", plan.bandClass);
+        JudgeC2kFhcTxPowers(m_handleId, m_errorStatus, "VANTIX_C2K_FHC_FetchResult_r",
+                            m_results[j - first], plan.request.txStepCount);
         plan.result = m_results[j - first];
         const uint32_t tx = plan.request.txStepCount;
         const uint32_t rx = plan.request.rxStepCount;

@@ -384,6 +384,8 @@ void CMMC2kFhcClass::ExecuteCalibrationPlan() {
             MmC2kFhcBandPlan& plan = *m_plans[next + j];
             m_owner->CheckIfUserTerminate();
             Log(m_handleId, "<<<<< Band Class %d Collect Results >>>>>", plan.bandClass);
+            JudgeC2kFhcTxPowers(m_handleId, m_errorStatus, "VANTIX_C2K_FHC_FetchResult_r",
+                                m_results[j], plan.request.txStepCount);
             plan.instrumentResult = m_results[j];
             const uint32_t tx = plan.request.txStepCount;
             const uint32_t rx = plan.request.rxStepCount;

@@ -68,11 +68,15 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
     void StartPaControlLevelCalibration(uint32_t band);
     void StartPaControlLevelCalibrationByIndex(int32_t band, int32_t level);
     using CEdgeApcClass::SampleTxPower;
-    // One EPSK burst at the PCL on the ARFCN and its measured power, dBm.
+    // One EPSK burst at the PCL on the ARFCN and its measured power, dBm; a power that is no
+    // number or past any transmitter fails the item with 5011 naming the call.
     double SampleTxPower(uint32_t band, uint16_t arfcn, int16_t pcl, int32_t ignored);
     bool PowerTrackingTerminated(uint32_t band, double wanted, double tolerance, double measured);
     bool CheckPaGainDac(uint32_t band, uint16_t gain, int32_t level);
     void SubbandCalibrationByBand(int32_t band);
+    // The weight moved by the reference power less the measured one, 8 steps per dB; one past
+    // the 16-bit field fails the item with 4000 "Weighting".
+    int16_t CheckedMovedWeight(int16_t weight, double referenceDbm, double measuredDbm);
 
     // The table's ways to the phone.
     void SetOctLevelPaControlRuntimeToTarget(uint32_t band);

@@ -10,6 +10,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
@@ -187,7 +188,8 @@ double CEDGEApc8PaClass::SampleTxPower(uint32_t band, uint16_t arfcn, int16_t pc
         throw CQuorErrorStatus(m_errorStatus);
     }
     Log(id, "CEDGEApc8PaClass::SampleTxPower() = %f", measured);
-    return measured;
+    return JudgeInstrumentReading(id, m_errorStatus, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r",
+                                  measured, kTxPowerReadingDbm);
 }
 
 bool CEDGEApc8PaClass::PowerTrackingTerminated(uint32_t, double wanted, double tolerance,

@@ -4,7 +4,9 @@
 // moves by the difference between its power and the power of the sub-band holding C0.
 
 #include <cmath>
+#include <optional>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
@@ -25,13 +27,26 @@ constexpr uint8_t kTxAdcStateChannel = 2;
 constexpr const char* kC0Keys[kGsmBandCount] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM",
                                                 "arfcn_C0_DCS", "arfcn_C0_PCS"};
 
-// A weight moved by the power difference, 8 steps per dB, truncated into the 16-bit field.
-int16_t MovedWeight(int16_t weight, double referenceDbm, double measuredDbm) {
-    return static_cast<int16_t>(
-        static_cast<int32_t>(std::trunc(weight + 8.0 * (referenceDbm - measuredDbm) + 0.5)));
+// A weight moved by the power difference, 8 steps per dB, truncated into the 16-bit field;
+// nothing when the moved weight is no number or lies past the field.
+std::optional<int16_t> MovedWeight(int16_t weight, double referenceDbm, double measuredDbm) {
+    return TruncatedInto<int16_t>(weight + 8.0 * (referenceDbm - measuredDbm) + 0.5);
 }
 
 }  // namespace
+
+int16_t CEDGEApc8PaClass::CheckedMovedWeight(int16_t weight, double referenceDbm,
+                                             double measuredDbm) {
+    const std::optional<int16_t> moved = MovedWeight(weight, referenceDbm, measuredDbm);
+    if (!moved) {
+        // A wrapped field would weigh the sub-band by an arbitrary power.
+        LogError(GetHandleId(), "Weighting %d moved by %.3f dB lies past its 16-bit field", weight,
+                 referenceDbm - measuredDbm);
+        m_errorStatus.SetError(4000, "Weighting");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    return *moved;
+}
 
 void CEDGEApc8PaClass::SubbandCalibration() {
     const uint32_t id = GetHandleId();
@@ -141,15 +156,17 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
             int16_t weight = 0;
             if (twoPcl) {
                 if (it == 0) {
-                    sub[s].highWeight = MovedWeight(sub[s].highWeight, referencePower[0], power);
+                    sub[s].highWeight =
+                        CheckedMovedWeight(sub[s].highWeight, referencePower[0], power);
                     weight = sub[s].highWeight;
                 } else {
                     sub[s].midLevel = pcls.second;
-                    sub[s].lowWeight = MovedWeight(sub[s].lowWeight, referencePower[1], power);
+                    sub[s].lowWeight =
+                        CheckedMovedWeight(sub[s].lowWeight, referencePower[1], power);
                     weight = sub[s].lowWeight;
                 }
             } else {
-                weight = MovedWeight(sub[s].highWeight, referencePower[it], power);
+                weight = CheckedMovedWeight(sub[s].highWeight, referencePower[it], power);
                 sub[s].highWeight = weight;
                 sub[s].lowWeight = weight;
                 Log(id,

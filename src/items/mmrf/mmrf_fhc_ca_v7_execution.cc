@@ -12,6 +12,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
@@ -514,8 +515,11 @@ void CMmrfFhcCaV7Class::DistributeTx(calPlan& plan, RoundCounters& counters,
                 }
                 const FhcBandMeasurementBlock& measured =
                     m_result->band[counters.band].slot[s].block[counters.slotBlock[s]];
+                // Each power is a number a transmitter gives before a code is computed from it.
                 for (size_t k = 0; k < steps; ++k) {
-                    report.measuredPower[i][k] = measured.value[k];
+                    report.measuredPower[i][k] = JudgeInstrumentReading(
+                        GetHandleId(), ICommonInterface::m_errorStatus,
+                        "VANTIX_EN_FHC_CA_V7_FetchResult_r", measured.value[k], kTxPowerReadingDbm);
                 }
                 ++counters.slotBlock[s];
             }

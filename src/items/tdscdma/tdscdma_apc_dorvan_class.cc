@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
@@ -101,6 +102,8 @@ double CTdscdmaApcDorvanClass::MeasureExpectedTxPower(uint16_t uarfcn, int8_t ta
     const TdscdmaApcMeasurement measurement{uarfcn, targetDbm};
     double power = 0.0;
     Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &power);
+    JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_TDSCDMA_APC_FetchResult_r", power,
+                           kTxPowerReadingDbm);
     // The detector reads the transmission on air, so before it stops.
     if (pdReport != nullptr) {
         *pdReport = GetPdMeasurement();

@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -311,6 +312,11 @@ void CTdscdmaFhcClass::ExecuteEntry(TdscdmaFhcBandPlan& entry) {
     entry.txPowers.assign(static_cast<size_t>(plan.pointCount) * plan.txValuesPerPoint, 0.0);
     Calls().VANTIX_TDSCDMA_FHC_FetchResult_r(id, &plan, entry.txPowers.data(),
                                              static_cast<unsigned int>(entry.txPowers.size()));
+    // Every power is a number a transmitter gives before a record field is computed from it.
+    for (const double power : entry.txPowers) {
+        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_TDSCDMA_FHC_FetchResult_r", power,
+                               kTxPowerReadingDbm);
+    }
     EvaluateCalibrationResult(entry);
     Log(m_handleId, "---- %s end ----", name);
 }

@@ -8,6 +8,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/paired_item.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
@@ -377,7 +378,19 @@ void CWcdmaFhcClass::ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan) {
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
     auto result = std::make_unique<WcdmaFhcTesterResult>();
     Calls().VANTIX_WCDMA_FHC_FetchResult_r(static_cast<int>(m_handleId), &tester, result.get());
+    JudgeTesterPowers(tester, *result, "VANTIX_WCDMA_FHC_FetchResult_r");
     plan.SetTesterResult(*result);
+}
+
+void CWcdmaFhcClass::JudgeTesterPowers(const WcdmaFhcTesterPlan& plan,
+                                       const WcdmaFhcTesterResult& result, const char* call) {
+    // The measurements lie frequency by frequency, each with the plan's power steps.
+    const size_t measured = std::min<size_t>(
+        static_cast<size_t>(plan.powerSteps) * plan.frequencySteps, kWcdmaFhcTesterMeasurements);
+    for (size_t k = 0; k < measured; ++k) {
+        JudgeInstrumentReading(m_handleId, m_errorStatus, call, result.txDbm[k],
+                               kTxPowerReadingDbm);
+    }
 }
 
 void CWcdmaFhcClass::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {

@@ -55,6 +55,10 @@ class CWcdmaFhcClass : public IWcdmaFhcInterface {
     // the answer into the band plan.
     virtual void ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan);
     virtual void ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan);
+    // Every Tx power the instrument measured for the plan is a number a transmitter gives, or
+    // the sweep fails with 5011 naming the fetch before an evaluation computes a code from it.
+    void JudgeTesterPowers(const WcdmaFhcTesterPlan& plan, const WcdmaFhcTesterResult& result,
+                           const char* call);
     virtual void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan);
     virtual void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan);
     // The phone's calibration start and done flags around a sweep, when it takes them.

@@ -297,6 +297,8 @@ void CWcdmaFhcV3Class::ExecuteCombinedTesterFhcFetchResultCmd() {
         throw m_errorStatus;
     }
     for (size_t i = 0; i < m_plan.size() && i < kWcdmaFhcCombinedBands; ++i) {
+        JudgeTesterPowers(m_combinedTesterPlan->plans[i], result->results[i],
+                          "VANTIX_WCDMA_FHC_V3_FetchResult_r");
         m_plan[i].SetTesterResult(result->results[i]);
     }
 }

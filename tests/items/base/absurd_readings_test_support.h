@@ -5,7 +5,9 @@
 // the quantity taken away (a link's loss) and where it is the quantity added (a gain); a NaN
 // prints with its sign, so its text is not given.
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace QUORCalibrationLibrary {
 namespace reading_testing {
@@ -24,6 +26,14 @@ inline constexpr AbsurdValue kAbsurdValues[] = {
     {1e301, "-1e+301", "1e+301"},
     {-1e12, "1e+12", "-1e+12"},
 };
+
+// The start of the detail an instrument reading through a link of the absurd loss fails with,
+// "Call:<call>, Reading:<value>": an infinite loss against a finite cable loss reads as no
+// number, whose text is not given.
+inline std::string LossReadingStart(const char* call, const AbsurdValue& absurd) {
+    return std::string("Call:") + call +
+           ", Reading:" + (std::isfinite(absurd.value) ? absurd.asLoss : "");
+}
 
 }  // namespace reading_testing
 }  // namespace QUORCalibrationLibrary

@@ -488,6 +488,29 @@ TEST_F(C2kFhcQuassa, AbsurdDetectorReportsInTheSweepFailTheRunNamingTheCommand) 
     }
 }
 
+// A Tx link whose loss makes every power of the sweep absurd (no number, infinite, beyond any
+// transmitter): the fetch's readings fail the run with 5011 naming the call, before a PA gain
+// or coupler loss is computed from them; no PA table or coupler loss reaches the phone.
+TEST_F(C2kFhcQuassa, AbsurdTxPowersFailTheRunNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), mmc2k_testing::kTxPort, RF_PORT_TYPE_TX,
+                                 {{8000, absurd.value}});
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 5011u);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_C2K_FHC_FetchResult_r", absurd);
+        const std::string& detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kQuassaCouplerLossRecordType), 0u);
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 // An injected failure of any one phone or instrument call of the run ends it with a failure
 // status (the phone command's 4001) and nothing calibrated written.
 TEST_F(C2kFhcQuassa, AFailedCallEndsTheRun) {

@@ -339,6 +339,30 @@ TEST_F(C2kFhc, AbsurdReportsInTheSweepFailTheRunWithNothingWritten) {
     }
 }
 
+// A Tx link whose loss makes every power of the sweep absurd (no number, infinite, beyond any
+// transmitter): the fetch's readings fail the run with 5011 naming the call, before a PA gain
+// or coupler loss is computed from them; no calibrated table is written.
+TEST_F(C2kFhc, AbsurdTxPowersFailTheRunNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), mmc2k_testing::kTxPort, RF_PORT_TYPE_TX,
+                                 {{8000, absurd.value}});
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 5011u);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_C2K_FHC_FetchResult_r", absurd);
+        const std::string& detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        for (const unsigned int type : {kC2kPaControlRecordType, kC2kCouplerLossRecordType}) {
+            EXPECT_EQ(Written(0, type), 0u) << "record " << type;
+        }
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 TEST_F(C2kFhc, AFailedSweepCallEndsTheRun) {
     for (const char* call :
          {"QUOR_C2K_FhcStart_r", "VANTIX_C2K_FHC_PreSetting_r", "VANTIX_C2K_FHC_StartIteration_r",

@@ -448,6 +448,34 @@ TEST_F(MmC2kFhc, AbsurdReportsInTheSweepFailTheRunAndThePhoneKeepsTheIni) {
     }
 }
 
+// A Tx link whose loss makes every power of the sweep absurd (no number, infinite, beyond any
+// transmitter): the fetch's readings fail the run with 5011 naming the call, before a PA gain
+// or coupler loss is computed from them; the phone keeps the INI's Tx values.
+TEST_F(MmC2kFhc, AbsurdTxPowersFailTheRunNamingTheFetch) {
+    const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), mmc2k_testing::kTxPort, RF_PORT_TYPE_TX,
+                                 {{8000, absurd.value}});
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(RunFhc(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 5011u);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_C2K_FHC_FetchResult_r", absurd);
+        const std::string& detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        const Records after = PhoneRecords();
+        for (int level = 0; level < 8; ++level) {
+            EXPECT_EQ(after.tx[0][0].level[level].paGainDb, iniGains[level]) << level;
+        }
+        for (const double loss : after.tx[0][0].couplerLossDb) {
+            EXPECT_EQ(loss, 2.5);
+        }
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 // Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes
 // its levels' judgement.
 TEST_F(MmC2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "edge_apc_8pa_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace edge_testing {
@@ -126,6 +127,32 @@ TEST_F(EightLevelPaSubbandTest, NothingRunsWithoutTheSecondPhaseOrWithC0OutsideE
         EXPECT_NE(std::string(status.GetStatusText()).find("arfcn_C0_GSM"), std::string::npos);
     }
     EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
+}
+
+// A link whose loss makes every burst power absurd (no number, infinite, beyond any
+// transmitter): the first reading fails the weighting with 5011 naming the measurement, and
+// no weight moves.
+TEST_F(EightLevelPaSubbandTest, AbsurdBurstPowersFailTheWeightingNamingTheCall) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, absurd.value}, {19000, absurd.value}});
+        auto item = Prepared();
+        try {
+            item->SubbandCalibration();
+            ADD_FAILURE() << "no burst power was a measurement";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 5011);
+            const std::string reading = reading_testing::LossReadingStart(
+                "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r", absurd);
+            const std::string detail = status.GetDetail();
+            EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        }
+        EXPECT_GE(Sent("VANTIX_GGE_EDGE_APCDCOffset_Iteration_r"), 1u);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(item->RampTable(2).subband[s].highWeight, 4096) << s;
+            EXPECT_EQ(item->RampTable(2).subband[s].lowWeight, 4096) << s;
+        }
+    }
 }
 
 // The closed-loop phase's settling sweeps: with more than one PD frame and a phone that has

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "mmrf_fhc_v7_test_parts.h"
 #include "quorsim/control.h"
@@ -404,6 +405,25 @@ TEST_F(MmrfFhcCaV7ClassTest, AConfirmWithATxRouteMissingFailsWith3000) {
                         "REQ, RX GBG CNF) = (0, 0)"),
               1u);
     EXPECT_TRUE(tx_->evaluated.empty());
+}
+
+// A Tx link whose loss makes every power of the round absurd (no number, infinite, beyond any
+// transmitter): the fetch's readings fail the run with 5011 naming the call, and nothing is
+// evaluated from them.
+TEST_F(MmrfFhcCaV7ClassTest, AbsurdTxPowersFailTheRunNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, absurd.value}, {20000, absurd.value}});
+        tx_->evaluated.clear();
+        CMmrfFhcCaV7Class driver = Driver();
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), 5011);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_EN_FHC_CA_V7_FetchResult_r", absurd);
+        const std::string detail = driver.ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        EXPECT_TRUE(tx_->evaluated.empty());
+    }
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, ARouteThePhoneLacksLeavesTheInstrumentWithoutSignal) {

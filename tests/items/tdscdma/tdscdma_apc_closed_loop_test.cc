@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_apc_v3_class.h"
 #include "quorsim/tdscdma_tx.h"
@@ -268,6 +269,39 @@ TEST_F(TdscdmaApcClosedLoopTest, InitialValuesReachThePhone) {
     item.WriteCalibrationData();
     EXPECT_EQ(CalibrationData().ReadString(kTpcSections[1], "UPA Max Power Offset (dB)", ""),
               "1.50000");
+}
+
+// A Tx link whose loss makes a closed-loop transmission's power absurd (no number, infinite,
+// beyond any transmitter): the measurement fails with 5011 naming the fetch, before a detector
+// compensation or a maximum-power offset is computed from it.
+TEST_F(TdscdmaApcClosedLoopTest, AnAbsurdClosedLoopPowerFailsNamingTheFetch) {
+    UsePhone(kPdCalibration);
+    UseCfg(cfg_);
+    CTdscdmaApcDorvanClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    // The port and instrument set up for NV band 0, as the item's passes set them up.
+    item.SwitchAndConfigTxPort(0);
+    const TdscdmaApcPreSetting setting{5000.0, 1};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_PreSetting_r(Id(), &setting), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_ChangeBand_r(Id(), 0), 0);
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, RF_PORT_TYPE_TX, {{8000, absurd.value}});
+        int16_t report = 0;
+        try {
+            item.MeasureExpectedTxPower(kTxMid[0], 24, 0, &report);
+            ADD_FAILURE() << "the power was no measurement";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 5011);
+            const std::string reading =
+                reading_testing::LossReadingStart("VANTIX_TDSCDMA_APC_FetchResult_r", absurd);
+            const std::string detail = status.GetDetail();
+            EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        }
+    }
+    // The transmission was stopped on the way out.
+    EXPECT_EQ(Sent("ZEB_CAL_stop_r"), Sent("ZEB_CAL_apc_start_ex_r"));
 }
 
 // A failing phone or instrument call ends the item with a failure, never a pass; a detector

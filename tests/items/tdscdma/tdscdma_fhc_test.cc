@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_fhc_class.h"
 #include "quorsim/tdscdma_fhc.h"
@@ -341,6 +342,27 @@ TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerFailsBeforeTheWrite) {
     for (int band = 0; band < 2; ++band) {
         EXPECT_EQ(TxField(band, kMaxPowerDacAt), kMaxDac) << "the INI's, not a calibrated one";
         EXPECT_EQ(TxField(band, kPowerAt), std::trunc(32.0 * 20.75));
+    }
+}
+
+// A Tx link whose loss makes every power of the sequence absurd (no number, infinite, beyond
+// any transmitter): the fetch's readings fail the run with 5011 naming the call, and the phone
+// keeps the INI's Tx records.
+TEST_F(TdscdmaFhcTest, AbsurdTxPowersFailTheRunNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, RF_PORT_TYPE_TX, {{8000, absurd.value}});
+        auto item = RunFhc();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_TDSCDMA_FHC_FetchResult_r", absurd);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        for (int band = 0; band < 2; ++band) {
+            EXPECT_EQ(TxField(band, kMaxPowerDacAt), kMaxDac) << "the INI's, not a calibrated one";
+            EXPECT_EQ(TxField(band, kPowerAt), std::trunc(32.0 * 20.75));
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "items/wcdma/wcdma_agc_elna_class.h"
@@ -291,6 +292,31 @@ TEST_F(WcdmaFhcTest, ABenchLossBeyondTheLimitsFailsTheRun) {
     CWcdmaApcClass tx(handle_, id_, true);
     EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
     EXPECT_EQ(LastError().code, 4000u);
+}
+
+// A Tx link whose loss makes every power of the sweep absurd (no number, infinite, beyond any
+// transmitter): the fetch's readings fail the run with 5011 naming the call, and band 1's Tx
+// records got the initial values only.
+TEST_F(WcdmaFhcTest, AbsurdTxPowersFailTheSweepNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), wcdma_apc_testing::kTxPort, 0,
+                                 {{8000, absurd.value}, {20000, absurd.value}});
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        CWcdmaAgcClass rx(handle_, id_, true);
+        CWcdmaApcClass tx(handle_, id_, true);
+        EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+        EXPECT_EQ(LastError().code, 5011u);
+        const std::string reading =
+            reading_testing::LossReadingStart("VANTIX_WCDMA_FHC_FetchResult_r", absurd);
+        EXPECT_EQ(LastError().detail.rfind(reading, 0), 0u) << LastError().detail;
+        size_t writes = 0;
+        for (const std::string& fields : JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {
+            writes += fields.find("TXPAOCTLEV_BAND1_LID") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(writes, 1u);
+    }
 }
 
 TEST_F(WcdmaFhcTest, AnyOneFailingCallEndsTheRunWithAFailure) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
@@ -593,6 +594,36 @@ TEST_F(WcdmaFhcV3Test, ABenchLossBeyondTheLimitsFailsTheCheckAfterTheSweep) {
     EXPECT_EQ(LastError().code, 4000u);
     EXPECT_EQ(LastError().detail, "path loss(HPM)");
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
+}
+
+// A Tx link whose loss makes every power of the sweep absurd (no number, infinite, beyond any
+// transmitter), swept band by band and combined: the fetch's readings fail the run with 5011
+// naming the call, and nothing is evaluated into the phone's blocks.
+TEST_F(WcdmaFhcV3Test, AbsurdTxPowersFailTheSweepNamingTheFetch) {
+    const struct {
+        const char* texts;
+        const char* call;
+    } forms[] = {
+        {"", "VANTIX_WCDMA_FHC_FetchResult_r"},
+        {"[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n", "VANTIX_WCDMA_FHC_V3_FetchResult_r"},
+    };
+    for (const auto& form : forms) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(std::string(form.call) + " " + std::to_string(absurd.value));
+            TearDown();
+            SetUp();
+            UseTexts(form.texts);
+            quorsim::rf::SetTrueLoss(Id(), wcdma_apc_testing::kTxPort, 0,
+                                     {{8000, absurd.value}, {20000, absurd.value}});
+            quorsim::journal::Clear();
+            EXPECT_EQ(RunFhc(), 1u);
+            EXPECT_EQ(LastError().code, 5011u);
+            const std::string reading = reading_testing::LossReadingStart(form.call, absurd);
+            EXPECT_EQ(LastError().detail.rfind(reading, 0), 0u) << LastError().detail;
+            EXPECT_EQ(quorsim::journal::Count(form.call, Id()), 1u);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
+        }
+    }
 }
 
 TEST_F(WcdmaFhcV3Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {
