@@ -101,18 +101,39 @@ void CMultiRatTmsClass::SetupPaHeater() {
     }
 }
 
-void CMultiRatTmsClass::PaHeaterFormMissing(const char* rat) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
-                  m_generation);
-    Fail(3000, text, text);
+PaHeaterFailureTexts PaHeaterFormMissingTexts(uint8_t txType, uint16_t band, double power,
+                                              uint8_t generation) {
+    // The GSM line names the RAT in capitals and its detail does not; production-line log
+    // parsers read each as it is.
+    const char* line = "Nr";
+    const char* detail = "Nr";
+    if (txType == kTxTypeGsm) {
+        line = "GSM";
+        detail = "Gsm";
+    } else if (txType == kTxTypeWcdma) {
+        line = detail = "WCDMA";
+    } else if (txType == kTxTypeLte) {
+        line = detail = "Lte";
+    }
+    const auto compose = [&](const char* rat) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
+                      band, static_cast<int>(power), txType, generation);
+        return std::string(text);
+    };
+    return PaHeaterFailureTexts{compose(line), compose(detail)};
+}
+
+void CMultiRatTmsClass::PaHeaterFormMissing() {
+    const PaHeaterFailureTexts texts = PaHeaterFormMissingTexts(
+        m_settings.paTxType, m_settings.paBand, m_settings.paPower, m_generation);
+    Fail(3000, texts.line, texts.detail);
 }
 
 void CMultiRatTmsClass::SetupGsmPaHeater() {
     if (m_generation < 2 || m_generation > 7) {
-        PaHeaterFormMissing("Gsm");
+        PaHeaterFormMissing();
     }
     m_gsmRequest = RfMultiSlotTxExReq{};
     m_gsmRequest.arfcn = m_settings.gsmArfcn[m_settings.paBand - 1];
@@ -130,7 +151,7 @@ void CMultiRatTmsClass::SetupGsmPaHeater() {
 
 void CMultiRatTmsClass::SetupWcdmaPaHeater() {
     if (m_generation < 2 || m_generation > 7) {
-        PaHeaterFormMissing("WCDMA");
+        PaHeaterFormMissing();
     }
     m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), m_generation, m_settings.paBand,
                           m_settings.paPower, m_targetDac, m_targetCapId);
@@ -141,7 +162,7 @@ void CMultiRatTmsClass::SetupLtePaHeater() {
     // Generations 2 and 3 never come here: the AFC band's car-kit lookup refuses them before
     // the heaters are set up, and the item keeps no route data of theirs for a Tx route.
     if (m_generation < 4 || m_generation > 7) {
-        PaHeaterFormMissing("Lte");
+        PaHeaterFormMissing();
     }
     const uint8_t index = GetBandIndex(m_settings.paBand, 0);
     const S_LTE_BAND_RANGE_T range = GetBandFrequencyInfo(index, false);
@@ -161,7 +182,7 @@ void CMultiRatTmsClass::SetupLtePaHeater() {
 
 void CMultiRatTmsClass::SetupNrPaHeater() {
     if (m_generation < 5 || m_generation > 7) {
-        PaHeaterFormMissing("Nr");
+        PaHeaterFormMissing();
     }
     const S_NR_BAND_FREQUENCY_INFO_T range =
         CNrUtilityClass().GetBandFrequencyInfo(m_settings.paBand, false);

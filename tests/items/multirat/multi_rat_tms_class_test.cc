@@ -511,6 +511,37 @@ TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
     }
 }
 
+// A PA heater whose modem generation has no request form for its RAT: the line logged and
+// the error's detail, word for word as a log parser reads them; the GSM line and its detail
+// spell the RAT differently.
+TEST(CoTmsPaHeaterTextsTest, AMissingRequestFormNamesTheRatItsBandPowerAndGeneration) {
+    struct Case {
+        uint8_t txType;
+        uint16_t band;
+        double power;
+        uint8_t generation;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {2, 3, 30.0, 8, "Set GSM PA heater fail!! (band: 3, txPower: 30, txType: 2, Gen: 8",
+         "Set Gsm PA heater fail!! (band: 3, txPower: 30, txType: 2, Gen: 8"},
+        {3, 1, 24.0, 1, "Set WCDMA PA heater fail!! (band: 1, txPower: 24, txType: 3, Gen: 1",
+         "Set WCDMA PA heater fail!! (band: 1, txPower: 24, txType: 3, Gen: 1"},
+        {4, 41, -5.0, 0, "Set Lte PA heater fail!! (band: 41, txPower: -5, txType: 4, Gen: 0",
+         "Set Lte PA heater fail!! (band: 41, txPower: -5, txType: 4, Gen: 0"},
+        {5, 78, 23.0, 4, "Set Nr PA heater fail!! (band: 78, txPower: 23, txType: 5, Gen: 4",
+         "Set Nr PA heater fail!! (band: 78, txPower: 23, txType: 5, Gen: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PaHeaterFailureTexts texts =
+            PaHeaterFormMissingTexts(c.txType, c.band, c.power, c.generation);
+        EXPECT_EQ(texts.line, c.line);
+        EXPECT_EQ(texts.detail, c.detail);
+    }
+}
+
 // The phase's points: heating keeps rising samples a step apart from index 0, cooling falling
 // ones from the end; the thermistor reading refuses what is no temperature.
 TEST(CoTmsPointsTest, PhasesKeepTheirPointsInRisingOrder) {
