@@ -210,9 +210,14 @@ void CMultiRatTmsClass::SetupNrPaHeater() {
 void CMultiRatTmsClass::TurnOnPaHeaterTx() {
     const int id = static_cast<int>(ItemHandleId());
     if (m_settings.paTxType == kTxTypeGsm) {
-        Calls().QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(ItemHandleId(), "g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r (%d) %s",
+                         answer, TargetErrorText(answer));
+            })
+            .QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
     } else if (m_settings.paTxType == kTxTypeWcdma) {
-        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus());
+        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus(), "g_quorApi->API_QUOR_3Grf_TxDpchV7_r");
     } else if (m_settings.paTxType == kTxTypeLte) {
         unsigned char status = 0;
         Calls()
@@ -246,21 +251,31 @@ void CMultiRatTmsClass::TurnOnPaHeaterTx() {
 
 void CMultiRatTmsClass::StopRfTx() {
     const uint32_t id = ItemHandleId();
+    const int handle = static_cast<int>(id);
     Log(id, "CMultiRatTmsClass::StopRfTx()");
-    const auto failed = [id](int32_t) {
-        LogError(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    // A refused stop is fatal in the log and fails with the command's name alone.
+    const auto failed = [this, id](const char* command) {
+        return [this, id, command](int32_t) {
+            LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+            ItemStatus().SetError(4001, command);
+            throw ItemStatus();
+        };
     };
     if (m_settings.paTxType == kTxTypeGsm) {
-        Calls().WithFailureAction(failed).QUOR_Rf_Stop_Ex_r(static_cast<int>(id),
-                                                            kGsmStopTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("g_quorApi->API_QUOR_Rf_Stop_Ex_r"))
+            .QUOR_Rf_Stop_Ex_r(handle, kGsmStopTimeoutMs);
     } else if (m_settings.paTxType == kTxTypeWcdma) {
-        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed), id);
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed("g_quorApi->API_QUOR_3Grf_TestStop_r")),
+                           id);
     } else if (m_settings.paTxType == kTxTypeLte) {
-        Calls().WithFailureAction(failed).QUOR_ERf_StopTestMode_r(static_cast<int>(id),
-                                                                  kLongTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("QUOR_ERf_StopTestMode_r"))
+            .QUOR_ERf_StopTestMode_r(handle, kLongTimeoutMs);
     } else if (m_settings.paTxType == kTxTypeNr) {
-        Calls().WithFailureAction(failed).QUOR_NRf_TestStop_V7_r(static_cast<int>(id),
-                                                                 kCommandTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("QUOR_NRf_TestStop_V7_r"))
+            .QUOR_NRf_TestStop_V7_r(handle, kCommandTimeoutMs);
     }
     m_paOn = false;
 }

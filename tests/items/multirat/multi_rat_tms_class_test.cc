@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/co_tms_points.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/multirat/multi_rat_tms_class.h"
@@ -508,6 +509,93 @@ TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
         EXPECT_EQ(code_, 4004);
         EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
         EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    }
+}
+
+// A PA heater transmission or stop the phone refuses: the line a log parser reads, the
+// error and its detail, for each RAT's heater; the heaters are off afterwards. A stop's
+// detail is the command's name alone.
+TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDetail) {
+    struct Case {
+        const char* txType;
+        const char* band;
+        uint32_t rat;
+        const char* refused;
+        // The refused call's nth use after the first heater transmission; 0: its first use.
+        bool afterTransmission;
+        int level;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"2", "1", 0, "QUOR_Rf_MultiSlot_TX_Ex1_r", false, LOG_LEVEL_ERROR,
+         "g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r (1) ",
+         "Command:g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r, ReturnCode:1"},
+        {"2", "3", 0, "QUOR_Rf_Stop_Ex_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)",
+         "g_quorApi->API_QUOR_Rf_Stop_Ex_r"},
+        {"3", "1", 0, "QUOR_3Grf_TxDpchV7_r", false, LOG_LEVEL_ERROR,
+         "g_quorApi->API_QUOR_3Grf_TxDpchV7_r (1) ", nullptr},
+        {"3", "1", 0, "QUOR_3Grf_TestStop_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)",
+         "g_quorApi->API_QUOR_3Grf_TestStop_r"},
+        {"4", "5", 0, "QUOR_ERf_StopTestMode_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)", "QUOR_ERf_StopTestMode_r"},
+        {"5", "1", 1, "QUOR_NRf_TestStop_V7_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)", "QUOR_NRf_TestStop_V7_r"},
+    };
+    const std::set<std::string> transmissions = {
+        "QUOR_Rf_MultiSlot_TX_Ex1_r", "QUOR_3Grf_TxDpchV7_r",  "QUOR_3Grf_TxDpch_r",
+        "QUOR_ERf_TxPusch_V5_r",      "QUOR_ERf_TxPusch_V2_r", "QUOR_NRf_TxPusch_V7_r",
+        "QUOR_NRf_TxPusch_V8"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Tx type ") + c.txType + ", " + c.refused);
+        const std::map<std::string, std::string> keys = {{"PMIC_HEATER_ON", "N"},
+                                                         {"PA_HEATER_ON", "Y"},
+                                                         {"TX_PA_TX_TYPE", c.txType},
+                                                         {"TX_PA_Band", c.band}};
+        const auto setUp = [&] {
+            TearDown();
+            SetUp();
+            UseCfg(Cfg(keys));
+            // The NR item's tone is the multi-mode single tone.
+            Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        };
+        setUp();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(c.rat), 0u) << code_ << " " << detail_;
+        // Which use of the refused call is the heater's own.
+        unsigned int nth = 0;
+        unsigned int uses = 0;
+        bool transmitted = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            transmitted = transmitted || transmissions.count(entry.function) != 0;
+            if (entry.function == c.refused) {
+                ++uses;
+                if (nth == 0 && (transmitted || !c.afterTransmission)) {
+                    nth = uses;
+                }
+            }
+        }
+        ASSERT_NE(nth, 0u) << "the heater never used " << c.refused;
+
+        setUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.refused;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(c.rat), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        EXPECT_EQ(code_, 4001);
+        if (c.detail != nullptr) {
+            EXPECT_EQ(detail_, c.detail);
+        } else {
+            EXPECT_NE(detail_.find(c.refused), std::string::npos) << detail_;
+        }
+        EXPECT_EQ(log.Count(c.level, c.line), 1u) << c.line;
+        ExpectHeatersOff();
     }
 }
 
