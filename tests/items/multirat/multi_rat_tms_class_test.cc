@@ -599,6 +599,51 @@ TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDe
     }
 }
 
+// A refused measurement command (the temperature query, the tone, the Rx trigger's query)
+// logs and details the command the way the platform's API table names it; the heaters end off.
+TEST_F(MultiRatTmsTest, ARefusedMeasurementNamesTheCommandOfThePlatformsApiTable) {
+    struct Case {
+        const char* command;
+        uint32_t rat;
+        bool auxAdc;
+        bool rxTrigger;
+    };
+    const Case cases[] = {
+        {"QUOR_ERf_QueryTempAuxAdc_r", 0, true, false},
+        {"QUOR_ERf_AfcSingleToneTx_r", 0, false, false},
+        {"QUOR_MMRf_AfcSingleToneTx_r", 1, false, false},
+        {"QUOR_MMRf_Query_RxCotms_FoeAndDegreeC_r", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        if (c.auxAdc) {
+            Phone().mmrf.items[kMmrfItemTmsDegree] = 0;
+        }
+        std::map<std::string, std::string> keys;
+        if (c.rxTrigger) {
+            Phone().mmrf.items[kMmrfItemRxCoTms] = 0x1 | 0x4;
+            keys["Tms_Rx_Trigger_Mode"] = "1";
+        }
+        UseCfg(Cfg(keys));
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.nthCall = 2;
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(c.rat), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the command was used twice";
+        const std::string name = std::string("g_quorApi->API_") + c.command;
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, "Command:" + name + ", ReturnCode:1");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, name + ": (1)"), 1u);
+        ExpectHeatersOff();
+    }
+}
+
 // A PA heater whose modem generation has no request form for its RAT: the line logged and
 // the error's detail, word for word as a log parser reads them; the GSM line and its detail
 // spell the RAT differently.
