@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -229,6 +230,30 @@ TEST_F(TdscdmaFhcTest, TwoPaModesLogTheMaximumPowerOffsetFromItsParts) {
         EXPECT_NEAR(v[0], v[1] - v[2] + (v[3] - v[4] - 1.0) + v[5], 1.0 / 32.0 + 1e-6);
         EXPECT_NEAR(v[0] * 32.0, static_cast<double>(TxField(band, kMaxPowerAt)), 1e-4)
             << "the offset the phone holds";
+    }
+}
+
+// The Rx evaluation lists each band's sub-band maxima and its measuring UARFCNs, six
+// characters and a comma each; the older chips (1 to 3) say that their evaluation is the old
+// one.
+TEST_F(TdscdmaFhcTest, TheRxEvaluationListsTheBandsUarfcnsAndNamesTheOldChips) {
+    for (const uint16_t chip : {2, 4}) {
+        SCOPED_TRACE(chip);
+        phone_.basebandChipId = chip;
+        DescribePhone();
+        testing_support::CapturedLog log;
+        RunFhc();
+        ASSERT_EQ(result_, 0u) << rx_->ErrorStatus().GetDetail();
+        const std::vector<std::string> texts = log.TextsOf(Id());
+        const auto count = [&](const std::string& line) {
+            return std::count(texts.begin(), texts.end(), line);
+        };
+        EXPECT_EQ(count("Max UARFCN:   9400,  9500,  9700,"), 1);
+        EXPECT_EQ(count("    UARFCN:   9327,  9450,  9573,"), 1);
+        EXPECT_EQ(count("Max UARFCN:  10070, 10100, 10130,"), 1);
+        EXPECT_EQ(count("    UARFCN:  10062, 10085, 10110,"), 1);
+        EXPECT_EQ(count("ZEB old EvaluateAgcCalibrationResult"), chip == 2 ? 2 : 0)
+            << "once per band on an old chip";
     }
 }
 
