@@ -257,6 +257,30 @@ TEST_F(TdscdmaFhcTest, TheRxEvaluationListsTheBandsUarfcnsAndNamesTheOldChips) {
     }
 }
 
+// A newer chip's plan in the log: the Rx steps' LNA modes in descending pairs with their
+// configured RF gain indices, and the first five Tx target powers (the closed-loop item's
+// wanted power and its two switching targets, the rest unused).
+TEST_F(TdscdmaFhcTest, ANewerChipsPlanIsLoggedStepByStep) {
+    phone_.rfChipId = 2;
+    DescribePhone();
+    const std::string modes = "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
+    ASSERT_NE(cfg_.find(modes), std::string::npos);
+    cfg_.replace(cfg_.find(modes), modes.size(),
+                 modes +
+                     "TDSCDMA_RSSI_RF_GAIN_INDEX_HIGH_MODE=73\nTDSCDMA_RSSI_RF_GAIN_INDEX_MID_MODE="
+                     "52\nTDSCDMA_RSSI_RF_GAIN_INDEX_LOW_MODE=21\n");
+    testing_support::CapturedLog log;
+    auto item = RunFhc<CTdscdmaApcDorvanClass>();
+    ASSERT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+    const std::vector<std::string> texts = log.TextsOf(Id());
+    const auto count = [&](const std::string& line) {
+        return std::count(texts.begin(), texts.end(), line);
+    };
+    EXPECT_EQ(count("agc_mode_list:  2, 2, 1, 1, 0, 0,"), 2) << "one per band";
+    EXPECT_EQ(count("rf_gain:  21, 21, 52, 52, 73, 73,"), 2);
+    EXPECT_EQ(count("pow_list:  24, 12, 11, 0, 0,"), 2);
+}
+
 // The phone's start and result commands by its baseband chip, NVRAM version and LNA levels.
 TEST_F(TdscdmaFhcTest, CommandsFollowTheChips) {
     struct Case {
