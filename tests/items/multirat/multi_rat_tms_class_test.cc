@@ -599,6 +599,41 @@ TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDe
     }
 }
 
+// The GSM PA heater: each band 1 to 4 bursts on its own configured channel, slots 0 to 3,
+// at power control level 5 in the two low bands and 0 in the two high ones, with the training
+// sequence of the GSM settings and the handle's AFC DAC; the burst heats only while the item
+// waits and is stopped before every point.
+TEST_F(MultiRatTmsTest, TheGsmPaHeaterBurstsOnItsBandsChannelAtItsTopLevel) {
+    const char* arfcns[4] = {"190", "62", "698", "661"};
+    const int levels[4] = {5, 5, 0, 0};
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PMIC_HEATER_ON", "N"},
+                    {"PA_HEATER_ON", "Y"},
+                    {"TX_PA_TX_TYPE", "2"},
+                    {"TX_PA_Band", std::to_string(band)},
+                    {"arfcn_C0_GSM850", arfcns[0]},
+                    {"arfcn_C0_GSM", arfcns[1]},
+                    {"arfcn_C0_DCS", arfcns[2]},
+                    {"arfcn_C0_PCS", arfcns[3]}}) +
+               "[TX PCL table]\nTSC=3\n");
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::vector<std::string> bursts = FieldsOf("QUOR_Rf_MultiSlot_TX_Ex1_r");
+        ASSERT_EQ(bursts.size(), 2u) << "one burst before each point";
+        const std::string expected = std::string("arfcn=") + arfcns[band - 1] +
+                                     " tsc=3 slots=15 pcl=" + std::to_string(levels[band - 1]) +
+                                     " afcDac=" + std::to_string(static_cast<int>(Phone().afcDac));
+        for (const std::string& burst : bursts) {
+            EXPECT_NE(burst.find(expected), std::string::npos) << burst;
+        }
+        EXPECT_EQ(Sent("QUOR_Rf_Stop_Ex_r"), 2u);
+        ExpectHeatersOff();
+    }
+}
+
 // A refused measurement command (the temperature query, the tone, the Rx trigger's query)
 // logs and details the command the way the platform's API table names it; the heaters end off.
 TEST_F(MultiRatTmsTest, ARefusedMeasurementNamesTheCommandOfThePlatformsApiTable) {
