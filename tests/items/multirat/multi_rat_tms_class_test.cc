@@ -526,8 +526,13 @@ TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDe
         int level;
         const char* line;
         const char* detail;
+        // A further plain line, where there is one.
+        const char* hint = nullptr;
     };
     const Case cases[] = {
+        {"4", "5", 0, "QUOR_ERf_TxPusch_V5_r", false, LOG_LEVEL_ERROR, "QUOR_ERf_TxPusch (1) ",
+         "Command:g_quorApi->API_QUOR_ERf_TxPusch_V5_r, ReturnCode:1",
+         "Status Code = 0, please upgrade target sw version!"},
         {"2", "1", 0, "QUOR_Rf_MultiSlot_TX_Ex1_r", false, LOG_LEVEL_ERROR,
          "g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r (1) ",
          "Command:g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r, ReturnCode:1"},
@@ -595,6 +600,9 @@ TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDe
             EXPECT_NE(detail_.find(c.refused), std::string::npos) << detail_;
         }
         EXPECT_EQ(log.Count(c.level, c.line), 1u) << c.line;
+        if (c.hint != nullptr) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, c.hint), 1u) << c.hint;
+        }
         ExpectHeatersOff();
     }
 }
