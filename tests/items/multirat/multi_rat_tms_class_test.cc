@@ -21,6 +21,7 @@
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "quorsim/co_clock.h"
+#include "quorsim/wcdma_nsft.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -497,6 +498,25 @@ TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
     ExpectHeatersOff();
+
+    // A DPCH the phone answers without confirming: the run fails on the V7 command with its
+    // status in the line.
+    TearDown();
+    SetUp();
+    UseCfg(Cfg(wcdma));
+    quorsim::WcdmaNsftFaults faults;
+    faults.dpchNotConfirmed = true;
+    quorsim::wcdma_nsft::SetFaults(Id(), faults);
+    {
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_NE(detail_.find("QUOR_3Grf_TxDpchV7_r"), std::string::npos) << detail_;
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "g_quorApi->API_QUOR_3Grf_TxDpchV7_r (0) "), 1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, ", Status Code = 0.(Success status code = 1)"), 1u);
+        ExpectHeatersOff();
+    }
+    quorsim::wcdma_nsft::SetFaults(Id(), quorsim::WcdmaNsftFaults{});
 
     for (const char* band : {"2", "0", "33"}) {
         SCOPED_TRACE(band);
