@@ -74,7 +74,7 @@ void CoTmsWcdmaHeater::Prepare(IItemHandle& owner, const CheckedCalls& calls, ui
     m_request = std::move(request);
 }
 
-void CoTmsWcdmaHeater::Start(uint32_t handleId, CQuorErrorStatus& status) {
+void CoTmsWcdmaHeater::Start(uint32_t handleId, CQuorErrorStatus& status, const char* lineCommand) {
     const int handle = static_cast<int>(handleId);
     const char* command = m_v7 ? "QUOR_3Grf_TxDpchV7_r" : "QUOR_3Grf_TxDpch_r";
     int32_t answer = 0;
@@ -99,8 +99,9 @@ void CoTmsWcdmaHeater::Start(uint32_t handleId, CQuorErrorStatus& status) {
         confirmed = confirm.ok;
     }
     if (answer != 0 || confirmed == 0) {
-        LogError(handleId, "%s (%d) %s, Status Code = %d.(Success status code = 1)", command,
-                 answer, TargetErrorText(answer), confirmed);
+        LogError(handleId, "%s (%d) %s, Status Code = %d.(Success status code = 1)",
+                 lineCommand != nullptr ? lineCommand : command, answer, TargetErrorText(answer),
+                 confirmed);
         status.SetError(4001, ErrorDetailCommand(command, answer).c_str());
         throw status;
     }

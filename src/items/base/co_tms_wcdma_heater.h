@@ -27,8 +27,10 @@ class CoTmsWcdmaHeater {
                  uint32_t capId);
     bool Prepared() const { return m_request != nullptr; }
     // Puts the DPCH on air. The phone must answer 0 and a confirm status other than 0; else
-    // the status is set to 4001 with the command and thrown.
-    void Start(uint32_t handleId, CQuorErrorStatus& status);
+    // the status is set to 4001 with the command and thrown. The error line names
+    // `lineCommand` where the item gives one (its line names one command for every
+    // generation), else the command used.
+    void Start(uint32_t handleId, CQuorErrorStatus& status, const char* lineCommand = nullptr);
     // Leaves the UBIN mode (a refusal is only logged), stops the WCDMA test through `calls`
     // and lets the phone settle.
     void Stop(const CheckedCalls& calls, uint32_t handleId);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/config/config_rows.h"
+#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_check.h"
@@ -116,13 +116,13 @@ void CMultiRatTmsClass::Fail(int32_t code, const std::string& line, const std::s
 }
 
 void CMultiRatTmsClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    LogError(ItemHandleId(), "%s: (%d)%s", command, static_cast<int>(result),
-             TargetErrorText(result));
-    // The co-TMS commands go out through the platform's API table, and their 4001 detail names
-    // them the way the line's tools look them up there.
+    // The co-TMS commands go out through the platform's API table, and their error line and
+    // 4001 detail name them the way the line's tools look them up there.
     const std::string name = std::strncmp(command, "QUOR_", 5) == 0
                                  ? std::string("g_quorApi->API_") + command
                                  : std::string(command);
+    LogError(ItemHandleId(), "%s: (%d)%s", name.c_str(), static_cast<int>(result),
+             TargetErrorText(result));
     ItemStatus().SetError(4001, ErrorDetailCommand(name.c_str(), static_cast<int>(result)).c_str());
     throw ItemStatus();
 }

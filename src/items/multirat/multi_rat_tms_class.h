@@ -26,6 +26,16 @@
 
 namespace QUORCalibrationLibrary {
 
+// What a PA heater of Tx type 2 (GSM), 3 (WCDMA), 4 (LTE) or 5 (NR) logs and what its error
+// 3000 carries when the modem generation has no request form for the RAT; the power is
+// printed as a whole number.
+struct PaHeaterFailureTexts {
+    std::string line;
+    std::string detail;
+};
+PaHeaterFailureTexts PaHeaterFormMissingTexts(uint8_t txType, uint16_t band, double power,
+                                              uint8_t generation);
+
 class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
   public:
     // ratIndex 0 LTE, 1 NR.
@@ -82,7 +92,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     void SetupWcdmaPaHeater();
     void SetupLtePaHeater();
     void SetupNrPaHeater();
-    [[noreturn]] void PaHeaterFormMissing(const char* rat);
+    [[noreturn]] void PaHeaterFormMissing();
     void TurnOnPaHeaterTx();
     void StopRfTx();
     void SetupPmicHeater();

@@ -101,18 +101,39 @@ void CMultiRatTmsClass::SetupPaHeater() {
     }
 }
 
-void CMultiRatTmsClass::PaHeaterFormMissing(const char* rat) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
-                  m_generation);
-    Fail(3000, text, text);
+PaHeaterFailureTexts PaHeaterFormMissingTexts(uint8_t txType, uint16_t band, double power,
+                                              uint8_t generation) {
+    // The GSM line names the RAT in capitals and its detail does not; production-line log
+    // parsers read each as it is.
+    const char* line = "Nr";
+    const char* detail = "Nr";
+    if (txType == kTxTypeGsm) {
+        line = "GSM";
+        detail = "Gsm";
+    } else if (txType == kTxTypeWcdma) {
+        line = detail = "WCDMA";
+    } else if (txType == kTxTypeLte) {
+        line = detail = "Lte";
+    }
+    const auto compose = [&](const char* rat) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
+                      band, static_cast<int>(power), txType, generation);
+        return std::string(text);
+    };
+    return PaHeaterFailureTexts{compose(line), compose(detail)};
+}
+
+void CMultiRatTmsClass::PaHeaterFormMissing() {
+    const PaHeaterFailureTexts texts = PaHeaterFormMissingTexts(
+        m_settings.paTxType, m_settings.paBand, m_settings.paPower, m_generation);
+    Fail(3000, texts.line, texts.detail);
 }
 
 void CMultiRatTmsClass::SetupGsmPaHeater() {
     if (m_generation < 2 || m_generation > 7) {
-        PaHeaterFormMissing("Gsm");
+        PaHeaterFormMissing();
     }
     m_gsmRequest = RfMultiSlotTxExReq{};
     m_gsmRequest.arfcn = m_settings.gsmArfcn[m_settings.paBand - 1];
@@ -130,7 +151,7 @@ void CMultiRatTmsClass::SetupGsmPaHeater() {
 
 void CMultiRatTmsClass::SetupWcdmaPaHeater() {
     if (m_generation < 2 || m_generation > 7) {
-        PaHeaterFormMissing("WCDMA");
+        PaHeaterFormMissing();
     }
     m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), m_generation, m_settings.paBand,
                           m_settings.paPower, m_targetDac, m_targetCapId);
@@ -141,7 +162,7 @@ void CMultiRatTmsClass::SetupLtePaHeater() {
     // Generations 2 and 3 never come here: the AFC band's car-kit lookup refuses them before
     // the heaters are set up, and the item keeps no route data of theirs for a Tx route.
     if (m_generation < 4 || m_generation > 7) {
-        PaHeaterFormMissing("Lte");
+        PaHeaterFormMissing();
     }
     const uint8_t index = GetBandIndex(m_settings.paBand, 0);
     const S_LTE_BAND_RANGE_T range = GetBandFrequencyInfo(index, false);
@@ -161,7 +182,7 @@ void CMultiRatTmsClass::SetupLtePaHeater() {
 
 void CMultiRatTmsClass::SetupNrPaHeater() {
     if (m_generation < 5 || m_generation > 7) {
-        PaHeaterFormMissing("Nr");
+        PaHeaterFormMissing();
     }
     const S_NR_BAND_FREQUENCY_INFO_T range =
         CNrUtilityClass().GetBandFrequencyInfo(m_settings.paBand, false);
@@ -189,9 +210,14 @@ void CMultiRatTmsClass::SetupNrPaHeater() {
 void CMultiRatTmsClass::TurnOnPaHeaterTx() {
     const int id = static_cast<int>(ItemHandleId());
     if (m_settings.paTxType == kTxTypeGsm) {
-        Calls().QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(ItemHandleId(), "g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r (%d) %s",
+                         answer, TargetErrorText(answer));
+            })
+            .QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
     } else if (m_settings.paTxType == kTxTypeWcdma) {
-        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus());
+        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus(), "g_quorApi->API_QUOR_3Grf_TxDpchV7_r");
     } else if (m_settings.paTxType == kTxTypeLte) {
         unsigned char status = 0;
         Calls()
@@ -225,21 +251,31 @@ void CMultiRatTmsClass::TurnOnPaHeaterTx() {
 
 void CMultiRatTmsClass::StopRfTx() {
     const uint32_t id = ItemHandleId();
+    const int handle = static_cast<int>(id);
     Log(id, "CMultiRatTmsClass::StopRfTx()");
-    const auto failed = [id](int32_t) {
-        LogError(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    // A refused stop is fatal in the log and fails with the command's name alone.
+    const auto failed = [this, id](const char* command) {
+        return [this, id, command](int32_t) {
+            LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+            ItemStatus().SetError(4001, command);
+            throw ItemStatus();
+        };
     };
     if (m_settings.paTxType == kTxTypeGsm) {
-        Calls().WithFailureAction(failed).QUOR_Rf_Stop_Ex_r(static_cast<int>(id),
-                                                            kGsmStopTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("g_quorApi->API_QUOR_Rf_Stop_Ex_r"))
+            .QUOR_Rf_Stop_Ex_r(handle, kGsmStopTimeoutMs);
     } else if (m_settings.paTxType == kTxTypeWcdma) {
-        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed), id);
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed("g_quorApi->API_QUOR_3Grf_TestStop_r")),
+                           id);
     } else if (m_settings.paTxType == kTxTypeLte) {
-        Calls().WithFailureAction(failed).QUOR_ERf_StopTestMode_r(static_cast<int>(id),
-                                                                  kLongTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("QUOR_ERf_StopTestMode_r"))
+            .QUOR_ERf_StopTestMode_r(handle, kLongTimeoutMs);
     } else if (m_settings.paTxType == kTxTypeNr) {
-        Calls().WithFailureAction(failed).QUOR_NRf_TestStop_V7_r(static_cast<int>(id),
-                                                                 kCommandTimeoutMs);
+        Calls()
+            .WithFailureAction(failed("QUOR_NRf_TestStop_V7_r"))
+            .QUOR_NRf_TestStop_V7_r(handle, kCommandTimeoutMs);
     }
     m_paOn = false;
 }

@@ -611,6 +611,21 @@ void CTdscdmaAgcClass::EvaluateAgcCalibrationResult(TdscdmaFhcBandPlan& entry) {
     Log(m_handleId, "CTdscdmaAgcClass::EvaluateAgcCalibrationResult()");
     const uint32_t band = entry.nvBand;
     TdscdmaPathLossRecord& record = m_records[band];
+    const auto listed = [](const std::string& list, int value) {
+        char item[16];
+        std::snprintf(item, sizeof item, "%6d,", value);
+        return list + item;
+    };
+    std::string maxima;
+    for (uint32_t s = 0; record.SubbandMax(s) != 0; ++s) {
+        maxima = listed(maxima, record.SubbandMax(s));
+    }
+    std::string measured;
+    for (uint32_t p = 0; p < entry.pointCount; ++p) {
+        measured = listed(measured, entry.uarfcn[p]);
+    }
+    Log(m_handleId, "Max UARFCN: %s", maxima.c_str());
+    Log(m_handleId, "    UARFCN: %s", measured.c_str());
     int32_t pccpch = 0;
     if (HasCapability(kTdscdmaPathlossRscp)) {
         pccpch = ReadSpecificSettings(m_handleId, m_errorStatus).pccpchCalDb;
@@ -620,6 +635,9 @@ void CTdscdmaAgcClass::EvaluateAgcCalibrationResult(TdscdmaFhcBandPlan& entry) {
     }
     Log(m_handleId, "S_VANTIX_TDSCDMA_SPECIFIC_SETTINGS_T.iPCCPCH_CAL = %d", pccpch);
     const bool old = IsBasebandChipOld();
+    if (old) {
+        Log(m_handleId, "ZEB old EvaluateAgcCalibrationResult");
+    }
     const uint32_t modes = entry.rxLnaModeCount;
     const uint32_t steps = entry.rxStepsPerPoint;
     for (uint32_t mode = 0; mode < modes; ++mode) {

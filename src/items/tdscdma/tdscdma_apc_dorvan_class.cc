@@ -454,15 +454,25 @@ void CTdscdmaApcDorvanClass::ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPla
 }
 
 void CTdscdmaApcDorvanClass::EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle,
-                                                  double step, bool calibratePd) {
+                                                  uint32_t paModes, double step, bool calibratePd) {
     const uint32_t band = entry.nvBand;
     TdscdmaTxDacRecord& record = m_records[band];
     const double wanted = WantedPower(band);
     const double maximum = entry.TxValue(middle, 0);
     Log(m_handleId, "Power, PA high mode = %f", maximum);
+    if (paModes > 1) {
+        Log(m_handleId, "Power, PA mid mode = %f", entry.TxValue(middle, 4));
+    }
     record.maxPower = TdscdmaX32(step + (wanted - maximum) + m_wantedPowerOffset[band]);
-    Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted, maximum,
-        m_wantedPowerOffset[band]);
+    if (paModes == 2) {
+        // The line shows the switching step's two powers it is made of.
+        Log(m_handleId, "Max Power Offest: %f = %f - %f + (%f - %f - 1.0) + %f",
+            record.maxPower / 32.0, wanted, maximum, entry.TxValue(middle, 2),
+            entry.TxValue(middle, 4), m_wantedPowerOffset[band]);
+    } else {
+        Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted,
+            maximum, m_wantedPowerOffset[band]);
+    }
     if (calibratePd && IsPdCalibrationOn()) {
         SetPdCompensationByPoint(band, EvaluatePdCompensation(maximum, entry.PdValue(middle, 0)),
                                  0);
@@ -472,7 +482,6 @@ void CTdscdmaApcDorvanClass::EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uin
 double CTdscdmaApcDorvanClass::EvaluateHighSwitching(TdscdmaFhcBandPlan& entry, uint32_t middle) {
     TdscdmaTxDacRecord& record = m_records[entry.nvBand];
     const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
-    Log(m_handleId, "Power, PA mid mode = %f", entry.TxValue(middle, 4));
     record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
     return step;
 }
@@ -480,13 +489,13 @@ double CTdscdmaApcDorvanClass::EvaluateHighSwitching(TdscdmaFhcBandPlan& entry, 
 void CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                                 uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult()");
-    EvaluateMaximumPower(entry, middle, 0.0, true);
+    EvaluateMaximumPower(entry, middle, 1, 0.0, true);
 }
 
 void CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                                 uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult()");
-    EvaluateMaximumPower(entry, middle, EvaluateHighSwitching(entry, middle), true);
+    EvaluateMaximumPower(entry, middle, 2, EvaluateHighSwitching(entry, middle), true);
 }
 
 void CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
@@ -497,7 +506,7 @@ void CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBand
     const double lowStep = entry.TxValue(middle, 6) - entry.TxValue(middle, 8) - 1.0;
     record.power[kLow][0] =
         static_cast<int16_t>(std::trunc(record.power[kLow][0] - lowStep * 32.0));
-    EvaluateMaximumPower(entry, middle, step, false);
+    EvaluateMaximumPower(entry, middle, 3, step, false);
 }
 
 void CTdscdmaApcDorvanClass::SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes,

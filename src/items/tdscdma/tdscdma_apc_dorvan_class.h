@@ -80,9 +80,9 @@ class CTdscdmaApcDorvanClass : public CTdscdmaApcClass {
   private:
     // The maximum-power offset and, with `calibratePd` and detector calibration, the middle
     // point's detector compensation from the maximum-power step; `step` is what the switching
-    // steps add.
-    void EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle, double step,
-                              bool calibratePd);
+    // steps of a plan of `paModes` modes add.
+    void EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle, uint32_t paModes,
+                              double step, bool calibratePd);
     // The high first power moved by the high-to-middle switching step; the step.
     double EvaluateHighSwitching(TdscdmaFhcBandPlan& entry, uint32_t middle);
     void FirstPass(uint32_t band);

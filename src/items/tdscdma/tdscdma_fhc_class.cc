@@ -183,14 +183,21 @@ void CTdscdmaFhcClass::ArrangeEntry(TdscdmaFhcBandPlan& entry, bool retuneBySing
     if (IsBasebandChipOld()) {
         return;
     }
+    // Each list item is the value after a space, then a comma.
+    const auto listed = [](const auto* values, size_t count) {
+        std::string list;
+        for (size_t i = 0; i < count; ++i) {
+            list += " " + std::to_string(values[i]) + ",";
+        }
+        return list;
+    };
     Log(m_handleId, "freq_num: %ld", static_cast<long>(entry.pointCount));
-    std::string points;
-    for (uint32_t p = 0; p < entry.pointCount; ++p) {
-        points += " " + std::to_string(entry.uarfcn[p]) + ",";
-    }
-    Log(m_handleId, "freq_list: %s", points.c_str());
+    Log(m_handleId, "freq_list: %s", listed(entry.uarfcn, entry.pointCount).c_str());
     Log(m_handleId, "agc_freq_retune_num: %ld", static_cast<long>(entry.rxTracking));
     Log(m_handleId, "agc_step_num: %ld", static_cast<long>(entry.rxStepsPerPoint));
+    const size_t rxSteps = std::min<size_t>(2 * modes, kTdscdmaFhcRxSteps);
+    Log(m_handleId, "agc_mode_list: %s", listed(entry.rxStepLnaMode, rxSteps).c_str());
+    Log(m_handleId, "rf_gain: %s", listed(entry.rxStepRfGain, rxSteps).c_str());
     if (retuneBySingleType) {
         const int retune = (2 * static_cast<int>(modes) - entry.txStepCount) * 2;
         entry.txRetuneCount = static_cast<uint8_t>(std::max(retune, 0));
@@ -201,6 +208,9 @@ void CTdscdmaFhcClass::ArrangeEntry(TdscdmaFhcBandPlan& entry, bool retuneBySing
         static_cast<long>(entry.txRetuneCount));
     Log(m_handleId, "apc_freq_retune_num: %ld", static_cast<long>(entry.txRetuneCount));
     Log(m_handleId, "pow_step_num: %ld", static_cast<long>(entry.txStepCount));
+    const int powers[5] = {entry.txTargetDbm[0], entry.txTargetDbm[1], entry.txTargetDbm[2],
+                           entry.txTargetDbm[3], entry.txTargetDbm[4]};
+    Log(m_handleId, "pow_list: %s", listed(powers, 5).c_str());
     if (listModes == kEightLevelModes) {
         Log(m_handleId, "Using V3 data for 8 level mode");
     }

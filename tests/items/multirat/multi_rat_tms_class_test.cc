@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/co_tms_points.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "quorsim/co_clock.h"
+#include "quorsim/wcdma_nsft.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -497,6 +499,25 @@ TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
     EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
     ExpectHeatersOff();
 
+    // A DPCH the phone answers without confirming: the run fails on the V7 command with its
+    // status in the line.
+    TearDown();
+    SetUp();
+    UseCfg(Cfg(wcdma));
+    quorsim::WcdmaNsftFaults faults;
+    faults.dpchNotConfirmed = true;
+    quorsim::wcdma_nsft::SetFaults(Id(), faults);
+    {
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_NE(detail_.find("QUOR_3Grf_TxDpchV7_r"), std::string::npos) << detail_;
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "g_quorApi->API_QUOR_3Grf_TxDpchV7_r (0) "), 1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, ", Status Code = 0.(Success status code = 1)"), 1u);
+        ExpectHeatersOff();
+    }
+    quorsim::wcdma_nsft::SetFaults(Id(), quorsim::WcdmaNsftFaults{});
+
     for (const char* band : {"2", "0", "33"}) {
         SCOPED_TRACE(band);
         TearDown();
@@ -508,6 +529,212 @@ TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
         EXPECT_EQ(code_, 4004);
         EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
         EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    }
+}
+
+// A PA heater transmission or stop the phone refuses: the line a log parser reads, the
+// error and its detail, for each RAT's heater; the heaters are off afterwards. A stop's
+// detail is the command's name alone.
+TEST_F(MultiRatTmsTest, ARefusedHeaterTransmissionOrStopFailsWithItsOwnLineAndDetail) {
+    struct Case {
+        const char* txType;
+        const char* band;
+        uint32_t rat;
+        const char* refused;
+        // The refused call's nth use after the first heater transmission; 0: its first use.
+        bool afterTransmission;
+        int level;
+        const char* line;
+        const char* detail;
+        // A further plain line, where there is one.
+        const char* hint = nullptr;
+    };
+    const Case cases[] = {
+        {"4", "5", 0, "QUOR_ERf_TxPusch_V5_r", false, LOG_LEVEL_ERROR, "QUOR_ERf_TxPusch (1) ",
+         "Command:g_quorApi->API_QUOR_ERf_TxPusch_V5_r, ReturnCode:1",
+         "Status Code = 0, please upgrade target sw version!"},
+        {"2", "1", 0, "QUOR_Rf_MultiSlot_TX_Ex1_r", false, LOG_LEVEL_ERROR,
+         "g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r (1) ",
+         "Command:g_quorApi->API_QUOR_Rf_MultiSlot_TX_Ex1_r, ReturnCode:1"},
+        {"2", "3", 0, "QUOR_Rf_Stop_Ex_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)",
+         "g_quorApi->API_QUOR_Rf_Stop_Ex_r"},
+        {"3", "1", 0, "QUOR_3Grf_TxDpchV7_r", false, LOG_LEVEL_ERROR,
+         "g_quorApi->API_QUOR_3Grf_TxDpchV7_r (1) ", nullptr},
+        {"3", "1", 0, "QUOR_3Grf_TestStop_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)",
+         "g_quorApi->API_QUOR_3Grf_TestStop_r"},
+        {"4", "5", 0, "QUOR_ERf_StopTestMode_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)", "QUOR_ERf_StopTestMode_r"},
+        {"5", "1", 1, "QUOR_NRf_TestStop_V7_r", true, LOG_LEVEL_FATAL,
+         "RF Stop failed: (Possibly non-recoverable error occurred)", "QUOR_NRf_TestStop_V7_r"},
+    };
+    const std::set<std::string> transmissions = {
+        "QUOR_Rf_MultiSlot_TX_Ex1_r", "QUOR_3Grf_TxDpchV7_r",  "QUOR_3Grf_TxDpch_r",
+        "QUOR_ERf_TxPusch_V5_r",      "QUOR_ERf_TxPusch_V2_r", "QUOR_NRf_TxPusch_V7_r",
+        "QUOR_NRf_TxPusch_V8"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Tx type ") + c.txType + ", " + c.refused);
+        const std::map<std::string, std::string> keys = {{"PMIC_HEATER_ON", "N"},
+                                                         {"PA_HEATER_ON", "Y"},
+                                                         {"TX_PA_TX_TYPE", c.txType},
+                                                         {"TX_PA_Band", c.band}};
+        const auto setUp = [&] {
+            TearDown();
+            SetUp();
+            UseCfg(Cfg(keys));
+            // The NR item's tone is the multi-mode single tone.
+            Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        };
+        setUp();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(c.rat), 0u) << code_ << " " << detail_;
+        // Which use of the refused call is the heater's own.
+        unsigned int nth = 0;
+        unsigned int uses = 0;
+        bool transmitted = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            transmitted = transmitted || transmissions.count(entry.function) != 0;
+            if (entry.function == c.refused) {
+                ++uses;
+                if (nth == 0 && (transmitted || !c.afterTransmission)) {
+                    nth = uses;
+                }
+            }
+        }
+        ASSERT_NE(nth, 0u) << "the heater never used " << c.refused;
+
+        setUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.refused;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(c.rat), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        EXPECT_EQ(code_, 4001);
+        if (c.detail != nullptr) {
+            EXPECT_EQ(detail_, c.detail);
+        } else {
+            EXPECT_NE(detail_.find(c.refused), std::string::npos) << detail_;
+        }
+        EXPECT_EQ(log.Count(c.level, c.line), 1u) << c.line;
+        if (c.hint != nullptr) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, c.hint), 1u) << c.hint;
+        }
+        ExpectHeatersOff();
+    }
+}
+
+// The GSM PA heater: each band 1 to 4 bursts on its own configured channel, slots 0 to 3,
+// at power control level 5 in the two low bands and 0 in the two high ones, with the training
+// sequence of the GSM settings and the handle's AFC DAC; the burst heats only while the item
+// waits and is stopped before every point.
+TEST_F(MultiRatTmsTest, TheGsmPaHeaterBurstsOnItsBandsChannelAtItsTopLevel) {
+    const char* arfcns[4] = {"190", "62", "698", "661"};
+    const int levels[4] = {5, 5, 0, 0};
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PMIC_HEATER_ON", "N"},
+                    {"PA_HEATER_ON", "Y"},
+                    {"TX_PA_TX_TYPE", "2"},
+                    {"TX_PA_Band", std::to_string(band)},
+                    {"arfcn_C0_GSM850", arfcns[0]},
+                    {"arfcn_C0_GSM", arfcns[1]},
+                    {"arfcn_C0_DCS", arfcns[2]},
+                    {"arfcn_C0_PCS", arfcns[3]}}) +
+               "[TX PCL table]\nTSC=3\n");
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::vector<std::string> bursts = FieldsOf("QUOR_Rf_MultiSlot_TX_Ex1_r");
+        ASSERT_EQ(bursts.size(), 2u) << "one burst before each point";
+        const std::string expected = std::string("arfcn=") + arfcns[band - 1] +
+                                     " tsc=3 slots=15 pcl=" + std::to_string(levels[band - 1]) +
+                                     " afcDac=" + std::to_string(static_cast<int>(Phone().afcDac));
+        for (const std::string& burst : bursts) {
+            EXPECT_NE(burst.find(expected), std::string::npos) << burst;
+        }
+        EXPECT_EQ(Sent("QUOR_Rf_Stop_Ex_r"), 2u);
+        ExpectHeatersOff();
+    }
+}
+
+// A refused measurement command (the temperature query, the tone, the Rx trigger's query)
+// logs and details the command the way the platform's API table names it; the heaters end off.
+TEST_F(MultiRatTmsTest, ARefusedMeasurementNamesTheCommandOfThePlatformsApiTable) {
+    struct Case {
+        const char* command;
+        uint32_t rat;
+        bool auxAdc;
+        bool rxTrigger;
+    };
+    const Case cases[] = {
+        {"QUOR_ERf_QueryTempAuxAdc_r", 0, true, false},
+        {"QUOR_ERf_AfcSingleToneTx_r", 0, false, false},
+        {"QUOR_MMRf_AfcSingleToneTx_r", 1, false, false},
+        {"QUOR_MMRf_Query_RxCotms_FoeAndDegreeC_r", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        if (c.auxAdc) {
+            Phone().mmrf.items[kMmrfItemTmsDegree] = 0;
+        }
+        std::map<std::string, std::string> keys;
+        if (c.rxTrigger) {
+            Phone().mmrf.items[kMmrfItemRxCoTms] = 0x1 | 0x4;
+            keys["Tms_Rx_Trigger_Mode"] = "1";
+        }
+        UseCfg(Cfg(keys));
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.nthCall = 2;
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(c.rat), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the command was used twice";
+        const std::string name = std::string("g_quorApi->API_") + c.command;
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, "Command:" + name + ", ReturnCode:1");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, name + ": (1)"), 1u);
+        ExpectHeatersOff();
+    }
+}
+
+// A PA heater whose modem generation has no request form for its RAT: the line logged and
+// the error's detail, word for word as a log parser reads them; the GSM line and its detail
+// spell the RAT differently.
+TEST(CoTmsPaHeaterTextsTest, AMissingRequestFormNamesTheRatItsBandPowerAndGeneration) {
+    struct Case {
+        uint8_t txType;
+        uint16_t band;
+        double power;
+        uint8_t generation;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {2, 3, 30.0, 8, "Set GSM PA heater fail!! (band: 3, txPower: 30, txType: 2, Gen: 8",
+         "Set Gsm PA heater fail!! (band: 3, txPower: 30, txType: 2, Gen: 8"},
+        {3, 1, 24.0, 1, "Set WCDMA PA heater fail!! (band: 1, txPower: 24, txType: 3, Gen: 1",
+         "Set WCDMA PA heater fail!! (band: 1, txPower: 24, txType: 3, Gen: 1"},
+        {4, 41, -5.0, 0, "Set Lte PA heater fail!! (band: 41, txPower: -5, txType: 4, Gen: 0",
+         "Set Lte PA heater fail!! (band: 41, txPower: -5, txType: 4, Gen: 0"},
+        {5, 78, 23.0, 4, "Set Nr PA heater fail!! (band: 78, txPower: 23, txType: 5, Gen: 4",
+         "Set Nr PA heater fail!! (band: 78, txPower: 23, txType: 5, Gen: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PaHeaterFailureTexts texts =
+            PaHeaterFormMissingTexts(c.txType, c.band, c.power, c.generation);
+        EXPECT_EQ(texts.line, c.line);
+        EXPECT_EQ(texts.detail, c.detail);
     }
 }
 

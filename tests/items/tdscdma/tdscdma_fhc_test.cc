@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_fhc_class.h"
@@ -177,6 +180,106 @@ TEST_F(TdscdmaFhcTest, ClosedLoopPowersFollowTheTruth) {
     for (const std::string& fields : FieldsOf("ZEB_FHC_start_ex_r")) {
         EXPECT_NE(fields.find("txSteps=5"), std::string::npos) << fields;
     }
+}
+
+// With two PA modes the maximum-power line shows what the offset is made of: the wanted
+// power less the high mode's maximum power, plus the high-to-middle switching step, plus the
+// configured offset; the high and the middle powers are logged before it, in that order.
+TEST_F(TdscdmaFhcTest, TwoPaModesLogTheMaximumPowerOffsetFromItsParts) {
+    phone_.rfChipId = 2;
+    DescribePhone();
+    testing_support::CapturedLog log;
+    auto item = RunFhc<CTdscdmaApcDorvanClass>();
+    ASSERT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+    std::vector<std::string> lines;
+    for (const std::string& text : log.TextsOf(Id())) {
+        if (text.find("Power, PA ") == 0 || text.find("Max Power Offest: ") == 0) {
+            lines.push_back(text);
+        }
+    }
+    ASSERT_EQ(lines.size(), 6u) << "three lines per band";
+    for (int band = 0; band < 2; ++band) {
+        SCOPED_TRACE(band);
+        const uint16_t q = kPoints[band][kMiddle];
+        const auto line = [&](int mode, double target) {
+            return mode == 0
+                       ? ClosedLoopTxDbm(Id(), band, 0, target, q, kHighDac, 20.75, 450, 16.0)
+                       : ClosedLoopTxDbm(
+                             Id(), band, 1, target, q, kMiddleDac,
+                             std::trunc(32.0 * TxTruth(band, 1, kMiddleDac, kTxMid[band])) / 32,
+                             400, std::trunc(32.0 * TxTruth(band, 1, 400, kTxMid[band])) / 32);
+        };
+        double high = 0.0;
+        double middle = 0.0;
+        ASSERT_EQ(std::sscanf(lines[3 * band].c_str(), "Power, PA high mode = %lf", &high), 1)
+            << lines[3 * band];
+        ASSERT_EQ(std::sscanf(lines[3 * band + 1].c_str(), "Power, PA mid mode = %lf", &middle), 1)
+            << lines[3 * band + 1];
+        double v[6] = {};
+        ASSERT_EQ(std::sscanf(lines[3 * band + 2].c_str(),
+                              "Max Power Offest: %lf = %lf - %lf + (%lf - %lf - 1.0) + %lf", &v[0],
+                              &v[1], &v[2], &v[3], &v[4], &v[5]),
+                  6)
+            << lines[3 * band + 2];
+        EXPECT_DOUBLE_EQ(v[1], 24.0) << "the wanted power";
+        EXPECT_NEAR(v[2], line(0, 24.0), 0.02);
+        EXPECT_NEAR(v[3], line(0, 12.0), 0.02);
+        EXPECT_NEAR(v[4], line(1, 11.0), 0.02);
+        EXPECT_DOUBLE_EQ(v[5], 0.0) << "no offset configured";
+        EXPECT_DOUBLE_EQ(high, v[2]);
+        EXPECT_DOUBLE_EQ(middle, v[4]);
+        EXPECT_NEAR(v[0], v[1] - v[2] + (v[3] - v[4] - 1.0) + v[5], 1.0 / 32.0 + 1e-6);
+        EXPECT_NEAR(v[0] * 32.0, static_cast<double>(TxField(band, kMaxPowerAt)), 1e-4)
+            << "the offset the phone holds";
+    }
+}
+
+// The Rx evaluation lists each band's sub-band maxima and its measuring UARFCNs, six
+// characters and a comma each; the older chips (1 to 3) say that their evaluation is the old
+// one.
+TEST_F(TdscdmaFhcTest, TheRxEvaluationListsTheBandsUarfcnsAndNamesTheOldChips) {
+    for (const uint16_t chip : {2, 4}) {
+        SCOPED_TRACE(chip);
+        phone_.basebandChipId = chip;
+        DescribePhone();
+        testing_support::CapturedLog log;
+        RunFhc();
+        ASSERT_EQ(result_, 0u) << rx_->ErrorStatus().GetDetail();
+        const std::vector<std::string> texts = log.TextsOf(Id());
+        const auto count = [&](const std::string& line) {
+            return std::count(texts.begin(), texts.end(), line);
+        };
+        EXPECT_EQ(count("Max UARFCN:   9400,  9500,  9700,"), 1);
+        EXPECT_EQ(count("    UARFCN:   9327,  9450,  9573,"), 1);
+        EXPECT_EQ(count("Max UARFCN:  10070, 10100, 10130,"), 1);
+        EXPECT_EQ(count("    UARFCN:  10062, 10085, 10110,"), 1);
+        EXPECT_EQ(count("ZEB old EvaluateAgcCalibrationResult"), chip == 2 ? 2 : 0)
+            << "once per band on an old chip";
+    }
+}
+
+// A newer chip's plan in the log: the Rx steps' LNA modes in descending pairs with their
+// configured RF gain indices, and the first five Tx target powers (the closed-loop item's
+// wanted power and its two switching targets, the rest unused).
+TEST_F(TdscdmaFhcTest, ANewerChipsPlanIsLoggedStepByStep) {
+    phone_.rfChipId = 2;
+    DescribePhone();
+    const std::string modes = "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
+    ASSERT_NE(cfg_.find(modes), std::string::npos);
+    cfg_.replace(cfg_.find(modes), modes.size(),
+                 modes +
+                     "TDSCDMA_RSSI_RF_GAIN_INDEX_HIGH_MODE=73\nTDSCDMA_RSSI_RF_GAIN_INDEX_MID_MODE="
+                     "52\nTDSCDMA_RSSI_RF_GAIN_INDEX_LOW_MODE=21\n");
+    testing_support::CapturedLog log;
+    auto item = RunFhc<CTdscdmaApcDorvanClass>();
+    ASSERT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+    const std::vector<std::string> texts = log.TextsOf(Id());
+    const auto count = [&](const std::string& line) {
+        return std::count(texts.begin(), texts.end(), line);
+    };
+    EXPECT_EQ(count("agc_mode_list:  2, 2, 1, 1, 0, 0,"), 2) << "one per band";
+    EXPECT_EQ(count("rf_gain:  21, 21, 52, 52, 73, 73,"), 2);
+    EXPECT_EQ(count("pow_list:  24, 12, 11, 0, 0,"), 2);
 }
 
 // The phone's start and result commands by its baseband chip, NVRAM version and LNA levels.
