@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "lab/dpd_lab/lab_pa_bias_setting.h"
 #include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
@@ -404,6 +406,40 @@ TEST_F(EtLabPaBiasTest, EachIterationReportsItsOwnSearch) {
                   static_cast<size_t>(iterations));
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
     }
+}
+
+// The search's own log: each trial's GC codes with the GC they come from (0.5 dB steps from
+// 0 dB: codes in 1/16 dB), each test case's index with its FE-BW and its group-delay index in
+// the FE-BW and overall (5 MHz patterns 0 and 1: indices 4 and 3, FE-BW 0 adds nothing), and
+// in later trials the fast search seeded with the delay found (the bench's optimum, -5).
+TEST_F(EtLabPaBiasTest, TheSearchLogsEachTrialsGcAndEachCasesIndices) {
+    UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n", "",
+           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const auto has = [&lines](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    for (const char* text :
+         {"Prepare subbandGc[0] = 0; float_gc = 0.000000",
+          "Prepare subbandGc[0] = 8; float_gc = 0.500000",
+          "Prepare subbandGc[3] = 24; float_gc = 1.500000", "testIdx = 0, febwIdx = 0",
+          "testIdx = 1, febwIdx = 0", "grpdlyIdx = 4 , grpdlyIdxAll = 4",
+          "grpdlyIdx = 3 , grpdlyIdxAll = 3", "Set m_ETLabDelaySetting[0].DelayFastSearch to true",
+          "suboptimalDly = -5"}) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("SetGC subbandNum", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("subbandGc[", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("TestIdx = ", 0), std::string::npos) << line;
+    }
+    const auto fast =
+        std::find(lines.begin(), lines.end(), "Set m_ETLabDelaySetting[0].DelayFastSearch to true");
+    ASSERT_NE(fast, lines.end());
+    ASSERT_NE(fast + 1, lines.end());
+    EXPECT_EQ(*(fast + 1), "suboptimalDly = -5");
 }
 
 // Without a code word every iteration only resets the bias and reports a header.
