@@ -279,6 +279,55 @@ TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
     EXPECT_EQ(marks, 2);
 }
 
+// A later pattern at group-delay index 0 counts as searched: at 25 MHz pattern 4 is index 5,
+// pattern 0 index 0, so the second test case is measured without a delay search of its own.
+TEST_F(EtLabPaBiasTest, ALaterPatternAtIndexZeroIsNotSearchedAgain) {
+    LteItemTest::UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
+        "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
+        "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
+        "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
+        "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
+        "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
+        "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
+        "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = 1\n"
+        "NR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
+        "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
+        "NR_ET_GC_Search_BW0 = 25\nNR_ET_GC_Search_Pattern = 4,0\n"
+        "[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
+        "NR_Comp_Route2_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n"
+        "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
+        "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
+        "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = 1.0,1.0\n"
+        "NR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = 1,1\n"
+        "NR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    // The route knows both cases: 128 RBs at index 5 and 2 RBs at index 0.
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.delayCaseIds[0] = 5;
+        r.rbCaseRbs[0] = 128;
+        r.delayCaseIds[1] = 0;
+        r.rbCaseRbs[1] = 2;
+    });
+    testing_support::CapturedLog log;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    std::vector<std::string> indices;
+    for (const std::string& line : lines) {
+        if (line.rfind("grpdlyIdx = ", 0) == 0 || line.rfind("SKIP this round", 0) == 0) {
+            indices.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {"grpdlyIdx = 5 , grpdlyIdxAll = 5",
+                                               "grpdlyIdx = 0 , grpdlyIdxAll = 0",
+                                               "SKIP this round for GrpdlyIdx0"};
+    EXPECT_EQ(indices, expected);
+}
+
 // Mode 2 judges by the supply current: 360 + 80 x VPA max - 20 x GC + 2 x (b0 - 0x20) mA, so
 // every test case picks its highest passing GC; the best case is still the lowest ACLR.
 TEST_F(EtLabPaBiasTest, TheCurrentFollowsTheHeldSupplyAndBias) {
