@@ -460,7 +460,8 @@ TEST_F(EtLabPaBiasTest, EachIterationReportsItsOwnSearch) {
 // The search's own log: each trial's GC codes with the GC they come from (0.5 dB steps from
 // 0 dB: codes in 1/16 dB), each test case's index with its FE-BW and its group-delay index in
 // the FE-BW and overall (5 MHz patterns 0 and 1: indices 4 and 3, FE-BW 0 adds nothing), and
-// in later trials the fast search seeded with the delay found (the bench's optimum, -5).
+// in later trials the fast search seeded with the delay found (the bench's optimum, -5); the
+// judging logs each trial of each test case with its pattern, index and GC.
 TEST_F(EtLabPaBiasTest, TheSearchLogsEachTrialsGcAndEachCasesIndices) {
     UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n", "",
            "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
@@ -476,7 +477,8 @@ TEST_F(EtLabPaBiasTest, TheSearchLogsEachTrialsGcAndEachCasesIndices) {
           "Prepare subbandGc[3] = 24; float_gc = 1.500000", "testIdx = 0, febwIdx = 0",
           "testIdx = 1, febwIdx = 0", "grpdlyIdx = 4 , grpdlyIdxAll = 4",
           "grpdlyIdx = 3 , grpdlyIdxAll = 3", "Set m_ETLabDelaySetting[0].DelayFastSearch to true",
-          "suboptimalDly = -5"}) {
+          "suboptimalDly = -5", "Run patternIdx: 0, grpdlyIdx: 4, testIdx: 0, gc: 0.000000",
+          "Run patternIdx: 1, grpdlyIdx: 3, testIdx: 1, gc: 1.500000"}) {
         EXPECT_TRUE(has(text)) << text;
     }
     for (const std::string& line : lines) {
