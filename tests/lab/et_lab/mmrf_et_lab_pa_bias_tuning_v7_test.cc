@@ -135,6 +135,41 @@ class EtLabPaBiasTest : public et_lab_testing::EtLabItemTest {
             "[LTE ET Lab Tuning GC Settings]\nLTE_GC_Trial_Number = 9\n");
     }
 
+    // The NR CFG of the WP with its GC trials, search bandwidth and patterns, last code word
+    // and VPA min grid.
+    struct NrChoice {
+        std::string trials, searchBw, patterns, biasStop, vpaMinInitial, vpaMinCount;
+    };
+    void UseNrCfg(const NrChoice& c) {
+        LteItemTest::UseCfg(
+            "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+            "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
+            "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
+            "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
+            "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+            "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
+            "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
+            "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
+            "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
+            "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
+            "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
+            "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = " +
+            c.trials +
+            "\nNR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
+            "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
+            "NR_ET_GC_Search_BW0 = " +
+            c.searchBw + "\nNR_ET_GC_Search_Pattern = " + c.patterns +
+            "\n[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
+            "NR_Comp_Route2_BW0_PA_Bias_Stop = " +
+            c.biasStop +
+            ",0x00,0x00,0x00,0x00\n"
+            "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
+            "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
+            "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = " +
+            c.vpaMinInitial + "\nNR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = " +
+            c.vpaMinCount + "\nNR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    }
+
     uint32_t Run(uint16_t rat = CMmrfEtCalibrationV7::kRatLte) {
         item_ = std::make_unique<CMmrfEtLabTuningPaBiasV7>(Handle(), id_, rat,
                                                            &MakeEtLabPaBiasCodeWords);
@@ -230,29 +265,7 @@ TEST_F(EtLabPaBiasTest, EveryCodeWordsBestCaseIsAtTheFullSupplyFloor) {
 
 // The NR item reads its own RAT's sections and finds the same best cases at 20 MHz.
 TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
-    LteItemTest::UseCfg(
-        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
-        "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
-        "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
-        "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
-        "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
-        "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
-        "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
-        "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
-        "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
-        "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
-        "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
-        "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = 4\n"
-        "NR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
-        "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
-        "NR_ET_GC_Search_BW0 = 20\nNR_ET_GC_Search_Pattern = 0,4\n"
-        "[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Stop = 0x20,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
-        "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
-        "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = 0.8,0.8\n"
-        "NR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = 2,2\n"
-        "NR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    UseNrCfg({"4", "20", "0,4", "0x20", "0.8,0.8", "2,2"});
     EditTruth([](etdpd::RouteTruth& r) { r.delayBase = 0; });
     std::vector<std::string> sections;
     ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
@@ -282,29 +295,7 @@ TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
 // A later pattern at group-delay index 0 counts as searched: at 25 MHz pattern 4 is index 5,
 // pattern 0 index 0, so the second test case is measured without a delay search of its own.
 TEST_F(EtLabPaBiasTest, ALaterPatternAtIndexZeroIsNotSearchedAgain) {
-    LteItemTest::UseCfg(
-        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
-        "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
-        "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
-        "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
-        "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
-        "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
-        "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
-        "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
-        "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
-        "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
-        "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
-        "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = 1\n"
-        "NR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
-        "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
-        "NR_ET_GC_Search_BW0 = 25\nNR_ET_GC_Search_Pattern = 4,0\n"
-        "[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
-        "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
-        "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = 1.0,1.0\n"
-        "NR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = 1,1\n"
-        "NR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    UseNrCfg({"1", "25", "4,0", "0x18", "1.0,1.0", "1,1"});
     // The route knows both cases: 128 RBs at index 5 and 2 RBs at index 0.
     EditTruth([](etdpd::RouteTruth& r) {
         r.delayCaseIds[0] = 5;
