@@ -269,8 +269,8 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
         uint32_t rfGain;  // the ET calibration result byte of the route, sub-band and LUT
     };
     // Patches the trial's GC codes of every searched route and FE-BW into the ET start; a
-    // code the phone did not take fails with 3000.
-    void SetTrialGc(const EtLabGCSetting& gc, uint32_t trial);
+    // code the phone did not take fails with 3000. `paBiasItem` picks the PA-bias item's log.
+    void SetTrialGc(const EtLabGCSetting& gc, uint32_t trial, bool paBiasItem);
     // The frequency a bandwidth row of a sub-band is measured at; 0 for an invalid case. A row
     // whose only frequency is under sub-band 0 is measured as sub-band 3 (`special` per row).
     uint32_t GcCaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
@@ -286,9 +286,10 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // The RB allocation and group-delay index of a test case at the current LUT.
     std::optional<et_lab_gc::GcRbSetting> GcRbSettingOf(uint32_t bwIdx, uint8_t pattern) const;
     // Searches the delay of the test case's group-delay index unless `seen` already holds it,
-    // transmits, measures and judges into `slot`.
+    // transmits, measures and judges into `slot`. `paBiasItem` picks the PA-bias item's log
+    // and its rule that a later pattern's index 0 is never searched again.
     void MeasureGcTestCase(const EtLabGCSetting& gc, const GcTestCase& tc, GcSettings* settings,
-                           std::vector<uint32_t>* seen, GCSearchSlot* slot);
+                           std::vector<uint32_t>* seen, GCSearchSlot* slot, bool paBiasItem);
     EtLabDelayResult& ResultAt(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx);
     void ReadSettings();
 

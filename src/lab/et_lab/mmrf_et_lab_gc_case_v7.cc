@@ -22,7 +22,7 @@ constexpr size_t kNrSemBlockAt = 400;
 
 }  // namespace
 
-void CMmrfEtLabCommonV7::SetTrialGc(const EtLabGCSetting& gc, uint32_t trial) {
+void CMmrfEtLabCommonV7::SetTrialGc(const EtLabGCSetting& gc, uint32_t trial, bool paBiasItem) {
     const uint32_t id = GetHandleId();
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
     for (uint32_t i = 0; i < common.manualCompRouteNum[m_ratSel]; ++i) {
@@ -34,13 +34,20 @@ void CMmrfEtLabCommonV7::SetTrialGc(const EtLabGCSetting& gc, uint32_t trial) {
             }
             uint8_t codes[et_lab::kSubBands] = {};
             const uint8_t n = gc.gc_count[i][f];
-            Log(id, "SetGC subbandNum  = %d", n);
+            if (!paBiasItem) {
+                Log(id, "SetGC subbandNum  = %d", n);
+            }
             for (uint32_t k = 0; k < n; ++k) {
+                const float value =
+                    et_lab_gc::GcOfTrial(gc.initial_gc[i][f][k], gc.delta_gc[i][f][k], trial);
                 // The settings reader refused every GC whose code would wrap.
-                codes[k] = et_lab_gc::GcCode(et_lab_gc::GcOfTrial(gc.initial_gc[i][f][k],
-                                                                  gc.delta_gc[i][f][k], trial))
-                               .value_or(0);
-                Log(id, "subbandGc[%d] = %d", static_cast<int>(k), codes[k]);
+                codes[k] = et_lab_gc::GcCode(value).value_or(0);
+                if (paBiasItem) {
+                    Log(id, "Prepare subbandGc[%d] = %d; float_gc = %f", static_cast<int>(k),
+                        codes[k], static_cast<double>(value));
+                } else {
+                    Log(id, "subbandGc[%d] = %d", static_cast<int>(k), codes[k]);
+                }
             }
             const bool set = SetGC(route, f, codes);
             Log(id, "SetGC route = %d, febw = %d, success = %d", route, static_cast<int>(f),
@@ -152,7 +159,7 @@ void CMmrfEtLabCommonV7::LogInvalidGcCase(const GcTestCase& tc) {
 
 void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTestCase& tc,
                                            GcSettings* settings, std::vector<uint32_t>* seen,
-                                           GCSearchSlot* out) {
+                                           GCSearchSlot* out, bool paBiasItem) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
     Owner().CheckIfUserTerminate();
@@ -169,13 +176,22 @@ void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTes
     const uint16_t rbLength = rb->rbLength, rbStart = rb->rbStart;
     const uint16_t sccRbLength = rb->sccRbLength, sccRbStart = rb->sccRbStart;
     const uint32_t G = et_lab_gc::GroupDelayTableRow(tc.febw, g);
-    Log(id, "TestIdx = %d", static_cast<int>(x));
-    Log(id, "etmIdx = %d , patternIdx = %d", static_cast<int>(tc.bwIdx), pattern);
-    Log(id, "febwIdx = %d , grpdlyIdx = %d", static_cast<int>(tc.febw), static_cast<int>(g));
+    if (paBiasItem) {
+        Log(id, "testIdx = %d, febwIdx = %d", static_cast<int>(x), static_cast<int>(tc.febw));
+        Log(id, "etmIdx = %d , patternIdx = %d", static_cast<int>(tc.bwIdx), pattern);
+        Log(id, "grpdlyIdx = %d , grpdlyIdxAll = %d", static_cast<int>(g), static_cast<int>(G));
+    } else {
+        Log(id, "TestIdx = %d", static_cast<int>(x));
+        Log(id, "etmIdx = %d , patternIdx = %d", static_cast<int>(tc.bwIdx), pattern);
+        Log(id, "febwIdx = %d , grpdlyIdx = %d", static_cast<int>(tc.febw), static_cast<int>(g));
+    }
     Log(id, "rbLength = %d , rbStart = %d", rbLength, rbStart);
 
     GCSearchSlot& slot = *out;
-    const bool repeat = std::find(seen->begin(), seen->end(), g) != seen->end();
+    // The PA-bias item keeps its searched indices in eight slots that start at 0, so after the
+    // first pattern an index 0 always counts as searched.
+    const bool repeat = std::find(seen->begin(), seen->end(), g) != seen->end() ||
+                        (paBiasItem && tc.patternEntry > 0 && g == 0);
     if (repeat) {
         Log(id, "SKIP this round for GrpdlyIdx%d", static_cast<int>(g));
     } else {
@@ -193,6 +209,11 @@ void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTes
             delay.fastSearchFlag = 1;
             EtLabDelayResult& found = ResultAt(tc.routeIdx, tc.subband, G);
             found.subOptimalDelay[tc.lut] = found.optimalDelay[tc.lut];
+            if (paBiasItem) {
+                Log(id, "Set m_ETLabDelaySetting[%d].DelayFastSearch to true",
+                    static_cast<int>(m_ratSel));
+                Log(id, "suboptimalDly = %d", found.subOptimalDelay[tc.lut]);
+            }
         }
         EtPathDelaySearch(false, *settings);
     }

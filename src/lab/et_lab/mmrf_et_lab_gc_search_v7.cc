@@ -37,7 +37,7 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
     for (uint32_t t = 0; t < gc.trial_number; ++t) {
         Owner().CheckIfUserTerminate();
         settings.gcIdx = static_cast<uint8_t>(t);
-        SetTrialGc(gc, t);
+        SetTrialGc(gc, t, false);
         if (!StartEtCalibration() || !GetETAllData()) {
             Fail(3000, "Tool - Tool flow exception, please contact tool owner");
         }
@@ -105,7 +105,7 @@ void CMmrfEtLabTuningGCV7::MeasureTestCase(const TestCase& tc, GcSettings* setti
     GCSearchResult& record = Record(tc.lut, tc.routeIdx, tc.subband, tc.febw);
     const uint32_t x = gc.gc_search_pattern_count * tc.bwEntry + tc.patternEntry;
     GCSearchSlot& slot = record.slots[tc.trial * et_lab_gc::kMostTestCases + x];
-    MeasureGcTestCase(gc, tc, settings, seen, &slot);
+    MeasureGcTestCase(gc, tc, settings, seen, &slot, false);
     record.is_measured = 1;
     slot.vpa_max = tc.vpaMax;
     slot.vpa_min = tc.vpaMin;

@@ -40,7 +40,7 @@ void CMmrfEtLabTuningPaBiasV7::StartGCSearch(uint16_t c, uint16_t x, uint16_t n,
         if (t == 0) {
             delay.fastSearchFlag = m_delayFastSearchInit;
         }
-        SetTrialGc(gc, t);
+        SetTrialGc(gc, t, true);
         if (!StartEtCalibration() || !GetETAllData()) {
             Fail(3000, "Tool - Tool flow exception, please contact tool owner");
         }
@@ -110,7 +110,8 @@ void CMmrfEtLabTuningPaBiasV7::StartGCSearch(uint16_t c, uint16_t x, uint16_t n,
                                     Record(RecordKey{r, s, b, l, c, x, n, a});
                                 const uint32_t k = gc.gc_search_pattern_count * w + p;
                                 MeasureGcTestCase(gc, tc, &settings, &seen,
-                                                  &record.slots[t * et_lab_gc::kMostTestCases + k]);
+                                                  &record.slots[t * et_lab_gc::kMostTestCases + k],
+                                                  true);
                                 record.is_measured = 1;
                             }
                         }

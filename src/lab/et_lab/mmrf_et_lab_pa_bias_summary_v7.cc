@@ -31,6 +31,9 @@ void CMmrfEtLabTuningPaBiasV7::DeterminePaBiasOptResults(uint16_t r, uint16_t s,
         r, s, l, b);
     const uint16_t count = m_paBiasProcessor->CodeWordCount(r, b);
     Log(id, "TotalPaBiasCw: %d", count);
+    // The RB lookups below read the current LUT.
+    const uint32_t searchedLut = m_curLutIdx;
+    m_curLutIdx = l;
     for (uint16_t c = 0; c < count; ++c) {
         et_lab_pa_bias::BestPaBiasCase best;
         for (uint32_t x = 0; x < m_grids.vpaMax[l].size(); ++x) {
@@ -50,6 +53,15 @@ void CMmrfEtLabTuningPaBiasV7::DeterminePaBiasOptResults(uint16_t r, uint16_t s,
                         }
                         for (uint32_t p = 0; p < gc.gc_search_pattern_count; ++p) {
                             const uint32_t k = gc.gc_search_pattern_count * w + p;
+                            const uint8_t pattern = gc.gc_search_pattern[p];
+                            const std::optional<et_lab_gc::GcRbSetting> rb =
+                                GcRbSettingOf(e, pattern);
+                            for (uint32_t t = 0; t < gc.trial_number; ++t) {
+                                Log(id, "Run patternIdx: %d, grpdlyIdx: %d, testIdx: %d, gc: %f",
+                                    pattern, rb ? static_cast<int>(rb->grpIdx) : 0,
+                                    static_cast<int>(k),
+                                    static_cast<double>(GcOfTrial(r, b, s, t)));
+                            }
                             const std::vector<et_lab_gc::GcTrial> trials = et_lab_gc::SlotTrials(
                                 record->slots, k, gc.trial_number,
                                 [&](uint32_t t) { return GcOfTrial(r, b, s, t); });
@@ -100,6 +112,7 @@ void CMmrfEtLabTuningPaBiasV7::DeterminePaBiasOptResults(uint16_t r, uint16_t s,
             kept.opt_gc);
         Log(id, "======");
     }
+    m_curLutIdx = searchedLut;
 }
 
 void CMmrfEtLabTuningPaBiasV7::GenerateReport(uint16_t iteration) {
@@ -128,6 +141,9 @@ void CMmrfEtLabTuningPaBiasV7::AddReportRows(const std::string& section, uint32_
     const EtLabGCSetting& gc = Gc();
     const EtLabRouteInfo& route = m_sRouteInfoUse[r][b];
     const uint16_t count = m_paBiasProcessor->CodeWordCount(r, b);
+    // The RB lookups below read the current LUT.
+    const uint32_t searchedLut = m_curLutIdx;
+    m_curLutIdx = l;
     for (uint32_t c = 0; c < count; ++c) {
         const std::array<uint32_t, 5> word = m_paBiasProcessor->CodeWord(r, b, c);
         const PaBiasBestCase& best = m_best[BestKey{r, s, b, l, c}];
@@ -187,6 +203,7 @@ void CMmrfEtLabTuningPaBiasV7::AddReportRows(const std::string& section, uint32_
             }
         }
     }
+    m_curLutIdx = searchedLut;
 }
 
 }  // namespace QUORCalibrationLibrary

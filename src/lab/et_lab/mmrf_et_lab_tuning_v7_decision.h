@@ -180,8 +180,9 @@ EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt);
 template <typename Entry>
 struct EtLabGcUpdateOf {
     std::vector<Entry> entries;
-    std::vector<bool> complete;  // per sub-group in key order
-    bool allChosen = true;       // false when a group had no optimum or no result row
+    std::vector<bool> complete;              // per sub-group in key order
+    bool allChosen = true;                   // false when a group had no optimum or no result row
+    std::vector<uint32_t> invalidResultIdx;  // result indices of optima without a result row
     std::string error;
 };
 using EtLabGcUpdate = EtLabGcUpdateOf<EtGcUpdateEntry>;
@@ -218,6 +219,7 @@ EtLabGcUpdateOf<Entry> BuildGcUpdateRows(const EtLabOptResults& opt,
                 // Without its result row the optimum's codes are unknown: sending zeros would
                 // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
                 rowsFound = false;
+                update.invalidResultIdx.push_back(r.optResultIdxLast);
             }
             ++v;
         }

@@ -439,6 +439,9 @@ bool CMmrfEtLabTuningV7::SetGcTuningResult(uint32_t bandIndex) {
     EtLabBandInfo& band = m_bandInfo[bandIndex];
     Log(id, "CMmrfEtLabTuningV7::SetGcTuningResult() band: %d", band.band);
     et_tuning::EtLabGcUpdate update = et_tuning::BuildGcUpdateTable(m_optResults, m_kpiResults);
+    for (const uint32_t invalid : update.invalidResultIdx) {
+        LogError(id, "resultIdx(%d) invalid", static_cast<int>(invalid));
+    }
     if (!update.error.empty()) {
         FailLogged(3000, "", "%s", update.error.c_str());
     }

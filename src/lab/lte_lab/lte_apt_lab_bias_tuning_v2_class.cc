@@ -370,6 +370,7 @@ apt_lab_bias_v2::PointReading CLteAptLabBiasTuningV2Class::MeasureTheBestDelayPe
     setup.point = lte_lab_v2::MeasureSetup(point, 0);
     setup.point.cca = m_settings.testCca ? 1 : 0;
     Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
+    Log(id, "CLteAptLabBiasTuningV2Class::GetPuschTxCmdParam()");
     const ErfTxPusch2UlRequest request = lte_lab_v2::PuschRequest(point);
     ExecutePuschTxCmd(request);
     Log(id,

@@ -422,9 +422,13 @@ void CLteEtBiasV5Class::MeasureSubband(uint16_t band, uint16_t compRoute, uint8_
     std::optional<TestModeGuard> onAir;
     for (int m = 0; m < steps; ++m) {
         const bool transmits = !(full && m == 1);
-        EtLabLtePuschReq request = lte_et_v5::PuschRequest(pusch);
-        if (m == 2) {
-            ApplyEvmTxSetting(band, k, &request);
+        EtLabLtePuschReq request{};
+        if (transmits) {
+            Log(id, "CLteEtBiasV5Class::UpdatePuschTxCmd()");
+            request = lte_et_v5::PuschRequest(pusch);
+            if (m == 2) {
+                ApplyEvmTxSetting(band, k, &request);
+            }
         }
         Log(id,
             "*** Testing-> Band: %d, Route: %d, Path: %d, RB Index: %d, Subband Index: %d, LUT: "

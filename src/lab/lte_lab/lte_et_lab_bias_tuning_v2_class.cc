@@ -548,6 +548,7 @@ apt_lab_bias_v2::PointReading CLteEtLabBiasTuningClass::MeasureTheBestDelayPerfo
     ProgramDelay(point, best.delay);
     S_LTE_ET_LAB_TUNING_SETUP setup = MeasureSetup(point, bandIndex, kLabTuningKindSem);
     Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
+    Log(id, "CLteEtLabBiasTuningClass::GetPuschTxCmdParam()");
     ExecutePuschTxCmd(lte_lab_v2::PuschRequest(point));
     apt_lab_bias_v2::PointReading reading = lte_lab_v2::ReadTuningPoint(
         Calls(), id, &setup, m_settings.measureCurrent, m_settings.limits.current);

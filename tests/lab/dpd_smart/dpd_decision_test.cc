@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lab/dpd_smart/dpd_decision.h"
+#include "lab/dpd_smart/dpd_search_map.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
@@ -164,6 +165,42 @@ TEST(DpdDecisionTest, TheVpaStageTakesTheGroupsLastResult) {
     EXPECT_EQ(none.opt.candidate, kNoCandidate);
     EXPECT_EQ(none.lines.back(),
               "[OPT][FAIL] SubGroupIdx=0x00000003, GroupIdx=0x01020003, VPA=0.0");
+}
+
+// Each group of the search gets one entry keyed by its index, from its first item; a group
+// already in the map keeps its entry and results, and a group without items gets none.
+TEST(DpdDecisionTest, TheResultMapTakesEachNewGroupFromItsFirstItem) {
+    DpdSearchMap search(DpdSearchVariant{});
+    DpdSearchGroup fresh;
+    fresh.subGroupIdx = 0x21;
+    fresh.items = {DpdSearchItem{1, 2, 3, 4, 0, 0}, DpdSearchItem{5, 6, 7, 0, 1, 1}};
+    search.Groups()[0x0200] = fresh;
+    DpdSearchGroup known = fresh;
+    known.subGroupIdx = 0x31;
+    search.Groups()[0x0300] = known;
+    DpdSearchGroup empty;
+    empty.subGroupIdx = 0x41;
+    search.Groups()[0x0400] = empty;
+
+    DpdGroupResultMap map;
+    map[0x0300] = Group({Result(1, 120)});
+    const std::vector<std::string> lines = AddGroupEntries(search, &map);
+
+    ASSERT_EQ(map.size(), 2u);
+    const DpdGroupResults& added = map.at(0x0200);
+    EXPECT_EQ(added.groupIdx, 0x0200u);
+    EXPECT_EQ(added.subGroupIdx, 0x21u);
+    EXPECT_EQ(added.routeKey[0], 1);
+    EXPECT_EQ(added.routeKey[1], 2);
+    EXPECT_EQ(added.routeKey[2], 3);
+    EXPECT_EQ(added.routeKey[3], 4);
+    EXPECT_TRUE(added.results.empty());
+    const DpdGroupResults& kept = map.at(0x0300);
+    EXPECT_EQ(kept.subGroupIdx, 3u);
+    EXPECT_EQ(kept.results.size(), 1u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"m_dpdTestResultMap size: 2",
+                                               "subGroupIdx: 0x00000021, groupIdx: 0x00000200",
+                                               "subGroupIdx: 0x00000003, groupIdx: 0x00000300"}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
@@ -71,6 +73,106 @@ TEST(EtLabGcRules, RbSettingsOfTheTestCases) {
     EXPECT_EQ(GroupDelayTableRow(0, 13), 13u);
     EXPECT_EQ(GroupDelayTableRow(1, 13), 30u);
     EXPECT_EQ(GroupDelayTableRow(2, 13), 64u);
+}
+
+// The three RB tables whole, as the item's documentation lists them: per bandwidth index a
+// row of "length/start[, SCC length/start], gN" cells, one per pattern.
+struct RbTable {
+    bool lte, special;
+    uint8_t firstPattern;
+    const char* rows;
+};
+const RbTable kRbTables[] = {
+    {true, false, 0,
+     "0|6/0, g0|5/0, g0|5/1, g0|1/0, g0|1/5, g0\n"
+     "1|15/0, g2|4/0, g1|4/11, g1|1/0, g1|1/14, g1\n"
+     "2|25/0, g4|8/0, g3|8/17, g3|1/0, g3|1/24, g3\n"
+     "3|50/0, g7|12/0, g5|12/38, g5|1/0, g5|1/49, g5\n"
+     "4|75/0, g11|16/0, g9|16/59, g9|1/0, g8|1/74, g8\n"
+     "5|100/0, g16|18/0, g13|18/82, g13|1/0, g12|1/99, g12\n"
+     "6|100/0, SCC 25/0, g5|18/0, SCC 8/0, g2|18/0, SCC 8/0, g2|1/0, SCC 0/0, g0|"
+     "0/0, SCC 1/24, g0\n"
+     "7|100/0, SCC 50/0, g11|18/0, SCC 12/0, g8|18/0, SCC 12/0, g8|1/0, SCC 0/0, g6|"
+     "0/0, SCC 1/49, g6\n"
+     "8|100/0, SCC 75/0, g16|18/0, SCC 16/0, g13|18/0, SCC 16/0, g13|1/0, SCC 0/0, g12|"
+     "0/0, SCC 1/74, g12\n"
+     "9|100/0, SCC 100/0, g21|18/0, SCC 18/0, g18|18/0, SCC 18/0, g18|1/0, SCC 0/0, g17|"
+     "0/0, SCC 1/99, g17\n"},
+    {false, false, 0,
+     "2|2/0, g3|2/23, g3|1/0, g3|1/24, g3|25/0, g4|12/6, g3|1/1, g3|1/23, g3\n"
+     "3|2/0, g5|2/50, g5|1/0, g5|1/51, g5|50/0, g7|25/12, g6|1/1, g5|1/50, g5\n"
+     "4|2/0, g8|2/77, g8|1/0, g8|1/78, g8|75/0, g11|36/18, g10|1/1, g8|1/77, g8\n"
+     "5|2/0, g12|2/104, g12|1/0, g12|1/105, g12|100/0, g16|50/25, g14|1/1, g12|1/104, g12\n"
+     "6|2/0, g0|2/131, g0|1/0, g0|1/132, g0|128/0, g5|64/32, g3|1/1, g0|1/131, g0\n"
+     "7|2/0, g6|2/158, g6|1/0, g6|1/159, g6|160/0, g11|80/40, g10|1/1, g6|1/158, g6\n"
+     "9|2/0, g17|2/214, g17|1/0, g17|1/215, g17|216/0, g21|108/54, g20|1/1, g17|1/214, g17\n"
+     "10|2/0, g22|2/268, g22|1/0, g22|1/269, g22|270/0, g27|135/67, g26|1/1, g22|1/268, g22\n"
+     "11|2/0, g28|2/160, g28|1/0, g28|1/161, g28|162/0, g33|81/40, g32|1/1, g28|1/160, g28\n"
+     "12|2/0, g0|2/215, g0|1/0, g0|1/216, g0|216/0, g6|108/54, g4|1/1, g0|1/215, g0\n"
+     "13|2/0, g7|2/243, g7|1/0, g7|1/244, g7|240/0, g13|120/60, g12|1/1, g7|1/243, g7\n"
+     "14|2/0, g14|2/271, g14|1/0, g14|1/272, g14|270/0, g20|135/67, g19|1/1, g14|1/271, g14\n"},
+    {false, true, 4,
+     "2|25/0, g4|13/6, g4\n"
+     "3|52/0, g7|26/13, g7\n"
+     "4|79/0, g11|39/19, g10\n"
+     "5|106/0, g16|53/26, g15\n"
+     "6|133/0, g5|67/33, g3\n"
+     "7|160/0, g11|80/40, g10\n"
+     "9|216/0, g21|108/54, g20\n"
+     "10|270/0, g27|135/67, g26\n"
+     "11|162/0, g33|81/40, g32\n"
+     "12|217/0, g6|109/54, g4\n"
+     "13|245/0, g13|123/61, g12\n"
+     "14|273/0, g20|137/68, g19\n"},
+};
+
+std::vector<std::string> SplitAt(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t to; (to = text.find(at, from)) != std::string::npos; from = to + 1) {
+        parts.push_back(text.substr(from, to - from));
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+TEST(EtLabGcRules, EveryCellOfTheRbTables) {
+    int cells = 0;
+    for (const RbTable& table : kRbTables) {
+        for (const std::string& row : SplitAt(table.rows, '\n')) {
+            if (row.empty()) {
+                continue;
+            }
+            const std::vector<std::string> fields = SplitAt(row, '|');
+            const auto bw = static_cast<uint32_t>(std::stoul(fields[0]));
+            for (size_t p = 1; p < fields.size(); ++p) {
+                const std::string& cell = fields[p];
+                GcRbSetting want;
+                unsigned a = 0, b = 0, c = 0, d = 0, g = 0;
+                if (std::sscanf(cell.c_str(), "%u/%u, SCC %u/%u, g%u", &a, &b, &c, &d, &g) == 5) {
+                    want = {g, static_cast<uint16_t>(a), static_cast<uint16_t>(b),
+                            static_cast<uint16_t>(c), static_cast<uint16_t>(d)};
+                } else {
+                    ASSERT_EQ(std::sscanf(cell.c_str(), "%u/%u, g%u", &a, &b, &g), 3) << cell;
+                    want = {g, static_cast<uint16_t>(a), static_cast<uint16_t>(b), 0, 0};
+                }
+                const auto pattern = static_cast<uint8_t>(table.firstPattern + p - 1);
+                const std::string where = std::string(table.lte ? "LTE " : "NR ") +
+                                          (table.special ? "special " : "") + std::to_string(bw) +
+                                          "/" + std::to_string(pattern);
+                const std::optional<GcRbSetting> rb =
+                    GcSearchRbSetting(table.lte, bw, pattern, table.special);
+                ASSERT_TRUE(rb.has_value()) << where;
+                EXPECT_EQ(rb->grpIdx, want.grpIdx) << where;
+                EXPECT_EQ(rb->rbLength, want.rbLength) << where;
+                EXPECT_EQ(rb->rbStart, want.rbStart) << where;
+                EXPECT_EQ(rb->sccRbLength, want.sccRbLength) << where;
+                EXPECT_EQ(rb->sccRbStart, want.sccRbStart) << where;
+                ++cells;
+            }
+        }
+    }
+    EXPECT_EQ(cells, 10 * 5 + 12 * 8 + 12 * 2);
 }
 
 // The bench of the GC search: the worst ACLR at -45 dBc plus 1.5 (GC - 1.2)^2 dB, UTRA1 5 dB

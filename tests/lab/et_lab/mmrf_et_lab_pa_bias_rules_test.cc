@@ -81,6 +81,7 @@ TEST(EtLabPaBiasVoltages, ALutWithAShorterOrNoGridKeepsItsLastValueOrHasNone) {
     s.vpaMaxCount[1] = 1;
     EtVoltageGrids grids = BuildVoltageGrids(s);
     EXPECT_EQ(grids.VpaMaxLoopCount(), 3u);
+    EXPECT_FALSE(grids.LutSearched(2, 0, 0)) << "there are two LUTs";
     for (uint32_t x = 0; x < 3; ++x) {
         const std::optional<EtVoltageSet> set = VoltageSetAt(grids, x, 0, 0);
         ASSERT_TRUE(set);

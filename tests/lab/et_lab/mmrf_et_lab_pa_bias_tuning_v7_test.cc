@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "lab/dpd_lab/lab_pa_bias_setting.h"
 #include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
@@ -133,6 +135,41 @@ class EtLabPaBiasTest : public et_lab_testing::EtLabItemTest {
             "[LTE ET Lab Tuning GC Settings]\nLTE_GC_Trial_Number = 9\n");
     }
 
+    // The NR CFG of the WP with its GC trials, search bandwidth and patterns, last code word
+    // and VPA min grid.
+    struct NrChoice {
+        std::string trials, searchBw, patterns, biasStop, vpaMinInitial, vpaMinCount;
+    };
+    void UseNrCfg(const NrChoice& c) {
+        LteItemTest::UseCfg(
+            "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+            "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
+            "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
+            "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
+            "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+            "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
+            "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
+            "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
+            "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
+            "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
+            "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
+            "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = " +
+            c.trials +
+            "\nNR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
+            "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
+            "NR_ET_GC_Search_BW0 = " +
+            c.searchBw + "\nNR_ET_GC_Search_Pattern = " + c.patterns +
+            "\n[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
+            "NR_Comp_Route2_BW0_PA_Bias_Stop = " +
+            c.biasStop +
+            ",0x00,0x00,0x00,0x00\n"
+            "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
+            "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
+            "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = " +
+            c.vpaMinInitial + "\nNR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = " +
+            c.vpaMinCount + "\nNR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    }
+
     uint32_t Run(uint16_t rat = CMmrfEtCalibrationV7::kRatLte) {
         item_ = std::make_unique<CMmrfEtLabTuningPaBiasV7>(Handle(), id_, rat,
                                                            &MakeEtLabPaBiasCodeWords);
@@ -228,29 +265,7 @@ TEST_F(EtLabPaBiasTest, EveryCodeWordsBestCaseIsAtTheFullSupplyFloor) {
 
 // The NR item reads its own RAT's sections and finds the same best cases at 20 MHz.
 TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
-    LteItemTest::UseCfg(
-        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
-        "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
-        "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
-        "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
-        "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
-        "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
-        "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
-        "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
-        "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
-        "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
-        "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
-        "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = 4\n"
-        "NR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
-        "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
-        "NR_ET_GC_Search_BW0 = 20\nNR_ET_GC_Search_Pattern = 0,4\n"
-        "[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Stop = 0x20,0x00,0x00,0x00,0x00\n"
-        "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
-        "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
-        "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = 0.8,0.8\n"
-        "NR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = 2,2\n"
-        "NR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    UseNrCfg({"4", "20", "0,4", "0x20", "0.8,0.8", "2,2"});
     EditTruth([](etdpd::RouteTruth& r) { r.delayBase = 0; });
     std::vector<std::string> sections;
     ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
@@ -275,6 +290,33 @@ TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
         }
     }
     EXPECT_EQ(marks, 2);
+}
+
+// A later pattern at group-delay index 0 counts as searched: at 25 MHz pattern 4 is index 5,
+// pattern 0 index 0, so the second test case is measured without a delay search of its own.
+TEST_F(EtLabPaBiasTest, ALaterPatternAtIndexZeroIsNotSearchedAgain) {
+    UseNrCfg({"1", "25", "4,0", "0x18", "1.0,1.0", "1,1"});
+    // The route knows both cases: 128 RBs at index 5 and 2 RBs at index 0.
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.delayCaseIds[0] = 5;
+        r.rbCaseRbs[0] = 128;
+        r.delayCaseIds[1] = 0;
+        r.rbCaseRbs[1] = 2;
+    });
+    testing_support::CapturedLog log;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    std::vector<std::string> indices;
+    for (const std::string& line : lines) {
+        if (line.rfind("grpdlyIdx = ", 0) == 0 || line.rfind("SKIP this round", 0) == 0) {
+            indices.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {"grpdlyIdx = 5 , grpdlyIdxAll = 5",
+                                               "grpdlyIdx = 0 , grpdlyIdxAll = 0",
+                                               "SKIP this round for GrpdlyIdx0"};
+    EXPECT_EQ(indices, expected);
 }
 
 // Mode 2 judges by the supply current: 360 + 80 x VPA max - 20 x GC + 2 x (b0 - 0x20) mA, so
@@ -404,6 +446,42 @@ TEST_F(EtLabPaBiasTest, EachIterationReportsItsOwnSearch) {
                   static_cast<size_t>(iterations));
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
     }
+}
+
+// The search's own log: each trial's GC codes with the GC they come from (0.5 dB steps from
+// 0 dB: codes in 1/16 dB), each test case's index with its FE-BW and its group-delay index in
+// the FE-BW and overall (5 MHz patterns 0 and 1: indices 4 and 3, FE-BW 0 adds nothing), and
+// in later trials the fast search seeded with the delay found (the bench's optimum, -5); the
+// judging logs each trial of each test case with its pattern, index and GC.
+TEST_F(EtLabPaBiasTest, TheSearchLogsEachTrialsGcAndEachCasesIndices) {
+    UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n", "",
+           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const auto has = [&lines](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    for (const char* text :
+         {"Prepare subbandGc[0] = 0; float_gc = 0.000000",
+          "Prepare subbandGc[0] = 8; float_gc = 0.500000",
+          "Prepare subbandGc[3] = 24; float_gc = 1.500000", "testIdx = 0, febwIdx = 0",
+          "testIdx = 1, febwIdx = 0", "grpdlyIdx = 4 , grpdlyIdxAll = 4",
+          "grpdlyIdx = 3 , grpdlyIdxAll = 3", "Set m_ETLabDelaySetting[0].DelayFastSearch to true",
+          "suboptimalDly = -5", "Run patternIdx: 0, grpdlyIdx: 4, testIdx: 0, gc: 0.000000",
+          "Run patternIdx: 1, grpdlyIdx: 3, testIdx: 1, gc: 1.500000"}) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("SetGC subbandNum", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("subbandGc[", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("TestIdx = ", 0), std::string::npos) << line;
+    }
+    const auto fast =
+        std::find(lines.begin(), lines.end(), "Set m_ETLabDelaySetting[0].DelayFastSearch to true");
+    ASSERT_NE(fast, lines.end());
+    ASSERT_NE(fast + 1, lines.end());
+    EXPECT_EQ(*(fast + 1), "suboptimalDly = -5");
 }
 
 // Without a code word every iteration only resets the bias and reports a header.

@@ -316,10 +316,13 @@ TEST(EtLabTuningV7DecisionTest, GcUpdateSendsOnlyCompleteSubGroupsWithTheApplied
     EXPECT_EQ(update.entries[0].gc[1], 6);
     EXPECT_EQ(update.entries[0].groupIdx[1], 0x11u);
     EXPECT_EQ(update.entries[1].groupIdx[0], 0x30u);
+    // The optimum of sub-group 4 names result row 9 of four: reported as invalid.
+    EXPECT_EQ(update.invalidResultIdx, (std::vector<uint32_t>{9}));
 
     EtLabOptResults full;
     full[0x1] = {Opt(3, 0x10, 1)};
     EXPECT_TRUE(BuildGcUpdateTable(full, rows).allChosen);
+    EXPECT_TRUE(BuildGcUpdateTable(full, rows).invalidResultIdx.empty());
 }
 
 EtLabBandInfo GcBand() {

@@ -296,6 +296,10 @@ TEST_F(AptLabBiasTuningV2Test, EveryPointReportsTheTruthJudgedAgainstTheLimits) 
             << sent[11];
         EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on) << "every point stops its PUSCH";
         EXPECT_EQ(LinesWith("Bypass the route").size(), 0u);
+        // Each point builds and sends one PUSCH request.
+        EXPECT_EQ(LinesWith("CLteAptLabBiasTuningV2Class::GetPuschTxCmdParam()").size(),
+                  ExpectedPoints().size());
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r"), ExpectedPoints().size());
     });
 }
 

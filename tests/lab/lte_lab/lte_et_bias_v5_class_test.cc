@@ -382,6 +382,12 @@ TEST_F(EtBiasV5Test, EveryModeChoosesTheSettingsTheTruthMakesBest) {
                     }
                 }
             }
+            // Each sub-band builds one PUSCH request (two in mode 3, whose SEM step goes on
+            // with the ACLR step's transmission), each one sent.
+            const size_t requests = (mode == 3 ? 2 : 1) * records;
+            EXPECT_EQ(dpd_delay_testing::LinesWith("CLteEtBiasV5Class::UpdatePuschTxCmd()").size(),
+                      requests);
+            EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), requests);
             const std::vector<std::string> all = SectionLines(eb::kReportSection);
             ASSERT_EQ(all.size(), records);
             std::string lastSetting;

@@ -94,6 +94,17 @@ TEST(EtBiasV5Rules, BandInfoConfirmLayoutAndBoundedCounts) {
     EXPECT_EQ(bytes[2 + 112 + 4 + 16], 2);
     EXPECT_EQ(bytes[2 + 112 + 4 + 17], 0);
     EXPECT_EQ(U16(bytes, 2 + 4 + 4 + 2), 101);  // group 0, entry 0, comp route 1
+    // A second FE entry of a group follows the first 18 bytes on; the group before is intact.
+    eb::BandInfo longer = TwoGroups();
+    longer[1].entries.push_back({12, {103, 104}, 2, 2});
+    const std::vector<uint8_t> more = eb::EncodeBandInfo(longer);
+    EXPECT_EQ(U16(more, 2 + 112 + 2), 2);
+    EXPECT_EQ(U16(more, 2 + 112 + 4 + 18), 12);
+    EXPECT_EQ(U16(more, 2 + 112 + 4 + 18 + 2), 2);
+    EXPECT_EQ(U16(more, 2 + 112 + 4 + 18 + 4 + 2), 104);
+    EXPECT_EQ(more[2 + 112 + 4 + 18 + 17], 2);
+    EXPECT_EQ(std::vector<uint8_t>(more.begin(), more.begin() + 2 + 112),
+              std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2 + 112));
 
     const eb::BandInfo back = eb::DecodeBandInfo(bytes.data(), bytes.size());
     ASSERT_EQ(back.size(), 2u);

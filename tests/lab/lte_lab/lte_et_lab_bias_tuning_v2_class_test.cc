@@ -289,6 +289,12 @@ TEST_F(EtLabBiasTuningV2Test, TheCoarseFlagReusesTheFirstSearchAndFailedPointsSe
         dpd_delay_testing::LinesWith("Set default delay for non CA fine tune. [5][0]: 2").size(),
         1u)
         << "only the first failed coarse point seeds the fine table with the flag set";
+    // Each search builds its PUSCH request once, each judged point once more.
+    const size_t judged =
+        dpd_delay_testing::LinesWith("MeasureTheBestDelayPerformenace() Delay").size();
+    EXPECT_GT(judged, 0u);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("CLteEtLabBiasTuningClass::GetPuschTxCmdParam()").size(),
+              1u + 4u + judged);
     // 9 coarse delays and 5 fine ones per search.
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtPathDelaySearch_V2_r"), 5u + 4u * 5u + 4u + 4u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 4u + 4u) << "a start per coarse and fine point";

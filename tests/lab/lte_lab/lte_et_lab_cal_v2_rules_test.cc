@@ -18,6 +18,8 @@ TEST(EtLabCalV2Rules, FastSearchCentresTheFineOffsetsOnTheTwoBestCoarseDelays) {
     EXPECT_EQ(SweepDelays(r, -1, 1), (std::vector<int>{-3, -2, -1, 0, 1, 2, 3}));
     // (-3 + 0) / 2 truncates toward zero to -1.
     EXPECT_EQ(SweepDelays(r, -3, 0), (std::vector<int>{-4, -3, -2, -1, 0, 1, 2}));
+    // The mean of 4 and 8 is 6.
+    EXPECT_EQ(SweepDelays(r, 4, 8), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
     r.fastSearch = false;
     EXPECT_EQ(SweepDelays(r, 0, 0).size(), 11u);
     r.preSearchStep = 0;
@@ -62,6 +64,9 @@ TEST(EtLabCalV2Rules, EachModeChoosesItsTrial) {
     currents[3].current = 0.1;
     EXPECT_EQ(ChooseGcTrial(currents, 2, -10.0f).chosen, 1) << "lowest current, earlier of a tie";
     EXPECT_EQ(ChooseGcTrial(currents, 3, -10.0f).chosen, 1) << "modes above 2 as mode 2";
+    // Every comparison is strict: of equal candidates the earliest trial stays.
+    EXPECT_EQ(ChooseGcTrial(Trials({-25, -30, -30}), 0, -10.0f).chosen, 1);
+    EXPECT_EQ(ChooseGcTrial(Trials({-25, -12, -12}), 1, -10.0f).chosen, 1);
 }
 
 TEST(EtLabCalV2Rules, TrialsThatKeptNoDelayOrWereNeverSweptAreNoCandidates) {
