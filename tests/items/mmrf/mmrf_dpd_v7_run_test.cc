@@ -578,6 +578,16 @@ TEST_F(MmrfDpdV7RunTest, ResultsOfBandwidthsThePhoneDidNotCalibrateFail4001) {
     EXPECT_EQ(Key("LTE BAND1 BW0 DPD", "Comp route"), "<none>");
 }
 
+TEST_F(MmrfDpdV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
+    // The file's path is a folder: nothing can be loaded or written there.
+    testing_support::TemporaryFolder folder;
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder.Path().c_str()));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Section:[LTE BAND1 BW0 DPD]");
+    EXPECT_EQ(mmrf_testing::LinesWith("Calibration data of [LTE BAND1 BW0 DPD] not written"), 1u);
+}
+
 TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {
     struct Case {
         const char* name;
