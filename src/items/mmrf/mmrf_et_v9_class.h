@@ -32,6 +32,9 @@ class CMmrfEtCalibrationV9 : public CMmrfEtDpdCommonV9 {
     const char* GetClassName() const override { return "CMmrfEtCalibrationV9"; }
 
     void StartCheck() override {}
+    // A phone command that fails is told by its name and code alone: no error text is fetched.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void StartCalibration() override;
