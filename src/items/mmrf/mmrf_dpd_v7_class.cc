@@ -482,9 +482,13 @@ void CMmrfDpdV7Class::WriteSectionCalDataToFile(const std::string& section,
         blocks.push_back(DecodeDpdV7ResultBlock(confirm + kBlocksAt + kDpdV7ResultBlockSize * b));
     }
     const char* s = section.c_str();
+    // A value the file did not take is a result lost: the run fails rather than pass on it.
     for (const auto& key : DpdV7ResultSectionKeys(bandwidth, blocks)) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(s, key.first.c_str(), key.second.c_str()) == E_INI_FILE_OK, s);
+        if (!CheckCalibrationDataWritten(
+                id, file->WriteString(s, key.first.c_str(), key.second.c_str()) == E_INI_FILE_OK,
+                s)) {
+            Fail(3000, ErrorDetailSection(s));
+        }
     }
 }
 

@@ -408,10 +408,14 @@ void CMmrfDpdV8Class::WriteSectionCalDataToFile(const char* section,
     if ((bitmap & 16u) != 0) {
         records.cheq = RecordsOf<MmrfDpdV8Cheq>(payload, 4, firstBlock, blocks);
     }
+    // A value the file did not take is a result lost: the run fails rather than pass on it.
     for (const auto& key : DpdV8ResultKeys(bandwidth.compRoute, bitmap, records)) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(section, key.first.c_str(), key.second.c_str()) == E_INI_FILE_OK,
-            section);
+        if (!CheckCalibrationDataWritten(
+                id,
+                file->WriteString(section, key.first.c_str(), key.second.c_str()) == E_INI_FILE_OK,
+                section)) {
+            Fail(3000, ErrorDetailSection(section));
+        }
     }
 }
 

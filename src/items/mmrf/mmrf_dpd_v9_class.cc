@@ -288,6 +288,7 @@ bool CMmrfDpdV9Class::ReadBwSection(size_t index, TIniFile* file, bool lenient) 
         return true;
     }
     Log(id, "Read: %s", section.c_str());
+    Log(id, "CMmrfDpdV9Class::InitPartialCommandBlkInfo()");
     DpdV9Kept read;
     DpdV7IniFault fault;
     if (!ReadDpdV9Parts(file, ErrorStatus(), section.c_str(), bitmap, bandwidth.band,

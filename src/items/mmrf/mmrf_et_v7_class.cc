@@ -785,9 +785,12 @@ void CMmrfEtCalibrationV7::WriteKey(const std::string& section, const std::strin
     if (file == nullptr) {
         Fail(3000, ErrorDetailNullPointer("file"));
     }
-    CheckCalibrationDataWritten(GetHandleId(),
-                                file->WriteString(section.c_str(), key.c_str(), value.c_str()),
-                                section.c_str());
+    // A value the file did not take is a result lost: the run fails rather than pass on it.
+    if (!CheckCalibrationDataWritten(GetHandleId(),
+                                     file->WriteString(section.c_str(), key.c_str(), value.c_str()),
+                                     section.c_str())) {
+        Fail(3000, ErrorDetailSection(section.c_str()));
+    }
 }
 
 void CMmrfEtCalibrationV7::WriteEtBlockResult(const std::string& section,

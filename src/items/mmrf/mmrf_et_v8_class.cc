@@ -420,11 +420,14 @@ void CMmrfEtCalibrationV8::WriteToFile(TIniFile* calDataFile) {
         }
         Log(id, "Write: %s", section.c_str());
         for (const auto& key : EtV8SectionKeys(m_data, bitmap, blkStart, info)) {
-            CheckCalibrationDataWritten(
-                id,
-                calDataFile->WriteString(section.c_str(), key.first.c_str(), key.second.c_str()) ==
-                    E_INI_FILE_OK,
-                section.c_str());
+            // A value the file did not take is a result lost: the run fails, not passes.
+            if (!CheckCalibrationDataWritten(
+                    id,
+                    calDataFile->WriteString(section.c_str(), key.first.c_str(),
+                                             key.second.c_str()) == E_INI_FILE_OK,
+                    section.c_str())) {
+                Fail(3000, ErrorDetailSection(section.c_str()));
+            }
         }
         blkStart += info.blkNum;
     }

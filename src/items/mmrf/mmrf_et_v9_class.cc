@@ -61,6 +61,17 @@ std::string Cut(const std::string& text, size_t most) {
     return text.substr(0, std::min(text.size(), most));
 }
 
+// The line of each bandwidth joining a PDU: the PDU's bandwidths and bytes so far.
+void LogPduGrowth(uint32_t handleId, const std::vector<uint32_t>& bytes,
+                  const DpdV8Command& command) {
+    uint32_t size = 0;
+    for (size_t k = command.first; k < command.first + command.count; ++k) {
+        size += bytes[k];
+        Log(handleId, "num_of_bw: %d, currPduSize: %d", static_cast<int>(k - command.first + 1),
+            static_cast<int>(size));
+    }
+}
+
 }  // namespace
 
 CMmrfEtCalibrationV9::CMmrfEtCalibrationV9(IItemHandle* owner, uint32_t handleId, uint16_t rat)
@@ -366,8 +377,7 @@ void CMmrfEtCalibrationV9::WriteAllEtData() {
         for (size_t k = command.first; k < command.first + command.count; ++k) {
             blocks += m_bwInfoList[taking[k]].blkNum;
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
+        LogPduGrowth(id, bytes, command);
         SetEtPdu(firstRecord, command.count, firstBlock, blocks, command.last);
         firstRecord += command.count;
         firstBlock += blocks;
@@ -398,6 +408,17 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
+}
+
+void CMmrfEtCalibrationV9::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    const std::string detail = ErrorDetailCommand(command, result);
+    ICommonInterface::m_errorStatus.SetError(4001, detail.c_str());
+    LogError(GetHandleId(), "%s", detail.c_str());
+}
+
+void CMmrfEtCalibrationV9::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    PhoneCommandRecorded(command, result);
+    throw ICommonInterface::m_errorStatus;
 }
 
 // ---- the phone's calibration ----
@@ -446,8 +467,7 @@ void CMmrfEtCalibrationV9::GetEtExpendCalLog() {
         for (size_t i = command.first; i < command.first + command.count; ++i) {
             m_expendLogBlocks[0].push_back(EtV9BwRecord(m_bwInfoList[i]));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
+        LogPduGrowth(id, bytes, command);
         GetEtExpendCalLogCommand(command.first, command.count, command.last);
     }
     ExportGainDispersion();
@@ -565,8 +585,7 @@ void CMmrfEtCalibrationV9::GetAllEtData() {
         for (size_t i = command.first; i < command.first + command.count; ++i) {
             m_blocks[0].push_back(EtV9BwRecord(m_bwInfoList[i]));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
+        LogPduGrowth(id, bytes, command);
         ProcessGetETCommand(command.first, command.count, command.last);
     }
 }

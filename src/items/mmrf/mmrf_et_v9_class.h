@@ -36,6 +36,9 @@ class CMmrfEtCalibrationV9 : public CMmrfEtDpdCommonV9 {
     }
 
     void StartCheck() override {}
+    // A phone command that fails is told by its name and code alone: no error text is fetched.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void StartCalibration() override;

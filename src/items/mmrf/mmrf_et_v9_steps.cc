@@ -193,8 +193,9 @@ bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uin
     const QUOR_RESULT result = calls.QUOR_MMRf_StartEtFacCal_V9_r(
         static_cast<int>(handleId), timeoutMs, &request, entries.data(), &confirm);
     bool started = result == 0;
-    // A failed command leaves a zeroed confirm: its own detail stays the item's error.
-    if (started && confirm.status != 1) {
+    // The confirm is judged also after a failed command, whose zeroed confirm then names the
+    // failure in the confirm's own words.
+    if (confirm.status != 1) {
         const std::string text =
             std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
             std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +

@@ -448,6 +448,20 @@ TEST(MmrfDpdV7Rules, ABandwidthsInitialValuesReachItsBlocksConverted) {
     EXPECT_EQ(blocks[0].dc2dcLevel[5], 9);
     EXPECT_EQ(blocks[0].prf[0], 0);
     EXPECT_EQ(BuildDpdV7BwEntry(Reader(perBlockOnly), info).paSectionNumber, 0);
+
+    // Four blocks take 64 compensation values; no more than 64 are read, so a 65th is left
+    // out rather than refused.
+    std::string sixtyFive;
+    for (int i = 0; i < 65; ++i) {
+        sixtyFive += (i > 0 ? "," : "") + std::to_string(i);
+    }
+    Section fourBlocks = {
+        {"Tx compensation pa gain", sixtyFive},
+        {"Tr Value", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"},
+        {"Tr Value Edge0", "0,0,0,0,0,0,0,0,0,0,0,0"},
+        {"Tr Value Edge1", "0,0,0,0,0,0,0,0,0,0,0,0"}};
+    ASSERT_TRUE(BuildDpdV7Blocks(Reader(fourBlocks), "S", 4, &blocks, &fault)) << fault.log;
+    EXPECT_EQ(blocks[3].txCompPaGain[15], 63 * 32);
 }
 
 TEST(MmrfDpdV7Rules, AMalformedInitialValueIsRefusedWithItsSectionKeyAndValue) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
 #include "platform/sibling_calls.h"
@@ -482,6 +483,7 @@ TEST_F(MmrfDpdV7RunTest, ThePhonesRefusalsFailTheRunWithTheirCodes) {
         int32_t code;
         const char* detailStart;
         bool anyResultWritten;
+        const char* method;  // the operation whose failure line names the refusal
     };
     etdpd::DpdV7Knobs partial;
     partial.partialStatusErr = true;
@@ -493,31 +495,43 @@ TEST_F(MmrfDpdV7RunTest, ThePhonesRefusalsFailTheRunWithTheirCodes) {
     reversed.resultsReversed = true;
     const Case cases[] = {
         {"partial ERR", partial, 4005,
-         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r with error. status_msg: ERR", false},
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r with error. status_msg: ERR", false,
+         "ProcessSetPartialCommand"},
         {"result count", count, 4005,
          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r confirm of num_of_bw(5) doesn't match "
          "command(4)",
-         false},
+         false, "ProcessGetDPDCommand"},
         // Band 3's three-block result where band 1 route 7's was asked: filed under the asked
         // section, its blocks would be another bandwidth's.
         {"results reversed", reversed, 4005,
          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r bandwidth result 0 (band 3, route 2, 20000 kHz, "
          "3 blocks) does not answer band 1, route 7, 20000 kHz, 1 blocks",
-         false},
+         false, "ProcessGetDPDCommand"},
         // The phone names the first entry of the round: band 1 route 7, one block.
         {"start status", start, 4001,
          "Start DPD with error. status_msg: BUSY, curr_band_num: 1, curr_route: 7, "
          "curr_blk_num: 1",
-         false},
+         false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         etdpd::SetDpdV7Knobs(Id(), c.knobs);
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, c.code);
         EXPECT_EQ(detail_.rfind(c.detailStart, 0), 0u) << detail_;
+        if (c.method != nullptr) {
+            // Logged under the operation that sent the command, with the item's status text.
+            const std::string head =
+                std::string("QUORCalibrationLibrary::CMmrfDpdV7Class::") + c.method + "() ";
+            size_t named = 0;
+            for (const std::string& line : log.TextsOf(id_)) {
+                named += line.rfind(head, 0) == 0 && line.find(c.detailStart) != std::string::npos;
+            }
+            EXPECT_EQ(named, 1u) << head;
+        }
         EXPECT_EQ(Key("LTE BAND1 BW0 DPD", "Comp route") != "<none>", c.anyResultWritten);
         EXPECT_EQ(Key("LTE BAND3 BW0 DPD", "Pa control pa gain"), "<none>");
     }
@@ -576,6 +590,16 @@ TEST_F(MmrfDpdV7RunTest, ResultsOfBandwidthsThePhoneDidNotCalibrateFail4001) {
     EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
               "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r with error. status_msg: NOT_CALIBRATED");
     EXPECT_EQ(Key("LTE BAND1 BW0 DPD", "Comp route"), "<none>");
+}
+
+TEST_F(MmrfDpdV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
+    // The file's path is a folder: nothing can be loaded or written there.
+    testing_support::TemporaryFolder folder;
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder.Path().c_str()));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Section:[LTE BAND1 BW0 DPD]");
+    EXPECT_EQ(mmrf_testing::LinesWith("Calibration data of [LTE BAND1 BW0 DPD] not written"), 1u);
 }
 
 TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {

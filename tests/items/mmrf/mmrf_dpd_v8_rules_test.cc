@@ -82,7 +82,8 @@ TEST(DpdV8PackingTest, ABandwidthTakesItsPartsPerBlock) {
     };
     const Case cases[] = {
         {31, 4, 20252},  // 12 + 4 x (124 + 204 + 3192 + 1540)
-        {31, 1, 5072},  {0x17, 4, 7484}, {0x1F, 12, 60732}, {1, 4, 12}, {0, 3, 0}, {0x08, 2, 6384},
+        {31, 1, 5072},  {0x17, 4, 7484}, {0x1F, 12, 60732}, {1, 4, 12},
+        {0, 3, 0},      {0x08, 2, 6384}, {0x3F, 1, 5072},  // bit 5 names no part
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bitmap) + " x " + std::to_string(c.blocks));
@@ -132,6 +133,12 @@ TEST(DpdV8PackingTest, CommandsHoldWholeBandwidthsWithinTheDataAreaAndOnlyTheFin
         SCOPED_TRACE(c.name);
         EXPECT_EQ(planOf(PlanDpdV8Commands(bandwidths(c.count, c.blocks), c.bitmap)), c.plan);
     }
+    // A first bandwidth that leaves too little room, or passes the area alone, is sent on its
+    // own; the next starts the next command.
+    EXPECT_EQ(planOf(PlanWholeBandwidthCommands({61000, 1000})),
+              (Plan{{0, 1, 61000, 0}, {1, 1, 1000, 1}}));
+    EXPECT_EQ(planOf(PlanWholeBandwidthCommands({70000, 12})),
+              (Plan{{0, 1, 70000, 0}, {1, 1, 12, 1}}));
 }
 
 TEST(DpdV8SectionNameTest, TheBoundaryStandsInKilohertz) {

@@ -371,6 +371,18 @@ TEST_F(MmrfDpdV8RunTest, TheRoutesBandwidthsAreCalibratedAndFiledAgainstTheTruth
     EXPECT_EQ(Key("LTE BAND1 CID5 BW40000 DPD", "Calibration Idx"), "<none>");
 }
 
+TEST_F(MmrfDpdV8RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
+    // The file's path is a folder: nothing can be loaded or written there.
+    testing_support::TemporaryFolder folder;
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder.Path().c_str()));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Section:[LTE BAND1 CID3 BW20000 DPD]");
+    EXPECT_EQ(
+        mmrf_testing::LinesWith("Calibration data of [LTE BAND1 CID3 BW20000 DPD] not written"),
+        1u);
+}
+
 TEST_F(MmrfDpdV8RunTest, ANoisyPhonesGainsStayWithinFiveSigmaOfTheTruth) {
     etdpd::DpdV8Knobs knobs;
     knobs.gainNoiseDb = 0.1;

@@ -40,6 +40,11 @@ TEST(MmrfDpdV9Rules, ElvaRPhonesMustAnnounceTheirAllowedBitmaps) {
          "value: 481"},
         {9, 0,
          "DPD ElvaR MMDPD_UPDATE_CAL_DATA_GET bitmap need equal to {0x141}. Current value: 0"},
+        {8, 0,
+         "DPD ElvaR MMDPD_UPDATE_CAL_DATA_SET bitmap need equal to {0x141}. Current value: 0"},
+        {6, 7,
+         "DPD ElvaR MMDPD_UPDATE_TUNING_DATA_SET bitmap need equal to {0xA1, 0x2A1}. Current "
+         "value: 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "../../support/each_call_fails.h"
 #include "../lte/lte_item_test_support.h"
 #include "foundation/ini/ini_file.h"
@@ -284,7 +285,20 @@ class MmrfDpdV9RunTest : public LteItemTest {
 };
 
 TEST_F(MmrfDpdV9RunTest, AnElvaRRunSendsTheIniPartsAndFilesAndReportsTheTruth) {
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run(true), 0u) << code_ << " " << detail_;
+
+    // Each bandwidth's section is read, then its parts filled from it.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    size_t filled = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == "CMmrfDpdV9Class::InitPartialCommandBlkInfo()") {
+            ++filled;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(lines[i - 1].rfind("Read: ", 0), 0u) << lines[i - 1];
+        }
+    }
+    EXPECT_EQ(filled, kCount);
 
     // The pattern of the version the phone names (3: 230,496 bytes of LTE calibration).
     EXPECT_TRUE(etdpd::PatternHeld(Id(), 16, 0));

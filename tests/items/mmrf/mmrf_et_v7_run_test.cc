@@ -321,6 +321,16 @@ TEST_F(MmrfEtV7RunTest, AnNrItemReadsTheNrWordSectionsAndRat) {
     EXPECT_EQ(Key("NR n79 BW1 ET", "Comp route"), "<none>");
 }
 
+TEST_F(MmrfEtV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
+    // The file's path is a folder: nothing can be loaded or written there.
+    testing_support::TemporaryFolder folder;
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder.Path().c_str()));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Section:[LTE BAND3 BW0 ET]");
+    EXPECT_EQ(mmrf_testing::LinesWith("Calibration data of [LTE BAND3 BW0 ET] not written"), 1u);
+}
+
 TEST_F(MmrfEtV7RunTest, ANoisyPhonesResultsStayWithinFiveSigmaOfTheTruth) {
     etdpd::EtV7Knobs knobs;
     knobs.gainNoiseDb = 0.05;

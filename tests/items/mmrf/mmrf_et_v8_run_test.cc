@@ -212,6 +212,17 @@ TEST_F(MmrfEtV8RunTest, TheKeptBandwidthsAreCalibratedAndFiledAgainstTheTruth) {
     EXPECT_EQ(logEntries, (std::vector<unsigned>{2, 3, 2}));
 }
 
+TEST_F(MmrfEtV8RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
+    // The file's path is a folder: nothing can be loaded or written there.
+    testing_support::TemporaryFolder folder;
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder.Path().c_str()));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000u);
+    EXPECT_EQ(detail_, "Section:[LTE BAND1 CID3 BW0 ET]");
+    EXPECT_EQ(mmrf_testing::LinesWith("Calibration data of [LTE BAND1 CID3 BW0 ET] not written"),
+              1u);
+}
+
 TEST_F(MmrfEtV8RunTest, ANoisyPhonesGainsStayWithinFiveSigmaOfTheTruth) {
     truth_.knobs.gainNoiseDb = 0.05;
     UsePhone();

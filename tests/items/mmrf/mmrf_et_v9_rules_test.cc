@@ -340,6 +340,43 @@ TEST_F(MmrfEtV9SectionTest, LutFormTypesTakeTheirCountsAndDefaults) {
     EXPECT_EQ(lists_[8].at(0), (std::vector<uint8_t>{33, 34, 0, 0, 45, 5}));
 }
 
+// Each key of the LUT-form and PRF-form types at its own offset of the record.
+TEST_F(MmrfEtV9SectionTest, LutAndPrfFormKeysLieAtTheirOffsets) {
+    // Type 1: the swing targets in tenths of a volt at 40 to 42, after the mean targets.
+    const std::map<std::string, std::string> facCal = {{"Delay K trial", "2"},
+                                                       {"Delay K step", "3"},
+                                                       {"Delay K cbw bitmap", "4"},
+                                                       {"Algorithm control", "258"},
+                                                       {"esc_vpa_mean_target", "1.2V,0.8V,3.0V"},
+                                                       {"esc_vpa_swing_target", "0.5V,0.6V,0.7V"},
+                                                       {"Algorithm Parameter0", Numbers(8, 100)}};
+    ASSERT_TRUE(Read(facCal, 0x3, 1)) << fault_.detail;
+    const std::vector<uint8_t>& type1 = lists_[1].at(0);
+    EXPECT_EQ(At<uint32_t>(type1, 0), 100u);
+    EXPECT_EQ(At<uint16_t>(type1, 32), 258);
+    EXPECT_EQ(std::vector<uint8_t>(type1.begin() + 34, type1.begin() + 43),
+              (std::vector<uint8_t>{2, 3, 4, 12, 8, 30, 5, 6, 7}));
+
+    // Type 3: two supplies, three table bytes, three maxima, three minima.
+    const std::map<std::string, std::string> supply = {{"etm_ldo_pavcc1", "3.3V,3.4V"},
+                                                       {"etm_vcc1_set_tbl", "7,8,9"},
+                                                       {"vpa_max", "4.5V,4.6V,4.7V"},
+                                                       {"vpa_min", "0.5V,0.6V,0.7V"}};
+    ASSERT_TRUE(Read(supply, 0x9, 1)) << fault_.detail;
+    EXPECT_EQ(lists_[3].at(0), (std::vector<uint8_t>{33, 34, 7, 8, 9, 45, 46, 47, 5, 6, 7}));
+
+    // Type 9: the PRF count at 92, the temperature flag at 93.
+    ASSERT_TRUE(Read({{"Prf Number", "5"}, {"is_et_pa_temp_compensate_optimized", "1"}}, 0x201, 1))
+        << fault_.detail;
+    const std::vector<uint8_t>& type9 = lists_[9].at(0);
+    EXPECT_EQ(type9[92], 5);
+    EXPECT_EQ(type9[93], 1);
+
+    // Type 11: "Control" is the record's first word.
+    ASSERT_TRUE(Read(CalSetting({{"Control", "77"}}, 1), 0x801, 1)) << fault_.detail;
+    EXPECT_EQ(At<uint32_t>(lists_[11].at(0), 0), 77u);
+}
+
 // The Prf control's Vrms offsets are signed tenths: a negative one is written to the phone as
 // its two's complement and must come back to the INI as the same negative text.
 TEST_F(MmrfEtV9SectionTest, NegativeVrmsOffsetsComeBackNegative) {

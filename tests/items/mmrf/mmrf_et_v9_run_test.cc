@@ -259,6 +259,22 @@ TEST_F(MmrfEtV9RunTest, TheBandwidthsAreCalibratedWithTheExpendLogAndFiledAgains
     const auto lines = log.TextsOf(id_);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "et_cal_type: [MMET_FACTORY_CAL_WITH_LOG]"),
               lines.end());
+    // Each bandwidth joining a PDU logs the PDU's count and bytes so far: the SET of types 0
+    // and 11 (12 + 1,884 a block), the expend log of types 0 and 1 (12 + 50 a block), the GET
+    // of types 0, 12 and 13 (12 + 1,086 + 580 a block), over blocks 2, 2 and 1.
+    std::vector<std::string> growth;
+    for (const std::string& line : lines) {
+        if (line.rfind("num_of_bw: ", 0) == 0) {
+            growth.push_back(line);
+        }
+    }
+    const std::vector<std::string> wantGrowth = {
+        "num_of_bw: 1, currPduSize: 3780", "num_of_bw: 2, currPduSize: 7560",
+        "num_of_bw: 3, currPduSize: 9456", "num_of_bw: 1, currPduSize: 112",
+        "num_of_bw: 2, currPduSize: 224",  "num_of_bw: 3, currPduSize: 286",
+        "num_of_bw: 1, currPduSize: 3344", "num_of_bw: 2, currPduSize: 6688",
+        "num_of_bw: 3, currPduSize: 8366"};
+    EXPECT_EQ(growth, wantGrowth);
     // The log prints the block's calibrated gain of LUT r at 20 + r dBm.
     char row[128];
     std::snprintf(row, sizeof row, "%12.5f, %9u, %14.5f, %11d,", 21.0,
@@ -353,6 +369,37 @@ TEST_F(MmrfEtV9RunTest, AFailedStartPrintsItsSixtyEntriesAndFailsAfterBothLogs) 
                                 return l.find("ET calibration log:") != std::string::npos;
                             }),
               60);
+    EXPECT_EQ(Exchanges('L').size(), 2u);
+    EXPECT_EQ(Exchanges('E').size(), 1u);
+    EXPECT_TRUE(Exchanges('G').empty());
+    EXPECT_FALSE(AnySectionWritten());
+}
+
+TEST_F(MmrfEtV9RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirmAfterBothLogs) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_StartEtFacCal_V9_r";
+    spec.result = 7;
+    spec.errorText = "the phone did not answer";
+    quorsim::failures::Inject(spec);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001u);
+    const auto lines = log.TextsOf(id_);
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    // The command's own line names it and its code only: no error text is fetched.
+    EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V9_r, ReturnCode:7"), 1);
+    // Its zeroed confirm is then judged like any other.
+    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV9::HandleStartFacCalCnf() DUT - "
+                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: "
+                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
+              1);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("the phone did not answer"), std::string::npos) << line;
+    }
+    // Both logs are still asked for; the phone, which calibrated nothing, refuses the expend
+    // log, and nothing is read or written.
     EXPECT_EQ(Exchanges('L').size(), 2u);
     EXPECT_EQ(Exchanges('E').size(), 1u);
     EXPECT_TRUE(Exchanges('G').empty());
@@ -574,9 +621,10 @@ TEST_F(MmrfEtV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
         EXPECT_EQ(Run(), 1u);
         EXPECT_NE(code_, 0u);
         if (call.function == "QUOR_MMRf_StartEtFacCal_V9_r") {
-            // The command's own failure stays the cause: its zeroed confirm is not read.
+            // The phone calibrated nothing: the expend log asked after it is refused.
             EXPECT_EQ(code_, 4001u);
-            EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+            EXPECT_EQ(detail_,
+                      "QUOR_MMRf_GetEtExpendLog_V9_r with error. status_msg: BW_NOT_FOUND");
         }
         EXPECT_FALSE(AnySectionWritten());
     };
