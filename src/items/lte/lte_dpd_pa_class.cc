@@ -18,20 +18,9 @@ namespace {
 
 constexpr unsigned int kTimeoutMs = 5000;
 
-// The PA control fields in the order of the profile's section, read and written; DC-DC texts
-// between the levels map to the nearest level at or above them.
+// How the PA control fields are read and written: DC-DC texts between the levels map to the
+// nearest level at or above them.
 constexpr LteDpdPaFieldForm kPaFieldForm{&GetDc2dcLevelIndex, "%.5f"};
-constexpr LteDpdPaField kPaFields[] = {LteDpdPaField::kLevel,
-                                       LteDpdPaField::kTemperatureIndex,
-                                       LteDpdPaField::kHysteresisStart,
-                                       LteDpdPaField::kHysteresisEnd,
-                                       LteDpdPaField::kPaMode,
-                                       LteDpdPaField::kPrf,
-                                       LteDpdPaField::kPaGain,
-                                       LteDpdPaField::kDc2dcLevel,
-                                       LteDpdPaField::kVbiasDac,
-                                       LteDpdPaField::kVm0,
-                                       LteDpdPaField::kVm1};
 
 std::string TrValName(int path, int subband) {
     return std::to_string(path) + " Subband " + std::to_string(subband);
@@ -129,7 +118,7 @@ void CLteDpdPaClass::ParseDpdPaProfileInitialValues(uint8_t bandIndex,
         throw ItemStatus();
     }
     ConfigReader reader(ini, ItemStatus());
-    for (LteDpdPaField field : kPaFields) {
+    for (LteDpdPaField field : kLteDpdPaFieldOrder) {
         ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
     }
     ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s, record->paGainCompensation, true);
@@ -227,7 +216,7 @@ void CLteDpdPaClass::DumpDpdPaCalibrationData(uint8_t bandIndex) {
 
     LteDpdPaProfileRecord profile{};
     ReadDpdCalDataByBand(bandIndex, kLteDpdPaPartProfile, &profile);
-    for (LteDpdPaField field : kPaFields) {
+    for (LteDpdPaField field : kLteDpdPaFieldOrder) {
         write(LteDpdPaFieldRow(field).key, LteDpdPaFieldText(profile, field, kPaFieldForm));
     }
     compensations(rows::kPaGainCompensation, profile.paGainCompensation);

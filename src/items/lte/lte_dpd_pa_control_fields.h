@@ -64,6 +64,19 @@ enum class LteDpdPaField : uint8_t {
     kVm1,
 };
 
+// The PA control fields in the PA control table's order, the order a section holds them.
+constexpr LteDpdPaField kLteDpdPaFieldOrder[] = {LteDpdPaField::kLevel,
+                                                 LteDpdPaField::kTemperatureIndex,
+                                                 LteDpdPaField::kHysteresisStart,
+                                                 LteDpdPaField::kHysteresisEnd,
+                                                 LteDpdPaField::kPaMode,
+                                                 LteDpdPaField::kPrf,
+                                                 LteDpdPaField::kPaGain,
+                                                 LteDpdPaField::kDc2dcLevel,
+                                                 LteDpdPaField::kVbiasDac,
+                                                 LteDpdPaField::kVm0,
+                                                 LteDpdPaField::kVm1};
+
 // How a generation reads and writes what differs: the DC-DC text to its level (exact, or the
 // nearest level at or above it) and the PRF's written form.
 struct LteDpdPaFieldForm {

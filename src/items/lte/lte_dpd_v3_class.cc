@@ -27,20 +27,9 @@ constexpr const char* kSetCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r"
 constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r";
 
-// The PA control fields in the order this generation reads and writes them: every value
-// divided back to its unit carries five decimals, and "0.0V" is no DC-DC level here.
+// How this generation reads and writes the PA control fields: every value divided back to its
+// unit carries five decimals, and "0.0V" is no DC-DC level here.
 constexpr LteDpdPaFieldForm kPaFieldForm{&GetDc2dcLevelValueByOptions, "%.5f"};
-constexpr LteDpdPaField kPaFields[] = {LteDpdPaField::kLevel,
-                                       LteDpdPaField::kTemperatureIndex,
-                                       LteDpdPaField::kHysteresisStart,
-                                       LteDpdPaField::kHysteresisEnd,
-                                       LteDpdPaField::kPaMode,
-                                       LteDpdPaField::kPrf,
-                                       LteDpdPaField::kPaGain,
-                                       LteDpdPaField::kDc2dcLevel,
-                                       LteDpdPaField::kVbiasDac,
-                                       LteDpdPaField::kVm0,
-                                       LteDpdPaField::kVm1};
 
 int16_t RoundedQ5(double db) {
     const double scaled = db * 32.0;
@@ -229,7 +218,7 @@ void CLteDpdV3Class::ReadPaControlTableFromFile(const std::string& section, uint
     record->band = band;
     record->filterFlag = type;
     record->route = RouteOfFile(section, route);
-    for (LteDpdPaField field : kPaFields) {
+    for (LteDpdPaField field : kLteDpdPaFieldOrder) {
         if (field != LteDpdPaField::kDc2dcLevel) {
             ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
             continue;
@@ -272,7 +261,7 @@ void CLteDpdV3Class::WritePaControlTableToFile(const std::string& section,
     const auto integer = [](auto v) { return std::to_string(v); };
     const LteDpdPaControlRecordV2& table = result.table;
     write(rows::kRoute.key, std::to_string(table.route));
-    for (LteDpdPaField field : kPaFields) {
+    for (LteDpdPaField field : kLteDpdPaFieldOrder) {
         write(LteDpdPaFieldRow(field).key, LteDpdPaFieldText(table, field, kPaFieldForm));
     }
     for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
