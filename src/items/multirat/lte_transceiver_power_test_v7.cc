@@ -852,15 +852,24 @@ void CLteTransceiverPowerTestV7Class::StartCheck() {
     }
     m_owner->AddReportLine(GetDisplayName(), "LTE Transceiver Power Test Result");
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxCheck()");
+    // A retried check starts from no properties of the try before.
+    m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "LTE");
     bool fail = false;
     for (TransceiverPowerTestCase& test : m_testCases) {
-        m_reportManager.WriteText(
-            "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, MCS, %u, "
-            "SCS, %u, RB Offset, %u, RB Length, %u",
-            test.caseIndex + 1u, test.band, test.uplinkKhz, test.resourceBlocks, test.mcs, test.scs,
-            test.rbOffset, test.rbLength);
+        char title[192];
+        std::snprintf(title, sizeof title,
+                      "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
+                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                      static_cast<unsigned int>(test.resourceBlocks),
+                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
+                      static_cast<unsigned int>(test.rbOffset),
+                      static_cast<unsigned int>(test.rbLength));
+        m_reportManager.WriteText("%s", title);
         m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
+        // The report manager does not log for this item: the same line marks the case there.
+        Log(m_handleId, "%s", title);
         fail = CheckTxTestCase(test) || fail;
     }
     if (fail) {
@@ -879,7 +888,8 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
         m_reportManager.SetProperty(2, static_cast<unsigned int>(test.band));
         m_reportManager.SetProperty(5, test.uplinkKhz);
         m_carkits->SetNsftRouteAgent(m_routeAgent.get());
-        m_reportManager.SetProperty(36, static_cast<unsigned int>(m_carkits->GetCarkit(path, 0)));
+        const unsigned int carkit = static_cast<uint8_t>(m_carkits->GetCarkit(path, 0));
+        m_reportManager.SetProperty(36, carkit);
         if (!SetTxRouteOrVerifyIndex(path)) {
             LogError(m_handleId,
                      "[Remedy] Set TX check test unit property fail >> set TX route/verify index "
@@ -896,7 +906,7 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
             m_reportManager.SetProperty(23, static_cast<unsigned int>(k));
             m_reportManager.SetProperty(22, static_cast<float>(test.powerSteps[k]));
             if (CheckTxPowerStep(test, path, k, i)) {
-                LogError(m_handleId, "Tx Route, %u, Power step, %u FAIL", path,
+                LogError(m_handleId, "Tx Route, %u, CarKit, %u Power step, %u FAIL", path, carkit,
                          static_cast<unsigned int>(k));
                 fail = true;
             }

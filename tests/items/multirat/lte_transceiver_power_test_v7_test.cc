@@ -166,6 +166,11 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
         EXPECT_EQ(transceiver[k].frontEnd, frontEnd_) << "the path is named by its front end";
         EXPECT_EQ(transceiver[k].powerStep, k);
     }
+    // The report title of the case, from the CFG and the key defaults, also marks it in the log.
+    EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], Band, 1, Uplink Frequency(KHz), "
+                                        "1950000, Bandwidth(RB), 25, MCS, 0, SCS, 0, RB Offset, "
+                                        "0, RB Length, 1"),
+              1u);
 }
 
 // A step above the upper range with the forced upper bound: its row fails, the upper range
@@ -195,8 +200,17 @@ TEST_F(LteTransceiverPowerTest, ForcedUpperBoundStandsForAStepAboveIt) {
 }
 
 // The phone reports a maximum below its transceiver output at every step: each step fails,
-// every step's rows are still written, the item ends with 4000 and nothing is written.
+// every step's rows are still written, the item ends with 4000 and nothing is written. The
+// failing step's line names the path's carkit.
 TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 2.
+    const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, 2, 2};
+    profile.carkitLists[4].resize(sizeof entry);
+    std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
+    quorsim::capability::SetProfile(Id(), profile);
+    quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+    handle_->ResetTargetInfo();
     UseCfg(Cfg(kWriteBack, kRanges));
     quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(Id());
     truth.maxBelowTransceiver = true;
@@ -205,7 +219,9 @@ TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
     EXPECT_EQ(RunItem(&code), 1);
     EXPECT_EQ(code, 4000);
     EXPECT_EQ(g_rows.size(), 27u) << "every step's rows are written before the failure";
-    for (const char* step : {"Power step, 0 FAIL", "Power step, 1 FAIL", "Power step, 2 FAIL"}) {
+    for (const char* step : {"Tx Route, 10, CarKit, 2 Power step, 0 FAIL",
+                             "Tx Route, 10, CarKit, 2 Power step, 1 FAIL",
+                             "Tx Route, 10, CarKit, 2 Power step, 2 FAIL"}) {
         EXPECT_EQ(target_testing::LinesWith(step), 1u) << step;
     }
     EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
