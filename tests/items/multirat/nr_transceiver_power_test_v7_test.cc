@@ -258,6 +258,11 @@ TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     std::snprintf(line, sizeof line, "%4d,               %23s,               %21s", kBand, "70",
                   "70");
     EXPECT_EQ(target_testing::LinesWith(line), 1u) << line;
+    // The case's report title, from the CFG and the MCS default, also marks it in the log.
+    EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], n78, Uplink Frequency(KHz), 3500000, "
+                                        "Bandwidth(MHz), 100, MCS, 0, SCS, 30, RB Offset, 0, RB "
+                                        "Length, 50"),
+              1u);
 }
 
 // A 30 dBm step is sent at the 23.5 dBm the phone lists for the route (23.5 x 256 = 6016),
