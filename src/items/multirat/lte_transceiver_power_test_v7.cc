@@ -170,7 +170,7 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 }
 
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className) {
+                                     bool corm, const char* className, bool resultLine) {
     const uint32_t handleId = owner.GetHandleId();
     const std::string name =
         std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
@@ -178,13 +178,20 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
         Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
+        // The line names the older command whichever of the two was sent.
+        const CheckedCalls calls = resultLine ? item.Calls().WithFailureAction([&](int32_t answer) {
+            LogError(handleId,
+                     "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d",
+                     className, answer);
+        })
+                                              : item.Calls();
         S_MMRF_UE_CAPABILITY capability{};
         owner.GetMmrfUeCapability(&capability);
         const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
         if (corm && !second) {
             TpcInfoCnf older{};
-            item.Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs,
-                                                &request, &older);
+            calls.QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs, &request,
+                                         &older);
             record.temperatureIndex = older.temperatureIndex;
             record.temperatureC = older.temperatureC;
             record.targetPower = older.targetPower;
@@ -193,7 +200,7 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
             record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
         } else {
             // The command's own result first: a failed command is not an invalid mode.
-            record = QueryTpcInfo2(item.Calls(), handleId, ratCode);
+            record = QueryTpcInfo2(calls, handleId, ratCode);
             if (!corm && record.opMode == 0) {
                 LogError(handleId,
                          "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "

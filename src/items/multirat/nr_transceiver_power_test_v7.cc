@@ -519,7 +519,7 @@ NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
 
 TpcInfoV2Cnf CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
     return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm,
-                                   GetClassName());
+                                   GetClassName(), true);
 }
 
 // ---- limits, check and write-back ----

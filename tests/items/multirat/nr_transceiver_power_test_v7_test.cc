@@ -345,6 +345,28 @@ TEST_F(NrTransceiverPowerTest, BenchMadeFailuresFailTheRunAndReleaseTheState) {
     }
 }
 
+// A TPC query the phone refuses on the second step: the item logs the refusal's result under
+// its own name, fails with 4001 naming the command it sent, and writes nothing.
+TEST_F(NrTransceiverPowerTest, RefusedTpcQueryLogsItsResult) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_GetTpcInfo_2_r";
+    refusal.handle = Id();
+    refusal.nthCall = 2;
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
+    int32_t code = 0;
+    std::string detail;
+    EXPECT_EQ(RunItem(&code, &detail), 1);
+    EXPECT_EQ(code, 4001);
+    EXPECT_NE(detail.find("QUOR_MMRf_GetTpcInfo_2_r"), std::string::npos) << detail;
+    EXPECT_EQ(target_testing::LinesWith("CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
+                                        "QUOR_MMRf_GetTpcInfo_r fail, quor result 7"),
+              1u);
+    EXPECT_TRUE(g_rows.empty());
+    ExpectNothingWritten();
+}
+
 // A failure inside the scan keeps its own error when the release of the TAS state fails as
 // well: the run ends with the PUSCH's failure, not the release's.
 TEST_F(NrTransceiverPowerTest, FailedReleaseKeepsTheScansError) {
