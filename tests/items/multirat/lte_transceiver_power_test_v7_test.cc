@@ -103,6 +103,17 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
     }
     void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
+    // The phone's LTE Tx carkit list: verify index 10 of band 1 on `carkit`, answered in the
+    // V7 exchange (version 3).
+    void MapTxCarkit(uint8_t carkit) {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, carkit, carkit};
+        profile.carkitLists[4].resize(sizeof entry);
+        std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
+        quorsim::capability::SetProfile(Id(), profile);
+        quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+        handle_->ResetTargetInfo();
+    }
     // What the phone's transceiver reports for a step by its truth: the antenna output of its
     // route (no stored tables) behind the default 2.5 dB front end.
     int16_t TrueTransceiver(double stepDbm) const {
@@ -203,14 +214,7 @@ TEST_F(LteTransceiverPowerTest, ForcedUpperBoundStandsForAStepAboveIt) {
 // every step's rows are still written, the item ends with 4000 and nothing is written. The
 // failing step's line names the path's carkit.
 TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
-    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-    // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 2.
-    const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, 2, 2};
-    profile.carkitLists[4].resize(sizeof entry);
-    std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
-    quorsim::capability::SetProfile(Id(), profile);
-    quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
-    handle_->ResetTargetInfo();
+    MapTxCarkit(2);
     UseCfg(Cfg(kWriteBack, kRanges));
     quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(Id());
     truth.maxBelowTransceiver = true;
@@ -380,15 +384,7 @@ TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
 // A path wired to a bypassed carkit is not sent and gets no rows and no limits; the item
 // passes, and with no path to write the phone's table stays as it was.
 TEST_F(LteTransceiverPowerTest, BypassedCarkitSkipsThePath) {
-    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-    // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 5.
-    const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, 5, 5};
-    profile.carkitLists[4].resize(sizeof entry);
-    std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
-    quorsim::capability::SetProfile(Id(), profile);
-    // The phone answers its carkit map in the V7 exchange (version 3).
-    quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
-    handle_->ResetTargetInfo();
+    MapTxCarkit(5);
     // What the phone held before: a write-back with no path must leave it, not empty it.
     const std::vector<quorsim::power_limits::Entry> held = {{7, 700, 720, 740, 0}};
     quorsim::power_limits::SetTable(Id(), kLteCode, held);

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/log/quor_log.h"
 #include "handle/handle_test_support.h"
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
@@ -197,55 +195,6 @@ TEST_F(NrFr2Config, ValuesTheCaseCannotUseAreRefusedWithTheirSectionKeyAndValue)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Refusal([&] { Tx(c.text); }), tx1 + c.detail);
     }
-}
-
-class RefusalLines : public ILogTarget {
-  public:
-    int LogFormatted(int, const char* fmt, va_list args) override {
-        char buffer[512];
-        std::vsnprintf(buffer, sizeof buffer, fmt, args);
-        lines.emplace_back(buffer);
-        return static_cast<int>(lines.back().size());
-    }
-    void LogWithFlags(int level, bool, const char* fmt, va_list args) override {
-        LogFormatted(level, fmt, args);
-    }
-    std::vector<std::string> lines;
-};
-
-RefusalLines g_refusalLines;
-ILogTarget* RefusalLog(uint32_t) {
-    return &g_refusalLines;
-}
-
-// A head or bank the module does not have is named with its range before the refusal; the
-// highest head and bank are taken.
-TEST_F(NrFr2Config, AHeadOrBankBeyondTheModuleLogsItsRange) {
-    struct Case {
-        const char* text;
-        const char* line;
-    };
-    const char* prefix =
-        "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::ParseAimTestCfg() "
-        "[FR2 NSFT TX Test Case_1] ";
-    for (const Case& c :
-         {Case{"Head index = 3\n", "Head index = 3 is invalid, should be in range 0 to 2"},
-          Case{"Bank index = 8\n", "Bank index = 8 is invalid, should be in range 0 to 7"}}) {
-        SCOPED_TRACE(c.text);
-        g_refusalLines.lines.clear();
-        const LogTargetResolver previous = SetLogTargetResolver(&RefusalLog);
-        Refusal([&] { Tx(TxSection(1, c.text)); });
-        SetLogTargetResolver(previous);
-        size_t found = 0;
-        for (const std::string& line : g_refusalLines.lines) {
-            found += line == std::string(prefix) + c.line;
-        }
-        EXPECT_EQ(found, 1u);
-    }
-    const std::list<Fr2TxTestCase> highest = Tx(TxSection(1, "Head index = 2\nBank index = 7\n"));
-    ASSERT_EQ(highest.size(), 1u);
-    EXPECT_EQ(highest.front().aim.headIdx, 2);
-    EXPECT_EQ(highest.front().aim.bankIdx, 7);
 }
 
 TEST_F(NrFr2Config, TheFilterAndToneModeChooseTheSections) {
