@@ -170,7 +170,7 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 }
 
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className) {
+                                     bool corm, const char* className, bool resultLine) {
     const uint32_t handleId = owner.GetHandleId();
     const std::string name =
         std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
@@ -178,13 +178,20 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
         Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
+        // The line names the older command whichever of the two was sent.
+        const CheckedCalls calls = resultLine ? item.Calls().WithFailureAction([&](int32_t answer) {
+            LogError(handleId,
+                     "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d",
+                     className, answer);
+        })
+                                              : item.Calls();
         S_MMRF_UE_CAPABILITY capability{};
         owner.GetMmrfUeCapability(&capability);
         const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
         if (corm && !second) {
             TpcInfoCnf older{};
-            item.Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs,
-                                                &request, &older);
+            calls.QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs, &request,
+                                         &older);
             record.temperatureIndex = older.temperatureIndex;
             record.temperatureC = older.temperatureC;
             record.targetPower = older.targetPower;
@@ -193,7 +200,7 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
             record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
         } else {
             // The command's own result first: a failed command is not an invalid mode.
-            record = QueryTpcInfo2(item.Calls(), handleId, ratCode);
+            record = QueryTpcInfo2(calls, handleId, ratCode);
             if (!corm && record.opMode == 0) {
                 LogError(handleId,
                          "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "
@@ -852,15 +859,24 @@ void CLteTransceiverPowerTestV7Class::StartCheck() {
     }
     m_owner->AddReportLine(GetDisplayName(), "LTE Transceiver Power Test Result");
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxCheck()");
+    // A retried check starts from no properties of the try before.
+    m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "LTE");
     bool fail = false;
     for (TransceiverPowerTestCase& test : m_testCases) {
-        m_reportManager.WriteText(
-            "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, MCS, %u, "
-            "SCS, %u, RB Offset, %u, RB Length, %u",
-            test.caseIndex + 1u, test.band, test.uplinkKhz, test.resourceBlocks, test.mcs, test.scs,
-            test.rbOffset, test.rbLength);
+        char title[192];
+        std::snprintf(title, sizeof title,
+                      "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
+                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                      static_cast<unsigned int>(test.resourceBlocks),
+                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
+                      static_cast<unsigned int>(test.rbOffset),
+                      static_cast<unsigned int>(test.rbLength));
+        m_reportManager.WriteText("%s", title);
         m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
+        // The report manager does not log for this item: the same line marks the case there.
+        Log(m_handleId, "%s", title);
         fail = CheckTxTestCase(test) || fail;
     }
     if (fail) {
@@ -879,7 +895,8 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
         m_reportManager.SetProperty(2, static_cast<unsigned int>(test.band));
         m_reportManager.SetProperty(5, test.uplinkKhz);
         m_carkits->SetNsftRouteAgent(m_routeAgent.get());
-        m_reportManager.SetProperty(36, static_cast<unsigned int>(m_carkits->GetCarkit(path, 0)));
+        const unsigned int carkit = static_cast<uint8_t>(m_carkits->GetCarkit(path, 0));
+        m_reportManager.SetProperty(36, carkit);
         if (!SetTxRouteOrVerifyIndex(path)) {
             LogError(m_handleId,
                      "[Remedy] Set TX check test unit property fail >> set TX route/verify index "
@@ -896,7 +913,7 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
             m_reportManager.SetProperty(23, static_cast<unsigned int>(k));
             m_reportManager.SetProperty(22, static_cast<float>(test.powerSteps[k]));
             if (CheckTxPowerStep(test, path, k, i)) {
-                LogError(m_handleId, "Tx Route, %u, Power step, %u FAIL", path,
+                LogError(m_handleId, "Tx Route, %u, CarKit, %u Power step, %u FAIL", path, carkit,
                          static_cast<unsigned int>(k));
                 fail = true;
             }

@@ -92,9 +92,10 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 
 // The phone's TPC information for a RAT code (5 LTE, 6 NR): the answer with its operating
 // mode; a Corm phone without that command answers the older record, read as mode 0. A later
-// generation's answer in the invalid mode 0 fails the item with 4001.
+// generation's answer in the invalid mode 0 fails the item with 4001. With `resultLine` a
+// refused query also logs its result under the class's name before it fails.
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className);
+                                     bool corm, const char* className, bool resultLine = false);
 
 // What every transceiver power test case holds of its CFG section: the power steps, the Tx
 // paths (route on Corm, verify index on Dorn and Elva) and per path position its deltas (dB)

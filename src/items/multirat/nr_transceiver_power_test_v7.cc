@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -518,7 +519,7 @@ NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
 
 TpcInfoV2Cnf CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
     return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm,
-                                   GetClassName());
+                                   GetClassName(), true);
 }
 
 // ---- limits, check and write-back ----
@@ -581,14 +582,23 @@ void CNrTransceiverPowerTestV7Class::StartCheck() {
     }
     m_owner->AddReportLine(GetDisplayName(), "NR Transceiver Power Test Result");
     Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheck()");
+    // A retried check starts from no properties of the try before.
+    m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "NR");
     bool fail = false;
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        m_reportManager.WriteText(
-            "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, MCS, %u, "
-            "SCS, %u, RB Offset, %u, RB Length, %u",
-            test.caseIndex + 1u, test.band, test.uplinkKhz, test.bandwidthMhz, test.mcs, test.scs,
-            test.rbOffset, test.rbLength);
+        char title[192];
+        std::snprintf(title, sizeof title,
+                      "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, "
+                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                      static_cast<unsigned int>(test.bandwidthMhz),
+                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
+                      static_cast<unsigned int>(test.rbOffset),
+                      static_cast<unsigned int>(test.rbLength));
+        m_reportManager.WriteText("%s", title);
+        // The report manager does not log for this item: the same line marks the case there.
+        Log(m_handleId, "%s", title);
         m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
                                     static_cast<unsigned int>(test.bandwidthMhz));
         fail = StartTxCheckByTestCase(test) || fail;

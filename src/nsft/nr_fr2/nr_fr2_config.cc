@@ -189,8 +189,21 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* sectio
 void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* section,
                                                Fr2AimTestCfg& aim, bool tx) {
     ConfigReader reader(cfg, m_status, kCfgRefusal);
-    aim.headIdx = static_cast<uint16_t>(reader.Integer(InSection(kHeadIndex, section)));
-    aim.bankIdx = static_cast<uint16_t>(reader.Integer(InSection(kBankIndex, section)));
+    // A head or bank the module does not have: its own line, then the key's refusal.
+    const auto antenna = [&](const ConfigRow& row, const char* name, int highest) {
+        const ConfigRow inSection = InSection(row, section);
+        const auto value = static_cast<uint16_t>(reader.Integer(inSection));
+        if (value > highest) {
+            LogError(m_handleId, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
+                     (std::string(kQualified) + "ParseAimTestCfg").c_str(), section, name,
+                     static_cast<int>(value), highest);
+            reader.Refuse(inSection, nullptr, std::to_string(value),
+                          std::string("the module has no such ") + name);
+        }
+        return value;
+    };
+    aim.headIdx = antenna(kHeadIndex, "Head index", 2);
+    aim.bankIdx = antenna(kBankIndex, "Bank index", 7);
     const char* keyV = tx ? "Ant-V TX Beam Book index" : "Ant-V AWV index";
     const char* keyH = tx ? "Ant-H TX Beam Book index" : "Ant-H AWV index";
     const auto polar = [&](const char* key, uint8_t& enabled, uint16_t& index) {

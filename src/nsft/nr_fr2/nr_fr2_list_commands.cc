@@ -166,8 +166,13 @@ int NrFr2CommandGenerator::GenerateDutListModeStartCommand(const CommonTestInfo&
     m_logger->Log(kInfo,
                   "Execute Dut Command -- Done -- FunctionCall:(QUOR_NRf_FR2_SFFT_List_mode_r)");
     std::vector<std::string> lines;
+    std::vector<std::string> figures;
     const int checked =
-        CheckFr2ListConfirms(request.reporting, confirms, m_run->reports, status, &lines);
+        CheckFr2ListConfirms(request.reporting, confirms, m_run->reports, status, &lines, &figures);
+    // The figures of the confirms filed come first: a failure ends the check after them.
+    for (const std::string& line : figures) {
+        m_logger->Log(kInfo, "%s", line.c_str());
+    }
     for (const std::string& line : lines) {
         m_logger->Log(kError, "%s", line.c_str());
     }

@@ -75,10 +75,16 @@ void Fr2ListReports::Order() {
 
 int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
                          const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
-                         CQuorErrorStatus& status, std::vector<std::string>* log) {
+                         CQuorErrorStatus& status, std::vector<std::string>* log,
+                         std::vector<std::string>* progress) {
     const auto line = [log](const std::string& text) {
         if (log != nullptr) {
             log->push_back(text);
+        }
+    };
+    const auto figures = [progress](const char* text) {
+        if (progress != nullptr) {
+            progress->push_back(text);
         }
     };
     if (confirms.size() < reporting.size()) {
@@ -122,7 +128,12 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
                 "NrFr2NsftFramework::FindRxReport()");
             return 1;
         }
+        const int caseNo = static_cast<int>(e.testcase->testCaseNo);
+        const int stepIndex = static_cast<int>(e.powerStepIndex);
         if (type == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX) {
+            std::snprintf(text, sizeof text, "testCaseNo(%d), powerStepIndex(%d)", caseNo,
+                          stepIndex);
+            figures(text);
             report->sampleCount = c.sampleCount;
             const size_t n = std::min<size_t>(c.sampleCount, 10);
             report->rssiV = Mean128(c.rssi[0], n);
@@ -131,11 +142,20 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
             report->rsrpH = Mean128(c.rsrp[1], n);
             report->passedBlocksV = report->passedBlocksH = c.passedBlocks;
             report->failedBlocksV = report->failedBlocksH = c.failedBlocks;
+            std::snprintf(text, sizeof text, "RSRP: %.2f, %.2f RSSI: %.2f, %.2f BER receivd: %3u",
+                          report->rsrpV, report->rsrpH, report->rssiV, report->rssiH,
+                          c.passedBlocks + c.failedBlocks);
+            figures(text);
         } else {
             report->snrV = c.snr32[0] / 32.0;
             report->snrH = c.snr32[1] / 32.0;
             report->sensitivityV = c.sensitivity32[0] / 32.0;
             report->sensitivityH = c.sensitivity32[1] / 32.0;
+            std::snprintf(text, sizeof text,
+                          "testCaseNo(%d), powerStepIndex(%d): SEN: %.2f, %.2f SNR: %.2f, %.2f",
+                          caseNo, stepIndex, report->sensitivityV, report->sensitivityH,
+                          report->snrV, report->snrH);
+            figures(text);
         }
     }
     return 0;

@@ -69,10 +69,12 @@ class Fr2ListReports {
 // Checks the confirm of every reporting entry in order and files the RX ones; 1 at the first
 // bad confirm with the status filled (4006 for a status other than 1 or an RSSI confirm
 // without samples, 3000 for an entry of
-// another kind); the lines go to `log`.
+// another kind); the failure lines go to `log`, the figures of each filed RX confirm to
+// `progress`.
 int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
                          const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
-                         CQuorErrorStatus& status, std::vector<std::string>* log);
+                         CQuorErrorStatus& status, std::vector<std::string>* log,
+                         std::vector<std::string>* progress = nullptr);
 
 // Files one fetched result per TX measurement entry; 1 with 5004 when the counts differ (a
 // result read past the fetch would be a report of zeros) or 3000 for an entry without report.

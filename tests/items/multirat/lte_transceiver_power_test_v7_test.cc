@@ -103,6 +103,17 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
     }
     void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
+    // The phone's LTE Tx carkit list: verify index 10 of band 1 on `carkit`, answered in the
+    // V7 exchange (version 3).
+    void MapTxCarkit(uint8_t carkit) {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, carkit, carkit};
+        profile.carkitLists[4].resize(sizeof entry);
+        std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
+        quorsim::capability::SetProfile(Id(), profile);
+        quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+        handle_->ResetTargetInfo();
+    }
     // What the phone's transceiver reports for a step by its truth: the antenna output of its
     // route (no stored tables) behind the default 2.5 dB front end.
     int16_t TrueTransceiver(double stepDbm) const {
@@ -166,6 +177,11 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
         EXPECT_EQ(transceiver[k].frontEnd, frontEnd_) << "the path is named by its front end";
         EXPECT_EQ(transceiver[k].powerStep, k);
     }
+    // The report title of the case, from the CFG and the key defaults, also marks it in the log.
+    EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], Band, 1, Uplink Frequency(KHz), "
+                                        "1950000, Bandwidth(RB), 25, MCS, 0, SCS, 0, RB Offset, "
+                                        "0, RB Length, 1"),
+              1u);
 }
 
 // A step above the upper range with the forced upper bound: its row fails, the upper range
@@ -195,8 +211,10 @@ TEST_F(LteTransceiverPowerTest, ForcedUpperBoundStandsForAStepAboveIt) {
 }
 
 // The phone reports a maximum below its transceiver output at every step: each step fails,
-// every step's rows are still written, the item ends with 4000 and nothing is written.
+// every step's rows are still written, the item ends with 4000 and nothing is written. The
+// failing step's line names the path's carkit.
 TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
+    MapTxCarkit(2);
     UseCfg(Cfg(kWriteBack, kRanges));
     quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(Id());
     truth.maxBelowTransceiver = true;
@@ -205,7 +223,9 @@ TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
     EXPECT_EQ(RunItem(&code), 1);
     EXPECT_EQ(code, 4000);
     EXPECT_EQ(g_rows.size(), 27u) << "every step's rows are written before the failure";
-    for (const char* step : {"Power step, 0 FAIL", "Power step, 1 FAIL", "Power step, 2 FAIL"}) {
+    for (const char* step : {"Tx Route, 10, CarKit, 2 Power step, 0 FAIL",
+                             "Tx Route, 10, CarKit, 2 Power step, 1 FAIL",
+                             "Tx Route, 10, CarKit, 2 Power step, 2 FAIL"}) {
         EXPECT_EQ(target_testing::LinesWith(step), 1u) << step;
     }
     EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
@@ -364,15 +384,7 @@ TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
 // A path wired to a bypassed carkit is not sent and gets no rows and no limits; the item
 // passes, and with no path to write the phone's table stays as it was.
 TEST_F(LteTransceiverPowerTest, BypassedCarkitSkipsThePath) {
-    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-    // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 5.
-    const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, 5, 5};
-    profile.carkitLists[4].resize(sizeof entry);
-    std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
-    quorsim::capability::SetProfile(Id(), profile);
-    // The phone answers its carkit map in the V7 exchange (version 3).
-    quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
-    handle_->ResetTargetInfo();
+    MapTxCarkit(5);
     // What the phone held before: a write-back with no path must leave it, not empty it.
     const std::vector<quorsim::power_limits::Entry> held = {{7, 700, 720, 740, 0}};
     quorsim::power_limits::SetTable(Id(), kLteCode, held);

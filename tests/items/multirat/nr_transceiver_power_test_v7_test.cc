@@ -258,6 +258,11 @@ TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     std::snprintf(line, sizeof line, "%4d,               %23s,               %21s", kBand, "70",
                   "70");
     EXPECT_EQ(target_testing::LinesWith(line), 1u) << line;
+    // The case's report title, from the CFG and the MCS default, also marks it in the log.
+    EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], n78, Uplink Frequency(KHz), 3500000, "
+                                        "Bandwidth(MHz), 100, MCS, 0, SCS, 30, RB Offset, 0, RB "
+                                        "Length, 50"),
+              1u);
 }
 
 // A 30 dBm step is sent at the 23.5 dBm the phone lists for the route (23.5 x 256 = 6016),
@@ -338,6 +343,28 @@ TEST_F(NrTransceiverPowerTest, BenchMadeFailuresFailTheRunAndReleaseTheState) {
         EXPECT_EQ(forced.back(), (std::array<int, 3>{0, 0, 0}));
         ExpectNothingWritten();
     }
+}
+
+// A TPC query the phone refuses on the second step: the item logs the refusal's result under
+// its own name, fails with 4001 naming the command it sent, and writes nothing.
+TEST_F(NrTransceiverPowerTest, RefusedTpcQueryLogsItsResult) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_GetTpcInfo_2_r";
+    refusal.handle = Id();
+    refusal.nthCall = 2;
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
+    int32_t code = 0;
+    std::string detail;
+    EXPECT_EQ(RunItem(&code, &detail), 1);
+    EXPECT_EQ(code, 4001);
+    EXPECT_NE(detail.find("QUOR_MMRf_GetTpcInfo_2_r"), std::string::npos) << detail;
+    EXPECT_EQ(target_testing::LinesWith("CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
+                                        "QUOR_MMRf_GetTpcInfo_r fail, quor result 7"),
+              1u);
+    EXPECT_TRUE(g_rows.empty());
+    ExpectNothingWritten();
 }
 
 // A failure inside the scan keeps its own error when the release of the TAS state fails as

@@ -179,6 +179,8 @@ TEST_F(WcdmaTransceiverPowerTest, EachStepReportsThePhonesOwnTransceiverPower) {
     }
     EXPECT_TRUE(title);
     EXPECT_TRUE(result);
+    // The log marks the case with the title line itself.
+    EXPECT_NE(Log().find("[TX Test Case 1], Band1, Uplink Channel, 9750"), std::string::npos);
 }
 
 // The last of the 300 case sections keeps its number in the title and the rows (the number

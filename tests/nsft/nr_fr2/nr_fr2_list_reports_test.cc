@@ -57,9 +57,18 @@ TEST(NrFr2ListReports, ConfirmsGiveTheRxReportsOfTheirPolarisationAndPowerStep) 
     };
     Fr2ListReports reports;
     CQuorErrorStatus status;
+    std::vector<std::string> figures;
     ASSERT_EQ(CheckFr2ListConfirms(reporting, {Confirm(), Confirm(), four, twelve, sens}, reports,
-                                   status, nullptr),
+                                   status, nullptr, &figures),
               0);
+    // Each RX confirm's figures, in the confirms' order; the syncs give none.
+    EXPECT_EQ(figures, (std::vector<std::string>{
+                           "testCaseNo(2), powerStepIndex(1)",
+                           "RSRP: 0.00, 0.00 RSSI: 0.50, 0.00 BER receivd: 100",
+                           "testCaseNo(2), powerStepIndex(0)",
+                           "RSRP: 0.00, 0.00 RSSI: 0.00, -74.50 BER receivd:   0",
+                           "testCaseNo(2), powerStepIndex(1): SEN: -98.00, 0.00 SNR: 0.00, 3.00",
+                       }));
     const std::vector<Fr2RxStepReport>& filed = reports.Rx(&rx);
     ASSERT_EQ(filed.size(), 2u);  // the sensitivity step joins the RSSI report of V, step 1
     EXPECT_EQ(filed[0].polar, 0);

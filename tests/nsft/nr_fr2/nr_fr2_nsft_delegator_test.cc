@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +242,53 @@ class LogLines : public ILogTarget {
 LogLines g_log;
 ILogTarget* OnlyHandleSeven(uint32_t handleId) {
     return handleId == 7 ? &g_log : nullptr;
+}
+
+// A head or bank the module does not have is named with its range before the refusal; the
+// highest head and bank are taken.
+TEST(NrFr2AimIndices, AHeadOrBankBeyondTheModuleLogsItsRange) {
+    struct Case {
+        const char* keys;
+        const char* line;
+    };
+    testing_support::TemporaryFolder folder;
+    CQuorErrorStatus status;
+    CNrFr2NsftDelegatorClass engine(nullptr, 7, status);
+    const auto parse = [&](const std::string& keys) {
+        const std::string path = folder.File("aim.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text =
+            "[FR2 NSFT TX Test Case_1]\n" + keys + "Ant-V TX Beam Book index = 5\nRB Length = 10\n";
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        TIniFile cfg(path.c_str());
+        std::list<Fr2TxTestCase> cases;
+        engine.ParseTxTestCaseConfig(&cfg, cases, 1000, false);
+        return cases;
+    };
+    const std::string prefix =
+        "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::ParseAimTestCfg() "
+        "[FR2 NSFT TX Test Case_1] ";
+    for (const Case& c :
+         {Case{"Head index = 3\n", "Head index = 3 is invalid, should be in range 0 to 2"},
+          Case{"Bank index = 8\n", "Bank index = 8 is invalid, should be in range 0 to 7"}}) {
+        SCOPED_TRACE(c.keys);
+        g_log.lines.clear();
+        const LogTargetResolver previous = SetLogTargetResolver(&OnlyHandleSeven);
+        int32_t code = 0;
+        try {
+            parse(c.keys);
+        } catch (const CQuorErrorStatus& thrown) {
+            code = thrown.GetCode();
+        }
+        SetLogTargetResolver(previous);
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(std::count(g_log.lines.begin(), g_log.lines.end(), prefix + c.line), 1);
+    }
+    const std::list<Fr2TxTestCase> highest = parse("Head index = 2\nBank index = 7\n");
+    ASSERT_EQ(highest.size(), 1u);
+    EXPECT_EQ(highest.front().aim.headIdx, 2);
+    EXPECT_EQ(highest.front().aim.bankIdx, 7);
 }
 
 TEST(NrFr2PolarValues, PrintsTheVerticalThenTheHorizontalValue) {

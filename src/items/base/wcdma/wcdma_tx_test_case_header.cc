@@ -19,10 +19,8 @@ void WriteTxTestCaseHeader(ReportManager& reports, uint32_t handleId,
                            const WcdmaTxTestCaseKey& testCase) {
     const std::string title = WcdmaTxTestCaseTitle(testCase);
     reports.WriteText("%s", title.c_str());
-    Log(handleId, "WCDMA TX test case %u, band %u, uplink channel %u: checks begin",
-        static_cast<uint32_t>(testCase.caseIndex) + 1,
-        static_cast<uint32_t>(testCase.bandIndex) + 1,
-        static_cast<uint32_t>(testCase.uplinkChannel));
+    // The report manager does not log for this item: the same line marks the case in the log.
+    Log(handleId, "%s", title.c_str());
 }
 
 }  // namespace QUORCalibrationLibrary
