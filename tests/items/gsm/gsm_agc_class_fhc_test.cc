@@ -131,6 +131,11 @@ TEST_F(AgcFhcTest, MiddleAndLowFollowHighAndEachEvaluationTakesItsModes) {
     EXPECT_EQ(request.PathLossDSS[8].gain[0], 200) << "Middle: (-20 - -45) x 8";
     EXPECT_EQ(request.PathLossDSS[16].gain[5], 40) << "Low: (-25 - -30) x 8";
     EXPECT_DOUBLE_EQ(list.power_dbm[16], -30.0);
+    // The High plan names each step's band; the LNA plan logs only the gains.
+    EXPECT_EQ(LinesWith("sMsSettings.PathLossDSS[").size(), 8u);
+    EXPECT_EQ(LinesWith("sMsSettings.PathLossDSS[7].band  = GSM900").size(), 1u);
+    EXPECT_EQ(LinesWith("gain[0]~gain[5] = ").size(), 24u);
+    EXPECT_EQ(LinesWith("PathLossDSS[8].Arfcn = ").size(), 1u);
 
     RF_DTS_CNF confirm{};
     FillConfirm(confirm, 24, PowersOf(list, 0, 24, 0));
