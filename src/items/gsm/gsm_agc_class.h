@@ -170,11 +170,14 @@ class CGsmAgcClass : public IGsmAgcInterface {
     uint32_t CheckPlanBand(int32_t band);
     // The downlink frequency of the band's ARFCN; 3000 when the ARFCN is not in the band.
     double DownlinkMHz(uint32_t band, uint16_t arfcn);
+    // The lines each plan logs for a step: the High mode plan names band and gains, the LNA
+    // plan only the gains, the 512-step plan the target setting and how its gain is made.
+    enum class PlanStepLines { kBandAndGain, kGainOnly, kTargetSetting };
     // The entries of one mode as steps n and k of a plan; the records hold `eqCapacity` and
     // `phoneCapacity` steps.
     template <typename List, typename Request>
     void AddPlanSteps(uint32_t band, uint32_t mode, List* list, Request* request, uint32_t* n,
-                      uint32_t* k, size_t eqCapacity, size_t phoneCapacity, bool logBand);
+                      uint32_t* k, size_t eqCapacity, size_t phoneCapacity, PlanStepLines lines);
     template <typename List, typename Request>
     void InitialisePlanHeader(uint32_t band, List* list, Request* request, uint32_t n);
     // The measured offset X = 8 (P - R) into the table; false when X is outside -128 to 127

@@ -64,7 +64,7 @@ void CGsmAgcClass::InitialisePlanHeader(uint32_t band, List* list, Request* requ
 template <typename List, typename Request>
 void CGsmAgcClass::AddPlanSteps(uint32_t band, uint32_t mode, List* list, Request* request,
                                 uint32_t* n, uint32_t* k, size_t eqCapacity, size_t phoneCapacity,
-                                bool logBand) {
+                                PlanStepLines lines) {
     const int s = GetDspSetPoint(band, mode);
     const double p = GetCellPower(band, mode);
     const auto gain = static_cast<int16_t>(std::trunc((s - p) * 8.0));
@@ -93,11 +93,18 @@ void CGsmAgcClass::AddPlanSteps(uint32_t band, uint32_t mode, List* list, Reques
         }
         step.flag = 1;
         SetStepLnaMode(step, mode);
-        if (logBand) {
-            Log(Id(), "sMsSettings.PathLossDSS[%u].band  = %s", *k, kBandNames[band]);
+        if (lines == PlanStepLines::kTargetSetting) {
+            Log(Id(), "targetSetting.PathLossDSS[%d].band = %s, PathLossDSS[%d].Arfcn = %d",
+                static_cast<int>(*k), kBandNames[band], static_cast<int>(*k), arfcn);
+            Log(Id(), "PathLossDSS[%d].gain[0~5] = %d (dspSetPoint(%d) - DLCellpower(%.1f))*8",
+                static_cast<int>(*k), gain, s, p);
+        } else {
+            if (lines == PlanStepLines::kBandAndGain) {
+                Log(Id(), "sMsSettings.PathLossDSS[%u].band  = %s", *k, kBandNames[band]);
+            }
+            Log(Id(), "PathLossDSS[%u].Arfcn = %d, gain[0]~gain[5] = %d ( %d - %f )", *k, arfcn,
+                gain, s, p);
         }
-        Log(Id(), "PathLossDSS[%u].Arfcn = %d, gain[0]~gain[5] = %d ( %d - %f )", *k, arfcn, gain,
-            s, p);
         ++*n;
         ++*k;
     }
@@ -116,7 +123,7 @@ void CGsmAgcClass::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList* list, R
         m_planSteps[band][i] = PlanStep{};
     }
     AddPlanSteps(band, kGsmLnaHigh, list, request, eqCount, phoneIndex, kDtsEqSteps, kDtsReqSteps,
-                 true);
+                 PlanStepLines::kBandAndGain);
     for (uint32_t i = first; i < *phoneIndex; ++i) {
         m_planSteps[band][i] = {1, kGsmLnaHigh, static_cast<uint16_t>(i - first)};
     }
@@ -145,7 +152,7 @@ void CGsmAgcClass::ArrangeLNACalibrationPlan(int32_t bandNumber, DtsEqList* list
         }
         const uint32_t first = *phoneIndex;
         AddPlanSteps(band, mode, list, request, eqCount, phoneIndex, kDtsEqSteps, kDtsReqSteps,
-                     false);
+                     PlanStepLines::kGainOnly);
         for (uint32_t i = first; i < *phoneIndex; ++i) {
             m_planSteps[band][i] = {1, mode, static_cast<uint16_t>(i - first)};
         }
@@ -178,7 +185,7 @@ void CGsmAgcClass::ArrangeCalibrationPlanEx(int32_t bandNumber, DtsEqList512* li
         const uint32_t first = *phoneIndex;
         InitialisePlanHeader(band, list, request, *eqCount);
         AddPlanSteps(band, mode, list, request, eqCount, phoneIndex, kDtsEqSteps512,
-                     kDts512ReqSteps, false);
+                     kDts512ReqSteps, PlanStepLines::kTargetSetting);
         for (uint32_t i = first; i < *phoneIndex; ++i) {
             m_planStepsEx[i] = {band, mode, static_cast<uint16_t>(i - first)};
         }

@@ -178,8 +178,10 @@ class CGSMApcClass : public IGsmApcInterface {
     void BeginTxBand(uint32_t band);
     // The instrument's burst-power presetting with the TSC, before the first band.
     void BeginTxMeasurements();
-    // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well.
-    void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length);
+    // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well,
+    // with the command's detail or, when given, the item's own refusal text as the detail.
+    void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length,
+                          const char* refusedDetail = nullptr);
     // A fresh zeroed buffer of the record's length.
     std::unique_ptr<uint8_t[]> AllocRecord(const char* lid, uint32_t* length);
     // Bursts inside the calibration flows, whose failures throw.
@@ -191,8 +193,9 @@ class CGSMApcClass : public IGsmApcInterface {
     void PrepareRampTable(uint32_t band, GsmRampTable* table) const;
     // The band's table to the phone's live ramp table; a refused command throws 4001.
     void SendRampTable(uint32_t band);
-    // The ramp-table records of the enabled bands, without the inter-slot profiles.
-    void WriteRampTableRecords();
+    // The ramp-table records of the enabled bands, without the inter-slot profiles; a
+    // refused record fails as WriteNvramRecord says.
+    void WriteRampTableRecords(const char* refusedDetail = nullptr);
     void ResetTpo();
     // The three closed-loop steps under the detector reset guard; a failure throws.
     void RunClosedLoopTxpc();

@@ -117,7 +117,8 @@ std::unique_ptr<uint8_t[]> CGSMApcClass::AllocRecord(const char* lid, uint32_t* 
     return buffer;
 }
 
-void CGSMApcClass::WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length) {
+void CGSMApcClass::WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length,
+                                    const char* refusedDetail) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     uint8_t status = 0;
     const QUOR_RESULT result =
@@ -126,6 +127,11 @@ void CGSMApcClass::WriteNvramRecord(const char* lid, const uint8_t* buffer, uint
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
     if (status != 0) {
+        if (refusedDetail != nullptr) {
+            LogError(id, "%s", refusedDetail);
+            m_errorStatus.SetError(4001, refusedDetail);
+            throw m_errorStatus;
+        }
         LogError(id, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
         m_errorStatus.SetError(
             4001, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", status).c_str());
@@ -138,7 +144,7 @@ void CGSMApcClass::WriteRampTablesToNvram() {
     WriteGPRSInterSlotRampToNvram();
 }
 
-void CGSMApcClass::WriteRampTableRecords() {
+void CGSMApcClass::WriteRampTableRecords(const char* refusedDetail) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
@@ -158,7 +164,7 @@ void CGSMApcClass::WriteRampTableRecords() {
             .WithFailureAction([&](int32_t) { keepPacked(); })
             .QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
         keepPacked();
-        WriteNvramRecord(lid, buffer.get(), length);
+        WriteNvramRecord(lid, buffer.get(), length, refusedDetail);
     }
 }
 

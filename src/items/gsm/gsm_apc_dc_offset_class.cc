@@ -126,7 +126,7 @@ void CGSMApcDcOffsetClass::WriteCalibrationData() {
 }
 
 void CGSMApcDcOffsetClass::WriteRampTableToNvram() {
-    WriteRampTableRecords();
+    WriteRampTableRecords("QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0");
 }
 
 // ---- Phone and instrument ----

@@ -131,6 +131,11 @@ TEST_F(AgcFhcTest, MiddleAndLowFollowHighAndEachEvaluationTakesItsModes) {
     EXPECT_EQ(request.PathLossDSS[8].gain[0], 200) << "Middle: (-20 - -45) x 8";
     EXPECT_EQ(request.PathLossDSS[16].gain[5], 40) << "Low: (-25 - -30) x 8";
     EXPECT_DOUBLE_EQ(list.power_dbm[16], -30.0);
+    // The High plan names each step's band; the LNA plan logs only the gains.
+    EXPECT_EQ(LinesWith("sMsSettings.PathLossDSS[").size(), 8u);
+    EXPECT_EQ(LinesWith("sMsSettings.PathLossDSS[7].band  = GSM900").size(), 1u);
+    EXPECT_EQ(LinesWith("gain[0]~gain[5] = ").size(), 24u);
+    EXPECT_EQ(LinesWith("PathLossDSS[8].Arfcn = ").size(), 1u);
 
     RF_DTS_CNF confirm{};
     FillConfirm(confirm, 24, PowersOf(list, 0, 24, 0));
@@ -305,6 +310,18 @@ TEST_F(AgcFhcTest, TheLargeRecordsCarryEveryModeAndTheEvaluationRunsWithoutMiddl
     EXPECT_EQ(request->PathLossDSS[21 + 3 * 8].lna_mode, 6u);
     EXPECT_EQ(request->PathLossDSS[21 + 4 * 8].lna_mode, 7u);
     EXPECT_EQ(request->PathLossDSS[21 + 3 * 8].gain[0], 640) << "(0 - -80) x 8";
+    // Each step logs its target setting and how its gain is made, never the smaller plans'
+    // lines.
+    EXPECT_EQ(LinesWith("targetSetting.PathLossDSS[").size(), k);
+    EXPECT_EQ(LinesWith("].gain[0~5] = ").size(), k);
+    EXPECT_EQ(
+        LinesWith("targetSetting.PathLossDSS[45].band = GSM900, PathLossDSS[45].Arfcn = ").size(),
+        1u);
+    EXPECT_EQ(
+        LinesWith("PathLossDSS[45].gain[0~5] = 640 (dspSetPoint(0) - DLCellpower(-80.0))*8").size(),
+        1u);
+    EXPECT_TRUE(LinesWith("gain[0]~gain[5]").empty());
+    EXPECT_TRUE(LinesWith("sMsSettings.PathLossDSS").empty());
 
     // The W-coefficient companion's step after them is skipped.
     const uint32_t total = k + 1;

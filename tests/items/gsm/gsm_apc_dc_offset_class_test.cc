@@ -182,6 +182,35 @@ TEST_F(GsmApcDcOffsetClassTest, AnInjectedFailureFailsTheRun) {
     }
 }
 
+TEST_F(GsmApcDcOffsetClassTest, ARampRecordThePhoneRefusesFailsWithTheItemsOwnText) {
+    // The write command goes through and the phone answers a non-zero status for the first
+    // ramp record of the result write (GSM850's).
+    const char* const refused =
+        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0";
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    driver_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    quorsim::failures::Clear();
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
+    spec.handle = Id();
+    spec.result = 0;
+    quorsim::failures::Inject(spec);
+    try {
+        item->WriteCalibrationData();
+        ADD_FAILURE() << "a refused ramp record passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_STREQ(status.GetDetail(), refused);
+    }
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_FALSE(LinesWith(refused).empty());
+    // Nothing after the refused record: the other bands' records are not written.
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
+}
+
 }  // namespace
 }  // namespace gsm_testing
 }  // namespace QUORCalibrationLibrary
