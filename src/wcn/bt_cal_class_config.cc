@@ -108,10 +108,11 @@ BtTxCalCase ReadCase(TIniFile& cfg, ConfigReader& reader, const char* section, i
     c.path = static_cast<uint32_t>(reader.Integer(InSection(kPath, section)));
     const ConfigRow patternRow = InSection(kPattern, section);
     c.patternText = calType == kPowerCalibration ? kPowerPattern : reader.Text(patternRow);
-    if (!FindTestPattern(c.patternText, kBrEdr, c.path, &c.pattern)) {
-        LogError(handleId, "Parse BT pattern failed, please check the config file");
-        reader.Refuse(patternRow, nullptr, c.patternText, "names no BT pattern");
-    }
+    if (!FindTestPattern(c.patternText, kBrEdr, c.path, &c.pattern))
+        RefuseName(reader, patternRow, c.patternText, "names no BT pattern", handleId,
+                   "Parse BT pattern failed, please check the config file",
+                   "QUORCalibrationLibrary::CBTCalClass::FindTestPattern", "BT TEST Pattern",
+                   "Parse BT Test case pattern failed, please check the config file");
     c.targetPowerDbm = reader.Real(InSection(kTarget, section));
     c.powerControlLevel = reader.Integer(InSection(kLevel, section));
     c.efemPowerDbm = reader.Integer(InSection(kEfemPower, section));

@@ -189,7 +189,6 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
     const Case cases[] = {
         {"BT TEST Channel = 79\r\n", kPowerCalibration, "BT TEST Channel"},
         {"BT TEST Channel = -1,39\r\n", kPowerCalibration, "BT TEST Channel"},
-        {"BT TEST Pattern = 12345678\r\n", kCrystalTrim, "BT TEST Pattern"},
         {"Skip Level = -1\r\n", kPowerCalibration, "Skip Level"},
         {"ANT = -1\r\n", kPowerCalibration, "ANT"},
         {"Max Calibration Loop Iterations = 1001\r\n", kCrystalTrim,
@@ -205,6 +204,15 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
         EXPECT_NE(refusedDetail_.find(std::string("Keyword:") + k.keyword), std::string::npos)
             << refusedDetail_;
     }
+}
+
+// A trim pattern no table holds is refused naming the pattern table and what failed.
+TEST_F(BtCalConfigTest, ATrimPatternNoTableHoldsNamesThePatternTable) {
+    Read("[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = 12345678\r\n", kCrystalTrim);
+    EXPECT_EQ(refusedCode_, 1002);
+    EXPECT_EQ(refusedDetail_,
+              "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please "
+              "check the config file");
 }
 
 }  // namespace
