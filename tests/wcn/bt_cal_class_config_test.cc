@@ -154,6 +154,22 @@ TEST_F(BtCalConfigTest, TheCaseRulesOfTheSectionText) {
     }
 }
 
+// A case keeps at most 79 characters of its pattern and packet type names; the type is found
+// in the whole text.
+TEST_F(BtCalConfigTest, ACaseKeepsSeventyNineCharactersOfItsNames) {
+    const std::string pattern = "1010" + std::string(80, 'x');
+    const std::string packet = std::string(80, 'y') + "DH5";
+    const std::vector<BtTxCalCase> read =
+        Read("[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = " + pattern +
+                 "\r\nBT Packet type = " + packet + "\r\n",
+             kCrystalTrim);
+    ASSERT_EQ(read.size(), 1u) << refusedDetail_;
+    EXPECT_EQ(read[0].patternText, "1010" + std::string(75, 'x'));
+    EXPECT_EQ(read[0].pattern, 3u);
+    EXPECT_EQ(read[0].packetTypeText, std::string(79, 'y'));
+    EXPECT_EQ(read[0].packetType, 15u);
+}
+
 TEST_F(BtCalConfigTest, SectionsAreReadForTheirCalibrationTypeOnly) {
     const std::string text =
         "[BT TX CAL TEST Case_2]\r\nLoss = 1\r\n[BT TX CAL TEST Case_100]\r\nLoss = 1\r\n"
