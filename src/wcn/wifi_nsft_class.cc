@@ -224,8 +224,10 @@ void CWifiNSFTClass::ParseTestConfig() {
         flush();
         LogError(m_handleId, "Parse WIFI Test config failed, please check the config file");
         m_errorStatus.SetError(1002, failure.GetDetail());
-        LogError(m_handleId, "%s() %s", QualifiedName("ParseTestConfig").c_str(),
-                 m_errorStatus.GetStatusText());
+        // The RVX sets pass the failing step's status on; the older set names its own parse.
+        if (m_dialect == wifi::WifiDialect::Older)
+            LogError(m_handleId, "%s() %s", QualifiedName("ParseTestConfig").c_str(),
+                     m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }

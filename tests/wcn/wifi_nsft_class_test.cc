@@ -145,17 +145,22 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         const char* testLine;
         const char* commonLine;
         const char* commonMethod;
+        const char* parseMethod;
+        size_t parseMethodLines;  // only the older set names the parse's failure
     };
     const Case cases[] = {
         {WifiDialect::Older, "CWifiTestClass::ParseTestConfig",
          "CWifiTestClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiTestClass::ParseTestConfig() ", 1},
         {WifiDialect::RvxStep, "CWifiRVXNsftClass::ParseTestConfig",
          "CWifiTestClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseTestConfig() ", 0},
         {WifiDialect::RvxList, "CWifiRVXListNsftClass::ParseTestConfig",
          "CWifiRVXListNsftClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseTestConfig() ", 0},
     };
     // One past the largest retry count whose one more attempt still fits.
     UseCfg("[WIFI TEST Common Settings]\nRetry = 2147483647\n");
@@ -178,6 +183,7 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         EXPECT_EQ(alone(c.testLine), 1);
         EXPECT_EQ(alone(c.commonLine), 1);
         EXPECT_EQ(driver_testing::LinesWith(c.commonMethod).size(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith(c.parseMethod).size(), c.parseMethodLines);
         EXPECT_TRUE(Logged("Parse WIFI TEST config failed, please check the config file"));
         EXPECT_TRUE(Logged("Parse WIFI Test config failed, please check the config file"));
     }
