@@ -189,6 +189,49 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
     }
 }
 
+// A refused case value: each dialect names its case reading, logs the reading's failure (the
+// older set also under the reading's own name), then the parse's; the refusal's detail stays.
+TEST_F(WifiFrameOnBench, ARefusedCaseValueLogsEachDialectsCaseLines) {
+    struct Case {
+        WifiDialect dialect;
+        const char* caseLine;
+        const char* caseMethod;
+        size_t caseMethodLines;
+    };
+    const Case cases[] = {
+        {WifiDialect::Older, "CWifiTestClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiTestClass::ParseTestCaseConfig() ", 1},
+        {WifiDialect::RvxStep, "CWifiTestClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseTestCaseConfig() ", 0},
+        {WifiDialect::RvxList, "CWifiRVXListNsftClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseTestCaseConfig() ", 0},
+    };
+    UseCfg("[WIFI RX Test Case_3]\nWIFI TEST Condition=11AC\nFrame cnt=-1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caseLine);
+        driver_testing::g_lines.clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, c.dialect);
+        EXPECT_NE(item.Run(), 0u);
+        const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(error.GetCode(), 1002);
+        EXPECT_EQ(std::string(error.GetDetail()),
+                  "Section:[WIFI RX Test Case_3], Keyword:Frame cnt, value:-1");
+        const char* inOrder[] = {c.caseLine,
+                                 "Parse WIFI TEST config failed, please check the config file",
+                                 "Parse WIFI Test config failed, please check the config file"};
+        size_t at = 0;
+        for (const char* wanted : inOrder) {
+            while (at < driver_testing::g_lines.size() &&
+                   driver_testing::g_lines[at].find(wanted) == std::string::npos)
+                ++at;
+            EXPECT_LT(at, driver_testing::g_lines.size()) << "no line, in order: " << wanted;
+        }
+        EXPECT_EQ(driver_testing::LinesWith(c.caseMethod).size(), c.caseMethodLines);
+        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+    }
+}
+
 // The common section's numbers read as the file object reads them: the leading decimal
 // number of the text, 0 for a text that holds none; a boolean is on only when that integer is 1.
 TEST_F(WifiFrameOnBench, MalformedCommonNumbersReadAsTheirLeadingNumberOrZero) {
