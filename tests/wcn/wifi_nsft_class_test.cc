@@ -262,16 +262,50 @@ TEST_F(WifiFrameOnBench, MalformedCommonNumbersReadAsTheirLeadingNumberOrZero) {
 }
 
 TEST_F(WifiFrameOnBench, AnRvxCaseThePhoneCannotRunFailsTheRunWithTheCfgCode) {
-    UseCfg("[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n");
-    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-    CWifiNSFTClass item(handle_, id_, WifiDialect::RvxStep);
-    EXPECT_NE(item.Run(), 0u);
-    const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
-    EXPECT_EQ(error.GetCode(), 1002);
-    EXPECT_EQ(std::string(error.GetDetail()),
-              "Section:[WIFI TX Test Case_2], Keyword:CBW != DBW,Parse WIFI Test config failed");
-    // Refused before the test: the instrument was never taken.
-    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+    struct Case {
+        WifiDialect dialect;
+        const char* cfg;
+        const char* detail;
+        const char* method;
+    };
+    const char* tx =
+        "[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n";
+    const char* rx =
+        "[WIFI RX Test Case_5]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n";
+    const Case cases[] = {
+        {WifiDialect::RvxStep, tx,
+         "Section:[WIFI TX Test Case_2], Keyword:CBW != DBW,Parse WIFI Test config failed",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::TX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxList, tx,
+         "Section:[WIFI TX Test Case_2], Keyword:CBW and DBW are not the same",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::TX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxStep, rx,
+         "Section:[WIFI RX Test Case_5], Keyword:CBW and DBW are not the same,Parse WIFI Test "
+         "config failed",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::RX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxList, rx,
+         "Section:[WIFI RX Test Case_5], Keyword:CBW and DBW are not the same,Parse WIFI Test "
+         "config failed",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::RX_NSFT_Test_Case_Check() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, c.dialect);
+        EXPECT_NE(item.Run(), 0u);
+        const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(error.GetCode(), 1002);
+        EXPECT_EQ(std::string(error.GetDetail()), c.detail);
+        // The check names itself with the status it throws.
+        const std::vector<std::string> named = driver_testing::LinesWith(c.method);
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_NE(named[0].find(c.detail), std::string::npos) << named[0];
+        // Refused before the test: the instrument was never taken.
+        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+    }
 }
 
 }  // namespace
