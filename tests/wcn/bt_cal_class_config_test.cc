@@ -123,6 +123,8 @@ TEST_F(BtCalConfigTest, TheCaseRulesOfTheSectionText) {
          kPowerCalibration, 2, 39, 4, 27, 4},
         {"a channel text without numbers is 39", "BT TEST Channel = none\r\n", kPowerCalibration, 0,
          39, 4, 27, 4},
+        {"the lowest channel", "BT TEST Channel = 0\r\n", kPowerCalibration, 0, 0, 4, 27, 4},
+        {"the highest channel", "BT TEST Channel = 78,3\r\n", kPowerCalibration, 0, 78, 4, 27, 4},
         {"DH1 caps the length at 27", "BT Packet length = 1000\r\n", kPowerCalibration, 0, 39, 4,
          27, 4},
         {"a negative length is above every maximum", "BT Packet length = -5\r\n", kPowerCalibration,
@@ -158,7 +160,7 @@ TEST_F(BtCalConfigTest, TheCaseRulesOfTheSectionText) {
 // in the whole text.
 TEST_F(BtCalConfigTest, ACaseKeepsSeventyNineCharactersOfItsNames) {
     const std::string pattern = "1010" + std::string(80, 'x');
-    const std::string packet = std::string(80, 'y') + "DH5";
+    const std::string packet = "a" + std::string(79, 'y') + "DH5";
     const std::vector<BtTxCalCase> read =
         Read("[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = " + pattern +
                  "\r\nBT Packet type = " + packet + "\r\n",
@@ -166,7 +168,7 @@ TEST_F(BtCalConfigTest, ACaseKeepsSeventyNineCharactersOfItsNames) {
     ASSERT_EQ(read.size(), 1u) << refusedDetail_;
     EXPECT_EQ(read[0].patternText, "1010" + std::string(75, 'x'));
     EXPECT_EQ(read[0].pattern, 3u);
-    EXPECT_EQ(read[0].packetTypeText, std::string(79, 'y'));
+    EXPECT_EQ(read[0].packetTypeText, "a" + std::string(78, 'y'));
     EXPECT_EQ(read[0].packetType, 15u);
 }
 
