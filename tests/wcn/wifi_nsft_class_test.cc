@@ -182,7 +182,13 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         };
         EXPECT_EQ(alone(c.testLine), 1);
         EXPECT_EQ(alone(c.commonLine), 1);
-        EXPECT_EQ(driver_testing::LinesWith(c.commonMethod).size(), 1u);
+        const std::vector<std::string> named = driver_testing::LinesWith(c.commonMethod);
+        ASSERT_EQ(named.size(), 1u);
+        // The reading's own line carries the code's message and the refusal's detail.
+        EXPECT_NE(named[0].find("CFG - Invalid value(Section:[WIFI TEST Common Settings], "
+                                "Keyword:Retry, value:2147483647"),
+                  std::string::npos)
+            << named[0];
         EXPECT_EQ(driver_testing::LinesWith(c.parseMethod).size(), c.parseMethodLines);
         EXPECT_TRUE(Logged("Parse WIFI TEST config failed, please check the config file"));
         EXPECT_TRUE(Logged("Parse WIFI Test config failed, please check the config file"));
