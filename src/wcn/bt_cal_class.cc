@@ -22,6 +22,7 @@ constexpr char kSendMethod[] = "QUORCalibrationLibrary::CBTCalClass::BT_Send_HCI
 constexpr char kParseTestConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseTestConfig";
 constexpr char kParseTestCaseConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseTestCaseConfig";
 constexpr char kStartTest[] = "QUORCalibrationLibrary::CBTCalClass::StartTest";
+constexpr char kParseFailed[] = "Parse BT TEST config failed, please check the config file";
 constexpr char kStartCheck[] = "QUORCalibrationLibrary::CBTCalClass::StartCheck";
 constexpr char kStartBtTxTest[] = "QUORCalibrationLibrary::CBTCalClass::StartBtTxTest";
 constexpr char kStartCrystal[] = "QUORCalibrationLibrary::CBTCalClass::StartBtCrystalTrimTxTest";
@@ -129,7 +130,19 @@ void CBTCalClass::ParseTestConfig() {
         ParseCommonConfig();
         ParseTestCaseConfig();
     } catch (...) {
-        // The reader's refusal names the section, key and value.
+        // The failing step's status as it left it: a row's refusal names the section, key and
+        // value; a pattern no table holds names the table.
+        try {
+            throw;
+        } catch (const CQuorErrorStatus& thrown) {
+            m_errorStatus = thrown;
+        } catch (...) {
+            m_errorStatus.SetError(
+                1002, ErrorDetailSectionKeyword(
+                          "ParseTestConfig()",
+                          "Parse BlueTooth Test config failed, please check the config file")
+                          .c_str());
+        }
         LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
         LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
         throw m_errorStatus;
@@ -140,13 +153,25 @@ void CBTCalClass::ParseTestConfig() {
 void CBTCalClass::ParseCommonConfig() {
     Log(m_handleId, "CBTCalClass::ParseCommonConfig()");
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    m_settings = bt::ReadBtCalSettings(reader);
+    try {
+        m_settings = bt::ReadBtCalSettings(reader);
+    } catch (...) {
+        LogError(m_handleId, "%s", kParseFailed);
+        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CBTCalClass::ParseCommonConfig",
+                 m_errorStatus.GetStatusText());
+        throw;
+    }
 }
 
 void CBTCalClass::ParseTestCaseConfig() {
     Log(m_handleId, "%s(): BT_Cal_Type = %d", kParseTestCaseConfig, m_calType);
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    m_cases = bt::ReadBtCalCases(*m_owner->GetCfg(), reader, m_calType, m_handleId);
+    try {
+        m_cases = bt::ReadBtCalCases(*m_owner->GetCfg(), reader, m_calType, m_handleId);
+    } catch (...) {
+        LogError(m_handleId, "%s", kParseFailed);
+        throw;
+    }
     Log(m_handleId, "m_sBtTxCalCase.size() = %d", static_cast<int>(m_cases.size()));
     // A calibration asked for with nothing to calibrate would pass without measuring.
     if (m_txTest && m_cases.empty()) {

@@ -1,5 +1,6 @@
 #include "wcn/bt_cal_class_config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@ constexpr int kDefaultChannel = 39;
 constexpr char kCrystalSection[] = "BT TX Crystal Trim TEST Case";
 constexpr char kPowerSectionFormat[] = "BT TX CAL TEST Case_%d";
 constexpr char kPowerPattern[] = "PRBS9";
+constexpr size_t kMaxNameLength = 79;  // the pattern and packet names the case keeps
 
 constexpr const char* kC = kCommonSection;
 constexpr ConfigKind kI = ConfigKind::kInteger;
@@ -108,10 +110,12 @@ BtTxCalCase ReadCase(TIniFile& cfg, ConfigReader& reader, const char* section, i
     c.path = static_cast<uint32_t>(reader.Integer(InSection(kPath, section)));
     const ConfigRow patternRow = InSection(kPattern, section);
     c.patternText = calType == kPowerCalibration ? kPowerPattern : reader.Text(patternRow);
-    if (!FindTestPattern(c.patternText, kBrEdr, c.path, &c.pattern)) {
-        LogError(handleId, "Parse BT pattern failed, please check the config file");
-        reader.Refuse(patternRow, nullptr, c.patternText, "names no BT pattern");
-    }
+    if (!FindTestPattern(c.patternText, kBrEdr, c.path, &c.pattern))
+        RefuseName(reader, patternRow, c.patternText, "names no BT pattern", handleId,
+                   "Parse BT pattern failed, please check the config file",
+                   "QUORCalibrationLibrary::CBTCalClass::FindTestPattern", "BT TEST Pattern",
+                   "Parse BT Test case pattern failed, please check the config file");
+    c.patternText.resize(std::min(c.patternText.size(), kMaxNameLength));
     c.targetPowerDbm = reader.Real(InSection(kTarget, section));
     c.powerControlLevel = reader.Integer(InSection(kLevel, section));
     c.efemPowerDbm = reader.Integer(InSection(kEfemPower, section));
@@ -129,8 +133,9 @@ BtTxCalCase ReadCase(TIniFile& cfg, ConfigReader& reader, const char* section, i
     c.negativeFrequencyLimitKhz = reader.Real(InSection(kNegativeFrequency, section));
     c.positiveFrequencyLimitKhz = reader.Real(InSection(kPositiveFrequency, section));
     c.maxLoopIterations = reader.Integer(InSection(kMaxLoop, section));
-    c.packetTypeText = reader.Text(InSection(kPacketType, section));
-    const PacketType type = FindPacketType(c.packetTypeText);
+    const std::string packetText = reader.Text(InSection(kPacketType, section));
+    const PacketType type = FindPacketType(packetText);
+    c.packetTypeText = packetText.substr(0, kMaxNameLength);
     c.packetType = type.code;
     c.minPayloadLength = type.minLength;
     c.maxPayloadLength = type.maxLength;

@@ -248,23 +248,6 @@ int ChannelCount(int kind) {
     return kind == kBle ? kBleChannelCount : kBrChannelCount;
 }
 
-// A name no table entry is held in: its own error line, the refusal (whose log line names the
-// case's section, key and value), and the refusal's line under the lookup's name. The status
-// thrown carries the lookup's own detail: the table's name and what failed.
-[[noreturn]] void RefuseName(ConfigReader& reader, const ConfigRow& row, const std::string& name,
-                             const char* why, uint32_t logHandle, const char* line,
-                             const char* method, const char* table, const char* failed) {
-    LogError(logHandle, "%s", line);
-    try {
-        reader.Refuse(row, nullptr, name, why);
-    } catch (const CQuorErrorStatus& status) {
-        CQuorErrorStatus own = status;
-        own.SetError(status.GetCode(), ErrorDetailSectionKeyword(table, failed).c_str());
-        LogError(logHandle, "%s() %s", method, own.GetStatusText());
-        throw own;
-    }
-}
-
 uint32_t PatternOf(ConfigReader& reader, const ConfigRow& row, const std::string& name, int kind,
                    uint32_t path, uint32_t logHandle) {
     uint32_t code = 0;
@@ -400,6 +383,23 @@ BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int
 }
 
 }  // namespace
+
+// A name no table entry is held in: its own error line, the refusal (whose log line names the
+// case's section, key and value), and the refusal's line under the lookup's name. The status
+// thrown carries the lookup's own detail: the table's name and what failed.
+void RefuseName(ConfigReader& reader, const ConfigRow& row, const std::string& name,
+                const char* why, uint32_t logHandle, const char* line, const char* method,
+                const char* table, const char* failed) {
+    LogError(logHandle, "%s", line);
+    try {
+        reader.Refuse(row, nullptr, name, why);
+    } catch (const CQuorErrorStatus& status) {
+        CQuorErrorStatus own = status;
+        own.SetError(status.GetCode(), ErrorDetailSectionKeyword(table, failed).c_str());
+        LogError(logHandle, "%s() %s", method, own.GetStatusText());
+        throw own;
+    }
+}
 
 bool FindTestPattern(const std::string& name, int kind, uint32_t path, uint32_t* code) {
     if (kind == kBle) {

@@ -154,6 +154,13 @@ struct PacketType {
 // No match: code 0 with lengths 0 and 0. A name holding "2DH1" is 2-DH1, not DH1.
 PacketType FindPacketType(const std::string& name);
 
+// A name no table entry is held in: its own error line, the refusal (whose log line names the
+// case's section, key and value), and the refusal's line under the lookup's name. The status
+// thrown carries the lookup's own detail: the table's name and what failed.
+[[noreturn]] void RefuseName(ConfigReader& reader, const ConfigRow& row, const std::string& name,
+                             const char* why, uint32_t logHandle, const char* line,
+                             const char* method, const char* table, const char* failed);
+
 // Every row the readers use, for the row-table checks.
 std::vector<const ConfigRow*> BtCommonRows();
 std::vector<const ConfigRow*> BtCaseRows();

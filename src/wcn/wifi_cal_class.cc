@@ -62,8 +62,13 @@ void CWifiCalTestClass::Fail(const char* method, int32_t code, const std::string
 }
 
 void CWifiCalTestClass::SendTwice(const char* method, const char* failureText,
-                                  const std::function<QUOR_RESULT()>& send) {
-    if (send() == 0)
+                                  const std::function<QUOR_RESULT()>& send, const char* name) {
+    if (name != nullptr)
+        Log(m_handleId, "%s", name);
+    const QUOR_RESULT first = send();
+    if (name != nullptr)
+        Log(m_handleId, "mr = %d", static_cast<int>(first));
+    if (first == 0)
         return;
     const QUOR_RESULT again = send();
     if (again != 0)
@@ -315,11 +320,12 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
              ErrorDetailCommand("SP_QUOR_WiFi_WriteNVRAM_r FAIL!", static_cast<int>(written)));
 }
 
-void CWifiCalTestClass::SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm) {
+void CWifiCalTestClass::SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm,
+                                     const char* name) {
     wifi::WifiTxTestCase at = c;
     at.tx_power = powerDbm;
     const WifiPacketTxRequest request = wifi::OlderPacketRequest(at);
-    Log(m_handleId, "SP_QUOR_WiFi_setPacketTxEx_r()");
+    Log(m_handleId, "%s", name);
     const QUOR_RESULT sent = ReturnedCalls().SP_QUOR_WiFi_setPacketTxEx_r(
         static_cast<int>(m_handleId), kCommandMs, &request);
     Log(m_handleId, "mr = %d", static_cast<int>(sent));
@@ -334,8 +340,10 @@ WifiTxMeasureResult CWifiCalTestClass::Fetch(const WifiTxInstPara& parameters) {
     WifiTxMeasureResult result{};
     uint8_t resultArea[424] = {};
     Calls().VANTIX_WCN_WIFI_TX_FetchResult_r(id, m_autoRange ? 1 : 0, &result, resultArea);
-    SendTwice(kTxMethod, "SP_QUOR_WiFi_setStandBy_r FAIL!",
-              [&] { return ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs); });
+    SendTwice(
+        kTxMethod, "SP_QUOR_WiFi_setStandBy_r FAIL!",
+        [&] { return ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs); },
+        "SP_QUOR_WiFi_setStandBy_r()");
     return result;
 }
 
@@ -354,17 +362,9 @@ WifiTxMeasureResult CWifiCalTestClass::TxMeasure(const wifi::WifiTxTestCase& c, 
             return result;
         };
     };
-    // The resend carries no log lines of its own.
     const auto twice = [&](const char* name, const char* failureText,
                            const std::function<QUOR_RESULT()>& send) {
-        bool first = true;
-        const auto once = logged(name, send);
-        SendTwice(kTxMethod, failureText, [&] {
-            if (!first)
-                return send();
-            first = false;
-            return once();
-        });
+        SendTwice(kTxMethod, failureText, send, name);
     };
     twice("SP_QUOR_WiFi_setChannel_r()", "SP_QUOR_WiFi_setChannel_r FAIL!",
           [&] { return ReturnedCalls().SP_QUOR_WiFi_setChannel_r(id, kCommandMs, frequencyKHz); });
@@ -388,7 +388,8 @@ WifiTxMeasureResult CWifiCalTestClass::TxMeasure(const wifi::WifiTxTestCase& c, 
                                                                 c.preamble.quor_data);
         });
     }
-    SendPacketTx(c, c.tx_power);
+    // The step's own name for the packet command (the correction loop names it in full).
+    SendPacketTx(c, c.tx_power, "P_QUOR_WiFi_setPacketTxEx_r()");
     PauseMilliseconds(wifi::WifiWaitMs(c.delay_ms));
     const int32_t channel = c.channel.channels[k];
     const uint32_t group = wifi::OlderBandGroup(channel);
@@ -405,7 +406,7 @@ WifiTxMeasureResult CWifiCalTestClass::TxMeasure(const wifi::WifiTxTestCase& c, 
 }
 
 double CWifiCalTestClass::Remeasure(const wifi::WifiTxTestCase& c, size_t k, double targetDbm) {
-    SendPacketTx(c, targetDbm);
+    SendPacketTx(c, targetDbm, "SP_QUOR_WiFi_setPacketTxEx_r()");
     return Fetch(wifi::OlderTxInstPara(c, k, m_rfPortNumber)).outputPowerDbm;
 }
 

@@ -71,7 +71,7 @@ class CWifiCalTestClass : public CWifiCalClass {
     WifiTxMeasureResult TxMeasure(const wifi::WifiTxTestCase& c, size_t index,
                                   uint32_t frequencyKHz, uint32_t recordMHz);
     WifiTxMeasureResult Fetch(const WifiTxInstPara& parameters);
-    void SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm);
+    void SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm, const char* name);
     void StartInitialWiFi();
 
     // The co-TMS crystal calibration.
@@ -89,8 +89,9 @@ class CWifiCalTestClass : public CWifiCalClass {
                       const std::function<QUOR_RESULT()>& send);
 
     // Sends the command again when it fails; a second failure ends the calibration with 4001.
+    // With a name, the first send logs the name and its result (the resend logs nothing).
     void SendTwice(const char* method, const char* failureText,
-                   const std::function<QUOR_RESULT()>& send);
+                   const std::function<QUOR_RESULT()>& send, const char* name = nullptr);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
 
     int32_t m_wlanCalType = 0;

@@ -165,18 +165,24 @@ struct WifiParseTexts {
     const char* testLine;
     const char* commonLine;
     const char* commonMethod;
+    const char* caseLine;
+    const char* caseMethod;  // null: the case reading's failure passes on unnamed
 };
 const WifiParseTexts& ParseTextsOf(wifi::WifiDialect dialect) {
-    static const WifiParseTexts kOlder{"CWifiTestClass::ParseTestConfig",
-                                       "CWifiTestClass::ParseCommonConfig()",
-                                       "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig"};
-    // The step mode names its common settings' line as the older set does.
+    static const WifiParseTexts kOlder{
+        "CWifiTestClass::ParseTestConfig", "CWifiTestClass::ParseCommonConfig()",
+        "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig",
+        "CWifiTestClass::ParseTestCaseConfig()",
+        "QUORCalibrationLibrary::CWifiTestClass::ParseTestCaseConfig"};
+    // The step mode names its common settings' and cases' lines as the older set does.
     static const WifiParseTexts kStep{
         "CWifiRVXNsftClass::ParseTestConfig", "CWifiTestClass::ParseCommonConfig()",
-        "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig"};
+        "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig",
+        "CWifiTestClass::ParseTestCaseConfig()", nullptr};
     static const WifiParseTexts kList{
         "CWifiRVXListNsftClass::ParseTestConfig", "CWifiRVXListNsftClass::ParseCommonConfig()",
-        "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig"};
+        "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig",
+        "CWifiRVXListNsftClass::ParseTestCaseConfig()", nullptr};
     switch (dialect) {
         case wifi::WifiDialect::Older:
             return kOlder;
@@ -199,6 +205,16 @@ void CWifiNSFTClass::ParseTestConfig() {
             Log(m_handleId, "%s", line.c_str());
         for (const std::string& line : log.errors)
             LogError(m_handleId, "%s", line.c_str());
+        log = wifi::WifiConfigLog{};
+    };
+    // A reading step's failure: its lines, its own failure line and, where it names itself,
+    // the status under its name.
+    const auto stepFailed = [&](const CQuorErrorStatus& failure, const char* method) {
+        flush();
+        LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
+        m_errorStatus.SetError(1002, failure.GetDetail());
+        if (method != nullptr)
+            LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
     };
     try {
         TIniFile* cfg = m_owner->GetCfg();
@@ -211,21 +227,26 @@ void CWifiNSFTClass::ParseTestConfig() {
         try {
             m_settings = wifi::ReadWifiCommonSettings(*cfg, m_dialect, log);
         } catch (const CQuorErrorStatus& failure) {
-            flush();
-            log = wifi::WifiConfigLog{};
-            LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
-            m_errorStatus.SetError(1002, failure.GetDetail());
-            LogError(m_handleId, "%s() %s", texts.commonMethod, m_errorStatus.GetStatusText());
+            stepFailed(failure, texts.commonMethod);
             throw;
         }
-        m_cases = wifi::ReadWifiTestCases(*cfg, m_dialect, log);
+        flush();
+        Log(m_handleId, "%s", texts.caseLine);
+        try {
+            m_cases = wifi::ReadWifiTestCases(*cfg, m_dialect, log);
+        } catch (const CQuorErrorStatus& failure) {
+            stepFailed(failure, texts.caseMethod);
+            throw;
+        }
         flush();
     } catch (const CQuorErrorStatus& failure) {
         flush();
         LogError(m_handleId, "Parse WIFI Test config failed, please check the config file");
         m_errorStatus.SetError(1002, failure.GetDetail());
-        LogError(m_handleId, "%s() %s", QualifiedName("ParseTestConfig").c_str(),
-                 m_errorStatus.GetStatusText());
+        // The RVX sets pass the failing step's status on; the older set names its own parse.
+        if (m_dialect == wifi::WifiDialect::Older)
+            LogError(m_handleId, "%s() %s", QualifiedName("ParseTestConfig").c_str(),
+                     m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
@@ -512,7 +513,7 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                     DumpCR_Log();
                 }
                 if (m_settings.debug_mode != 0)
-                    LogError(m_handleId, "WIFI TX Test Fail");
+                    ShowOperatorMessage("WIFI TX Test Fail", "ERROR");
                 StopTx();
                 if (last && !m_settings.CheckFailContinueTest) {
                     m_stopTest = true;
@@ -737,7 +738,7 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
                     DumpCR_Log();
                 }
                 if (m_settings.debug_mode != 0)
-                    LogError(m_handleId, "Wi-Fi RX or RSSI Test Fail");
+                    ShowOperatorMessage("Wi-Fi RX or RSSI Test Fail", "ERROR");
                 StopRx();
                 if (last && !m_settings.CheckFailContinueTest) {
                     m_stopTest = true;

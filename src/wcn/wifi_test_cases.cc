@@ -152,9 +152,15 @@ class CaseReader {
             return;
         if (!verdict.message.empty())
             log_.errors.push_back(verdict.message);
-        throw CQuorErrorStatus(1002, ITEM_INDEX_NSFT,
-                               List() ? MODE_INDEX_LIST : MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
-                               verdict.detail.c_str());
+        const CQuorErrorStatus status(1002, ITEM_INDEX_NSFT,
+                                      List() ? MODE_INDEX_LIST : MODE_INDEX_TRADITIONAL,
+                                      RAT_INDEX_WIFI, verdict.detail.c_str());
+        log_.errors.push_back(std::string("QUORCalibrationLibrary::") +
+                              (List() ? "CWifiRVXListNsftClass" : "CWifiRVXNsftClass") +
+                              (direction == CaseDirection::Tx ? "::TX_NSFT_Test_Case_Check() "
+                                                              : "::RX_NSFT_Test_Case_Check() ") +
+                              status.GetStatusText());
+        throw status;
     }
 
     WifiConfigLog& Log() { return log_; }

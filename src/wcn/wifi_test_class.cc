@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 
@@ -173,9 +174,11 @@ void CWifiTestClass::StartWifiTxTest() {
             c.wifi_interval.quor_data, c.ANT, c.channel_estimation);
         if (m_settings.temperature_compensation) {
             unsigned int thermo = 0;
-            SendTwice(kTxMethod, "SP_QUOR_WiFi_queryThermoInfo_r FAIL!", 4005, [&] {
-                return ReturnedCalls().SP_QUOR_WiFi_queryThermoInfo_r(id, kCommandMs, 0, &thermo);
-            });
+            // Asked once: the answer is only a reading, not a setting to insist on.
+            const QUOR_RESULT queried =
+                ReturnedCalls().SP_QUOR_WiFi_queryThermoInfo_r(id, kCommandMs, 0, &thermo);
+            if (queried != 0)
+                FailCommand(kTxMethod, "SP_QUOR_WiFi_queryThermoInfo_r FAIL!", queried, 4005);
         }
         std::map<int32_t, WifiTxMeasureResult> byChannel;
         for (size_t index = 0; index < c.channel.channels.size() && index < 100; ++index) {
@@ -190,6 +193,8 @@ void CWifiTestClass::StartWifiTxTest() {
                 result = TxAttempt(c, index, channel, khz);
                 if (wifi::OlderTxAttemptPasses(c, result))
                     break;
+                if (m_settings.debug_mode != 0)
+                    ShowOperatorMessage("Test Fail", "ERROR");
                 LogError(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
                          channel, result.evmDb, attempt);
                 LogError(m_handleId,
@@ -366,6 +371,8 @@ void CWifiTestClass::StartWifiRxTest() {
                         attempt);
                 if (judged.Passed())
                     break;
+                if (m_settings.debug_mode != 0)
+                    ShowOperatorMessage("Wi-Fi RX or RSSI Test Fail", "ERROR");
                 SendOnce(kRxMethod, "SP_QUOR_WiFi_setStandBy_r FAIL!",
                          [&] { return ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs); });
             }

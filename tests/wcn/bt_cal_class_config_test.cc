@@ -123,6 +123,8 @@ TEST_F(BtCalConfigTest, TheCaseRulesOfTheSectionText) {
          kPowerCalibration, 2, 39, 4, 27, 4},
         {"a channel text without numbers is 39", "BT TEST Channel = none\r\n", kPowerCalibration, 0,
          39, 4, 27, 4},
+        {"the lowest channel", "BT TEST Channel = 0\r\n", kPowerCalibration, 0, 0, 4, 27, 4},
+        {"the highest channel", "BT TEST Channel = 78,3\r\n", kPowerCalibration, 0, 78, 4, 27, 4},
         {"DH1 caps the length at 27", "BT Packet length = 1000\r\n", kPowerCalibration, 0, 39, 4,
          27, 4},
         {"a negative length is above every maximum", "BT Packet length = -5\r\n", kPowerCalibration,
@@ -152,6 +154,22 @@ TEST_F(BtCalConfigTest, TheCaseRulesOfTheSectionText) {
         EXPECT_EQ(read[0].payloadLow | read[0].payloadHigh << 8, k.payload);
         EXPECT_EQ(read[0].pattern, k.pattern);
     }
+}
+
+// A case keeps at most 79 characters of its pattern and packet type names; the type is found
+// in the whole text.
+TEST_F(BtCalConfigTest, ACaseKeepsSeventyNineCharactersOfItsNames) {
+    const std::string pattern = "1010" + std::string(80, 'x');
+    const std::string packet = "a" + std::string(79, 'y') + "DH5";
+    const std::vector<BtTxCalCase> read =
+        Read("[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = " + pattern +
+                 "\r\nBT Packet type = " + packet + "\r\n",
+             kCrystalTrim);
+    ASSERT_EQ(read.size(), 1u) << refusedDetail_;
+    EXPECT_EQ(read[0].patternText, "1010" + std::string(75, 'x'));
+    EXPECT_EQ(read[0].pattern, 3u);
+    EXPECT_EQ(read[0].packetTypeText, "a" + std::string(78, 'y'));
+    EXPECT_EQ(read[0].packetType, 15u);
 }
 
 TEST_F(BtCalConfigTest, SectionsAreReadForTheirCalibrationTypeOnly) {
@@ -189,7 +207,6 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
     const Case cases[] = {
         {"BT TEST Channel = 79\r\n", kPowerCalibration, "BT TEST Channel"},
         {"BT TEST Channel = -1,39\r\n", kPowerCalibration, "BT TEST Channel"},
-        {"BT TEST Pattern = 12345678\r\n", kCrystalTrim, "BT TEST Pattern"},
         {"Skip Level = -1\r\n", kPowerCalibration, "Skip Level"},
         {"ANT = -1\r\n", kPowerCalibration, "ANT"},
         {"Max Calibration Loop Iterations = 1001\r\n", kCrystalTrim,
@@ -205,6 +222,15 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
         EXPECT_NE(refusedDetail_.find(std::string("Keyword:") + k.keyword), std::string::npos)
             << refusedDetail_;
     }
+}
+
+// A trim pattern no table holds is refused naming the pattern table and what failed.
+TEST_F(BtCalConfigTest, ATrimPatternNoTableHoldsNamesThePatternTable) {
+    Read("[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = 12345678\r\n", kCrystalTrim);
+    EXPECT_EQ(refusedCode_, 1002);
+    EXPECT_EQ(refusedDetail_,
+              "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please "
+              "check the config file");
 }
 
 }  // namespace

@@ -601,6 +601,60 @@ TEST_F(BtCalOnBench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     }
 }
 
+// A configuration the calibration cannot read stops the run before Bluetooth is opened: a
+// pattern no table holds names the pattern table, a refused common setting its own key; each
+// reader logs that it failed, then the parse as a whole.
+TEST_F(BtCalOnBench, AConfigurationThatCannotBeReadFailsBeforeThePhoneIsOpened) {
+    struct Case {
+        const char* name;
+        std::string cfg;
+        int32_t calType;
+        const char* detail;
+        std::vector<std::string> lines;  // in order
+    };
+    const std::string badPattern = "[BT TX Crystal Trim TEST Case]\r\nBT TEST Pattern = 0101\r\n";
+    const Case cases[] = {
+        {"a trim pattern no table holds",
+         Common() + badPattern,
+         1,
+         "Section:[BT TEST Pattern], Keyword:Parse BT Test case pattern failed, please check the "
+         "config file",
+         {"Parse BT pattern failed, please check the config file",
+          "QUORCalibrationLibrary::CBTCalClass::FindTestPattern() ",
+          "Parse BT TEST config failed, please check the config file",
+          "Parse BlueTooth Test config failed, please check the config file",
+          "QUORCalibrationLibrary::CBTCalClass::ParseTestConfig() "}},
+        {"a refused common setting",
+         Common(101) + PowerCase(1, 0, 7, 0, 10, 10.0),
+         0,
+         "Section:[BT TEST Common Settings], Keyword:BT Calibration Retry, value:101",
+         {"Parse BT TEST config failed, please check the config file",
+          "QUORCalibrationLibrary::CBTCalClass::ParseCommonConfig() ",
+          "Parse BlueTooth Test config failed, please check the config file",
+          "QUORCalibrationLibrary::CBTCalClass::ParseTestConfig() "}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fresh();
+        UseCfg(k.cfg);
+        EXPECT_EQ(Run(k.calType), 1002);
+        EXPECT_EQ(Detail(), k.detail);
+        size_t at = 0;
+        for (const std::string& wanted : k.lines) {
+            while (at < driver_testing::g_lines.size() &&
+                   driver_testing::g_lines[at].find(wanted) == std::string::npos)
+                ++at;
+            EXPECT_LT(at, driver_testing::g_lines.size()) << "no line, in order: " << wanted;
+        }
+        EXPECT_TRUE(LinesWith("CBTCalClass::ParseTestConfig End").empty());
+        EXPECT_EQ(Sent("SP_QUOR_BT_OPEN_r"), 0u);
+    }
+    // The power calibration transmits PRBS9 and never reads the pattern the trim refuses.
+    Fresh();
+    UseCfg(Common() + PowerCase(1, 0, 7, 0, 10, 10.0) + "BT TEST Pattern = 0101\r\n");
+    EXPECT_EQ(Run(0), 0) << Detail();
+}
+
 // The run flows build the calibration from their flags, with the handle's Bluetooth Tx
 // switch, and close Bluetooth after it, passing or failing.
 TEST_F(BtCalOnBench, TheRunFlowsBuildTheCalibrationFromTheirFlags) {

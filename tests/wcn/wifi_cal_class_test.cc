@@ -144,6 +144,7 @@ TEST_F(WifiCalOnBench, WorkPackagePowerCalibrationBringsTheFemByteToTheTruth) {
         quorsim::rf::SetNoise(noise);
         UseLink(b.trueLossDb, b.configuredDb);
         UseCfg(Common() + CalCase(1, "6", 18.0));
+        driver_testing::g_lines.clear();
         ASSERT_EQ(Run(), 0) << Detail();
 
         EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), wcn::TruthOf(Id()).wifi.femTrue[0]);
@@ -159,6 +160,38 @@ TEST_F(WifiCalOnBench, WorkPackagePowerCalibrationBringsTheFemByteToTheTruth) {
         EXPECT_EQ(JournalledFields("SP_QUOR_WiFi_WriteNVRAM_r"),
                   (std::vector<std::string>{"timeout=1200 kind=3 address=732 value=8"}));
         if (b.noiseDb == 0.0) {
+            // The phone commands of the Tx step and of the one correction, each named before
+            // its result line; the step names the packet command in its own short form.
+            const std::vector<std::string> names{
+                "SP_QUOR_WiFi_setChannel_r()",     "SP_QUOR_WiFi_setRate_r()",
+                "SP_QUOR_WiFi_setBandwidthEx_r()", "SP_QUOR_WiFi_setGuardinterval_r()",
+                "SP_QUOR_WiFi_setBandwidth_r()",   "SP_QUOR_WiFi_setModeSelect_r()",
+                "P_QUOR_WiFi_setPacketTxEx_r()",   "SP_QUOR_WiFi_setPacketTxEx_r()",
+                "SP_QUOR_WiFi_setStandBy_r()"};
+            std::vector<std::string> named;
+            const std::vector<std::string>& lines = driver_testing::g_lines;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                for (const std::string& name : names) {
+                    const std::string& l = lines[i];
+                    const bool ends =
+                        l.size() >= name.size() &&
+                        l.compare(l.size() - name.size(), name.size(), name) == 0 &&
+                        (l.size() == name.size() || l[l.size() - name.size() - 1] != 'S');
+                    if (!ends)
+                        continue;
+                    named.push_back(name);
+                    EXPECT_TRUE(i + 1 < lines.size() &&
+                                lines[i + 1].find("mr = 0") != std::string::npos)
+                        << name;
+                }
+            }
+            EXPECT_EQ(named,
+                      (std::vector<std::string>{
+                          "SP_QUOR_WiFi_setChannel_r()", "SP_QUOR_WiFi_setRate_r()",
+                          "SP_QUOR_WiFi_setBandwidthEx_r()", "SP_QUOR_WiFi_setGuardinterval_r()",
+                          "SP_QUOR_WiFi_setBandwidth_r()", "SP_QUOR_WiFi_setModeSelect_r()",
+                          "P_QUOR_WiFi_setPacketTxEx_r()", "SP_QUOR_WiFi_setStandBy_r()",
+                          "SP_QUOR_WiFi_setPacketTxEx_r()", "SP_QUOR_WiFi_setStandBy_r()"}));
             EXPECT_EQ(ReportLines("Original measured TX Power : 17.000000").size(), 1u);
             EXPECT_EQ(ReportLines("After 1 time compensation and measure the TX Power  : "
                                   "18.000000")

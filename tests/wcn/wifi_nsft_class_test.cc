@@ -145,17 +145,22 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         const char* testLine;
         const char* commonLine;
         const char* commonMethod;
+        const char* parseMethod;
+        size_t parseMethodLines;  // only the older set names the parse's failure
     };
     const Case cases[] = {
         {WifiDialect::Older, "CWifiTestClass::ParseTestConfig",
          "CWifiTestClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiTestClass::ParseTestConfig() ", 1},
         {WifiDialect::RvxStep, "CWifiRVXNsftClass::ParseTestConfig",
          "CWifiTestClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseTestConfig() ", 0},
         {WifiDialect::RvxList, "CWifiRVXListNsftClass::ParseTestConfig",
          "CWifiRVXListNsftClass::ParseCommonConfig()",
-         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() "},
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() ",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseTestConfig() ", 0},
     };
     // One past the largest retry count whose one more attempt still fits.
     UseCfg("[WIFI TEST Common Settings]\nRetry = 2147483647\n");
@@ -177,9 +182,59 @@ TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
         };
         EXPECT_EQ(alone(c.testLine), 1);
         EXPECT_EQ(alone(c.commonLine), 1);
-        EXPECT_EQ(driver_testing::LinesWith(c.commonMethod).size(), 1u);
+        const std::vector<std::string> named = driver_testing::LinesWith(c.commonMethod);
+        ASSERT_EQ(named.size(), 1u);
+        // The reading's own line carries the code's message and the refusal's detail.
+        EXPECT_NE(named[0].find("CFG - Invalid value(Section:[WIFI TEST Common Settings], "
+                                "Keyword:Retry, value:2147483647"),
+                  std::string::npos)
+            << named[0];
+        EXPECT_EQ(driver_testing::LinesWith(c.parseMethod).size(), c.parseMethodLines);
         EXPECT_TRUE(Logged("Parse WIFI TEST config failed, please check the config file"));
         EXPECT_TRUE(Logged("Parse WIFI Test config failed, please check the config file"));
+    }
+}
+
+// A refused case value: each dialect names its case reading, logs the reading's failure (the
+// older set also under the reading's own name), then the parse's; the refusal's detail stays.
+TEST_F(WifiFrameOnBench, ARefusedCaseValueLogsEachDialectsCaseLines) {
+    struct Case {
+        WifiDialect dialect;
+        const char* caseLine;
+        const char* caseMethod;
+        size_t caseMethodLines;
+    };
+    const Case cases[] = {
+        {WifiDialect::Older, "CWifiTestClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiTestClass::ParseTestCaseConfig() ", 1},
+        {WifiDialect::RvxStep, "CWifiTestClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseTestCaseConfig() ", 0},
+        {WifiDialect::RvxList, "CWifiRVXListNsftClass::ParseTestCaseConfig()",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseTestCaseConfig() ", 0},
+    };
+    UseCfg("[WIFI RX Test Case_3]\nWIFI TEST Condition=11AC\nFrame cnt=-1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caseLine);
+        driver_testing::g_lines.clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, c.dialect);
+        EXPECT_NE(item.Run(), 0u);
+        const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(error.GetCode(), 1002);
+        EXPECT_EQ(std::string(error.GetDetail()),
+                  "Section:[WIFI RX Test Case_3], Keyword:Frame cnt, value:-1");
+        const char* inOrder[] = {c.caseLine,
+                                 "Parse WIFI TEST config failed, please check the config file",
+                                 "Parse WIFI Test config failed, please check the config file"};
+        size_t at = 0;
+        for (const char* wanted : inOrder) {
+            while (at < driver_testing::g_lines.size() &&
+                   driver_testing::g_lines[at].find(wanted) == std::string::npos)
+                ++at;
+            EXPECT_LT(at, driver_testing::g_lines.size()) << "no line, in order: " << wanted;
+        }
+        EXPECT_EQ(driver_testing::LinesWith(c.caseMethod).size(), c.caseMethodLines);
+        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
     }
 }
 
@@ -213,16 +268,50 @@ TEST_F(WifiFrameOnBench, MalformedCommonNumbersReadAsTheirLeadingNumberOrZero) {
 }
 
 TEST_F(WifiFrameOnBench, AnRvxCaseThePhoneCannotRunFailsTheRunWithTheCfgCode) {
-    UseCfg("[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n");
-    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-    CWifiNSFTClass item(handle_, id_, WifiDialect::RvxStep);
-    EXPECT_NE(item.Run(), 0u);
-    const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
-    EXPECT_EQ(error.GetCode(), 1002);
-    EXPECT_EQ(std::string(error.GetDetail()),
-              "Section:[WIFI TX Test Case_2], Keyword:CBW != DBW,Parse WIFI Test config failed");
-    // Refused before the test: the instrument was never taken.
-    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+    struct Case {
+        WifiDialect dialect;
+        const char* cfg;
+        const char* detail;
+        const char* method;
+    };
+    const char* tx =
+        "[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n";
+    const char* rx =
+        "[WIFI RX Test Case_5]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n";
+    const Case cases[] = {
+        {WifiDialect::RvxStep, tx,
+         "Section:[WIFI TX Test Case_2], Keyword:CBW != DBW,Parse WIFI Test config failed",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::TX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxList, tx,
+         "Section:[WIFI TX Test Case_2], Keyword:CBW and DBW are not the same",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::TX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxStep, rx,
+         "Section:[WIFI RX Test Case_5], Keyword:CBW and DBW are not the same,Parse WIFI Test "
+         "config failed",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::RX_NSFT_Test_Case_Check() "},
+        {WifiDialect::RvxList, rx,
+         "Section:[WIFI RX Test Case_5], Keyword:CBW and DBW are not the same,Parse WIFI Test "
+         "config failed",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::RX_NSFT_Test_Case_Check() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, c.dialect);
+        EXPECT_NE(item.Run(), 0u);
+        const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(error.GetCode(), 1002);
+        EXPECT_EQ(std::string(error.GetDetail()), c.detail);
+        // The check names itself with the status it throws.
+        const std::vector<std::string> named = driver_testing::LinesWith(c.method);
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_NE(named[0].find(c.detail), std::string::npos) << named[0];
+        // Refused before the test: the instrument was never taken.
+        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+    }
 }
 
 }  // namespace

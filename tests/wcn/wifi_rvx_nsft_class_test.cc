@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
@@ -488,6 +489,37 @@ TEST_F(WifiRvxOnBench, AFinalFailureWithContinueOffEndsTheTest) {
         EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
         driver_testing::g_lines.clear();
     }
+}
+
+std::vector<std::string> g_operatorMessages;
+void KeepOperatorMessage(const std::string& text, const std::string& caption) {
+    g_operatorMessages.push_back(caption + "|" + text);
+}
+
+// In debug mode each failing attempt stops for the operator with its direction's text; a
+// passing attempt never does, nor a failing one out of debug mode.
+TEST_F(WifiRvxOnBench, DebugModeShowsTheOperatorEachFailingAttempt) {
+    SetOperatorMessageSink(&KeepOperatorMessage);
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.wifi.sensitivityDbm[2] = -55.0;  // MCS7 frames at -60 dBm: 5 dB short
+    wcn::SetTruth(Id(), truth);
+    for (int debug : {0, 1}) {
+        SCOPED_TRACE(debug);
+        wcn::Knobs knobs = wcn::KnobsOf(Id());
+        knobs.wifiTxHighFirst = 1;  // the first Tx attempt reads 5 dB high, the second passes
+        wcn::SetKnobs(Id(), knobs);
+        UseCfg(Common(1, "Debug Mode = " + std::to_string(debug) + "\r\n") +
+               TxCase(1, "11AC", "5G", "36", 0, 0) + RxCase(2, "11AC", "5G", "40", -60.0, 0));
+        g_operatorMessages.clear();
+        EXPECT_EQ(Run(), 4000);
+        const std::vector<std::string> expected =
+            debug == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{"ERROR|WIFI TX Test Fail",
+                                                  "ERROR|Wi-Fi RX or RSSI Test Fail",
+                                                  "ERROR|Wi-Fi RX or RSSI Test Fail"};
+        EXPECT_EQ(g_operatorMessages, expected);
+    }
+    SetOperatorMessageSink(nullptr);
 }
 
 // The bench deafens the receiver: a sensitivity above the level loses every frame, the Rx

@@ -266,7 +266,17 @@ TEST_F(WifiTestCasesTest, AnRvxCaseThePhoneCannotRunStopsTheReadingWithTheCfgCod
             EXPECT_EQ(status.GetCode(), 1002);
             EXPECT_EQ(std::string(status.GetDetail()),
                       "WIFI TX Test Case_7: incorrect DBDC band(5)");
-            EXPECT_TRUE(log_.errors.empty()) << "this rule logs no line of its own";
+            // This rule logs no message line; only the check's final line, naming it.
+            ASSERT_EQ(log_.errors.size(), 1u);
+            EXPECT_EQ(log_.errors[0].rfind(dialect == S ? "QUORCalibrationLibrary::"
+                                                          "CWifiRVXNsftClass::"
+                                                          "TX_NSFT_Test_Case_Check() "
+                                                        : "QUORCalibrationLibrary::"
+                                                          "CWifiRVXListNsftClass::"
+                                                          "TX_NSFT_Test_Case_Check() ",
+                                           0),
+                      0u)
+                << log_.errors[0];
         }
     }
     // The older set has no such check.
@@ -280,8 +290,12 @@ TEST_F(WifiTestCasesTest, AnRvxCaseThePhoneCannotRunStopsTheReadingWithTheCfgCod
         EXPECT_EQ(std::string(status.GetDetail()),
                   "Section:[WIFI RX Test Case_4], Keyword:incorrect band for ANT4,Parse WIFI Test "
                   "config failed, value:0");
-        EXPECT_EQ(log_.errors,
-                  (std::vector<std::string>{"WIFI RX Test Case_4: incorrect band(0) for ANT4"}));
+        ASSERT_EQ(log_.errors.size(), 2u);
+        EXPECT_EQ(log_.errors[0], "WIFI RX Test Case_4: incorrect band(0) for ANT4");
+        EXPECT_EQ(log_.errors[1].rfind(
+                      "QUORCalibrationLibrary::CWifiRVXNsftClass::RX_NSFT_Test_Case_Check() ", 0),
+                  0u)
+            << log_.errors[1];
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
@@ -227,6 +228,59 @@ TEST_F(WifiOlderOnBench, AFirstAttemptTooHighIsRetriedOnce) {
         EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 1u + high);
         EXPECT_NEAR(item_->TxResults().at(1).at(7).outputPowerDbm, TruthPowerDbm(0, 7), 1e-9);
     }
+}
+
+std::vector<std::string> g_operatorMessages;
+void KeepOperatorMessage(const std::string& text, const std::string& caption) {
+    g_operatorMessages.push_back(caption + "|" + text);
+}
+
+// In debug mode every failing attempt stops for the operator, Tx and Rx each with its own
+// text; a passing attempt and a run out of debug mode never do.
+TEST_F(WifiOlderOnBench, DebugModeShowsTheOperatorEachFailingAttempt) {
+    SetOperatorMessageSink(&KeepOperatorMessage);
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.wifiTxHighFirst = 1;  // the first Tx attempt reads high, the second passes
+    wcn::SetKnobs(Id(), knobs);
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.wifi.sensitivityDbm[1] = -60.0;  // 54M at -65 dBm: every frame lost
+    wcn::SetTruth(Id(), truth);
+    for (int debug : {0, 1}) {
+        SCOPED_TRACE(debug);
+        UseCfg(Common(2, "Debug Mode = " + std::to_string(debug) + "\r\n") +
+               TxCase(1, "11G", "7", "54M") + RxCase(2, "11G", "6", "54M", -65.0, 0));
+        knobs.wifiTxHighFirst = 1;
+        wcn::SetKnobs(Id(), knobs);
+        wcn::SetWifiOlderOpen(Id(), true);
+        g_operatorMessages.clear();
+        EXPECT_EQ(Run(), 4000);
+        const std::vector<std::string> expected =
+            debug == 0
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"ERROR|Test Fail", "ERROR|Wi-Fi RX or RSSI Test Fail",
+                                           "ERROR|Wi-Fi RX or RSSI Test Fail",
+                                           "ERROR|Wi-Fi RX or RSSI Test Fail"};
+        EXPECT_EQ(g_operatorMessages, expected);
+    }
+    SetOperatorMessageSink(nullptr);
+}
+
+// The temperature reading is asked once: refused, the test ends with 4005 naming it.
+TEST_F(WifiOlderOnBench, ARefusedTemperatureReadingFailsTheTest) {
+    UseCfg(Common(0, "Temperature compensation = 1\r\n") + TxCase(1, "11G", "7", "54M"));
+    quorsim::FailureSpec failure;
+    failure.function = "SP_QUOR_WiFi_queryThermoInfo_r";
+    failure.handle = Id();
+    failure.times = 1;
+    quorsim::failures::Inject(failure);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4005);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_queryThermoInfo_r"), 1u);
+    const std::string detail = handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    EXPECT_NE(detail.find("SP_QUOR_WiFi_queryThermoInfo_r FAIL!"), std::string::npos) << detail;
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+    quorsim::failures::Clear();
 }
 
 // The bench makes each side fail its check: a phone reading high on every attempt fails the
