@@ -194,7 +194,7 @@ constexpr SampleRun kSamples[] = {
      "NR_NSFT_MULTIPORT,NR_TRANSCEIVER_POWER_TEST"},
     // Several DUTs on one host: the CFG that leaves the ADB steps off (ADB cannot name a DUT's
     // phone among several), at every DUT count alike.
-    {"WCN", "wcn_production_run_four_duts.cfg", nullptr, "wcn_bench.ini",
+    {"WCN", "wcn_production_run_four_duts.cfg", nullptr, "wcn_line_bench.ini",
      "WLAN_CRYSTAL_TRIM,WLAN_CAL,BLUETOOTH_CRYSTAL_TRIM,BLUETOOTH_CAL,WLAN_NSFT,BLUETOOTH_NSFT,"
      "GPS_NSFT"},
 };
