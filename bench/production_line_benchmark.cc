@@ -1,6 +1,7 @@
 // A production line on the simulated bench: every RAT's sample run (its CFG, INI, bench file
-// and items, as the sample's own runs use them) with 1, 8 and 32 DUTs on one shared tester,
-// printed as one table from one run of this program.
+// and items, as the sample's own runs use them), its calibrate-then-test runs and the
+// connectivity run, with 1, 8 and 32 DUTs on one shared tester, printed as one table from one
+// run of this program.
 //
 // For each run it shows how many DUTs passed, the simulated makespan (when the last DUT would
 // finish on a real line) against the tester-bound limit (the sum over the DUTs of the time
@@ -125,12 +126,14 @@ const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 struct SampleRun {
     const char* rat;
     const char* cfg;
-    const char* ini;
+    const char* ini;  // nullptr: the run has no INI file
     const char* bench;
     const char* items;
 };
 
-// The sample's own runs, one a RAT (or a generation of one).
+// The sample's own runs, one a RAT (or a generation of one): the calibration runs, then the
+// calibrate-then-test runs (the same phones calibrated, then tested in the non-signalling
+// mode: step and list mode where a generation has both, and TAS), then the connectivity run.
 constexpr SampleRun kSamples[] = {
     {"GSM", "gsm_production_run.cfg", "gsm_initial_values.ini", "gsm_bench.ini",
      "GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC"},
@@ -150,6 +153,50 @@ constexpr SampleRun kSamples[] = {
      "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC"},
     {"LTE-FHC-V3", "lte_production_run.cfg", "lte_ca_v3_initial_values.ini", "lte_bench.ini",
      "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC"},
+    {"GSM-test", "gsm_production_run.cfg", "gsm_initial_values.ini", "gsm_test_bench.ini",
+     "GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC,GGE_NSFT_GMSK,GGE_NSFT_BER,GGE_NSFT_EPSK"},
+    {"WCDMA-test", "wcdma_production_run.cfg", "wcdma_initial_values.ini", "wcdma_test_bench.ini",
+     "WCDMA_AFC,WCDMA_AGC,WCDMA_RXD_CHECK,WCDMA_APC,WCDMA_NSFT_TPC,WCDMA_NSFT_BER"},
+    {"TDSCDMA-test", "tdscdma_test_run.cfg", "tdscdma_initial_values.ini", "tdscdma_test_bench.ini",
+     "TDSCDMA_CAP_ID,TDSCDMA_AFC,TDSCDMA_AGC,TDSCDMA_APC,TDSCDMA_NSFT_TPC,TDSCDMA_NSFT_BER"},
+    {"C2K-test", "c2k_production_run.cfg", "c2k_initial_values.ini", "c2k_test_bench.ini",
+     "C2K_DCXO_AFC,C2K_AFC,C2K_AGC,C2K_RXD_CHECK,C2K_APC,C2K_NSFT_TPC,C2K_NSFT_FER"},
+    // Generation 3: the list-mode test, after the traditional and after the CA calibration.
+    {"LTE-test", "lte_test_run.cfg", "lte_initial_values.ini", "lte_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX"},
+    {"LTE-CAV3-test", "lte_test_run.cfg", "lte_ca_v3_initial_values.ini", "lte_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX"},
+    // The V7 phones: step mode, list mode on one port and on several, TAS after step mode, and
+    // the transceiver power test after step mode.
+    {"LTE-V7-step", "lte_test_run.cfg", "lte_v7_initial_values.ini", "lte_v7_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX,LTE_NSFT_OPTION,"
+     "LTE_TWO_PORT_NSFT"},
+    {"LTE-V7-list", "lte_test_run.cfg", "lte_v7_initial_values.ini", "lte_v7_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX"},
+    {"LTE-V7-listMP", "lte_test_run.cfg", "lte_v7_initial_values.ini", "lte_v7_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX,LTE_TWO_PORT_NSFT"},
+    {"LTE-V7-TAS", "lte_test_run.cfg", "lte_v7_initial_values.ini", "lte_v7_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX,LTE_NSFT_OPTION,"
+     "LTE_TWO_PORT_NSFT,TAS_TEST_OPTION,LTE_TAS_TEST_TX,LTE_TAS_TEST_RX"},
+    {"LTE-V7-TPC", "lte_test_run.cfg", "lte_v7_initial_values.ini", "lte_v7_test_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC,LTE_NSFT_TX,LTE_NSFT_RX,LTE_NSFT_OPTION,"
+     "LTE_TWO_PORT_NSFT,LTE_TRANSCEIVER_POWER_TEST"},
+    {"NR-step", "nr_test_run.cfg", "nr_initial_values.ini", "nr_test_bench.ini",
+     "NR_AFC,NR_CAP_ID,NR_AGC,NR_APC,NR_APC_SUBBAND,NR_NSFT_TX,NR_NSFT_RX,NR_NSFT_TRADITIONAL,"
+     "NR_NSFT_MULTIPORT"},
+    {"NR-list", "nr_test_run.cfg", "nr_initial_values.ini", "nr_test_bench.ini",
+     "NR_AFC,NR_CAP_ID,NR_AGC,NR_APC,NR_APC_SUBBAND,NR_NSFT_TX,NR_NSFT_RX,NR_NSFT_MULTIPORT"},
+    {"NR-TAS", "nr_test_run.cfg", "nr_initial_values.ini", "nr_test_bench.ini",
+     "NR_AFC,NR_CAP_ID,NR_AGC,NR_APC,NR_APC_SUBBAND,NR_NSFT_TX,NR_NSFT_RX,NR_NSFT_TRADITIONAL,"
+     "NR_NSFT_MULTIPORT,TAS_TEST_OPTION,NR_TAS_TEST_TX,NR_TAS_TEST_RX"},
+    {"NR-TPC", "nr_test_run.cfg", "nr_initial_values.ini", "nr_test_bench.ini",
+     "NR_AFC,NR_CAP_ID,NR_AGC,NR_APC,NR_APC_SUBBAND,NR_NSFT_TX,NR_NSFT_RX,NR_NSFT_TRADITIONAL,"
+     "NR_NSFT_MULTIPORT,NR_TRANSCEIVER_POWER_TEST"},
+    // Several DUTs on one host: the CFG that leaves the ADB steps off (ADB cannot name a DUT's
+    // phone among several), at every DUT count alike.
+    {"WCN", "wcn_production_run_four_duts.cfg", nullptr, "wcn_line_bench.ini",
+     "WLAN_CRYSTAL_TRIM,WLAN_CAL,BLUETOOTH_CRYSTAL_TRIM,BLUETOOTH_CAL,WLAN_NSFT,BLUETOOTH_NSFT,"
+     "GPS_NSFT"},
 };
 
 constexpr unsigned kDutCounts[] = {1, 8, 32};
@@ -222,9 +269,14 @@ RunFigures RunSample(const SampleRun& sample, unsigned dutCount) {
     RunFigures figures;
     figures.duts = dutCount;
     setenv(quorsim::bench_file::kEnvironmentVariable, (kExamples + "/" + sample.bench).c_str(), 1);
-    const host::ParsedOptions parsed = host::ParseRunOptions(
-        {"--cfg", kExamples + "/" + sample.cfg, "--ini", kExamples + "/" + sample.ini, "--log",
-         "run.log", "--result", "run.ini", "--item", sample.items});
+    std::vector<std::string> args = {"--cfg",    kExamples + "/" + sample.cfg,
+                                     "--log",    "run.log",
+                                     "--result", "run.ini",
+                                     "--item",   sample.items};
+    if (sample.ini != nullptr) {
+        args.insert(args.end(), {"--ini", kExamples + "/" + sample.ini});
+    }
+    const host::ParsedOptions parsed = host::ParseRunOptions(args);
     if (!parsed.ok) {
         std::fprintf(stderr, "%s: %s\n", sample.rat, parsed.error.c_str());
         return figures;
@@ -326,7 +378,7 @@ int main(int argc, char** argv) {
     QUORCalibrationLibrary::ScopedTargetInformationFactory target(
         &QUORCalibrationLibrary::BuildQuorTargetInformation);
     std::vector<std::string> chosen(argv + 1, argv + argc);
-    std::printf("%-11s %5s %7s %12s %12s %9s %11s %12s %11s %9s\n", "RAT", "DUTs", "passed",
+    std::printf("%-13s %5s %7s %12s %12s %9s %11s %12s %11s %9s\n", "RAT", "DUTs", "passed",
                 "makespan s", "tester s", "ratio", "CPU ms/DUT", "heap MB/DUT", "RSS MB/DUT",
                 "wall s");
     bool allMet = true;
@@ -339,7 +391,7 @@ int main(int argc, char** argv) {
         for (unsigned dutCount : kDutCounts) {
             const RunFigures f = RunInChild(sample, dutCount);
             if (!f.ok) {
-                std::printf("%-11s %5u   (the run did not report)\n", sample.rat, dutCount);
+                std::printf("%-13s %5u   (the run did not report)\n", sample.rat, dutCount);
                 allMet = false;
                 continue;
             }
@@ -347,7 +399,7 @@ int main(int argc, char** argv) {
                 cpuOfOne = f.cpuMsPerDut;
             }
             const double ratio = f.testerBoundMs > 0.0 ? f.makespanMs / f.testerBoundMs : 0.0;
-            std::printf("%-11s %5u %7u %12.1f %12.1f %9.3f %11.1f %12.2f %11.2f %9.2f\n",
+            std::printf("%-13s %5u %7u %12.1f %12.1f %9.3f %11.1f %12.2f %11.2f %9.2f\n",
                         sample.rat, dutCount, f.passed, f.makespanMs / 1e3, f.testerBoundMs / 1e3,
                         ratio, f.cpuMsPerDut, f.heapMbPerDut, f.rssMbPerDut, f.wallMs / 1e3);
             // The line's targets: every DUT passes; at 32 DUTs the tester is the bound (within
