@@ -84,10 +84,29 @@ TEST_F(LteAfcInterfaceTest, ConfigurationKeysAndTheirFallbacks) {
     }
 }
 
-// A band text too short to hold a number, or one whose number is past 16 bits, is the
-// configuration's fault: 1002 naming the section, key and value.
-TEST_F(LteAfcInterfaceTest, ABandTextWithoutABandNumberIsRefusedWith1002) {
-    for (const char* text : {"B5", "BAND65536"}) {
+// A band text shorter than its "BAND" prefix has no number part: the step fails with 3000 and
+// its own "failed." line, the keys after the band unread.
+TEST_F(LteAfcInterfaceTest, ABandTextWithoutANumberPartFailsWith3000) {
+    for (const char* text : {"B5", "BAN"}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + text + "\nLTE_AFC_P_UL=20\n");
+        LteAfcItem item(Handle(), id_);
+        const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::ILteAfcInterface::ParseCalibrationConfig");
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::ILteAfcInterface::ParseCalibrationConfig() "
+                            "failed."),
+                  1u);
+        EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
+    }
+}
+
+// A band number past 16 bits names no band: 1002 naming the section, key and value.
+TEST_F(LteAfcInterfaceTest, ABandNumberPast16BitsIsRefusedWith1002) {
+    for (const char* text : {"BAND65536"}) {
         SCOPED_TRACE(text);
         TearDown();
         SetUp();
@@ -95,9 +114,9 @@ TEST_F(LteAfcInterfaceTest, ABandTextWithoutABandNumberIsRefusedWith1002) {
         LteAfcItem item(Handle(), id_);
         const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
         EXPECT_EQ(status.GetCode(), 1002);
-        EXPECT_STREQ(status.GetDetail(),
-                     (std::string("Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:") + text)
-                         .c_str());
+        EXPECT_STREQ(
+            status.GetDetail(),
+            (std::string("Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:") + text).c_str());
         EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
     }
 }
