@@ -1,7 +1,6 @@
 #include "target/instrument_results.h"
 
 #include <cstring>
-#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "platform/checked_calls.h"
@@ -13,19 +12,6 @@ static_assert(sizeof(S_INSTRUMENT_ERROR_STATUS_RECORD) == sizeof(S_ERROR_STATUS_
               "the instrument's last error has the layout of an error record");
 
 namespace {
-
-// The failed call in the detail (before the instrument's own text) and in the log, so that
-// the operator knows which step of the bench failed.
-void NameFailedInstrumentCall(uint32_t handleId, const char* call, int32_t result,
-                              CQuorErrorStatus& status) {
-    if (call != nullptr && std::strstr(status.GetDetail(), call) == nullptr) {
-        const std::string own = status.GetDetail();
-        const std::string detail = own.empty() ? std::string(call) : std::string(call) + ": " + own;
-        status.SetDetail(detail.c_str());
-    }
-    LogError(handleId, "%s() failed (%d): %s", call != nullptr ? call : "Instrument call",
-             static_cast<int>(result), status.GetStatusText());
-}
 
 // The instrument's own error for its last failed call, copied into the status; false when the
 // instrument has none to give. This is the instrument rule itself: a refused query is only
@@ -63,14 +49,13 @@ std::function<void(int32_t)> LogLockRefusal(uint32_t handleId) {
     };
 }
 
+// The error is the instrument's own, as its last-error record gives it: the check adds no text
+// and writes no line of its own (the instrument logs its own traffic). The call's name that
+// callers pass is not part of it.
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
-                              const char* call) {
+                              const char* /*call*/) {
     if (instrumentResult == 0) {
         return;
-    }
-    // Named before the calls below can fail in their turn.
-    if (call == nullptr) {
-        call = platform::FailedInstrumentCall(instrumentResult);
     }
     const int id = static_cast<int>(handleId);
     // A mode that cannot be read is 0: nothing is released.
@@ -81,24 +66,19 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuor
     if (!TakeInstrumentLastError(handleId, status)) {
         status.SetError(5011, "Please check log file.");
     }
-    NameFailedInstrumentCall(handleId, call, instrumentResult, status);
     throw status;
 }
 
 void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
                                        const InstrumentFallback& fallback, const char* detail,
-                                       CQuorErrorStatus& status, const char* call) {
+                                       CQuorErrorStatus& status, const char* /*call*/) {
     if (instrumentResult == 0) {
         return;
-    }
-    if (call == nullptr) {
-        call = platform::FailedInstrumentCall(instrumentResult);
     }
     if (!TakeInstrumentLastError(handleId, status)) {
         status.SetRatItemMode(fallback.rat, fallback.item, MODE_INDEX_NONE);
         status.SetError(fallback.code, detail);
     }
-    NameFailedInstrumentCall(handleId, call, instrumentResult, status);
     throw status;
 }
 

@@ -18,14 +18,14 @@ inline constexpr unsigned int kItemSyncGroup = 0;
 
 // Returns for 0. Otherwise (in multi-DUT mode 2 after releasing the instrument) fills the
 // status from the instrument library's last error, or with 5011 "Please check log file." when
-// there is none, and throws a copy. The failed call is named in the detail and in an error
-// line of the log: `call` when given, else the thread's latest failed instrument call with
-// that result.
+// there is none, and throws a copy. The status carries the instrument's record as it is and
+// nothing is logged: `call` names the failed call in the caller's code only and is not part
+// of the error.
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
                               const char* call = nullptr);
 // Returns for 0. Otherwise fills the status from the instrument library's last error, or with
 // the fallback's RAT, item and code and `detail` when there is none, and throws a copy; the
-// test mode is not read and nothing is released. The call is named as above.
+// test mode is not read and nothing is released; `call` as above.
 void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
                                        const InstrumentFallback& fallback, const char* detail,
                                        CQuorErrorStatus& status, const char* call = nullptr);

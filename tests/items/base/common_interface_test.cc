@@ -80,18 +80,18 @@ TEST_F(InstrumentResultCheck, FailureCarriesTheInstrumentsError) {
     }
 }
 
-// A real call that failed is named in the detail (before the instrument's own detail) and in
-// an error line of the log, by both forms of the check; a given name wins.
-TEST_F(InstrumentResultCheck, TheFailedCallIsNamedInTheDetailAndTheLog) {
+// The error of a real call that failed is the instrument's record as it is, by both forms of
+// the check and whatever name the caller gives: no call's name is added to the detail and the
+// check writes no line of its own.
+TEST_F(InstrumentResultCheck, TheErrorIsTheInstrumentsRecordAsItIs) {
     struct Case {
         const char* what;
         bool ex;
         const char* given;
-        const char* named;
     } const cases[] = {
-        {"plain", false, nullptr, "VANTIX_GGE_AGC_PreSettings_r"},
-        {"with fallback", true, nullptr, "VANTIX_GGE_AGC_PreSettings_r"},
-        {"given name", false, "AGC pre-settings", "AGC pre-settings"},
+        {"plain", false, nullptr},
+        {"with fallback", true, nullptr},
+        {"given name", false, "AGC pre-settings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,8 +105,7 @@ TEST_F(InstrumentResultCheck, TheFailedCallIsNamedInTheDetailAndTheLog) {
         CProbeTest item(handle_, id_);
         const int result = platform::VANTIX_GGE_AGC_PreSettings_r(Id(), -60.0);
         ASSERT_NE(result, 0);
-        const std::string line = std::string(c.named) + "() failed";
-        const size_t before = driver_testing::LinesWith(line).size();
+        const size_t before = driver_testing::LinesWith("() failed").size();
         try {
             if (c.ex) {
                 item.CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_AFC, 5002, "x");
@@ -115,12 +114,18 @@ TEST_F(InstrumentResultCheck, TheFailedCallIsNamedInTheDetailAndTheLog) {
             }
             ADD_FAILURE() << "no error";
         } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(std::string(status.GetDetail()).rfind(c.named, 0), 0u) << status.GetDetail();
-            // The instrument's own text stays.
-            EXPECT_NE(std::string(status.GetStatusText()).find("cell not set"), std::string::npos)
-                << status.GetStatusText();
+            EXPECT_EQ(status.GetCode(), 5203);
+            // The bench's record of an injected failure carries its text as the message and
+            // no detail.
+            EXPECT_STREQ(status.GetDetail(), "");
+            const std::string text = status.GetStatusText();
+            EXPECT_NE(text.find("cell not set"), std::string::npos) << text;
+            EXPECT_EQ(text.find("PreSettings"), std::string::npos) << text;
+            if (c.given != nullptr) {
+                EXPECT_EQ(text.find(c.given), std::string::npos) << text;
+            }
         }
-        EXPECT_EQ(driver_testing::LinesWith(line).size(), before + 1);
+        EXPECT_EQ(driver_testing::LinesWith("() failed").size(), before);
     }
 }
 

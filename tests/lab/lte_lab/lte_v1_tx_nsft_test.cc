@@ -339,6 +339,8 @@ TEST_F(LteV1TxNsftTest, TheTxTimingComesFromTheTesterUnlessTheCfgGivesItsOwn) {
     UseCfg("");
     quorsim::FailureSpec spec;
     spec.function = "VANTIX_LTE_GET_SpecificSettings_r";
+    spec.errorText = "settings lost";
+    spec.errorCode = 5207;
     quorsim::failures::Inject(spec);
     V1Point item(handle_, id_);
     LteV1TxNsft tx(item, item, "CLteNsftDpdClass", 4005);
@@ -346,10 +348,10 @@ TEST_F(LteV1TxNsftTest, TheTxTimingComesFromTheTesterUnlessTheCfgGivesItsOwn) {
         tx.ReadCommonSettings();
         ADD_FAILURE() << "no throw";
     } catch (const CQuorErrorStatus& e) {
-        EXPECT_NE(e.GetCode(), 0);
-        EXPECT_NE(std::string(e.GetDetail()).find("VANTIX_LTE_GET_SpecificSettings_r"),
-                  std::string::npos)
-            << e.GetDetail();
+        // The instrument's own error, as its record gives it.
+        EXPECT_EQ(e.GetCode(), 5207);
+        EXPECT_NE(std::string(e.GetStatusText()).find("settings lost"), std::string::npos)
+            << e.GetStatusText();
     }
 }
 

@@ -212,6 +212,7 @@ TEST_F(LteNsftBaseCommonConfigTest, AFailedInstrumentQueryFailsUnlessTheUsersTim
     spec.times = 0;
     spec.handle = Id();
     spec.errorText = "settings lost";
+    spec.errorCode = 5207;
     quorsim::failures::Inject(spec);
 
     UseCfg(kHead);
@@ -221,9 +222,9 @@ TEST_F(LteNsftBaseCommonConfigTest, AFailedInstrumentQueryFailsUnlessTheUsersTim
         QueryLteNsftInstrumentTiming(probe, instrumentOnly);
         FAIL() << "a failed settings query passed";
     } catch (const CQuorErrorStatus& e) {
-        EXPECT_NE(e.GetCode(), 0);
-        EXPECT_NE(std::string(e.GetStatusText()).find("VANTIX_LTE_GET_SpecificSettings_r"),
-                  std::string::npos)
+        // The instrument's own error, as its record gives it.
+        EXPECT_EQ(e.GetCode(), 5207);
+        EXPECT_NE(std::string(e.GetStatusText()).find("settings lost"), std::string::npos)
             << e.GetStatusText();
     }
 

@@ -96,6 +96,7 @@ TEST_F(LteNsftV2ClassBenchTest, AFailedLimitsQueryFailsTheConfiguration) {
     quorsim::FailureSpec spec;
     spec.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
     spec.handle = Id();
+    spec.errorText = "limits lost";
     quorsim::failures::Inject(spec);
     V2Test test(handle_, id_);
     try {
@@ -103,8 +104,7 @@ TEST_F(LteNsftV2ClassBenchTest, AFailedLimitsQueryFailsTheConfiguration) {
         ADD_FAILURE() << "parsed";
     } catch (const CQuorErrorStatus& e) {
         EXPECT_EQ(e.GetCode(), 5011);
-        EXPECT_NE(std::string(e.GetStatusText()).find("VANTIX_LTE_NSFT_GET_SpecificSettings_r"),
-                  std::string::npos)
+        EXPECT_NE(std::string(e.GetStatusText()).find("limits lost"), std::string::npos)
             << e.GetStatusText();
     }
     EXPECT_EQ(quorsim::failures::Pending(), 0u);

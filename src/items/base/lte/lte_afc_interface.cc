@@ -16,15 +16,15 @@ constexpr char kParseName[] = "QUORCalibrationLibrary::ILteAfcInterface::ParseCa
 // The band text is "BAND" followed by the band number.
 constexpr size_t kBandPrefixLength = 4;
 
-// Any text is read; only one without room for a band number after the prefix, or with a
-// number past 16 bits, is refused.
+// Any text is read. One too short to hold the prefix has no number part and fails the step like
+// any other fault (3000); a number past 16 bits names no band and is refused.
 constexpr ConfigRow kAfcBand{kAfcSection, "LTE_AFC_BAND", ConfigKind::kText, "", 0,
                              0,           "BAND5",        "the AFC band"};
 
 // The leading decimal number after the prefix; 0 when no digit follows it.
 uint16_t BandNumberOf(const std::string& text, ConfigReader& reader) {
     if (text.size() < kBandPrefixLength) {
-        reader.Refuse(kAfcBand, nullptr, text, "no band number after the \"BAND\" prefix");
+        throw std::out_of_range("LTE_AFC_BAND has no band number part");
     }
     uint32_t number = 0;
     for (size_t i = kBandPrefixLength; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {

@@ -21,14 +21,13 @@ uint32_t IWcdmaCalibrationInterface::RunCalibration() {
         GetAfcDac(m_handleId);
         ParseWcdmaCalibrationConfig(m_handleId, m_owner->GetCfg());
         return ICalibrationInterface::RunCalibration(true);
-    } catch (const CQuorErrorStatus& status) {
-        m_owner->ReportErrorStatus(status);
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         m_owner->ReportStatusCode(code);
     } catch (const std::exception& exception) {
         m_owner->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId, "IWcdmaCalibrationInterface::RunCalibration() %s", exception.what());
     } catch (...) {
+        // An error status of the preparation is one of these too: the run sees code 30.
         m_owner->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId,
                  "IWcdmaCalibrationInterface::RunCalibration() Not handled exceptions!");

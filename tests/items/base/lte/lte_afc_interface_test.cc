@@ -84,20 +84,33 @@ TEST_F(LteAfcInterfaceTest, ConfigurationKeysAndTheirFallbacks) {
     }
 }
 
-// A band text too short to hold a number, or one whose number is past 16 bits, is the
-// configuration's fault: 1002 naming the section, key and value.
-TEST_F(LteAfcInterfaceTest, ABandTextWithoutABandNumberIsRefusedWith1002) {
-    for (const char* text : {"B5", "BAND65536"}) {
-        SCOPED_TRACE(text);
+// A band text shorter than its "BAND" prefix has no number part: the step fails with 3000 and
+// its own "failed." line. A band number past 16 bits names no band: 1002 naming the section,
+// key and value. Either way the keys after the band stay unread.
+TEST_F(LteAfcInterfaceTest, ABandTextWithoutAUsableNumberFailsTheStep) {
+    static const char kName[] = "QUORCalibrationLibrary::ILteAfcInterface::ParseCalibrationConfig";
+    struct Case {
+        const char* text;
+        int32_t code;
+        std::string detail;
+        size_t failedLines;
+    };
+    const std::string refused = "Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:";
+    const Case cases[] = {
+        {"B5", 3000, kName, 1},
+        {"BAN", 3000, kName, 1},
+        {"BAND65536", 1002, refused + "BAND65536", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         TearDown();
         SetUp();
-        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + text + "\nLTE_AFC_P_UL=20\n");
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + c.text + "\nLTE_AFC_P_UL=20\n");
         LteAfcItem item(Handle(), id_);
         const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
-        EXPECT_EQ(status.GetCode(), 1002);
-        EXPECT_STREQ(status.GetDetail(),
-                     (std::string("Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:") + text)
-                         .c_str());
+        EXPECT_EQ(status.GetCode(), c.code);
+        EXPECT_EQ(status.GetDetail(), c.detail);
+        EXPECT_EQ(LinesWith(std::string(kName) + "() failed."), c.failedLines);
         EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
     }
 }

@@ -81,8 +81,8 @@ TEST_F(WcdmaCalibrationEntry, RefreshesAfcDacAndBandsThenRunsTheLockedDriver) {
     EXPECT_EQ(item.steps.at(1), "calibrate mask=16 first=4 afc=4100");
 }
 
-// A status code reaches the caller as that code and an error status as itself (its code and
-// detail); only a foreign exception becomes the catch-all's 30.
+// A status code reaches the caller as that code; an error status or a standard exception of the
+// preparation becomes 30 with its fatal line, and the error record is left alone.
 TEST_F(WcdmaCalibrationEntry, APreparationFailureEndsTheItemBeforeItsSteps) {
     struct Case {
         AfcFailure failure;
@@ -93,7 +93,8 @@ TEST_F(WcdmaCalibrationEntry, APreparationFailureEndsTheItemBeforeItsSteps) {
     };
     const Case cases[] = {
         {AfcFailure::kStatusCode, 2823, 0, "", nullptr},
-        {AfcFailure::kErrorStatus, 0, 4001, "QUOR_NVRAM_GetRecLen_r", nullptr},
+        {AfcFailure::kErrorStatus, 30, 0, "",
+         "IWcdmaCalibrationInterface::RunCalibration() Not handled exceptions!"},
         {AfcFailure::kStandard, 30, 0, "",
          "IWcdmaCalibrationInterface::RunCalibration() afc broke"},
     };
@@ -112,7 +113,9 @@ TEST_F(WcdmaCalibrationEntry, APreparationFailureEndsTheItemBeforeItsSteps) {
         if (c.fatal != nullptr) {
             EXPECT_EQ(LinesWith(c.fatal).size(), 1u);
         }
-        EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
+        if (c.failure != AfcFailure::kErrorStatus) {
+            EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
+        }
         EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
     }
 }
