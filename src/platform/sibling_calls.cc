@@ -38,29 +38,7 @@ Result UnboundResult(SiblingLibrary library) {
     }
 }
 
-// The latest failed instrument call of the thread: each DUT runs on a thread of its own.
-struct FailedCall {
-    const char* name = nullptr;
-    int result = 0;
-};
-thread_local FailedCall t_failedInstrumentCall;
-
-template <typename Result>
-Result NoteInstrumentResult(const char* name, Result result) {
-    if constexpr (std::is_integral_v<Result>) {
-        if (result != 0) {
-            t_failedInstrumentCall = {name, static_cast<int>(result)};
-        }
-    }
-    return result;
-}
-
 }  // namespace
-
-const char* FailedInstrumentCall(int result) {
-    const FailedCall& last = t_failedInstrumentCall;
-    return result != 0 && last.name != nullptr && last.result == result ? last.name : nullptr;
-}
 
 const std::vector<DeclaredCall>& DeclaredCalls() {
     static const std::vector<DeclaredCall> calls = {
@@ -88,15 +66,8 @@ const std::vector<DeclaredCall>& DeclaredCalls() {
     QUORCAL_SIBLING_WRAPPER(SiblingLibrary::kQuorCore, ret, name, params, args)
 #define QUORAPP_CALL(ret, name, params, args) \
     QUORCAL_SIBLING_WRAPPER(SiblingLibrary::kQuorApp, ret, name, params, args)
-#define INSTRUMENT_CALL(ret, name, params, args)                                                 \
-    ret name params {                                                                            \
-        using Function = ret(*) params;                                                          \
-        void* address = detail::ResolveCall(static_cast<std::size_t>(CallIndex::name));          \
-        if (address == nullptr) {                                                                \
-            return NoteInstrumentResult(#name, UnboundResult<ret>(SiblingLibrary::kInstrument)); \
-        }                                                                                        \
-        return NoteInstrumentResult(#name, reinterpret_cast<Function>(address) args);            \
-    }
+#define INSTRUMENT_CALL(ret, name, params, args) \
+    QUORCAL_SIBLING_WRAPPER(SiblingLibrary::kInstrument, ret, name, params, args)
 #include "platform/sibling_calls.def"
 #undef QUORCORE_CALL
 #undef QUORAPP_CALL

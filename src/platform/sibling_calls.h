@@ -27,10 +27,5 @@ inline constexpr int kInstrumentResultNotBound = -1;
 #undef QUORAPP_CALL
 #undef INSTRUMENT_CALL
 
-// The name of the calling thread's latest instrument call that answered `result` (not 0)
-// when no other instrument call failed after it; null otherwise. A check that sees only a
-// call's result names the call with it.
-const char* FailedInstrumentCall(int result);
-
 }  // namespace platform
 }  // namespace QUORCalibrationLibrary
