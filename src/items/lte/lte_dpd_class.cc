@@ -6,6 +6,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/calibration_section_writer.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/lte/lte_dpd_pa_control_fields.h"
 #include "items/lte/lte_dpd_path.h"
@@ -139,11 +140,7 @@ void CLteDpdClass::DumpDpdCalibrationData(uint8_t bandIndex) {
         throw ItemStatus();
     }
     const std::string section = SectionName(band);
-    const char* s = section.c_str();
-    const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
-    };
+    const CalibrationSectionWriter write(id, *file, section);
     const auto integer = [](auto v) { return std::to_string(v); };
     auto buffer = std::make_unique<LteDpdParamRecord>();
 

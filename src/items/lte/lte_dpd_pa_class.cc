@@ -5,6 +5,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/calibration_section_writer.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/lte/lte_dpd_pa_control_fields.h"
 #include "items/lte/lte_dpd_path.h"
@@ -199,11 +200,7 @@ void CLteDpdPaClass::DumpDpdPaCalibrationData(uint8_t bandIndex) {
         throw ItemStatus();
     }
     const std::string section = SectionName(band);
-    const char* s = section.c_str();
-    const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
-    };
+    const CalibrationSectionWriter write(id, *file, section);
     const auto integer = [](auto v) { return std::to_string(v); };
     const auto compensations = [&](const ConfigRow& row, const auto& table) {
         for (int t = 0; t < kLteDpdFacTemperatures; ++t) {

@@ -9,6 +9,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/calibration_section_writer.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/lte/lte_dpd_pa_control_fields.h"
 #include "target/qualified_failures.h"
@@ -477,11 +478,7 @@ void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
     if (file == nullptr) {
         Fail(3000, ErrorDetailNullPointer("file"));
     }
-    const char* s = section.c_str();
-    const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
-    };
+    const CalibrationSectionWriter write(id, *file, section);
     const auto integer = [](auto v) { return std::to_string(v); };
     const LteDpdPaControlRecordV2& table = result.table;
     for (int level = 0; level < kLteDpdPaGainLevels; ++level) {

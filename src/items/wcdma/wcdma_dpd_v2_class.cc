@@ -9,6 +9,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/calibration_section_writer.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/base/wcdma/wcdma_dpd_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
@@ -352,12 +353,8 @@ void CWcdmaDpdV2Class::WritePaControlTableToFile(const std::string& section,
     if (file == nullptr) {
         Fail(3000, ErrorDetailNullPointer("file"));
     }
-    const char* s = section.c_str();
     const WcdmaDpdPaControlTable& table = result.table;
-    const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(
-            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
-    };
+    const CalibrationSectionWriter write(id, *file, section);
     const auto list = [](auto begin, auto end, auto format) {
         std::vector<std::string> values;
         for (auto it = begin; it != end; ++it) {
