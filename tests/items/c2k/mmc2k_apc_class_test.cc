@@ -567,6 +567,11 @@ TEST_F(MmC2kApc, ASubbandListItCannotUseNamesItsSectionAndKey) {
          "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel number list must be from small "
          "to big."},
         {"400,900", "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel(900) is invalid."},
+        {"900", "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel(900) is invalid."},
+        // Sixteen channels, the last below the fifteenth.
+        {"100,110,120,130,140,150,160,170,180,190,200,210,220,230,400,240",
+         "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel number list must be from small "
+         "to big."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channels);
