@@ -122,10 +122,14 @@ void CTdscdmaCapIdClass::StartCalibration() {
     // range) fails before it reaches the phone.
     // The check's report rows say so, as the check after the write would.
     const double estimate = std::trunc(GetInitialEstimate());
-    if (!(estimate >= m_minCapId && estimate <= m_maxCapId)) {
+    if (!CapIdWithinLimits(estimate)) {
         CheckCapIdRange(estimate, "QUORCalibrationLibrary::CTdscdmaCapIdClass::StartCalibration");
     }
     m_capId = ITdscdmaAfcInterface::GetInitialAfcDac();
+}
+
+bool CTdscdmaCapIdClass::CapIdWithinLimits(double capId) const {
+    return capId >= m_minCapId && capId <= m_maxCapId;
 }
 
 void CTdscdmaCapIdClass::CheckCapIdRange(double capId, const char* qualifiedName) {
@@ -133,7 +137,7 @@ void CTdscdmaCapIdClass::CheckCapIdRange(double capId, const char* qualifiedName
     Owner().ReportLine(GetDisplayName(), "[CAP ID Calibration]");
     Log(id, "================ TDSCDMA CAP ID calibration check begin ===============");
     // A whole number: "%.0f" prints it as "%d" would, also beyond what an int holds.
-    const bool passed = capId >= m_minCapId && capId <= m_maxCapId;
+    const bool passed = CapIdWithinLimits(capId);
     Owner().ReportLine(GetDisplayName(), "CAP ID, %.0f, Min, %u, Max, %u, %s", capId, m_minCapId,
                        m_maxCapId, passed ? "PASS" : "FAIL");
     if (passed) {

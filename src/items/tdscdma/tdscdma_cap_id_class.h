@@ -48,6 +48,7 @@ class CTdscdmaCapIdClass : public ITdscdmaAfcInterface, public IMultiRatCapIdCal
     // The range check with its report rows; a CAP ID outside the limits is logged under
     // `qualifiedName` and thrown as 4000 "CapId".
     void CheckCapIdRange(double capId, const char* qualifiedName);
+    bool CapIdWithinLimits(double capId) const;
 
     uint16_t m_uarfcn = 10087;
     uint16_t m_measureCount = 1;
