@@ -84,10 +84,9 @@ TEST_F(MmC2kCrystal, CapIdItemFindsTheCrystalAndPushesItInDriverOrder) {
         ASSERT_EQ(points.size(), 2u);
         const auto field = [](const std::string& line, const std::string& name) {
             const size_t at = line.find(name + "(");
-            return at == std::string::npos
-                       ? std::string()
-                       : line.substr(at + name.size() + 1,
-                                     line.find(')', at) - at - name.size() - 1);
+            return at == std::string::npos ? std::string()
+                                           : line.substr(at + name.size() + 1,
+                                                         line.find(')', at) - at - name.size() - 1);
         };
         EXPECT_EQ(field(points[1], "last"), field(points[0], "current"));
         EXPECT_NE(field(points[1], "current"), field(points[0], "current"));
