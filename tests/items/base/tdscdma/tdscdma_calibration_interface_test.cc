@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,6 +179,10 @@ TEST_F(Tdscdma, NvFrequencyRangesJoinTheBandsSharingNvBand0) {
     };
     const Case cases[] = {
         {0x21, {9404, 10054, 0, 0, 0}, {9596, 10121, 0, 0, 0}},
+        {0x01, {9504, 10054, 0, 0, 0}, {9596, 10121, 0, 0, 0}},
+        {0x02, {9254, 0, 9654, 0, 0}, {9546, 0, 9946, 0, 0}},
+        {0x08, {0, 0, 0, 12854, 0}, {0, 0, 0, 13096, 0}},
+        {0x10, {0, 0, 0, 0, 11504}, {0, 0, 0, 0, 11996}},
         {0x04, {9554, 0, 0, 0, 0}, {9646, 0, 0, 0, 0}},
         {0x1E, {9254, 0, 9654, 12854, 11504}, {9646, 0, 9946, 13096, 11996}},
     };
@@ -228,6 +233,34 @@ TEST_F(Tdscdma, DriverWritesBeforeItsCheckAndResetsTheRfTwice) {
     EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 1u);
     EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
     EXPECT_EQ(LinesWith("Total(ITdscdmaCalibrationInterface) try count[1]").size(), 1u);
+}
+
+// The retry count of the CFG; an instrument's special setting makes three attempts of none.
+TEST_F(Tdscdma, TheAttemptsFollowTheRetryCountAndTheSpecialSetting) {
+    struct Case {
+        const char* cfg;
+        int attempts;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n", 2},
+        {"[Instrument Address Setting]\r\nSpecial Setting = 1\r\n", 3},
+        {"[Instrument Address Setting]\r\nSpecial Setting = 1\r\n"
+         "[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        CTdscdmaProbeItem item(handle_, id_);
+        item.failures = 5;
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        const std::string total =
+            "Total(ITdscdmaCalibrationInterface) try count[" + std::to_string(c.attempts) + "]";
+        EXPECT_EQ(LinesWith(total).size(), 1u);
+        EXPECT_EQ(std::count(item.steps.begin(), item.steps.end(), "calibrate"), c.attempts);
+    }
 }
 
 // Only a status code is retried, each failed attempt freeing the instrument it locked. Every
