@@ -87,13 +87,13 @@ TEST_F(LteCalibrationBands, GenerationSevenAsksTheDynamicBandList) {
     EXPECT_EQ(Parse("41,3,1"), (std::vector<uint8_t>{1, 3}));
 }
 
-// A band the phone's band list lacks, a token that is no band number, an empty entry or an
-// empty list fails the parse with the CFG's code naming the key, before any band is taken.
-TEST_F(LteCalibrationBands, ABandThePhoneLacksOrGarbageFailsNamingTheKey) {
+// A token that is no band number, an empty entry, an empty list or a number a band byte cannot
+// hold fails the parse with the CFG's code naming the key, before any band is taken.
+TEST_F(LteCalibrationBands, GarbageInTheBandListFailsNamingTheKey) {
     SetGeneration(3);
     PutU16(0, 1);
     PutU16(2, 3);
-    for (const char* bands : {"3,20,1", "abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
+    for (const char* bands : {"abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
         SCOPED_TRACE(bands);
         UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
         ProbeLteItem item(Handle(), id_);
@@ -101,6 +101,29 @@ TEST_F(LteCalibrationBands, ABandThePhoneLacksOrGarbageFailsNamingTheKey) {
         EXPECT_EQ(status.GetCode(), 1002);
         EXPECT_EQ(std::string(status.GetDetail()),
                   std::string("Section:[LTE Common], Keyword:LTE_BAND, value:") + bands);
+        EXPECT_TRUE(item.CalibrationBands().empty());
+    }
+}
+
+// A band the phone's band list lacks stops the translation: 3000 with the index-out-of-range
+// detail for "ucBandIndex", logged by the translation and by the parse.
+TEST_F(LteCalibrationBands, ABandThePhoneDoesNotListStopsTheTranslation) {
+    SetGeneration(3);
+    PutU16(0, 1);
+    PutU16(2, 3);
+    for (const char* bands : {"3,20,1", "20"}) {
+        SCOPED_TRACE(bands);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
+        ProbeLteItem item(Handle(), id_);
+        const size_t before = LinesWith("Index out of range:ucBandIndex");
+        const CQuorErrorStatus status = Thrown([&] { item.ParseLteCalibrationBandConfig(); });
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "Index out of range:ucBandIndex");
+        EXPECT_EQ(LinesWith("Index out of range:ucBandIndex") - before, 2u);
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::ILteCalibrationInterface::"
+                            "TranslateBandNumber2Index() "),
+                  LinesWith("QUORCalibrationLibrary::ILteCalibrationInterface::"
+                            "ParseLteCalibrationBandConfig() "));
         EXPECT_TRUE(item.CalibrationBands().empty());
     }
 }
