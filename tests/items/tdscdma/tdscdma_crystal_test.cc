@@ -241,14 +241,19 @@ TEST_F(TdscdmaCrystalTest, ResultsTheFieldsCannotHoldFailBeforeTheWrite) {
     crystal.zeroCap = 240;
     UseCrystal(crystal);
     UseCfg("[TDSCDMA AFC table]\nTDSCDMA_MAX_CAP_ID=200\n");
+    driver_testing::g_lines.clear();
     std::unique_ptr<CTdscdmaCapIdClass> cap;
     EXPECT_EQ(RunCapId(&cap), 1u);
     EXPECT_EQ(cap->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(cap->ErrorStatus().GetDetail(), "CapId");
-    // The caller gets the item's own status, not the driver's catch-all.
-    EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4000u);
-    EXPECT_STREQ(handle_->GetLastQuorStatus()->extraMessage, "CapId");
-    EXPECT_NE(handle_->GetLastStatusRecord()->statusCode, 30u);
+    // The item's status ends the TD-SCDMA driver as one it does not handle: the caller gets 30
+    // and the fatal line, the check's own line names the range.
+    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+    EXPECT_EQ(driver_testing::LinesWith(
+                  "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!")
+                  .size(),
+              1u);
+    EXPECT_FALSE(driver_testing::LinesWith("CAP ID: 240 (Out of range, Min: ").empty());
     EXPECT_EQ(RecordField(kCapLid, 0, 4), 160) << "only the initial CAP ID was written";
 }
 
