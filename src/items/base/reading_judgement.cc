@@ -48,6 +48,13 @@ double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char
     return Judge(handleId, status, kPhoneReadingFailure, call, value, range);
 }
 
+void JudgeInstrumentReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                             const double* values, size_t count, const ReadingRange& range) {
+    for (size_t i = 0; i < count; ++i) {
+        Judge(handleId, status, kInstrumentReadingFailure, call, values[i], range);
+    }
+}
+
 void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                         const double* values, size_t count, const ReadingRange& range) {
     for (size_t i = 0; i < count; ++i) {

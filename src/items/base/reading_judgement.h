@@ -28,6 +28,9 @@ inline constexpr ReadingRange kDetectorReadingDbm{-200.0, 100.0, "dBm"};
 // A phone's received-level report: far below any receiver's sensitivity to beyond any cell
 // the generator sends; a loss taken from it stays a number the records hold.
 inline constexpr ReadingRange kRssiReadingDbm{-200.0, 100.0, "dBm"};
+// A carrier's frequency error at the instrument: far beyond what any crystal pulls on any
+// carrier the items use (a few hundred kHz), and still a whole number of Hz in 32 bits.
+inline constexpr ReadingRange kFrequencyErrorReadingHz{-1.0e7, 1.0e7, "Hz"};
 
 // Whether the value is finite and within the range.
 bool ReadingWithin(double value, const ReadingRange& range);
@@ -41,7 +44,9 @@ double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const
                               double value, const ReadingRange& range);
 double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                          double value, const ReadingRange& range);
-// The same for the first count readings of a report's array: the first out of range fails.
+// The same for the first count readings of a result's array: the first out of range fails.
+void JudgeInstrumentReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                             const double* values, size_t count, const ReadingRange& range);
 void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                         const double* values, size_t count, const ReadingRange& range);
 
