@@ -31,6 +31,9 @@ inline constexpr ReadingRange kRssiReadingDbm{-200.0, 100.0, "dBm"};
 // A carrier's frequency error at the instrument: far beyond what any crystal pulls on any
 // carrier the items use (a few hundred kHz), and still a whole number of Hz in 32 bits.
 inline constexpr ReadingRange kFrequencyErrorReadingHz{-1.0e7, 1.0e7, "Hz"};
+// A transmitter's side-band or origin-offset suppression against its carrier: the span of a
+// power reading, far beyond a perfect modulator's floor or a leak stronger than the carrier.
+inline constexpr ReadingRange kIqSuppressionReadingDb{-200.0, 100.0, "dB"};
 
 // Whether the value is finite and within the range.
 bool ReadingWithin(double value, const ReadingRange& range);
