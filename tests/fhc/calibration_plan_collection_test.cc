@@ -415,8 +415,9 @@ TEST_F(PlanBandFormCollectionTest, AShortMeasurementOrTooManyStepsFail) {
 }
 
 // A power the instrument answers as no number, an infinity, beyond any transmitter or just
-// past the span a 16-bit 1/32 dB field holds fails 5011 naming the fetch and the reading,
-// before any report holds it; the edges of the span pass.
+// past the span a 16-bit 1/32 dB field holds, at the first or the last step the phone used,
+// fails 5011 naming the fetch and the reading before any report holds it; the edges of the
+// span pass, and so does whatever lies past the steps used (never measured, never read).
 TEST_F(PlanBandFormCollectionTest, HostilePowersFailNamingTheFetchBeforeAnyReport) {
     CTxCalibrationUnit* unit = TxCal(0, 3);
     TxBlocks({3});
@@ -429,24 +430,32 @@ TEST_F(PlanBandFormCollectionTest, HostilePowersFailNamingTheFetchBeforeAnyRepor
         {-200.25, "-200.25"},  {100.0, ""},       {-200.0, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.power);
-        plan_->routeReports.clear();
-        Measured(2);
-        result_->band[0].slot[1].block[0].value[1] = c.power;
-        auto [code, detail] = Failure([&] { CollectBand({Tx(unit, 4)}); });
-        if (*c.reading == '\0') {
-            EXPECT_EQ(code, 0) << detail;
-            ASSERT_EQ(plan_->routeReports.size(), 1u);
-            EXPECT_EQ(plan_->routeReports[0].txRpt.instMeasuredPwr[1][1], c.power);
-            continue;
+        for (const size_t step : {0, 1}) {
+            SCOPED_TRACE(std::to_string(c.power) + " at step " + std::to_string(step));
+            plan_->routeReports.clear();
+            Measured(2);
+            result_->band[0].slot[1].block[0].value[step] = c.power;
+            auto [code, detail] = Failure([&] { CollectBand({Tx(unit, 4)}); });
+            if (*c.reading == '\0') {
+                EXPECT_EQ(code, 0) << detail;
+                ASSERT_EQ(plan_->routeReports.size(), 1u);
+                EXPECT_EQ(plan_->routeReports[0].txRpt.instMeasuredPwr[1][step], c.power);
+                continue;
+            }
+            EXPECT_EQ(code, 5011);
+            // A NaN's sign is the platform's.
+            const std::string reading = std::isnan(c.power) ? "" : c.reading;
+            EXPECT_EQ(detail.rfind("Call:VANTIX_EN_FHC_CA_V7_FetchResult_r, Reading:" + reading, 0),
+                      0u)
+                << detail;
+            EXPECT_TRUE(plan_->routeReports.empty());
         }
-        EXPECT_EQ(code, 5011);
-        // A NaN's sign is the platform's.
-        const std::string reading = std::isnan(c.power) ? "" : c.reading;
-        EXPECT_EQ(detail.rfind("Call:VANTIX_EN_FHC_CA_V7_FetchResult_r, Reading:" + reading, 0), 0u)
-            << detail;
-        EXPECT_TRUE(plan_->routeReports.empty());
     }
+    plan_->routeReports.clear();
+    Measured(2);
+    result_->band[0].slot[1].block[0].value[2] = std::nan("");
+    EXPECT_EQ(Failure([&] { CollectBand({Tx(unit, 4)}); }).first, 0);
+    EXPECT_EQ(plan_->routeReports.size(), 1u);
 }
 
 // A type-2 route's unmeasured SC paths take the type-1 report of their band, FE and SX (the SX
