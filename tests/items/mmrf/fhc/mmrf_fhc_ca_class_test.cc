@@ -31,6 +31,7 @@
 #include "fhc/plan_execution_bench_support.h"
 #include "foundation/ini/ini_file.h"
 #include "handle/handle_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -354,6 +355,32 @@ const char* FileMask(uint32_t mask) {
 }
 
 // ---- Both generations: the V9 phone (7) and the V8 phone (6) ------------------------------
+
+// A Tx link the instrument reads through as no number, an infinity, a loss beyond any
+// arithmetic or a fold-back into a 1e12 dB gain: the run fails 5011 naming the fetch and the
+// reading before any power reaches the evaluation's casts, and nothing is set on the phone
+// after the fetch.
+void ExpectAbsurdTxLinksFailTheRun(execution_testing::BenchDut& dut, uint32_t id,
+                                   const char* fetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(dut.id, execution_testing::kTxPort, 0,
+                                 {{19200, absurd.value}, {19800, absurd.value}});
+        quorsim::journal::Clear();
+        CMmrfFhcCaClass driver(dut.handle, id, 0);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), 5011);
+        const std::string detail = driver.ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(reading_testing::LossReadingStart(fetch, absurd), 0), 0u) << detail;
+        bool fetched = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+            fetched = fetched || entry.function == fetch;
+            EXPECT_FALSE(fetched && entry.function.rfind("QUOR_MMRf_EN_Set", 0) == 0)
+                << entry.function << " after the fetch";
+        }
+        EXPECT_TRUE(fetched);
+    }
+}
 
 class MmrfFhcCaClassGenerationTest : public MmrfFhcCaClassTest,
                                      public ::testing::WithParamInterface<uint8_t> {
@@ -715,6 +742,10 @@ TEST_F(MmrfFhcCaClassV8Test, ThePdGearBitKeepsTheV8Handler) {
     EXPECT_NE(dynamic_cast<CCalDataHandlerV8*>(driver.Handler()), nullptr);
 }
 
+TEST_F(MmrfFhcCaClassV8Test, AbsurdTxReadingsFailTheRunNamingTheFetch) {
+    ExpectAbsurdTxLinksFailTheRun(Dut(), Id(), "VANTIX_EN_FHC_CA_V7_FetchResult_r");
+}
+
 // The phone refuses to store the tables (its V8 write answers status 0): the run fails instead
 // of reporting them written.
 TEST_F(MmrfFhcCaClassV8Test, AStoreThePhoneRefusesFailsTheRun) {
@@ -823,6 +854,10 @@ TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
                   word == quorsim::capability::Capable(1) ? 1u : 0u);
         EXPECT_EQ(LinesWith("[Time] ExecuteCalibrationPlan_"), 1u);
     }
+}
+
+TEST_F(MmrfFhcCaClassTest, AbsurdTxReadingsFailTheRunNamingTheFetch) {
+    ExpectAbsurdTxLinksFailTheRun(Dut(), Id(), "VANTIX_EN_FHC_FetchResult_r");
 }
 
 // The NR instrument's broadcast answer is checked like the LTE one: a failed query fails
