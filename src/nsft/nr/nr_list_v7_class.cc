@@ -373,10 +373,12 @@ NrListPlan CNrNsftV7ListModeClass::ArrangePlan() {
             decomposer.DecomposeTestCase(m_testCases);
         } catch (...) {
             m_testUnits = decomposer.Units();
+            LogLines(decomposer.Lines());
             throw;
         }
     });
     m_testUnits = decomposer.Units();
+    LogLines(decomposer.Lines());
     Log(m_handleId, "%s()", Qualified("PrintTestUnit").c_str());
     LogLines(NrListTestUnitLines(m_testUnits));
     RunRule(kName, [&] {
