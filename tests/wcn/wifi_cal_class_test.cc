@@ -600,12 +600,16 @@ TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
         ReportLines("CAP_ID:" + std::to_string(best) + " temperature:30.000000 ,Check Result: PASS")
             .size(),
         1u);
+    // A run with a test does not say it ran none.
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d"), 0u);
 
     FreshCoTms();
     UseRxLink(1.0, 0.0);
     UseCfg(Common("WIFICOTMS = 1\r\n"));
     ASSERT_EQ(Run(9), 0) << Detail();
     EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r") + Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d WIFICOTMS_C0C1TEST:0"),
+              1u);
     EXPECT_EQ(Logged("not test WIFICOTMS_AFCTEST"), 1u);
     EXPECT_EQ(ReportLines("Check Result").size(), 0u);
 }
