@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "nsft/framework/framework_json.h"
+#include "nsft/lte_nr/lte_nr_testcase_json.h"
 #include "platform/quor_core_nr_fr2_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -132,66 +133,6 @@ void RxConfigJson(std::ostream& out, const NrFr2ListRxConfig& c) {
     o.Number("dlFrequencyToneOffsetKhz", c.toneOffsetKhz);
 }
 
-// The framework's test-case header record is 52 bytes on the phone's side.
-constexpr int kCaseHeadSize = 52;
-
-void CaseHeadJson(std::ostream& out, const TestcaseHead& c) {
-    JsonObject o(out, kCaseHeadSize);
-    o.Number("rat", c.rat);
-    o.Number("testCaseIndex", c.testCaseIndex);
-    o.Number("testCaseNo", c.testCaseNo);
-    o.Number("bandIndex", c.bandIndex);
-    o.Number("bandNo", c.bandNo);
-    o.Number("duplexMode", c.duplexMode);
-    o.Number("frequency", c.frequency);
-    o.Key("bandwidthList") << '[';
-    for (size_t k = 0; k < c.bandwidthList.size(); ++k) {
-        out << (k == 0 ? "" : ",") << +c.bandwidthList[k];
-    }
-    out << ']';
-    o.Number("scs", c.scs);
-}
-
-void TxStepJson(std::ostream& out, const TxTestStepCfg& s) {
-    JsonObject o(out, -1);
-    o.Number("txPowerCheck", s.txPowerCheck);
-    o.Number("evmCheck", s.evmCheck);
-    o.Number("aclrCheck", s.aclrCheck);
-    o.Number("semCheck", s.semCheck);
-    o.Number("obwCheck", s.obwCheck);
-    o.Number("flatnessCheck", s.flatnessCheck);
-    o.Number("gainErrCheck", s.gainErrCheck);
-    o.Number("phaseErrCheck", s.phaseErrCheck);
-    o.Number("caLeakageCheck", s.caLeakageCheck);
-    o.Number("iqImbalanceCheck", s.iqImbalanceCheck);
-    o.Number("rbOffset", s.rbOffset);
-    o.Number("rbLength", s.rbLength);
-    o.Number("targetPower", s.targetPower);
-    o.Number("powerHighDelta", s.powerHighDelta);
-    o.Number("powerLowDelta", s.powerLowDelta);
-    o.Number("evmUpperBound", s.evmUpperBound);
-    o.Number("mcsMode", s.mcsMode);
-    o.Number("txStartTime", s.txStartTime);
-    o.Number("txUpdateTime", s.txUpdateTime);
-    o.Number("txMeasOffset", s.txMeasOffset);
-    o.Key("fr2TxTestStepCfg");
-    JsonObject fr2(out, -1);
-    fr2.Number("backoffPowerPolarV", s.backoffPowerPolarV);
-    fr2.Number("backoffPowerPolarH", s.backoffPowerPolarH);
-}
-
-void RxStepJson(std::ostream& out, const RxTestStepCfg& s) {
-    JsonObject o(out, -1);
-    o.Number("rssiCheck", s.rssiCheck);
-    o.Number("blerCheck", s.blerCheck);
-    o.Number("snrCheck", s.snrCheck);
-    o.Number("antMask", s.antMask);
-    o.Number("mcsMode", s.mcsMode);
-    o.Number("dlPower", s.dlPower);
-    o.Number("rssiHighDelta", s.rssiHighDelta);
-    o.Number("rssiLowDelta", s.rssiLowDelta);
-}
-
 template <class Case, class Cases>
 const Case* Holding(const Cases& cases, const TestcaseHead* testcase) {
     for (const auto& c : cases) {
@@ -215,10 +156,9 @@ std::string Fr2ListEntryCaseText(const Fr2ListSettings* cases, const ListModeSte
     if (entry.testcase == nullptr) {
         return "";
     }
-    std::ostringstream out;
-    CaseHeadJson(out, *entry.testcase);
+    std::string text = JsonText(*entry.testcase);
     if (cases == nullptr) {
-        return out.str();
+        return text;
     }
     const Fr2ListSettings& settings = *cases;
     const size_t step = entry.powerStepIndex;
@@ -228,18 +168,18 @@ std::string Fr2ListEntryCaseText(const Fr2ListSettings* cases, const ListModeSte
     }
     if (tx != nullptr) {
         if (step < tx->txTestStepCfg.size()) {
-            TxStepJson(out, tx->txTestStepCfg[step]);
+            text += JsonText(tx->txTestStepCfg[step]);
         }
-        return out.str();
+        return text;
     }
     const Fr2ListRxCase* rx = Holding<Fr2ListRxCase>(settings.rx, entry.testcase);
     if (rx == nullptr) {
         rx = Holding<Fr2ListRxCase>(settings.list.rxSyncCases, entry.testcase);
     }
     if (rx != nullptr && step < rx->rxTestStepCfg.size()) {
-        RxStepJson(out, rx->rxTestStepCfg[step]);
+        text += JsonText(rx->rxTestStepCfg[step]);
     }
-    return out.str();
+    return text;
 }
 
 std::string Fr2ListHeaderJson(const Fr2SfftListHeader& header) {

@@ -163,17 +163,19 @@ TEST(NrFr2ListReports, ARefusedConfirmNamesItsCaseHeaderAndPowerStep) {
         "{\"_strcutSize\":52,\"rat\":2,\"testCaseIndex\":1,\"testCaseNo\":7,\"bandIndex\":0,"
         "\"bandNo\":257,\"duplexMode\":0,\"frequency\":28000000,\"bandwidthList\":[100],"
         "\"scs\":120}"
-        "{\"txPowerCheck\":1,\"evmCheck\":1,\"aclrCheck\":0,\"semCheck\":0,\"obwCheck\":0,"
+        "{\"_strcutSize\":56,\"txPowerCheck\":1,\"evmCheck\":1,\"aclrCheck\":0,\"semCheck\":0,"
+        "\"obwCheck\":0,"
         "\"flatnessCheck\":0,\"gainErrCheck\":0,\"phaseErrCheck\":0,\"caLeakageCheck\":0,"
         "\"iqImbalanceCheck\":0,\"rbOffset\":0,\"rbLength\":66,\"targetPower\":20.5,"
         "\"powerHighDelta\":2,\"powerLowDelta\":3,\"evmUpperBound\":0,\"mcsMode\":2,"
         "\"txStartTime\":0,\"txUpdateTime\":0,\"txMeasOffset\":0,"
-        "\"fr2TxTestStepCfg\":{\"backoffPowerPolarV\":1.5,\"backoffPowerPolarH\":0}}";
+        "\"fr2TxTestStepCfg\":{ \"backoffPowerPolarV\":1.5,\"backoffPowerPolarH\":0}}";
     const std::string rxText =
         "{\"_strcutSize\":52,\"rat\":2,\"testCaseIndex\":0,\"testCaseNo\":9,\"bandIndex\":0,"
-        "\"bandNo\":261,\"duplexMode\":0,\"frequency\":27925000,\"bandwidthList\":[50,100],"
+        "\"bandNo\":261,\"duplexMode\":0,\"frequency\":27925000,\"bandwidthList\":[50, 100],"
         "\"scs\":120}"
-        "{\"rssiCheck\":1,\"blerCheck\":0,\"snrCheck\":0,\"antMask\":3,\"mcsMode\":0,"
+        "{\"_strcutSize\":24,\"rssiCheck\":1,\"blerCheck\":0,\"snrCheck\":0,\"antMask\":3,"
+        "\"mcsMode\":0,"
         "\"dlPower\":-60,\"rssiHighDelta\":5,\"rssiLowDelta\":5}";
     const struct {
         ListModeStepInfo entry;
