@@ -311,8 +311,10 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         if (isTx) {
             m_logger->Log(kError, "[ParseTestcaseTx] %s", refusal.GetStatusText());
         }
-        m_logger->Log(kError, "[ParseTestcase] Parse %s testcase failed - Rat:(%s), Testcase:(%u)",
-                      isTx ? "Tx" : "Rx", rat, static_cast<unsigned>(number));
+        m_logger->Log(kError,
+                      isTx ? "[ParseTestcase] Parse Tx testcase failed - Rat:(%s), Testcase:(%u)"
+                           : "[ParseTestcase] Parse Rx testcase failed - Rat:(%s), Testcase:(%u)",
+                      rat, static_cast<unsigned>(number));
     };
     scope.onRefusal = partFailed;
     TasCases cases;
