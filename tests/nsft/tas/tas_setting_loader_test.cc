@@ -92,6 +92,7 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
     ASSERT_EQ(l.result, 0) << l.detail;
     EXPECT_TRUE(l.request.isSync);
     EXPECT_FALSE(l.request.testMprMode);
+    EXPECT_EQ(l.info.enableAmpr, 0);
     EXPECT_EQ(l.request.phyCellId, 7);
     EXPECT_DOUBLE_EQ(l.request.downlinkSyncPowerDbm, -55.5);
     EXPECT_EQ(l.info.txTestBandwidths, (std::vector<uint32_t>{50, 6}));
@@ -158,6 +159,21 @@ TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
     EXPECT_EQ(l.tx[0].ulFrequency, 3500010u) << "kHz";
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).rbLength, 273) << "a full 100 MHz channel, not wrapped";
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).mcsMode, 1);
+    EXPECT_EQ(l.tx[0].duplexMode, 0) << "n78 is TDD";
+    EXPECT_EQ(l.info.enableAmpr, 1) << "the MPR mode's default";
+
+    // An FDD band: duplex mode 1.
+    const Loaded fdd = Load(7,
+                            "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+                            "RX Measurement Bandwidth(MHz)=20\n\n[NR TAS Test Case_0]\n"
+                            "BAND Indicator=n1\nUplink Frequency(1KHz)=1950000\n"
+                            "Downlink Frequency(1KHz)=2140000\nUplink Bandwidth(MHz)=20\n"
+                            "Downlink Bandwidth(MHz)=20\nUplink Power(dBm)=20\n"
+                            "Uplink Carkit Index=0\nUplink Power Upper Margin(dB)=2\n"
+                            "Uplink Power Lower Margin(dB)=2\n");
+    ASSERT_EQ(fdd.result, 0) << fdd.detail;
+    ASSERT_EQ(fdd.tx.size(), 1u);
+    EXPECT_EQ(fdd.tx[0].duplexMode, 1);
 }
 
 TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
