@@ -600,8 +600,18 @@ TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
         ReportLines("CAP_ID:" + std::to_string(best) + " temperature:30.000000 ,Check Result: PASS")
             .size(),
         1u);
-    // A run with a test does not say it ran none.
+    // A run with a test does not say it ran none, nor does one with the AFC alone.
     EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d"), 0u);
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 30.0);
+    UseCfg(
+        Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 0\r\n"
+               "CenterFreq = 2437\r\ncap_id = 5\r\naac = 7\r\n"));
+    ASSERT_EQ(Run(9), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d"), 0u);
+    EXPECT_EQ(Logged("not test WIFICOTMS_AFCTEST"), 0u);
 
     FreshCoTms();
     UseRxLink(1.0, 0.0);

@@ -8,7 +8,8 @@
 // Everything here is a value rule: the phone's and the configuration's facts about routes
 // (car kits, sync and trigger routes, frequency ranges) come in through INrListRouteFacts, so
 // a test drives the rules with a table. Failures are thrown as CQuorErrorStatus with the code
-// and detail; the item adds its own name, logs and rethrows.
+// and detail; the item adds its own name, logs and rethrows. What the decomposition logs is
+// kept as lines the item writes to its log.
 
 #include <cstdint>
 #include <map>

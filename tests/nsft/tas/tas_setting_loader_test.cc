@@ -50,7 +50,7 @@ size_t LinesStartingWith(const std::string& start) {
     return n;
 }
 
-Loaded Load(uint32_t ratKind, const std::string& text) {
+Loaded Load(uint32_t ratKind, const std::string& text, bool dummyCarkit = false) {
     TestFrameworkLogger logger(0, nullptr);
     Lines().clear();
     logger.SetOutputMode(TestFrameworkLogger::kCallback);
@@ -63,7 +63,9 @@ Loaded Load(uint32_t ratKind, const std::string& text) {
         strategy = std::make_unique<NrTasActionStrategy>(nullptr, &logger, &status, 0);
     }
     TasRunData data;
-    LteNrFr1TasSettingLoader loader(0, &logger, strategy.get(), ratKind, &data, {});
+    TasLoaderContext context;
+    context.dummyCarkit = dummyCarkit;
+    LteNrFr1TasSettingLoader loader(0, &logger, strategy.get(), ratKind, &data, context);
     TestSettings settings;
     settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
     CfgFile cfg(text);
@@ -160,6 +162,7 @@ TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).rbLength, 273) << "a full 100 MHz channel, not wrapped";
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).mcsMode, 1);
     EXPECT_EQ(l.tx[0].duplexMode, 0) << "n78 is TDD";
+    EXPECT_EQ(l.info.enableRxPortBroadcast, 0) << "broadcast is off by default";
     EXPECT_EQ(l.info.enableAmpr, 1) << "the MPR mode's default";
 
     // An FDD band: duplex mode 1.
@@ -174,6 +177,23 @@ TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
     ASSERT_EQ(fdd.result, 0) << fdd.detail;
     ASSERT_EQ(fdd.tx.size(), 1u);
     EXPECT_EQ(fdd.tx[0].duplexMode, 1);
+
+    // NR never syncs its Tx, whatever the key says; broadcast on when not disabled.
+    const Loaded sync = Load(7,
+                             "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+                             "RX Measurement Bandwidth(MHz)=20\nEnable Tx Sync=1\n"
+                             "Disable RX Port Broadcast=0\n");
+    ASSERT_EQ(sync.result, 0) << sync.detail;
+    EXPECT_FALSE(sync.request.isSync);
+    EXPECT_EQ(sync.info.enableRxPortBroadcast, 1);
+
+    // LTE's MCS defaults to 0 (NR's to 1, above).
+    std::string noMcs = kLteCase;
+    noMcs.erase(noMcs.find("Uplink MCS=2\n"), std::string("Uplink MCS=2\n").size());
+    const Loaded lte = Load(6, std::string(kLteCommon) + noMcs);
+    ASSERT_EQ(lte.result, 0) << lte.detail;
+    ASSERT_EQ(lte.tx.size(), 1u);
+    EXPECT_EQ(lte.tx[0].txTestStepCfg.at(0).mcsMode, 0);
 }
 
 TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
@@ -336,6 +356,14 @@ TEST(TasSettingLoader, TheCasesReadAndTheBypassedCarkitsArePrinted) {
                      "13,14,15,16,17,18,19,20)"),
               std::string::npos);
     EXPECT_EQ(many.info.bypassedCarkits.size(), 14u);
+
+    // The phone's dummy car kit is bypassed too but was not read from the key.
+    const Loaded dummy =
+        Load(6, std::string(kLteCommon) + kLteCase + "\n[Bypass Setting]\nBypassCarkitNumber=4,9\n",
+             true);
+    ASSERT_EQ(dummy.result, 0) << dummy.detail;
+    EXPECT_NE(LineAt("[ParseBypassCarkit] Count:(2), Bypass Carkits:(4,9)"), std::string::npos);
+    EXPECT_EQ(dummy.info.bypassedCarkits, (std::vector<uint8_t>{4, 9, 254}));
 }
 
 }  // namespace
