@@ -65,6 +65,11 @@ class LteNsftSfftCommandGenerator : public LteNrFr1CommandGenerator {
                      const uint8_t* record, const ListModeStepInfo& step);
     bool SaveRxRssi(CommonTestInfo& info, TestSettings& settings, size_t index,
                     const uint8_t* record, const ListModeStepInfo& step, bool singlePath);
+    // The four-tone answer (with the per-tone reports when the phone gives them) into the
+    // step's report: each wanted path's sensitivity and first tone's SNR, with the per-tone
+    // reports its RSSI and every tone's frequency error.
+    bool SaveRxSensFourTone(TestSettings& settings, size_t index, const uint8_t* record,
+                            const ListModeStepInfo& step, bool toneReports);
     bool SaveRxSens(CommonTestInfo& info, TestSettings& settings, size_t index,
                     const uint8_t* record, const ListModeStepInfo& step);
 
