@@ -423,7 +423,9 @@ bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestC
 void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     Log(m_handleId, "%sTrxTestByTestCase()", kClass);
     const uint8_t code = PhaseBandwidthCode(b);
-    auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
+    LteNsftV2PlanSettings settings = PlanSettings(code);
+    settings.secondDuplexChangeCloses = true;
+    auto plan = std::make_unique<LteNsftV2Plan>(settings);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
     while (m_currentTestCase < m_testCases.size()) {
@@ -547,12 +549,30 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         } else {
             info.rxRoutes = rxRoutes;
         }
+        step.portCarkit = m_testState == kLteNsftMpV7StateTx
+                              ? Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm)
+                              : Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx);
+        // The plan's ports follow its first step: a step on another car kit waits for a plan
+        // of its own.
+        if (!m_broadcast && Combining() && !m_steps.empty() &&
+            step.portCarkit != m_steps.front().portCarkit) {
+            Log(m_handleId, m_testState == kLteNsftMpV7StateTx
+                                ? "RX carkit has changed, run arranged test cases first."
+                                : "TX carkit has changed, run arranged test cases first.");
+            m_txNext = txNext;
+            m_rxNext = rxNext;
+            break;
+        }
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(tc, info);
         if (placed.outcome != LteNsftV2Placement::kPlaced) {
             // The step waits for the next plan, from the same routes.
             m_txNext = txNext;
             m_rxNext = rxNext;
+        }
+        if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
+            Log(m_handleId, "Duplex mode has changed, run arranged test cases first.");
+            break;
         }
         if (ClosesPlan(placed, tc, wasEmpty)) {
             break;
