@@ -116,6 +116,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
     void NextTestCase();
+    // 3000 "testBandIndex" for a band whose index is 64 or more.
+    void CheckSyncBand(uint16_t band, const char* method) const;
     bool FindTxSyncRoute(uint16_t band, uint16_t& route) const;
     bool FindRxmSyncRoute(uint16_t band, uint16_t& route) const;
     bool IsTestCaseTestableOnCarkit(const LteNsftBaseTestCase& testCase) const;

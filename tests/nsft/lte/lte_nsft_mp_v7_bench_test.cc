@@ -181,6 +181,17 @@ TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     ExpectRxIsTheTruth(test, 0.02, 25.0);
 }
 
+// The list plans have no sync-free Rx: the switch is refused with its line and the run measures
+// synchronised, Rx at the truth.
+TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
+    UseCfgWith("LTE NSFT Common Settings", "Enable SyncFree Rx=1\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
+    ExpectRxIsTheTruth(test, 0.02);
+}
+
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
     DisableBroadcast();
     lte_nsft_bench::UseListInstrument(Id(), 20, 1000000);
