@@ -647,19 +647,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
                   "          [RX Sens] Status: %u,  AntMask: %u,  Snr:( %d, %d),  Sen:( %d, %d)",
                   static_cast<unsigned>(static_cast<uint8_t>(r.status)), unsigned{r.antMask},
                   r.snr[0], r.snr[1], r.sensitivity[0], r.sensitivity[1]);
-    if (r.status != 0) {
-        // Any status but "measured" fails: a phone that could not measure must not pass.
-        m_logger->Log(kFailLevel,
-                      "[SaveDutResultRxSens] Confirm result failed -- Index:(%d),  "
-                      "ExpectStatus:(0),  Status:(%d)",
-                      static_cast<int>(index), r.status);
-        if (r.status == 1) {
-            m_logger->Log(kFailLevel,
-                          "[SaveDutResultRxSens] Confirm result is fatal error  -- Index:(%d),  "
-                          "ExpectStatus:(0),  Status:(1)",
-                          static_cast<int>(index));
-        }
-        settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
+    if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
     RxStepReport* report = m_reports->GetOrCreateRx(step, true);
@@ -686,6 +674,26 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
         *paths[k].sensitivity = sensitivity;
         *paths[k].snr = snr;
     }
+    return true;
+}
+
+bool LteNsftSfftCommandGenerator::SensStatusFails(TestSettings& settings, size_t index,
+                                                  int8_t status) {
+    if (status == 0) {
+        return false;
+    }
+    // Any status but "measured" fails: a phone that could not measure must not pass.
+    m_logger->Log(kFailLevel,
+                  "[SaveDutResultRxSens] Confirm result failed -- Index:(%d),  "
+                  "ExpectStatus:(0),  Status:(%d)",
+                  static_cast<int>(index), status);
+    if (status == 1) {
+        m_logger->Log(kFailLevel,
+                      "[SaveDutResultRxSens] Confirm result is fatal error  -- Index:(%d),  "
+                      "ExpectStatus:(0),  Status:(1)",
+                      static_cast<int>(index));
+    }
+    settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
     return true;
 }
 
@@ -720,19 +728,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSensFourTone(TestSettings& settings, siz
                       r.snr[0][0], r.snr[1][0], r.snr[2][0], r.snr[3][0], r.snr[0][1], r.snr[1][1],
                       r.snr[2][1], r.snr[3][1], r.sensitivity[0], r.sensitivity[1]);
     }
-    if (r.status != 0) {
-        // As the one-tone search: a phone that could not measure must not pass.
-        m_logger->Log(kFailLevel,
-                      "[SaveDutResultRxSens] Confirm result failed -- Index:(%d),  "
-                      "ExpectStatus:(0),  Status:(%d)",
-                      static_cast<int>(index), r.status);
-        if (r.status == 1) {
-            m_logger->Log(kFailLevel,
-                          "[SaveDutResultRxSens] Confirm result is fatal error  -- Index:(%d),  "
-                          "ExpectStatus:(0),  Status:(1)",
-                          static_cast<int>(index));
-        }
-        settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
+    if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
     RxStepReport* report = m_reports->GetOrCreateRx(step, true);

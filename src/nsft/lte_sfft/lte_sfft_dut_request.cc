@@ -389,20 +389,28 @@ class RequestWriter {
             return false;
         }
         SfftRxSensitivityParam r{};
-        r.band = static_cast<uint8_t>(testcase->bandNo);
+        FillSearch(step, *testcase, r);
+        r.debugMessages = m_info.enableSensitivityDump;
+        Put(request, at, r);
+        return true;
+    }
+
+    // What the one-tone and four-tone searches share: the downlink searched, the route and
+    // paths, and the uplink that de-senses it (its RB length held to the bandwidth's blocks:
+    // a longer CFG value is cut there, not wrapped).
+    template <class Search>
+    void FillSearch(const ListModeStepInfo& step, const RxTestcase& testcase, Search& r) const {
+        r.band = static_cast<uint8_t>(testcase.bandNo);
         r.dlFrequency = static_cast<uint16_t>(step.fr1Param.dlFrequency);
         r.rxRoute = static_cast<uint16_t>(step.fr1Param.route);
         r.rxAntMask = step.fr1Param.antennaMask;
-        r.txPower = Quarter256(testcase->desenseSenPower);
-        r.debugMessages = m_info.enableSensitivityDump;
+        r.txPower = Quarter256(testcase.desenseSenPower);
         r.bandwidth = step.bandwidth;
-        r.txRbStart = static_cast<uint8_t>(testcase->desenseRbOffset);
-        r.txRbLength = Clamped(testcase->desenseRbLength, step.bandwidth);
-        r.txMcsMode = testcase->desenseMcsMode;
+        r.txRbStart = static_cast<uint8_t>(testcase.desenseRbOffset);
+        r.txRbLength = Clamped(testcase.desenseRbLength, step.bandwidth);
+        r.txMcsMode = testcase.desenseMcsMode;
         r.amprEnabled = m_info.enableAmpr;
-        r.dlPower = Thirty2nds(testcase->sensPower);
-        Put(request, at, r);
-        return true;
+        r.dlPower = Thirty2nds(testcase.sensPower);
     }
 
     bool RxFourToneSensitivity(const ListModeStepInfo& step, bool sameBand,
@@ -412,21 +420,9 @@ class RequestWriter {
             return false;
         }
         SfftRxSens4ToneParam r{};
-        r.band = static_cast<uint8_t>(testcase->bandNo);
-        r.dlFrequency = static_cast<uint16_t>(step.fr1Param.dlFrequency);
-        r.rxRoute = static_cast<uint16_t>(step.fr1Param.route);
-        r.rxAntMask = step.fr1Param.antennaMask;
-        r.txPower = Quarter256(testcase->desenseSenPower);
+        FillSearch(step, *testcase, r);
         r.txEnabled = 1;
-        r.bandwidth = step.bandwidth;
-        r.txRbStart = static_cast<uint8_t>(testcase->desenseRbOffset);
-        // The byte holds no more than the bandwidth's blocks: a longer CFG value is cut there,
-        // not wrapped.
-        r.txRbLength = Clamped(testcase->desenseRbLength, step.bandwidth);
-        r.txMcsMode = testcase->desenseMcsMode;
         r.closeLoopDisabled = m_info.enableCloseLoop ? 0 : 1;
-        r.amprEnabled = m_info.enableAmpr;
-        r.dlPower = Thirty2nds(testcase->sensPower);
         // The band just searched needs no new frequency estimate.
         r.doFoeCorrection = sameBand ? 0 : 1;
         r.dumpLengthUs = kFourToneDumpUs;
