@@ -315,23 +315,25 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
 
 // A phone whose Rx SFFT version offers the four-tone search (3; 4 adds the per-tone reports),
 // with "Sensitivity Tone Count=4": the search is sent as the four-tone record and its answer read
-// as the four-tone one, on a lossy compensated link (the cell reaches the phone 1 dB below what
-// the instrument is told) with level noise. The sensitivity reads the truth at the case's 25 RBs
-// plus that 1 dB; each tone's frequency error is the crystal's 50 ppb; a phone 10 dB less
-// sensitive fails the limit.
+// as the four-tone one, on lossy compensated links (the cell reaches the main path 1 dB and the
+// diversity path 2 dB below what the instrument is told) with level noise. Each path's
+// sensitivity reads its truth at the case's 25 RBs plus its link's shortfall; with the per-tone
+// reports each tone's frequency error is the crystal's 50 ppb and each path has its RSSI row. A
+// phone 10 dB less sensitive fails the limit.
 TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyError) {
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
     const struct {
         const char* name;
         uint32_t version;
-        double sensitivityDbm;  // the truth at 50 RBs
+        double sensitivityDbm;  // the main path's truth at 50 RBs
         int32_t code;           // 0: the run passes
     } cases[] = {
         {"four tones", 3, kSensitivityDbm, 0},
         {"four tones with per-tone reports", 4, kSensitivityDbm, 0},
         {"a phone 10 dB less sensitive", 4, kSensitivityDbm + 10.0, 4000},
     };
-    constexpr double kTrueDb = 3.5, kKnownDb = 2.5, kLevelNoiseDb = 0.2;
+    constexpr double kTrueDb = 3.5, kKnownDb = 2.5, kDivTrueDb = 4.5;
+    constexpr double kLevelNoiseDb = 0.2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_rows.clear();
@@ -342,8 +344,11 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         quorsim::capability::SetProfile(Id(), capability);
         handle_->ResetTargetInfo();
         Link(3.0, 3.0, kTrueDb, kKnownDb);
+        // The diversity port's cable is longer than the main one's, compensated alike.
+        quorsim::rf::SetTrueLoss(Id(), kRxdPort, 2, {{18000, kDivTrueDb}});
         Hold(0.0, kPathOffset);
         quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, c.sensitivityDbm + 2.0);
         quorsim::NoiseSigma noise;
         noise.rxLevelDb = kLevelNoiseDb;
         quorsim::rf::SetNoise(noise);
@@ -353,7 +358,8 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
             "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
             "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
             "SFFT RX Downlink Sensitivity Power (dBm)=-90\nMAX Sensitivity Level (dBm)=-100\n"
-            "MIN Sensitivity Level (dBm)=-120\n");
+            "MIN Sensitivity Level (dBm)=-120\nDRX MAX Sensitivity Level (dBm)=-95\n"
+            "DRX MIN Sensitivity Level (dBm)=-120\n");
         const int result = RunFramework();
         quorsim::rf::SetNoise({});
         if (c.code == 0) {
@@ -365,28 +371,37 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         // The four-tone record went out and its answer came back in its own form.
         EXPECT_GE(quorsim::journal::Count("QUOR_ERf_RxTriggerSfftListModeStart_r", Id()), 1u);
         EXPECT_TRUE(driver_testing::LinesWith("[RX Sens] Status:").empty());
-        EXPECT_EQ(
-            driver_testing::LinesWith("          [RX Sens 4 Tone] Status: 0,  AntMask: ").size(),
-            1u);
+        EXPECT_EQ(driver_testing::LinesWith("          [RX Sens 4 Tone] Status: ").size(), 1u);
         EXPECT_EQ(driver_testing::LinesWith("FoeRxM:(").size(), c.version >= 4 ? 1u : 0u);
-        const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
-        ASSERT_EQ(sens.size(), 1u);
-        const double expected =
-            c.sensitivityDbm + 10 * std::log10(25.0 / 50.0) + kTrueDb - kKnownDb;
         // The phone's figures come in 1/32 dB; the tones' SNRs each carry a reading of the noise.
-        EXPECT_NEAR(sens[0].value, expected, 1.0 / 32 + 4 * kLevelNoiseDb / 2);
-        EXPECT_EQ(sens[0].result, c.code == 0 ? 1 : 0);
-        for (int tone = 1; tone <= 4; ++tone) {
-            const std::vector<S_REPORT_ITEM_T> error =
-                Rows("PRxSensitivityFrequencyError" + std::to_string(tone));
-            if (c.version < 4) {
-                EXPECT_TRUE(error.empty()) << tone;
-                continue;
+        const double within = 1.0 / 32 + 4 * kLevelNoiseDb / 2;
+        const double rbs = 10 * std::log10(25.0 / 50.0);
+        const struct {
+            const char* name;
+            double expected;
+        } paths[] = {{"PRx", c.sensitivityDbm + rbs + kTrueDb - kKnownDb},
+                     {"DRx", c.sensitivityDbm + 2.0 + rbs + kDivTrueDb - kKnownDb}};
+        for (const auto& path : paths) {
+            SCOPED_TRACE(path.name);
+            const std::vector<S_REPORT_ITEM_T> sens = Rows(std::string(path.name) + "Sensitivity");
+            ASSERT_EQ(sens.size(), 1u);
+            EXPECT_NEAR(sens[0].value, path.expected, within);
+            const std::vector<S_REPORT_ITEM_T> rssi =
+                Rows(std::string(path.name) + "SensitivityRSSI");
+            for (int tone = 1; tone <= 4; ++tone) {
+                const std::vector<S_REPORT_ITEM_T> error = Rows(
+                    std::string(path.name) + "SensitivityFrequencyError" + std::to_string(tone));
+                if (c.version < 4) {
+                    EXPECT_TRUE(error.empty()) << tone;
+                    continue;
+                }
+                ASSERT_EQ(error.size(), 1u) << tone;
+                // Tones a few MHz from an 1.84 GHz carrier: the crystal's 50 ppb within 0.1 %.
+                EXPECT_NEAR(error[0].value, kCrystalPpb / 1000.0, 0.05 * 1e-3 + 1e-4) << tone;
             }
-            ASSERT_EQ(error.size(), 1u) << tone;
-            // Tones a few MHz from an 1.84 GHz carrier: the crystal's 50 ppb within 0.1 %.
-            EXPECT_NEAR(error[0].value, kCrystalPpb / 1000.0, 0.05 * 1e-3 + 1e-4) << tone;
+            EXPECT_EQ(rssi.size(), c.version >= 4 ? 1u : 0u);
         }
+        EXPECT_EQ(Rows("PRxSensitivity")[0].result, c.code == 0 ? 1 : 0);
     }
 }
 
