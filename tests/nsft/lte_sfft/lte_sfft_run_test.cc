@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -15,7 +16,9 @@
 #include "foundation/portable/platform_time.h"
 #include "items/base/driver_test_support.h"
 #include "lte_sfft_bench_phone.h"
+#include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_rx.h"
@@ -29,6 +32,9 @@
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
 #include "support/shared_instrument_runs.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -402,6 +408,101 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
             EXPECT_EQ(rssi.size(), c.version >= 4 ? 1u : 0u);
         }
         EXPECT_EQ(Rows("PRxSensitivity")[0].result, c.code == 0 ? 1 : 0);
+    }
+}
+
+// The four-tone record as the phone receives it: the case's downlink, route, paths, de-sense
+// uplink and cell level (as the one-tone record), the uplink on, the loop closed or not as the
+// common settings say, frequency-error correction on the command's first search of a band and
+// off on the next one of that band, four tones at the offsets of the bandwidth (one tone at
+// 600 kHz when the CFG asks one) and 1,000 us of dump.
+TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    capability.lte[quorsim::capability::kLteFirstCalibrationItem + 60] =
+        quorsim::capability::Capable(3);
+    quorsim::capability::SetProfile(Id(), capability);
+    handle_->ResetTargetInfo();
+    for (const int tones : {4, 1}) {
+        SCOPED_TRACE(tones);
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(tones) + "\n",
+            false, true);
+        CQuorErrorStatus status;
+        TestFrameworkLogger logger(id_, handle_);
+        TestSettings settings;
+        settings.featureManager =
+            std::make_unique<NsftFeatureManager>(handle_, &status, &logger, RAT_INDEX_LTE, nullptr);
+        ASSERT_TRUE(settings.featureManager->CreateFeatures());
+        ASSERT_TRUE(settings.featureManager->LoadFeatures()) << status.GetStatusText();
+        ASSERT_TRUE(LteSfftSensFormOf(settings).fourTone);
+        CommonTestInfo info;
+        info.enableCloseLoop = 0;
+        info.enableAmpr = 1;
+        RxTestcase testcase;
+        testcase.bandNo = kBand;
+        testcase.sensPower = -90.5f;
+        testcase.desenseSenPower = 10.25f;
+        testcase.desenseRbOffset = 3;
+        testcase.desenseRbLength = 300;  // beyond the 50 blocks of 10 MHz
+        testcase.desenseMcsMode = 2;
+        ListModeCommand command;
+        for (int i = 0; i < 2; ++i) {
+            ListModeStepInfo step;
+            step.actionType = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+            step.testcase = &testcase;
+            step.bandwidth = 3;  // 10 MHz
+            step.fr1Param.dlFrequency = kDl;
+            step.fr1Param.route = 21;
+            step.fr1Param.antennaMask = 3;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+        ASSERT_EQ(request.size(), 2u * 8 + 2 * 48);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            SfftListUnit unit{};
+            std::memcpy(&unit, request.data() + 8 * i, sizeof unit);
+            EXPECT_EQ(unit.type, 150);
+            EXPECT_EQ(unit.paramOffset, 16 + 48 * i);
+            const uint8_t* r = request.data() + unit.paramOffset;
+            const auto u16 = [r](size_t at) {
+                uint16_t v = 0;
+                std::memcpy(&v, r + at, 2);
+                return v;
+            };
+            const auto i32 = [r](size_t at) {
+                int32_t v = 0;
+                std::memcpy(&v, r + at, 4);
+                return v;
+            };
+            EXPECT_EQ(r[0], kBand);
+            EXPECT_EQ(u16(2), kDl);
+            EXPECT_EQ(u16(4), 21);
+            EXPECT_EQ(r[6], 3);
+            EXPECT_EQ(static_cast<int16_t>(u16(8)), 10.25 * 256);
+            EXPECT_EQ(r[10], 1);  // the uplink on
+            EXPECT_EQ(r[11], 3);
+            EXPECT_EQ(r[12], 3);
+            EXPECT_EQ(r[13], 50);
+            EXPECT_EQ(r[14], 2);
+            EXPECT_EQ(r[20], 1);  // the loop open: closed loop off in the settings
+            EXPECT_EQ(r[21], 1);
+            EXPECT_EQ(static_cast<int16_t>(u16(22)), -90.5 * 32);
+            EXPECT_EQ(r[24], i == 0 ? 1 : 0);
+            EXPECT_EQ(r[25], tones);
+            if (tones == 1) {
+                EXPECT_EQ(i32(28), 600);
+                EXPECT_EQ(i32(32), 0);
+            } else {
+                std::vector<int> offsets;
+                ASSERT_TRUE(settings.featureManager->Rx4ToneSens()->GetToneOffsets(10000, offsets));
+                ASSERT_EQ(offsets.size(), 4u);
+                for (size_t t = 0; t < 4; ++t) {
+                    EXPECT_EQ(i32(28 + 4 * t), offsets[t]) << t;
+                }
+            }
+            EXPECT_EQ(u16(44), 1000);
+        }
     }
 }
 
