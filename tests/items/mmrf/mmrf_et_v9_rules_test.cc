@@ -122,6 +122,39 @@ TEST(MmrfEtV9BandwidthTest, SwitchedOnSegmentsCountedAmongThemselves) {
 TEST(MmrfEtV9BandwidthTest, PduBytesAndNames) {
     EXPECT_EQ(EtV9BandwidthBytes(0xF001, 4), 14116u);
     EXPECT_EQ(EtV9BandwidthBytes(0x1, 3), 12u);
+    // Every block type's record name and size, as the type table lists them.
+    struct Type {
+        unsigned type;
+        const char* record;
+        uint32_t bytes;
+    };
+    const Type types[] = {
+        {1, "et_fac_cal_info", 44},
+        {2, "et_control", 1316},
+        {3, "et_etm_vpa_config", 11},
+        {4, "et_tpc_cal_data", 78},
+        {5, "et_cal_data", 1344},
+        {6, "et_fac_cal_info_prf", 44},
+        {7, "et_control_prf", 616},
+        {8, "et_etm_vpa_config_prf", 6},
+        {9, "et_tpc_cal_data_prf", 94},
+        {10, "et_cal_data_prf", 640},
+        {11, "et_cal_setting", 1884},
+        {12, "et_cal_result", 1086},
+        {13, "et_dpd_lut_result", 580},
+        {14, "et_cal_setting_temp_offset", 1276},
+        {15, "et_dpd_lut_tuning", 584},
+    };
+    for (const Type& t : types) {
+        const DpdV9PartRow* row = EtV9BlockType(t.type);
+        ASSERT_NE(row, nullptr) << t.type;
+        EXPECT_EQ(row->bit, t.type);
+        EXPECT_STREQ(row->record, t.record);
+        EXPECT_EQ(row->bytes, t.bytes) << t.record;
+        EXPECT_EQ(EtV9BlockBytes(t.type), t.bytes) << t.record;
+    }
+    EXPECT_EQ(EtV9BlockType(0), nullptr);
+    EXPECT_EQ(EtV9BlockType(16), nullptr);
     EtV9BwInfo info{78, 0, 1, 100000, 1, false};
     EXPECT_EQ(EtV9SectionName(32, info, false), "NR n78 CID0 BW1 ET");
     EXPECT_EQ(EtV9SectionName(32, info, true), "NR n78 CID0 BW1 ET Tuning Data");
@@ -269,6 +302,10 @@ TEST_F(MmrfEtV9SectionTest, ResultAndDpdTypesPerBlock) {
     }
     ASSERT_TRUE(Read(keys, 0x3001, 2)) << fault_.detail;
     ASSERT_EQ(lists_[12].size(), 2u);
+    ASSERT_EQ(lists_[13].size(), 2u);
+    // Record sizes of the result types: 1,086 bytes and 580 bytes a block.
+    EXPECT_EQ(lists_[12][1].size(), 1086u);
+    EXPECT_EQ(lists_[13][1].size(), 580u);
     EXPECT_EQ(At<int16_t>(lists_[12][0], 1074), 32);  // 1.01 × 32 cut toward zero
     // Coef_I of PRF 0: values 1 to 8 in the first record, 9 to 16 in the second.
     EXPECT_EQ(At<uint32_t>(lists_[13][0], 24 * 7), 8u);
