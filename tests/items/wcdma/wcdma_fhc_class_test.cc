@@ -129,11 +129,15 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         double noiseDb;
         double cableDb;
         bool extended;
+        double backoffDb = 0.0;
     };
+    // A phone whose baseband backs the sweep's Tx steps off reports by how much; the levels
+    // are judged on the power plus that correction.
     const Condition conditions[] = {{"extended sweep", 0.0, 2.0, true},
                                     {"noise on", 0.02, 2.0, true},
                                     {"noise at a quarter of the delta", 0.0625, 2.0, true},
                                     {"lossy compensated cable", 0.0, 7.5, true},
+                                    {"baseband backed off 0.75 dB", 0.0, 2.0, true, 0.75},
                                     {"general sweep", 0.0, 2.0, false}};
     for (const Condition& c : conditions) {
         SCOPED_TRACE(c.name);
@@ -149,6 +153,9 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         }
         UseCable(c.cableDb);
         UseLossyCable(c.cableDb, 0);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.wcdma.bands[1].fhcBasebandBackoffDb = c.backoffDb;
+        quorsim::truth::Set(Id(), truth);
         quorsim::NoiseSigma sigma;
         sigma.rxLevelDb = c.noiseDb;
         sigma.powerDb = c.noiseDb;
