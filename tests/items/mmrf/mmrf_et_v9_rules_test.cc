@@ -129,20 +129,13 @@ TEST(MmrfEtV9BandwidthTest, PduBytesAndNames) {
         uint32_t bytes;
     };
     const Type types[] = {
-        {1, "et_fac_cal_info", 44},
-        {2, "et_control", 1316},
-        {3, "et_etm_vpa_config", 11},
-        {4, "et_tpc_cal_data", 78},
-        {5, "et_cal_data", 1344},
-        {6, "et_fac_cal_info_prf", 44},
-        {7, "et_control_prf", 616},
-        {8, "et_etm_vpa_config_prf", 6},
-        {9, "et_tpc_cal_data_prf", 94},
-        {10, "et_cal_data_prf", 640},
-        {11, "et_cal_setting", 1884},
-        {12, "et_cal_result", 1086},
-        {13, "et_dpd_lut_result", 580},
-        {14, "et_cal_setting_temp_offset", 1276},
+        {1, "et_fac_cal_info", 44},     {2, "et_control", 1316},
+        {3, "et_etm_vpa_config", 11},   {4, "et_tpc_cal_data", 78},
+        {5, "et_cal_data", 1344},       {6, "et_fac_cal_info_prf", 44},
+        {7, "et_control_prf", 616},     {8, "et_etm_vpa_config_prf", 6},
+        {9, "et_tpc_cal_data_prf", 94}, {10, "et_cal_data_prf", 640},
+        {11, "et_cal_setting", 1884},   {12, "et_cal_result", 1086},
+        {13, "et_dpd_lut_result", 580}, {14, "et_cal_setting_temp_offset", 1276},
         {15, "et_dpd_lut_tuning", 584},
     };
     for (const Type& t : types) {
@@ -349,8 +342,7 @@ TEST_F(MmrfEtV9SectionTest, FineAmplitudeCodesSurviveTheirFivePlacePrint) {
     for (size_t i = 0; i < 24; ++i) {
         EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 14), codes[i % codes.size()]) << i;
         EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 16), static_cast<int16_t>(2 * i + 1)) << i;
-        EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 20), static_cast<int16_t>(16 * (i + 1)))
-            << i;
+        EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 20), static_cast<int16_t>(16 * (i + 1))) << i;
     }
 }
 
@@ -444,7 +436,7 @@ TEST_F(MmrfEtV9SectionTest, LutAndPrfFormKeysLieAtTheirOffsets) {
     }
     ASSERT_TRUE(Read(calData, 0x21, 1)) << fault_.detail;
     const std::vector<uint8_t>& type5 = lists_[5].at(0);
-    EXPECT_EQ(At<int16_t>(type5, 528), -50);                   // LUT 0, sub-band 0
+    EXPECT_EQ(At<int16_t>(type5, 528), -50);                    // LUT 0, sub-band 0
     EXPECT_EQ(At<int16_t>(type5, 528 + (5 * 3 + 2) * 2), -25);  // LUT 2, sub-band 5
 
     // Type 9: the PRF count at 92, the temperature flag at 93.

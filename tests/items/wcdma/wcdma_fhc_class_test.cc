@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/wcdma/wcdma_agc_class.h"
@@ -121,6 +123,34 @@ class WcdmaFhcTest : public WcdmaApcTest {
         return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
                                                   : driver_testing::g_statuses.back();
     }
+    // The evaluation rows of the mid channel's level steps (no detector report) show the
+    // phone's correction in their last column and judge the power plus it against the target.
+    void ExpectLevelRowsCorrectedBy(const std::vector<std::string>& lines, double correctionDb) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%.2f", correctionDb);
+        size_t levelRows = 0;
+        for (const std::string& line : lines) {
+            std::vector<std::string> f;
+            std::string field;
+            for (char ch : line + ",") {
+                if (ch == ',' || ch == '(') {
+                    f.push_back(field);
+                    field.clear();
+                } else if (ch != ' ' && ch != ')') {
+                    field += ch;
+                }
+            }
+            if (line.rfind(" ", 0) != 0 || f.size() != 15 || f[3] != std::to_string(MidUarfcn(1)) ||
+                f[9] != "-1") {
+                continue;
+            }
+            ++levelRows;
+            EXPECT_EQ(f[14], shown) << line;
+            const double target = Target(1, std::stoi(f[6]), std::stoi(f[4]));
+            EXPECT_NEAR(std::stod(f[11]), std::stod(f[10]) + correctionDb - target, 0.011) << line;
+        }
+        EXPECT_EQ(levelRows, 8u) << "one row per level";
+    }
 };
 
 TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
@@ -172,7 +202,11 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
             EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 0u);
             continue;
         }
+        testing_support::CapturedLog log;
         ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
+        if (c.backoffDb > 0.0) {
+            ExpectLevelRowsCorrectedBy(log.TextsOf(id_), c.backoffDb);
+        }
         EXPECT_EQ(
             quorsim::journal::Count(
                 c.extended ? "QUOR_3Grf_FHC_StartEx_r" : "QUOR_3Grf_FHC_NoWaitResult_r", Id()),

@@ -528,6 +528,15 @@ TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
     EXPECT_EQ(std::stoi(rows[11][8]) - std::stoi(rows[12][8]), 16);
     EXPECT_EQ(last[11], "0.00");
     EXPECT_EQ(last[13], std::to_string(tx->Levels(0).levels[7].paGain));
+    // Each approach point's difference from the level's target, and its result: that
+    // difference in gain codes on top of the point's own gain.
+    for (int r = 10; r < 13; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(std::stod(rows[r][11]), std::stod(rows[r][10]) - Target(1, 0, 24), 0.011);
+        // Cut toward zero from a difference shown with two decimals.
+        EXPECT_NEAR(std::stoi(rows[r][13]),
+                    std::stod(rows[r][11]) * 32.0 + std::stoi(rows[r][8]) - 0.5, 0.7);
+    }
     // A sub-band's rows (frequency step 0): every coupler and level step once, with a
     // compensation only at the coupler step of the middle mode (COUPLER_LOSS_CAL_MODE's
     // default) and at each mode's first level; -999 in the others.
