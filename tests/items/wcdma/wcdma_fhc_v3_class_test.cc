@@ -108,6 +108,16 @@ struct FhcV3 {
 
 class WcdmaFhcV3Test : public wcdma_fhc_testing::WcdmaFhcGenerationTest<FhcV3> {
   protected:
+    // A phone without the PGA paths (no fix-gain steps) whose top level is approached from
+    // three gains 0.5 dB apart.
+    void UseTheTopLevelApproached() {
+        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+        phone.calibrationItems[17] = 0x5;
+        DescribePhone(phone);
+        UseTexts(
+            "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
+            "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    }
     // The levels' output at the mid channel by the truth, against their targets; level 0
     // moves by the PGA paths' difference when they are calibrated.
     void ExpectLevelsOnTarget(const WcdmaPaOctLevelData& levels, double tolerance,
@@ -355,13 +365,7 @@ TEST_F(WcdmaFhcV3Test, TheMultiPortFormFindsWhatOnePortFindsInAPassPerRxPort) {
 }
 
 TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtThreeGains) {
-    // Without the PGA paths: no fix-gain steps.
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.calibrationItems[17] = 0x5;
-    DescribePhone(phone);
-    UseTexts(
-        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
-        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    UseTheTopLevelApproached();
     auto rx = MakeRx();
     auto tx = MakeTx();
     CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
@@ -409,12 +413,7 @@ TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtT
 // point (the shortfall's codes, not a jump to the end of the code range), and the level, still
 // short of its target, fails the band.
 TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLevel) {
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.calibrationItems[17] = 0x5;
-    DescribePhone(phone);
-    UseTexts(
-        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
-        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    UseTheTopLevelApproached();
     const double target = Target(1, 0, 24);
     const double mid = UplinkMHz(1, MidUarfcn(1));
     // The top level starts 3 dB (96 codes) above the code that gives its target, far below
@@ -442,12 +441,7 @@ TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLe
 // difference, back-off, result, baseband gain), the approached level once more at its target;
 // only the approach points' plan lines name their PA section.
 TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.calibrationItems[17] = 0x5;
-    DescribePhone(phone);
-    UseTexts(
-        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
-        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    UseTheTopLevelApproached();
     auto rx = MakeRx();
     auto tx = MakeTx();
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
