@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,23 +126,28 @@ class WcdmaFhcTest : public WcdmaApcTest {
     }
     // The evaluation rows of the mid channel's level steps (no detector report) show the
     // phone's correction in their last column and judge the power plus it against the target.
+    // The fields of an evaluation row (blanks and the TPC index's brackets taken off), none for
+    // another line.
+    static std::vector<std::string> RowFields(const std::string& line) {
+        std::vector<std::string> f;
+        std::string field;
+        for (char ch : line + ",") {
+            if (ch == ',' || ch == '(') {
+                f.push_back(field);
+                field.clear();
+            } else if (ch != ' ' && ch != ')') {
+                field += ch;
+            }
+        }
+        return line.rfind(" ", 0) == 0 && f.size() == 15 ? f : std::vector<std::string>{};
+    }
     void ExpectLevelRowsCorrectedBy(const std::vector<std::string>& lines, double correctionDb) {
         char shown[16];
         std::snprintf(shown, sizeof shown, "%.2f", correctionDb);
         size_t levelRows = 0;
         for (const std::string& line : lines) {
-            std::vector<std::string> f;
-            std::string field;
-            for (char ch : line + ",") {
-                if (ch == ',' || ch == '(') {
-                    f.push_back(field);
-                    field.clear();
-                } else if (ch != ' ' && ch != ')') {
-                    field += ch;
-                }
-            }
-            if (line.rfind(" ", 0) != 0 || f.size() != 15 || f[3] != std::to_string(MidUarfcn(1)) ||
-                f[9] != "-1") {
+            const std::vector<std::string> f = RowFields(line);
+            if (f.empty() || f[3] != std::to_string(MidUarfcn(1)) || f[9] != "-1") {
                 continue;
             }
             ++levelRows;
@@ -218,6 +224,58 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         }
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+// The high mode's four levels approached from three gains on a phone that backs its sweep off:
+// the mode's reference is its first level's interpolated target plus the phone's correction, so
+// every sub-band row of the mode's levels differs from that target by its power alone.
+TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
+    ApcCfg setup;
+    setup.extra = std::string(kRxCfg) +
+                  "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=4\n"
+                  "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n";
+    UseSetup(setup);
+    // The levels start on their targets.
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.wcdma.bands[1].fhcBasebandBackoffDb = 0.25;
+    quorsim::truth::Set(Id(), truth);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    // On the mid channel an approached level's row at its interpolated target repeats the
+    // power step of its last approach point; the first such row of a mode gives its target.
+    std::map<std::string, double> reference;
+    std::string midStep;
+    std::string lastStep;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = RowFields(line);
+        if (f.empty() || f[3] != std::to_string(MidUarfcn(1))) {
+            continue;
+        }
+        if (f[9] == "-1" && f[2] == lastStep && reference.count(f[6]) == 0) {
+            EXPECT_EQ(f[11], "0.00") << line;
+            reference[f[6]] = std::stod(f[10]);
+            midStep = f[1];
+        }
+        lastStep = f[2];
+    }
+    ASSERT_EQ(reference.size(), 1u) << "the high mode's first level only is approached";
+    ASSERT_EQ(reference.count("0"), 1u);
+    size_t subbandRows = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = RowFields(line);
+        if (f.empty() || f[1] == midStep || f[9] != "-1" || reference.count(f[6]) == 0) {
+            continue;
+        }
+        ++subbandRows;
+        EXPECT_EQ(f[14], "0.25") << line;
+        EXPECT_NEAR(std::stod(f[10]) - std::stod(f[11]), reference[f[6]], 0.011) << line;
+    }
+    EXPECT_GT(subbandRows, 0u);
 }
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
