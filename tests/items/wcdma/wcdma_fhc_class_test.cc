@@ -372,6 +372,57 @@ TEST_F(WcdmaFhcTest, TheElnaFormSendsTheRequestItBuildsAndFindsTheSameTruth) {
     EXPECT_EQ(elna.reservedAfterDetector, 0);
 }
 
+// The fixed fields of the phone's sweep request, each set to a value of its own, at their places
+// in the request: the phone and instrument settings, then those of the run's instrument type;
+// a flag is set by 1 only.
+TEST_F(WcdmaFhcTest, TheRequestsFixedFieldsCarryTheirSettings) {
+    const std::string name = platform::VANTIX_Common_GetInstrumentTypeName(Id(), 0);
+    struct Flags {
+        int initTx, readyTx, initCondition;
+        int expected[3];
+    };
+    for (const Flags& flags : {Flags{1, 2, 1, {1, 0, 1}}, Flags{2, 1, 3, {0, 1, 0}}}) {
+        SCOPED_TRACE(flags.initTx);
+        TearDown();
+        SetUp();
+        ApcCfg setup;
+        setup.extra = std::string(kRxCfg) + "[WCDMA FHC Factory Settings]\nPWR_CTRL_MODE=3\n" +
+                      "INIT_TX_ONOFF=" + std::to_string(flags.initTx) +
+                      "\nREADY_TX_ONOFF=" + std::to_string(flags.readyTx) +
+                      "\nINIT_PA_MODE=2\nREADY_PA_MODE=1\nINIT_PA_GAIN=300\n"
+                      "READY_PA_GAIN=301\nINIT_VGA_DAC_TPC_IDX=302\nREADY_VGA_DAC_TPC_IDX=303\n"
+                      "ODD_RECORD=7\nINIT_CONDITION_FOR_" +
+                      name + "=" + std::to_string(flags.initCondition) + "\nSTEP_DURATION_FOR_" +
+                      name + "=21\nREADY_DURATION_FOR_" + name + "=22\nRETUNE_DURATION_FOR_" +
+                      name + "=23\nGAIN_STABLE_TIME_FOR_" + name + "=24\nMAX_VGA_DAC_FOR_" + name +
+                      "=1001\nMIN_VGA_DAC_FOR_" + name + "=1002\nJUMP_VGA_DAC_FOR_" + name +
+                      "=1003\n";
+        UseSetup(setup);
+        CWcdmaAgcClass rx(handle_, id_, true);
+        CWcdmaApcClass tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        const WcdmaFhcExtendedRequest request = fhc.Plan().at(0).ExtendedRequest();
+        uint8_t bytes[sizeof request.general];
+        std::memcpy(bytes, &request.general, sizeof bytes);
+        const auto u16 = [&](size_t at) {
+            return static_cast<int>(bytes[at] | bytes[at + 1] << 8);
+        };
+        EXPECT_EQ(bytes[0], 1);
+        EXPECT_EQ(bytes[5], 3);
+        EXPECT_EQ((std::vector<int>{bytes[186], bytes[187], bytes[188], bytes[189]}),
+                  (std::vector<int>{flags.expected[0], flags.expected[1], 2, 1}));
+        EXPECT_EQ((std::vector<int>{u16(190), u16(192), u16(194), u16(196)}),
+                  (std::vector<int>{300, 301, 302, 303}));
+        EXPECT_EQ(bytes[199], 1);
+        EXPECT_EQ((std::vector<int>{bytes[202], bytes[203], bytes[204], bytes[205], bytes[206]}),
+                  (std::vector<int>{flags.expected[2], 21, 22, 23, 24}));
+        EXPECT_EQ((std::vector<int>{u16(208), u16(210), u16(212)}),
+                  (std::vector<int>{1001, 1002, 1003}));
+        EXPECT_EQ(bytes[218], 7);
+    }
+}
+
 TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports) {
     // A diversity port the instrument compensates on its own port.
     quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, 6.0}});
