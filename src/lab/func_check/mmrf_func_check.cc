@@ -549,6 +549,10 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
     tc.spurBitMap = bits("Spur Test Bit Map");
     tc.currentBitMap = bits("Current Test Bit Map");
     tc.manualMode = bits("Manual Mode");
+    if (tc.currentBitMap != 0 && !PowerSupplySelected()) {
+        CfgError(func_check::FormatLine("cfg [%s] %s = 1, but no PSU is selected", s.c_str(),
+                                        "Current Test Bit Map"));
+    }
     m_testCases.push_back(tc);
     const uint32_t p = static_cast<uint32_t>(m_testCases.size() - 1);
     if (!func_check::ScsToIndex(tc.ulScsKhz)) {
