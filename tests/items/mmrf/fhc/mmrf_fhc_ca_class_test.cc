@@ -501,6 +501,25 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
     EXPECT_EQ(LinesWith("retryNo(1) Retry route count (" + std::to_string(routeUnits) + ")"), 1u);
     EXPECT_EQ(LinesWith("retryNo(1), Check status(PASS)"), 1u);
     EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 0u);
+    // The retry round's stage lines, each once and in this order.
+    const std::vector<std::string> stages = {
+        "=== Arrange plan for retry Start, retryNo(1) ===",
+        "=== Arrange plan for retry End, retryNo(1) ===",
+        "=== Execute plan for retry Start, retryNo(1) ===",
+        "=== Execute plan for retry End, retryNo(1) ===",
+        "=== Evaluate for retry Start, retryNo(1) ===",
+        "=== Evaluate for retry End, retryNo(1) ===",
+        "=== Check for retry Start, retryNo(1) ===",
+        "=== Check for retry End, retryNo(1), Check status(PASS) ==="};
+    std::vector<std::string> seen;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const std::string& stage : stages) {
+            if (line.find(stage) != std::string::npos) {
+                seen.push_back(stage);
+            }
+        }
+    }
+    EXPECT_EQ(seen, stages);
     // The retry's plan holds the Tx route only.
     ASSERT_FALSE(driver.Plan().rounds.empty());
     for (const ArrangementRound& round : driver.Plan().rounds) {
