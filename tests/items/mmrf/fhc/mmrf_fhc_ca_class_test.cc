@@ -1131,6 +1131,33 @@ TEST_P(MmrfFhcCaClassWexa1NoiseTest, AWexa1PhoneIsCalibratedOnItsTruthAndHoldsTh
 
 INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassWexa1NoiseTest, ::testing::Values(0.0, 0.05));
 
+// A second run over the tables the first wrote: the phone transmits through its PD-gear tables
+// (each mid-channel PD step read through its own gear's coupler loss) and the run starts from
+// the same tables, dumped from the first run as its initial values; it lands on the truth again
+// on the lossy, compensated cable with measurement noise.
+TEST_F(MmrfFhcCaClassWexa1Test, ASecondRunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+        ASSERT_NO_FATAL_FAILURE(ExpectWexa1Truth(first, 5 * sigma.powerDb + kLsb));
+        const std::string path = folder.File("written.ini");
+        std::remove(path.c_str());
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_TRUE(first.Handler()->DumpCalibrationData(ini.get(), 0x303));
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 2u);
+    ExpectWexa1Truth(second, 2 * (5 * sigma.powerDb + kLsb));
+    ExpectRxTruth(second, 2 * (5 * sigma.rxLevelDb + 2 * kLsb));
+}
+
 // The PA of the route's lowest section gives 15 dB more than its initial table expects: that
 // step's power difference is beyond the run's limits, the run fails and writes nothing.
 TEST_F(MmrfFhcCaClassWexa1Test, ASectionFarOffItsInitialGainFailsTheRun) {
