@@ -168,24 +168,34 @@ TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
     }
 }
 
-// A result table too short for a sub-band frequency fails 3000 with its own line: the PA row's
-// text has no comma before freqIdx, the coupler row's has one.
+// A result table too short for a sub-band frequency (the third, position 2) or without the
+// PA mode's row fails 3000 with its own line: the PA row's freqIdx text has no comma before
+// freqIdx, the coupler row's has one. A row of exactly two values is one too short.
 TEST(TxEvaluation, ASubbandRowTooShortFailsWithItsOwnText) {
     struct Case {
         bool paRow;
+        int rowLength;  // -1: no rows at all
         const char* line;
     };
     const Case cases[] = {
-        {true, "m_pa_sub_compensate_value array size is invalid freqIdx = 2 >= 1"},
-        {false, "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 1"},
+        {true, 1, "m_pa_sub_compensate_value array size is invalid freqIdx = 2 >= 1"},
+        {true, 2, "m_pa_sub_compensate_value array size is invalid freqIdx = 2 >= 2"},
+        {false, 1, "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 1"},
+        {false, 2, "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 2"},
+        {true, -1, "m_pa_sub_compensate_value array size is invalid, stepIdx = 0 >= 0"},
+        {false, -1, "m_cpl_sub_compensate_value array size is invalid, stepIdx = 0 >= 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Sources sources;
         CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
         TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
-        (c.paRow ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value)[0].resize(
-            1);
+        auto& rows = c.paRow ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value;
+        if (c.rowLength < 0) {
+            rows.clear();
+        } else {
+            rows[0].resize(static_cast<size_t>(c.rowLength));
+        }
         testing_support::CapturedLog log;
         EXPECT_EQ(
             CodeOf([&] {
