@@ -15,6 +15,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/tx_route_round.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
@@ -362,6 +363,34 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         EXPECT_EQ(after.m_cpl_sub_compensate_value, before.m_cpl_sub_compensate_value);
         EXPECT_EQ(after.m_pa_sub_compensate_value, before.m_pa_sub_compensate_value);
         sources = kept;
+    }
+}
+
+// Sub-band rows without room for the first sub-band frequency (position 0) fail 3000 with
+// their own lines: the PA row's text has no comma before freqIdx, the coupler row's has one.
+TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport report = Measure();
+    for (const bool paRows : {true, false}) {
+        SCOPED_TRACE(paRows);
+        CTxCalibrationDataUnit unit = MakeUnit();
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        for (auto& row :
+             paRows ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value) {
+            row.clear();
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:freqIdx");
+        const std::vector<std::string> lines = log.TextsOf(0);
+        const std::string line =
+            paRows ? "m_pa_sub_compensate_value array size is invalid freqIdx = 0 >= 0"
+                   : "m_cpl_sub_compensate_value array size is invalid, freqIdx = 0 >= 0";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     }
 }
 
