@@ -241,12 +241,8 @@ TEST_F(PerCommandTest, TheSetRequestHoldsEachFieldAtItsOffset) {
     const std::vector<std::vector<uint8_t>> requests =
         quorsim::mmrf_caldata::TrxWriteRequests(0, false);
     ASSERT_EQ(requests.size(), 5u) << "Tx, Rx base, LMHB, CB, then the marker";
-    const auto u16 = [](const std::vector<uint8_t>& r, size_t at) {
-        return static_cast<unsigned>(r[at] | r[at + 1] << 8);
-    };
-    const auto u32 = [&](const std::vector<uint8_t>& r, size_t at) {
-        return u16(r, at) | u16(r, at + 2) << 16;
-    };
+    const auto u16 = fhc_testing::U16At;
+    const auto u32 = fhc_testing::U32At;
     for (const std::vector<uint8_t>& r : requests) {
         ASSERT_EQ(r.size(), 178012u);
         EXPECT_EQ(u32(r, 0), 0u) << "LTE";

@@ -234,12 +234,8 @@ TEST_F(V9rPerCommandTest, TheSetRequestHoldsEachFieldAtItsOffset) {
     const std::vector<std::vector<uint8_t>> requests =
         quorsim::mmrf_caldata::TrxWriteRequests(0, true);
     ASSERT_EQ(requests.size(), 3u) << "Tx, Rx base, then the marker";
-    const auto u16 = [](const std::vector<uint8_t>& r, size_t at) {
-        return static_cast<unsigned>(r[at] | r[at + 1] << 8);
-    };
-    const auto u32 = [&](const std::vector<uint8_t>& r, size_t at) {
-        return u16(r, at) | u16(r, at + 2) << 16;
-    };
+    const auto u16 = fhc_testing::U16At;
+    const auto u32 = fhc_testing::U32At;
     for (const std::vector<uint8_t>& r : requests) {
         ASSERT_EQ(r.size(), 119948u);
         EXPECT_EQ(u32(r, 0), 0u) << "LTE";
