@@ -520,6 +520,8 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
         }
     }
     EXPECT_EQ(seen, stages);
+    EXPECT_EQ(LinesWith("=== Execute plan for retry End, retryNo(0)"), 0u) << "the first run";
+    EXPECT_EQ(LinesWith("=== Evaluate for retry Start, retryNo(0)"), 0u);
     // The retry's plan holds the Tx route only.
     ASSERT_FALSE(driver.Plan().rounds.empty());
     for (const ArrangementRound& round : driver.Plan().rounds) {
