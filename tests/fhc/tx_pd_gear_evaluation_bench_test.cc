@@ -366,8 +366,9 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
     }
 }
 
-// Sub-band rows without room for the first sub-band frequency (position 0) fail 3000 with
-// their own lines: the PA row's text has no comma before freqIdx, the coupler row's has one.
+// Sub-band rows without room for the first sub-band frequency (position 0), or PA rows for two
+// of the three PA modes, fail 3000 with their own lines: the PA row's freqIdx text has no comma
+// before freqIdx, the coupler row's has one.
 TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
     sources.flags = {1, 1, 1, 1, 1};
     {
@@ -375,22 +376,38 @@ TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
         ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
     }
     const TxReport report = Measure();
-    for (const bool paRows : {true, false}) {
-        SCOPED_TRACE(paRows);
+    struct Case {
+        bool paRows;
+        int rows;  // -1: every row emptied
+        const char* detail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, -1, "Index out of range:freqIdx",
+         "m_pa_sub_compensate_value array size is invalid freqIdx = 0 >= 0"},
+        {false, -1, "Index out of range:freqIdx",
+         "m_cpl_sub_compensate_value array size is invalid, freqIdx = 0 >= 0"},
+        {true, 2, "Index out of range:stepIdx",
+         "m_pa_sub_compensate_value array size is invalid, stepIdx = 2 >= 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         CTxCalibrationDataUnit unit = MakeUnit();
         TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
-        for (auto& row :
-             paRows ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value) {
-            row.clear();
+        auto& rows =
+            c.paRows ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value;
+        if (c.rows < 0) {
+            for (auto& row : rows) {
+                row.clear();
+            }
+        } else {
+            rows.resize(static_cast<size_t>(c.rows));
         }
         testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
-        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:freqIdx");
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
         const std::vector<std::string> lines = log.TextsOf(0);
-        const std::string line =
-            paRows ? "m_pa_sub_compensate_value array size is invalid freqIdx = 0 >= 0"
-                   : "m_cpl_sub_compensate_value array size is invalid, freqIdx = 0 >= 0";
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
 
