@@ -251,6 +251,13 @@ struct TxTables {
     SubBand paGain[kTxBlockPaModes];
     SubBand detector[kTxBlockPaModes];
     std::uint32_t frequencyKhz[kTxBlockFrequencies] = {};  // the first block's
+    // PD-gear tables (V9r blocks): the detector reads through the coupler loss of the PD gear
+    // whose Prf lies nearest the step's power (`gearPrf`, 1/32 dBm, the phone's mid-channel
+    // PD steps in its order), with that gear's sub-band compensation.
+    bool pdGears = false;
+    std::int16_t gearCoupler[kTxBlockV9rCouplerLosses] = {};
+    std::vector<std::int16_t> gearPrf;
+    SubBand gearDetector[kTxBlockV9rPdGears];
 };
 
 int DefaultPaMode(int entry) {
@@ -299,6 +306,72 @@ TxTables TxTablesOfBlocks(const std::vector<Block>& blocks) {
     return tables;
 }
 
+// The Prf of each mid-channel PD step the phone's dynamic profile names (query 23, flag bit 0),
+// in its order: the PD gears of its PD-gear tables.
+std::vector<std::int16_t> MidPdGearPrf(int handle, int rat) {
+    const dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    std::vector<std::int16_t> prf;
+    for (const auto& info : RowsOf<MMTST_MRX_CAL_INFO_T>(ProfileList(profile.lists[rat & 1], 23))) {
+        for (const MMTST_MRX_CAL_ENTRY_T& entry : info.entries) {
+            if ((entry.flags & 1u) != 0 && prf.size() < kTxBlockV9rCouplerLosses) {
+                prf.push_back(static_cast<std::int16_t>(entry.value));
+            }
+        }
+    }
+    return prf;
+}
+
+// The Tx tables of a route's PD-gear blocks (V9r): PA levels and PA sub-bands as the V9
+// blocks, a coupler loss and a sub-band row per PD gear.
+TxTables TxTablesOfV9rBlocks(const std::vector<MmtstTxTpcV9rBlock>& blocks,
+                             std::vector<std::int16_t> gearPrf) {
+    TxTables tables;
+    if (blocks.empty()) {
+        return tables;
+    }
+    const MmtstTxTpcV9rBlock& first = blocks.front();
+    tables.stored = true;
+    tables.pdGears = true;
+    tables.gearPrf = std::move(gearPrf);
+    std::memcpy(tables.paLevel, first.paLevel, sizeof tables.paLevel);
+    for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        tables.table1Gain[e] = first.paLevel[e].paGain;
+    }
+    tables.paSectionUsed = first.paSectionUsed;
+    std::memcpy(tables.gearCoupler, first.couplerLoss, sizeof tables.gearCoupler);
+    std::memcpy(tables.frequencyKhz, first.frequencyKhz, sizeof tables.frequencyKhz);
+    for (const MmtstTxTpcV9rBlock& block : blocks) {
+        for (std::size_t pos = 0; pos < kTxBlockFrequencies; ++pos) {
+            if (block.frequencyKhz[pos] == 0) {
+                continue;
+            }
+            for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
+                tables.paGain[mode].Add(block.frequencyKhz[pos], block.mode[mode].paGain[pos]);
+            }
+            for (std::size_t gear = 0; gear < kTxBlockV9rPdGears; ++gear) {
+                tables.gearDetector[gear].Add(block.frequencyKhz[pos],
+                                              block.gear[gear].detector[pos]);
+            }
+        }
+    }
+    return tables;
+}
+
+// The PD gear a step at `prf` reads through: the nearest gear Prf, the first of a tie; without
+// a gear list the step's PA mode.
+std::size_t PdGearOf(const TxTables& tables, std::int16_t prf, int mode) {
+    if (tables.gearPrf.empty()) {
+        return static_cast<std::size_t>(mode);
+    }
+    std::size_t gear = 0;
+    for (std::size_t g = 1; g < tables.gearPrf.size(); ++g) {
+        if (std::abs(tables.gearPrf[g] - prf) < std::abs(tables.gearPrf[gear] - prf)) {
+            gear = g;
+        }
+    }
+    return gear;
+}
+
 TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
                     std::uint32_t bandwidthKhz) {
     const auto bandwidth =
@@ -312,7 +385,16 @@ TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
         store.TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz);
     const std::optional<StoredCalUnit> dynamicVcc =
         store.TxUnit(handle, rat, kCalDataVersionDynamicVcc, route.calIndex, index);
-    if (dynamicVcc && (!base || dynamicVcc->sequence > base->sequence)) {
+    const std::optional<StoredCalUnit> pdGear =
+        store.TxV9rUnit(handle, rat, route.calIndex, bandwidthKhz);
+    const auto later = [](const std::optional<StoredCalUnit>& a,
+                          const std::optional<StoredCalUnit>& b) {
+        return a && (!b || a->sequence > b->sequence);
+    };
+    if (later(pdGear, base) && later(pdGear, dynamicVcc)) {
+        return TxTablesOfV9rBlocks(BlocksOf<MmtstTxTpcV9rBlock>(pdGear), MidPdGearPrf(handle, rat));
+    }
+    if (later(dynamicVcc, base)) {
         return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9DymVccBlock>(dynamicVcc));
     }
     return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(base));
@@ -390,6 +472,7 @@ TxTables WithTasRecord(TxTables tables, const TasTxRecord& record) {
         tables.table1Gain[e] = record.paGain[e];
     }
     std::memcpy(tables.couplerLoss, record.couplerLoss, sizeof tables.couplerLoss);
+    tables.pdGears = false;  // the carkit record gives a coupler loss per PA mode
     for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
         tables.paGain[mode] = SubBand{};
         tables.detector[mode] = SubBand{};
@@ -476,11 +559,19 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
         route, prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) +
                    mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - tableGain - subBand +
                    tableGainDb);
-    const double coupler = tables.stored
-                               ? (tables.couplerLoss[mode] +
-                                  (subBands ? tables.detector[mode].At(frequencyKhz) : 0.0)) /
-                                     32.0
-                               : 0.0;
+    double coupler = 0.0;
+    if (tables.pdGears) {
+        const std::size_t gear =
+            std::min<std::size_t>(PdGearOf(tables, prf, mode), kTxBlockV9rCouplerLosses - 1);
+        const double subBand = subBands && gear < kTxBlockV9rPdGears
+                                   ? tables.gearDetector[gear].At(frequencyKhz)
+                                   : 0.0;
+        coupler = (tables.gearCoupler[gear] + subBand) / 32.0;
+    } else if (tables.stored) {
+        coupler =
+            (tables.couplerLoss[mode] + (subBands ? tables.detector[mode].At(frequencyKhz) : 0.0)) /
+            32.0;
+    }
     const double detectorDb =
         step.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz) - coupler;
     step.detector =

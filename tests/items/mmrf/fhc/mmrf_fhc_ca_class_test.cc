@@ -528,6 +528,27 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
     EXPECT_EQ(LinesWith("retryNo(1) Retry route count (" + std::to_string(routeUnits) + ")"), 1u);
     EXPECT_EQ(LinesWith("retryNo(1), Check status(PASS)"), 1u);
     EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 0u);
+    // The retry round's stage lines, each once and in this order.
+    const std::vector<std::string> stages = {
+        "=== Arrange plan for retry Start, retryNo(1) ===",
+        "=== Arrange plan for retry End, retryNo(1) ===",
+        "=== Execute plan for retry Start, retryNo(1) ===",
+        "=== Execute plan for retry End, retryNo(1) ===",
+        "=== Evaluate for retry Start, retryNo(1) ===",
+        "=== Evaluate for retry End, retryNo(1) ===",
+        "=== Check for retry Start, retryNo(1) ===",
+        "=== Check for retry End, retryNo(1), Check status(PASS) ==="};
+    std::vector<std::string> seen;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const std::string& stage : stages) {
+            if (line.find(stage) != std::string::npos) {
+                seen.push_back(stage);
+            }
+        }
+    }
+    EXPECT_EQ(seen, stages);
+    EXPECT_EQ(LinesWith("=== Execute plan for retry End, retryNo(0)"), 0u) << "the first run";
+    EXPECT_EQ(LinesWith("=== Evaluate for retry Start, retryNo(0)"), 0u);
     // The retry's plan holds the Tx route only.
     ASSERT_FALSE(driver.Plan().rounds.empty());
     for (const ArrangementRound& round : driver.Plan().rounds) {
@@ -1146,6 +1167,33 @@ TEST_P(MmrfFhcCaClassWexa1NoiseTest, AWexa1PhoneIsCalibratedOnItsTruthAndHoldsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassWexa1NoiseTest, ::testing::Values(0.0, 0.05));
+
+// A second run over the tables the first wrote: the phone transmits through its PD-gear tables
+// (each mid-channel PD step read through its own gear's coupler loss) and the run starts from
+// the same tables, dumped from the first run as its initial values; it lands on the truth again
+// on the lossy, compensated cable with measurement noise.
+TEST_F(MmrfFhcCaClassWexa1Test, ASecondRunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+        ASSERT_NO_FATAL_FAILURE(ExpectWexa1Truth(first, 5 * sigma.powerDb + kLsb));
+        const std::string path = folder.File("written.ini");
+        std::remove(path.c_str());
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_TRUE(first.Handler()->DumpCalibrationData(ini.get(), 0x303));
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 2u);
+    ExpectWexa1Truth(second, 2 * (5 * sigma.powerDb + kLsb));
+    ExpectRxTruth(second, 2 * (5 * sigma.rxLevelDb + 2 * kLsb));
+}
 
 // The PA of the route's lowest section gives 15 dB more than its initial table expects: that
 // step's power difference is beyond the run's limits, the run fails and writes nothing.
