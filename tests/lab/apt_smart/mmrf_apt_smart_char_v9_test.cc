@@ -293,6 +293,29 @@ class AptSmartCharTest : public apt_smart_testing::AptSmartPhoneTest {
 };
 
 // Step 1 of the configuration: the test lists, the phone's CIDs and the general flags.
+// The item logs its build as it is built, between two rules of 70 dashes, and its run's
+// summary names it "[MMRF APT]".
+TEST_F(AptSmartCharTest, TheItemLogsItsBuildAndNamesItselfInTheSummary) {
+    mmrf_testing::g_lines.clear();
+    CMmrfAptSmartCharV9& item = Item();
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    const std::string rule(70, '-');
+    const auto endsWith = [&](size_t i, const std::string& text) {
+        return i < lines.size() && lines[i].size() >= text.size() &&
+               lines[i].compare(lines[i].size() - text.size(), text.size(), text) == 0;
+    };
+    size_t build = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("This build APT SmartChar was compiled at ") != std::string::npos) {
+            build = i;
+        }
+    }
+    ASSERT_LT(build, lines.size());
+    EXPECT_TRUE(build > 0 && endsWith(build - 1, " " + rule));
+    EXPECT_TRUE(endsWith(build + 1, " " + rule));
+    EXPECT_STREQ(item.GetDisplayName(), "[MMRF APT]");
+}
+
 TEST_F(AptSmartCharTest, GeneralSettingsFollowTheCidsThePhoneHas) {
     CMmrfAptSmartCharV9& item = Item();
     ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0);
