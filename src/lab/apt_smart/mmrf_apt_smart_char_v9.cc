@@ -99,6 +99,12 @@ CMmrfAptSmartCharV9::CMmrfAptSmartCharV9(IItemHandle* owner, uint32_t handleId, 
       m_bandWord(ratSel == 0 ? "BAND" : "n"),
       m_paBlankTable(std::make_unique<PaCwInfo[]>(kPaBlankTable)) {
     LogSmartCharBuild(handleId, "APT SmartChar");
+    ICommonInterface::m_startBanner =
+        ratSel == 0 ? "-------------- MMRF LTE APT SMART CHAR V9 start --------------"
+                    : "-------------- MMRF NR APT SMART CHAR V9 start --------------";
+    ICommonInterface::m_endBanner =
+        ratSel == 0 ? "--------------- MMRF LTE APT SMART CHAR V9 end ---------------"
+                    : "--------------- MMRF NR APT SMART CHAR V9 end ---------------";
     ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5320);
     ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5321);
     ICommonInterface::m_displayName = "[MMRF APT]";

@@ -179,7 +179,6 @@ void CMmrfAptSmartCharV9::ForEachEnabledSubCase(Visit visit) {
 void CMmrfAptSmartCharV9::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", "CMmrfAptSmartCharV9::StartCalibration");
-    Log(id, "-------------- MMRF %s APT SMART CHAR V9 start --------------", m_ratName);
     try {
         if (m_flags.paBiasSearch) {
             Log(id, "==== PA bias search ====");
@@ -194,7 +193,6 @@ void CMmrfAptSmartCharV9::StartCalibration() {
     } catch (...) {
         FailWith(3000, "%s: unexpected failure", "CMmrfAptSmartCharV9::StartCalibration");
     }
-    Log(id, "--------------- MMRF %s APT SMART CHAR V9 end ---------------", m_ratName);
 }
 
 void CMmrfAptSmartCharV9::RunStage(int stage,

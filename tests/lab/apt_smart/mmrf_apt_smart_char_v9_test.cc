@@ -316,6 +316,37 @@ TEST_F(AptSmartCharTest, TheItemLogsItsBuildAndNamesItselfInTheSummary) {
     EXPECT_STREQ(item.GetDisplayName(), "[MMRF APT]");
 }
 
+// Each RAT's item opens its run with its own start banner.
+TEST_F(AptSmartCharTest, EachRatOpensItsRunWithItsBanner) {
+    UseNrBand78();
+    for (const auto& [ratSel, banner] :
+         {std::pair<uint8_t, const char*>{0,
+                                          "-------------- MMRF LTE APT SMART CHAR V9 start "
+                                          "--------------"},
+          std::pair<uint8_t, const char*>{1,
+                                          "-------------- MMRF NR APT SMART CHAR V9 start "
+                                          "--------------"}}) {
+        SCOPED_TRACE(banner);
+        mmrf_testing::g_lines.clear();
+        CMmrfAptSmartCharV9 item(Handle(), Id(), ratSel, AptSearchFlags{true, false});
+        item.SetLabRunSettings(labRun_);
+        // How far the run gets on this phone does not matter here: the banner opens it.
+        try {
+            item.RunCalibration(false);
+        } catch (...) {
+        }
+        size_t found = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const std::string text = banner;
+            found += line.size() >= text.size() &&
+                             line.compare(line.size() - text.size(), text.size(), text) == 0
+                         ? 1
+                         : 0;
+        }
+        EXPECT_EQ(found, 1u);
+    }
+}
+
 TEST_F(AptSmartCharTest, GeneralSettingsFollowTheCidsThePhoneHas) {
     CMmrfAptSmartCharV9& item = Item();
     ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0);
