@@ -319,6 +319,11 @@ TEST_F(AptSmartCharTest, TheItemLogsItsBuildAndNamesItselfInTheSummary) {
 // Each RAT's item opens its run with its own start banner.
 TEST_F(AptSmartCharTest, EachRatOpensItsRunWithItsBanner) {
     UseNrBand78();
+    // The per-CID report files go beside the calibration result, in the test's folder.
+    const std::wstring cal = folder_.WideFile("banner.cal");
+    S_START_CONFIG start{};
+    start.calResultPath = cal.c_str();
+    handle_->StartConfig().Assign(start);
     for (const auto& [ratSel, banner] :
          {std::pair<uint8_t, const char*>{0,
                                           "-------------- MMRF LTE APT SMART CHAR V9 start "
