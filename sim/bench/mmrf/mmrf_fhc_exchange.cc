@@ -18,6 +18,7 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
+#include "quorsim/etdpd.h"
 
 namespace quorsim {
 namespace {
@@ -542,10 +543,11 @@ std::uint16_t MrxDetector(const MmrfTxRouteTruth& route, const MmrfFhcMultiCplTx
 }
 
 // `table`: the PA table the step runs on (1: APT2's second table, which adds
-// apt2Table1GainDb).
+// apt2Table1GainDb); `biasGainDb`: what the PA gains more at the bias it runs at (the ET/DPD
+// room's PA-bias candidate, quorsim/etdpd.h).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
                     std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
-                    double temperatureC, int table = 0) {
+                    double temperatureC, int table = 0, double biasGainDb = 0.0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
     const double tableGainDb = table == 1 ? route.apt2Table1GainDb : 0.0;
     const double tableGain =
@@ -558,7 +560,7 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     step.outputDbm = mmrf_truth::CompressedTxDbm(
         route, prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) +
                    mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - tableGain - subBand +
-                   tableGainDb);
+                   tableGainDb + biasGainDb);
     double coupler = 0.0;
     if (tables.pdGears) {
         const std::size_t gear =
@@ -672,7 +674,8 @@ class PhoneRun {
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
                        element.prf[s], element.bandwidthKhz, element.frequencyKhz,
-                       PhoneTemperatureC(m_truth), table);
+                       PhoneTemperatureC(m_truth), table,
+                       BiasGainOf(*route, element.frequencyKhz, element.prf[s]));
             m_round.outputDbm[index] = output.outputDbm;
             if (s < kReported) {
                 report->detector[s] = output.detector;
@@ -838,7 +841,8 @@ class PhoneRun {
             }
             TxStepOutput output =
                 TxStep(route->second, tables, entry, block.prf[j][s], bandwidthKhz,
-                       block.frequencyKhz[j], PhoneTemperatureC(m_truth));
+                       block.frequencyKhz[j], PhoneTemperatureC(m_truth), 0,
+                       BiasGainOf(*route, block.frequencyKhz[j], block.prf[j][s]));
             if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
                 output.detector = MrxDetector(route->second, block, j, StepPaMode(tables, entry),
                                               output.outputDbm);
@@ -1048,6 +1052,14 @@ class PhoneRun {
         return MmrfRxReport(
             route, antennaDbm, path, mode, nvIndex, frequencyKhz, PhoneTemperatureC(m_truth),
             [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, 0);
+    }
+
+    // What the route's PA gains more at its bias for a step at f kHz and Prf (1/32 dBm).
+    template <typename Entry>
+    double BiasGainOf(const Entry& route, std::uint32_t frequencyKhz, std::int16_t prf) const {
+        return etdpd::BiasGainDb(m_handle,
+                                 m_round.rat == 1 ? etdpd::EtRat::kNr : etdpd::EtRat::kLte,
+                                 route.first.second, route.second.band, frequencyKhz, prf / 32.0);
     }
 
     Bench& m_bench;
@@ -1629,6 +1641,21 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
 
 namespace {
 
+// What the PA of a tone's route gains more at its bias: the route is found by its truth in the
+// phone's (its RAT and key); none for a route the truth does not hold.
+double ToneBiasGainDb(const PhoneTruth& truth, int handle, const MmrfTxRouteTruth& route,
+                      std::uint32_t frequencyKhz, std::int16_t prf) {
+    for (const auto& [key, held] : truth.mmrf.tx) {
+        if (held.band == route.band && held.calIndex == route.calIndex &&
+            held.lowKhz == route.lowKhz && held.highKhz == route.highKhz) {
+            return etdpd::BiasGainDb(handle,
+                                     key.first == 1 ? etdpd::EtRat::kNr : etdpd::EtRat::kLte,
+                                     key.second, route.band, frequencyKhz, prf / 32.0);
+        }
+    }
+    return 0.0;
+}
+
 // A test-mode tone on the tables the phone holds: the held PA level whose PRF lies nearest the
 // power, sub-band compensations included.
 MmrfHeldTone HeldToneOn(const TxTables& tables, int handle, const MmrfTxRouteTruth& route,
@@ -1642,9 +1669,11 @@ MmrfHeldTone HeldToneOn(const TxTables& tables, int handle, const MmrfTxRouteTru
         }
     }
     const auto prf = static_cast<std::int16_t>(std::lround(32.0 * powerDbm));
-    const double temperatureC = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const double temperatureC = PhoneTemperatureC(truth);
     const TxStepOutput step =
-        TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC);
+        TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC, 0,
+               ToneBiasGainDb(truth, handle, route, frequencyKhz, prf));
     return {step.outputDbm, StepPaMode(tables, entry), tables.stored};
 }
 
@@ -1662,6 +1691,23 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
                             double powerDbm) {
     return HeldToneOn(TxTablesOf(handle, rat, route, TonesTablesKhz(route, bandwidthKhz)), handle,
                       route, bandwidthKhz, frequencyKhz, powerDbm);
+}
+
+std::optional<double> CalibratedTxDbm(int handle, int rat, std::uint16_t route,
+                                      std::uint32_t frequencyKhz, double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({rat, route});
+    if (found == truth.mmrf.tx.end()) {
+        return std::nullopt;
+    }
+    const std::uint32_t bandwidthKhz =
+        found->second.bandwidthsKhz.empty() ? 0 : found->second.bandwidthsKhz.front();
+    const MmrfHeldTone tone =
+        MmrfHeldToneOf(handle, rat, found->second, bandwidthKhz, frequencyKhz, powerDbm);
+    if (!tone.fromTables) {
+        return std::nullopt;
+    }
+    return tone.outputDbm;
 }
 
 namespace mmrf_fhc {

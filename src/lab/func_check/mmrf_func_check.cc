@@ -585,7 +585,7 @@ bool CMmrfFuncCheck::NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t sc
     const uint8_t bwIdx = func_check::NrBandwidthToIndex(cbwMhz);
     const uint8_t scsIdx = func_check::ScsToIndex(scsKhz).value_or(0xFF);
     if (bwIdx >= func_check::kNrBandwidths || scsIdx >= 3 ||
-        !smart_char::IsNrToolSpecSupported(GetHandleId(), band, bwIdx, scsIdx)) {
+        !smart_char::IsToolSpecBandwidthSupported(GetHandleId(), band, bwIdx, scsIdx)) {
         return false;
     }
     const bool noQuarter = band == 41 || band == 48 || band == 77 || band == 78 || band == 79;
