@@ -927,16 +927,33 @@ void CCalBaseDataHandler::GetTrxRfTuningData(const MmrfTuningGetRequest& request
                 set.m_pa_section_used1 = record.paSectionUsed;
                 set.m_pa_mode_used = record.paModeUsed;
                 tx->m_freqKhzList = LeadingFrequencies(record.subbandFrequencyKhz);
-                set.m_pa_level_handle.resize(kTuningPaLevels);
-                for (size_t h = 0; h < kTuningPaLevels; ++h) {
+                // The levels past the sections in use, and the level indexes past the PA modes
+                // in use, are no part of the table: its blocks carry exactly what the record
+                // names.
+                set.m_pa_level_handle.resize(
+                    std::min<size_t>(record.paSectionUsed, kTuningPaLevels));
+                for (size_t h = 0; h < set.m_pa_level_handle.size(); ++h) {
                     TxPaLevel& level = set.m_pa_level_handle[h];
                     level.paMode = record.paModeIndex[h];
                     level.dcdcLevel = record.dcdcLevel[h];
                     level.qam256Usage = record.qam256Used[h];
                     level.prf = record.prf[h];
                 }
-                set.m_pa_level_idx.assign(record.paLevelIndex,
-                                          record.paLevelIndex + kTuningPaLevelIndexes);
+                // The dynamic-VCC form of the same levels, both tables alike, as a file's
+                // read keeps them: the evaluation reads them in either form.
+                set.m_pa_level_handle_v9_dym_vcc.clear();
+                for (const TxPaLevel& plain : set.m_pa_level_handle) {
+                    TxPaLevelDymVcc level{};
+                    level.paMode = plain.paMode;
+                    level.dcdcLevel[0] = level.dcdcLevel[1] = plain.dcdcLevel;
+                    level.qam256Usage[0] = level.qam256Usage[1] = plain.qam256Usage;
+                    level.prf = plain.prf;
+                    set.m_pa_level_handle_v9_dym_vcc.push_back(level);
+                }
+                set.m_pa_level_idx.assign(
+                    record.paLevelIndex,
+                    record.paLevelIndex +
+                        std::min<size_t>(record.paModeUsed, kTuningPaLevelIndexes));
             } else if (request.trxType == 1 && unit->m_calDataType == CAL_DATA_RX_TYPE1) {
                 MmrfRxTuningRecord record{};
                 std::memcpy(&record, confirm->record[i], kRxTuningRecordBytesUsed);

@@ -6,6 +6,7 @@
 #include "fhc/fhc_execution_config_rows.h"
 #include "fhc/round_confirm_v8.h"
 #include "fhc/step_timer.h"
+#include "foundation/common/reading_range.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -23,6 +24,7 @@ constexpr const char kFetchInstrumentV8[] =
     "QUORCalibrationLibrary::CCalibrationCmdExecutor::FetchInstrumentV8";
 constexpr int32_t kDutCommandFailed = 4001;
 constexpr int32_t kFetchFailed = 5002;
+constexpr int32_t kInstrumentReadingFailed = 5011;
 
 IRfPortOwner* PortOwnerOf(IItemHandle& handle) {
     return dynamic_cast<IRfPortOwner*>(&handle);
@@ -318,6 +320,15 @@ void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instructio
         LogError(m_handleId, "%s() the instrument answered %u results for %u steps, failed.",
                  kFetchInstrumentV8, result.count, static_cast<unsigned>(results->size()));
         Raise(kFetchFailed, kFetchInstrumentV8);
+    }
+    // Each Tx power is a number a transmitter gives before a gain or a code is computed from it.
+    for (const FhcResultItem& item : *results) {
+        if (item.kind == kFhcStepTx && !ReadingWithin(item.measuredDbm, kTxPowerReadingDbm)) {
+            const std::string detail = ReadingOutOfRangeDetail(
+                "VANTIX_EN_FHC_FetchResult_r", item.measuredDbm, kTxPowerReadingDbm);
+            LogError(m_handleId, "%s", detail.c_str());
+            Raise(kInstrumentReadingFailed, detail);
+        }
     }
     Log(m_handleId, "[Instrument fetch end]");
 }

@@ -12,6 +12,7 @@
 
 #include "fhc/calibration_plan.h"
 #include "fhc/translator_common.h"
+#include "foundation/common/reading_range.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char kPlan[] = "QUORCalibrationLibrary::CCalibrationPlan::";
 constexpr int32_t kNotMeasured = 5002;
+constexpr int32_t kInstrumentReadingFailed = 5011;
 
 std::string Qualified(const char* method) {
     return std::string(kPlan) + method;
@@ -394,6 +396,16 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                      "%d, failed.",
                      name.c_str(), f, k, measuredSteps, used);
             Raise(kNotMeasured, name);
+        }
+        // Each power is a number a transmitter gives before a gain or a code is computed from
+        // it.
+        for (uint8_t i = 0; i < used; ++i) {
+            if (!ReadingWithin(measured.value[i], kTxPowerReadingDbm)) {
+                const std::string detail = ReadingOutOfRangeDetail(
+                    "VANTIX_EN_FHC_CA_V7_FetchResult_r", measured.value[i], kTxPowerReadingDbm);
+                LogError(m_handleId, "%s", detail.c_str());
+                Raise(kInstrumentReadingFailed, detail);
+            }
         }
         // The instrument compensated the cable loss itself: the powers stand as measured.
         tx->instMeasuredPwr.emplace_back(measured.value, measured.value + used);

@@ -347,10 +347,13 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                                "%s array size is invalid, stepIdx = %d >= %d", name,
                                static_cast<int>(m), static_cast<int>(table->size()));
                 }
+                // The PA row's text has no comma before freqIdx; callers match it as it is.
                 if (f >= (*table)[m].size()) {
                     FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
-                               "%s array size is invalid, freqIdx = %d >= %d", name,
-                               static_cast<int>(f), static_cast<int>((*table)[m].size()));
+                               table == &result.m_pa_sub_compensate_value
+                                   ? "%s array size is invalid freqIdx = %d >= %d"
+                                   : "%s array size is invalid, freqIdx = %d >= %d",
+                               name, static_cast<int>(f), static_cast<int>((*table)[m].size()));
                 }
             }
             const float ps = static_cast<float>(report.instMeasuredPwr[rf][m]);

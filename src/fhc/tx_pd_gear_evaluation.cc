@@ -253,10 +253,13 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
                            "%s array size is invalid, %s = %d >= %d", name, index,
                            static_cast<int>(r), static_cast<int>(rows.size()));
             }
+            // The PA row's text has no comma before freqIdx; callers match it as it is.
             if (f >= rows[r].size()) {
                 FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
-                           "%s array size is invalid, freqIdx = %d >= %d", name,
-                           static_cast<int>(f), static_cast<int>(rows[r].size()));
+                           &rows == &result.m_pa_sub_compensate_value
+                               ? "%s array size is invalid freqIdx = %d >= %d"
+                               : "%s array size is invalid, freqIdx = %d >= %d",
+                           name, static_cast<int>(f), static_cast<int>(rows[r].size()));
             }
         };
         Log(m_logHandle,

@@ -192,7 +192,10 @@ void CBTCalClass::StartTest() {
     Log(m_handleId, "CBTCalClass::StartTest()");
     const int id = static_cast<int>(m_handleId);
     try {
-        CBTTestClass::CQUORCalLibTargetBtHelper open(m_handleId, m_errorStatus);
+        CBTTestClass::CQUORCalLibTargetBtHelper open(
+            m_handleId, m_errorStatus,
+            "QUORCalibrationLibrary::CBTCalClass::CQUORCalLibTargetBtHelper::"
+            "CQUORCalLibTargetBtHelper");
         m_features = m_hci.QueryRfFeatures();
         if (m_features[bt::kFeatureRf0Rf1] != 0) {
             Log(m_handleId, "Set path = %d", 0);

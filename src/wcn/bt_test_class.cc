@@ -691,7 +691,8 @@ void CBTTestClass::StartCheck() {
 }
 
 CBTTestClass::CQUORCalLibTargetBtHelper::CQUORCalLibTargetBtHelper(uint32_t handleId,
-                                                                   CQuorErrorStatus& status) {
+                                                                   CQuorErrorStatus& status,
+                                                                   const char* owner) {
     const QUOR_RESULT opened =
         ReturnedCalls().SP_QUOR_BT_OPEN_r(static_cast<int>(handleId), kBtOpenTimeoutMs);
     Log(handleId, "mr = SP_QUOR_BT_OPEN_r() = %d", static_cast<int>(opened));
@@ -700,7 +701,7 @@ CBTTestClass::CQUORCalLibTargetBtHelper::CQUORCalLibTargetBtHelper(uint32_t hand
     LogError(handleId, "BT Open Fail!");
     status.SetError(4001,
                     ErrorDetailCommand("SP_QUOR_BT_OPEN_r", static_cast<int>(opened)).c_str());
-    LogError(handleId, "%s() %s", kHelper, status.GetStatusText());
+    LogError(handleId, "%s() %s", owner != nullptr ? owner : kHelper, status.GetStatusText());
     throw status;
 }
 

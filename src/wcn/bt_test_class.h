@@ -52,10 +52,12 @@ class CBTTestClass : public IWcnInterface {
     // The AP-NVRAM wait (tests shorten it; a phone answers well within the default).
     void SetNvramWaitMs(uint32_t waitMs) { m_nvramWaitMs = waitMs; }
 
-    // Opens Bluetooth on the phone; 4001 when it does not open.
+    // Opens Bluetooth on the phone; 4001 when it does not open, logged under `owner` (the
+    // qualified name of the item's helper; the test item's by default).
     class CQUORCalLibTargetBtHelper {
       public:
-        CQUORCalLibTargetBtHelper(uint32_t handleId, CQuorErrorStatus& status);
+        CQUORCalLibTargetBtHelper(uint32_t handleId, CQuorErrorStatus& status,
+                                  const char* owner = nullptr);
     };
 
   protected:

@@ -128,8 +128,11 @@ void CWifiCalTestClass::EndCoTms() {
     const wifi_cotms::CoTmsSettings& s = m_coTms.exchange.Settings();
     if (s.afcTest == 0 && s.c0c1Test == 0)
         m_coTms.exchange.LogNeitherTest();
-    CoTmsCommand("StartTest SP_QUOR_WiFi_setStandBy_r mr= %d", "SP_QUOR_WiFi_setStandBy_r FAIL!",
-                 [&] { return ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs); });
+    // The phone has answered every request by now: a refused stand-by is only logged, the
+    // confirms decide.
+    const QUOR_RESULT standBy = ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs);
+    if (standBy != 0)
+        Log(m_handleId, "StartTest SP_QUOR_WiFi_setStandBy_r mr= %d", static_cast<int>(standBy));
 }
 
 // ---- Tx mode ----

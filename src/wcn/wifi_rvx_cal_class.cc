@@ -402,9 +402,13 @@ void CWifiCalRVXClass::StartWifiCalTxTest() {
 // What the phone and the adapter are left in after a failure, undone in order; every answer is
 // only logged, the failure travels on as it was.
 void CWifiCalRVXClass::CleanUpTxFailure(bool statusFailure) {
-    const int id = static_cast<int>(m_handleId);
     DumpAndStopTx();
     DumpEfuse();
+    CloseAfterFailure(statusFailure);
+}
+
+void CWifiCalRVXClass::CloseAfterFailure(bool statusFailure) {
+    const int id = static_cast<int>(m_handleId);
     Log(m_handleId,
         statusFailure ? "SP_QUOR_WiFi_RVX_CloseAdapter_r()," : "SP_QUOR_WiFi_RVX_CloseAdapter_r()");
     m_adapterOpen = false;

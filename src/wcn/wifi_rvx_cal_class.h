@@ -114,6 +114,9 @@ class CWifiCalRVXClass : public CWifiCalClass {
     void Interpolate();
     void CleanUpTxFailure(bool statusFailure);
     void DumpAndStopTx();
+    // The adapter and WiFi closed after a failure (a status or a status code: `statusFailure`);
+    // a refusal is only logged.
+    void CloseAfterFailure(bool statusFailure);
     // 4001 with the failure text and the answer when the command was refused.
     void Require(const char* method, QUOR_RESULT result, const char* failureText);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
@@ -133,7 +136,7 @@ class CWifiCalRVXClass : public CWifiCalClass {
     void WriteXtalFile(const char* method, const char* suffix);
     void StopXtalTx(const char* method, const char* failureText);
     void StopXtalRx(const char* method);
-    void CleanUpXtalFailure(bool rx);
+    void CleanUpXtalRxFailure();
     void RunXtalTx();
     void RunXtalRx();
     // One reception of the current Rx case for the XO calibration or its verification.

@@ -506,24 +506,25 @@ void CWifiCalRVXClass::StartWifiCrystalTrimTxTest() {
         if (done)
             WriteXtalFile(kTrimTxMethod, "_AXM.cal");
     } catch (const CQuorErrorStatus&) {
-        CleanUpXtalFailure(false);
+        DumpAndStopTx();
+        CloseAfterFailure(true);
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        CleanUpXtalFailure(false);
+        DumpAndStopTx();
+        CloseAfterFailure(true);
         throw;
     } catch (...) {
-        CleanUpXtalFailure(false);
+        DumpAndStopTx();
+        CloseAfterFailure(false);
         Fail(kTrimTxMethod, 3000, kTrimTxMethod);
     }
 }
 
-// What a failed trim leaves is undone: the phone stopped, the adapter and WiFi closed; every
-// answer only logged.
-void CWifiCalRVXClass::CleanUpXtalFailure(bool rx) {
+// What a failed trim by Rx leaves is undone: the phone stopped, the adapter and WiFi closed;
+// every answer only logged.
+void CWifiCalRVXClass::CleanUpXtalRxFailure() {
     const int id = static_cast<int>(m_handleId);
-    if (!rx)
-        DumpAndStopTx();
-    if (rx && m_rxRunning) {
+    if (m_rxRunning) {
         DumpCR_Log();
         m_rxRunning = false;
         ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopRX_r(id, kCommandMs, m_dbdcBand);
@@ -719,13 +720,13 @@ void CWifiCalRVXClass::StartWifiCrystalTrimRxTest() {
         if (pass)
             WriteXtalFile(kTrimRxMethod, "_AXM_BTM.cal");
     } catch (const CQuorErrorStatus&) {
-        CleanUpXtalFailure(true);
+        CleanUpXtalRxFailure();
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        CleanUpXtalFailure(true);
+        CleanUpXtalRxFailure();
         throw;
     } catch (...) {
-        CleanUpXtalFailure(true);
+        CleanUpXtalRxFailure();
         Fail(kTrimRxMethod, 3000, kTrimRxMethod);
     }
 }

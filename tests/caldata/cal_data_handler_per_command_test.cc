@@ -213,6 +213,114 @@ TEST_F(PerCommandTest, TheCbGroupHoldsEachFieldAtItsOffset) {
     EXPECT_EQ(fhc_testing::DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
 }
 
+// The set request as the phone takes it, read at the offsets of its layout (178,012 bytes):
+// rat at 0, op_mode at 4, the counts of Rx base, LMHB, CB and Tx entries at 6, 10, 14 and 18;
+// the entries from 24 (Rx base: blocks, index), 228 (LMHB), 2,520 (CB) and 2,600 (Tx: bandwidth
+// u32, blocks, route index); the Rx base blocks from 3,608 (1,112 bytes), the LMHB groups from
+// 60,320 (100 bytes), the CB groups from 117,620 (172 bytes) and the Tx blocks from 121,060
+// (452 bytes).
+TEST_F(PerCommandTest, TheSetRequestHoldsEachFieldAtItsOffset) {
+    TxRoute(0, 20, 1);
+    RxRoute(1, 30, 5);
+    SxRoute(CAL_DATA_RX_LMHB, 2, 40, 401);
+    SxRoute(CAL_DATA_RX_CB, 3, 41, 402);
+    auto handler = MakeHandler(Routes());
+    std::vector<uint32_t> frequencies;
+    for (uint32_t f = 0; f < 16; ++f) {
+        frequencies.push_back(1920000 + 10 * f);
+    }
+    FillTx(&Tx(*handler, 0), frequencies, 7);
+    FillRx(&Rx(*handler, 1), 1000);
+    Rx(*handler, 2).m_subBandIdxList = {2};
+    Rx(*handler, 2).m_freqKhzList = {1};
+    FillRx(&Rx(*handler, 2), 2000);
+    Rx(*handler, 3).m_subBandIdxList = {3, 9};
+    Rx(*handler, 3).m_freqKhzList = {1, 2};
+    FillRx(&Rx(*handler, 3), 3000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    const std::vector<std::vector<uint8_t>> requests =
+        quorsim::mmrf_caldata::TrxWriteRequests(0, false);
+    ASSERT_EQ(requests.size(), 5u) << "Tx, Rx base, LMHB, CB, then the marker";
+    const auto u16 = fhc_testing::U16At;
+    const auto u32 = fhc_testing::U32At;
+    for (const std::vector<uint8_t>& r : requests) {
+        ASSERT_EQ(r.size(), 178012u);
+        EXPECT_EQ(u32(r, 0), 0u) << "LTE";
+    }
+
+    const std::vector<uint8_t>& tx = requests[0];
+    EXPECT_EQ(tx[4], 0u) << "op_mode";
+    EXPECT_EQ((std::vector<unsigned>{u16(tx, 6), u16(tx, 10), u16(tx, 14), u16(tx, 18)}),
+              (std::vector<unsigned>{0, 0, 0, 1}));
+    EXPECT_EQ(u32(tx, 2600), kBandwidthKhz);
+    EXPECT_EQ(u16(tx, 2604), 1u) << "total_blk_num";
+    EXPECT_EQ(u16(tx, 2606), 20u) << "route_idx";
+    EXPECT_EQ(u32(tx, 2608), 0u) << "no second entry";
+    // The Tx block: band at 0, its first PA gain at 6 + 6, its sixteen frequencies at 92.
+    EXPECT_EQ(u16(tx, 121060), quorsim_test::kMmrfBand);
+    EXPECT_EQ(u16(tx, 121060 + 12), 25u * 32u + 7u);
+    for (size_t f = 0; f < 16; ++f) {
+        EXPECT_EQ(u32(tx, 121060 + 92 + 4 * f), frequencies[f]) << f;
+    }
+
+    // One request of each Rx kind, each with its own count.
+    const std::vector<uint8_t>& rx = requests[1];
+    const std::vector<uint8_t>& lmhb = requests[2];
+    const std::vector<uint8_t>& cb = requests[3];
+    for (size_t k = 0; k < 3; ++k) {
+        const std::vector<uint8_t>& r = requests[1 + k];
+        std::vector<unsigned> counts = {0, 0, 0, 0};
+        counts[k] = 1;
+        EXPECT_EQ((std::vector<unsigned>{u16(r, 6), u16(r, 10), u16(r, 14), u16(r, 18)}), counts)
+            << k;
+    }
+    EXPECT_EQ((std::vector<unsigned>{u16(rx, 24), u16(rx, 26)}), (std::vector<unsigned>{1, 30}));
+    EXPECT_EQ((std::vector<unsigned>{u16(lmhb, 228), u16(lmhb, 230)}),
+              (std::vector<unsigned>{1, 40}));
+    EXPECT_EQ((std::vector<unsigned>{u16(cb, 2520), u16(cb, 2522)}),
+              (std::vector<unsigned>{1, 41}));
+    // The Rx base block: band at 0, RF route at 4, frequencies at 8, the {LPM, HPM} pair of
+    // path p and NV index n of slot f at 72 + 64 f + 32 p + 4 n.
+    constexpr size_t kRxBlock = 3608;
+    EXPECT_EQ(u16(rx, kRxBlock), kBand);
+    EXPECT_EQ(u32(rx, kRxBlock + 4), 230u);
+    EXPECT_EQ(u32(rx, kRxBlock + 8 + 4 * 2), 1805200u);
+    EXPECT_EQ(static_cast<int16_t>(u16(rx, kRxBlock + 72 + 64 * 4 + 32 + 4 * 6)),
+              Seeded(1000, 1, 1, 4, 6));
+    EXPECT_EQ(static_cast<int16_t>(u16(rx, kRxBlock + 72 + 64 * 4 + 32 + 4 * 6 + 2)),
+              Seeded(1000, 1, 0, 4, 6));
+    // The LMHB group: band at 0, three 32-byte slots from 4 with the SX index at 4 of each; the
+    // CB group: band at 0, calibration index at 2, three 56-byte slots from 4.
+    EXPECT_EQ(u16(lmhb, 60320), kBand);
+    EXPECT_EQ(lmhb[60320 + 4], 2u) << "the slot's first sub-band position";
+    EXPECT_EQ(u32(lmhb, 60320 + 4 + 4), 401u);
+    EXPECT_EQ(u32(lmhb, 60320 + 36 + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32(lmhb, 60320 + 68 + 4), 0xFFFFFFFFu);
+    EXPECT_EQ((std::vector<unsigned>{u16(cb, 117620), u16(cb, 117622)}),
+              (std::vector<unsigned>{kBand, 41}));
+    EXPECT_EQ((std::vector<unsigned>{cb[117620 + 4], cb[117620 + 5]}),
+              (std::vector<unsigned>{3, 9}));
+    EXPECT_EQ(u32(cb, 117620 + 4 + 4), 402u);
+    EXPECT_EQ(u32(cb, 117620 + 60 + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32(cb, 117620 + 116 + 4), 0xFFFFFFFFu);
+    // The bytes at each place are those the phone kept as the unit's record.
+    const auto held = [](uint32_t version, uint16_t calIndex) {
+        return quorsim::mmrf_caldata::StoredRxRecord(0, 0, version, calIndex)
+            .value_or(std::vector<uint8_t>{});
+    };
+    EXPECT_EQ(std::vector<uint8_t>(rx.begin() + kRxBlock, rx.begin() + kRxBlock + 1112),
+              held(100, 30));
+    EXPECT_EQ(std::vector<uint8_t>(lmhb.begin() + 60320, lmhb.begin() + 60420),
+              held(kLmhbVersion, 40));
+    EXPECT_EQ(std::vector<uint8_t>(cb.begin() + 117620, cb.begin() + 117792), held(kCbVersion, 41));
+
+    const std::vector<uint8_t>& marker = requests[4];
+    EXPECT_TRUE(marker[4] == 1 || marker[4] == 3) << "op_mode " << int(marker[4]);
+    EXPECT_EQ(
+        (std::vector<unsigned>{u16(marker, 6), u16(marker, 10), u16(marker, 14), u16(marker, 18)}),
+        (std::vector<unsigned>{0, 0, 0, 0}));
+}
+
 // 574 LMHB indexes: the write takes 573 groups a request (the array), the read 255 entries a
 // request (its one-byte count), so the phone answers 255, 255 and 64; every fresh unit holds
 // its slot's path losses and its channel from the base unit.

@@ -187,6 +187,26 @@ TEST_F(CalDataSideDataTest, TuningDataGoesInRequestsOf465AndReadsBackIntoTheUnit
     EXPECT_EQ(last.m_freqKhzList, (std::vector<uint32_t>{1920465u, 1950000u}));
     EXPECT_EQ(last.m_txCalTable[kTxSetInitial].m_pa_level_handle[4].prf, 0);
     EXPECT_EQ(last.m_txCalTable[kTxSetInitial].m_pa_level_handle[2].prf, 12 * 32);
+    // The table holds the sections and PA-mode levels the record names, no more, in both
+    // forms: the blocks built from it carry exactly those.
+    const TxCalTableSet& read = last.m_txCalTable[kTxSetInitial];
+    ASSERT_EQ(read.m_pa_level_handle.size(), kSections.size());
+    ASSERT_EQ(read.m_pa_level_handle_v9_dym_vcc.size(), kSections.size());
+    for (size_t h = 0; h < kSections.size(); ++h) {
+        SCOPED_TRACE(h);
+        const auto prf = static_cast<int16_t>(kSections[h].prfDbm * 32);
+        EXPECT_EQ(read.m_pa_level_handle[h].paMode, kSections[h].mode);
+        EXPECT_EQ(read.m_pa_level_handle[h].prf, prf);
+        EXPECT_EQ(read.m_pa_level_handle[h].dcdcLevel, 9);
+        EXPECT_EQ(read.m_pa_level_handle[h].qam256Usage, 1);
+        const TxPaLevelDymVcc& dym = read.m_pa_level_handle_v9_dym_vcc[h];
+        EXPECT_EQ(dym.paMode, kSections[h].mode);
+        EXPECT_EQ(dym.prf, prf);
+        EXPECT_EQ((std::vector<int>{dym.dcdcLevel[0], dym.dcdcLevel[1]}), (std::vector<int>{9, 9}));
+        EXPECT_EQ((std::vector<int>{dym.qam256Usage[0], dym.qam256Usage[1]}),
+                  (std::vector<int>{1, 1}));
+    }
+    EXPECT_EQ(read.m_pa_level_idx, kReference);
     EXPECT_EQ(last.m_txCalTable[kTxSetInitial].m_temp_idx, 3);
     EXPECT_EQ(fresh->Units()[466]->m_freqKhzList, (std::vector<uint32_t>{100, 200}));
     EXPECT_EQ(fresh->Units()[466]->m_sxIdxList[0], 77u);
@@ -281,13 +301,13 @@ TEST_F(CalDataSideDataTest, ARefusedTuningReadFailsWithItsOwnLine) {
     Phone().mmrf.items[kTuningItem] = 3;
     TxRoute(0, 5);
     auto handler = MakeHandler(Routes());
-    quorsim::failures::Inject(quorsim::FailureSpec{"QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r", 1,
-                                                   1, 0, 7, "refused", 5011});
+    quorsim::failures::Inject(quorsim::FailureSpec{"QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r", 1, 1,
+                                                   0, 7, "refused", 5011});
     EXPECT_EQ(CodeOf([&] { handler->ReadTxTunningDataFromDUT(); }), 4001);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r () failed."), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r failed!"), 0u);
-    EXPECT_EQ(std::string(status.GetDetail()).rfind(
-                  "Command:QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r, ReturnCode:", 0),
+    EXPECT_EQ(std::string(status.GetDetail())
+                  .rfind("Command:QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r, ReturnCode:", 0),
               0u);
 }
 

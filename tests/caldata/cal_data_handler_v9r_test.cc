@@ -220,6 +220,74 @@ TEST_F(V9rPerCommandTest, ARequestTakesExactly116TxAnd53RxBlocksEachFieldAtItsOf
     EXPECT_EQ(fhc_testing::DifferingOffsets(block, expected.Bytes()), std::vector<size_t>{});
 }
 
+// The V9r set request read at the offsets of its layout (119,948 bytes): rat at 0, op_mode at
+// 4, the Rx base and Tx counts at 6 and 10, the Rx base entries from 16 (blocks, index), the
+// Tx entries from 228 (blocks, route index, then the bandwidth u32), the Rx base blocks from
+// 1,156 (1,112 bytes) and the Tx blocks from 60,092 (516 bytes).
+TEST_F(V9rPerCommandTest, TheSetRequestHoldsEachFieldAtItsOffset) {
+    TxRoute(0, 20, 2);
+    RxRoute(1, 30, 5);
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    FillTxV9r(&Tx(*handler, 0), Frequencies(32), 7);
+    FillRx(&Rx(*handler, 1), 1000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    const std::vector<std::vector<uint8_t>> requests =
+        quorsim::mmrf_caldata::TrxWriteRequests(0, true);
+    ASSERT_EQ(requests.size(), 3u) << "Tx, Rx base, then the marker";
+    const auto u16 = fhc_testing::U16At;
+    const auto u32 = fhc_testing::U32At;
+    for (const std::vector<uint8_t>& r : requests) {
+        ASSERT_EQ(r.size(), 119948u);
+        EXPECT_EQ(u32(r, 0), 0u) << "LTE";
+    }
+
+    const std::vector<uint8_t>& tx = requests[0];
+    EXPECT_EQ(tx[4], 0u) << "op_mode";
+    EXPECT_EQ((std::vector<unsigned>{u16(tx, 6), u16(tx, 10)}), (std::vector<unsigned>{0, 1}));
+    EXPECT_EQ(u16(tx, 228), 2u) << "total_blk_num";
+    EXPECT_EQ(u16(tx, 230), 20u) << "route_idx";
+    EXPECT_EQ(u32(tx, 232), kBandwidthKhz);
+    EXPECT_EQ(u32(tx, 236), 0u) << "no second entry";
+    // Both Tx blocks: band at 0, the first PA gain at 6 + 6, ten coupler losses at 86, the
+    // block's sixteen frequencies at 108.
+    for (size_t b = 0; b < 2; ++b) {
+        const size_t at = 60092 + 516 * b;
+        EXPECT_EQ(u16(tx, at), quorsim_test::kMmrfBand) << b;
+        EXPECT_EQ(u16(tx, at + 12), 25u * 32u + 7u) << b;
+        EXPECT_EQ(static_cast<int16_t>(u16(tx, at + 86 + 2 * 9)), -7 - 27) << b;
+        EXPECT_EQ(u32(tx, at + 108), 1920000u + 10u * 16u * b) << b;
+        EXPECT_EQ(u32(tx, at + 108 + 4 * 15), 1920000u + 10u * (16u * b + 15u)) << b;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(tx.begin() + 60092, tx.begin() + 60092 + 2 * 516),
+              quorsim::mmrf_caldata::StoredTxV9rRecord(0, 0, 20, kBandwidthKhz)
+                  .value_or(std::vector<uint8_t>{}));
+
+    const std::vector<uint8_t>& rx = requests[1];
+    EXPECT_EQ((std::vector<unsigned>{u16(rx, 6), u16(rx, 10)}), (std::vector<unsigned>{1, 0}));
+    EXPECT_EQ((std::vector<unsigned>{u16(rx, 16), u16(rx, 18)}), (std::vector<unsigned>{1, 30}));
+    EXPECT_EQ(u32(rx, 20), 0u) << "no second entry";
+    // The Rx base block: band at 0, RF route at 4, frequencies at 8, the {LPM, HPM} pair of
+    // path p and NV index n of slot f at 72 + 64 f + 32 p + 4 n.
+    constexpr size_t kRxBlock = 1156;
+    EXPECT_EQ(u16(rx, kRxBlock), 3u);
+    EXPECT_EQ(u32(rx, kRxBlock + 4), 230u);
+    EXPECT_EQ(u32(rx, kRxBlock + 8 + 4 * 2), 1805200u);
+    EXPECT_EQ(static_cast<int16_t>(u16(rx, kRxBlock + 72 + 64 * 4 + 32 + 4 * 6)),
+              1000 + 100 + 40 + 3 * 4 + 6)
+        << "path 1 LPM";
+    EXPECT_EQ(static_cast<int16_t>(u16(rx, kRxBlock + 72 + 64 * 4 + 32 + 4 * 6 + 2)),
+              1000 + 100 + 3 * 4 + 6)
+        << "path 1 HPM";
+    EXPECT_EQ(
+        std::vector<uint8_t>(rx.begin() + kRxBlock, rx.begin() + kRxBlock + 1112),
+        quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 30).value_or(std::vector<uint8_t>{}));
+
+    const std::vector<uint8_t>& marker = requests[2];
+    EXPECT_TRUE(marker[4] == 1 || marker[4] == 3) << "op_mode " << int(marker[4]);
+    EXPECT_EQ((std::vector<unsigned>{u16(marker, 6), u16(marker, 10)}),
+              (std::vector<unsigned>{0, 0}));
+}
+
 // The option word shapes the requests: an EMI-only write carries op_mode 2 and a dummy
 // route's unit, closed by marker 3; a normal write leaves the dummy unit out; the cross-RAT
 // marker closes the other RAT's records.

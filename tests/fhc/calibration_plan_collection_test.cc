@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -347,17 +349,21 @@ TEST_F(PlanTxCollectionTest, AFrequencyWithoutUsedStepsGivesEmptyRows) {
 class PlanBandFormCollectionTest : public PlanTxCollectionTest {
   protected:
     // Every result block at frequency position f and block k measured `steps` powers coded
-    // 100 f + 10 k + step.
+    // f + k / 16 + step / 256 dBm: each block's powers told apart, exact in binary, and powers
+    // a transmitter can give.
     void Measured(uint8_t steps = 2) {
         for (size_t f = 0; f < kFhcBandFormFrequencySteps; ++f) {
             for (size_t k = 0; k < 8; ++k) {
                 FhcBandMeasurementBlock& block = result_->band[0].slot[f].block[k];
                 block.head[0] = steps;
                 for (size_t s = 0; s < steps; ++s) {
-                    block.value[s] = 100.0 * f + 10.0 * k + s;
+                    block.value[s] = Coded(f, k, s);
                 }
             }
         }
+    }
+    static double Coded(size_t f, size_t k, size_t step) {
+        return static_cast<double>(f) + k / 16.0 + step / 256.0;
     }
     void CollectBand(const ArrangementRound& round) {
         plan_->CollectTxReport(round, *request_, *confirm_, *result_);
@@ -382,13 +388,12 @@ TEST_F(PlanBandFormCollectionTest, FrequenciesReadTheResultBlockOfTheirPosition)
         const size_t position = f % 16;
         const size_t block = f < 16 ? (position < 3 ? 1 : 0) : (position < 3 ? 2 : 1);
         EXPECT_EQ(first.instMeasuredPwr[f],
-                  (std::vector<double>{100.0 * position + 10.0 * block,
-                                       100.0 * position + 10.0 * block + 1}));
+                  (std::vector<double>{Coded(position, block, 0), Coded(position, block, 1)}));
         EXPECT_EQ(first.pd[f][0], 100 * (3 + f));
     }
     const TxReport& second = plan_->routeReports[1].txRpt;
     ASSERT_EQ(second.instMeasuredPwr.size(), 3u);
-    EXPECT_EQ(second.instMeasuredPwr[2], (std::vector<double>{230.0, 231.0}));
+    EXPECT_EQ(second.instMeasuredPwr[2], (std::vector<double>{Coded(2, 3, 0), Coded(2, 3, 1)}));
     EXPECT_EQ(second.pd[2][1], 100 * 25 + 1);
 }
 
@@ -407,6 +412,50 @@ TEST_F(PlanBandFormCollectionTest, AShortMeasurementOrTooManyStepsFail) {
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Index out of range:used_pwr_step_num");
     EXPECT_TRUE(plan_->routeReports.empty());
+}
+
+// A power the instrument answers as no number, an infinity, beyond any transmitter or just
+// past the span a 16-bit 1/32 dB field holds, at the first or the last step the phone used,
+// fails 5011 naming the fetch and the reading before any report holds it; the edges of the
+// span pass, and so does whatever lies past the steps used (never measured, never read).
+TEST_F(PlanBandFormCollectionTest, HostilePowersFailNamingTheFetchBeforeAnyReport) {
+    CTxCalibrationUnit* unit = TxCal(0, 3);
+    TxBlocks({3});
+    const struct {
+        double power;
+        const char* reading;  // empty: the run passes
+    } cases[] = {
+        {std::nan(""), "nan"}, {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"},
+        {1e301, "1e+301"},     {-1e12, "-1e+12"}, {100.5, "100.5"},
+        {-200.25, "-200.25"},  {100.0, ""},       {-200.0, ""},
+    };
+    for (const auto& c : cases) {
+        for (const size_t step : {0, 1}) {
+            SCOPED_TRACE(std::to_string(c.power) + " at step " + std::to_string(step));
+            plan_->routeReports.clear();
+            Measured(2);
+            result_->band[0].slot[1].block[0].value[step] = c.power;
+            auto [code, detail] = Failure([&] { CollectBand({Tx(unit, 4)}); });
+            if (*c.reading == '\0') {
+                EXPECT_EQ(code, 0) << detail;
+                ASSERT_EQ(plan_->routeReports.size(), 1u);
+                EXPECT_EQ(plan_->routeReports[0].txRpt.instMeasuredPwr[1][step], c.power);
+                continue;
+            }
+            EXPECT_EQ(code, 5011);
+            // A NaN's sign is the platform's.
+            const std::string reading = std::isnan(c.power) ? "" : c.reading;
+            EXPECT_EQ(detail.rfind("Call:VANTIX_EN_FHC_CA_V7_FetchResult_r, Reading:" + reading, 0),
+                      0u)
+                << detail;
+            EXPECT_TRUE(plan_->routeReports.empty());
+        }
+    }
+    plan_->routeReports.clear();
+    Measured(2);
+    result_->band[0].slot[1].block[0].value[2] = std::nan("");
+    EXPECT_EQ(Failure([&] { CollectBand({Tx(unit, 4)}); }).first, 0);
+    EXPECT_EQ(plan_->routeReports.size(), 1u);
 }
 
 // A type-2 route's unmeasured SC paths take the type-1 report of their band, FE and SX (the SX

@@ -36,6 +36,14 @@ class RecordBytes {
     std::vector<uint8_t> m_bytes;
 };
 
+// Little-endian fields read at their offsets of bytes the phone took.
+inline unsigned U16At(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<unsigned>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+inline unsigned U32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return U16At(bytes, at) | U16At(bytes, at + 2) << 16;
+}
+
 // The offsets at which two byte strings differ, for a failure message.
 inline std::vector<size_t> DifferingOffsets(const std::vector<uint8_t>& a,
                                             const std::vector<uint8_t>& b) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -163,6 +165,45 @@ TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
         if (c.code == 3000 && std::string(c.name) != "a reference section past the table") {
             EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 800);
         }
+    }
+}
+
+// A result table too short for a sub-band frequency (the third, position 2) or without the
+// PA mode's row fails 3000 with its own line: the PA row's freqIdx text has no comma before
+// freqIdx, the coupler row's has one. A row of exactly two values is one too short.
+TEST(TxEvaluation, ASubbandRowTooShortFailsWithItsOwnText) {
+    struct Case {
+        bool paRow;
+        int rowLength;  // -1: no rows at all
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, 1, "m_pa_sub_compensate_value array size is invalid freqIdx = 2 >= 1"},
+        {true, 2, "m_pa_sub_compensate_value array size is invalid freqIdx = 2 >= 2"},
+        {false, 1, "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 1"},
+        {false, 2, "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 2"},
+        {true, -1, "m_pa_sub_compensate_value array size is invalid, stepIdx = 0 >= 0"},
+        {false, -1, "m_cpl_sub_compensate_value array size is invalid, stepIdx = 0 >= 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        auto& rows = c.paRow ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value;
+        if (c.rowLength < 0) {
+            rows.clear();
+        } else {
+            rows[0].resize(static_cast<size_t>(c.rowLength));
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(
+            CodeOf([&] {
+                unit.EvaluateCalibrationResult(Report({{20.0, 640}, {20.0, 640}, {20.0, 640}}));
+            }),
+            3000);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
 

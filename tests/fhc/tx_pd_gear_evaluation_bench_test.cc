@@ -15,6 +15,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/tx_route_round.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
@@ -362,6 +363,51 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         EXPECT_EQ(after.m_cpl_sub_compensate_value, before.m_cpl_sub_compensate_value);
         EXPECT_EQ(after.m_pa_sub_compensate_value, before.m_pa_sub_compensate_value);
         sources = kept;
+    }
+}
+
+// Sub-band rows without room for the first sub-band frequency (position 0), or PA rows for two
+// of the three PA modes, fail 3000 with their own lines: the PA row's freqIdx text has no comma
+// before freqIdx, the coupler row's has one.
+TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport report = Measure();
+    struct Case {
+        bool paRows;
+        int rows;  // -1: every row emptied
+        const char* detail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, -1, "Index out of range:freqIdx",
+         "m_pa_sub_compensate_value array size is invalid freqIdx = 0 >= 0"},
+        {false, -1, "Index out of range:freqIdx",
+         "m_cpl_sub_compensate_value array size is invalid, freqIdx = 0 >= 0"},
+        {true, 2, "Index out of range:stepIdx",
+         "m_pa_sub_compensate_value array size is invalid, stepIdx = 2 >= 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CTxCalibrationDataUnit unit = MakeUnit();
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        auto& rows =
+            c.paRows ? result.m_pa_sub_compensate_value : result.m_cpl_sub_compensate_value;
+        if (c.rows < 0) {
+            for (auto& row : rows) {
+                row.clear();
+            }
+        } else {
+            rows.resize(static_cast<size_t>(c.rows));
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
 

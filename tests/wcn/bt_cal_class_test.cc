@@ -563,6 +563,30 @@ TEST_F(BtCalOnBench, AStopReportedByTheInstrumentPassesUnchanged) {
     }
 }
 
+// Bluetooth that does not open fails either calibration with 4001 and the phone's answer,
+// logged under the calibration's own helper.
+TEST_F(BtCalOnBench, BluetoothThatDoesNotOpenFailsTheCalibrationUnderItsOwnName) {
+    for (int32_t calType : {0, 1}) {
+        SCOPED_TRACE(calType);
+        Fresh();
+        UseCfg(Common() + (calType == 0 ? PowerCase(1, 1, 9, 1, 18, 18.0) : CrystalCase(-5, 5)));
+        quorsim::FailureSpec spec;
+        spec.function = "SP_QUOR_BT_OPEN_r";
+        spec.result = 9;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(calType), 4001);
+        EXPECT_EQ(Detail(), "Command:SP_QUOR_BT_OPEN_r, ReturnCode:9");
+        EXPECT_EQ(LinesWith("mr = SP_QUOR_BT_OPEN_r() = 9").size(), 1u);
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CBTCalClass::CQUORCalLibTargetBtHelper::"
+                            "CQUORCalLibTargetBtHelper() ")
+                      .size(),
+                  1u);
+        EXPECT_TRUE(LinesWith("CBTTestClass::CQUORCalLibTargetBtHelper").empty());
+        EXPECT_EQ(Sent("SP_QUOR_BT_SendHCICommand_r"), 0u);
+        quorsim::failures::Clear();
+    }
+}
+
 // Each phone and instrument call of a passing run, failed on its own, ends it failed. Left
 // out: the mode and the function-support queries, whose answers are only noted, and the
 // release of an instrument that was never taken.

@@ -541,8 +541,8 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
          "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!", 0, 0},
         {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4001,
          "SP_QUOR_WiFi_setRxTest_r FAIL!", 0, 0},
-        {"standby refused", [&] { fail("SP_QUOR_WiFi_setStandBy_r"); }, "", 4001,
-         "SP_QUOR_WiFi_setStandBy_r FAIL!", 1, 1},
+        // Both requests answered: a refused stand-by is only logged and the confirms pass.
+        {"standby refused", [&] { fail("SP_QUOR_WiFi_setStandBy_r"); }, "", 0, "", 1, 1},
         {"signal refused", [&] { fail("VANTIX_WCN_WIFI_RX_StartIteration_r"); }, "", 5011, "", 0,
          0},
     };
@@ -566,6 +566,14 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4013);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 5u);
     EXPECT_EQ(Logged("retry times:5 ,wifi_rssi= -70"), 1u);
+    // The refused stand-by is logged with the phone's answer.
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 35.0);
+    UseCfg(CoTms(1));
+    fail("SP_QUOR_WiFi_setStandBy_r");
+    EXPECT_EQ(Run(9), 0) << Detail();
+    EXPECT_EQ(Logged("StartTest SP_QUOR_WiFi_setStandBy_r mr= "), 1u);
     // The AFC refused: the C0/C1 request took the configured temperature.
     FreshCoTms();
     UseRxLink(1.0, 0.0);
@@ -592,12 +600,26 @@ TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
         ReportLines("CAP_ID:" + std::to_string(best) + " temperature:30.000000 ,Check Result: PASS")
             .size(),
         1u);
+    // A run with a test does not say it ran none, nor does one with the AFC alone.
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d"), 0u);
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 30.0);
+    UseCfg(
+        Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 0\r\n"
+               "CenterFreq = 2437\r\ncap_id = 5\r\naac = 7\r\n"));
+    ASSERT_EQ(Run(9), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d"), 0u);
+    EXPECT_EQ(Logged("not test WIFICOTMS_AFCTEST"), 0u);
 
     FreshCoTms();
     UseRxLink(1.0, 0.0);
     UseCfg(Common("WIFICOTMS = 1\r\n"));
     ASSERT_EQ(Run(9), 0) << Detail();
     EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r") + Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
+    EXPECT_EQ(Logged("SP_QUOR_WIFI_AFC_Calibration_r WIFICOTMS_AFCTEST:&d WIFICOTMS_C0C1TEST:0"),
+              1u);
     EXPECT_EQ(Logged("not test WIFICOTMS_AFCTEST"), 1u);
     EXPECT_EQ(ReportLines("Check Result").size(), 0u);
 }
@@ -737,16 +759,17 @@ TEST_F(WifiCoTmsOnBench, TxModeFailures) {
 }
 
 TEST_F(WifiCoTmsOnBench, EachCallOfThePassingRunsFailedOnItsOwnFailsTheRun) {
-    const std::set<std::string> unfailed{"VANTIX_Common_GetMultiDutTestMode_r",
-                                         "VANTIX_Common_MarkSyncPhase_r",
-                                         "SP_QUOR_WiFi_setBandwidthEx_r"};
     struct Mode {
         const char* name;
         std::string cfg;
         std::set<std::string> unfailed;
     };
     const Mode modes[] = {
-        {"Rx", CoTms(1), unfailed},
+        // The closing stand-by is only noted.
+        {"Rx",
+         CoTms(1),
+         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+          "SP_QUOR_WiFi_setBandwidthEx_r", "SP_QUOR_WiFi_setStandBy_r"}},
         {"Tx",
          CoTms(2) + kCoTmsTxCase,
          {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",

@@ -311,6 +311,32 @@ TEST_F(WifiRvxXtal, ARefusedRestartFailsTheTrimAndClosesThePhone) {
 
 // A chip without the crystal trim skips it and judges nothing; a crystal trim without its case
 // is refused when the configuration is read.
+// A failed trim by Tx closes as the Tx power calibration does: the close of the adapter named
+// before it is sent ("," after a status), a refusal of either close logged by its answer alone.
+TEST_F(WifiRvxXtal, AFailedTxTrimNamesEachCloseBeforeItAndLogsARefusalByItsAnswer) {
+    const auto fail = [this](const char* function, int32_t result) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.nthCall = 1;
+        spec.handle = Id();
+        spec.result = result;
+        quorsim::failures::Inject(spec);
+    };
+    fail("VANTIX_WCN_WIFI_TX_FetchResult_r", 12);
+    fail("SP_QUOR_WiFi_RVX_CloseAdapter_r", 41);
+    fail("SP_QUOR_WIFI_CLOSE_r", 42);
+    UseCfg(Common("Crystal Trim Type = 1\r\n") + TrimCase());
+    EXPECT_NE(Run(), 0);
+    EXPECT_EQ(XtalRequests(), (std::vector<std::pair<int, long>>{{0, 0}}));
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 1u) << "the transmission stopped";
+    EXPECT_EQ(LinesWith("SP_QUOR_WiFi_RVX_CloseAdapter_r(),").size(), 1u);
+    EXPECT_EQ(LinesWith("SP_QUOR_WIFI_CLOSE_r()").size(), 1u);
+    EXPECT_EQ(LinesWith("mr = 41").size(), 1u);
+    EXPECT_EQ(LinesWith("mr = 42").size(), 1u);
+    EXPECT_TRUE(LinesWith("SP_QUOR_WiFi_RVX_CloseAdapter_r() mr =").empty());
+    EXPECT_TRUE(LinesWith("WIFI CLOSE FAIL").empty());
+}
+
 TEST_F(WifiRvxXtal, WithoutCapabilityOrCaseNothingIsTrimmed) {
     ChangeTruth([](wcn::WifiTruth& w) { w.features = 0x4; });
     UseCfg(Common("Crystal Trim Type = 1\r\n") + TrimCase());

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "bench/mmrf/mmrf_fhc_exchange.h"
+
 namespace quorsim {
 namespace etdpd {
 namespace {
@@ -373,16 +375,53 @@ Transmission CurrentTransmission(int handle) {
 }
 
 std::optional<Readings> Evaluate(int handle) {
+    // The calibrated tables are read outside the phone's lock: their tones ask the PA's bias.
+    Transmission tx = CurrentTransmission(handle);
+    const int rat = tx.rat == EtRat::kNr ? 1 : 0;
+    if (tx.on) {
+        tx.powerDbm =
+            CalibratedTxDbm(handle, rat, tx.route, tx.ulKhz, tx.powerDbm).value_or(tx.powerDbm);
+        if (tx.carriers > 1) {
+            tx.sccPowerDbm = CalibratedTxDbm(handle, rat, tx.route, tx.sccUlKhz, tx.sccPowerDbm)
+                                 .value_or(tx.sccPowerDbm);
+        }
+    }
     std::optional<Readings> readings;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         const int index = RouteIndexOf(phone.truth, phone.tx.rat, phone.tx.route);
         if (phone.tx.on && index >= 0 &&
             phone.truth.routes[static_cast<std::size_t>(index)].band == phone.tx.band) {
+            Transmission sent = phone.tx;
+            sent.powerDbm = tx.powerDbm;
+            sent.sccPowerDbm = tx.sccPowerDbm;
             readings = EvaluateRoute(phone.truth.routes[static_cast<std::size_t>(index)],
-                                     phone.held[static_cast<std::size_t>(index)], phone.tx);
+                                     phone.held[static_cast<std::size_t>(index)], sent);
         }
     });
     return readings;
+}
+
+double BiasGainDb(int handle, EtRat rat, std::uint16_t compRoute, std::uint16_t band,
+                  std::uint32_t ulKhz, double powerDbm) {
+    double gain = 0.0;
+    // A phone whose room never ran is not drawn here: the other rooms' calibrations stay as
+    // they were.
+    EtDpdPhones().Update(handle, [&](EtDpdPhone& phone) {
+        const int index = phone.drawn ? RouteIndexOf(phone.truth, rat, compRoute) : -1;
+        if (index < 0) {
+            return;
+        }
+        const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(index)];
+        if (truth.band != band) {
+            return;
+        }
+        const HeldRoute& held = phone.held[static_cast<std::size_t>(index)];
+        if (const BiasCandidate* bias =
+                BiasAt(truth, held, SubBandOf(truth, ulKhz), LutOf(powerDbm))) {
+            gain = bias->gainDb;
+        }
+    });
+    return gain;
 }
 
 }  // namespace etdpd

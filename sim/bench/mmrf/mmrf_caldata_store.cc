@@ -290,8 +290,31 @@ void MmrfCalDataStore::Keep(int handle, int rat, std::uint8_t opMode,
     }
 }
 
+void MmrfCalDataStore::KeepTrxRequest(int handle, bool v9r, const void* request, std::size_t size) {
+    if (!Valid(handle)) {
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(request);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto& kept = m_phones[handle].trxRequests[v9r ? 1 : 0];
+    if (kept.size() == kKeptTrxRequests) {
+        kept.erase(kept.begin());
+    }
+    kept.emplace_back(bytes, bytes + size);
+}
+
+std::vector<std::vector<std::uint8_t>> MmrfCalDataStore::TrxWriteRequests(int handle,
+                                                                          bool v9r) const {
+    if (!Valid(handle)) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phones[handle].trxRequests[v9r ? 1 : 0];
+}
+
 bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& request,
                                   std::string* reason) {
+    KeepTrxRequest(handle, false, &request, sizeof request);
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
         request.lmhbCount > kSetTrxV9Lmhb || request.cbCount > kSetTrxV9Cb ||
         request.txCount > kSetTrxV9Tx) {
@@ -333,6 +356,7 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
 
 bool MmrfCalDataStore::WriteTrxV9r(int handle, const SetTrxSettingV9rRequest& request,
                                    std::string* reason) {
+    KeepTrxRequest(handle, true, &request, sizeof request);
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9rRxBase ||
         request.txCount > kSetTrxV9rTx) {
         *reason = "invalid RAT or entry counts";
@@ -751,6 +775,10 @@ std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwi
 
 void SetTrxWriteStatusRefused(int handle, bool refused) {
     MmrfCalDataStore::Instance().SetTrxWriteStatusRefused(handle, refused);
+}
+
+std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r) {
+    return MmrfCalDataStore::Instance().TrxWriteRequests(handle, v9r);
 }
 
 std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,

@@ -135,6 +135,10 @@ class MmrfCalDataStore {
     bool TrxWriteStatusRefused(int handle) const;
     void SetTuningExtraRecords(int handle, std::uint16_t extra);
     std::uint16_t TuningExtraRecords(int handle) const;
+    // The per-command set requests (V9 or V9r) the phone took, byte for byte as sent, the
+    // last kKeptTrxRequests of each form.
+    static constexpr std::size_t kKeptTrxRequests = 16;
+    std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r) const;
 
   private:
     MmrfCalDataStore() = default;
@@ -162,7 +166,9 @@ class MmrfCalDataStore {
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
         std::uint16_t tuningExtraRecords = 0;
+        std::vector<std::vector<std::uint8_t>> trxRequests[2];  // V9, V9r
     };
+    void KeepTrxRequest(int handle, bool v9r, const void* request, std::size_t size);
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
     // A write's units kept under the store's lock, each with the next sequence number, the Tx
     // units in `txStore`; a last-calibration-data op mode counts a marker for its RAT.

@@ -18,6 +18,7 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
+#include "quorsim/etdpd.h"
 
 namespace quorsim {
 namespace {
@@ -251,6 +252,13 @@ struct TxTables {
     SubBand paGain[kTxBlockPaModes];
     SubBand detector[kTxBlockPaModes];
     std::uint32_t frequencyKhz[kTxBlockFrequencies] = {};  // the first block's
+    // PD-gear tables (V9r blocks): the detector reads through the coupler loss of the PD gear
+    // whose Prf lies nearest the step's power (`gearPrf`, 1/32 dBm, the phone's mid-channel
+    // PD steps in its order), with that gear's sub-band compensation.
+    bool pdGears = false;
+    std::int16_t gearCoupler[kTxBlockV9rCouplerLosses] = {};
+    std::vector<std::int16_t> gearPrf;
+    SubBand gearDetector[kTxBlockV9rPdGears];
 };
 
 int DefaultPaMode(int entry) {
@@ -299,6 +307,72 @@ TxTables TxTablesOfBlocks(const std::vector<Block>& blocks) {
     return tables;
 }
 
+// The Prf of each mid-channel PD step the phone's dynamic profile names (query 23, flag bit 0),
+// in its order: the PD gears of its PD-gear tables.
+std::vector<std::int16_t> MidPdGearPrf(int handle, int rat) {
+    const dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    std::vector<std::int16_t> prf;
+    for (const auto& info : RowsOf<MMTST_MRX_CAL_INFO_T>(ProfileList(profile.lists[rat & 1], 23))) {
+        for (const MMTST_MRX_CAL_ENTRY_T& entry : info.entries) {
+            if ((entry.flags & 1u) != 0 && prf.size() < kTxBlockV9rCouplerLosses) {
+                prf.push_back(static_cast<std::int16_t>(entry.value));
+            }
+        }
+    }
+    return prf;
+}
+
+// The Tx tables of a route's PD-gear blocks (V9r): PA levels and PA sub-bands as the V9
+// blocks, a coupler loss and a sub-band row per PD gear.
+TxTables TxTablesOfV9rBlocks(const std::vector<MmtstTxTpcV9rBlock>& blocks,
+                             std::vector<std::int16_t> gearPrf) {
+    TxTables tables;
+    if (blocks.empty()) {
+        return tables;
+    }
+    const MmtstTxTpcV9rBlock& first = blocks.front();
+    tables.stored = true;
+    tables.pdGears = true;
+    tables.gearPrf = std::move(gearPrf);
+    std::memcpy(tables.paLevel, first.paLevel, sizeof tables.paLevel);
+    for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        tables.table1Gain[e] = first.paLevel[e].paGain;
+    }
+    tables.paSectionUsed = first.paSectionUsed;
+    std::memcpy(tables.gearCoupler, first.couplerLoss, sizeof tables.gearCoupler);
+    std::memcpy(tables.frequencyKhz, first.frequencyKhz, sizeof tables.frequencyKhz);
+    for (const MmtstTxTpcV9rBlock& block : blocks) {
+        for (std::size_t pos = 0; pos < kTxBlockFrequencies; ++pos) {
+            if (block.frequencyKhz[pos] == 0) {
+                continue;
+            }
+            for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
+                tables.paGain[mode].Add(block.frequencyKhz[pos], block.mode[mode].paGain[pos]);
+            }
+            for (std::size_t gear = 0; gear < kTxBlockV9rPdGears; ++gear) {
+                tables.gearDetector[gear].Add(block.frequencyKhz[pos],
+                                              block.gear[gear].detector[pos]);
+            }
+        }
+    }
+    return tables;
+}
+
+// The PD gear a step at `prf` reads through: the nearest gear Prf, the first of a tie; without
+// a gear list the step's PA mode.
+std::size_t PdGearOf(const TxTables& tables, std::int16_t prf, int mode) {
+    if (tables.gearPrf.empty()) {
+        return static_cast<std::size_t>(mode);
+    }
+    std::size_t gear = 0;
+    for (std::size_t g = 1; g < tables.gearPrf.size(); ++g) {
+        if (std::abs(tables.gearPrf[g] - prf) < std::abs(tables.gearPrf[gear] - prf)) {
+            gear = g;
+        }
+    }
+    return gear;
+}
+
 TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
                     std::uint32_t bandwidthKhz) {
     const auto bandwidth =
@@ -312,7 +386,16 @@ TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
         store.TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz);
     const std::optional<StoredCalUnit> dynamicVcc =
         store.TxUnit(handle, rat, kCalDataVersionDynamicVcc, route.calIndex, index);
-    if (dynamicVcc && (!base || dynamicVcc->sequence > base->sequence)) {
+    const std::optional<StoredCalUnit> pdGear =
+        store.TxV9rUnit(handle, rat, route.calIndex, bandwidthKhz);
+    const auto later = [](const std::optional<StoredCalUnit>& a,
+                          const std::optional<StoredCalUnit>& b) {
+        return a && (!b || a->sequence > b->sequence);
+    };
+    if (later(pdGear, base) && later(pdGear, dynamicVcc)) {
+        return TxTablesOfV9rBlocks(BlocksOf<MmtstTxTpcV9rBlock>(pdGear), MidPdGearPrf(handle, rat));
+    }
+    if (later(dynamicVcc, base)) {
         return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9DymVccBlock>(dynamicVcc));
     }
     return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(base));
@@ -390,6 +473,7 @@ TxTables WithTasRecord(TxTables tables, const TasTxRecord& record) {
         tables.table1Gain[e] = record.paGain[e];
     }
     std::memcpy(tables.couplerLoss, record.couplerLoss, sizeof tables.couplerLoss);
+    tables.pdGears = false;  // the carkit record gives a coupler loss per PA mode
     for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
         tables.paGain[mode] = SubBand{};
         tables.detector[mode] = SubBand{};
@@ -459,10 +543,11 @@ std::uint16_t MrxDetector(const MmrfTxRouteTruth& route, const MmrfFhcMultiCplTx
 }
 
 // `table`: the PA table the step runs on (1: APT2's second table, which adds
-// apt2Table1GainDb).
+// apt2Table1GainDb); `biasGainDb`: what the PA gains more at the bias it runs at (the ET/DPD
+// room's PA-bias candidate, quorsim/etdpd.h).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
                     std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
-                    double temperatureC, int table = 0) {
+                    double temperatureC, int table = 0, double biasGainDb = 0.0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
     const double tableGainDb = table == 1 ? route.apt2Table1GainDb : 0.0;
     const double tableGain =
@@ -475,12 +560,20 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     step.outputDbm = mmrf_truth::CompressedTxDbm(
         route, prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) +
                    mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - tableGain - subBand +
-                   tableGainDb);
-    const double coupler = tables.stored
-                               ? (tables.couplerLoss[mode] +
-                                  (subBands ? tables.detector[mode].At(frequencyKhz) : 0.0)) /
-                                     32.0
-                               : 0.0;
+                   tableGainDb + biasGainDb);
+    double coupler = 0.0;
+    if (tables.pdGears) {
+        const std::size_t gear =
+            std::min<std::size_t>(PdGearOf(tables, prf, mode), kTxBlockV9rCouplerLosses - 1);
+        const double subBand = subBands && gear < kTxBlockV9rPdGears
+                                   ? tables.gearDetector[gear].At(frequencyKhz)
+                                   : 0.0;
+        coupler = (tables.gearCoupler[gear] + subBand) / 32.0;
+    } else if (tables.stored) {
+        coupler =
+            (tables.couplerLoss[mode] + (subBands ? tables.detector[mode].At(frequencyKhz) : 0.0)) /
+            32.0;
+    }
     const double detectorDb =
         step.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz) - coupler;
     step.detector =
@@ -581,7 +674,8 @@ class PhoneRun {
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
                        element.prf[s], element.bandwidthKhz, element.frequencyKhz,
-                       PhoneTemperatureC(m_truth), table);
+                       PhoneTemperatureC(m_truth), table,
+                       BiasGainOf(*route, element.frequencyKhz, element.prf[s]));
             m_round.outputDbm[index] = output.outputDbm;
             if (s < kReported) {
                 report->detector[s] = output.detector;
@@ -747,7 +841,8 @@ class PhoneRun {
             }
             TxStepOutput output =
                 TxStep(route->second, tables, entry, block.prf[j][s], bandwidthKhz,
-                       block.frequencyKhz[j], PhoneTemperatureC(m_truth));
+                       block.frequencyKhz[j], PhoneTemperatureC(m_truth), 0,
+                       BiasGainOf(*route, block.frequencyKhz[j], block.prf[j][s]));
             if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
                 output.detector = MrxDetector(route->second, block, j, StepPaMode(tables, entry),
                                               output.outputDbm);
@@ -957,6 +1052,14 @@ class PhoneRun {
         return MmrfRxReport(
             route, antennaDbm, path, mode, nvIndex, frequencyKhz, PhoneTemperatureC(m_truth),
             [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, 0);
+    }
+
+    // What the route's PA gains more at its bias for a step at f kHz and Prf (1/32 dBm).
+    template <typename Entry>
+    double BiasGainOf(const Entry& route, std::uint32_t frequencyKhz, std::int16_t prf) const {
+        return etdpd::BiasGainDb(m_handle,
+                                 m_round.rat == 1 ? etdpd::EtRat::kNr : etdpd::EtRat::kLte,
+                                 route.first.second, route.second.band, frequencyKhz, prf / 32.0);
     }
 
     Bench& m_bench;
@@ -1538,6 +1641,21 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
 
 namespace {
 
+// What the PA of a tone's route gains more at its bias: the route is found by its truth in the
+// phone's (its RAT and key); none for a route the truth does not hold.
+double ToneBiasGainDb(const PhoneTruth& truth, int handle, const MmrfTxRouteTruth& route,
+                      std::uint32_t frequencyKhz, std::int16_t prf) {
+    for (const auto& [key, held] : truth.mmrf.tx) {
+        if (held.band == route.band && held.calIndex == route.calIndex &&
+            held.lowKhz == route.lowKhz && held.highKhz == route.highKhz) {
+            return etdpd::BiasGainDb(handle,
+                                     key.first == 1 ? etdpd::EtRat::kNr : etdpd::EtRat::kLte,
+                                     key.second, route.band, frequencyKhz, prf / 32.0);
+        }
+    }
+    return 0.0;
+}
+
 // A test-mode tone on the tables the phone holds: the held PA level whose PRF lies nearest the
 // power, sub-band compensations included.
 MmrfHeldTone HeldToneOn(const TxTables& tables, int handle, const MmrfTxRouteTruth& route,
@@ -1551,9 +1669,11 @@ MmrfHeldTone HeldToneOn(const TxTables& tables, int handle, const MmrfTxRouteTru
         }
     }
     const auto prf = static_cast<std::int16_t>(std::lround(32.0 * powerDbm));
-    const double temperatureC = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const double temperatureC = PhoneTemperatureC(truth);
     const TxStepOutput step =
-        TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC);
+        TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC, 0,
+               ToneBiasGainDb(truth, handle, route, frequencyKhz, prf));
     return {step.outputDbm, StepPaMode(tables, entry), tables.stored};
 }
 
@@ -1571,6 +1691,23 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
                             double powerDbm) {
     return HeldToneOn(TxTablesOf(handle, rat, route, TonesTablesKhz(route, bandwidthKhz)), handle,
                       route, bandwidthKhz, frequencyKhz, powerDbm);
+}
+
+std::optional<double> CalibratedTxDbm(int handle, int rat, std::uint16_t route,
+                                      std::uint32_t frequencyKhz, double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({rat, route});
+    if (found == truth.mmrf.tx.end()) {
+        return std::nullopt;
+    }
+    const std::uint32_t bandwidthKhz =
+        found->second.bandwidthsKhz.empty() ? 0 : found->second.bandwidthsKhz.front();
+    const MmrfHeldTone tone =
+        MmrfHeldToneOf(handle, rat, found->second, bandwidthKhz, frequencyKhz, powerDbm);
+    if (!tone.fromTables) {
+        return std::nullopt;
+    }
+    return tone.outputDbm;
 }
 
 namespace mmrf_fhc {

@@ -149,4 +149,10 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
                             std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
                             double powerDbm);
 
+// What the phone puts out for P dBm on its Tx route (RAT, verify index) at a frequency, sent
+// by the tables a calibration stored for the route (at its first bandwidth); nothing when the
+// phone holds none or its truth lacks the route.
+std::optional<double> CalibratedTxDbm(int handle, int rat, std::uint16_t route,
+                                      std::uint32_t frequencyKhz, double powerDbm);
+
 }  // namespace quorsim

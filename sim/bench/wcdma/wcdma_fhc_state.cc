@@ -80,11 +80,12 @@ void TransmitStep(Bench& bench, int handle, const WcdmaFhcSweptEntry& entry, std
     const double uplink = WcdmaUplinkMHz(entry.band, uarfcn).value_or(0.0);
     double pathDb = 0.0;
     const int fixGain = entry.fixGainIndex[s];
-    if (fixGain == 1 || fixGain == 2) {
+    if (fixGain == 1 || fixGain == 2 || entry.basebandBackoff) {
         const PhoneTruth truth = bench.Rf().Truth(handle);
         const auto own = truth.wcdma.bands.find(entry.band);
         if (own != truth.wcdma.bands.end()) {
-            pathDb = own->second.fixGainPathDb[fixGain];
+            pathDb = fixGain == 1 || fixGain == 2 ? own->second.fixGainPathDb[fixGain] : 0.0;
+            pathDb -= entry.basebandBackoff ? own->second.fhcBasebandBackoffDb : 0.0;
         }
     }
     WcdmaTransmitCode(bench, handle, entry.band, uarfcn, uplink, entry.paMode[s], entry.paGain[s],
@@ -238,6 +239,15 @@ std::optional<Result> LnaModeResult(Bench& bench, int handle) {
             for (std::size_t m = 0; m < 3; ++m) {
                 result.detector[f][m] = answer.detector[f][m];
             }
+        }
+        const PhoneTruth truth = bench.Rf().Truth(handle);
+        const auto own = truth.wcdma.bands.find(entry.band);
+        const double backoffDb = entry.basebandBackoff && own != truth.wcdma.bands.end()
+                                     ? own->second.fhcBasebandBackoffDb
+                                     : 0.0;
+        const std::size_t measured = std::size_t{entry.frequencySteps} * entry.powerSteps;
+        for (std::size_t k = 0; k < measured && k < std::size(result.basebandGain); ++k) {
+            result.basebandGain[k] = static_cast<std::int16_t>(std::lround(32.0 * backoffDb));
         }
     } else if constexpr (std::is_same_v<Result, QUORCalibrationLibrary::WcdmaFhcGeneralResult>) {
         for (std::size_t f = 0; entry.detectorAtStep && f < kWcdmaFhcFrequencySteps; ++f) {
@@ -393,6 +403,7 @@ WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcExtendedRe
     for (std::size_t s = 0; s < swept.powerSteps; ++s) {
         swept.fixGainIndex[s] = request.fixGainIndex[s];
     }
+    swept.basebandBackoff = true;
     return swept;
 }
 

@@ -44,6 +44,8 @@ struct WcdmaFhcSweptEntry {
     // frequency step, with the plan's detector gain (1/8 dB) as its coupler loss.
     bool detectorAtStep = false;
     std::uint8_t detectorStep = 0;
+    // The extended sweep's phone backs its Tx steps off by the band's baseband back-off.
+    bool basebandBackoff = false;
     std::array<std::uint8_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> detectorGain{};
 };
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV3RequestEntry& entry);

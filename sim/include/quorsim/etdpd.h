@@ -85,6 +85,10 @@ struct BiasCandidate {
     double reliefV = 0.0;             // how much less supply the PA needs at this bias
     std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
     double aclrPenaltyDb = 0.0;       // how much worse the E-UTRA ACLR reads at this bias
+    // How much more the PA gains at this bias: every Tx step and tone of the route (the
+    // fast-hopping calibration's too) comes out this much stronger, so Tx tables calibrated at
+    // another bias are off by the difference.
+    double gainDb = 0.0;
 };
 
 struct RouteTruth {
@@ -260,8 +264,19 @@ std::optional<std::array<std::uint16_t, kPaRegisters>> NvramPaWords(int handle, 
 Transmission CurrentTransmission(int handle);
 
 // The model at the phone's held state and transmission (nullopt when none is on or its route
-// is not one of the phone's).
+// is not one of the phone's). Once the phone holds the multi-mode Tx tables a calibration
+// wrote for the transmission's route (the route number keys the calibration's Tx route, its
+// verify index: quorsim/mmrf_fhc.h), the PA puts out what those tables make of the power
+// asked for (each carrier at its own frequency), and runs every reading at that output;
+// without tables it puts out the power asked for.
 std::optional<Readings> Evaluate(int handle);
+
+// How much more the PA of a route gains at the bias it runs at the sub-band of the frequency
+// and the LUT of the power: its candidate's gainDb; 0 on a band the route is not on, for a
+// route the phone lacks, at words that are no candidate's, or on a phone whose ET/DPD room
+// never ran.
+double BiasGainDb(int handle, EtRat rat, std::uint16_t compRoute, std::uint16_t band,
+                  std::uint32_t ulKhz, double powerDbm);
 
 // The waveform pattern the phone expects per (RAT code, pattern set): its length in bytes and
 // the CRC-32 (zlib's polynomial) of its bytes. A download of chunks (SetDpdPattern) is

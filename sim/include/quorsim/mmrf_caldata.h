@@ -29,6 +29,10 @@ void SetTuningRecord(int handle, int rat, int trxType, std::uint16_t calIndex,
 std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
                                        std::uint16_t calIndex);
 void SetTrxWriteStatusRefused(int handle, bool refused);
+// The per-command set requests of the V9 form (SetTRxSetting_V9) or the V9r form
+// (SetTRxSetting_MRx10_V9), byte for byte as the library sent them, oldest first: the last 16
+// of each form since the bench was reset.
+std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r);
 // The Rx record the phone holds for a calibration index in a record version (100 base
 // blocks, 101 LMHB and 102 CB groups), byte for byte as written; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,

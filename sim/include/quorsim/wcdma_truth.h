@@ -40,6 +40,9 @@ struct WcdmaBandTruth {
     double detectorRippleDb = 0.0;
     double detectorRipplePeriodMHz = 30.0;
     double fixGainPathDb[4] = {0.0, 1.0, -1.0, 0.0};  // by fix-gain index
+    // During an extended fast-hopping sweep the phone's baseband backs every Tx step off by
+    // this much (dB) and reports it, in 1/32 dB, as the step's baseband gain correction.
+    double fhcBasebandBackoffDb = 0.0;
     // The PA's phase turn per dB of compression (AM/PM) that its DPD calibration measures,
     // degrees (quorsim/wcdma_dpd.h).
     double amPmDegPerDb = 4.0;

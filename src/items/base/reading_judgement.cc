@@ -2,9 +2,6 @@
 
 #include "items/base/reading_judgement.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "foundation/log/quor_log.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,17 +24,6 @@ double Judge(uint32_t handleId, CQuorErrorStatus& status, int32_t code, const ch
 
 }  // namespace
 
-bool ReadingWithin(double value, const ReadingRange& range) {
-    return std::isfinite(value) && range.min <= value && value <= range.max;
-}
-
-std::string ReadingOutOfRangeDetail(const char* call, double value, const ReadingRange& range) {
-    char text[256];
-    std::snprintf(text, sizeof text, "Call:%s, Reading:%g, Range:[%g, %g] %s",
-                  call != nullptr ? call : "", value, range.min, range.max, range.unit);
-    return text;
-}
-
 double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                               double value, const ReadingRange& range) {
     return Judge(handleId, status, kInstrumentReadingFailure, call, value, range);
@@ -46,6 +32,13 @@ double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const
 double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                          double value, const ReadingRange& range) {
     return Judge(handleId, status, kPhoneReadingFailure, call, value, range);
+}
+
+void JudgeInstrumentReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                             const double* values, size_t count, const ReadingRange& range) {
+    for (size_t i = 0; i < count; ++i) {
+        Judge(handleId, status, kInstrumentReadingFailure, call, values[i], range);
+    }
 }
 
 void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,

@@ -8,31 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/common/reading_range.h"
 #include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
-
-// The physical range a reading may take, inclusive, with the unit its line names.
-struct ReadingRange {
-    double min;
-    double max;
-    const char* unit;
-};
-
-// A transmitter power at the instrument: well below its noise floor to beyond any PA the
-// tester is rated for; in 1/32 dB either end still fits a 16-bit record field.
-inline constexpr ReadingRange kTxPowerReadingDbm{-200.0, 100.0, "dBm"};
-// A phone's power-detector report of its own transmitter power: the same span, whose 1/32 dB
-// the 16-bit report the items keep it in holds.
-inline constexpr ReadingRange kDetectorReadingDbm{-200.0, 100.0, "dBm"};
-// A phone's received-level report: far below any receiver's sensitivity to beyond any cell
-// the generator sends; a loss taken from it stays a number the records hold.
-inline constexpr ReadingRange kRssiReadingDbm{-200.0, 100.0, "dBm"};
-
-// Whether the value is finite and within the range.
-bool ReadingWithin(double value, const ReadingRange& range);
-// "Call:<call>, Reading:<value>, Range:[<min>, <max>] <unit>".
-std::string ReadingOutOfRangeDetail(const char* call, double value, const ReadingRange& range);
 
 // Returns the value when it is within the range. Otherwise logs the detail as an error, fills
 // the status with the instrument's failure (5011) or the phone's (4001) and that detail, and
@@ -41,7 +20,9 @@ double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const
                               double value, const ReadingRange& range);
 double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                          double value, const ReadingRange& range);
-// The same for the first count readings of a report's array: the first out of range fails.
+// The same for the first count readings of a result's array: the first out of range fails.
+void JudgeInstrumentReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                             const double* values, size_t count, const ReadingRange& range);
 void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                         const double* values, size_t count, const ReadingRange& range);
 

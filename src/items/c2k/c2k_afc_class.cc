@@ -7,6 +7,7 @@
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
+#include "items/base/reading_judgement.h"
 #include "items/c2k/c2k_command_set.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "target/call_failures.h"
@@ -279,6 +280,8 @@ void CC2kAfcClass::SetCapIdAndDac(uint32_t capId, uint16_t dac) {
 double CC2kAfcClass::FetchFrequencyError() {
     double error = 0.0;
     Calls().VANTIX_C2K_AFC_FetchResult_r(static_cast<int>(m_handleId), &error);
+    JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_AFC_FetchResult_r", error,
+                           kFrequencyErrorReadingHz);
     if (!m_settings.cdma) {
         error -= static_cast<double>(m_toneArgument) - m_settings.frequencyOffsetHz;
     }

@@ -5,6 +5,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/c2k/c2k_afc_two_point.h"
 #include "platform/checked_calls.h"
 #include "target/capability_tests.h"
@@ -237,7 +238,8 @@ void CMMC2kAfcClass::StopTransmitterAfterFailure() {
 double CMMC2kAfcClass::FetchFrequencyError() {
     double error = 0.0;
     Calls().VANTIX_C2K_AFC_FetchResult_r(static_cast<int>(m_handleId), &error);
-    return error;
+    return JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_AFC_FetchResult_r", error,
+                                  kFrequencyErrorReadingHz);
 }
 
 void CMMC2kAfcClass::StartCalibration() {

@@ -10,6 +10,7 @@
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
@@ -236,7 +237,9 @@ double CEDGEApcGainRfClass::SampleTxPower(uint32_t band, uint16_t arfcn, int32_t
         EdgeInstrumentCalls(kIterationFallback)
             .VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured);
     });
-    return measured;
+    // A power is judged before a gain-RF step is computed from it.
+    return JudgeInstrumentReading(id, m_errorStatus, "VANTIX_GGE_EDGE_APC_FetchResult_r", measured,
+                                  kTxPowerReadingDbm);
 }
 
 void CEDGEApcGainRfClass::StartCheck() {

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/config/config_rows.h"
+#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -306,6 +307,8 @@ void CGpsCoClockClass::Burst(uint32_t arfcn, uint32_t pcl, bool measuring, uint3
         *temperature = ConvertAuxAdcToRatio(auxAdc);
     }
     Calls().VANTIX_GGE_CrystalAFC_Iteration_r(id, hz);
+    JudgeInstrumentReading(GetHandleId(), m_errorStatus, "VANTIX_GGE_CrystalAFC_Iteration_r", *hz,
+                           kFrequencyErrorReadingHz);
 }
 
 void CGpsCoClockClass::TransmitAndMeasure(uint32_t arfcn, uint32_t pcl, bool measuring,

@@ -8,6 +8,7 @@
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -196,7 +197,8 @@ double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac);
     double error = 0.0;
     Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
-    return error;
+    return JudgeInstrumentReading(id, m_errorStatus, "VANTIX_GGE_CrystalAFC_Iteration_r", error,
+                                  kFrequencyErrorReadingHz);
 }
 
 void CGsmAfcRemove32kClass::SampleLowPowerMode() {

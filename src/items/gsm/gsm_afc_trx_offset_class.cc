@@ -10,6 +10,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -284,6 +285,8 @@ void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn
         while (!(n >= 2 && previous * current < 0.0) && n < m_sCRYSTAL_AFC_RECURSIVE_TIMES) {
             double error = 0.0;
             Calls().VANTIX_GGE_TRXOffset_Iteration(static_cast<int>(id), &error);
+            JudgeInstrumentReading(id, m_errorStatus, "VANTIX_GGE_TRXOffset_Iteration", error,
+                                   kFrequencyErrorReadingHz);
             Log(id, "VANTIX_GGE_TRXOffset_Iteration finished");
             Owner().CheckIfUserTerminate();
             previous = n >= 2 ? current : 0.0;

@@ -13,6 +13,7 @@
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_crystal_limits.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -306,6 +307,8 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
         .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double error = 0.0;
     Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
+    JudgeInstrumentReading(id, m_errorStatus, "VANTIX_GGE_CrystalAFC_Iteration_r", error,
+                           kFrequencyErrorReadingHz);
     m_lastFreqError = error;
     Log(id, " CAP ID = %d, AFC DAC = %d, Freq error = %lf", m_capId, afcDac, error);
     return error;

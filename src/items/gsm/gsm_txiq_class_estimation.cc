@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "platform/sibling_calls.h"
 #include "target/call_failures.h"
@@ -134,6 +136,17 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
     }
     S_GGE_TXIQ_RESULT measured{};
     Calls().VANTIX_GGE_TXIQ_FetchResult_r(handle, &m_instrumentSetting, &measured);
+    // The instrument's "no result" is an answer the sample's caller judges; any other figure
+    // that is no number or beyond any suppression never reaches the estimates' casts.
+    const bool noResult = measured.sbsDb == kGgeTxIqNoResult && measured.oosDb == kGgeTxIqNoResult;
+    for (const double figure : {measured.sbsDb, measured.oosDb}) {
+        if (!noResult && !ReadingWithin(figure, kIqSuppressionReadingDb)) {
+            const std::string detail = ReadingOutOfRangeDetail("VANTIX_GGE_TXIQ_FetchResult_r",
+                                                               figure, kIqSuppressionReadingDb);
+            LogError(id, "%s", detail.c_str());
+            return RecordFailure(5011, detail.c_str());
+        }
+    }
     *sbs = measured.sbsDb;
     *oos = measured.oosDb;
     return true;

@@ -14,6 +14,7 @@
 #include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/mmrf_capability_agent.h"
@@ -317,6 +318,8 @@ void CLteMmAfcClass::FhcMeasurement(uint8_t count) {
     const MmAfcFhcSweep sweep =
         RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs,
                          CommandCalls("QUOR_ERf_FhcAfcTxCal_r"), setUp, nullptr);
+    JudgeInstrumentReadings(ItemHandleId(), ItemStatus(), "VANTIX_LTE_AFC_FHC_FetchResult_r",
+                            sweep.errorsHz.data(), sweep.count, kFrequencyErrorReadingHz);
     EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
                    GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
     for (uint8_t i = 0; i < sweep.count; ++i) {
@@ -354,6 +357,8 @@ void CLteMmAfcClass::SingleToneMeasurement() {
                 .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
             Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), toneCapIds[i]);
             Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);
+            JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_AFC_FetchResult_r",
+                                   errors[i], kFrequencyErrorReadingHz);
             Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
             // A reading of exactly 0 Hz is no measurement of the tone: measured again.
             if (errors[i] != 0.0 || attempt >= kZeroReadingAttempts) {

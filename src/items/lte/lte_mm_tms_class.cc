@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/config/config_rows.h"
+#include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
@@ -247,13 +247,15 @@ void CLteMmTmsClass::WriteNvram() {
     const auto unfit = [&] {
         Fail(4000, "CLteMmTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
     };
-    // A failure names the command that failed.
+    // Whichever of the three commands writes the coefficients, a failure is reported under the
+    // first generation's command name.
+    const CheckedCalls calls = Calls().ReportedAs("QUOR_ERf_SetCoTmsData_r");
     if (m_coTms.coTmsData && (version == 3 || version == 4)) {
         const auto request = CoTmsDataV3Request(m_finalC0, m_finalC1, m_c2, m_c3);
         if (!request) {
             unfit();
         }
-        Calls().QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        calls.QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
         return;
     }
     if (m_coTms.coTmsData) {
@@ -261,7 +263,7 @@ void CLteMmTmsClass::WriteNvram() {
         if (!request) {
             unfit();
         }
-        Calls().QUOR_MMRf_SetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        calls.QUOR_MMRf_SetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
         return;
     }
     ErfCoTmsDataReq request{};

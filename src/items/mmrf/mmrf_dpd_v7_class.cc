@@ -628,12 +628,13 @@ int CMmrfDpdV7Class::FormatDpdSectionName(const MmrfDpdRoute& route, char* out) 
     int written;
     if (route.caIndexPlusOne == 0) {
         written =
-            std::snprintf(out, kSectionNameSize, lte ? "LTE BAND%u BW%u DPD" : "NR n%u BW%u DPD",
-                          static_cast<unsigned>(route.band), route.bandwidth);
+            std::snprintf(out, kSectionNameSize, lte ? "LTE BAND%d BW%d DPD" : "NR n%d BW%d DPD",
+                          static_cast<int>(route.band), static_cast<int>(route.bandwidth));
     } else {
         written = std::snprintf(
-            out, kSectionNameSize, lte ? "LTE BAND%u CA%u BW%u DPD" : "NR n%u CA%u BW%u DPD",
-            static_cast<unsigned>(route.band), route.caIndexPlusOne - 1, route.bandwidth);
+            out, kSectionNameSize, lte ? "LTE BAND%d CA%d BW%d DPD" : "NR n%d CA%d BW%d DPD",
+            static_cast<int>(route.band), static_cast<int>(route.caIndexPlusOne - 1),
+            static_cast<int>(route.bandwidth));
     }
     if (written < 0) {
         out[0] = '\0';

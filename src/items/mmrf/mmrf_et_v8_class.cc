@@ -282,10 +282,9 @@ void CMmrfEtCalibrationV8::StartCalibration() {
         const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V8_r(
             static_cast<int>(id), m_startCalTimeoutMs, &request, &list, &confirm);
         m_startCmdSucceeded = result == 0;
-        // A failed command leaves a zeroed confirm: its own detail stays the item's error.
-        if (m_startCmdSucceeded) {
-            HandleStartFacCalCnf(confirm);
-        }
+        // The confirm is judged also after a failed command, whose zeroed confirm then names the
+        // failure in the confirm's own words.
+        HandleStartFacCalCnf(confirm);
         if (m_getEtCalLogSupported) {
             GetEtCalibrationLog();
         }
@@ -305,7 +304,8 @@ void CMmrfEtCalibrationV8::HandleStartFacCalCnf(const MmrfEtV8StartCnf& confirm)
                              ", err_num: " + std::to_string(confirm.errNum) +
                              ", rat_idx: " + std::to_string(confirm.ratIdx);
     ICommonInterface::m_errorStatus.SetError(4001, text.c_str());
-    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(), text.c_str());
+    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
+             ICommonInterface::m_errorStatus.GetStatusText());
     const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtV8StartErrors);
     for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
         LogError(id, "%s", line.c_str());

@@ -6,6 +6,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "items/mmrf/mmrf_srs_v7_config_rows.h"
 #include "target/qualified_failures.h"
 
@@ -354,9 +355,13 @@ void CMmrfFhcSrsV7Class::ExecuteCalibrationPlan() {
                     static_cast<int>(i));
                 for (size_t s = 0; s < plan.request.frequencyCount && s < kSrsV7Frequencies; ++s) {
                     for (size_t c = 0; c < plan.request.carkitCount && c < kSrsV7Carkits; ++c) {
-                        plan.measuredPower[s][c] =
+                        // A power is judged before a compensation step is computed from it.
+                        plan.measuredPower[s][c] = JudgeInstrumentReading(
+                            id, ICommonInterface::m_errorStatus,
+                            "VANTIX_EN_FHC_SRS_V7_FetchResult_r",
                             m_instrumentResult->value[kSrsV7ResultBandStride * band +
-                                                      kSrsV7ResultRowStride * s + c];
+                                                      kSrsV7ResultRowStride * s + c],
+                            kTxPowerReadingDbm);
                     }
                 }
             }

@@ -15,6 +15,7 @@
 #include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
+#include "items/base/reading_judgement.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
 #include "platform/checked_calls.h"
@@ -628,9 +629,12 @@ double CMmAfcClass::MeasureTone(const std::function<void()>& sendTone) {
         sendTone();
         const bool fetched = IsNr() ? AnsweredCalls().VANTIX_EN_AFC_FetchResult_r(id, &error)
                                     : AnsweredCalls().VANTIX_LTE_AFC_FetchResult_r(id, &error);
+        const char* fetch = IsNr() ? "VANTIX_EN_AFC_FetchResult_r" : "VANTIX_LTE_AFC_FetchResult_r";
         if (!fetched) {
-            FetchFailed(IsNr() ? "VANTIX_EN_AFC_FetchResult_r" : "VANTIX_LTE_AFC_FetchResult_r");
+            FetchFailed(fetch);
         }
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), fetch, error,
+                               kFrequencyErrorReadingHz);
     } catch (...) {
         stop.Stop();
         throw;
@@ -707,6 +711,8 @@ void CMmAfcClass::FhcCapIdMeasurement(uint8_t count) {
     const MmAfcFhcSweep sweep =
         RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kToneTimeoutMs, Calls(), setUp,
                          [this] { FetchFailed("VANTIX_LTE_AFC_FHC_FetchResult_r"); });
+    JudgeInstrumentReadings(ItemHandleId(), ItemStatus(), "VANTIX_LTE_AFC_FHC_FetchResult_r",
+                            sweep.errorsHz.data(), sweep.count, kFrequencyErrorReadingHz);
     EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
                    m_lteUplinkFrequency / 10.0);
     for (uint8_t i = 0; i < sweep.count; ++i) {

@@ -10,6 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
+#include "items/base/reading_judgement.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
@@ -680,6 +681,8 @@ double CMultiRatTmsClass::MeasureTxFreqErr() {
         tone.txPower = PowerX256(m_afcUplinkPower);
         Calls().QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(id), &tone, kCommandTimeoutMs);
         Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(id), &hz);
+        JudgeInstrumentReading(id, ItemStatus(), "VANTIX_LTE_AFC_FetchResult_r", hz,
+                               kFrequencyErrorReadingHz);
     } catch (...) {
         stop.Stop();
         throw;
@@ -708,6 +711,8 @@ double CMultiRatTmsClass::MeasureMmTxFreqErr() {
         tone.txPower = PowerX256(m_afcUplinkPower);
         Calls().QUOR_MMRf_AfcSingleToneTx_r(static_cast<int>(id), kCommandTimeoutMs, &tone);
         Calls().VANTIX_EN_AFC_FetchResult_r(static_cast<int>(id), &hz);
+        JudgeInstrumentReading(id, ItemStatus(), "VANTIX_EN_AFC_FetchResult_r", hz,
+                               kFrequencyErrorReadingHz);
         Log(id, "freq_err=%f", hz);
     } catch (...) {
         stop.Stop();

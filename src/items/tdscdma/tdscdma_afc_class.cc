@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "items/tdscdma/tdscdma_cap_id_class.h"
@@ -173,7 +174,8 @@ void CTdscdmaAfcClass::MeasureAt(uint16_t dac, uint32_t index, double* sum) {
     PauseMilliseconds(kMeasureWaitMs);
     double error = 0.0;
     Calls().VANTIX_TDSCDMA_AFC_FetchResult_r(static_cast<int>(id), &error);
-    *sum += error;
+    *sum += JudgeInstrumentReading(id, m_errorStatus, "VANTIX_TDSCDMA_AFC_FetchResult_r", error,
+                                   kFrequencyErrorReadingHz);
     Log(id, "Target < Frequency error = (%.2f) at times %d, so far sum = %.2f, for DAC: %d", error,
         index, *sum, dac);
     // A carrier that did not stop would run into the next measurement.

@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
@@ -105,7 +106,8 @@ void CTdscdmaCapIdClass::StartCalibration() {
             Log(id, "Target < TDSCDMA AFC measure (CAP ID:%d, AFC DAC: %d)", capIds[i], dac);
             double error = 0.0;
             Calls().VANTIX_TDSCDMA_AFC_FetchResult_r(static_cast<int>(id), &error);
-            sums[i] += error;
+            sums[i] += JudgeInstrumentReading(id, m_errorStatus, "VANTIX_TDSCDMA_AFC_FetchResult_r",
+                                              error, kFrequencyErrorReadingHz);
             // A carrier that did not stop would run into the next measurement.
             stop.TakeOver();
             Calls().ZEB_CAL_stop_r(static_cast<int>(id), 3000);

@@ -12,6 +12,7 @@
 #include "foundation/ini/string_buffer_array.h"
 #include "foundation/log/quor_log.h"
 #include "lab/apt_smart/apt_smart_config_rows.h"
+#include "lab/smart/smart_char_build_line.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
 
@@ -97,6 +98,16 @@ CMmrfAptSmartCharV9::CMmrfAptSmartCharV9(IItemHandle* owner, uint32_t handleId, 
       m_ratName(ratSel == 0 ? "LTE" : "NR"),
       m_bandWord(ratSel == 0 ? "BAND" : "n"),
       m_paBlankTable(std::make_unique<PaCwInfo[]>(kPaBlankTable)) {
+    LogSmartCharBuild(handleId, "APT SmartChar");
+    ICommonInterface::m_startBanner =
+        ratSel == 0 ? "-------------- MMRF LTE APT SMART CHAR V9 start --------------"
+                    : "-------------- MMRF NR APT SMART CHAR V9 start --------------";
+    ICommonInterface::m_endBanner =
+        ratSel == 0 ? "--------------- MMRF LTE APT SMART CHAR V9 end ---------------"
+                    : "--------------- MMRF NR APT SMART CHAR V9 end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5320);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5321);
+    ICommonInterface::m_displayName = "[MMRF APT]";
     const E_RAT_INDEX_T rat = ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR;
     ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_APT);
     InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_APT);

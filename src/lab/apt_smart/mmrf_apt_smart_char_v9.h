@@ -81,8 +81,8 @@ class IAptFhcStep {
     virtual void StartCheck() = 0;
     virtual void WriteCalibrationData() = 0;
 };
-// Builds the step for the handle and RAT (`nr`); by default the multi-mode RF FHC driver with
-// its Rx and Tx items.
+// Builds the step for the handle and RAT (`nr`); by default the multi-mode RF fast-hopping
+// calibration of the V9 phones, which calibrates what the handle's item switches select.
 using AptFhcFactory =
     std::function<std::unique_ptr<IAptFhcStep>(IItemHandle* owner, uint32_t handleId, bool nr)>;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "lab/smart/smart_char_report_columns.h"
 #include "lab/smart/smart_db_blanks.h"
@@ -72,7 +72,8 @@ void CopyAclr(const double (&aclr)[kEtTuningAclrValues], KpiReading* in) {
     }
 }
 
-// The driver with its two items behind the item's narrow view of a band calibration.
+// The multi-mode RF fast-hopping calibration of the V9 phones the search runs on, behind the
+// item's narrow view of a band calibration.
 class FhcDriverStep : public IAptFhcStep {
   public:
     FhcDriverStep(IItemHandle* owner, uint32_t handleId, bool nr)
@@ -84,7 +85,7 @@ class FhcDriverStep : public IAptFhcStep {
     void WriteCalibrationData() override { m_driver.WriteCalibrationData(); }
 
   private:
-    CMmrfFhcCaV7WithItems m_driver;
+    CMmrfFhcCaClass m_driver;
 };
 
 // Puts the FHC limits back however the calibration ends: the band values as they were (a key
@@ -178,7 +179,6 @@ void CMmrfAptSmartCharV9::ForEachEnabledSubCase(Visit visit) {
 void CMmrfAptSmartCharV9::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", "CMmrfAptSmartCharV9::StartCalibration");
-    Log(id, "-------------- MMRF %s APT SMART CHAR V9 start --------------", m_ratName);
     try {
         if (m_flags.paBiasSearch) {
             Log(id, "==== PA bias search ====");
@@ -193,7 +193,6 @@ void CMmrfAptSmartCharV9::StartCalibration() {
     } catch (...) {
         FailWith(3000, "%s: unexpected failure", "CMmrfAptSmartCharV9::StartCalibration");
     }
-    Log(id, "--------------- MMRF %s APT SMART CHAR V9 end ---------------", m_ratName);
 }
 
 void CMmrfAptSmartCharV9::RunStage(int stage,

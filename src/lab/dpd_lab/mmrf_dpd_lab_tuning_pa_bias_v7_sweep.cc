@@ -98,7 +98,7 @@ void CMmrfDpdLabTuningPaBiasV7::RunPaBias(uint32_t iteration) {
                                 const uint32_t fitted =
                                     dpd_lab::FitIntoBand(raw, et_lab::BandwidthMhz(tc.bwIdx),
                                                          low * 1000.0, high * 1000.0);
-                                tc.freqKhz = ConvertPaBiasFreq(fitted, fitted);
+                                tc.freqKhz = ConvertPaBiasFreq(fitted, raw);
                                 for (uint32_t k = 0; k < common.manualPatternCaseNum; ++k) {
                                     tc.patternIdx = k;
                                     MeasureTestCase(tc);

@@ -51,9 +51,20 @@ CMmrfDpdSmartCharV8::CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, 
       m_ratName(ratField == CMmrfEtDpdCommonV8::kRatLte ? "LTE" : "NR"),
       m_bandPrefix(ratField == CMmrfEtDpdCommonV8::kRatLte ? "BAND" : "n"),
       m_dpdCommon(std::make_unique<CMmrfEtDpdCommonV8>(owner, handleId, ratField, true)) {
-    const E_RAT_INDEX_T rat = m_ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR;
-    ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
-    InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
+    const bool lte = m_ratSel == 0;
+    ICommonInterface::m_startBanner =
+        lte ? "-------------- MMRF LTE DPD SMART CHAR V8 start --------------"
+            : "-------------- MMRF NR DPD SMART CHAR V8 start --------------";
+    ICommonInterface::m_endBanner =
+        lte ? "--------------- MMRF LTE DPD SMART CHAR V8 end ---------------"
+            : "--------------- MMRF NR DPD SMART CHAR V8 end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5120);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5121);
+    ICommonInterface::m_displayName = "[MMRF DPD]";
+    // This generation's status texts name the item without a mode.
+    const E_RAT_INDEX_T rat = lte ? RAT_INDEX_LTE : RAT_INDEX_NR;
+    ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_NONE);
+    InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_NONE);
 }
 
 CMmrfDpdSmartCharV8::~CMmrfDpdSmartCharV8() = default;

@@ -9,6 +9,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
+#include "lab/smart/smart_char_build_line.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_dpd_v9_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -59,7 +60,17 @@ CMmrfDpdSmartCharV9::CMmrfDpdSmartCharV9(IItemHandle* owner, uint32_t handleId, 
     const E_RAT_INDEX_T rat = m_ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR;
     ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
     InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
-    Log(handleId, "%s() DPD SmartChar 2.0", Qualified("CMmrfDpdSmartCharV9").c_str());
+    LogSmartCharBuild(handleId, "DPD SmartChar 2.0");
+    const bool lte = m_ratSel == 0;
+    ICommonInterface::m_startBanner =
+        lte ? "-------------- MMRF LTE DPD SMART CHAR V9 start --------------"
+            : "-------------- MMRF NR DPD SMART CHAR V9 start --------------";
+    ICommonInterface::m_endBanner =
+        lte ? "--------------- MMRF LTE DPD SMART CHAR V9 end ---------------"
+            : "--------------- MMRF NR DPD SMART CHAR V9 end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5120);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5121);
+    ICommonInterface::m_displayName = "[MMRF DPD]";
     const uint8_t ratCode = static_cast<uint8_t>(ratField);
     m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), handleId, ratCode, kSmartCharOpDpd);
     m_powerAgent =

@@ -170,12 +170,10 @@ std::optional<GcChoice> ChooseTestCaseGc(int mode, double aclrSpec,
 }
 
 double RecordOptimumGc(const std::vector<GcChoice>& testCases) {
-    bool any = false;
     double best = -1.0;
-    for (const GcChoice& c : testCases) {
-        if (c.found && (!any || c.gc < best)) {
-            best = c.gc;
-            any = true;
+    for (size_t k = 0; k < testCases.size(); ++k) {
+        if (k == 0 || testCases[k].gc < best) {
+            best = testCases[k].gc;
         }
     }
     return best;

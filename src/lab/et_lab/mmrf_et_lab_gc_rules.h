@@ -63,7 +63,8 @@ struct GcChoice {
 // nullopt for a mode outside 0..4.
 std::optional<GcChoice> ChooseTestCaseGc(int mode, double aclrSpec,
                                          const std::vector<GcTrial>& trials);
-// The record's optimum: the smallest GC among the test cases that found one; -1 when none did.
+// The record's optimum: the smallest optimum of its test cases, the -1 of one that found none
+// included (so such a test case leaves -1 unless a chosen GC lies below it); -1 for none.
 double RecordOptimumGc(const std::vector<GcChoice>& testCases);
 
 }  // namespace et_lab_gc

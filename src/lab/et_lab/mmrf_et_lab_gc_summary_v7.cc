@@ -85,8 +85,9 @@ void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
                 if (!choice.found) {
                     LogError(id, "Can't Find Opt. GC in this Case");
                 }
-                if ((mode == 2 || mode == 3) && choice.found &&
-                    common.specCurrent[m_ratSel] < choice.current) {
+                // A test case without an acceptable trial counts as drawing 9999.
+                const double current = choice.found ? choice.current : 9999.0;
+                if ((mode == 2 || mode == 3) && common.specCurrent[m_ratSel] < current) {
                     LogError(id, "Current Result does not pass the spec of current(%d)",
                              static_cast<int>(common.specCurrent[m_ratSel]));
                 }
@@ -96,9 +97,12 @@ void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
             }
         }
         record.opt_gc_final = et_lab_gc::RecordOptimumGc(choices);
+        // The rows of the optimum are marked only when it is a GC some test case chose: the -1
+        // of a test case without an acceptable trial is no GC of a row.
         record.opt_final_found = false;
         for (const et_lab_gc::GcChoice& c : choices) {
-            record.opt_final_found = record.opt_final_found || c.found;
+            record.opt_final_found =
+                record.opt_final_found || (c.found && c.gc == record.opt_gc_final);
         }
         Log(id, "optGCFinal = %f", record.opt_gc_final);
         Log(id, "======");

@@ -549,6 +549,10 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
     tc.spurBitMap = bits("Spur Test Bit Map");
     tc.currentBitMap = bits("Current Test Bit Map");
     tc.manualMode = bits("Manual Mode");
+    if (tc.currentBitMap != 0 && !PowerSupplySelected()) {
+        CfgError(func_check::FormatLine("cfg [%s] %s = 1, but no PSU is selected", s.c_str(),
+                                        "Current Test Bit Map"));
+    }
     m_testCases.push_back(tc);
     const uint32_t p = static_cast<uint32_t>(m_testCases.size() - 1);
     if (!func_check::ScsToIndex(tc.ulScsKhz)) {
@@ -581,7 +585,7 @@ bool CMmrfFuncCheck::NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t sc
     const uint8_t bwIdx = func_check::NrBandwidthToIndex(cbwMhz);
     const uint8_t scsIdx = func_check::ScsToIndex(scsKhz).value_or(0xFF);
     if (bwIdx >= func_check::kNrBandwidths || scsIdx >= 3 ||
-        !smart_char::IsNrToolSpecSupported(GetHandleId(), band, bwIdx, scsIdx)) {
+        !smart_char::IsToolSpecBandwidthSupported(GetHandleId(), band, bwIdx, scsIdx)) {
         return false;
     }
     const bool noQuarter = band == 41 || band == 48 || band == 77 || band == 78 || band == 79;

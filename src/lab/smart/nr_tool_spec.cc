@@ -32,7 +32,7 @@ struct ToolSpecRow {
 };
 
 // clang-format off
-constexpr ToolSpecRow kToolSpecNrBands[] = {
+constexpr ToolSpecRow ToolSpecNrBandTable[] = {
     {1, {Mhz({5, 10, 15, 20, 25, 30, 40, 50}), Mhz({10, 15, 20, 25, 30, 40, 50}), Mhz({10, 15, 20, 25, 30, 40, 50})}},
     {2, {Mhz({5, 10, 15, 20, 25, 30, 40}), Mhz({10, 15, 20, 25, 30, 40}), Mhz({10, 15, 20, 25, 30, 40})}},
     {3, {Mhz({5, 10, 15, 20, 25, 30, 40, 50}), Mhz({10, 15, 20, 25, 30, 40, 50}), Mhz({10, 15, 20, 25, 30, 40, 50})}},
@@ -101,9 +101,9 @@ constexpr ToolSpecRow kToolSpecNrBands[] = {
 
 }  // namespace
 
-bool IsNrToolSpecSupported(uint32_t handleId, uint16_t band, uint8_t bandwidthIndex,
-                           uint8_t scsIndex) {
-    for (const ToolSpecRow& row : kToolSpecNrBands) {
+bool IsToolSpecBandwidthSupported(uint32_t handleId, uint16_t band, uint8_t bandwidthIndex,
+                                  uint8_t scsIndex) {
+    for (const ToolSpecRow& row : ToolSpecNrBandTable) {
         if (row.band != band) {
             continue;
         }

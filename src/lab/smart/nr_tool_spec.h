@@ -11,8 +11,8 @@ namespace smart_char {
 // `bandwidthIndex` 0 to 12 for 5, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100 MHz;
 // `scsIndex` 0 to 2 for 15, 30, 60 kHz. False (and logged on `handleId`) for an unsupported
 // pair or a band outside the table, and for indices beyond those bounds.
-bool IsNrToolSpecSupported(uint32_t handleId, uint16_t band, uint8_t bandwidthIndex,
-                           uint8_t scsIndex);
+bool IsToolSpecBandwidthSupported(uint32_t handleId, uint16_t band, uint8_t bandwidthIndex,
+                                  uint8_t scsIndex);
 
 }  // namespace smart_char
 }  // namespace QUORCalibrationLibrary

@@ -87,6 +87,11 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
         m_fddRouteSwitchTimeMs = times.fddMs;
         m_tddRouteSwitchTimeMs = times.tddMs;
+        // The list plans have no sync-free Rx: the switch is refused and the test runs
+        // synchronised.
+        if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
+            LogError(m_handleId, "Corm LTE NSFT not support Sync Free.");
+        }
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -163,8 +168,19 @@ bool CLteNsftV7MultiPortClass::CarkitUsable(uint8_t carkit) const {
     return LteNsftMpV7CarkitUsable(carkit, Carkits().Mapping().GetMappingTable());
 }
 
+void CLteNsftV7MultiPortClass::CheckSyncBand(uint16_t band, const char* method) const {
+    // A band the phone's band table does not hold has no route table entry to search.
+    if (GetBandIndexByNumber(band) >= kLteNsftMpV7BandIndexLimit) {
+        CQuorErrorStatus status = m_errorStatus;
+        status.SetError(3000, "testBandIndex");
+        LogError(m_handleId, "%s%s() %s", kClass, method, status.GetStatusText());
+        throw status;
+    }
+}
+
 // The placeholder Tx keeps the phone transmitting through a port: its car kit must name one.
 bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) const {
+    CheckSyncBand(band, "FindTxSyncRoute");
     for (const uint16_t r : RoutesOn(band, kLteNsftMpPathTx, kAnyCarkit)) {
         if (CarkitUsable(Carkits().GetCarkit(r, kLteNsftMpPathTx))) {
             route = r;
@@ -175,6 +191,7 @@ bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) c
 }
 
 bool CLteNsftV7MultiPortClass::FindRxmSyncRoute(uint16_t band, uint16_t& route) const {
+    CheckSyncBand(band, "FindRxmSyncRoute");
     const std::set<uint16_t> bypassed = Carkits().Mapping().GetMappingTable();
     for (const uint16_t r : RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit)) {
         if (bypassed.count(Carkits().GetCarkit(r, kLteNsftMpPathRxm)) == 0) {
@@ -423,7 +440,9 @@ bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestC
 void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     Log(m_handleId, "%sTrxTestByTestCase()", kClass);
     const uint8_t code = PhaseBandwidthCode(b);
-    auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
+    LteNsftV2PlanSettings settings = PlanSettings(code);
+    settings.secondDuplexChangeCloses = true;
+    auto plan = std::make_unique<LteNsftV2Plan>(settings);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
     while (m_currentTestCase < m_testCases.size()) {
@@ -547,12 +566,30 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         } else {
             info.rxRoutes = rxRoutes;
         }
+        step.portCarkit = m_testState == kLteNsftMpV7StateTx
+                              ? Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm)
+                              : Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx);
+        // The plan's ports follow its first step: a step on another car kit waits for a plan
+        // of its own.
+        if (!m_broadcast && Combining() && !m_steps.empty() &&
+            step.portCarkit != m_steps.front().portCarkit) {
+            Log(m_handleId, m_testState == kLteNsftMpV7StateTx
+                                ? "RX carkit has changed, run arranged test cases first."
+                                : "TX carkit has changed, run arranged test cases first.");
+            m_txNext = txNext;
+            m_rxNext = rxNext;
+            break;
+        }
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(tc, info);
         if (placed.outcome != LteNsftV2Placement::kPlaced) {
             // The step waits for the next plan, from the same routes.
             m_txNext = txNext;
             m_rxNext = rxNext;
+        }
+        if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
+            Log(m_handleId, "Duplex mode has changed, run arranged test cases first.");
+            break;
         }
         if (ClosesPlan(placed, tc, wasEmpty)) {
             break;

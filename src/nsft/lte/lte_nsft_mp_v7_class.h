@@ -29,6 +29,9 @@ struct LteNsftMpV7Step {
     bool dummyTx = false;  // the Tx route only keeps the phone transmitting
     bool dummyRx = false;  // the Rx route only keeps the phone synchronised
     uint8_t rxPathMask = 0;
+    // The car kit the plan's ports are switched by: in phase 0 the Rx main car kit of the
+    // step's first Rx route, in the Rx phases the Tx car kit of its first Tx route.
+    uint8_t portCarkit = 0;
     std::vector<uint16_t> rxRoutes;
     // With broadcast, per Rx route: the paths whose car kit is usable.
     std::vector<uint8_t> rxRouteMasks;
@@ -113,6 +116,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
     void NextTestCase();
+    // 3000 "testBandIndex" for a band whose index is 64 or more.
+    void CheckSyncBand(uint16_t band, const char* method) const;
     bool FindTxSyncRoute(uint16_t band, uint16_t& route) const;
     bool FindRxmSyncRoute(uint16_t band, uint16_t& route) const;
     bool IsTestCaseTestableOnCarkit(const LteNsftBaseTestCase& testCase) const;

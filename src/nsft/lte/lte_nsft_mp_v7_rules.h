@@ -25,6 +25,8 @@ inline constexpr uint32_t kLteNsftMpV7StateRxd = 2;
 inline constexpr uint16_t kLteNsftMpV7MaxCaseNumber = 255;
 // A step takes at most eight routes per side.
 inline constexpr size_t kLteNsftMpV7StepRoutes = 8;
+// The sync-route lookups take band indexes below 64.
+inline constexpr uint8_t kLteNsftMpV7BandIndexLimit = 64;
 // The bandwidth lists compare at most six codes.
 inline constexpr size_t kLteNsftMpV7Bandwidths = 6;
 

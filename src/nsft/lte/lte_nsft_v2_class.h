@@ -184,6 +184,14 @@ class CLteNsftV2Class : public CLteNsftClass {
                     bool wasEmpty);
     // The plan's steps and time against the instrument's limits, logged.
     void LogPlanAccounting(const LteNsftV2Plan& plan) const;
+    // The lines of a list plan's fill, entry by entry in plan order: the Tx results' bandwidth
+    // and case, the Rx records' bandwidths and case, then per route and step the phone's
+    // readings as received and as stored. The form names the class and the multi-port path.
+    enum class ListFillLog { kV2, kMultiPortMain, kMultiPortDiversity };
+    void LogTxListFill(const LteNsftV2Plan& plan, const char* className) const;
+    void LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                       const std::vector<LteNsftRxResult>& stored, size_t from,
+                       ListFillLog form) const;
 
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;

@@ -300,10 +300,104 @@ void CLteNsftV2Class::FillInListModeResults(const LteNsftV2Plan& plan,
     if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
         FailList(failed->code, failed->detail, "FillInTxListModeResults");
     }
+    LogTxListFill(plan, "CLteNsftV2Class");
     Log(m_handleId, "CLteNsftV2Class::FillInRxListModeResults() RX Report Status:(%d) ",
         static_cast<int>(confirm.status));
-    if (auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults)) {
+    const size_t from = m_v2RxResults.size();
+    const auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults);
+    LogRxListFill(plan, confirm, m_v2RxResults, from, ListFillLog::kV2);
+    if (failed) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
+    }
+}
+
+void CLteNsftV2Class::LogTxListFill(const LteNsftV2Plan& plan, const char* className) const {
+    const LteNsftPlanDutRequest& request = plan.Request();
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        const LteNsftTrxBandSlot& slot = request.slots[k];
+        for (size_t j = 0; j < slot.frequencyCount && j < kLteNsftTrxFrequencies; ++j) {
+            const LteNsftTrxFrequency& f = slot.frequencies[j];
+            Log(m_handleId,
+                "%s::FillInTxListModeResults() TX BandWidth(RB):(%2d) Test Case:(%2d) "
+                "Band:(%2d) Freq:(%5d)",
+                className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
+                static_cast<int>(plan.MapAt(k, j).testCase), static_cast<int>(slot.band),
+                static_cast<int>(f.ulFrequency));
+        }
+    }
+}
+
+void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                                    const std::vector<LteNsftRxResult>& stored, size_t from,
+                                    ListFillLog form) const {
+    const char* className =
+        form == ListFillLog::kV2 ? "CLteNsftV2Class" : "CLteNsftV2MultiPortClass";
+    const LteNsftPlanDutRequest& request = plan.Request();
+    const auto q = [](int16_t v) { return v / 128.0; };
+    size_t next = from;
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        const LteNsftTrxBandSlot& slot = request.slots[k];
+        for (size_t j = 0; j < slot.frequencyCount && j < kLteNsftTrxFrequencies; ++j, ++next) {
+            // The fill stops at a refused entry: what it stored is what is printed.
+            if (next >= stored.size()) {
+                return;
+            }
+            const LteNsftTrxFrequency& f = slot.frequencies[j];
+            if (form != ListFillLog::kMultiPortDiversity) {
+                Log(m_handleId,
+                    "%s::FillInRxListModeResults() Tx BandWidth(RB):(%2d) Rx BandWidth(RB):(%2d)",
+                    className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
+                    static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+                Log(m_handleId,
+                    "%s::FillInRxListModeResults() Test Case:(%2d) Band:(%2d) Freq:(%5d)",
+                    className, static_cast<int>(stored[next].testCaseIndex),
+                    static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency));
+            }
+            const LteNsftTrxFrequencyBlock& raw = confirm.bands[k].frequencies[j];
+            const LteNsftTrxFrequencyBlock& kept = stored[next].frequency;
+            for (size_t r = 0; r < kept.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
+                for (size_t s = 0; s < kept.routes[r].stepCount && s < kLteNsftTrxRxSteps; ++s) {
+                    const LteNsftRxStepResult& a = raw.routes[r].steps[s];
+                    const LteNsftRxStepResult& b = kept.routes[r].steps[s];
+                    const unsigned counted = unsigned{a.crcOk} + a.crcNg;
+                    if (form == ListFillLog::kMultiPortDiversity) {
+                        Log(m_handleId,
+                            "Original Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK "
+                            "CRC(%d), NG CRC(%d)",
+                            q(a.rsrp[1]), q(a.rsrq[1]), q(a.rssi[1]), a.crcOk, a.crcNg);
+                        Log(m_handleId,
+                            "Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK CRC(%d), NG "
+                            "CRC(%d)",
+                            q(b.rsrp[1]), q(b.rsrq[1]), q(b.rssi[1]), b.crcOk, b.crcNg);
+                        continue;
+                    }
+                    Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)",
+                        static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency),
+                        static_cast<int>(raw.routes[r].route), static_cast<int>(s));
+                    if (form == ListFillLog::kV2) {
+                        Log(m_handleId,
+                            "Original RSRP: %3.2f, %3.2f  RSRQ: %3.2f, %3.2f  RSSI: %3.2f, %3.2f "
+                            "BER receivd: %3u",
+                            q(a.rsrp[0]), q(a.rsrp[1]), q(a.rsrq[0]), q(a.rsrq[1]), q(a.rssi[0]),
+                            q(a.rssi[1]), counted);
+                        Log(m_handleId,
+                            "RSRP: %3.2f, %3.2f  RSRQ: %3.2f, %3.2f  RSSI: %3.2f, %3.2f BER "
+                            "receivd: %3u",
+                            q(b.rsrp[0]), q(b.rsrp[1]), q(b.rsrq[0]), q(b.rsrq[1]), q(b.rssi[0]),
+                            q(b.rssi[1]), counted);
+                        continue;
+                    }
+                    Log(m_handleId,
+                        "Original Main RSRP: %3.2f,  Main RSRQ: %3.2f,  Main RSSI: %3.2f, BER "
+                        "receivd: %3u, OK CRC(%d), NG CRC(%d)",
+                        q(a.rsrp[0]), q(a.rsrq[0]), q(a.rssi[0]), counted, a.crcOk, a.crcNg);
+                    Log(m_handleId,
+                        "Main RSRP: %3.2f,  Main RSRQ: %3.2f,  Main RSSI: %3.2f, BER receivd: "
+                        "%3u, OK CRC(%d), NG CRC(%d)",
+                        q(b.rsrp[0]), q(b.rsrq[0]), q(b.rssi[0]), counted, b.crcOk, b.crcNg);
+                }
+            }
+        }
     }
 }
 

@@ -112,17 +112,23 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
         static_cast<int>(confirm.status));
     if (!m_group.diversity) {
         // A step of the main path that counted nothing is kept: its BER is judged as 100 %.
-        if (auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults, false)) {
+        const size_t from = m_v2RxResults.size();
+        const auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults, false);
+        LogRxListFill(plan, confirm, m_v2RxResults, from, ListFillLog::kMultiPortMain);
+        if (failed) {
             FailList(failed->code, failed->detail, "FillInRxListModeResults");
         }
         Log(m_handleId, "CLteNsftV2MultiPortClass::FillInTxListModeResults()");
-        if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
-            FailList(failed->code, failed->detail, "FillInTxListModeResults");
+        if (auto failedTx = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
+            FailList(failedTx->code, failedTx->detail, "FillInTxListModeResults");
         }
+        LogTxListFill(plan, "CLteNsftV2MultiPortClass");
         return;
     }
     std::vector<LteNsftRxResult> measured;
-    if (auto failed = FillLteNsftV2RxResults(plan, confirm, measured, false)) {
+    const auto failed = FillLteNsftV2RxResults(plan, confirm, measured, false);
+    LogRxListFill(plan, confirm, measured, 0, ListFillLog::kMultiPortDiversity);
+    if (failed) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
     for (const LteNsftRxResult& m : measured) {

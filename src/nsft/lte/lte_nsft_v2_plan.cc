@@ -82,6 +82,11 @@ LteNsftV2PlaceResult LteNsftV2Plan::Add(const LteNsftBaseTestCase& testCase,
     } else if (m_settings.limits.duplexChange != 0 && *trial.m_fdd != fdd) {
         return {LteNsftV2Placement::kDuplexChanged};
     }
+    if (trial.m_lastFdd && *trial.m_lastFdd != fdd && ++trial.m_duplexChanges >= 2 &&
+        m_settings.secondDuplexChangeCloses) {
+        return {LteNsftV2Placement::kDuplexChanged};
+    }
+    trial.m_lastFdd = fdd;
     if (const char* limit = trial.Account()) {
         return {LteNsftV2Placement::kOverLimit, limit};
     }

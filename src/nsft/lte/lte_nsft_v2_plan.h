@@ -45,6 +45,9 @@ struct LteNsftV2PlanSettings {
     uint8_t disableCloseLoop = 0;
     double dlSyncPowerDbm = -50.0;
     uint8_t bandwidth = 0;  // the measured Tx bandwidth code, 0-5
+    // With the instrument's duplex-change byte 0 a plan still ends at its second change of
+    // duplex mode (the multi-port V7 form); otherwise a plan never ends on one.
+    bool secondDuplexChangeCloses = false;
 };
 
 struct LteNsftV2MapEntry {
@@ -127,6 +130,8 @@ class LteNsftV2Plan {
     uint8_t m_slot = 0;
     uint8_t m_frequencies = 0;
     std::optional<bool> m_fdd;
+    std::optional<bool> m_lastFdd;
+    uint32_t m_duplexChanges = 0;
     size_t m_cases = 0;
 };
 

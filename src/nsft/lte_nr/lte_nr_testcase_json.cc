@@ -15,6 +15,8 @@ constexpr int kTxTestcaseSize = 148;
 constexpr int kRxTestcaseSize = 192;
 constexpr int kTxStepSize = 56;
 constexpr int kRxStepSize = 24;
+constexpr int kAimSize = 10;
+constexpr int32_t kRatNrFr2 = 2;
 
 // `[<opening><a><separator><b>...]` under the key.
 template <class Values, class Write>
@@ -38,10 +40,10 @@ void Numbers(JsonObject& o, const char* key, const std::vector<uint16_t>& routes
     }
 }
 
-template <class Record>
-std::string Text(const Record& record) {
+template <class... Record>
+std::string Text(const Record&... record) {
     std::ostringstream out;
-    WriteJson(out, record);
+    WriteJson(out, record...);
     return out.str();
 }
 
@@ -99,7 +101,17 @@ void WriteJson(std::ostream& out, const RxTestStepCfg& step) {
     o.Number("rssiLowDelta", step.rssiLowDelta);
 }
 
-void WriteJson(std::ostream& out, const TxTestcase& testcase) {
+void WriteJson(std::ostream& out, const Fr2AimTestCfg& aim) {
+    JsonObject o(out, kAimSize);
+    o.Number("headIdx", aim.headIdx);
+    o.Number("bankIdx", aim.bankIdx);
+    o.Number("enablePolarV", aim.enablePolarV);
+    o.Number("enablePolarH", aim.enablePolarH);
+    o.Number("awvV_Idx/beamBookV_Idx", aim.awvV_Idx);
+    o.Number("awvH_Idx/beamBookH_Idx", aim.awvH_Idx);
+}
+
+void WriteJson(std::ostream& out, const TxTestcase& testcase, const Fr2TxTestcaseJson& fr2) {
     JsonObject o(out, kTxTestcaseSize);
     WriteJson(o.Key("Testcase"), static_cast<const TestcaseHead&>(testcase));
     o.Number("slotConfig", testcase.slotConfig);
@@ -107,9 +119,16 @@ void WriteJson(std::ostream& out, const TxTestcase& testcase) {
           [](std::ostream& s, const TxTestStepCfg& step) { WriteJson(s, step); });
     Numbers(o, "testTxRouteVec", testcase.testTxRouteVec);
     o.Key("txTestReportVec") << "[\"SKIP\"]";
+    if (testcase.rat == kRatNrFr2) {
+        o.Number("enableMprMode", fr2.enableMprMode);
+        o.Number("enableTxTestTwoCombineMode", fr2.enableTxTestTwoCombineMode);
+        o.Number("enableTxTonePuTest", fr2.enableTxTonePuTest);
+        o.Number("enableBeamBookSearch", fr2.enableBeamBookSearch);
+        WriteJson(o.Key("txAimCfg"), fr2.txAimCfg);
+    }
 }
 
-void WriteJson(std::ostream& out, const RxTestcase& testcase) {
+void WriteJson(std::ostream& out, const RxTestcase& testcase, const Fr2RxTestcaseJson& fr2) {
     JsonObject o(out, kRxTestcaseSize);
     WriteJson(o.Key("Testcase"), static_cast<const TestcaseHead&>(testcase));
     o.Number("sensPower", testcase.sensPower);
@@ -124,6 +143,10 @@ void WriteJson(std::ostream& out, const RxTestcase& testcase) {
           [](std::ostream& s, const RxTestStepCfg& step) { WriteJson(s, step); });
     Numbers(o, "testRxRouteVec", testcase.testRxRouteVec);
     o.Key("rxTestReportVec") << "[\"SKIP\"]";
+    if (testcase.rat == kRatNrFr2) {
+        o.Number("enableRxAwvTrain", fr2.enableRxAwvTrain);
+        WriteJson(o.Key("rxAimCfg"), fr2.rxAimCfg);
+    }
 }
 
 std::string JsonText(const TestcaseHead& head) {
@@ -140,6 +163,12 @@ std::string JsonText(const TxTestcase& testcase) {
 }
 std::string JsonText(const RxTestcase& testcase) {
     return Text(testcase);
+}
+std::string JsonText(const TxTestcase& testcase, const Fr2TxTestcaseJson& fr2) {
+    return Text(testcase, fr2);
+}
+std::string JsonText(const RxTestcase& testcase, const Fr2RxTestcaseJson& fr2) {
+    return Text(testcase, fr2);
 }
 
 }  // namespace QUORCalibrationLibrary

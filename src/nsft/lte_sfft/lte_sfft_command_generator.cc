@@ -59,8 +59,13 @@ Record Read(const std::vector<uint8_t>& buffer, size_t at) {
     return r;
 }
 
+// The four-tone answer: the SNRs and sensitivities (44 bytes read of 60), or with the per-tone
+// reports also the tones' frequency errors and the paths' RSSI (80 read of 96).
+constexpr uint16_t kFourToneBytes = 60;
+constexpr uint16_t kFourToneWithReportsBytes = 96;
+
 // The confirm record of each measuring sub-action, bytes.
-uint16_t ConfirmBytesOf(uint32_t a) {
+uint16_t ConfirmBytesOf(uint32_t a, const LteSfftSensForm& form) {
     switch (a) {
         case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
         case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
@@ -73,6 +78,9 @@ uint16_t ConfirmBytesOf(uint32_t a) {
         case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
             return sizeof(SfftRxResultConfirm);
         case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+            if (form.fourTone) {
+                return form.toneReports ? kFourToneWithReportsBytes : kFourToneBytes;
+            }
             return sizeof(SfftRxSensitivityConfirm);
         case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
             return sizeof(SfftRxTriggerConfirm);
@@ -154,8 +162,9 @@ int LteNsftSfftCommandGenerator::StartListModeTx(CommonTestInfo& info, TestSetti
         return 1;
     }
     m_logger->Log(kInfo, "Generate Dut Command");
-    const uint32_t requestBytes = LteSfftRequestBytes(command);
-    const uint32_t timeout = LteSfftCommandTimeoutMs(info, command);
+    const bool fourTone = LteSfftSensFormOf(settings).fourTone;
+    const uint32_t requestBytes = LteSfftRequestBytes(command, fourTone);
+    const uint32_t timeout = LteSfftCommandTimeoutMs(info, command, fourTone);
     if (requestBytes == 0 || requestBytes > kSfftListBufferBytes) {
         m_logger->Log(kFailLevel, "Generate Dut Command -- Collect Buffer Size Failed");
         status.SetError(kToolFlow, kPlanError);
@@ -206,7 +215,8 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
         return 1;
     }
     m_logger->Log(kInfo, "Generate Dut Command");
-    const uint32_t requestBytes = LteSfftRequestBytes(command);
+    const uint32_t requestBytes =
+        LteSfftRequestBytes(command, LteSfftSensFormOf(settings).fourTone);
     if (requestBytes == 0 || requestBytes > kSfftListBufferBytes) {
         m_logger->Log(kFailLevel, "Generate Dut Command -- Collect Buffer Size Failed");
         status.SetError(kToolFlow, kPlanError);
@@ -282,7 +292,8 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
         return 1;
     }
     m_logger->Log(kInfo, "Query Rx result from DUT");
-    const uint32_t commandMs = LteSfftCommandTimeoutMs(info, command) - 5000;
+    const LteSfftSensForm form = LteSfftSensFormOf(settings);
+    const uint32_t commandMs = LteSfftCommandTimeoutMs(info, command, form.fourTone) - 5000;
     const double delay = info.timingInfo.queryDutDelayTime;
     m_logger->Log(kInfo, "%s() Sleep (%u+%.0f) ms to wait for command done.",
                   "QUORCalibrationLibrary::LteNsftSfftCommandGenerator::"
@@ -293,7 +304,7 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
     uint32_t confirmBytes = 0;
     for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
         confirmBytes +=
-            static_cast<uint32_t>(sizeof(SfftListUnit)) + ConfirmBytesOf(step.actionType);
+            static_cast<uint32_t>(sizeof(SfftListUnit)) + ConfirmBytesOf(step.actionType, form);
     }
     if (confirmBytes > kSfftListBufferBytes) {
         confirmBytes = 0;
@@ -305,7 +316,7 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
-    const std::vector<uint16_t> types = LteSfftConfirmTypes(command);
+    const std::vector<uint16_t> types = LteSfftConfirmTypes(command, form.fourTone);
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
     m_logger->Log(kInfo,
@@ -355,6 +366,7 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
         status.SetError(kListModeFailed, nullptr);
         return 1;
     }
+    const LteSfftSensForm form = LteSfftSensFormOf(settings);
     std::vector<SfftListUnit> units(steps.size());
     std::vector<uint16_t> results(steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -375,7 +387,7 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
                       "     [Cnf PDU Unit] Index: %u,  Result: %u,  ParamMemOffset: %u,  "
                       "PduMemOffset: %u",
                       unit.type, unit.value, unit.paramOffset, unit.pduOffset);
-        const uint16_t bytes = ConfirmBytesOf(step.actionType);
+        const uint16_t bytes = ConfirmBytesOf(step.actionType, form);
         // A record must lie after the units and inside the buffer: a bad offset from the
         // phone must not read past the confirm.
         if (bytes != 0 &&
@@ -470,7 +482,9 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
                                   static_cast<int>(i), unit.value);
                     return failStep(i);
                 }
-                if (!SaveRxSens(info, settings, i, record, step)) {
+                if (!(form.fourTone
+                          ? SaveRxSensFourTone(settings, i, record, step, form.toneReports)
+                          : SaveRxSens(info, settings, i, record, step))) {
                     return 1;
                 }
                 break;
@@ -633,19 +647,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
                   "          [RX Sens] Status: %u,  AntMask: %u,  Snr:( %d, %d),  Sen:( %d, %d)",
                   static_cast<unsigned>(static_cast<uint8_t>(r.status)), unsigned{r.antMask},
                   r.snr[0], r.snr[1], r.sensitivity[0], r.sensitivity[1]);
-    if (r.status != 0) {
-        // Any status but "measured" fails: a phone that could not measure must not pass.
-        m_logger->Log(kFailLevel,
-                      "[SaveDutResultRxSens] Confirm result failed -- Index:(%d),  "
-                      "ExpectStatus:(0),  Status:(%d)",
-                      static_cast<int>(index), r.status);
-        if (r.status == 1) {
-            m_logger->Log(kFailLevel,
-                          "[SaveDutResultRxSens] Confirm result is fatal error  -- Index:(%d),  "
-                          "ExpectStatus:(0),  Status:(1)",
-                          static_cast<int>(index));
-        }
-        settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
+    if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
     RxStepReport* report = m_reports->GetOrCreateRx(step, true);
@@ -671,6 +673,99 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
         }
         *paths[k].sensitivity = sensitivity;
         *paths[k].snr = snr;
+    }
+    return true;
+}
+
+bool LteNsftSfftCommandGenerator::SensStatusFails(TestSettings& settings, size_t index,
+                                                  int8_t status) {
+    if (status == 0) {
+        return false;
+    }
+    // Any status but "measured" fails: a phone that could not measure must not pass.
+    m_logger->Log(kFailLevel,
+                  "[SaveDutResultRxSens] Confirm result failed -- Index:(%d),  "
+                  "ExpectStatus:(0),  Status:(%d)",
+                  static_cast<int>(index), status);
+    if (status == 1) {
+        m_logger->Log(kFailLevel,
+                      "[SaveDutResultRxSens] Confirm result is fatal error  -- Index:(%d),  "
+                      "ExpectStatus:(0),  Status:(1)",
+                      static_cast<int>(index));
+    }
+    settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
+    return true;
+}
+
+bool LteNsftSfftCommandGenerator::SaveRxSensFourTone(TestSettings& settings, size_t index,
+                                                     const uint8_t* record,
+                                                     const ListModeStepInfo& step,
+                                                     bool toneReports) {
+    PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultRxSens]");
+    // Only the record's first 44 bytes come without the per-tone reports.
+    SfftRxSens4ToneConfirm r{};
+    std::memcpy(&r, record, toneReports ? kFourToneWithReportsBytes : kFourToneBytes);
+    if (!toneReports) {
+        std::memset(r.frequencyErrorHz, 0, sizeof r.frequencyErrorHz);
+        std::memset(r.rssi, 0, sizeof r.rssi);
+    }
+    if (toneReports) {
+        m_logger->Log(kDetail,
+                      "          [RX Sens 4 Tone] Status: %u,  AntMask: %u,  "
+                      "SnrRxM:(%d,%d,%d,%d),  SnrRxD:(%d,%d,%d,%d),  FoeRxM:(%d,%d,%d,%d),  "
+                      "FoeRxD:(%d,%d,%d,%d),  Sen:( %d, %d),  Rssi:( %d, %d)",
+                      static_cast<unsigned>(static_cast<uint8_t>(r.status)), unsigned{r.antMask},
+                      r.snr[0][0], r.snr[1][0], r.snr[2][0], r.snr[3][0], r.snr[0][1], r.snr[1][1],
+                      r.snr[2][1], r.snr[3][1], r.frequencyErrorHz[0][0], r.frequencyErrorHz[1][0],
+                      r.frequencyErrorHz[2][0], r.frequencyErrorHz[3][0], r.frequencyErrorHz[0][1],
+                      r.frequencyErrorHz[1][1], r.frequencyErrorHz[2][1], r.frequencyErrorHz[3][1],
+                      r.sensitivity[0], r.sensitivity[1], r.rssi[0], r.rssi[1]);
+    } else {
+        m_logger->Log(kDetail,
+                      "          [RX Sens 4 Tone] Status: %u,  AntMask: %u,  "
+                      "SnrRxM:(%d,%d,%d,%d),  SnrRxD:(%d,%d,%d,%d),  Sen:( %d, %d)",
+                      static_cast<unsigned>(static_cast<uint8_t>(r.status)), unsigned{r.antMask},
+                      r.snr[0][0], r.snr[1][0], r.snr[2][0], r.snr[3][0], r.snr[0][1], r.snr[1][1],
+                      r.snr[2][1], r.snr[3][1], r.sensitivity[0], r.sensitivity[1]);
+    }
+    if (SensStatusFails(settings, index, r.status)) {
+        return false;
+    }
+    RxStepReport* report = m_reports->GetOrCreateRx(step, true);
+    if (report == nullptr) {
+        return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
+    }
+    struct Path {
+        uint8_t bit;
+        double *sensitivity, *snr, *rssi;
+    };
+    const Path paths[] = {{1, &report->prxSensitivity, &report->prxSnr, &report->prxRssi},
+                          {2, &report->drxSensitivity, &report->drxSnr, &report->drxRssi}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        if ((report->resultAntennaMask & paths[k].bit) == 0) {
+            continue;
+        }
+        double sensitivity = r.sensitivity[k] / 32.0;
+        // The search's SNR is the first tone's.
+        double snr = r.snr[0][k] / 32.0;
+        if (!AddOffset(settings, step, k + 1, &sensitivity) ||
+            !AddOffset(settings, step, k + 1, &snr)) {
+            return false;
+        }
+        *paths[k].sensitivity = sensitivity;
+        *paths[k].snr = snr;
+        if (!toneReports) {
+            continue;
+        }
+        double rssi = r.rssi[k] / 32.0;
+        if (!AddOffset(settings, step, k + 1, &rssi)) {
+            return false;
+        }
+        *paths[k].rssi = rssi;
+        // The tones' frequency errors are the phone's own, whatever the cables.
+        for (size_t tone = 0; tone < 4; ++tone) {
+            report->toneFrequencyError[2 * tone + k] = r.frequencyErrorHz[tone][k];
+        }
     }
     return true;
 }

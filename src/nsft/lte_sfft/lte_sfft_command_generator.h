@@ -65,6 +65,13 @@ class LteNsftSfftCommandGenerator : public LteNrFr1CommandGenerator {
                      const uint8_t* record, const ListModeStepInfo& step);
     bool SaveRxRssi(CommonTestInfo& info, TestSettings& settings, size_t index,
                     const uint8_t* record, const ListModeStepInfo& step, bool singlePath);
+    // The four-tone answer (with the per-tone reports when the phone gives them) into the
+    // step's report: each wanted path's sensitivity and first tone's SNR, with the per-tone
+    // reports its RSSI and every tone's frequency error.
+    // A search's status other than 0 logged and failed (4006); false for 0.
+    bool SensStatusFails(TestSettings& settings, size_t index, int8_t status);
+    bool SaveRxSensFourTone(TestSettings& settings, size_t index, const uint8_t* record,
+                            const ListModeStepInfo& step, bool toneReports);
     bool SaveRxSens(CommonTestInfo& info, TestSettings& settings, size_t index,
                     const uint8_t* record, const ListModeStepInfo& step);
 

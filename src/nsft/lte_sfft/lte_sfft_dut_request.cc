@@ -10,6 +10,8 @@
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,6 +22,8 @@ constexpr int32_t kFailLevel = 5;
 constexpr int16_t kDummyTxPower = 5120;  // 20 dBm in 1/256 dB
 constexpr uint8_t kDummyRbLength = 25;
 constexpr uint8_t kCarkitNone = 255;
+constexpr int32_t kOneToneOffsetKhz = 600;
+constexpr uint16_t kFourToneDumpUs = 1000;
 
 const LteSfftSubActionRow kRows[] = {
     {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, kSfftListSyncTx, 92, "LTE_SFFT_List_TX_PUSCH_ID"},
@@ -45,6 +49,9 @@ const LteSfftSubActionRow kRows[] = {
     {DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT, kSfftListGetRxResult, 0,
      "LTE_SFFT_List_GET_RX_RESULT_ID"},
 };
+const LteSfftSubActionRow kFourToneSensRow = {DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+                                              kSfftListRxSensitivity4Tone, 48,
+                                              "LTE_SFFT_List_RX_SNR_4_Tone_ID"};
 
 bool IsTxSubAction(uint32_t type) {
     return type == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
@@ -70,12 +77,20 @@ uint8_t Clamped(uint16_t rbLength, uint8_t bandwidth) {
     return static_cast<uint8_t>(std::min<uint16_t>(rbLength, LteMaxRbOf(bandwidth)));
 }
 
-// Route memory of one command: the route-switch time and bitmap compare with it.
+// Route memory of one command: the route-switch time and bitmap compare with it; the band of
+// the latest four-tone search since the sequencer last restarted (0: none).
 struct RouteMemory {
     uint32_t tx = 0, rx = 0;
+    uint16_t sensBand = 0;
 };
 
-float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteMemory& routes) {
+bool SameSensBand(const ListModeStepInfo& step, const RouteMemory& routes) {
+    return routes.sensBand != 0 && step.testcase != nullptr &&
+           step.testcase->bandNo == routes.sensBand;
+}
+
+float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteMemory& routes,
+               bool fourTone) {
     const TxTestStepCfg* cfg = TxPowerStepOf(step);
     const uint32_t route = step.fr1Param.route;
     switch (step.actionType) {
@@ -97,8 +112,23 @@ float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteM
             routes.rx = route;
             return moved ? t.rxRssiUpdateTime + t.routeSwitchTime : t.rxRssiUpdateTime;
         }
+        case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+            if (fourTone && SameSensBand(step, routes)) {
+                return t.rxSensWithoutFoeTime;
+            }
+            return LteNrFixedSubActionTime(t, step.actionType);
         default:
             return LteNrFixedSubActionTime(t, step.actionType);
+    }
+}
+
+// What a sub-action leaves the memory with once its unit and record are written.
+void Advance(const ListModeStepInfo& step, RouteMemory& routes, bool fourTone) {
+    if (step.actionType == DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY) {
+        routes.sensBand = 0;
+    } else if (fourTone && step.actionType == DUT_LIST_MODE_ACTION_TYPE_SEN_RX &&
+               step.testcase != nullptr) {
+        routes.sensBand = step.testcase->bandNo;
     }
 }
 
@@ -116,11 +146,12 @@ void Put(std::vector<uint8_t>* request, size_t at, const Record& record) {
 
 class RequestWriter {
   public:
-    RequestWriter(TestFrameworkLogger& logger, const CommonTestInfo& info, TestSettings& settings)
-        : m_logger(logger), m_info(info), m_settings(settings) {}
+    RequestWriter(TestFrameworkLogger& logger, const CommonTestInfo& info, TestSettings& settings,
+                  bool fourTone)
+        : m_logger(logger), m_info(info), m_settings(settings), m_fourTone(fourTone) {}
 
-    bool Record(const ListModeCommand& command, size_t i, std::vector<uint8_t>* request,
-                size_t at) {
+    bool Record(const ListModeCommand& command, size_t i, std::vector<uint8_t>* request, size_t at,
+                const RouteMemory& routes) {
         const ListModeStepInfo& step = command.listModeStepInfoVec[i];
         switch (step.actionType) {
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
@@ -138,7 +169,9 @@ class RequestWriter {
             case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
                 return RxUpdate(step, request, at);
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                return RxSensitivity(step, request, at);
+                return m_fourTone
+                           ? RxFourToneSensitivity(step, SameSensBand(step, routes), request, at)
+                           : RxSensitivity(step, request, at);
             case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
                 return Bitmap(m_info.enableTriggerByRx == 1 ? 4u : 1u, request, at);
             case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
@@ -356,18 +389,62 @@ class RequestWriter {
             return false;
         }
         SfftRxSensitivityParam r{};
-        r.band = static_cast<uint8_t>(testcase->bandNo);
+        FillSearch(step, *testcase, r);
+        r.debugMessages = m_info.enableSensitivityDump;
+        Put(request, at, r);
+        return true;
+    }
+
+    // What the one-tone and four-tone searches share: the downlink searched, the route and
+    // paths, and the uplink that de-senses it (its RB length held to the bandwidth's blocks:
+    // a longer CFG value is cut there, not wrapped).
+    template <class Search>
+    void FillSearch(const ListModeStepInfo& step, const RxTestcase& testcase, Search& r) const {
+        r.band = static_cast<uint8_t>(testcase.bandNo);
         r.dlFrequency = static_cast<uint16_t>(step.fr1Param.dlFrequency);
         r.rxRoute = static_cast<uint16_t>(step.fr1Param.route);
         r.rxAntMask = step.fr1Param.antennaMask;
-        r.txPower = Quarter256(testcase->desenseSenPower);
-        r.debugMessages = m_info.enableSensitivityDump;
+        r.txPower = Quarter256(testcase.desenseSenPower);
         r.bandwidth = step.bandwidth;
-        r.txRbStart = static_cast<uint8_t>(testcase->desenseRbOffset);
-        r.txRbLength = Clamped(testcase->desenseRbLength, step.bandwidth);
-        r.txMcsMode = testcase->desenseMcsMode;
+        r.txRbStart = static_cast<uint8_t>(testcase.desenseRbOffset);
+        r.txRbLength = Clamped(testcase.desenseRbLength, step.bandwidth);
+        r.txMcsMode = testcase.desenseMcsMode;
         r.amprEnabled = m_info.enableAmpr;
-        r.dlPower = Thirty2nds(testcase->sensPower);
+        r.dlPower = Thirty2nds(testcase.sensPower);
+    }
+
+    bool RxFourToneSensitivity(const ListModeStepInfo& step, bool sameBand,
+                               std::vector<uint8_t>* request, size_t at) {
+        const RxTestcase* testcase = RxCaseOf(step);
+        if (testcase == nullptr) {
+            return false;
+        }
+        SfftRxSens4ToneParam r{};
+        FillSearch(step, *testcase, r);
+        r.txEnabled = 1;
+        r.closeLoopDisabled = m_info.enableCloseLoop ? 0 : 1;
+        // The band just searched needs no new frequency estimate.
+        r.doFoeCorrection = sameBand ? 0 : 1;
+        r.dumpLengthUs = kFourToneDumpUs;
+        NsftFeatureRx4ToneSens* tones =
+            m_settings.featureManager ? m_settings.featureManager->Rx4ToneSens() : nullptr;
+        if (tones == nullptr || tones->GetToneCount() != 4) {
+            r.toneCount = 1;
+            r.toneOffsetKhz[0] = kOneToneOffsetKhz;
+            Put(request, at, r);
+            return true;
+        }
+        std::vector<int> offsets;
+        const int bandwidthKhz = static_cast<int>(LteBandwidthMhzExact(step.bandwidth) * 1000.0);
+        if (!tones->GetToneOffsets(bandwidthKhz, offsets) || offsets.size() < 4) {
+            m_logger.Log(kFailLevel,
+                         "[GenerateDutCommand] No tone offsets for the bandwidth - "
+                         "Testcase:(%u), Bandwidth(kHz):(%d)",
+                         unsigned{step.testCaseNo}, bandwidthKhz);
+            return false;
+        }
+        r.toneCount = 4;
+        std::copy_n(offsets.begin(), 4, r.toneOffsetKhz);
         Put(request, at, r);
         return true;
     }
@@ -408,11 +485,24 @@ class RequestWriter {
     TestFrameworkLogger& m_logger;
     const CommonTestInfo& m_info;
     TestSettings& m_settings;
+    bool m_fourTone = false;
     uint32_t m_lastTxRoute = 0, m_lastRxRoute = 0;
 };
 }  // namespace
 
-const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction) {
+LteSfftSensForm LteSfftSensFormOf(const TestSettings& settings) {
+    NsftFeatureRx4ToneSens* tones =
+        settings.featureManager ? settings.featureManager->Rx4ToneSens() : nullptr;
+    LteSfftSensForm form;
+    form.fourTone = tones != nullptr && tones->IsEnabled();
+    form.toneReports = form.fourTone && tones->IsToneResultReportSupported();
+    return form;
+}
+
+const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction, bool fourTone) {
+    if (fourTone && subAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
+        return &kFourToneSensRow;
+    }
     for (const LteSfftSubActionRow& row : kRows) {
         if (row.subAction == subAction) {
             return &row;
@@ -460,19 +550,21 @@ float LteSfftSentTxPower(TestFrameworkLogger& logger, TestSettings& settings,
     return maximum;
 }
 
-uint32_t LteSfftRequestBytes(const ListModeCommand& command) {
+uint32_t LteSfftRequestBytes(const ListModeCommand& command, bool fourTone) {
     uint32_t bytes = 0;
     for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
-        const LteSfftSubActionRow* row = LteSfftSubActionRowOf(step.actionType);
+        const LteSfftSubActionRow* row = LteSfftSubActionRowOf(step.actionType, fourTone);
         bytes += sizeof(SfftListUnit) + (row != nullptr ? row->recordBytes : 0);
     }
     return bytes;
 }
 
-uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeCommand& command) {
+uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeCommand& command,
+                                 bool fourTone) {
     const ListModeTimingInfo& t = info.timingInfo;
     float sum = 0.0f;
     uint32_t lastRssiRoute = 0;
+    RouteMemory sens;
     for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
         const TxTestStepCfg* cfg = TxPowerStepOf(step);
         switch (step.actionType) {
@@ -493,29 +585,31 @@ uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeComma
                 break;
             default: {
                 RouteMemory unused;
-                sum += UnitTime(t, step, unused);
+                unused.sensBand = sens.sensBand;
+                sum += UnitTime(t, step, unused, fourTone);
             }
         }
+        Advance(step, sens, fourTone);
     }
     return static_cast<uint32_t>(std::trunc(sum + 5000.0f));
 }
 
-std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command) {
-    // The LTE request builds no four-tone step.
-    return LteNrConfirmTypesOf(command, kStepRatLte, false);
+std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command, bool fourTone) {
+    return LteNrConfirmTypesOf(command, kStepRatLte, fourTone);
 }
 
 bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info,
                          TestSettings& settings, const ListModeCommand& command,
                          std::vector<uint8_t>* request) {
     const std::vector<ListModeStepInfo>& steps = command.listModeStepInfoVec;
-    request->assign(LteSfftRequestBytes(command), 0);
-    RequestWriter writer(logger, info, settings);
+    const bool fourTone = LteSfftSensFormOf(settings).fourTone;
+    request->assign(LteSfftRequestBytes(command, fourTone), 0);
+    RequestWriter writer(logger, info, settings, fourTone);
     RouteMemory routes;
     size_t at = steps.size() * sizeof(SfftListUnit);
     for (size_t i = 0; i < steps.size(); ++i) {
         const ListModeStepInfo& step = steps[i];
-        const LteSfftSubActionRow* row = LteSfftSubActionRowOf(step.actionType);
+        const LteSfftSubActionRow* row = LteSfftSubActionRowOf(step.actionType, fourTone);
         if (row == nullptr) {
             logger.Log(kFailLevel,
                        "[GenerateDutCommand] Invalid action type - Index:(%d), ActionType:(%d), "
@@ -527,14 +621,15 @@ bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info
         }
         SfftListUnit unit{};
         unit.type = row->commandType;
-        unit.value = Ms(UnitTime(info.timingInfo, step, routes));
+        unit.value = Ms(UnitTime(info.timingInfo, step, routes, fourTone));
         unit.paramOffset = static_cast<uint16_t>(at);
         unit.pduOffset = static_cast<uint16_t>(at + row->recordBytes);
         Put(request, i * sizeof(SfftListUnit), unit);
-        if (row->recordBytes != 0 && !writer.Record(command, i, request, at)) {
+        if (row->recordBytes != 0 && !writer.Record(command, i, request, at, routes)) {
             return false;
         }
         writer.Remember(step);
+        Advance(step, routes, fourTone);
         at += row->recordBytes;
     }
     return true;

@@ -21,16 +21,27 @@ struct LteSfftSubActionRow {
     uint16_t recordBytes;
     const char* typeName;
 };
+// How the run's sensitivity sub-actions are sent and answered: the four-tone search while that
+// feature is in force, with the phone's per-tone reports when it gives them.
+struct LteSfftSensForm {
+    bool fourTone = false;
+    bool toneReports = false;
+};
+LteSfftSensForm LteSfftSensFormOf(const TestSettings& settings);
+
 // Null for a sub-action the LTE sequencer does not run.
-const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction);
+const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction, bool fourTone = false);
 
 // The request size (units and records; 0 for an empty command or one holding a sub-action the
 // LTE sequencer does not run).
-uint32_t LteSfftRequestBytes(const ListModeCommand& command);
+uint32_t LteSfftRequestBytes(const ListModeCommand& command, bool fourTone = false);
 // The phone's time for the command: the sum of its sub-action times plus 5,000 ms, truncated.
-uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeCommand& command);
+// A four-tone search on the band of the command's previous one (since the last sequencer
+// restart) takes the time without frequency-error correction.
+uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeCommand& command,
+                                 bool fourTone = false);
 // The confirm type of each sub-action for the report query.
-std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command);
+std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command, bool fourTone = false);
 // The maximum RB count of an LTE bandwidth index (25 for an index outside 0 to 5) and its
 // channel bandwidth in whole MHz (1.4 MHz counts as 1).
 uint16_t LteMaxRbOf(uint8_t bandwidthIndex);

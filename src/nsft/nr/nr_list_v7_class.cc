@@ -373,14 +373,24 @@ NrListPlan CNrNsftV7ListModeClass::ArrangePlan() {
             decomposer.DecomposeTestCase(m_testCases);
         } catch (...) {
             m_testUnits = decomposer.Units();
+            LogLines(decomposer.Lines());
             throw;
         }
     });
     m_testUnits = decomposer.Units();
+    LogLines(decomposer.Lines());
     Log(m_handleId, "%s()", Qualified("PrintTestUnit").c_str());
     LogLines(NrListTestUnitLines(m_testUnits));
     RunRule(kName, [&] {
-        NrListArranger(m_instSettings, m_timing, m_permissions).ArrangePlan(m_testUnits, plan);
+        NrListLogLines lines;
+        try {
+            NrListArranger(m_instSettings, m_timing, m_permissions)
+                .ArrangePlan(m_testUnits, plan, &lines);
+        } catch (...) {
+            LogLines(lines);
+            throw;
+        }
+        LogLines(lines);
     });
     return plan;
 }

@@ -86,21 +86,33 @@ bool NrListArranger::IsCombinableWithFirstUnit(const NrListModeTestUnit& first,
            (m_permissions.switchPort || sameCarkits);
 }
 
-void NrListArranger::ArrangePlan(NrListUnits& units, NrListPlan& plan) const {
+void NrListArranger::ArrangePlan(NrListUnits& units, NrListPlan& plan,
+                                 NrListLogLines* lines) const {
+    NrListLogLines own;
+    NrListLogLines& out = lines != nullptr ? *lines : own;
+    out.push_back({false, "Start to arrange plan"});
     plan.description = NrListPlanDescription(m_permissions);
     for (size_t first = 0; first < units.size(); ++first) {
         if (!units[first].arranged) {
-            ArrangeStage(units, first, plan);
+            ArrangeStage(units, first, plan, out);
         }
     }
+    out.push_back({false, "Finish arranging plan"});
 }
 
-void NrListArranger::ArrangeStage(NrListUnits& units, size_t first, NrListPlan& plan) const {
+void NrListArranger::ArrangeStage(NrListUnits& units, size_t first, NrListPlan& plan,
+                                  NrListLogLines& lines) const {
+    lines.push_back({false, "QUORCalibrationLibrary::CNrNsftV7ListModeClass::ArrangeStage()"});
     NrListStageCost cost;
     std::vector<NrListCommandSlot> slots;
     uint32_t posX = 0, posY = 0;
-    if (!CheckStageCost(cost, true, units[first]) ||
-        !FindCommandPosition(slots, true, units[first].bandNo, posX, posY)) {
+    if (!CheckStageCost(cost, true, units[first])) {
+        lines.push_back({true, "Fail to arrange the first step : too many power steps"});
+        throw CQuorErrorStatus(kCodeToolFlow, "Plan arrangement error");
+    }
+    if (!FindCommandPosition(slots, true, units[first].bandNo, posX, posY)) {
+        lines.push_back(
+            {true, "Fail to arrange the first step : can not find any command position"});
         throw CQuorErrorStatus(kCodeToolFlow, "Plan arrangement error");
     }
     const uint32_t stageIndex = static_cast<uint32_t>(plan.stages.size());

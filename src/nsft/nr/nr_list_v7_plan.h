@@ -55,8 +55,9 @@ class NrListArranger {
 
     // Stages until every unit is placed, marking each with its stage and step. A stage's
     // first unit that alone exceeds a limit, or finds no command slot, is 3000 "Plan
-    // arrangement error"; stages built before stay in `plan`.
-    void ArrangePlan(NrListUnits& units, NrListPlan& plan) const;
+    // arrangement error"; stages built before stay in `plan`. What it logs goes to `lines`
+    // when given (also when it fails).
+    void ArrangePlan(NrListUnits& units, NrListPlan& plan, NrListLogLines* lines = nullptr) const;
     // Whether the unit fits the stage's cost; only `commit` adds it. A cost reaching a limit
     // exactly fits.
     bool CheckStageCost(NrListStageCost& cost, bool commit, const NrListModeTestUnit& unit) const;
@@ -68,7 +69,8 @@ class NrListArranger {
                                    const NrListModeTestUnit& unit) const;
 
   private:
-    void ArrangeStage(NrListUnits& units, size_t first, NrListPlan& plan) const;
+    void ArrangeStage(NrListUnits& units, size_t first, NrListPlan& plan,
+                      NrListLogLines& lines) const;
 
     NrNsftSpecificSettings m_limits;
     NrListModeTiming m_timing;

@@ -10,15 +10,6 @@
 
 namespace QUORCalibrationLibrary {
 
-struct NrListLogLine {
-    bool error = false;
-    std::string text;
-};
-using NrListLogLines = std::vector<NrListLogLine>;
-
-// printf into a string (lines up to 1,023 characters).
-std::string NrListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 NrListLogLines NrListTestUnitLines(const NrListUnits& units);
 // The steps' car kits and test cases are those BuildNrListStepDetail finds; its failures
 // propagate.

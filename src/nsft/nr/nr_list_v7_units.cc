@@ -63,16 +63,18 @@ NrListModeTestUnit UnitOf(const NrNsftTestCase& testCase, uint32_t type,
     return unit;
 }
 
-// The routes of the chunk after the one carrying the unit, in chunk order, that cover the
-// frequency.
-void AppendOtherRoutes(const INrListRouteFacts& facts, const std::vector<uint16_t>& chunk,
-                       uint16_t carrier, uint32_t frequencyKhz, bool downlink,
-                       std::vector<uint16_t>& routes) {
-    for (uint16_t route : chunk) {
-        if (route != carrier && facts.SupportsFrequency(frequencyKhz, route, downlink)) {
-            routes.push_back(route);
-        }
+constexpr char kClass[] = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+
+std::string Qualified(const char* method) {
+    return std::string(kClass) + method;
+}
+
+std::string Joined(const std::vector<uint16_t>& routes) {
+    std::string text;
+    for (size_t i = 0; i < routes.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(routes[i]);
     }
+    return text;
 }
 
 bool SameWaveform(const NrListModeTestUnit& a, const NrListModeTestUnit& b) {
@@ -157,14 +159,29 @@ std::string NrListPlanDescription(const NrListPermissions& p) {
 void NrListDecomposer::DecomposeTestCase(const NrNsftTestCaseList& testCases) {
     // Units an earlier, failed try left behind would be placed and measured a second time.
     m_units.clear();
+    m_lines.clear();
+    const std::string method = Qualified("DecomposeTestCase");
+    Line(false, method + "()");
     for (const NrNsftTestCase& testCase : testCases) {
+        const int caseNo = testCase.testCaseNo, segment = testCase.testcaseSegmentIndex,
+                  band = testCase.bandNo;
         if (m_facts.IsRxOnlyBand(testCase.bandNo)) {
-            continue;  // the traditional test covers bands without uplink
+            // The traditional test covers bands without uplink.
+            Line(false, NrListFormat("testCase(%d) segmentIndex(%d) bandNo(%d) is RX only band. "
+                                     "Not supported by list mode NSFT ",
+                                     caseNo, segment, band));
+            continue;
         }
         if (IsTxRxCombinable(testCase)) {
+            Line(false,
+                 NrListFormat("%s() testCase(%d) segmentIndex(%d) bandNo(%d) combine TX RX test",
+                              method.c_str(), caseNo, segment, band));
             DecomposeTestCaseTrx(testCase);
             continue;
         }
+        Line(false,
+             NrListFormat("%s() testCase(%d) segmentIndex(%d) bandNo(%d) separate TX RX test",
+                          method.c_str(), caseNo, segment, band));
         if (m_settings.txItem && Contains(m_settings.txBandwidths, testCase.tx.ulBandwidthsMhz)) {
             DecomposeTestCaseTx(testCase);
         }
@@ -192,24 +209,62 @@ bool NrListDecomposer::ExistMaxTxPowerInTestCase(const NrNsftTestCase& testCase)
     return false;
 }
 
-std::vector<uint16_t> NrListDecomposer::ListTxRoutes(const NrNsftTestCase& testCase) const {
-    std::vector<uint16_t> routes;
-    for (uint16_t route : testCase.txRoutes) {
-        if (m_facts.SupportsFrequency(testCase.tx.ulFrequencyKhz, route, false)) {
-            routes.push_back(route);
+std::vector<uint16_t> NrListDecomposer::FilterOutPartialFrequencyRoute(
+    uint32_t frequencyKhz, const std::vector<uint16_t>& routes, bool downlink) {
+    std::vector<uint16_t> kept;
+    for (uint16_t route : routes) {
+        if (m_facts.SupportsFrequency(frequencyKhz, route, downlink)) {
+            kept.push_back(route);
+            continue;
         }
+        Line(false, NrListFormat("[Bypass] %s() %s dose not support this %s frequency(%u) ",
+                                 Qualified("FilterOutPartialFrequencyRoute").c_str(),
+                                 m_facts.PathString(route, downlink).c_str(),
+                                 downlink ? "DL" : "UL", static_cast<unsigned>(frequencyKhz)));
     }
-    return routes;
+    return kept;
+}
+
+std::vector<uint16_t> NrListDecomposer::ListTxRoutes(const NrNsftTestCase& testCase) {
+    return FilterOutPartialFrequencyRoute(testCase.tx.ulFrequencyKhz, testCase.txRoutes, false);
 }
 
 std::vector<uint16_t> NrListDecomposer::ListRxRoutes(const NrNsftTestCase& testCase) {
-    std::vector<uint16_t> routes;
-    for (uint16_t route : FilterOutAndCollectRxOnlyRoute(testCase)) {
-        if (m_facts.SupportsFrequency(testCase.rx.dlFrequencyKhz, route, true)) {
+    return FilterOutPartialFrequencyRoute(testCase.rx.dlFrequencyKhz,
+                                          FilterOutAndCollectRxOnlyRoute(testCase), true);
+}
+
+void NrListDecomposer::LogGroups(const char* title, const NrListCarkitGroups& groups) {
+    Line(false, title);
+    for (const auto& [carkit, routes] : groups) {
+        Line(false, NrListFormat("carkit %d : route %s", carkit, Joined(routes).c_str()));
+    }
+}
+
+void NrListDecomposer::LogGroups(const char* title, const NrListCarkitPairGroups& groups) {
+    Line(false, title);
+    for (const auto& [carkits, routes] : groups) {
+        Line(false, NrListFormat("carkit %d/%d : route %s", carkits.first, carkits.second,
+                                 Joined(routes).c_str()));
+    }
+}
+
+void NrListDecomposer::AppendOtherRoutes(const std::vector<uint16_t>& chunk, uint16_t carrier,
+                                         uint32_t frequencyKhz, bool downlink, const char* method,
+                                         std::vector<uint16_t>& routes) {
+    for (uint16_t route : chunk) {
+        if (route == carrier) {
+            continue;
+        }
+        if (m_facts.SupportsFrequency(frequencyKhz, route, downlink)) {
             routes.push_back(route);
+        } else {
+            Line(false,
+                 NrListFormat("%s [Bypass] %s does not support this %s frequency",
+                              Qualified(method).c_str(),
+                              m_facts.PathString(route, downlink).c_str(), downlink ? "DL" : "UL"));
         }
     }
-    return routes;
 }
 
 std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
@@ -224,6 +279,15 @@ std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
             listMode.push_back(route);
         }
     }
+    const std::string method = Qualified("FilterOutAndCollectRxOnlyRoute");
+    Line(false, NrListFormat("%s() RX routes tested by list mode : testCase(%d) Segment(%d) RX "
+                             "routes = %s",
+                             method.c_str(), testCase.testCaseNo, testCase.testcaseSegmentIndex,
+                             Joined(listMode).c_str()));
+    Line(false, NrListFormat("%s() RX routes tested by traditional mode : testCase(%d) Segment(%d) "
+                             "RX routes = %s",
+                             method.c_str(), testCase.testCaseNo, testCase.testcaseSegmentIndex,
+                             Joined(traditional).c_str()));
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, traditional,
                               m_tradRx);
     return listMode;
@@ -298,22 +362,34 @@ NrListCarkitPairGroups NrListDecomposer::PairGroups(const std::vector<uint16_t>&
 }
 
 void NrListDecomposer::DecomposeTestCaseTx(const NrNsftTestCase& testCase) {
+    Line(false,
+         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseTx").c_str(),
+                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
+    const NrListCarkitGroups groups = Groups(ListTxRoutes(testCase), NrListPort::kTx);
+    LogGroups("classify TX routes by TX Carkit ", groups);
     NrListUnits units;
-    CreateTestUnit(testCase, Groups(ListTxRoutes(testCase), NrListPort::kTx), kNrListTx, units);
+    CreateTestUnit(testCase, groups, kNrListTx, units);
     AppendTestUnits(std::move(units));
 }
 
 void NrListDecomposer::DecomposeTestCaseRx(const NrNsftTestCase& testCase) {
+    Line(false,
+         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseRx").c_str(),
+                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
     const std::vector<uint16_t> routes = ListRxRoutes(testCase);
     if (m_settings.permissions.rxBroadcast) {
+        const NrListCarkitPairGroups groups = PairGroups(routes);
+        LogGroups("classify RX routes by RXM/RXD Carkit ", groups);
         NrListUnits units;
-        CreateBroadcastTestUnits(testCase, PairGroups(routes), units);
+        CreateBroadcastTestUnits(testCase, groups, units);
         AppendTestUnits(std::move(units));
         return;
     }
     // Without broadcast every route is tested once on each path.
     const NrListCarkitGroups main = Groups(routes, NrListPort::kRxm);
     const NrListCarkitGroups diversity = Groups(routes, NrListPort::kRxd);
+    LogGroups("classify RX routes by RXM Carkit ", main);
+    LogGroups("classify RX routes By RXD Carkit ", diversity);
     NrListUnits units;
     CreateTestUnit(testCase, main, kNrListRxm, units);
     AppendTestUnits(std::move(units));
@@ -323,12 +399,17 @@ void NrListDecomposer::DecomposeTestCaseRx(const NrNsftTestCase& testCase) {
 }
 
 void NrListDecomposer::DecomposeTestCaseTrx(const NrNsftTestCase& testCase) {
+    Line(false,
+         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseTrx").c_str(),
+                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
     const std::vector<uint16_t> txRoutes = ListTxRoutes(testCase);
     const std::vector<uint16_t> rxRoutes = ListRxRoutes(testCase);
     NrListUnits txUnits;
     if (m_settings.permissions.rxBroadcast) {
         const NrListCarkitGroups txGroups = Groups(txRoutes, NrListPort::kTx);
         const NrListCarkitPairGroups rxGroups = PairGroups(rxRoutes);
+        LogGroups("classify TX routes by TX Carkit ", txGroups);
+        LogGroups("classify RX routes by RXM/RXD Carkit ", rxGroups);
         NrListUnits rxUnits;
         CreateTestUnit(testCase, txGroups, kNrListTx, txUnits);
         CreateBroadcastTestUnits(testCase, rxGroups, rxUnits);
@@ -338,6 +419,9 @@ void NrListDecomposer::DecomposeTestCaseTrx(const NrNsftTestCase& testCase) {
     const NrListCarkitGroups txGroups = Groups(txRoutes, NrListPort::kTx);
     const NrListCarkitGroups mainGroups = Groups(rxRoutes, NrListPort::kRxm);
     const NrListCarkitGroups diversityGroups = Groups(rxRoutes, NrListPort::kRxd);
+    LogGroups("classify TX routes by TX Carkit ", txGroups);
+    LogGroups("classify RX routes by RXM Carkit ", mainGroups);
+    LogGroups("classify RX routes by RXD Carkit ", diversityGroups);
     NrListUnits mainUnits, diversityUnits;
     CreateTestUnit(testCase, txGroups, kNrListTx, txUnits);
     CreateTestUnit(testCase, mainGroups, kNrListRxm, mainUnits);
@@ -353,8 +437,13 @@ void NrListDecomposer::CreateTestUnit(const NrNsftTestCase& testCase,
         Throw(kCodeToolFlow, ErrorDetailInvalidEnum("E_TEST_TYPE"));
     }
     // A "max" power step is measured one route at a time.
-    const size_t chunkSize =
-        type == kNrListTx && ExistMaxTxPowerInTestCase(testCase) ? 1 : kNrListRoutesPerUnit;
+    const bool maxPower = type == kNrListTx && ExistMaxTxPowerInTestCase(testCase);
+    if (maxPower) {
+        Line(false, NrListFormat("%s() testCase (%u) bandNo(n%d) has TX max power setting",
+                                 Qualified("ExistMaxTxPowerInTestCase").c_str(),
+                                 static_cast<unsigned>(testCase.testCaseNo), testCase.bandNo));
+    }
+    const size_t chunkSize = maxPower ? 1 : kNrListRoutesPerUnit;
     for (const auto& [carkit, routes] : groups) {
         for (const std::vector<uint16_t>& chunk : Chunks(routes, chunkSize)) {
             if (type == kNrListTx) {
@@ -378,7 +467,7 @@ void NrListDecomposer::CreateBroadcastTestUnits(const NrNsftTestCase& testCase,
                                   ? kNrListRxd
                                   : kNrListRxmRxd;
         for (const std::vector<uint16_t>& chunk : Chunks(routes, kNrListRoutesPerUnit)) {
-            CreateRxTestUnit(testCase, type, main, diversity, chunk, out);
+            CreateRxTestUnit(testCase, type, main, diversity, chunk, out, true);
         }
     }
 }
@@ -388,6 +477,8 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
     for (uint16_t carrier : chunk) {
         uint16_t sync = 0;
         if (!m_facts.GetTxToRxSyncRoute(carrier, sync)) {
+            Line(true, NrListFormat("Skip %s, can not find sync Rx route.",
+                                    m_facts.PathString(carrier, false).c_str()));
             continue;
         }
         const int8_t syncCarkit = RequireCarkit(sync, NrListPort::kRxm);
@@ -402,29 +493,41 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
         unit.rxRoutes = {sync};
         unit.txPowerStepCount = testCase.tx.txStepCount;
         unit.rxPowerStepCount = 1;  // the sync step
-        AppendOtherRoutes(m_facts, chunk, carrier, testCase.tx.ulFrequencyKhz, false,
+        AppendOtherRoutes(chunk, carrier, testCase.tx.ulFrequencyKhz, false, "CreateTxTestUnit",
                           unit.txRoutes);
         if (testCase.tx.txStepCount != 0) {
             out.push_back(std::move(unit));
         }
         return;
     }
+    Line(false, NrListFormat("%s() testCase(%d) Can not find RX sync route for: %s",
+                             Qualified("CreateTxTestUnit").c_str(), testCase.testCaseNo,
+                             Joined(chunk).c_str()));
+    Line(false, "Will try those on traditional flow instead.");
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, chunk, m_tradTx);
 }
 
 void NrListDecomposer::CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t type,
                                         int8_t rxmCarkit, int8_t rxdCarkit,
-                                        const std::vector<uint16_t>& chunk, NrListUnits& out) {
+                                        const std::vector<uint16_t>& chunk, NrListUnits& out,
+                                        bool broadcast) {
     if (type != kNrListRxm && type != kNrListRxd && type != kNrListRxmRxd) {
         Throw(kCodeToolFlow, ErrorDetailInvalidEnum("E_TEST_TYPE"));
     }
+    const char* method = broadcast ? "CreateRxBroadcastTestUnit" : "CreateRxTestUnit";
     const uint32_t dl = testCase.rx.dlFrequencyKhz;
     auto carrier = chunk.end();
     uint16_t trigger = 0;
     int8_t triggerCarkit = kNrListNoCarkit;
     for (auto it = chunk.begin(); it != chunk.end(); ++it) {
-        if (!m_facts.SupportsFrequency(dl, *it, true) ||
-            !m_facts.FindTxTriggerRoute(*it, trigger)) {
+        if (!m_facts.SupportsFrequency(dl, *it, true)) {
+            Line(false,
+                 NrListFormat("%s %s does not support this DL frequency, can not use to "
+                              "find tx trigger",
+                              Qualified(method).c_str(), m_facts.PathString(*it, true).c_str()));
+            continue;
+        }
+        if (!m_facts.FindTxTriggerRoute(*it, trigger)) {
             continue;
         }
         triggerCarkit = RequireCarkit(trigger, NrListPort::kTx);
@@ -434,6 +537,10 @@ void NrListDecomposer::CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t
         }
     }
     if (carrier == chunk.end()) {
+        Line(false, NrListFormat("testCase(%u) segment(%u), Fail to test these RX testPaths = %s",
+                                 static_cast<unsigned>(testCase.testCaseNo),
+                                 static_cast<unsigned>(testCase.testcaseSegmentIndex),
+                                 Joined(chunk).c_str()));
         Throw(kCodeDutInvalidInfo, "Tx trigger path not found");
     }
     NrListModeTestUnit unit =
@@ -443,7 +550,7 @@ void NrListDecomposer::CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t
     unit.rxdCarkit = rxdCarkit;
     unit.txRoutes = {trigger};
     unit.rxRoutes = {*carrier};
-    AppendOtherRoutes(m_facts, chunk, *carrier, dl, true, unit.rxRoutes);
+    AppendOtherRoutes(chunk, *carrier, dl, true, method, unit.rxRoutes);
     unit.txPowerStepCount = 1;  // the trigger step
 
     NrRxStepList steps;

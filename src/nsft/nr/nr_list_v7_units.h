@@ -8,7 +8,8 @@
 // Everything here is a value rule: the phone's and the configuration's facts about routes
 // (car kits, sync and trigger routes, frequency ranges) come in through INrListRouteFacts, so
 // a test drives the rules with a table. Failures are thrown as CQuorErrorStatus with the code
-// and detail; the item adds its own name, logs and rethrows.
+// and detail; the item adds its own name, logs and rethrows. What the decomposition logs is
+// kept as lines the item writes to its log.
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,16 @@
 #include "platform/instrument_nr_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// A line for the item's log: an error line or a plain one.
+struct NrListLogLine {
+    bool error = false;
+    std::string text;
+};
+using NrListLogLines = std::vector<NrListLogLine>;
+
+// printf into a string (lines up to 1,023 characters).
+std::string NrListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 enum NrListTestType : uint32_t {
     kNrListTx = 0,
@@ -160,6 +171,8 @@ class NrListDecomposer {
     void DecomposeTestCase(const NrNsftTestCaseList& testCases);
     const NrListUnits& Units() const { return m_units; }
     NrListUnits& Units() { return m_units; }
+    // What the decomposition logs, in order (also when it failed).
+    const NrListLogLines& Lines() const { return m_lines; }
 
     bool IsTxRxCombinable(const NrNsftTestCase& testCase) const;
     // A Tx step asking for the maximum power (999) gives every Tx route its own unit.
@@ -185,7 +198,7 @@ class NrListDecomposer {
     void DecomposeTestCaseTx(const NrNsftTestCase& testCase);
     void DecomposeTestCaseRx(const NrNsftTestCase& testCase);
     void DecomposeTestCaseTrx(const NrNsftTestCase& testCase);
-    std::vector<uint16_t> ListTxRoutes(const NrNsftTestCase& testCase) const;
+    std::vector<uint16_t> ListTxRoutes(const NrNsftTestCase& testCase);
     std::vector<uint16_t> ListRxRoutes(const NrNsftTestCase& testCase);
     std::vector<uint16_t> FilterOutAndCollectRxOnlyRoute(const NrNsftTestCase& testCase);
     NrListCarkitGroups Groups(const std::vector<uint16_t>& routes, NrListPort port) const;
@@ -196,11 +209,25 @@ class NrListDecomposer {
                                   const NrListCarkitPairGroups& groups, NrListUnits& out);
     void CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t carkit,
                           const std::vector<uint16_t>& chunk, NrListUnits& out);
-    // `rxmCarkit`/`rxdCarkit` are the unit's kits; `type` its test type.
+    // `rxmCarkit`/`rxdCarkit` are the unit's kits; `type` its test type; `broadcast` for a unit
+    // of both paths' groups.
     void CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t type, int8_t rxmCarkit,
-                          int8_t rxdCarkit, const std::vector<uint16_t>& chunk, NrListUnits& out);
+                          int8_t rxdCarkit, const std::vector<uint16_t>& chunk, NrListUnits& out,
+                          bool broadcast = false);
     int8_t RequireCarkit(uint16_t route, NrListPort port) const;
     void AppendTestUnits(NrListUnits units);
+    // The routes that cover the frequency, in order; the others logged as bypassed.
+    std::vector<uint16_t> FilterOutPartialFrequencyRoute(uint32_t frequencyKhz,
+                                                         const std::vector<uint16_t>& routes,
+                                                         bool downlink);
+    // The other routes of the chunk that cover the frequency, after the carrier; the others
+    // logged as bypassed by `method`.
+    void AppendOtherRoutes(const std::vector<uint16_t>& chunk, uint16_t carrier,
+                           uint32_t frequencyKhz, bool downlink, const char* method,
+                           std::vector<uint16_t>& routes);
+    void Line(bool error, std::string text) { m_lines.push_back({error, std::move(text)}); }
+    void LogGroups(const char* title, const NrListCarkitGroups& groups);
+    void LogGroups(const char* title, const NrListCarkitPairGroups& groups);
 
     const INrListRouteFacts& m_facts;
     const NrListDecomposeSettings& m_settings;
@@ -208,6 +235,7 @@ class NrListDecomposer {
     NrTradRouteSets& m_tradTx;
     NrTradRouteSets& m_tradRx;
     NrListUnits m_units;
+    NrListLogLines m_lines;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 #include "nsft/framework/framework_json.h"
+#include "nsft/lte_nr/lte_nr_testcase_json.h"
 #include "platform/quor_core_nr_fr2_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -131,7 +133,54 @@ void RxConfigJson(std::ostream& out, const NrFr2ListRxConfig& c) {
     o.Number("dlFrequencyToneOffsetKhz", c.toneOffsetKhz);
 }
 
+template <class Case, class Cases>
+const Case* Holding(const Cases& cases, const TestcaseHead* testcase) {
+    for (const auto& c : cases) {
+        const Case& held = [](const auto& entry) -> const Case& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, Case>) {
+                return entry;
+            } else {
+                return entry.second;
+            }
+        }(c);
+        if (static_cast<const TestcaseHead*>(&held) == testcase) {
+            return &held;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::string Fr2ListEntryCaseText(const Fr2ListSettings* cases, const ListModeStepInfo& entry) {
+    if (entry.testcase == nullptr) {
+        return "";
+    }
+    std::string text = JsonText(*entry.testcase);
+    if (cases == nullptr) {
+        return text;
+    }
+    const Fr2ListSettings& settings = *cases;
+    const size_t step = entry.powerStepIndex;
+    const Fr2ListTxCase* tx = Holding<Fr2ListTxCase>(settings.tx, entry.testcase);
+    if (tx == nullptr) {
+        tx = Holding<Fr2ListTxCase>(settings.list.txSyncCases, entry.testcase);
+    }
+    if (tx != nullptr) {
+        if (step < tx->txTestStepCfg.size()) {
+            text += JsonText(tx->txTestStepCfg[step]);
+        }
+        return text;
+    }
+    const Fr2ListRxCase* rx = Holding<Fr2ListRxCase>(settings.rx, entry.testcase);
+    if (rx == nullptr) {
+        rx = Holding<Fr2ListRxCase>(settings.list.rxSyncCases, entry.testcase);
+    }
+    if (rx != nullptr && step < rx->rxTestStepCfg.size()) {
+        text += JsonText(rx->rxTestStepCfg[step]);
+    }
+    return text;
+}
 
 std::string Fr2ListHeaderJson(const Fr2SfftListHeader& header) {
     std::ostringstream out;

@@ -23,4 +23,10 @@ std::string Fr2InstListJson(const Fr2InstList& list);
 std::string Fr2OtaLossJson(const std::vector<NrFr2OtaPortSetting>& losses);
 std::string Fr2SwitchJson(uint16_t switchPort);
 
+// The text a failed confirm names its step by: the JSON of its case's header, then that of the
+// case's power step at the entry's index (a TX step for a case of the TX lists, an RX step for
+// one of the RX lists); the header alone when the case has no such step or no settings are
+// given, "" without a case.
+std::string Fr2ListEntryCaseText(const Fr2ListSettings* settings, const ListModeStepInfo& entry);
+
 }  // namespace QUORCalibrationLibrary

@@ -5,6 +5,7 @@
 
 #include "foundation/status/error_detail.h"
 #include "nsft/nr_fr2/nr_fr2_check_lines.h"
+#include "nsft/nr_fr2/nr_fr2_list_json.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -76,7 +77,7 @@ void Fr2ListReports::Order() {
 int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
                          const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
                          CQuorErrorStatus& status, std::vector<std::string>* log,
-                         std::vector<std::string>* progress) {
+                         std::vector<std::string>* progress, const Fr2ListSettings* cases) {
     const auto line = [log](const std::string& text) {
         if (log != nullptr) {
             log->push_back(text);
@@ -110,10 +111,10 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
         // An RSSI confirm without samples measured nothing: judged as levels it would pass.
         const bool empty = type == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX && c.sampleCount == 0;
         if (c.status != 1 || empty) {
-            std::snprintf(text, sizeof text, "Confirm Fail(%u) at cnfVec[%zu], Fail %s case: %u",
-                          c.status, i, sync ? "sync" : "test",
-                          e.testcase != nullptr ? e.testcase->testCaseNo : 0xFFFFu);
-            line(text);
+            std::snprintf(text, sizeof text,
+                          "Confirm Fail(%u) at cnfVec[%zu], Fail %s case: ", c.status, i,
+                          sync ? "sync" : "test");
+            line(text + Fr2ListEntryCaseText(cases, e));
             status.SetError(kDutListFailed, nullptr);
             return 1;
         }

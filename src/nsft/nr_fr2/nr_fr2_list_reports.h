@@ -71,10 +71,12 @@ class Fr2ListReports {
 // without samples, 3000 for an entry of
 // another kind); the failure lines go to `log`, the figures of each filed RX confirm to
 // `progress`.
+// A failed confirm names its step by its case and power step as `cases` holds them.
 int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
                          const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
                          CQuorErrorStatus& status, std::vector<std::string>* log,
-                         std::vector<std::string>* progress = nullptr);
+                         std::vector<std::string>* progress = nullptr,
+                         const Fr2ListSettings* cases = nullptr);
 
 // Files one fetched result per TX measurement entry; 1 with 5004 when the counts differ (a
 // result read past the fetch would be a report of zeros) or 3000 for an entry without report.

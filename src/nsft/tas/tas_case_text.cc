@@ -51,45 +51,58 @@ void ReadTasTestcases(TIniFile& cfg, ConfigReader& reader, const TasCaseScope& s
             std::find(scope.filter.begin(), scope.filter.end(), number) == scope.filter.end()) {
             continue;
         }
-        if (scope.tx) {
-            TxTestcase t;
-            FillHead(t, scope, section, true, number, out.tx.size());
-            const bool rxOnly = std::find(scope.rxOnlyBands.begin(), scope.rxOnlyBands.end(),
-                                          t.bandNo) != scope.rxOnlyBands.end();
-            if (!rxOnly) {
-                TasTxCaseExtra extra;
-                extra.uplinkCid = reader.Integer(InSection(tas_rows::kUplinkCid, section));
-                ReadFrequencies(reader, section, scope.frequencyDivisor, t);
-                if (t.ulFrequency == 0 && t.dlFrequency == 0) {
-                    const ConfigRow both =
-                        WithKey(InSection(tas_rows::kUplinkFrequency, section),
-                                "Uplink Frequency(1KHz), Downlink Frequency(1KHz)");
-                    reader.Refuse(both, nullptr, "0", "a Tx case needs a carrier");
-                }
-                t.frequency = t.ulFrequency;
-                if (ReadTasPowerSteps(reader, section, t.txTestStepCfg, extra) > 0) {
-                    out.tx.push_back(t);
-                    out.txExtras.push_back(extra);
-                }
+        // A refusal names the part of the section it came from before it ends the reading.
+        const auto part = [&](bool tx, const auto& read) {
+            try {
+                read();
+            } catch (const CQuorErrorStatus& refusal) {
+                if (scope.onRefusal)
+                    scope.onRefusal(tx, number, refusal);
+                throw;
             }
-        }
-        if (scope.rx) {
-            RxTestcase r;
-            FillHead(r, scope, section, false, number, out.rx.size());
-            ReadFrequencies(reader, section, scope.frequencyDivisor, r);
-            r.frequency = r.dlFrequency;
-            RxTestStepCfg step;
-            const uint8_t mcs = scope.readMcs ? scope.readMcs(section) : 0;
-            if (ReadTasRxStep(reader, section, mcs, step)) {
-                // The cell cannot be sent at 0 kHz: an Rx part that is tested needs its carrier.
-                if (r.dlFrequency == 0) {
-                    reader.Refuse(InSection(tas_rows::kDownlinkFrequency, section), nullptr, "0",
-                                  "an Rx case needs a downlink carrier");
+        };
+        if (scope.tx)
+            part(true, [&] {
+                TxTestcase t;
+                FillHead(t, scope, section, true, number, out.tx.size());
+                const bool rxOnly = std::find(scope.rxOnlyBands.begin(), scope.rxOnlyBands.end(),
+                                              t.bandNo) != scope.rxOnlyBands.end();
+                if (!rxOnly) {
+                    TasTxCaseExtra extra;
+                    extra.uplinkCid = reader.Integer(InSection(tas_rows::kUplinkCid, section));
+                    ReadFrequencies(reader, section, scope.frequencyDivisor, t);
+                    if (t.ulFrequency == 0 && t.dlFrequency == 0) {
+                        const ConfigRow both =
+                            WithKey(InSection(tas_rows::kUplinkFrequency, section),
+                                    "Uplink Frequency(1KHz), Downlink Frequency(1KHz)");
+                        reader.Refuse(both, nullptr, "0", "a Tx case needs a carrier");
+                    }
+                    t.frequency = t.ulFrequency;
+                    if (ReadTasPowerSteps(reader, section, t.txTestStepCfg, extra) > 0) {
+                        out.tx.push_back(t);
+                        out.txExtras.push_back(extra);
+                    }
                 }
-                r.rxTestStepCfg.push_back(step);
-                out.rx.push_back(r);
-            }
-        }
+            });
+        if (scope.rx)
+            part(false, [&] {
+                RxTestcase r;
+                FillHead(r, scope, section, false, number, out.rx.size());
+                ReadFrequencies(reader, section, scope.frequencyDivisor, r);
+                r.frequency = r.dlFrequency;
+                RxTestStepCfg step;
+                const uint8_t mcs = scope.readMcs ? scope.readMcs(section) : 0;
+                if (ReadTasRxStep(reader, section, mcs, step)) {
+                    // The cell cannot be sent at 0 kHz: an Rx part that is tested needs its
+                    // carrier.
+                    if (r.dlFrequency == 0) {
+                        reader.Refuse(InSection(tas_rows::kDownlinkFrequency, section), nullptr,
+                                      "0", "an Rx case needs a downlink carrier");
+                    }
+                    r.rxTestStepCfg.push_back(step);
+                    out.rx.push_back(r);
+                }
+            });
     }
 }
 

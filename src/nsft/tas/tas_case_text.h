@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/config/config_rows.h"
+#include "foundation/status/quor_status.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/tas/tas_step_generation.h"
 
@@ -42,6 +43,8 @@ struct TasCaseScope {
     // part; and the MCS of the Rx step.
     std::function<void(const char* section, TestcaseHead& head, bool tx)> readHead;
     std::function<uint8_t(const char* section)> readMcs;
+    // Told of a refusal in a section's Tx (true) or Rx part before it passes on.
+    std::function<void(bool tx, uint16_t number, const CQuorErrorStatus& refusal)> onRefusal;
 };
 
 struct TasCases {

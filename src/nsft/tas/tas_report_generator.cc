@@ -7,6 +7,7 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/report/report_property.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_quality_checks.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -339,13 +340,22 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
                                                           FailedStepList& failedSteps) {
     const auto& c = *static_cast<const TxTestcase*>(testcase);
     const auto& r = *static_cast<const TasTxStepReport*>(report);
+    const double target = r.powerStepIndex < c.txTestStepCfg.size()
+                              ? static_cast<double>(c.txTestStepCfg[r.powerStepIndex].targetPower)
+                              : 0.0;
     m_logger->Log(kInfo,
                   "[CheckAndPrintReportTxStep] Testcase:(%u), Band:(%u), PowerStepIndex:(%u), "
-                  "Report power: (%f)",
-                  c.testCaseNo, c.bandNo, r.powerStepIndex, r.txPowerDbm);
+                  "Target power: (%f), Report power: (%f)",
+                  c.testCaseNo, c.bandNo, r.powerStepIndex, target, r.txPowerDbm);
     if (CheckTxReport(info, settings, c, r)) {
         return 1;
     }
+    std::string route;
+    lte_nr::GetTxRouteCarkitText(*m_logger, settings, r.route, &route);
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), %s, "
+                  "PowerStepIndex:(%u)",
+                  c.testCaseNo, c.bandNo, route.c_str(), r.powerStepIndex);
     failedSteps.push_back(TxFailStep(settings, c, r));
     return 0;
 }
@@ -359,6 +369,13 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo&, TestS
     if (CheckRxReport(settings, c, r)) {
         return 1;
     }
+    std::string route;
+    lte_nr::GetRxRouteCarkitText(*m_logger, settings, r.route, &route);
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportRxStep] Generate fail step - Testcase:(%u), Band:(%u), %s, "
+                  "PowerStepIndex:(%u), TxState:(%u), RxState:(%u)",
+                  c.testCaseNo, c.bandNo, route.c_str(), r.powerStepIndex,
+                  static_cast<unsigned>(r.txState), static_cast<unsigned>(r.rxState));
     failedSteps.push_back(RxFailStep(settings, c, r));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "foundation/config/config_rows.h"
@@ -24,6 +25,29 @@ constexpr size_t kMaxMeasurementBandwidths = 11;
 constexpr size_t kMaxFilter = 250;
 constexpr uint16_t kLteScsKhz = 15;
 constexpr unsigned int kPerCommandSharing = 3;
+constexpr char kCaseDashes[] = "---------------------------";
+
+// A failure whose lines the loader has already written: the load ends without another line.
+struct LoggedLoadFailure {};
+
+// The values as a stream writes them, joined with ", ".
+template <class Values, class Field>
+std::string Joined(const Values& values, Field field) {
+    std::ostringstream out;
+    const char* separator = "";
+    for (const auto& value : values) {
+        out << separator << +field(value);
+        separator = ", ";
+    }
+    return out.str();
+}
+
+void LogBandLine(TestFrameworkLogger& logger, const TestcaseHead& c, uint32_t ul, uint32_t dl) {
+    logger.Log(kInfo, "Band: %2u,  UlFreq: %7u,  DlFreq: %7u,  BW: %u",
+               static_cast<unsigned>(c.bandNo), static_cast<unsigned>(ul),
+               static_cast<unsigned>(dl),
+               c.bandwidthList.empty() ? 0u : static_cast<unsigned>(c.bandwidthList.front()));
+}
 
 }  // namespace
 
@@ -84,12 +108,60 @@ int LteNrFr1TasSettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount
             throw status;
         }
         info.perCommandLock = mode == kPerCommandSharing ? 1 : 0;
+    } catch (const LoggedLoadFailure&) {
+        return 1;
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
         return 1;
     }
     return 0;
+}
+
+void LteNrFr1TasSettingLoader::PrintTestcases(const TxTestcases& tx, const RxTestcases& rx) const {
+    for (size_t i = 0; i < tx.size(); ++i) {
+        const TxTestcase& c = tx[i];
+        const std::vector<TxTestStepCfg>& steps = c.txTestStepCfg;
+        m_logger->Log(kInfo, "----- TX Testcase %3d -----", static_cast<int>(c.testCaseNo));
+        LogBandLine(*m_logger, c, c.ulFrequency, c.dlFrequency);
+        const std::string powers =
+            Joined(steps, [](const TxTestStepCfg& s) { return s.targetPower; });
+        m_logger->Log(kInfo, "Tx Power: %s", powers.c_str());
+        const std::vector<uint8_t> none;
+        const std::vector<uint8_t>& kits = m_data != nullptr && i < m_data->txExtras.size()
+                                               ? m_data->txExtras[i].stepCarkits
+                                               : none;
+        const std::string carkits = Joined(kits, [](uint8_t kit) { return kit; });
+        m_logger->Log(kInfo, "Tx Carkit: %s", carkits.c_str());
+        static const struct {
+            const char* line;
+            bool TxTestStepCfg::*check;
+        } kMaps[] = {{"EVM Test Bit Map            : %s", &TxTestStepCfg::evmCheck},
+                     {"ACLR Test Bit Map           : %s", &TxTestStepCfg::aclrCheck},
+                     {"SEM Test Bit Map            : %s", &TxTestStepCfg::semCheck},
+                     {"OBW Test Bit Map            : %s", &TxTestStepCfg::obwCheck},
+                     {"Flatness Test Bit Map       : %s", &TxTestStepCfg::flatnessCheck},
+                     {"Gain Error Test Bit Map     : %s", &TxTestStepCfg::gainErrCheck},
+                     {"Phase Error Test Bit Map    : %s", &TxTestStepCfg::phaseErrCheck},
+                     {"Carrier Leakage Test Bit Map: %s", &TxTestStepCfg::caLeakageCheck}};
+        for (const auto& map : kMaps) {
+            const std::string flags =
+                Joined(steps, [&map](const TxTestStepCfg& s) { return s.*map.check ? 1 : 0; });
+            m_logger->Log(kInfo, map.line, flags.c_str());
+        }
+        m_logger->Log(kInfo, "%s", kCaseDashes);
+    }
+    for (const RxTestcase& c : rx) {
+        m_logger->Log(kInfo, "----- RX Testcase %3d -----", static_cast<int>(c.testCaseNo));
+        LogBandLine(*m_logger, c, c.ulFrequency, c.dlFrequency);
+        if (!c.rxTestStepCfg.empty() && c.rxTestStepCfg.front().snrCheck) {
+            m_logger->Log(kInfo, "Rx Sens Power : %f", static_cast<double>(c.sensPower));
+        }
+        const std::string powers =
+            Joined(c.rxTestStepCfg, [](const RxTestStepCfg& s) { return s.dlPower; });
+        m_logger->Log(kInfo, "Rx Rssi Power: %s", powers.c_str());
+        m_logger->Log(kInfo, "%s", kCaseDashes);
+    }
 }
 
 void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIniFile* cfg,
@@ -125,32 +197,52 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
     info.enableRxUpdt = info.enableTxUpdt = info.enableRxSfft = info.enableTxSfft = 1;
 
     m_logger->Log(kInfo, "Parse Trx Bandwidth");
-    const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out) {
+    // An empty list leaves the test without a bandwidth, which the run refuses below.
+    const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out, const char* dir) {
         out.clear();
         const ConfigRow inSection = InSection(row, section);
+        const std::string text = reader.Raw(inSection, nullptr);
+        m_logger->Log(kInfo, "User configure %s bandwidth: %s", dir, text.c_str());
+        if (text.empty()) {
+            return;
+        }
         for (const double mhz : reader.RealList(inSection, nullptr, kMaxMeasurementBandwidths)) {
             if (Lte()) {
                 const std::optional<uint8_t> rb = LteTasRbCount(mhz);
                 if (!rb) {
-                    reader.Refuse(inSection, nullptr, reader.Raw(inSection, nullptr),
-                                  "not an LTE channel bandwidth");
+                    reader.Refuse(inSection, nullptr, text, "not an LTE channel bandwidth");
                 }
+                m_logger->Log(kInfo, "[Common] Convert %s MHz %f to RB %d", dir, mhz,
+                              static_cast<int>(*rb));
                 out.push_back(*rb);
             } else {
                 out.push_back(static_cast<uint32_t>(mhz));
             }
         }
     };
-    bandwidths(tas_rows::kTxMeasurementBandwidth, info.txTestBandwidths);
-    bandwidths(tas_rows::kRxMeasurementBandwidth, info.rxTestBandwidths);
+    bandwidths(tas_rows::kTxMeasurementBandwidth, info.txTestBandwidths, "Tx");
+    bandwidths(tas_rows::kRxMeasurementBandwidth, info.rxTestBandwidths, "Rx");
     const bool txTest = testFlags[0] != 0, rxTest = testFlags[1] != 0;
+    // A refusal logged with its own lines; the load ends there.
+    const auto refuseLogged = [&](const ConfigRow& row, const std::string& value, const char* why,
+                                  const char* line) {
+        try {
+            reader.Refuse(row, nullptr, value, why);
+        } catch (const CQuorErrorStatus& thrown) {
+            m_logger->Log(kError, "[LoadSetting] %s", thrown.GetStatusText());
+            m_logger->Log(kError, "%s", line);
+            throw LoggedLoadFailure{};
+        }
+    };
     if (txTest && info.txTestBandwidths.empty()) {
-        reader.Refuse(InSection(tas_rows::kTxMeasurementBandwidth, section), nullptr, "",
-                      "the Tx test needs a bandwidth");
+        refuseLogged(InSection(tas_rows::kTxMeasurementBandwidth, section), "",
+                     "the Tx test needs a bandwidth",
+                     "Parse Trx Bandwidth -- Failed -- Tx bandwidth is empty");
     }
     if (rxTest && info.rxTestBandwidths.empty()) {
-        reader.Refuse(InSection(tas_rows::kRxMeasurementBandwidth, section), nullptr, "",
-                      "the Rx test needs a bandwidth");
+        refuseLogged(InSection(tas_rows::kRxMeasurementBandwidth, section), "",
+                     "the Rx test needs a bandwidth",
+                     "Parse Trx Bandwidth -- Failed -- Rx bandwidth is empty");
     }
 
     m_logger->Log(kInfo, "Parse Tx Check Criteria");
@@ -158,6 +250,10 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
 
     m_logger->Log(kInfo, "Parse Bypass Carkit");
     info.bypassedCarkits = ReadTasBypassCarkits(reader, m_context.dummyCarkit);
+    const size_t bypassRead = info.bypassedCarkits.size() - (m_context.dummyCarkit ? 1 : 0);
+    m_logger->Log(kInfo, "[ParseBypassCarkit] Count:(%d), Bypass Carkits:(%s)",
+                  static_cast<int>(bypassRead),
+                  reader.Raw(tas_rows::kBypassCarkits, nullptr).c_str());
     info.bypassCheckMask = ReadTasCheckBypassMask(reader);
 
     TasCaseScope scope;
@@ -210,41 +306,67 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         }
     };
 
+    const auto partFailed = [this, rat](bool isTx, uint16_t number,
+                                        const CQuorErrorStatus& refusal) {
+        if (isTx) {
+            m_logger->Log(kError, "[ParseTestcaseTx] %s", refusal.GetStatusText());
+        }
+        m_logger->Log(kError,
+                      isTx ? "[ParseTestcase] Parse Tx testcase failed - Rat:(%s), Testcase:(%u)"
+                           : "[ParseTestcase] Parse Rx testcase failed - Rat:(%s), Testcase:(%u)",
+                      rat, static_cast<unsigned>(number));
+    };
+    scope.onRefusal = partFailed;
     TasCases cases;
-    ReadTasTestcases(*cfg, reader, scope, cases);
-    // The allocation and modulation of each Tx case's steps, held to its channel.
-    for (TxTestcase& c : cases.tx) {
-        const std::string name =
-            std::string(rat) + " TAS Test Case_" + std::to_string(c.testCaseNo);
-        const char* caseSection = name.c_str();
-        const ConfigRow offsetRow = InSection(tas_rows::kUplinkRbOffset, caseSection);
-        const ConfigRow lengthRow = InSection(tas_rows::kUplinkRbLength, caseSection);
-        const int32_t offset = reader.Integer(offsetRow);
-        const int32_t length = reader.Integer(lengthRow);
-        const uint8_t bandwidth = c.bandwidthList.front();
-        const uint32_t maxRb =
-            Lte() ? bandwidth
-                  : CNrUtilityClass::GetMaxRbCount(
-                        m_handleId, bandwidth,
-                        static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(c.scs)));
-        if (static_cast<uint32_t>(offset + length) > maxRb) {
-            reader.Refuse(lengthRow, nullptr, reader.Raw(lengthRow, nullptr),
-                          "the allocation leaves the channel's " + std::to_string(maxRb) + " RB");
+    try {
+        ReadTasTestcases(*cfg, reader, scope, cases);
+        // The allocation and modulation of each Tx case's steps, held to its channel.
+        for (TxTestcase& c : cases.tx) {
+            try {
+                ReadTasStepAllocation(reader, c, scope);
+            } catch (const CQuorErrorStatus& refusal) {
+                partFailed(true, c.testCaseNo, refusal);
+                throw;
+            }
         }
-        const uint8_t mcs = scope.readMcs(caseSection);
-        for (TxTestStepCfg& step : c.txTestStepCfg) {
-            step.rbOffset = static_cast<int16_t>(offset);
-            step.rbLength = static_cast<uint16_t>(length);
-            step.mcsMode = mcs;
-        }
+    } catch (const CQuorErrorStatus&) {
+        m_logger->Log(kError, "Parse Testcase -- Failed");
+        throw LoggedLoadFailure{};
     }
     tx = std::move(cases.tx);
     rx = std::move(cases.rx);
     if (m_data != nullptr) {
         m_data->txExtras = std::move(cases.txExtras);
     }
+    PrintTestcases(tx, rx);
     m_logger->Log(kInfo, "Tx test cases: %d, Rx test cases: %d", static_cast<int>(tx.size()),
                   static_cast<int>(rx.size()));
+}
+
+void LteNrFr1TasSettingLoader::ReadTasStepAllocation(ConfigReader& reader, TxTestcase& c,
+                                                     const TasCaseScope& scope) const {
+    const std::string name = scope.ratName + " TAS Test Case_" + std::to_string(c.testCaseNo);
+    const char* caseSection = name.c_str();
+    const ConfigRow offsetRow = InSection(tas_rows::kUplinkRbOffset, caseSection);
+    const ConfigRow lengthRow = InSection(tas_rows::kUplinkRbLength, caseSection);
+    const int32_t offset = reader.Integer(offsetRow);
+    const int32_t length = reader.Integer(lengthRow);
+    const uint8_t bandwidth = c.bandwidthList.front();
+    const uint32_t maxRb =
+        Lte() ? bandwidth
+              : CNrUtilityClass::GetMaxRbCount(
+                    m_handleId, bandwidth,
+                    static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(c.scs)));
+    if (static_cast<uint32_t>(offset + length) > maxRb) {
+        reader.Refuse(lengthRow, nullptr, reader.Raw(lengthRow, nullptr),
+                      "the allocation leaves the channel's " + std::to_string(maxRb) + " RB");
+    }
+    const uint8_t mcs = scope.readMcs(caseSection);
+    for (TxTestStepCfg& step : c.txTestStepCfg) {
+        step.rbOffset = static_cast<int16_t>(offset);
+        step.rbLength = static_cast<uint16_t>(length);
+        step.mcsMode = mcs;
+    }
 }
 
 void LteNrFr1TasSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char* section,

@@ -13,6 +13,7 @@
 
 #include "foundation/config/config_rows.h"
 #include "nsft/framework/setting_loader.h"
+#include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_stages.h"
 #include "nsft/tas/tas_strategy.h"
 
@@ -44,6 +45,11 @@ class LteNrFr1TasSettingLoader : public SettingLoader {
   private:
     void Load(const uint8_t testFlags[kTestFlagCount], TIniFile* cfg, ConfigReader& reader,
               CommonTestInfo& info, TxTestcases& tx, RxTestcases& rx);
+    // The RB allocation and MCS of the case's steps, held to its channel.
+    void ReadTasStepAllocation(ConfigReader& reader, TxTestcase& c,
+                               const TasCaseScope& scope) const;
+    // Every case read, with its steps' powers, car kits and check flags.
+    void PrintTestcases(const TxTestcases& tx, const RxTestcases& rx) const;
     bool Lte() const { return m_ratKind == 6; }
 
     TasActionStrategy* m_strategy;

@@ -517,7 +517,7 @@ TEST_F(LabItemRows, ADpdSearchFlagBuildsTheDpdSmartCharacterisation) {
     const struct {
         uint32_t parameter;
         const char* built;  // what the generation's item logs first
-    } generations[] = {{6, "CMmrfDpdSmartCharV9() DPD SmartChar 2.0"},
+    } generations[] = {{6, "This build DPD SmartChar 2.0 was compiled at "},
                        {5, "CMmrfDpdSmartCharV8::ParseCalibrationConfig()"}};
     for (const auto& g : generations) {
         for (size_t flag : {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, LAB_FLAG_LTE_DPD_VPA_SEARCH}) {

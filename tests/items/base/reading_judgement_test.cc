@@ -21,9 +21,9 @@ struct HostileReading {
 // What a broken link or instrument can answer: no number, an infinity, a number beyond any
 // double arithmetic a DAC step survives, and the fold-back of a lossy link of 1e12 dB.
 const HostileReading kHostile[] = {
-    {kNan, "Reading:nan"},      {-kNan, "Reading:-nan"}, {kInf, "Reading:inf"},
-    {-kInf, "Reading:-inf"},    {1e301, "Reading:1e+301"}, {-1e301, "Reading:-1e+301"},
-    {-1e12, "Reading:-1e+12"},  {60.001, "Reading:60.001"}, {-150.5, "Reading:-150.5"},
+    {kNan, "Reading:nan"},     {-kNan, "Reading:-nan"},    {kInf, "Reading:inf"},
+    {-kInf, "Reading:-inf"},   {1e301, "Reading:1e+301"},  {-1e301, "Reading:-1e+301"},
+    {-1e12, "Reading:-1e+12"}, {60.001, "Reading:60.001"}, {-150.5, "Reading:-150.5"},
 };
 
 TEST(ReadingJudgement, HostileInstrumentReadingsFailNamingCallAndValue) {
@@ -56,6 +56,41 @@ TEST(ReadingJudgement, PhoneReadingsFailWithThePhonesCode) {
         EXPECT_EQ(thrown.GetCode(), 4001);
         EXPECT_STREQ(thrown.GetDetail(),
                      "Call:QUOR_C2K_ReadCurrentTxPower_r, Reading:inf, Range:[-150, 60] dBm");
+    }
+}
+
+// An array of readings fails at its first hostile one, naming that one, with the instrument's
+// or the phone's code; what lies past the count was never measured and is not looked at.
+TEST(ReadingJudgement, AnArrayOfReadingsFailsAtItsFirstHostileOne) {
+    using Judge = void (*)(uint32_t, CQuorErrorStatus&, const char*, const double*, size_t,
+                           const ReadingRange&);
+    const struct {
+        Judge judge;
+        int32_t code;
+    } forms[] = {{&JudgeInstrumentReadings, 5011}, {&JudgePhoneReadings, 4001}};
+    const double readings[] = {12.5, -3.0, kInf, kNan, 7.0};
+    const double firstHostile[] = {-kInf, 12.5};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.code);
+        CQuorErrorStatus status;
+        try {
+            form.judge(0, status, "VANTIX_LTE_AFC_FHC_FetchResult_r", readings, 4, kPower);
+            ADD_FAILURE() << "an infinite reading was taken";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), form.code);
+            EXPECT_STREQ(
+                thrown.GetDetail(),
+                "Call:VANTIX_LTE_AFC_FHC_FetchResult_r, Reading:inf, Range:[-150, 60] dBm");
+        }
+        try {
+            form.judge(0, status, "call", firstHostile, 2, kPower);
+            ADD_FAILURE() << "the first reading was not judged";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_STREQ(thrown.GetDetail(), "Call:call, Reading:-inf, Range:[-150, 60] dBm");
+        }
+        CQuorErrorStatus untouched;
+        EXPECT_NO_THROW(form.judge(0, untouched, "call", readings, 2, kPower));
+        EXPECT_STREQ(untouched.GetDetail(), "");
     }
 }
 

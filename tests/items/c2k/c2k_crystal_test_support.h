@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
 #include "items/gsm/afc_test_support.h"
 #include "platform/sibling_calls.h"
@@ -141,6 +142,19 @@ class C2kCrystalTest : public afc_testing::CrystalTest {
         EXPECT_EQ(platform::QUOR_MMC2K_GetAfcData_r(Id(), 5000, &data), 0);
         return data;
     }
+    // A crystal whose error is the absurd value (ppb) at every DAC and CAP ID: whatever the
+    // instrument reads of it is no frequency error, and the item fails with 5011 naming the
+    // fetch before the reading reaches a DAC, a CAP ID or a record.
+    void UseAbsurdCrystal(double offsetPpb) {
+        crystal_.offsetPpb = offsetPpb;
+        ApplyCrystal();
+    }
+    static void ExpectAbsurdFrequencyErrorFailure(const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 5011);
+        const std::string detail = status.GetDetail();
+        EXPECT_EQ(detail.rfind("Call:VANTIX_C2K_AFC_FetchResult_r, Reading:", 0), 0u) << detail;
+    }
+
     // The functions this DUT called, once each.
     std::set<std::string> CalledFunctions() const {
         std::set<std::string> functions;

@@ -125,6 +125,29 @@ TEST_F(C2kLegacyCrystal, ACrystalBeyondTheLimitsFails) {
         << "the phone is silent after the failure";
 }
 
+// A crystal the instrument reads as no number, an infinity or a value beyond any arithmetic
+// (before: a NaN passed both two-point errors and reached the refined DAC's 16-bit cast)
+// fails both items with the fetch named; no AFC record reaches the phone and it is silent.
+TEST_F(C2kLegacyCrystal, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseAbsurdCrystal(absurd.value);
+        UseCfg(c2k_testing::AfcCfg("C2K_AFC_CALIBRATION_TYPE = 1\r\n"));
+        CC2kDcxoAfcClass dcxo(handle_, id_, true);
+        CC2kAfcClass afc(handle_, id_, true);
+        for (CC2kAfcClass* item : {static_cast<CC2kAfcClass*>(&dcxo), &afc}) {
+            handle_->ResetTargetInfo();
+            quorsim::journal::Clear();
+            EXPECT_EQ(item->RunCalibration(true), 1u);
+            ExpectAbsurdFrequencyErrorFailure(item->ErrorStatus());
+            EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 0u);
+            EXPECT_NE(FieldsOf("QUOR_C2K_TransmitterCtrl_r").back().find(" on=0 "),
+                      std::string::npos)
+                << "the phone is silent after the failure";
+        }
+    }
+}
+
 TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
     struct Case {
         std::string cfg;

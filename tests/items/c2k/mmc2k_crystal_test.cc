@@ -172,6 +172,29 @@ TEST_F(MmC2kCrystal, EveryFailingCallOfTheRunFailsIt) {
     }
 }
 
+// The multi-mode items fail the same way on a crystal the instrument cannot read: 5011 naming
+// the fetch, no AFC data set on the phone, nothing pushed to another RAT, the phone silent.
+TEST_F(MmC2kCrystal, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseAbsurdCrystal(absurd.value);
+        UseCfg(c2k_testing::AfcCfg("C2K_AFC_CALIBRATION_TYPE = 1\r\n"));
+        CMMC2kCapIdClass capId(handle_, id_, true);
+        CMMC2kAfcClass afc(handle_, id_, true);
+        for (CMMC2kAfcClass* item : {static_cast<CMMC2kAfcClass*>(&capId), &afc}) {
+            ShareWithGsmAndLte();
+            driver_testing::g_lines.clear();
+            quorsim::journal::Clear();
+            EXPECT_EQ(item->RunCalibration(true), 1u);
+            ExpectAbsurdFrequencyErrorFailure(item->ErrorStatus());
+            EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u);
+            EXPECT_TRUE(LinesWith("CalibrationDataTo").empty()) << "nothing pushed";
+            EXPECT_EQ(CalibrationData().ReadInteger("C2K AFC control", "CapId", -1), -1);
+            EXPECT_NE(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 "), std::string::npos);
+        }
+    }
+}
+
 TEST_F(MmC2kCrystal, ACrystalBeyondTheLimitsFails) {
     crystal_.offsetPpb = 8000.0;
     ApplyCrystal();

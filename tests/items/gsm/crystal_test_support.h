@@ -131,6 +131,25 @@ class CrystalItemTest : public gsm_testing::GsmBaseTest {
         quorsim::truth::Set(Id(), truth);
     }
 
+    // A co-clock off by the absurd value (ppm) at every temperature: whatever the instrument's
+    // crystal AFC reads of a burst then is no frequency error. The co-clock's offset is added
+    // after the instrument has locked onto the carrier, so even an infinity reaches the item.
+    void UseAbsurdCoClock(double ppm) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.coClock = quorsim::CoClockTruth{};
+        truth.coClock.enabled = true;
+        truth.coClock.c0Ppm = ppm;
+        truth.coClock.c1PpmPerC = truth.coClock.c2PpmPerC2 = truth.coClock.c3PpmPerC3 = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // The failure such a reading ends an item with: 5011 naming the fetch.
+    static void ExpectAbsurdFrequencyErrorFailure(const CQuorErrorStatus& status,
+                                                  const char* call) {
+        EXPECT_EQ(status.GetCode(), 5011);
+        const std::string detail = status.GetDetail();
+        EXPECT_EQ(detail.rfind(std::string("Call:") + call + ", Reading:", 0), 0u) << detail;
+    }
+
     // The phone's GSM items answer: cap_id valid with the largest CAP ID.
     void SetMaxCapId(uint32_t maxCapId) {
         quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edge_apc_8pa_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/gsm/edge_apc_tessil_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -128,6 +129,31 @@ TEST_F(TessilItemTest, AFailureInEitherItemFailsTheRun) {
             << tessil_->ErrorStatus().GetStatusText();
         EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r") > 0, c.paReached) << c.function;
         quorsim::failures::Clear();
+    }
+}
+
+// A link whose loss makes the gain-RF bursts absurd (no number, infinite, beyond any
+// transmitter) fails the run with 5011 naming the fetch before a step is computed from the
+// reading (before: a NaN reached the step's integer cast); no gain-RF record is written and
+// the 8-level PA item never transmits.
+TEST_F(TessilItemTest, AbsurdGainRfPowersFailTheRunNamingTheFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, absurd.value}, {19000, absurd.value}});
+        UseTessilCfg("0x04");
+        UseEdgeIni();
+        MakeItems();
+        quorsim::journal::Clear();
+        EXPECT_EQ(tessil_->RunCalibration(), 1u);
+        EXPECT_EQ(tessil_->ErrorStatus().GetCode(), 5011);
+        const std::string detail = tessil_->ErrorStatus().GetDetail();
+        EXPECT_EQ(
+            detail.rfind(
+                reading_testing::LossReadingStart("VANTIX_GGE_EDGE_APC_FetchResult_r", absurd), 0),
+            0u)
+            << detail;
+        EXPECT_EQ(Sent("QUOR_NVRAM_Compose_gainRf_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
     }
 }
 

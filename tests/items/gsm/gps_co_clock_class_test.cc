@@ -5,6 +5,7 @@
 // share, and the failures that must never pass.
 
 #include "items/gsm/gps_co_clock_class.h"
+#include "items/base/absurd_readings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -515,6 +516,32 @@ TEST_F(GpsCoClockTest, WrongTcxoTypeOrFixedAfcOffFail4005) {
 }
 
 // Points that would not fit the handle's twelve entries are refused before any burst.
+// A co-clock the instrument reads as no number, an infinity or beyond any crystal fails the
+// measurement with 5011 naming the fetch, after the configured retries (before: the point's
+// conversion to ppm failed it as a 3000); no coefficient is fitted or written.
+TEST_F(GpsCoClockTest, AbsurdFrequencyErrorsFailNamingTheFetchAndFitNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseStore(Store::kModemRecord);
+        law_.c0Ppm = absurd.value;
+        ApplyLaw();
+        const std::vector<uint8_t> before = *quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+        CGpsCoClockResetClass reset(handle_, id_, true);
+        try {
+            CGpsCoClockMeasureClass measure(handle_, id_, true);
+            ADD_FAILURE() << "the first point was measured";
+        } catch (const CQuorErrorStatus& error) {
+            EXPECT_EQ(error.GetCode(), 5011);
+            const std::string detail = error.GetDetail();
+            EXPECT_EQ(detail.rfind("Call:VANTIX_GGE_CrystalAFC_Iteration_r, Reading:", 0), 0u)
+                << detail;
+        }
+        EXPECT_EQ(handle_->GetCoClockPointCount(), 0u) << "no point kept";
+        EXPECT_EQ(*quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid), before)
+            << "nothing written";
+    }
+}
+
 TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crystal_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/gsm/gsm_cap_id_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -86,6 +87,27 @@ TEST_F(GsmCloadTest, RecoversTheLowPowerOffset) {
         EXPECT_EQ(
             handle_->GetCalibrationResult()->ReadInteger("DCXO low power mode data", "cload", -1),
             item_->GetCloadFreqOffset());
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).lowPowerMode);
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).transmitting);
+    }
+}
+
+// Bursts the instrument reads as no number, an infinity or a value beyond any crystal fail the
+// item naming the fetch before their difference becomes the 32-bit offset (before: a NaN
+// reached that cast); the phone's record keeps the initial value written before the bursts,
+// the result INI gains no offset, and the phone leaves low-power mode.
+TEST_F(GsmCloadTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNoOffset) {
+    UseIni("[Crystal AFC control]\ncap_id=20\n[DCXO low power mode data]\ncload=1234\n");
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseAbsurdCoClock(absurd.value);
+        EXPECT_EQ(Run(), 1u);
+        ExpectAbsurdFrequencyErrorFailure(item_->ErrorStatus(),
+                                          "VANTIX_GGE_CrystalAFC_Iteration_r");
+        EXPECT_EQ(RecordWord(kCloadLid, 0), 1234);
+        EXPECT_EQ(
+            handle_->GetCalibrationResult()->ReadInteger("DCXO low power mode data", "cload", -1),
+            -1);
         EXPECT_FALSE(quorsim::phone::Rf(Id()).lowPowerMode);
         EXPECT_FALSE(quorsim::phone::Rf(Id()).transmitting);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "afc_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -268,6 +269,41 @@ TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
     EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
     EXPECT_TRUE(
         CalibrationData().ReadString("GSM900 level, ramp", "TX AFC DAC offset", "").empty());
+}
+
+// A TRx error the instrument reads as no number, an infinity or a value beyond any crystal
+// fails the item naming the fetch (before: a NaN reached the offset's 16-bit cast); the
+// phone's ramp record keeps the initial offset written before the bursts, no searched offset
+// is sent, and none reaches the calibration data.
+TEST_F(GsmTrxOffsetTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNoOffset) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (uint32_t band = 1; band <= 4; ++band) {
+            truth.crystal.txRxErrorPpb[band] = absurd.value;
+        }
+        quorsim::truth::Set(Id(), truth);
+        UseCfg("[Frequency Bank]\nbank=0x04\n");
+        UseIni("[GSM900 level, ramp]\nTX AFC DAC offset=7\n");
+        quorsim::journal::Clear();
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind("Call:VANTIX_GGE_TRXOffset_Iteration, Reading:", 0), 0u) << detail;
+        EXPECT_EQ(OffsetOnThePhone(2), 7);
+        EXPECT_EQ(Sent("QUOR_Rf_SetRampTable_r"), 0u);
+        for (uint32_t band = 1; band <= 4; ++band) {
+            if (band != 2) {
+                EXPECT_EQ(*quorsim::phone::NvramRecord(Id(), kRampLids[band]),
+                          std::vector<uint8_t>(kRampRecordLength, 0x11))
+                    << "band " << band;
+            }
+            EXPECT_TRUE(
+                CalibrationData().ReadString(kRampSections[band], "TX AFC DAC offset", "").empty());
+        }
+        EXPECT_GE(Sent("QUOR_Rf_Stop_Ex_r"), 1u);
+    }
 }
 
 TEST_F(GsmTrxOffsetTest, FailingCommandsFailTheItemAndStopTheRfTestMode) {

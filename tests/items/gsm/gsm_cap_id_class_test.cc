@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crystal_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
 #include "platform/sibling_calls.h"
 
@@ -97,6 +98,25 @@ TEST_F(GsmCapIdTest, CrystalOutOfRangeFails) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "QUORCalibrationLibrary::CGsmCapIdClass::CrystalAFCCapIDCheck_BypassCapIDCal");
+}
+
+// A burst the instrument reads as no number, an infinity or a value beyond any crystal fails
+// the search naming the fetch (before: a NaN compared as no error and the search went on);
+// the phone keeps the first probe's CAP ID 0 that the failing burst was sent with, and no
+// searched CAP ID reaches it or the result INI.
+TEST_F(GsmCapIdTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNoCapId) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseAbsurdCoClock(absurd.value);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        ExpectAbsurdFrequencyErrorFailure(item->ErrorStatus(), "VANTIX_GGE_CrystalAFC_Iteration_r");
+        EXPECT_EQ(RecordWord(kCapIdLid, 0), 0);
+        EXPECT_EQ(quorsim::phone::CapId(Id()), 0);
+        EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("Crystal AFC control", "cap_id", -1),
+                  -1);
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).transmitting);
+    }
 }
 
 // A failing phone or instrument call ends the item with its error, never with a pass.

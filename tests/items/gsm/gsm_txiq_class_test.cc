@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "quorsim/capability.h"
@@ -485,6 +486,34 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
         EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find(c.detailPart),
                   std::string::npos)
             << item->ErrorStatus().GetDetail();
+        EXPECT_NE(item->Parameters().bbtx_isCalibrated, kTxIqCalibratedMark);
+        EXPECT_FALSE(HasResultKey("Trim I"));
+        const auto bytes = quorsim::phone::NvramRecord(Id(), kLid);
+        if (bytes) {
+            EXPECT_NE((*bytes)[9], kTxIqCalibratedMark);
+        }
+    }
+}
+
+// A modulator whose carrier leakage the instrument reads as no number, an infinity or beyond
+// any suppression fails the item 5011 naming the fetch (before: a NaN went through the
+// estimates' clamps into their integer casts); the record is not marked calibrated and the
+// result file gains no trim.
+TEST_F(GsmTxIqTest, AbsurdSuppressionReadingsFailNamingTheFetchAndMarkNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        StartCase(std::to_string(absurd.value));
+        quorsim::truth::SetSeed(Id(), 11);
+        UsePhone(kV5, true);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.iq.iDc = absurd.value;
+        quorsim::truth::Set(Id(), truth);
+        auto item = MakeTxIq();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(LastStatusCode(), 5011u);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind("Call:VANTIX_GGE_TXIQ_FetchResult_r, Reading:", 0), 0u) << detail;
+        EXPECT_EQ(Sent("VANTIX_GGE_TXIQ_FetchResult_r"), 1u) << "the first sample ends the run";
         EXPECT_NE(item->Parameters().bbtx_isCalibrated, kTxIqCalibratedMark);
         EXPECT_FALSE(HasResultKey("Trim I"));
         const auto bytes = quorsim::phone::NvramRecord(Id(), kLid);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "items/lte/lte_mm_afc_class.h"
@@ -396,6 +397,37 @@ class LteMmAfcFhcTest : public LteMmAfcTest {
         return capIds;
     }
 };
+
+// Tones and sweep steps the instrument reads as no number, an infinity or a value beyond any
+// crystal fail the run naming the fetch before the fit (before: a 3000 of the fit, or a
+// 4000 of the DAC it gave); no round's values reach the phone or the file.
+TEST_F(LteMmAfcFhcTest, AbsurdReadingsFailNamingTheFetchAndStoreNothing) {
+    for (const bool sweep : {false, true}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(std::string(sweep ? "sweep " : "single tones ") +
+                         std::to_string(absurd.value));
+            TearDown();
+            SetUp();
+            if (!sweep) {
+                quorsim::lte_fhc::SpecificSettings settings;
+                settings.afcFhc = 0;  // an instrument without the sweep: single tones
+                quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+            }
+            quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+            truth.crystal.offsetPpb = absurd.value;
+            quorsim::truth::Set(Id(), truth);
+            EXPECT_EQ(Run(), 1u);
+            EXPECT_EQ(code_, 5011);
+            const std::string call = sweep ? "Call:VANTIX_LTE_AFC_FHC_FetchResult_r, Reading:"
+                                           : "Call:VANTIX_LTE_AFC_FetchResult_r, Reading:";
+            EXPECT_EQ(detail_.rfind(call, 0), 0u) << detail_;
+            EXPECT_EQ(Sent(sweep ? "QUOR_ERf_FhcAfcTxCal_r" : "QUOR_ERf_AfcSingleToneTx_r"), 1u)
+                << "the first reading ends the run";
+            EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+            EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+        }
+    }
+}
 
 TEST_F(LteMmAfcFhcTest, TheSweepLandsOnTheCrystalsTruth) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "../../support/each_call_fails.h"
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_et_v8_class.h"
@@ -353,6 +355,39 @@ TEST_F(MmrfEtV8RunTest, BenchRefusalsAndBadSectionsFailWithTheirCodes) {
     ExpectTheResultsOfTheTruth(0.0);
 }
 
+// A start command that fails logs its own failure with the phone's error text; its zeroed
+// confirm is then judged like any other and names the failure, and the log is still fetched.
+TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_StartEtFacCal_V8_r";
+    spec.result = 7;
+    spec.errorText = "the phone did not answer";
+    quorsim::failures::Inject(spec);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001u);
+    EXPECT_EQ(detail_,
+              "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
+              "rat_idx: 0");
+    const auto lines = log.TextsOf(id_);
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V8_r, ReturnCode:7, Error String: the phone "
+                    "did not answer"),
+              1);
+    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV8::HandleStartFacCalCnf() DUT - "
+                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: "
+                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
+              1);
+    bool logged = false;
+    for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {
+        logged = logged || e.kind == 'L';
+    }
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(AnySectionWritten());
+}
+
 TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     // The log only prints: its failure ends the printing, never the run.
@@ -373,9 +408,10 @@ TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
             EXPECT_EQ(code_, 4001u) << detail_;
         }
         if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
-            // The command's own failure stays the cause: its zeroed confirm is not read.
-            EXPECT_NE(detail_.find("QUOR_MMRf_StartEtFacCal_V8_r"), std::string::npos) << detail_;
-            EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+            // The zeroed confirm of the failed command is judged like any other.
+            EXPECT_EQ(detail_,
+                      "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
+                      "rat_idx: 0");
             // The log is still fetched after a failed start.
             bool logged = false;
             for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {

@@ -122,6 +122,32 @@ TEST(MmrfEtV9BandwidthTest, SwitchedOnSegmentsCountedAmongThemselves) {
 TEST(MmrfEtV9BandwidthTest, PduBytesAndNames) {
     EXPECT_EQ(EtV9BandwidthBytes(0xF001, 4), 14116u);
     EXPECT_EQ(EtV9BandwidthBytes(0x1, 3), 12u);
+    // Every block type's record name and size, as the type table lists them.
+    struct Type {
+        unsigned type;
+        const char* record;
+        uint32_t bytes;
+    };
+    const Type types[] = {
+        {1, "et_fac_cal_info", 44},     {2, "et_control", 1316},
+        {3, "et_etm_vpa_config", 11},   {4, "et_tpc_cal_data", 78},
+        {5, "et_cal_data", 1344},       {6, "et_fac_cal_info_prf", 44},
+        {7, "et_control_prf", 616},     {8, "et_etm_vpa_config_prf", 6},
+        {9, "et_tpc_cal_data_prf", 94}, {10, "et_cal_data_prf", 640},
+        {11, "et_cal_setting", 1884},   {12, "et_cal_result", 1086},
+        {13, "et_dpd_lut_result", 580}, {14, "et_cal_setting_temp_offset", 1276},
+        {15, "et_dpd_lut_tuning", 584},
+    };
+    for (const Type& t : types) {
+        const DpdV9PartRow* row = EtV9BlockType(t.type);
+        ASSERT_NE(row, nullptr) << t.type;
+        EXPECT_EQ(row->bit, t.type);
+        EXPECT_STREQ(row->record, t.record);
+        EXPECT_EQ(row->bytes, t.bytes) << t.record;
+        EXPECT_EQ(EtV9BlockBytes(t.type), t.bytes) << t.record;
+    }
+    EXPECT_EQ(EtV9BlockType(0), nullptr);
+    EXPECT_EQ(EtV9BlockType(16), nullptr);
     EtV9BwInfo info{78, 0, 1, 100000, 1, false};
     EXPECT_EQ(EtV9SectionName(32, info, false), "NR n78 CID0 BW1 ET");
     EXPECT_EQ(EtV9SectionName(32, info, true), "NR n78 CID0 BW1 ET Tuning Data");
@@ -193,6 +219,10 @@ TEST_F(MmrfEtV9SectionTest, CalSettingTextsAtTheirOffsetsAndBack) {
     EXPECT_EQ(At<int16_t>(second, 184 + 1 * 102 + 1 * 34 + 2 * 2), 12 + 9);
     EXPECT_EQ(static_cast<int8_t>(first[64 + 6 * 0 + 0]), -8);  // LUT 0 frequency 0, 1/16 dB
     EXPECT_EQ(At<uint32_t>(first, 1880), 9u);
+    // High-temperature tables of sub-band 3 of block 1 (values 8 + 3 on from each list's first).
+    EXPECT_EQ(At<int16_t>(second, 1816 + (3 * 3 + 2) * 2), -100 + 2 + 11);  // Prf2_Pinmax
+    EXPECT_EQ(static_cast<int8_t>(second[1864 + 3 * 2]), 40 + 11);          // PA
+    EXPECT_EQ(static_cast<int8_t>(second[1865 + 3 * 2]), 50 + 11);          // RFIC
 
     const std::map<std::string, std::string> keys = Written(0x801, 2);
     EXPECT_EQ(keys.at("Calibration Idx"), "0");
@@ -269,6 +299,10 @@ TEST_F(MmrfEtV9SectionTest, ResultAndDpdTypesPerBlock) {
     }
     ASSERT_TRUE(Read(keys, 0x3001, 2)) << fault_.detail;
     ASSERT_EQ(lists_[12].size(), 2u);
+    ASSERT_EQ(lists_[13].size(), 2u);
+    // Record sizes of the result types: 1,086 bytes and 580 bytes a block.
+    EXPECT_EQ(lists_[12][1].size(), 1086u);
+    EXPECT_EQ(lists_[13][1].size(), 580u);
     EXPECT_EQ(At<int16_t>(lists_[12][0], 1074), 32);  // 1.01 × 32 cut toward zero
     // Coef_I of PRF 0: values 1 to 8 in the first record, 9 to 16 in the second.
     EXPECT_EQ(At<uint32_t>(lists_[13][0], 24 * 7), 8u);
@@ -294,16 +328,21 @@ TEST_F(MmrfEtV9SectionTest, FineAmplitudeCodesSurviveTheirFivePlacePrint) {
         const auto clip = static_cast<int16_t>(2 * i + 1);  // odd codes only
         std::memcpy(record.data() + 24 * i + 14, &amp, sizeof amp);
         std::memcpy(record.data() + 24 * i + 16, &clip, sizeof clip);
+        const auto bbGain = static_cast<int16_t>(16 * (i + 1));  // half a dB steps in 1/32 dB
+        std::memcpy(record.data() + 24 * i + 20, &bbGain, sizeof bbGain);
     }
     lists_ = EtV9BlockLists();
     lists_[15].push_back(record);
     const std::map<std::string, std::string> written = Written(1u << 15, 1);
     EXPECT_EQ(written.at("VpaLUT0_DPD_Comp_AmpMax").substr(0, 8), "0.00018,");
+    EXPECT_EQ(written.at("VpaLUT1_DPD_Comp_BbGain"),
+              "4.50000,5.00000,5.50000,6.00000,6.50000,7.00000,7.50000,8.00000");
     ASSERT_TRUE(Read(written, 1u << 15, 1)) << fault_.detail;
     ASSERT_EQ(lists_[15].size(), 1u);
     for (size_t i = 0; i < 24; ++i) {
         EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 14), codes[i % codes.size()]) << i;
         EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 16), static_cast<int16_t>(2 * i + 1)) << i;
+        EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 20), static_cast<int16_t>(16 * (i + 1))) << i;
     }
 }
 
@@ -364,6 +403,41 @@ TEST_F(MmrfEtV9SectionTest, LutAndPrfFormKeysLieAtTheirOffsets) {
                                                        {"vpa_min", "0.5V,0.6V,0.7V"}};
     ASSERT_TRUE(Read(supply, 0x9, 1)) << fault_.detail;
     EXPECT_EQ(lists_[3].at(0), (std::vector<uint8_t>{33, 34, 7, 8, 9, 45, 46, 47, 5, 6, 7}));
+
+    // Type 4: PRF and PA gain interleaved from 0, three pairs in 1/32 dB.
+    std::map<std::string, std::string> tpc = {
+        {"Pa control prf", "1.0,2.0,3.0"},
+        {"Pa control pa gain", "-1.0,-2.0,-3.0"},
+        {"Tx compensation pa gain pa 0 temperature", "0,0,0,0,0,0,0,0"}};
+    for (int lut = 0; lut < 3; ++lut) {
+        tpc[et_v9_testing::Key("LUT%d Tx compensation pa gain", lut)] =
+            et_v9_testing::Sixteenths(16, 0);
+    }
+    ASSERT_TRUE(Read(tpc, 0x11, 1)) << fault_.detail;
+    const std::vector<uint8_t>& type4 = lists_[4].at(0);
+    const int16_t pairs[6] = {32, -32, 64, -64, 96, -96};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(At<int16_t>(type4, 2 * i), pairs[i]) << i;
+    }
+
+    // Type 5: "LUT%d_Poutmax" at 528, element [sub-band][LUT].
+    std::map<std::string, std::string> calData;
+    for (int lut = 0; lut < 3; ++lut) {
+        for (int cbw = 0; cbw < 6; ++cbw) {
+            calData[et_v9_testing::Key("LUT%d_Cbw%d_PathDelay", lut, cbw)] = Numbers(8, 0);
+        }
+        for (int e = 0; e < 16; ++e) {
+            calData[et_v9_testing::Key("LUT%d_VinVpaLut_entry%02d", lut, e)] = Numbers(8, 0);
+        }
+        for (int c = 0; c < 8; ++c) {
+            calData[et_v9_testing::Key("LUT%d_DPD_Comp_Coef%d", lut, c)] = Numbers(8, 0);
+        }
+        calData[et_v9_testing::Key("LUT%d_Poutmax", lut)] = Numbers(8, -50 + 10 * lut);
+    }
+    ASSERT_TRUE(Read(calData, 0x21, 1)) << fault_.detail;
+    const std::vector<uint8_t>& type5 = lists_[5].at(0);
+    EXPECT_EQ(At<int16_t>(type5, 528), -50);                    // LUT 0, sub-band 0
+    EXPECT_EQ(At<int16_t>(type5, 528 + (5 * 3 + 2) * 2), -25);  // LUT 2, sub-band 5
 
     // Type 9: the PRF count at 92, the temperature flag at 93.
     ASSERT_TRUE(Read({{"Prf Number", "5"}, {"is_et_pa_temp_compensate_optimized", "1"}}, 0x201, 1))

@@ -304,6 +304,18 @@ TEST_F(MmrfEtV9RunTest, TheBandwidthsAreCalibratedWithTheExpendLogAndFiledAgains
                                    20.5 + Gain(kBandwidths[0], 0)))
                   .size(),
               1u);
+    // One PA gain per VPA LUT, LUT 0 first.
+    EXPECT_EQ(ReportLinesWith(Line("LTE_BAND1_CID1_BW0_Pa_control_pa_gain_Lut0",
+                                   20.0 + Gain(kBandwidths[0], 0)))
+                  .size(),
+              1u);
+    EXPECT_EQ(ReportLinesWith("LTE_BAND1_CID1_BW0_Pa_control_pa_gain_Lut").size(), 6u);
+    // The Tx compensation of VPA LUTs 0 to 5: sixteen frequencies for each of the two blocks.
+    for (int lut = 0; lut <= 6; ++lut) {
+        const std::string key =
+            "LTE_BAND1_CID1_BW0_VpaLUT" + std::to_string(lut) + "_Tx_compensation_pa_gain_Freq";
+        EXPECT_EQ(ReportLinesWith(key).size(), lut < 6 ? 2u * 16u : 0u) << key;
+    }
     EXPECT_EQ(ReportLinesWith("LTE_BAND1_CID1_BW1_Prf0_DPD_Comp_Coef_I_Subband").size(), 2u * 8u);
 }
 

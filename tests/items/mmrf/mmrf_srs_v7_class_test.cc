@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
 #include "quorsim/control.h"
@@ -323,6 +324,27 @@ TEST_F(MmrfSrsV7Test, ADefaultCarkitSixDbOffFails4000AndNothingReachesThePhone) 
     EXPECT_EQ(LinesWith("Check failed, power(16.000000) - prf(10) = 6.00 at default carkit(1)"),
               1u);
     EXPECT_TRUE(quorsim::mmrf_srs_v7::NvramWrites(Id()).empty());
+}
+
+// A Tx link the instrument reads through as no number, an infinity, a loss beyond any
+// arithmetic or a fold-back into a 1e12 dB gain fails the run 5011 naming the fetch and the
+// reading (before: a NaN went through the compensation's clamp into its 16-bit cast); no
+// record reaches the phone.
+TEST_F(MmrfSrsV7Test, AbsurdLinkReadingsFailNamingTheFetchAndWriteNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, absurd.value}, {20000, absurd.value}});
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 5011);
+        const std::string detail = status_.GetDetail();
+        EXPECT_EQ(
+            detail.rfind(
+                reading_testing::LossReadingStart("VANTIX_EN_FHC_SRS_V7_FetchResult_r", absurd), 0),
+            0u)
+            << detail;
+        EXPECT_TRUE(quorsim::mmrf_srs_v7::NvramWrites(Id()).empty());
+    }
 }
 
 TEST_F(MmrfSrsV7Test, AStoredCompensationOutsideTheLimitsFailsTheCheck) {

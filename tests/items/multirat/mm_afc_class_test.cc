@@ -25,6 +25,7 @@
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
 #include "handle/handle_array.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
 #include "platform/sibling_calls.h"
@@ -201,6 +202,26 @@ class MmAfcTest : public lte_testing::LteItemTest {
             });
     }
 
+    // A crystal (ppb) and a co-clock (ppm) off by the absurd value: every AFC reading of a
+    // tone or a sweep step is no frequency error, and the run fails 5011 naming the fetch
+    // before the readings reach a fit, a DAC or the phone's setting.
+    void UseAbsurdCrystal(double value) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = value;
+        truth.coClock = quorsim::CoClockTruth{};
+        truth.coClock.enabled = true;
+        truth.coClock.c0Ppm = value;
+        truth.coClock.c1PpmPerC = truth.coClock.c2PpmPerC2 = truth.coClock.c3PpmPerC3 = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
+    void ExpectAbsurdFrequencyErrorFailure(const char* call) {
+        EXPECT_EQ(code_, 5011);
+        EXPECT_EQ(detail_.rfind(std::string("Call:") + call + ", Reading:", 0), 0u) << detail_;
+        EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+        EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "Initial value", -1), -1);
+        EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "no tone left on";
+    }
+
     int32_t code_ = 0;
     std::string detail_;
 };
@@ -353,6 +374,37 @@ TEST_F(MmAfcTest, NrCapIdModeFindsTheCrystalsCapId) {
     EXPECT_EQ(Run(true, 1), 1u);
     EXPECT_EQ(code_, 4004);
     EXPECT_EQ(detail_, "Need support support_mm_afc");
+}
+
+// Tones the instrument reads as no number, an infinity or a value beyond any crystal, in
+// each single-tone form: the LTE and NR CAP ID searches and the NR DAC stepping. Before, a NaN
+// reached the fit or the stepping and failed as a 3000 or a 4000 of the evaluation.
+TEST_F(MmAfcTest, AbsurdToneReadingsFailNamingTheFetchAndStoreNothing) {
+    struct Form {
+        const char* name;
+        bool nr;
+        bool capIdMode;
+        const char* fetch;
+    };
+    for (const Form form : {Form{"LTE CAP ID", false, true, "VANTIX_LTE_AFC_FetchResult_r"},
+                            Form{"NR CAP ID", true, true, "VANTIX_EN_AFC_FetchResult_r"},
+                            Form{"NR DAC stepping", true, false, "VANTIX_EN_AFC_FetchResult_r"}}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(std::string(form.name) + " " + std::to_string(absurd.value));
+            TearDown();
+            SetUp();
+            if (!form.capIdMode) {
+                UseTcvcxo();
+            }
+            if (form.nr) {
+                UseNrPhone();
+            }
+            UseAbsurdCrystal(absurd.value);
+            EXPECT_EQ(Run(form.capIdMode, form.nr ? 1 : 0), 1u);
+            ExpectAbsurdFrequencyErrorFailure(form.fetch);
+            EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+        }
+    }
 }
 
 TEST_F(MmAfcTest, DacSteppingFailures) {
@@ -741,6 +793,20 @@ TEST_F(MmAfcFhcTest, AnInstrumentWithoutTheSweepGetsSingleTones) {
     EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 0u);
     EXPECT_EQ(ToneCapIds().size(), 20u);
     EXPECT_EQ(PhoneSetting().value3, 137u);
+}
+
+// Sweep steps the instrument reads as no number, an infinity or a value beyond any crystal
+// fail the run naming the sweep's fetch; the phone's setting is not written.
+TEST_F(MmAfcFhcTest, AbsurdSweepReadingsFailNamingTheFetchAndStoreNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseAbsurdCrystal(absurd.value);
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1u);
+        ExpectAbsurdFrequencyErrorFailure("VANTIX_LTE_AFC_FHC_FetchResult_r");
+        EXPECT_EQ(Sent("VANTIX_LTE_AFC_FHC_FetchResult_r"), 1u);
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+    }
 }
 
 TEST_F(MmAfcFhcTest, ACrystalOutsideTheLimitsFailsTheCheck) {

@@ -17,6 +17,7 @@
 
 #include "../lte/lte_item_test_support.h"
 #include "foundation/ports/captured_log.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/co_tms_points.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/multirat/multi_rat_tms_class.h"
@@ -351,6 +352,31 @@ TEST_F(MultiRatTmsTest, FailuresEndWithTheHeatersOff) {
         EXPECT_EQ(detail_, c.detail);
         ExpectHeatersOff();
         EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
+    }
+}
+
+// A co-clock the instrument reads as no number, an infinity or beyond any crystal, on the LTE
+// tone and on the NR multi-mode tone, fails 5011 naming the fetch before a point is kept
+// (before: the points took it and the fit failed with its own code); the heaters end off and
+// no coefficient reaches the phone.
+TEST_F(MultiRatTmsTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNothing) {
+    for (const uint32_t rat : {0u, 1u}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(std::to_string(rat) + " " + std::to_string(absurd.value));
+            TearDown();
+            SetUp();
+            law_.c0Ppm = absurd.value;
+            ApplyLaw();
+            Phone().mmrf.items[kMmrfItemMmAfc] = rat == 1 ? Capable(1) : 0;
+            const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+            EXPECT_EQ(Run(rat), 1u);
+            EXPECT_EQ(code_, 5011);
+            const std::string call =
+                rat == 1 ? "VANTIX_EN_AFC_FetchResult_r" : "VANTIX_LTE_AFC_FetchResult_r";
+            EXPECT_EQ(detail_.rfind("Call:" + call + ", Reading:", 0), 0u) << detail_;
+            ExpectHeatersOff();
+            EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
 #include "items/tdscdma/tdscdma_cap_id_class.h"
 #include "sim/sim_test_support.h"
@@ -247,14 +248,19 @@ TEST_F(TdscdmaCrystalTest, ResultsTheFieldsCannotHoldFailBeforeTheWrite) {
     crystal.zeroCap = 240;
     UseCrystal(crystal);
     UseCfg("[TDSCDMA AFC table]\nTDSCDMA_MAX_CAP_ID=200\n");
+    driver_testing::g_lines.clear();
     std::unique_ptr<CTdscdmaCapIdClass> cap;
     EXPECT_EQ(RunCapId(&cap), 1u);
     EXPECT_EQ(cap->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(cap->ErrorStatus().GetDetail(), "CapId");
-    // The caller gets the item's own status, not the driver's catch-all.
-    EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4000u);
-    EXPECT_STREQ(handle_->GetLastQuorStatus()->extraMessage, "CapId");
-    EXPECT_NE(handle_->GetLastStatusRecord()->statusCode, 30u);
+    // The item's status ends the TD-SCDMA driver as one it does not handle: the caller gets 30
+    // and the fatal line, the check's own line names the range.
+    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+    EXPECT_EQ(driver_testing::LinesWith(
+                  "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!")
+                  .size(),
+              1u);
+    EXPECT_FALSE(driver_testing::LinesWith("CAP ID: 240 (Out of range, Min: ").empty());
     EXPECT_EQ(RecordField(kCapLid, 0, 4), 160) << "only the initial CAP ID was written";
     // The report still carries the check's rows, the CAP ID the crystal gives failing.
     handle_->FlushReports(false);
@@ -267,6 +273,32 @@ TEST_F(TdscdmaCrystalTest, ResultsTheFieldsCannotHoldFailBeforeTheWrite) {
                                         " (Out of range, Min: 0, Max: 200)")
                   .size(),
               1u);
+}
+
+// A crystal the instrument reads as no number, an infinity or beyond any crystal fails either
+// item 5011 naming the fetch before the sums reach the DAC, the slope or the CAP ID (before:
+// a NaN failed as a 4000 of the evaluation); only the initial values reach the phone, the
+// file gains no result and the phone is silent.
+TEST_F(TdscdmaCrystalTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNoResult) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = absurd.value;
+        quorsim::truth::Set(Id(), truth);
+        std::unique_ptr<CTdscdmaCapIdClass> cap;
+        EXPECT_EQ(RunCapId(&cap), 1u);
+        std::unique_ptr<CTdscdmaAfcClass> afc;
+        EXPECT_EQ(RunAfc(nullptr, &afc), 1u);
+        for (const CQuorErrorStatus* status : {&cap->ErrorStatus(), &afc->ErrorStatus()}) {
+            EXPECT_EQ(status->GetCode(), 5011);
+            const std::string detail = status->GetDetail();
+            EXPECT_EQ(detail.rfind("Call:VANTIX_TDSCDMA_AFC_FetchResult_r, Reading:", 0), 0u)
+                << detail;
+        }
+        EXPECT_EQ(RecordField(kAfcLid, 0, 2), 4400) << "only the initial values were written";
+        EXPECT_EQ(RecordField(kCapLid, 0, 4), 160) << "only the initial CAP ID was written";
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).transmitting);
+    }
 }
 
 // The result goes to the RATs the bitmap or the CoCrystal bit names, to none without them.

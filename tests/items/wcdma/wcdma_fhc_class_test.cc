@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/wcdma/wcdma_agc_class.h"
@@ -121,6 +124,39 @@ class WcdmaFhcTest : public WcdmaApcTest {
         return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
                                                   : driver_testing::g_statuses.back();
     }
+    // The evaluation rows of the mid channel's level steps (no detector report) show the
+    // phone's correction in their last column and judge the power plus it against the target.
+    // The fields of an evaluation row (blanks and the TPC index's brackets taken off), none for
+    // another line.
+    static std::vector<std::string> RowFields(const std::string& line) {
+        std::vector<std::string> f;
+        std::string field;
+        for (char ch : line + ",") {
+            if (ch == ',' || ch == '(') {
+                f.push_back(field);
+                field.clear();
+            } else if (ch != ' ' && ch != ')') {
+                field += ch;
+            }
+        }
+        return line.rfind(" ", 0) == 0 && f.size() == 15 ? f : std::vector<std::string>{};
+    }
+    void ExpectLevelRowsCorrectedBy(const std::vector<std::string>& lines, double correctionDb) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%.2f", correctionDb);
+        size_t levelRows = 0;
+        for (const std::string& line : lines) {
+            const std::vector<std::string> f = RowFields(line);
+            if (f.empty() || f[3] != std::to_string(MidUarfcn(1)) || f[9] != "-1") {
+                continue;
+            }
+            ++levelRows;
+            EXPECT_EQ(f[14], shown) << line;
+            const double target = Target(1, std::stoi(f[6]), std::stoi(f[4]));
+            EXPECT_NEAR(std::stod(f[11]), std::stod(f[10]) + correctionDb - target, 0.011) << line;
+        }
+        EXPECT_EQ(levelRows, 8u) << "one row per level";
+    }
 };
 
 TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
@@ -129,11 +165,15 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         double noiseDb;
         double cableDb;
         bool extended;
+        double backoffDb = 0.0;
     };
+    // A phone whose baseband backs the sweep's Tx steps off reports by how much; the levels
+    // are judged on the power plus that correction.
     const Condition conditions[] = {{"extended sweep", 0.0, 2.0, true},
                                     {"noise on", 0.02, 2.0, true},
                                     {"noise at a quarter of the delta", 0.0625, 2.0, true},
                                     {"lossy compensated cable", 0.0, 7.5, true},
+                                    {"baseband backed off 0.75 dB", 0.0, 2.0, true, 0.75},
                                     {"general sweep", 0.0, 2.0, false}};
     for (const Condition& c : conditions) {
         SCOPED_TRACE(c.name);
@@ -149,6 +189,9 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         }
         UseCable(c.cableDb);
         UseLossyCable(c.cableDb, 0);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.wcdma.bands[1].fhcBasebandBackoffDb = c.backoffDb;
+        quorsim::truth::Set(Id(), truth);
         quorsim::NoiseSigma sigma;
         sigma.rxLevelDb = c.noiseDb;
         sigma.powerDb = c.noiseDb;
@@ -165,7 +208,11 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
             EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 0u);
             continue;
         }
+        testing_support::CapturedLog log;
         ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
+        if (c.backoffDb > 0.0) {
+            ExpectLevelRowsCorrectedBy(log.TextsOf(id_), c.backoffDb);
+        }
         EXPECT_EQ(
             quorsim::journal::Count(
                 c.extended ? "QUOR_3Grf_FHC_StartEx_r" : "QUOR_3Grf_FHC_NoWaitResult_r", Id()),
@@ -177,6 +224,58 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         }
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+// The high mode's four levels approached from three gains on a phone that backs its sweep off:
+// the mode's reference is its first level's interpolated target plus the phone's correction, so
+// every sub-band row of the mode's levels differs from that target by its power alone.
+TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
+    ApcCfg setup;
+    setup.extra = std::string(kRxCfg) +
+                  "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=4\n"
+                  "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n";
+    UseSetup(setup);
+    // The levels start on their targets.
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.wcdma.bands[1].fhcBasebandBackoffDb = 0.25;
+    quorsim::truth::Set(Id(), truth);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    // On the mid channel an approached level's row at its interpolated target repeats the
+    // power step of its last approach point; the first such row of a mode gives its target.
+    std::map<std::string, double> reference;
+    std::string midStep;
+    std::string lastStep;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = RowFields(line);
+        if (f.empty() || f[3] != std::to_string(MidUarfcn(1))) {
+            continue;
+        }
+        if (f[9] == "-1" && f[2] == lastStep && reference.count(f[6]) == 0) {
+            EXPECT_EQ(f[11], "0.00") << line;
+            reference[f[6]] = std::stod(f[10]);
+            midStep = f[1];
+        }
+        lastStep = f[2];
+    }
+    ASSERT_EQ(reference.size(), 1u) << "the high mode's first level only is approached";
+    ASSERT_EQ(reference.count("0"), 1u);
+    size_t subbandRows = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = RowFields(line);
+        if (f.empty() || f[1] == midStep || f[9] != "-1" || reference.count(f[6]) == 0) {
+            continue;
+        }
+        ++subbandRows;
+        EXPECT_EQ(f[14], "0.25") << line;
+        EXPECT_NEAR(std::stod(f[10]) - std::stod(f[11]), reference[f[6]], 0.011) << line;
+    }
+    EXPECT_GT(subbandRows, 0u);
 }
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
@@ -271,6 +370,57 @@ TEST_F(WcdmaFhcTest, TheElnaFormSendsTheRequestItBuildsAndFindsTheSameTruth) {
     EXPECT_EQ(std::memcmp(elna.paSection, extended.paSection, sizeof elna.paSection), 0);
     EXPECT_EQ(elna.reservedAfterMarker, 0);
     EXPECT_EQ(elna.reservedAfterDetector, 0);
+}
+
+// The fixed fields of the phone's sweep request, each set to a value of its own, at their places
+// in the request: the phone and instrument settings, then those of the run's instrument type;
+// a flag is set by 1 only.
+TEST_F(WcdmaFhcTest, TheRequestsFixedFieldsCarryTheirSettings) {
+    const std::string name = platform::VANTIX_Common_GetInstrumentTypeName(Id(), 0);
+    struct Flags {
+        int initTx, readyTx, initCondition;
+        int expected[3];
+    };
+    for (const Flags& flags : {Flags{1, 2, 1, {1, 0, 1}}, Flags{2, 1, 3, {0, 1, 0}}}) {
+        SCOPED_TRACE(flags.initTx);
+        TearDown();
+        SetUp();
+        ApcCfg setup;
+        setup.extra = std::string(kRxCfg) + "[WCDMA FHC Factory Settings]\nPWR_CTRL_MODE=3\n" +
+                      "INIT_TX_ONOFF=" + std::to_string(flags.initTx) +
+                      "\nREADY_TX_ONOFF=" + std::to_string(flags.readyTx) +
+                      "\nINIT_PA_MODE=2\nREADY_PA_MODE=1\nINIT_PA_GAIN=300\n"
+                      "READY_PA_GAIN=301\nINIT_VGA_DAC_TPC_IDX=302\nREADY_VGA_DAC_TPC_IDX=303\n"
+                      "ODD_RECORD=7\nINIT_CONDITION_FOR_" +
+                      name + "=" + std::to_string(flags.initCondition) + "\nSTEP_DURATION_FOR_" +
+                      name + "=21\nREADY_DURATION_FOR_" + name + "=22\nRETUNE_DURATION_FOR_" +
+                      name + "=23\nGAIN_STABLE_TIME_FOR_" + name + "=24\nMAX_VGA_DAC_FOR_" + name +
+                      "=1001\nMIN_VGA_DAC_FOR_" + name + "=1002\nJUMP_VGA_DAC_FOR_" + name +
+                      "=1003\n";
+        UseSetup(setup);
+        CWcdmaAgcClass rx(handle_, id_, true);
+        CWcdmaApcClass tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        const WcdmaFhcExtendedRequest request = fhc.Plan().at(0).ExtendedRequest();
+        uint8_t bytes[sizeof request.general];
+        std::memcpy(bytes, &request.general, sizeof bytes);
+        const auto u16 = [&](size_t at) {
+            return static_cast<int>(bytes[at] | bytes[at + 1] << 8);
+        };
+        EXPECT_EQ(bytes[0], 1);
+        EXPECT_EQ(bytes[5], 3);
+        EXPECT_EQ((std::vector<int>{bytes[186], bytes[187], bytes[188], bytes[189]}),
+                  (std::vector<int>{flags.expected[0], flags.expected[1], 2, 1}));
+        EXPECT_EQ((std::vector<int>{u16(190), u16(192), u16(194), u16(196)}),
+                  (std::vector<int>{300, 301, 302, 303}));
+        EXPECT_EQ(bytes[199], 1);
+        EXPECT_EQ((std::vector<int>{bytes[202], bytes[203], bytes[204], bytes[205], bytes[206]}),
+                  (std::vector<int>{flags.expected[2], 21, 22, 23, 24}));
+        EXPECT_EQ((std::vector<int>{u16(208), u16(210), u16(212)}),
+                  (std::vector<int>{1001, 1002, 1003}));
+        EXPECT_EQ(bytes[218], 7);
+    }
 }
 
 TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports) {

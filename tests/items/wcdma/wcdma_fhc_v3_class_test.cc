@@ -108,6 +108,16 @@ struct FhcV3 {
 
 class WcdmaFhcV3Test : public wcdma_fhc_testing::WcdmaFhcGenerationTest<FhcV3> {
   protected:
+    // A phone without the PGA paths (no fix-gain steps) whose top level is approached from
+    // three gains 0.5 dB apart.
+    void UseTheTopLevelApproached() {
+        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+        phone.calibrationItems[17] = 0x5;
+        DescribePhone(phone);
+        UseTexts(
+            "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
+            "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    }
     // The levels' output at the mid channel by the truth, against their targets; level 0
     // moves by the PGA paths' difference when they are calibrated.
     void ExpectLevelsOnTarget(const WcdmaPaOctLevelData& levels, double tolerance,
@@ -355,13 +365,7 @@ TEST_F(WcdmaFhcV3Test, TheMultiPortFormFindsWhatOnePortFindsInAPassPerRxPort) {
 }
 
 TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtThreeGains) {
-    // Without the PGA paths: no fix-gain steps.
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.calibrationItems[17] = 0x5;
-    DescribePhone(phone);
-    UseTexts(
-        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
-        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    UseTheTopLevelApproached();
     auto rx = MakeRx();
     auto tx = MakeTx();
     CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
@@ -404,17 +408,40 @@ TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtT
     EXPECT_NEAR(TrueOutput(1, 0, top, UplinkMHz(1, MidUarfcn(1))), Target(1, 0, 24), 2.0 / 32.0);
 }
 
+// A PA that gives out just below where the top level starts: the two stronger approach points
+// measure one power and give no slope, so the level takes the single-step rule at the middle
+// point (the shortfall's codes, not a jump to the end of the code range), and the level, still
+// short of its target, fails the band.
+TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLevel) {
+    UseTheTopLevelApproached();
+    const double target = Target(1, 0, 24);
+    const double mid = UplinkMHz(1, MidUarfcn(1));
+    // The top level starts 3 dB (96 codes) above the code that gives its target, far below
+    // the seeded PA's saturation. A PA that clips hard between the weaker approach point (16
+    // codes higher) and the middle one: the middle and the stronger point measure one power.
+    const int start = TrueCode(1, 0, target, mid) + 96;
+    const double saturation =
+        (TrueOutput(1, 0, start, mid) + TrueOutput(1, 0, start + 16, mid)) / 2.0;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.tx.at({quorsim::SimRat::kWcdma, 1}).kneeDb = 0.005;
+    truth.faults.paSaturationDbm = saturation;
+    quorsim::truth::Set(Id(), truth);
+    auto rx = MakeRx();
+    auto tx = MakeTx();
+    CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+    EXPECT_EQ(fhc.RunCalibration(), 1u);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail, "Tx level power");
+    const int top = tx->Levels(0).levels[7].paGain;
+    EXPECT_NEAR(top, start + std::trunc((saturation - target) * 32.0), 1.0);
+}
+
 // The evaluation logs its header and one row per step of the mid channel in the plan's order
 // (step, UARFCN, Prf and TPC index, mode, section, the step's PA gain, detector report, power,
 // difference, back-off, result, baseband gain), the approached level once more at its target;
 // only the approach points' plan lines name their PA section.
 TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.calibrationItems[17] = 0x5;
-    DescribePhone(phone);
-    UseTexts(
-        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
-        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    UseTheTopLevelApproached();
     auto rx = MakeRx();
     auto tx = MakeTx();
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
@@ -495,6 +522,15 @@ TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
     EXPECT_EQ(std::stoi(rows[11][8]) - std::stoi(rows[12][8]), 16);
     EXPECT_EQ(last[11], "0.00");
     EXPECT_EQ(last[13], std::to_string(tx->Levels(0).levels[7].paGain));
+    // Each approach point's difference from the level's target, and its result: that
+    // difference in gain codes on top of the point's own gain.
+    for (int r = 10; r < 13; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(std::stod(rows[r][11]), std::stod(rows[r][10]) - Target(1, 0, 24), 0.011);
+        // Cut toward zero from a difference shown with two decimals.
+        EXPECT_NEAR(std::stoi(rows[r][13]),
+                    std::stod(rows[r][11]) * 32.0 + std::stoi(rows[r][8]) - 0.5, 0.7);
+    }
     // A sub-band's rows (frequency step 0): every coupler and level step once, with a
     // compensation only at the coupler step of the middle mode (COUPLER_LOSS_CAL_MODE's
     // default) and at each mode's first level; -999 in the others.

@@ -19,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "fhc/band1_route_table_support.h"
 #include "handle/handle_test_support.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "lab/apt_smart/apt_smart_test_support.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
+#include "quorsim/mmrf_truth.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -268,9 +271,13 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
         try {
             item_ = std::make_unique<CMmrfAptSmartCharV9>(Handle(), Id(), 0, flags);
             item_->SetLabRunSettings(labRun_);
-            item_->UseFhcStep([this](IItemHandle*, uint32_t, bool) {
-                return std::make_unique<RecordingFhc>(Handle()->GetCfg(), &fhc_, fhcFails_);
-            });
+            if (fhcStep_) {
+                item_->UseFhcStep(fhcStep_);
+            } else {
+                item_->UseFhcStep([this](IItemHandle*, uint32_t, bool) {
+                    return std::make_unique<RecordingFhc>(Handle()->GetCfg(), &fhc_, fhcFails_);
+                });
+            }
             item_->ParseCalibrationConfig();
             item_->StartCalibration();
         } catch (const CQuorErrorStatus& e) {
@@ -367,6 +374,8 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
     std::wstring cal_;
     std::vector<FhcSeen> fhc_;
     std::function<bool()> fhcFails_;
+    // The band calibration the run builds in place of the recording one, when set.
+    AptFhcFactory fhcStep_;
     std::unique_ptr<CMmrfAptSmartCharV9> item_;
     // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
     // no car-kit mode.
@@ -539,6 +548,332 @@ TEST_F(AptRunTest, EachFailedCallFailsTheRun) {
         EXPECT_GT(Run({true, true}), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// ---- The band calibration on the phone ------------------------------------------------------
+
+// How much more the PA gains at each candidate's bias (index 0 unused; the phone's own words are
+// no candidate and gain nothing more): Tx tables calibrated at another bias send that much off.
+constexpr double kBiasGainDb[kCandidates + 1] = {0, 0.0, 3.0, -3.5};
+constexpr int kUlFrequency100Khz = 19525;  // the middle channel of the calibration
+constexpr double kFreshPaGainDb = 20.0;    // what the initial tables say the PA gains
+
+// How the search's recalibrations run after the set-up's: as they should, not at all, or
+// without writing what they calibrated.
+enum class Recalibration { kFull, kSkipped, kNotWritten };
+
+// The multi-mode RF fast-hopping calibration itself, as the search runs it, or a faulty form
+// of it (`mode`). As on a line whose initial values are the tables last written, each
+// calibration starts from what the one before wrote: the sections it wrote go into the initial
+// values.
+class PhoneFhc : public IAptFhcStep {
+  public:
+    PhoneFhc(QUORCalibrationLibrary_HANDLE* handle, const std::string& resultPath, uint32_t id,
+             bool nr, Recalibration mode)
+        : m_handle(handle),
+          m_resultPath(resultPath),
+          m_driver(handle, id, nr ? 1 : 0),
+          m_skipped(mode == Recalibration::kSkipped),
+          m_written(mode == Recalibration::kFull) {}
+    void ParseCalibrationConfig() override {
+        Do([this] { m_driver.ParseCalibrationConfig(); });
+    }
+    void PopulateInitialValues() override {
+        Do([this] { m_driver.PopulateInitialValues(); });
+    }
+    void StartCalibration() override {
+        Do([this] { m_driver.StartCalibration(); });
+    }
+    void StartCheck() override {
+        Do([this] { m_driver.StartCheck(); });
+    }
+    void WriteCalibrationData() override {
+        if (!m_written) {
+            return;
+        }
+        Do([this] {
+            m_driver.WriteCalibrationData();
+            KeepWrittenTables();
+        });
+    }
+
+  private:
+    static std::string Trimmed(const std::string& text) {
+        const size_t first = text.find_first_not_of(' ');
+        const size_t last = text.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    }
+    void KeepWrittenTables() {
+        ASSERT_EQ(m_handle->GetCalibrationResult()->SaveFileA(m_resultPath.c_str()), 0);
+        std::string text = testing_support::ReadFile(m_resultPath);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+            text.erase(0, 3);  // the file's byte-order mark
+        }
+        std::string section;
+        for (std::string line : testing_support::SplitLines(text)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            const size_t equals = line.find('=');
+            if (!line.empty() && line[0] == '[' && line.back() == ']') {
+                section = line.substr(1, line.size() - 2);
+            } else if (!section.empty() && equals != std::string::npos) {
+                m_handle->GetIni()->WriteString(section.c_str(),
+                                                Trimmed(line.substr(0, equals)).c_str(),
+                                                Trimmed(line.substr(equals + 1)).c_str());
+            }
+        }
+    }
+    void Do(const std::function<void()>& step) {
+        if (!m_skipped) {
+            step();
+        }
+    }
+    QUORCalibrationLibrary_HANDLE* m_handle;
+    std::string m_resultPath;
+    CMmrfFhcCaClass m_driver;
+    bool m_skipped;
+    bool m_written;
+};
+
+// The APT search on a phone whose PA gains differently at each candidate's bias and whose band
+// calibration is the real one: the Tx tables the set-up's calibration writes hold for the
+// phone's own bias only, so a candidate is judged at the power asked for only when the
+// calibration after its code words wrote new tables. The test case's uplink lies on the
+// calibration's middle channel, its power tolerance is 2 dB (the check power lies 1 dB under
+// the power asked for, by the sub-cases' MPR).
+class AptRecalibrationTest : public AptRunTest {
+  protected:
+    void SetUp() override {
+        AptRunTest::SetUp();
+        calibrations_ = 0;
+        recalibration_ = Recalibration::kFull;
+        // The per-CID report is appended to: each run starts without the one before's.
+        std::remove(folder_.File("unit9_LTE_PABias_CID0_SetA.csv").c_str());
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.band == 1 && route.compRoute == 0) {
+                for (int c = 1; c <= kCandidates; ++c) {
+                    route.bias[c - 1].gainDb = kBiasGainDb[c];
+                }
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        // The Tx route's one bandwidth, 10 MHz.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][9].clear();
+        MMTST_TX_INFO_V9_T bandwidths{};
+        bandwidths.band = 1;
+        bandwidths.verifyIndex = 0;
+        bandwidths.count = 1;
+        bandwidths.bandwidthKhz[0] = 10000;
+        bandwidths.maxPower[0] = 23 * 32;
+        quorsim::dynamic::Append(&profile.lists[0][9], bandwidths);
+        profile.lists[0][8].clear();  // one Tx block of CID 0
+        MMTST_CID_BLK_INFO_TX_BW_V9_T blocks{};
+        blocks.index = 0;
+        blocks.blocks[0] = 1;
+        quorsim::dynamic::Append(&profile.lists[0][8], blocks);
+        // A phone without the multi-TRx exchange: the calibration writes its tables per command.
+        profile.lists[0][25].clear();
+        quorsim::dynamic::SetProfile(Id(), profile);
+        // The PA behind the Tx route (verify index 0, CID 0) as the calibration measures it.
+        quorsim::PhoneTruth phone = quorsim::truth::Of(Id());
+        quorsim::MmrfTxRouteTruth tx;
+        tx.band = 1;
+        tx.calIndex = 0;
+        tx.lowKhz = 1920000;
+        tx.highKhz = 1980000;
+        tx.bandwidthsKhz = {10000};
+        // Both PA levels the tuning data uses gain the same at the phone's own bias.
+        tx.paGainDb[0] = 21.3;
+        tx.paGainDb[1] = 21.3;
+        tx.saturationDbm = 30.0;
+        tx.couplerDb[0] = -20.5;
+        tx.couplerDb[1] = -22.1;
+        tx.couplerDb[2] = -23.4;
+        phone.mmrf.tx[{0, 0}] = tx;
+        quorsim::truth::Set(Id(), phone);
+        // The calibration finds the Tx route among the phone's carkit routes (carkit 0).
+        Phone().carkits.lteTx = {{0, 1, 0, 0}};
+        // An LTE and NR modem, as the calibration asks its generation.
+        Phone().mmrf.items[kMmrfItemRatmapSupportWm] = mmrf_testing::Capable(0x30);
+        handle_->ResetTargetInfo();
+        cfg_ = Cfg(0, 1);
+        Replace(&cfg_, "Uplink Frequency(100KHz) = 19500",
+                "Uplink Frequency(100KHz) = " + std::to_string(kUlFrequency100Khz));
+        Replace(&cfg_, "Power Tolerance(dB) = " + Tens("10"), "Power Tolerance(dB) = " + Tens("2"));
+        // The PA gains the drawn phone may have (18 to 22 dB) inside every gain limit.
+        cfg_ += "BAND1_LTE_TPC_PA_HIGH_GAIN_MIN = 300\nBAND1_LTE_TPC_PA_MID_GAIN_MIN = 300\n";
+        UseCfg(cfg_);
+        ASSERT_NO_FATAL_FAILURE(WriteFreshTxTables());
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
+        fhcStep_ = [this](IItemHandle*, uint32_t id, bool nr) {
+            ++calibrations_;
+            return std::make_unique<PhoneFhc>(
+                handle_, folder_.File("written.ini"), id, nr,
+                calibrations_ > 1 ? recalibration_ : Recalibration::kFull);
+        };
+    }
+
+    static void Replace(std::string* text, const std::string& from, const std::string& to) {
+        const size_t at = text->find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text->replace(at, from.size(), to);
+    }
+
+    // The APT INI with the fresh Tx tables of the route added: its eight channels from
+    // 1922.5 MHz 7.5 MHz apart, ten PA levels at 23 - 2e dBm that gain the fresh 20 dB.
+    void WriteFreshTxTables() {
+        // The tuning data's two sections in PA modes 0 and 1.
+        std::string ini = Ini();
+        Replace(&ini, "Pa mode map = 0,0,1,1,1,2,2,2,0,0", "Pa mode map = 0,1,0,0,0,0,0,0,0,0");
+        Replace(&ini, "Pa mode prf_idx = 2,5,7", "Pa mode number = 2\nPa mode prf_idx = 0,1");
+        UseIni(ini);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 0);
+        CMmrfFhcCaClass writer(Handle(), Id(), 0);
+        try {
+            writer.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& failure) {
+            FAIL() << failure.GetStatusText() << smart_char_testing::LastLogLines(15);
+        }
+        size_t units = 0;
+        for (const auto& unit : writer.Handler()->Units()) {
+            if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
+                execution_testing::FillFreshTxUnit(tx, kFreshPaGainDb);
+                // The two PA sections of the tuning data: 23 dBm in PA mode 0, 10 dBm in 1.
+                TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
+                set.m_pa_section_used = 2;
+                set.m_pa_mode_used = 2;
+                set.m_pa_level_handle.resize(2);
+                set.m_pa_level_handle[1].paMode = 1;
+                set.m_pa_level_handle[1].prf = 10 * 32;
+                set.m_pa_level_idx = {0, 1};
+                set.m_couplerLoss.resize(2);
+                for (auto* table : {&set.m_pa_sub_compensate_value, &set.m_cpl_sub_compensate_value,
+                                    &set.m_pa_temp_offset, &set.m_pd_temp_offset}) {
+                    table->resize(2);
+                }
+                tx->PrepareResultSet();
+                ++units;
+            }
+        }
+        ASSERT_EQ(units, 1u);
+        const std::string path = folder_.File("initial.ini");
+        ASSERT_TRUE(writer.Handler()->DumpCalibrationData(handle_->GetIni(), 0x1));
+        ASSERT_EQ(handle_->GetIni()->SaveFileA(path.c_str()), 0);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    // Per candidate the power the instrument read less the power asked for, of each measured
+    // row of the PA-bias stage's RF KPI section.
+    std::map<int, std::vector<double>> PowerErrorsByCandidate() {
+        std::map<int, std::vector<double>> errors;
+        const std::vector<std::string> lines = testing_support::SplitLines(
+            testing_support::ReadFile(folder_.File("unit9_LTE_PABias_CID0_SetA.csv")));
+        bool in = false;
+        int asked = -1;
+        int read = -1;
+        for (const std::string& line : lines) {
+            if (!line.empty() && line[0] == '[') {
+                in = line == "[LTE PABias RF KPI]";
+                continue;
+            }
+            const std::vector<std::string> fields = Fields(line);
+            if (!in || fields.empty()) {
+                continue;
+            }
+            if (fields[0] == "Candidate") {
+                asked = Column(fields, "TxPower");
+                read = Column(fields, "Pwr(dBm)");
+                continue;
+            }
+            if (asked < 0 || read < 0 || static_cast<size_t>(read) >= fields.size()) {
+                continue;
+            }
+            errors[std::stoi(fields[0])].push_back(std::stod(fields[read]) -
+                                                   std::stod(fields[asked]));
+        }
+        return errors;
+    }
+    static std::vector<std::string> Fields(const std::string& line) {
+        std::vector<std::string> fields;
+        std::string field;
+        for (const char c : line + ",") {
+            if (c == ',') {
+                fields.push_back(field);
+                field.clear();
+            } else if (c != ' ') {
+                field += c;
+            }
+        }
+        return line.empty() ? std::vector<std::string>{} : fields;
+    }
+    static int Column(const std::vector<std::string>& header, const std::string& name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        return at == header.end() ? -1 : static_cast<int>(at - header.begin());
+    }
+
+    std::string cfg_;
+    int calibrations_ = 0;
+    Recalibration recalibration_ = Recalibration::kFull;
+};
+
+// With a calibration after each candidate every candidate's sub-cases go out at the power asked
+// for, and the choice per gear is the truth's (the lowest current of the candidates that pass).
+// Left at the set-up's tables (no recalibration, or one that never writes what it calibrated),
+// each candidate reads off by its own gain: the candidates whose gain moved fail the 2 dB
+// tolerance and are no choice.
+TEST_F(AptRecalibrationTest, ALaterCandidateIsJudgedOnTheTablesItsCalibrationWrote) {
+    struct Case {
+        const char* name;
+        Recalibration recalibration;
+    };
+    for (const Case& c : {Case{"recalibrated", Recalibration::kFull},
+                          Case{"recalibration skipped", Recalibration::kSkipped},
+                          Case{"recalibration not written", Recalibration::kNotWritten}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        recalibration_ = c.recalibration;
+        const bool stale = c.recalibration != Recalibration::kFull;
+        ASSERT_EQ(Run({true, false}), 0) << failure_ << smart_char_testing::LastLogLines(40);
+        // The set-up's calibration, one per candidate, and one more for the write-back when
+        // a gear got a candidate.
+        const auto chosen = ChosenByGear();
+        bool anyChosen = false;
+        for (const auto& [gear, o] : chosen) {
+            anyChosen = anyChosen || o.candidate != apt_smart::kNoCandidate;
+        }
+        EXPECT_EQ(calibrations_, 1 + kCandidates + (anyChosen ? 1 : 0));
+        const std::map<int, std::vector<double>> errors = PowerErrorsByCandidate();
+        ASSERT_EQ(errors.size(), static_cast<size_t>(kCandidates));
+        for (const auto& [candidate, rows] : errors) {
+            ASSERT_FALSE(rows.empty()) << candidate;
+            const double expected = stale ? kBiasGainDb[candidate] : 0.0;
+            for (const double error : rows) {
+                EXPECT_NEAR(error, expected, 0.2) << "candidate " << candidate;
+            }
+        }
+        for (int g = 0; g < kGearsUsed; ++g) {
+            // Recalibrated: the truth's winner. Stale: only the candidate whose gain did not
+            // move can be chosen, and it is not the truth's winner.
+            const int winner = Winner(g, 0);
+            ASSERT_GT(winner, 1) << "the truth's winner of gear " << g << " gains more";
+            ASSERT_EQ(chosen.count(g), 1u) << g;
+            if (!stale) {
+                EXPECT_EQ(chosen.at(g).candidate, static_cast<uint32_t>(winner)) << "gear " << g;
+            } else {
+                EXPECT_NE(chosen.at(g).candidate, static_cast<uint32_t>(winner)) << "gear " << g;
+            }
+        }
+        if (!stale) {
+            EXPECT_EQ(item_->PaBiasResult(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -293,6 +293,65 @@ class AptSmartCharTest : public apt_smart_testing::AptSmartPhoneTest {
 };
 
 // Step 1 of the configuration: the test lists, the phone's CIDs and the general flags.
+// The item logs its build as it is built, between two rules of 70 dashes, and its run's
+// summary names it "[MMRF APT]".
+TEST_F(AptSmartCharTest, TheItemLogsItsBuildAndNamesItselfInTheSummary) {
+    mmrf_testing::g_lines.clear();
+    CMmrfAptSmartCharV9& item = Item();
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    const std::string rule(70, '-');
+    const auto endsWith = [&](size_t i, const std::string& text) {
+        return i < lines.size() && lines[i].size() >= text.size() &&
+               lines[i].compare(lines[i].size() - text.size(), text.size(), text) == 0;
+    };
+    size_t build = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("This build APT SmartChar was compiled at ") != std::string::npos) {
+            build = i;
+        }
+    }
+    ASSERT_LT(build, lines.size());
+    EXPECT_TRUE(build > 0 && endsWith(build - 1, " " + rule));
+    EXPECT_TRUE(endsWith(build + 1, " " + rule));
+    EXPECT_STREQ(item.GetDisplayName(), "[MMRF APT]");
+}
+
+// Each RAT's item opens its run with its own start banner.
+TEST_F(AptSmartCharTest, EachRatOpensItsRunWithItsBanner) {
+    UseNrBand78();
+    // The per-CID report files go beside the calibration result, in the test's folder.
+    const std::wstring cal = folder_.WideFile("banner.cal");
+    S_START_CONFIG start{};
+    start.calResultPath = cal.c_str();
+    handle_->StartConfig().Assign(start);
+    for (const auto& [ratSel, banner] :
+         {std::pair<uint8_t, const char*>{0,
+                                          "-------------- MMRF LTE APT SMART CHAR V9 start "
+                                          "--------------"},
+          std::pair<uint8_t, const char*>{1,
+                                          "-------------- MMRF NR APT SMART CHAR V9 start "
+                                          "--------------"}}) {
+        SCOPED_TRACE(banner);
+        mmrf_testing::g_lines.clear();
+        CMmrfAptSmartCharV9 item(Handle(), Id(), ratSel, AptSearchFlags{true, false});
+        item.SetLabRunSettings(labRun_);
+        // How far the run gets on this phone does not matter here: the banner opens it.
+        try {
+            item.RunCalibration(false);
+        } catch (...) {
+        }
+        size_t found = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const std::string text = banner;
+            found += line.size() >= text.size() &&
+                             line.compare(line.size() - text.size(), text.size(), text) == 0
+                         ? 1
+                         : 0;
+        }
+        EXPECT_EQ(found, 1u);
+    }
+}
+
 TEST_F(AptSmartCharTest, GeneralSettingsFollowTheCidsThePhoneHas) {
     CMmrfAptSmartCharV9& item = Item();
     ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0);

@@ -517,6 +517,12 @@ TEST_F(DpdLabPaBiasNrTest, EdgeSubBandsAreMeasuredInsideTheBandOnTheRaster) {
         }
     }
     EXPECT_EQ(measured, (std::set<uint32_t>{3309990, 3450000, 3789990}));
+    // The conversion's line names the phone's frequency as it came, before the fitting.
+    for (const char* line : {"convert paBiasFreq from 3300000(khz) to 3309990(khz)",
+                             "convert paBiasFreq from 3450010(khz) to 3450000(khz)",
+                             "convert paBiasFreq from 3799000(khz) to 3789990(khz)"}) {
+        EXPECT_GT(mmrf_testing::LinesWith(line), 0u) << line;
+    }
     handle_->FlushReports(false);
     const std::string csv = testing_support::ReadFile(folder_.File("run.csv"));
     EXPECT_NE(csv.find("[NR DPD Pa Bias Summay Data Iteration 0]"), std::string::npos);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lab/dpd_smart/dpd_smart_v9_fixture.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/smart/smart_char_test_support.h"
 #include "quorsim/dpd_v9.h"
@@ -29,6 +30,74 @@ using dpd_smart::DpdTestBw;
 using smart_char_testing::SmartCharPhoneTest;
 
 using namespace dpd_smart_testing;
+
+// The log line at `index` ends with `text` (a log line starts with its time).
+bool LineEndsWith(size_t index, const std::string& text) {
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    return index < lines.size() && lines[index].size() >= text.size() &&
+           lines[index].compare(lines[index].size() - text.size(), text.size(), text) == 0;
+}
+size_t LinesEndingWith(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < mmrf_testing::g_lines.size(); ++i) {
+        count += LineEndsWith(i, text) ? 1 : 0;
+    }
+    return count;
+}
+
+// Each generation and RAT names itself as it is built and run: the ninth generation logs its
+// build between two rules of 70 dashes, each its own start banner when its run begins, and the
+// run's summary names the item "[MMRF DPD]".
+TEST_F(DpdSmartCharV9Test, EachGenerationAndRatLogsItsBuildAndStartBanner) {
+    struct Case {
+        const char* name;
+        bool v9;
+        uint16_t rat;
+        const char* banner;
+    };
+    for (const Case& c :
+         {Case{"V9 LTE", true, 16,
+               "-------------- MMRF LTE DPD SMART CHAR V9 start --------------"},
+          Case{"V9 NR", true, 32, "-------------- MMRF NR DPD SMART CHAR V9 start --------------"},
+          Case{"V8 LTE", false, 16,
+               "-------------- MMRF LTE DPD SMART CHAR V8 start --------------"},
+          Case{"V8 NR", false, 32,
+               "-------------- MMRF NR DPD SMART CHAR V8 start --------------"}}) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::g_lines.clear();
+        if (c.rat == 32) {
+            UseNrBand78();  // the NR item reads the phone's NR generation as it is built
+        }
+        std::unique_ptr<ICalibrationInterface> item;
+        if (c.v9) {
+            item = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), c.rat, DpdSearchFlags{});
+        } else {
+            item = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), c.rat, DpdSearchFlags{});
+        }
+        const std::string rule(70, '-');
+        size_t build = mmrf_testing::g_lines.size();
+        for (size_t i = 0; i < mmrf_testing::g_lines.size(); ++i) {
+            if (mmrf_testing::g_lines[i].find("This build DPD SmartChar 2.0 was compiled at ") !=
+                std::string::npos) {
+                build = i;
+            }
+        }
+        if (c.v9) {
+            ASSERT_LT(build, mmrf_testing::g_lines.size());
+            EXPECT_TRUE(build > 0 && LineEndsWith(build - 1, " " + rule));
+            EXPECT_TRUE(LineEndsWith(build + 1, " " + rule));
+        } else {
+            EXPECT_EQ(build, mmrf_testing::g_lines.size()) << "the eighth generation logs none";
+        }
+        // How far the run gets on this phone does not matter here: the banner opens it.
+        try {
+            item->RunCalibration(false);
+        } catch (...) {
+        }
+        EXPECT_EQ(LinesEndingWith(c.banner), 1u);
+        EXPECT_STREQ(item->GetDisplayName(), "[MMRF DPD]");
+    }
+}
 
 TEST_F(DpdSmartCharV9Test, PhoneConfigurationAndGeneralSettings) {
     CMmrfDpdSmartCharV9& item = Item();

@@ -240,9 +240,12 @@ TEST(EtLabGcRules, TiesKeepTheEarlierTrialAndNothingFoundIsMinusOne) {
     const GcChoice nothing = *ChooseTestCaseGc(0, -30.0, none);
     EXPECT_FALSE(nothing.found);
     EXPECT_DOUBLE_EQ(nothing.gc, -1.0);
-    // The record's optimum is the smallest found one; a test case that found nothing does not
-    // pull it to -1.
+    // The record's optimum is the smallest optimum of its test cases: a test case that found
+    // nothing holds -1, which wins over every chosen GC above -1 dB.
     EXPECT_DOUBLE_EQ(RecordOptimumGc({found, nothing, GcChoice{true, 0.5, 0, 0, 0}}), -1.5);
+    EXPECT_DOUBLE_EQ(RecordOptimumGc({GcChoice{true, 0.5, 0, 0, 0}, nothing}), -1.0);
+    EXPECT_DOUBLE_EQ(RecordOptimumGc({GcChoice{true, 0.5, 0, 0, 0}, GcChoice{true, 0.25, 0, 0, 0}}),
+                     0.25);
     EXPECT_DOUBLE_EQ(RecordOptimumGc({nothing}), -1.0);
 }
 

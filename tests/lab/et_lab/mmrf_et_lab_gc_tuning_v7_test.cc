@@ -416,6 +416,17 @@ TEST_F(EtLabGcTest, ReadingsThatAreNoNumberChooseNothing) {
     EXPECT_FALSE(record->opt_final_found);
 }
 
+// In a current mode a test case without an acceptable trial also counts as drawing more than
+// the current limit: each of the two test cases logs both errors.
+TEST_F(EtLabGcTest, ACurrentModeTestCaseWithoutAnAcceptableTrialLogsBothErrors) {
+    UseCfg(2);
+    SetKnobs([](etdpd::Knobs& k) { k.nanReading = true; });
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't Find Opt. GC in this Case"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Current Result does not pass the spec of current("), 2u);
+}
+
 TEST_F(EtLabGcTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
     UseCfg(0);
     SetKnobs([](etdpd::Knobs& k) { k.fetchFails = true; });

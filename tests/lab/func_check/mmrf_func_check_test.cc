@@ -479,9 +479,10 @@ TEST_F(FuncCheckTest, ACarkitPhoneIsMeasuredOnItsCarkitsPorts) {
     EXPECT_EQ(tx->carkits, std::vector<int>{3});
 }
 
-// The current is read from the power supply only when the lab run selected one (type neither
-// 0 nor -1); without one it is not judged and the verdicts stay those of the other checks.
-TEST_F(FuncCheckTest, WithoutAPowerSupplyTheCurrentIsNotMeasured) {
+// A test case that measures the current needs the power supply the lab run selected (type
+// neither 0 nor -1): without one the configuration is refused before any command; with one
+// the current is read at every point.
+TEST_F(FuncCheckTest, ACurrentTestWithoutAPowerSupplyIsRefused) {
     UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
            TestCase(1, "BAND1", "Current Test Bit Map = 1\n") + TestCase(2, "BAND41") +
            "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
@@ -489,14 +490,22 @@ TEST_F(FuncCheckTest, WithoutAPowerSupplyTheCurrentIsNotMeasured) {
         SCOPED_TRACE(psuType);
         quorsim::journal::Clear();
         labRun_.psuType = psuType;
-        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         const bool selected = psuType == 1;
-        EXPECT_EQ(quorsim::journal::Count("VANTIX_PSU_MeasureCurrent_r", Id()),
-                  selected ? 10u : 0u);
+        if (!selected) {
+            EXPECT_EQ(Run(), 1u);
+            EXPECT_EQ(code_, 1002u);
+            EXPECT_EQ(detail_,
+                      "cfg [LTE DPD Functionality RF KPI Meas NSFT Test Case_1] Current Test Bit "
+                      "Map = 1, but no PSU is selected");
+            EXPECT_EQ(quorsim::journal::Count("VANTIX_PSU_MeasureCurrent_r", Id()), 0u);
+            continue;
+        }
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_PSU_MeasureCurrent_r", Id()), 10u);
         const auto rows = KpiRows(25, kB1[0], "OTFC");
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(std::atof(rows.back()[37].c_str()) > 0.0, selected);
-        EXPECT_EQ(rows.back()[43], selected ? "" : "X");
+        EXPECT_GT(std::atof(rows.back()[37].c_str()), 0.0);
+        EXPECT_EQ(rows.back()[43], "");
         const std::vector<std::string> decisions = Decisions(25);
         ASSERT_GE(decisions.size(), 5u);
         EXPECT_EQ(std::vector<std::string>(decisions.end() - 5, decisions.end()),

@@ -36,7 +36,7 @@ TEST(NrToolSpec, AnswersTheBandsChannelBandwidthsPerSpacing) {
         {78, 2, 3, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsNrToolSpecSupported(0, c.band, c.bw, c.scs), c.supported)
+        EXPECT_EQ(IsToolSpecBandwidthSupported(0, c.band, c.bw, c.scs), c.supported)
             << "n" << c.band << " bw " << int{c.bw} << " scs " << int{c.scs};
     }
 }
@@ -46,12 +46,12 @@ TEST(NrToolSpec, AnswersTheBandsChannelBandwidthsPerSpacing) {
 class NrToolSpecLog : public smart_char_testing::SmartCharPhoneTest {};
 TEST_F(NrToolSpecLog, ARefusalNamesTheBandAndItsIndices) {
     mmrf_testing::g_lines.clear();
-    EXPECT_TRUE(IsNrToolSpecSupported(Id(), 78, 12, 1));
+    EXPECT_TRUE(IsToolSpecBandwidthSupported(Id(), 78, 12, 1));
     EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support"), 0u);
-    EXPECT_FALSE(IsNrToolSpecSupported(Id(), 78, 12, 0));
+    EXPECT_FALSE(IsToolSpecBandwidthSupported(Id(), 78, 12, 0));
     EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(78), cbwIdx(12), scsIdx(0)"),
               1u);
-    EXPECT_FALSE(IsNrToolSpecSupported(Id(), 257, 3, 1));
+    EXPECT_FALSE(IsToolSpecBandwidthSupported(Id(), 257, 3, 1));
     EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(257)"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(257), "), 0u);
 }

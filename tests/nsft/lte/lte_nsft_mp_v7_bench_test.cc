@@ -153,14 +153,17 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     ExpectTxIsTheTruth(test, 0.02);
     ExpectRxIsTheTruth(test, 0.02);
     // Phase 0 on the Tx car kits 0 and 2 (band 3's Rx main paths share car kit 2 with 111),
-    // phase 1 on car kit 2 for band 1, phase 2 on car kit 3 for bands 1 and 3; the downlink-only
-    // band's car kits take no plan.
+    // phase 1 on car kit 2 for band 1, phase 2 on car kit 3 for bands 1 and 3, each in a plan of
+    // its own: their placeholder Tx routes (101, 111) are on car kits 0 and 2, and a plan's
+    // ports follow its first step. The downlink-only band's car kits take no plan.
     // Phase 0's car kit 0 and phase 2's car kit 0 read alike.
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/0)"), 2u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2), RX/RXD carkit:(0/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(2/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/3)"), 1u);
-    EXPECT_EQ(Initiates(), 4u);
+    EXPECT_EQ(Initiates(), 5u);
+    EXPECT_EQ(LinesWith("TX carkit has changed, run arranged test cases first."), 1u);
+    EXPECT_EQ(LinesWith("RX carkit has changed, run arranged test cases first."), 0u);
     // Only phase 0's two plans measure Tx: the Rx phases fetch nothing from the instrument.
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 2u);
     EXPECT_EQ(LinesWith("carkit -> port"), 0u);
@@ -178,6 +181,17 @@ TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     ExpectRxIsTheTruth(test, 0.02, 25.0);
 }
 
+// The list plans have no sync-free Rx: the switch is refused with its line and the run measures
+// synchronised, Rx at the truth.
+TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
+    UseCfgWith("LTE NSFT Common Settings", "Enable SyncFree Rx=1\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
+    ExpectRxIsTheTruth(test, 0.02);
+}
+
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
     DisableBroadcast();
     lte_nsft_bench::UseListInstrument(Id(), 20, 1000000);
@@ -186,8 +200,9 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     // A step of eight routes and two Tx or Rx steps takes 18 of the 20 with its placeholder:
     // band 1's two steps go in plans of their own in each phase (2 + 2 + 2), band 3's
-    // phase-0 step in one, its diversity step beside band 1's second one.
-    EXPECT_EQ(Initiates(), 7u);
+    // phase-0 step in one, its diversity step in one (its placeholder Tx is on another car kit
+    // than band 1's).
+    EXPECT_EQ(Initiates(), 8u);
     EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 3u);
     ExpectTxIsTheTruth(test, 0.02);
     ExpectRxIsTheTruth(test, 0.02);

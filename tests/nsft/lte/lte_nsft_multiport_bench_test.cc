@@ -254,6 +254,16 @@ TEST_P(LteNsftMultiPortBenchTest, BandsOnOneTxPortFormOneTxRxGroupAndADiversityG
     EXPECT_EQ(Rows("PRxRSSI"), 4u * 2 * 2);
     EXPECT_EQ(Rows("DRxRSSI"), 4u * 2 * 2);
     EXPECT_EQ(Rows("", true), 0u);
+    // Each route and step's fill printed: the main path's by the Tx/Rx plan, the diversity
+    // path's by its own port's plan.
+    using mmrf_testing::LinesWith;
+    EXPECT_EQ(LinesWith("Original Main RSRP: "), 4u * 2 * 2);
+    EXPECT_EQ(LinesWith("Main RSRP: "), 2u * 4 * 2 * 2);
+    EXPECT_EQ(LinesWith("Original Rxd RSRP: "), 4u * 2 * 2);
+    EXPECT_EQ(LinesWith("Rxd RSRP: "), 2u * 4 * 2 * 2);
+    EXPECT_EQ(LinesWith("CLteNsftV2MultiPortClass::FillInRxListModeResults() Test Case:("), 4u);
+    EXPECT_EQ(LinesWith("CLteNsftV2MultiPortClass::FillInTxListModeResults() TX BandWidth(RB):("),
+              4u);
 }
 
 TEST_P(LteNsftMultiPortBenchTest, EveryReadingIsTheTruthWithNoiseAndOnLossyCables) {

@@ -156,6 +156,37 @@ TEST_F(LteNsftV2ListBenchTest, RxAndTxFiguresAreTheBenchsTruth) {
     }
 }
 
+// Each plan entry's fill is printed: the Tx result's bandwidth, case, band and uplink, the Rx
+// record's two bandwidths (measured at 10 and 20 MHz, Rx at 10 MHz), case, band and downlink,
+// and per Rx route and step the readings as received and as stored. The ten cases at two
+// bandwidths; band 1's four Rx routes, bands 3 and 40's two, two steps each.
+TEST_F(LteNsftV2ListBenchTest, EachListFillIsPrintedEntryByEntry) {
+    V2ListTest test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    using mmrf_testing::LinesWith;
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInTxListModeResults() TX BandWidth(RB):("), 20u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInTxListModeResults() TX BandWidth(RB):(50) Test "
+                        "Case:( 1) Band:( 1) Freq:(19500)"),
+              1u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInTxListModeResults() TX BandWidth(RB):(100) Test "
+                        "Case:( 6) Band:( 3) Freq:(17495)"),
+              1u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInRxListModeResults() Tx BandWidth(RB):(50) Rx "
+                        "BandWidth(RB):(50)"),
+              10u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInRxListModeResults() Tx BandWidth(RB):(100) Rx "
+                        "BandWidth(RB):(50)"),
+              10u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInRxListModeResults() Test Case:( 2) Band:( 1) "
+                        "Freq:(21420)"),
+              2u);
+    const size_t steps = 2 * 2 * (4 * 4 + 4 * 2 + 2 * 2);
+    EXPECT_EQ(LinesWith("Band:(  1), Freq:( 21400), RX Route:(201), RX Step Index:(1)"), 2u);
+    EXPECT_EQ(LinesWith(", RX Step Index:("), steps);
+    EXPECT_EQ(LinesWith("Original RSRP: "), steps);
+    EXPECT_EQ(LinesWith("BER receivd: "), 2 * steps);
+}
+
 // The phone cannot decode the cell: the run fails 4006 and the phone leaves its test mode.
 TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
     quorsim::NsftFaults faults;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "nsft/lte/lte_nsft_v2_plan.h"
 
@@ -284,6 +285,35 @@ TEST(LteNsftV2PlanTest, DuplexSplitAndRange) {
     LteNsftV2Plan empty(s);
     EXPECT_EQ(empty.Request().firstFddSlot, 255);
     EXPECT_EQ(empty.Request().lastTddSlot, 255);
+}
+
+// The multi-port V7 form: with the duplex-change byte 0 the first change is taken, the second
+// ends the plan (the refused case leaves it as it was); a case of the current duplex mode is
+// no change.
+TEST(LteNsftV2PlanTest, TheSecondDuplexChangeEndsAPlanWhereTheFormSaysSo) {
+    LteNsftV2PlanSettings s = Roomy();
+    s.secondDuplexChangeCloses = true;
+    LteNsftV2Plan plan(s);
+    ASSERT_EQ(plan.Add(ListCase(1, 1, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(ListCase(2, 3, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(ListCase(3, 40, false), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(ListCase(4, 41, false), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
+    EXPECT_EQ(plan.Add(ListCase(5, 7, true), Band(1, 1)).outcome,
+              LteNsftV2Placement::kDuplexChanged);
+    EXPECT_EQ(plan.Request().bandSlotCount, 4);
+    EXPECT_EQ(plan.Request().lastFddSlot, 1);
+    // Without the form the same fifth case is placed.
+    s.secondDuplexChangeCloses = false;
+    LteNsftV2Plan other(s);
+    for (const auto& [number, band, fdd] : {std::tuple<uint16_t, uint16_t, bool>{1, 1, true},
+                                            {2, 3, true},
+                                            {3, 40, false},
+                                            {4, 41, false},
+                                            {5, 7, true}}) {
+        EXPECT_EQ(other.Add(ListCase(number, band, fdd), Band(1, 1)).outcome,
+                  LteNsftV2Placement::kPlaced)
+            << number;
+    }
 }
 
 TEST(LteNsftV2PlanTest, MixedMcsWithinABandEntry) {

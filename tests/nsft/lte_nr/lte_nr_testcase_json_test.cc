@@ -110,5 +110,68 @@ TEST(LteNrTestcaseJson, RxCaseWritesItsSensitivityAndDesenseFieldsBeforeItsSteps
         "\"testRxRouteVec\":[ 90],\"rxTestReportVec\":[\"SKIP\"]}");
 }
 
+// Only the FR2 cases (rat 2) carry their flags and antenna module behind the skipped reports;
+// the LTE and FR1 forms stay as they were even when FR2 members are given.
+TEST(LteNrTestcaseJson, FrTwoCasesAddTheirFlagsAndAntennaModule) {
+    Fr2TxTestcaseJson tx;
+    tx.enableMprMode = 1;
+    tx.enableTxTonePuTest = 1;
+    tx.enableBeamBookSearch = 1;
+    tx.txAimCfg = {2, 5, 1, 0, 17, 300};
+    Fr2RxTestcaseJson rx;
+    rx.enableRxAwvTrain = 1;
+    rx.rxAimCfg = {1, 3, 0, 1, 9, 65535};
+    const std::string head =
+        "\"Testcase\":{\"_strcutSize\":52,\"rat\":2,\"testCaseIndex\":0,\"testCaseNo\":7,"
+        "\"bandIndex\":0,\"bandNo\":257,\"duplexMode\":0,\"frequency\":28000000,"
+        "\"bandwidthList\":[],\"scs\":120}";
+    TxTestcase txCase;
+    txCase.rat = 2;
+    txCase.testCaseNo = 7;
+    txCase.bandNo = 257;
+    txCase.frequency = 28000000;
+    txCase.scs = 120;
+    EXPECT_EQ(JsonText(txCase, tx),
+              "{\"_strcutSize\":148," + head +
+                  ",\"slotConfig\":0,\"txTestStepCfg\":[],\"txTestReportVec\":[\"SKIP\"],"
+                  "\"enableMprMode\":1,\"enableTxTestTwoCombineMode\":0,"
+                  "\"enableTxTonePuTest\":1,\"enableBeamBookSearch\":1,"
+                  "\"txAimCfg\":{\"_strcutSize\":10,\"headIdx\":2,\"bankIdx\":5,"
+                  "\"enablePolarV\":1,\"enablePolarH\":0,\"awvV_Idx/beamBookV_Idx\":17,"
+                  "\"awvH_Idx/beamBookH_Idx\":300}}");
+    RxTestcase rxCase;
+    rxCase.rat = 2;
+    rxCase.testCaseNo = 7;
+    rxCase.bandNo = 257;
+    rxCase.frequency = 28000000;
+    rxCase.scs = 120;
+    EXPECT_EQ(JsonText(rxCase, rx),
+              "{\"_strcutSize\":192," + head +
+                  ",\"sensPower\":0,\"SenUpperBound\":0,\"SenLowerBound\":0,"
+                  "\"desenseRssiPower\":0,\"desenseSenPower\":0,\"desenseRbOffset\":0,"
+                  "\"desenseRbLength\":0,\"desenseMcsMode\":0,\"rxTestStepCfg\":[],"
+                  "\"rxTestReportVec\":[\"SKIP\"],\"enableRxAwvTrain\":1,"
+                  "\"rxAimCfg\":{\"_strcutSize\":10,\"headIdx\":1,\"bankIdx\":3,"
+                  "\"enablePolarV\":0,\"enablePolarH\":1,\"awvV_Idx/beamBookV_Idx\":9,"
+                  "\"awvH_Idx/beamBookH_Idx\":65535}}");
+    // An FR2 case without its members given writes them as 0.
+    EXPECT_NE(JsonText(txCase).find("\"enableBeamBookSearch\":0,\"txAimCfg\":{\"_strcutSize\":10,"
+                                    "\"headIdx\":0"),
+              std::string::npos);
+    for (const int32_t rat : {0, 1}) {
+        SCOPED_TRACE(rat);
+        txCase.rat = rat;
+        rxCase.rat = rat;
+        const std::string txEnd = ",\"txTestReportVec\":[\"SKIP\"]}";
+        const std::string rxEnd = ",\"rxTestReportVec\":[\"SKIP\"]}";
+        const std::string txText = JsonText(txCase, tx);
+        const std::string rxText = JsonText(rxCase, rx);
+        ASSERT_GT(txText.size(), txEnd.size());
+        ASSERT_GT(rxText.size(), rxEnd.size());
+        EXPECT_EQ(txText.substr(txText.size() - txEnd.size()), txEnd);
+        EXPECT_EQ(rxText.substr(rxText.size() - rxEnd.size()), rxEnd);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

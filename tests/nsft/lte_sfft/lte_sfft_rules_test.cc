@@ -7,6 +7,7 @@
 #include "foundation/bands/band_tables.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
+#include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
 #include "sub_action_names.h"
@@ -327,6 +328,53 @@ TEST(LteSfftRulesTest, SubActionCostsTimeStepsAndBytes) {
     EXPECT_FALSE(generator.GetStepFrequency(999, &ul, &dl));
     EXPECT_EQ(ul, 0u);
     EXPECT_EQ(dl, 0u);
+}
+
+// The sensitivity search's unit: the one-tone record (146, 20 bytes) or, while the four-tone
+// feature is in force, the four-tone one (150, 48 bytes). A four-tone search on the band of the
+// command's previous one takes the time without frequency-error correction, until the
+// sequencer restarts; the one-tone search always takes its own time.
+TEST(LteSfftRulesTest, FourToneSearchesTakeTheirRecordAndTheirTimeRule) {
+    const LteSfftSubActionRow* one = LteSfftSubActionRowOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX);
+    const LteSfftSubActionRow* four = LteSfftSubActionRowOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, true);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(one->commandType, 146);
+    EXPECT_EQ(one->recordBytes, 20);
+    EXPECT_EQ(four->commandType, 150);
+    EXPECT_EQ(four->recordBytes, 48);
+    EXPECT_STREQ(four->typeName, "LTE_SFFT_List_RX_SNR_4_Tone_ID");
+    // Other sub-actions keep their rows.
+    EXPECT_EQ(LteSfftSubActionRowOf(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true),
+              LteSfftSubActionRowOf(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX));
+
+    RxTestcase band3, band1;
+    band3.bandNo = 3;
+    band1.bandNo = 1;
+    ListModeCommand command;
+    const auto add = [&](uint32_t action, const RxTestcase* testcase) {
+        ListModeStepInfo step;
+        step.actionType = action;
+        step.testcase = testcase;
+        command.listModeStepInfoVec.push_back(step);
+    };
+    constexpr uint32_t kSens = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+    add(kSens, &band3);
+    add(kSens, &band3);
+    add(kSens, &band1);
+    add(kSens, &band1);
+    add(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, nullptr);
+    add(kSens, &band1);
+    CommonTestInfo info;
+    info.timingInfo.rxSensTime = 40;
+    info.timingInfo.rxSensWithoutFoeTime = 15;
+    info.timingInfo.triggerByRxRestartSequencerTime = 7;
+    // Four tones: 40 + 15, 40 + 15, the restart's 7, 40 again; plus the 5,000 ms margin.
+    EXPECT_EQ(LteSfftCommandTimeoutMs(info, command, true), 5157u);
+    EXPECT_EQ(LteSfftCommandTimeoutMs(info, command, false), 5207u);
+    // Six units of 8 bytes, five searches and the restart's 4-byte bitmap.
+    EXPECT_EQ(LteSfftRequestBytes(command, true), 6u * 8 + 5 * 48 + 4);
+    EXPECT_EQ(LteSfftRequestBytes(command, false), 6u * 8 + 5 * 20 + 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -15,7 +16,9 @@
 #include "foundation/portable/platform_time.h"
 #include "items/base/driver_test_support.h"
 #include "lte_sfft_bench_phone.h"
+#include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_rx.h"
@@ -29,6 +32,9 @@
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
 #include "support/shared_instrument_runs.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -311,6 +317,193 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     // The phone's report and the held loss are each rounded to 1/32 dB.
     EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
     EXPECT_EQ(rssi[0].result, 1);
+}
+
+// A phone whose Rx SFFT version offers the four-tone search (3; 4 adds the per-tone reports),
+// with "Sensitivity Tone Count=4": the search is sent as the four-tone record and its answer read
+// as the four-tone one, on lossy compensated links (the cell reaches the main path 1 dB and the
+// diversity path 2 dB below what the instrument is told) with level noise. Each path's
+// sensitivity reads its truth at the case's 25 RBs plus its link's shortfall; with the per-tone
+// reports each tone's frequency error is the crystal's 50 ppb and each path has its RSSI row. A
+// phone 10 dB less sensitive fails the limit.
+TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyError) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    const struct {
+        const char* name;
+        uint32_t version;
+        double sensitivityDbm;  // the main path's truth at 50 RBs
+        int32_t code;           // 0: the run passes
+    } cases[] = {
+        {"four tones", 3, kSensitivityDbm, 0},
+        {"four tones with per-tone reports", 4, kSensitivityDbm, 0},
+        {"a phone 10 dB less sensitive", 4, kSensitivityDbm + 10.0, 4000},
+    };
+    constexpr double kTrueDb = 3.5, kKnownDb = 2.5, kDivTrueDb = 4.5;
+    constexpr double kLevelNoiseDb = 0.2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        driver_testing::g_lines.clear();
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        capability.lte[quorsim::capability::kLteFirstCalibrationItem + 60] =
+            quorsim::capability::Capable(c.version);
+        quorsim::capability::SetProfile(Id(), capability);
+        handle_->ResetTargetInfo();
+        Link(3.0, 3.0, kTrueDb, kKnownDb);
+        // The diversity port's cable is longer than the main one's, compensated alike.
+        quorsim::rf::SetTrueLoss(Id(), kRxdPort, 2, {{18000, kDivTrueDb}});
+        Hold(0.0, kPathOffset);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, c.sensitivityDbm + 2.0);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = kLevelNoiseDb;
+        quorsim::rf::SetNoise(noise);
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=4\nNSFT Retry Count By Step=0\n"
+            "Log Level=1\n",
+            false, true, "",
+            "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+            "SFFT RX Downlink Sensitivity Power (dBm)=-90\nMAX Sensitivity Level (dBm)=-100\n"
+            "MIN Sensitivity Level (dBm)=-120\nDRX MAX Sensitivity Level (dBm)=-95\n"
+            "DRX MIN Sensitivity Level (dBm)=-120\n");
+        const int result = RunFramework();
+        quorsim::rf::SetNoise({});
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0) << status_.GetStatusText();
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(status_.GetCode(), c.code);
+        }
+        // The four-tone record went out and its answer came back in its own form.
+        EXPECT_GE(quorsim::journal::Count("QUOR_ERf_RxTriggerSfftListModeStart_r", Id()), 1u);
+        EXPECT_TRUE(driver_testing::LinesWith("[RX Sens] Status:").empty());
+        EXPECT_EQ(driver_testing::LinesWith("          [RX Sens 4 Tone] Status: ").size(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith("FoeRxM:(").size(), c.version >= 4 ? 1u : 0u);
+        // The phone's figures come in 1/32 dB; the tones' SNRs each carry a reading of the noise.
+        const double within = 1.0 / 32 + 4 * kLevelNoiseDb / 2;
+        const double rbs = 10 * std::log10(25.0 / 50.0);
+        const struct {
+            const char* name;
+            double expected;
+        } paths[] = {{"PRx", c.sensitivityDbm + rbs + kTrueDb - kKnownDb},
+                     {"DRx", c.sensitivityDbm + 2.0 + rbs + kDivTrueDb - kKnownDb}};
+        for (const auto& path : paths) {
+            SCOPED_TRACE(path.name);
+            const std::vector<S_REPORT_ITEM_T> sens = Rows(std::string(path.name) + "Sensitivity");
+            ASSERT_EQ(sens.size(), 1u);
+            EXPECT_NEAR(sens[0].value, path.expected, within);
+            const std::vector<S_REPORT_ITEM_T> rssi =
+                Rows(std::string(path.name) + "SensitivityRSSI");
+            for (int tone = 1; tone <= 4; ++tone) {
+                const std::vector<S_REPORT_ITEM_T> error = Rows(
+                    std::string(path.name) + "SensitivityFrequencyError" + std::to_string(tone));
+                if (c.version < 4) {
+                    EXPECT_TRUE(error.empty()) << tone;
+                    continue;
+                }
+                ASSERT_EQ(error.size(), 1u) << tone;
+                // Tones a few MHz from an 1.84 GHz carrier: the crystal's 50 ppb within 0.1 %.
+                EXPECT_NEAR(error[0].value, kCrystalPpb / 1000.0, 0.05 * 1e-3 + 1e-4) << tone;
+            }
+            EXPECT_EQ(rssi.size(), c.version >= 4 ? 1u : 0u);
+        }
+        EXPECT_EQ(Rows("PRxSensitivity")[0].result, c.code == 0 ? 1 : 0);
+    }
+}
+
+// The four-tone record as the phone receives it: the case's downlink, route, paths, de-sense
+// uplink and cell level (as the one-tone record), the uplink on, the loop closed or not as the
+// common settings say, frequency-error correction on the command's first search of a band and
+// off on the next one of that band, four tones at the offsets of the bandwidth (one tone at
+// 600 kHz when the CFG asks one) and 1,000 us of dump.
+TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    capability.lte[quorsim::capability::kLteFirstCalibrationItem + 60] =
+        quorsim::capability::Capable(3);
+    quorsim::capability::SetProfile(Id(), capability);
+    handle_->ResetTargetInfo();
+    for (const int tones : {4, 1}) {
+        SCOPED_TRACE(tones);
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(tones) + "\n",
+            false, true);
+        CQuorErrorStatus status;
+        TestFrameworkLogger logger(id_, handle_);
+        TestSettings settings;
+        settings.featureManager =
+            std::make_unique<NsftFeatureManager>(handle_, &status, &logger, RAT_INDEX_LTE, nullptr);
+        ASSERT_TRUE(settings.featureManager->CreateFeatures());
+        ASSERT_TRUE(settings.featureManager->LoadFeatures()) << status.GetStatusText();
+        ASSERT_TRUE(LteSfftSensFormOf(settings).fourTone);
+        CommonTestInfo info;
+        info.enableCloseLoop = 0;
+        info.enableAmpr = 1;
+        RxTestcase testcase;
+        testcase.bandNo = kBand;
+        testcase.sensPower = -90.5f;
+        testcase.desenseSenPower = 10.25f;
+        testcase.desenseRbOffset = 3;
+        testcase.desenseRbLength = 300;  // beyond the 50 blocks of 10 MHz
+        testcase.desenseMcsMode = 2;
+        ListModeCommand command;
+        for (int i = 0; i < 2; ++i) {
+            ListModeStepInfo step;
+            step.actionType = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+            step.testcase = &testcase;
+            step.bandwidth = 3;  // 10 MHz
+            step.fr1Param.dlFrequency = kDl;
+            step.fr1Param.route = 21;
+            step.fr1Param.antennaMask = 3;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+        ASSERT_EQ(request.size(), 2u * 8 + 2 * 48);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            SfftListUnit unit{};
+            std::memcpy(&unit, request.data() + 8 * i, sizeof unit);
+            EXPECT_EQ(unit.type, 150);
+            EXPECT_EQ(unit.paramOffset, 16 + 48 * i);
+            const uint8_t* r = request.data() + unit.paramOffset;
+            const auto u16 = [r](size_t at) {
+                uint16_t v = 0;
+                std::memcpy(&v, r + at, 2);
+                return v;
+            };
+            const auto i32 = [r](size_t at) {
+                int32_t v = 0;
+                std::memcpy(&v, r + at, 4);
+                return v;
+            };
+            EXPECT_EQ(r[0], kBand);
+            EXPECT_EQ(u16(2), kDl);
+            EXPECT_EQ(u16(4), 21);
+            EXPECT_EQ(r[6], 3);
+            EXPECT_EQ(static_cast<int16_t>(u16(8)), 10.25 * 256);
+            EXPECT_EQ(r[10], 1);  // the uplink on
+            EXPECT_EQ(r[11], 3);
+            EXPECT_EQ(r[12], 3);
+            EXPECT_EQ(r[13], 50);
+            EXPECT_EQ(r[14], 2);
+            EXPECT_EQ(r[20], 1);  // the loop open: closed loop off in the settings
+            EXPECT_EQ(r[21], 1);
+            EXPECT_EQ(static_cast<int16_t>(u16(22)), -90.5 * 32);
+            EXPECT_EQ(r[24], i == 0 ? 1 : 0);
+            EXPECT_EQ(r[25], tones);
+            if (tones == 1) {
+                EXPECT_EQ(i32(28), 600);
+                EXPECT_EQ(i32(32), 0);
+            } else {
+                std::vector<int> offsets;
+                ASSERT_TRUE(settings.featureManager->Rx4ToneSens()->GetToneOffsets(10000, offsets));
+                ASSERT_EQ(offsets.size(), 4u);
+                for (size_t t = 0; t < 4; ++t) {
+                    EXPECT_EQ(i32(28 + 4 * t), offsets[t]) << t;
+                }
+            }
+            EXPECT_EQ(u16(44), 1000);
+        }
+    }
 }
 
 // What decides a downlink-triggered run besides the figures: the phone's trigger stage must

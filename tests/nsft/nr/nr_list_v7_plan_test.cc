@@ -199,20 +199,35 @@ TEST_F(NrListPlanTest, UnitAloneOverTheTxLimitIsPlanArrangementError) {
     NrListUnits units = Numbered({TxUnit(3, 2, 1), TxUnit(3, 8, 3)});  // the second: 24
     permissions.testCaseCombine = false;
     NrListPlan plan;
+    NrListLogLines lines;
     try {
-        NrListArranger(limits, timing, permissions).ArrangePlan(units, plan);
+        NrListArranger(limits, timing, permissions).ArrangePlan(units, plan, &lines);
         FAIL() << "no error";
     } catch (const CQuorErrorStatus& e) {
         EXPECT_EQ(e.GetCode(), 3000);
         EXPECT_STREQ(e.GetDetail(), "Plan arrangement error");
     }
     EXPECT_EQ(plan.stages.size(), 1u);  // the stage built before stays
+    // Each stage announced; the second's first unit named by what it exceeds, as an error.
+    const std::string stage = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::ArrangeStage()";
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "Start to arrange plan");
+    EXPECT_EQ(lines[1].text, stage);
+    EXPECT_EQ(lines[2].text, stage);
+    EXPECT_EQ(lines[3].text, "Fail to arrange the first step : too many power steps");
+    EXPECT_TRUE(lines[3].error);
     EXPECT_FALSE(NrListAllArranged(units));
     // With the instrument's default limits nothing is rejected.
     limits = NrListDefaultInstrumentSettings();
     permissions.testCaseCombine = true;
     NrListUnits big = Numbered({TxUnit(3, 255, 8), TxUnit(3, 255, 8)});
-    EXPECT_EQ(Arrange(big).stages.size(), 1u);
+    NrListPlan one;
+    NrListLogLines done;
+    NrListArranger(limits, timing, permissions).ArrangePlan(big, one, &done);
+    EXPECT_EQ(one.stages.size(), 1u);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[1].text, stage);
+    EXPECT_EQ(done[2].text, "Finish arranging plan");
 }
 
 TEST_F(NrListPlanTest, CombiningRulesByPermission) {

@@ -300,6 +300,101 @@ TEST_F(NrListUnitsTest, RoutesWithoutSyncOrTriggerGoToTraditionalSets) {
     EXPECT_EQ(units[1].rxRoutes, (Routes{100}));
 }
 
+// What the decomposition logs of a case tested apart by direction: the case, each direction's
+// routes by car kit, a route outside the uplink, every Tx route without a sync route and the
+// chunks left to the traditional test, and which Rx routes list mode takes.
+TEST_F(NrListUnitsTest, TheDecompositionLogsItsCasesGroupsAndWhatItLeaves) {
+    for (uint16_t r = 1; r <= 9; ++r) {
+        facts.Add({r, 1, -1, -1, 0});
+    }
+    facts.Add({10, 1, -1, -1, 100, 1800000, 1900000});  // outside the uplink frequency
+    facts.Add({20, 5, -1, -1, 100});
+    facts.Add({100, -1, 1, 2, 1});
+    facts.Add({101, -1, 1, 2, 0});
+    facts.Add({102, -1, 1, 2, 20});
+    facts.bypassed = {5};
+    NrNsftTestCase c = MakeCase(7, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {102, 100, 101}, 2, 1, 0);
+    c.testcaseSegmentIndex = 1;
+    const NrListLogLines& lines = Decompose({c}).Lines();
+    const std::string q = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+    std::vector<std::string> expected = {
+        q + "DecomposeTestCase()",
+        q + "DecomposeTestCase() testCase(7) segmentIndex(1) bandNo(3) separate TX RX test",
+        q + "DecomposeTestCaseTx() testCase(7) segment(1)",
+        "[Bypass] " + q +
+            "FilterOutPartialFrequencyRoute() TX10 dose not support this UL frequency(1750000) ",
+        "classify TX routes by TX Carkit ",
+        "carkit 1 : route 9, 8, 7, 6, 5, 4, 3, 2, 1"};
+    for (int r = 9; r >= 2; --r) {
+        expected.push_back("Skip TX" + std::to_string(r) + ", can not find sync Rx route.");
+    }
+    const std::vector<std::string> rest = {
+        q + "CreateTxTestUnit() testCase(7) Can not find RX sync route for: 9, 8, 7, 6, 5, 4, 3, 2",
+        "Will try those on traditional flow instead.",
+        "Skip TX1, can not find sync Rx route.",
+        q + "CreateTxTestUnit() testCase(7) Can not find RX sync route for: 1",
+        "Will try those on traditional flow instead.",
+        q + "DecomposeTestCaseRx() testCase(7) segment(1)",
+        q + "FilterOutAndCollectRxOnlyRoute() RX routes tested by list mode : testCase(7) "
+            "Segment(1) RX routes = 100",
+        q + "FilterOutAndCollectRxOnlyRoute() RX routes tested by traditional mode : testCase(7) "
+            "Segment(1) RX routes = 102, 101",
+        "classify RX routes by RXM Carkit ",
+        "carkit 1 : route 100",
+        "classify RX routes By RXD Carkit ",
+        "carkit 2 : route 100"};
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i]) << i;
+        EXPECT_EQ(lines[i].error, lines[i].text.rfind("Skip ", 0) == 0) << lines[i].text;
+    }
+}
+
+// The case's line by how it is decomposed, the groups each way logs, and the maximum-power note.
+TEST_F(NrListUnitsTest, EachWayOfDecomposingACaseLogsItsGroups) {
+    AddTxRoutes(1);
+    const std::string q = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+    const auto has = [](const NrListLogLines& lines, const std::string& text) {
+        for (const NrListLogLine& line : lines) {
+            if (line.text == text)
+                return true;
+        }
+        return false;
+    };
+    facts.rxOnlyBands = {3};
+    const NrListLogLines rxOnly = Decompose({MakeCase(4, {1}, {100}, 2, 1, 0)}).Lines();
+    EXPECT_EQ(rxOnly.size(), 2u);
+    EXPECT_TRUE(has(rxOnly,
+                    "testCase(4) segmentIndex(0) bandNo(3) is RX only band. Not "
+                    "supported by list mode NSFT "));
+    facts.rxOnlyBands.clear();
+
+    settings.permissions.txRxCombine = true;
+    const NrListLogLines combined = Decompose({MakeCase(4, {1}, {100}, 2, 1, 0)}).Lines();
+    EXPECT_TRUE(
+        has(combined, q + "DecomposeTestCase() testCase(4) segmentIndex(0) bandNo(3) combine TX "
+                          "RX test"));
+    EXPECT_TRUE(has(combined, q + "DecomposeTestCaseTrx() testCase(4) segment(0)"));
+    for (const char* title :
+         {"classify TX routes by TX Carkit ", "classify RX routes by RXM Carkit ",
+          "classify RX routes by RXD Carkit "}) {
+        EXPECT_TRUE(has(combined, title)) << title;
+    }
+    EXPECT_FALSE(has(combined, "classify RX routes By RXD Carkit "));
+
+    settings.permissions.rxBroadcast = true;
+    NrNsftTestCase max = MakeCase(4, {1}, {100}, 2, 1, 0);
+    max.tx.uplinkPowers[1] = 999.0f;
+    const NrListLogLines broadcast = Decompose({max}).Lines();
+    EXPECT_TRUE(has(broadcast, "classify RX routes by RXM/RXD Carkit "));
+    EXPECT_TRUE(has(broadcast, "carkit 1/2 : route 100"));
+    EXPECT_TRUE(has(broadcast, q + "ExistMaxTxPowerInTestCase() testCase (4) bandNo(n3) has TX "
+                                   "max power setting"));
+    EXPECT_FALSE(has(combined, q + "ExistMaxTxPowerInTestCase() testCase (4) bandNo(n3) has TX "
+                                   "max power setting"));
+}
+
 TEST_F(NrListUnitsTest, TxUnitCombinesWithOneRxPieceOnly) {
     AddTxRoutes(2);
     facts.Add({101, -1, 1, 2, 1});

@@ -120,6 +120,91 @@ TEST(NrFr2ListReports, ABadConfirmFailsTheCommand) {
     }
 }
 
+// A refused confirm names its step: the case's header record, then the power step the entry
+// stands at, a TX step for a TX case and an RX step for an RX case (a sync entry carries the
+// case of the step that opened its command, of either kind).
+TEST(NrFr2ListReports, ARefusedConfirmNamesItsCaseHeaderAndPowerStep) {
+    Fr2ListSettings settings;
+    Fr2ListTxCase tx;
+    tx.rat = 2;
+    tx.testCaseIndex = 1;
+    tx.testCaseNo = 7;
+    tx.bandNo = 257;
+    tx.frequency = 28000000;
+    tx.bandwidthList = {100};
+    tx.scs = 120;
+    tx.txTestStepCfg.resize(2);
+    TxTestStepCfg& step1 = tx.txTestStepCfg[1];
+    step1.txPowerCheck = step1.evmCheck = true;
+    step1.rbLength = 66;
+    step1.targetPower = 20.5f;
+    step1.powerHighDelta = 2;
+    step1.powerLowDelta = 3;
+    step1.mcsMode = 2;
+    step1.backoffPowerPolarV = 1.5f;
+    settings.tx.push_back(tx);
+    Fr2ListRxCase rx;
+    rx.rat = 2;
+    rx.testCaseNo = 9;
+    rx.bandNo = 261;
+    rx.duplexMode = 0;
+    rx.frequency = 27925000;
+    rx.bandwidthList = {50, 100};
+    rx.scs = 120;
+    RxTestStepCfg rxStep;
+    rxStep.rssiCheck = true;
+    rxStep.antMask = 3;
+    rxStep.dlPower = -60;
+    rxStep.rssiHighDelta = rxStep.rssiLowDelta = 5;
+    rx.rxTestStepCfg = {rxStep};
+    settings.rx.push_back(rx);
+
+    const std::string txText =
+        "{\"_strcutSize\":52,\"rat\":2,\"testCaseIndex\":1,\"testCaseNo\":7,\"bandIndex\":0,"
+        "\"bandNo\":257,\"duplexMode\":0,\"frequency\":28000000,\"bandwidthList\":[100],"
+        "\"scs\":120}"
+        "{\"_strcutSize\":56,\"txPowerCheck\":1,\"evmCheck\":1,\"aclrCheck\":0,\"semCheck\":0,"
+        "\"obwCheck\":0,"
+        "\"flatnessCheck\":0,\"gainErrCheck\":0,\"phaseErrCheck\":0,\"caLeakageCheck\":0,"
+        "\"iqImbalanceCheck\":0,\"rbOffset\":0,\"rbLength\":66,\"targetPower\":20.5,"
+        "\"powerHighDelta\":2,\"powerLowDelta\":3,\"evmUpperBound\":0,\"mcsMode\":2,"
+        "\"txStartTime\":0,\"txUpdateTime\":0,\"txMeasOffset\":0,"
+        "\"fr2TxTestStepCfg\":{ \"backoffPowerPolarV\":1.5,\"backoffPowerPolarH\":0}}";
+    const std::string rxText =
+        "{\"_strcutSize\":52,\"rat\":2,\"testCaseIndex\":0,\"testCaseNo\":9,\"bandIndex\":0,"
+        "\"bandNo\":261,\"duplexMode\":0,\"frequency\":27925000,\"bandwidthList\":[50, 100],"
+        "\"scs\":120}"
+        "{\"_strcutSize\":24,\"rssiCheck\":1,\"blerCheck\":0,\"snrCheck\":0,\"antMask\":3,"
+        "\"mcsMode\":0,"
+        "\"dlPower\":-60,\"rssiHighDelta\":5,\"rssiLowDelta\":5}";
+    const struct {
+        ListModeStepInfo entry;
+        uint32_t status;
+        std::string line;
+    } cases[] = {
+        {Entry(DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, &settings.tx[0], 1, 0), 0,
+         "Confirm Fail(0) at cnfVec[1], Fail test case: " + txText},
+        {Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &settings.rx[0], 0, 0), 3,
+         "Confirm Fail(3) at cnfVec[1], Fail sync case: " + rxText},
+        {Entry(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &settings.rx[0], 0, 1), 2,
+         "Confirm Fail(2) at cnfVec[1], Fail test case: " + rxText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fr2ListReports reports;
+        CQuorErrorStatus status;
+        std::vector<std::string> log;
+        const std::vector<ListModeStepInfo> reporting = {
+            Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_RX, &settings.rx[0], 0, 0), c.entry};
+        EXPECT_EQ(CheckFr2ListConfirms(reporting, {Confirm(), Confirm(c.status)}, reports, status,
+                                       &log, nullptr, &settings),
+                  1);
+        EXPECT_EQ(status.GetCode(), 4006);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], c.line);
+    }
+}
+
 TEST(NrFr2ListReports, TheFetchGivesTheTxReportsAndTheOrderIsPolarisationFirst) {
     TestcaseHead tx;
     std::vector<NrFr2ListTxResult> results(3, NrFr2ListTxResult{});

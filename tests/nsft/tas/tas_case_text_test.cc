@@ -200,6 +200,17 @@ TEST(TasCaseText, SectionsFilterAndRxOnlyBands) {
     EXPECT_EQ(only.tx[0].testCaseNo, 3);
     EXPECT_EQ(only.tx[1].ulFrequency, 1950000u);
     EXPECT_EQ(only.rx.size(), 2u);
+
+    // One direction tested: its cases are read, the other's are not.
+    for (const bool txTested : {true, false}) {
+        TasCaseScope one = Scope();
+        one.tx = txTested;
+        one.rx = !txTested;
+        TasCases read;
+        ReadTasTestcases(*cfg.File(), reader, one, read);
+        EXPECT_EQ(read.tx.size(), txTested ? 4u : 0u);
+        EXPECT_EQ(read.rx.size(), txTested ? 0u : 5u);
+    }
 }
 
 TEST(TasCaseText, ACaseWithoutItsCarrierIsRefused) {

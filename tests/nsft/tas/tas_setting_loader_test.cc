@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/status/quor_status.h"
 #include "nsft/tas/tas_cfg_text.h"
@@ -27,8 +28,33 @@ struct Loaded {
     TasRequestSettings request;
 };
 
-Loaded Load(uint32_t ratKind, const std::string& text) {
+// The loader's lines of the last load, in order.
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void Capture(char* text) {
+    Lines().emplace_back(text);
+}
+size_t LineAt(const std::string& text) {
+    for (size_t i = 0; i < Lines().size(); ++i) {
+        if (Lines()[i] == text)
+            return i;
+    }
+    return std::string::npos;
+}
+size_t LinesStartingWith(const std::string& start) {
+    size_t n = 0;
+    for (const std::string& line : Lines())
+        n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+Loaded Load(uint32_t ratKind, const std::string& text, bool dummyCarkit = false) {
     TestFrameworkLogger logger(0, nullptr);
+    Lines().clear();
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&Capture);
     CQuorErrorStatus status;
     std::unique_ptr<TasActionStrategy> strategy;
     if (ratKind == 6) {
@@ -37,7 +63,9 @@ Loaded Load(uint32_t ratKind, const std::string& text) {
         strategy = std::make_unique<NrTasActionStrategy>(nullptr, &logger, &status, 0);
     }
     TasRunData data;
-    LteNrFr1TasSettingLoader loader(0, &logger, strategy.get(), ratKind, &data, {});
+    TasLoaderContext context;
+    context.dummyCarkit = dummyCarkit;
+    LteNrFr1TasSettingLoader loader(0, &logger, strategy.get(), ratKind, &data, context);
     TestSettings settings;
     settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
     CfgFile cfg(text);
@@ -66,6 +94,7 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
     ASSERT_EQ(l.result, 0) << l.detail;
     EXPECT_TRUE(l.request.isSync);
     EXPECT_FALSE(l.request.testMprMode);
+    EXPECT_EQ(l.info.enableAmpr, 0);
     EXPECT_EQ(l.request.phyCellId, 7);
     EXPECT_DOUBLE_EQ(l.request.downlinkSyncPowerDbm, -55.5);
     EXPECT_EQ(l.info.txTestBandwidths, (std::vector<uint32_t>{50, 6}));
@@ -132,6 +161,39 @@ TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
     EXPECT_EQ(l.tx[0].ulFrequency, 3500010u) << "kHz";
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).rbLength, 273) << "a full 100 MHz channel, not wrapped";
     EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).mcsMode, 1);
+    EXPECT_EQ(l.tx[0].duplexMode, 0) << "n78 is TDD";
+    EXPECT_EQ(l.info.enableRxPortBroadcast, 0) << "broadcast is off by default";
+    EXPECT_EQ(l.info.enableAmpr, 1) << "the MPR mode's default";
+
+    // An FDD band: duplex mode 1.
+    const Loaded fdd = Load(7,
+                            "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+                            "RX Measurement Bandwidth(MHz)=20\n\n[NR TAS Test Case_0]\n"
+                            "BAND Indicator=n1\nUplink Frequency(1KHz)=1950000\n"
+                            "Downlink Frequency(1KHz)=2140000\nUplink Bandwidth(MHz)=20\n"
+                            "Downlink Bandwidth(MHz)=20\nUplink Power(dBm)=20\n"
+                            "Uplink Carkit Index=0\nUplink Power Upper Margin(dB)=2\n"
+                            "Uplink Power Lower Margin(dB)=2\n");
+    ASSERT_EQ(fdd.result, 0) << fdd.detail;
+    ASSERT_EQ(fdd.tx.size(), 1u);
+    EXPECT_EQ(fdd.tx[0].duplexMode, 1);
+
+    // NR never syncs its Tx, whatever the key says; broadcast on when not disabled.
+    const Loaded sync = Load(7,
+                             "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+                             "RX Measurement Bandwidth(MHz)=20\nEnable Tx Sync=1\n"
+                             "Disable RX Port Broadcast=0\n");
+    ASSERT_EQ(sync.result, 0) << sync.detail;
+    EXPECT_FALSE(sync.request.isSync);
+    EXPECT_EQ(sync.info.enableRxPortBroadcast, 1);
+
+    // LTE's MCS defaults to 0 (NR's to 1, above).
+    std::string noMcs = kLteCase;
+    noMcs.erase(noMcs.find("Uplink MCS=2\n"), std::string("Uplink MCS=2\n").size());
+    const Loaded lte = Load(6, std::string(kLteCommon) + noMcs);
+    ASSERT_EQ(lte.result, 0) << lte.detail;
+    ASSERT_EQ(lte.tx.size(), 1u);
+    EXPECT_EQ(lte.tx[0].txTestStepCfg.at(0).mcsMode, 0);
 }
 
 TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
@@ -176,6 +238,132 @@ TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
         EXPECT_EQ(l.code, 1002) << c.detail;
         EXPECT_NE(l.detail.find(c.detail), std::string::npos) << l.detail;
     }
+}
+
+// A measurement bandwidth missing for a test that runs: the status line, then the stage's own
+// line, each once.
+TEST(TasSettingLoader, AnEmptyMeasurementBandwidthLogsWhichOneIsEmpty) {
+    const struct {
+        const char* keys;
+        const char* detail;
+        const char* line;
+    } cases[] = {
+        {"TX Measurement Bandwidth(MHz)=\nRX Measurement Bandwidth(MHz)=10\n",
+         "Section:[LTE TAS Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:",
+         "Parse Trx Bandwidth -- Failed -- Tx bandwidth is empty"},
+        {"TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=\n",
+         "Section:[LTE TAS Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:",
+         "Parse Trx Bandwidth -- Failed -- Rx bandwidth is empty"},
+    };
+    for (const auto& c : cases) {
+        const Loaded l = Load(6, std::string("[LTE TAS Common Settings]\n") + c.keys + kLteCase);
+        EXPECT_EQ(l.result, 1) << c.line;
+        EXPECT_EQ(l.code, 1002) << c.line;
+        EXPECT_NE(l.detail.find(c.detail), std::string::npos) << l.detail;
+        const size_t line = LineAt(c.line);
+        ASSERT_NE(line, std::string::npos) << c.line;
+        ASSERT_GT(line, 0u);
+        EXPECT_EQ(Lines()[line - 1].rfind("[LoadSetting] ", 0), 0u) << Lines()[line - 1];
+        EXPECT_EQ(LinesStartingWith("[LoadSetting] "), 1u);
+        EXPECT_EQ(LineAt("Parse Testcase -- Failed"), std::string::npos);
+    }
+}
+
+// A refused test case names its part, its RAT and its section number, then the stage fails;
+// the status line of the common settings is not written for it.
+TEST(TasSettingLoader, ARefusedTestCaseNamesItsPartRatAndNumber) {
+    const struct {
+        uint32_t rat;
+        const char* caseText;
+        const char* detail;
+        const char* partLine;
+        bool txLine;
+    } cases[] = {
+        {6,
+         "[LTE TAS Test Case_5]\nBAND Indicator=BAND1\nUplink Bandwidth(MHz)=10\n"
+         "Downlink Bandwidth(MHz)=10\n",
+         "Section:[LTE TAS Test Case_5], Keyword:Uplink Frequency(1KHz), Downlink "
+         "Frequency(1KHz), value:0",
+         "[ParseTestcase] Parse Tx testcase failed - Rat:(LTE), Testcase:(5)", true},
+        {7,
+         "[NR TAS Test Case_2]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3500010\n"
+         "Downlink Frequency(1KHz)=3500010\nUplink Bandwidth(MHz)=100\n"
+         "Downlink Bandwidth(MHz)=100\nUplink RB Length=273\nDownlink Power(dBm)=low\n",
+         "Section:[NR TAS Test Case_2], Keyword:Downlink Power(dBm), value:low",
+         "[ParseTestcase] Parse Rx testcase failed - Rat:(NR), Testcase:(2)", false},
+    };
+    for (const auto& c : cases) {
+        const std::string rat = c.rat == 6 ? "LTE" : "NR";
+        const std::string bw = c.rat == 6 ? "10" : "100";
+        const Loaded l = Load(
+            c.rat, "[" + rat + " TAS Common Settings]\n" + "TX Measurement Bandwidth(MHz)=" + bw +
+                       "\nRX Measurement Bandwidth(MHz)=" + bw + "\n\n" + c.caseText);
+        EXPECT_EQ(l.result, 1) << c.partLine;
+        EXPECT_EQ(l.code, 1002) << c.partLine;
+        EXPECT_NE(l.detail.find(c.detail), std::string::npos) << l.detail;
+        const size_t part = LineAt(c.partLine);
+        const size_t failed = LineAt("Parse Testcase -- Failed");
+        ASSERT_NE(part, std::string::npos) << c.partLine;
+        ASSERT_NE(failed, std::string::npos);
+        EXPECT_EQ(failed, part + 1);
+        EXPECT_EQ(LinesStartingWith("[ParseTestcaseTx] "), c.txLine ? 1u : 0u);
+        if (c.txLine) {
+            EXPECT_EQ(Lines()[part - 1].rfind("[ParseTestcaseTx] ", 0), 0u) << Lines()[part - 1];
+        }
+        EXPECT_EQ(LinesStartingWith("[LoadSetting] "), 0u);
+    }
+}
+
+// The cases read are printed: the band line, each step's power, car kit and check flags, the
+// Rx power; and the bypassed car kits as counted and as written.
+TEST(TasSettingLoader, TheCasesReadAndTheBypassedCarkitsArePrinted) {
+    const Loaded l = Load(6, std::string(kLteCommon) + kLteCase +
+                                 "EVM Test Bit Map=1,0\nCarrier Leakage Test Bit Map=0,3\n"
+                                 "\n[Bypass Setting]\nBypassCarkitNumber=4,9,12\n");
+    ASSERT_EQ(l.result, 0) << l.detail;
+    const size_t tx = LineAt("----- TX Testcase   3 -----");
+    ASSERT_NE(tx, std::string::npos);
+    const std::vector<std::string> txLines = {
+        "Band: 41,  UlFreq:   25930,  DlFreq:   25930,  BW: 6",
+        "Tx Power: 23, 0",
+        "Tx Carkit: 3, 3",
+        "EVM Test Bit Map            : 1, 0",
+        "ACLR Test Bit Map           : 0, 0",
+        "SEM Test Bit Map            : 0, 0",
+        "OBW Test Bit Map            : 0, 0",
+        "Flatness Test Bit Map       : 0, 0",
+        "Gain Error Test Bit Map     : 0, 0",
+        "Phase Error Test Bit Map    : 0, 0",
+        "Carrier Leakage Test Bit Map: 0, 1",
+        "---------------------------"};
+    ASSERT_LT(tx + txLines.size(), Lines().size());
+    for (size_t i = 0; i < txLines.size(); ++i)
+        EXPECT_EQ(Lines()[tx + 1 + i], txLines[i]);
+    const size_t rx = LineAt("----- RX Testcase   3 -----");
+    ASSERT_NE(rx, std::string::npos);
+    ASSERT_LT(rx + 3, Lines().size());
+    EXPECT_EQ(Lines()[rx + 1], "Band: 41,  UlFreq:   25930,  DlFreq:   25930,  BW: 50");
+    EXPECT_EQ(Lines()[rx + 2], "Rx Rssi Power: -60");
+    EXPECT_EQ(Lines()[rx + 3], "---------------------------");
+    EXPECT_NE(LineAt("[ParseBypassCarkit] Count:(3), Bypass Carkits:(4,9,12)"), std::string::npos);
+
+    // Twenty car kits: fourteen are read.
+    const Loaded many = Load(6, std::string(kLteCommon) + kLteCase +
+                                    "\n[Bypass Setting]\nBypassCarkitNumber=1,2,3,4,5,6,7,8,9,10,"
+                                    "11,12,13,14,15,16,17,18,19,20\n");
+    ASSERT_EQ(many.result, 0) << many.detail;
+    EXPECT_NE(LineAt("[ParseBypassCarkit] Count:(14), Bypass Carkits:(1,2,3,4,5,6,7,8,9,10,11,12,"
+                     "13,14,15,16,17,18,19,20)"),
+              std::string::npos);
+    EXPECT_EQ(many.info.bypassedCarkits.size(), 14u);
+
+    // The phone's dummy car kit is bypassed too but was not read from the key.
+    const Loaded dummy =
+        Load(6, std::string(kLteCommon) + kLteCase + "\n[Bypass Setting]\nBypassCarkitNumber=4,9\n",
+             true);
+    ASSERT_EQ(dummy.result, 0) << dummy.detail;
+    EXPECT_NE(LineAt("[ParseBypassCarkit] Count:(2), Bypass Carkits:(4,9)"), std::string::npos);
+    EXPECT_EQ(dummy.info.bypassedCarkits, (std::vector<uint8_t>{4, 9, 254}));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/tas/tas_report_generator.h"
 #include "nsft/tas/tas_stages.h"
 #include "target/test_framework_logger.h"
 
@@ -106,6 +108,61 @@ TEST_F(TasStages, EmptyStepListGivesNoAction) {
     EXPECT_TRUE(actions.empty());
     EXPECT_TRUE(commands.empty());
     EXPECT_TRUE(Logged("[GenerateAction] Test step is empty, return successfully"));
+}
+
+// A list-mode step's check logs the step with its target and reported power; a failing one
+// also names its route and car kits before it becomes a fail step.
+TEST_F(TasStages, AFailedListStepIsLoggedWithItsRouteBeforeItsFailStep) {
+    CQuorErrorStatus status;
+    LteTasActionStrategy strategy(nullptr, &logger, &status, 0);
+    ReportManager reports(nullptr, 0);
+    TasStepReports stepReports;
+    LteNrFr1TasReportGenerator generator(0, &logger, &reports, &strategy, 6, &stepReports, &data);
+    TxTestcase t;
+    t.testCaseNo = 2;
+    t.bandNo = 3;
+    t.bandwidthList = {50};
+    TxTestStepCfg step;
+    step.txPowerCheck = true;
+    step.targetPower = 20.0f;
+    step.powerHighDelta = step.powerLowDelta = 2.0f;
+    t.txTestStepCfg = {step};
+    TasTxStepReport tr;
+    tr.route = 12;
+    tr.txPowerDbm = 23.5;  // 1.5 dB above the window
+    FailedStepList failed;
+    EXPECT_EQ(generator.CheckAndPrintReportTxStep(info, settings, &t, &tr, failed), 0);
+    EXPECT_TRUE(
+        Logged("[CheckAndPrintReportTxStep] Testcase:(2), Band:(3), PowerStepIndex:(0), "
+               "Target power: (20.000000), Report power: (23.500000)"));
+    EXPECT_TRUE(
+        Logged("[CheckAndPrintReportTxStep] Generate fail step - Testcase:(2), Band:(3), "
+               "Tx "));
+    EXPECT_EQ(failed.size(), 1u);
+
+    RxTestcase& r = rx[0];
+    r.rxTestStepCfg[0].rssiCheck = true;
+    r.rxTestStepCfg[0].dlPower = -60.0f;
+    r.rxTestStepCfg[0].rssiHighDelta = r.rxTestStepCfg[0].rssiLowDelta = 3.0f;
+    TasRxStepReport rr;
+    rr.route = 40;
+    rr.antennaMask = 1;
+    rr.txState = 1;
+    rr.rxState = 2;
+    rr.rxmRssiDbm = -70.0;  // 7 dB below
+    EXPECT_EQ(generator.CheckAndPrintReportRxStep(info, settings, &r, &rr, failed), 0);
+    EXPECT_TRUE(
+        Logged("[CheckAndPrintReportRxStep] Generate fail step - Testcase:(4), Band:(3), "
+               "Rx "));
+    EXPECT_TRUE(Logged(", PowerStepIndex:(0), TxState:(1), RxState:(2)"));
+    EXPECT_EQ(failed.size(), 2u);
+
+    // A step within its window writes no fail step.
+    tr.txPowerDbm = 21.0;
+    Lines().clear();
+    EXPECT_EQ(generator.CheckAndPrintReportTxStep(info, settings, &t, &tr, failed), 1);
+    EXPECT_FALSE(Logged("Generate fail step"));
+    EXPECT_EQ(failed.size(), 2u);
 }
 
 }  // namespace

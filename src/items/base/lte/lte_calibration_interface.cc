@@ -110,7 +110,8 @@ void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useC
     RunLoggingFailures(ItemHandleId(), parse.name, ItemStatus(), [&] {
         // Band numbers are bytes of the phone's band list: a wider one would wrap. A token
         // that is no number, an empty entry or an empty list is refused rather than dropped,
-        // so no configured band goes missing unseen.
+        // so no configured band goes missing unseen; a band the phone does not list fails
+        // its translation.
         const ConfigRow row{parse.section, parse.key,     ConfigKind::kIntegerList, "",      1,
                             255,           kDefaultBands, "an LTE band number",     nullptr, 1};
         ConfigReader reader(Cfg(), ItemStatus());
@@ -120,11 +121,6 @@ void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useC
         m_bandCount = static_cast<uint32_t>(bands.size());
         for (uint32_t i = 0; i < m_bandCount; ++i) {
             m_bands[i] = static_cast<uint8_t>(bands[i]);
-            if (IsTranslated(parse.family) &&
-                GetBandIndexByNumber(m_bands[i]) == kLteBandIndexInvalid) {
-                reader.Refuse(row, nullptr, text,
-                              "band " + std::to_string(bands[i]) + " is no band of the phone");
-            }
         }
         if (IsTranslated(parse.family) && !TranslateBandNumber2Index()) {
             throw ItemStatus();

@@ -46,6 +46,17 @@ uint16_t ConvertLegacyBandMask(uint16_t legacy) {
     return static_cast<uint16_t>((legacy & 0x0F) | ((legacy & 0x20) >> 1) | ((legacy & 0x10) << 1));
 }
 
+// A value of the CFG or of the INI of initial values that a configuration row refused: the
+// run is told which key, with the file's own code, rather than the catch-all's 30.
+bool IsConfigurationRefusal(const IItemHandle& owner, int32_t code) {
+    for (const TIniFile* file : {owner.GetCfg(), owner.GetIni()}) {
+        if (file != nullptr && file->RefusalCode() != 0 && file->RefusalCode() == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step) {
@@ -61,21 +72,11 @@ bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step)
 }
 
 bool ITdscdmaCalibrationInterface::RunReportingToHandle(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const CQuorErrorStatus& status) {
-        ReportErrorToHandle(status);
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        m_owner->ReportStatusCode(code);
-    }
-    return false;
+    return QUORCalibrationLibrary::RunReportingToHandle(*m_owner, step);
 }
 
 void ITdscdmaCalibrationInterface::ReportErrorToHandle(const CQuorErrorStatus& status) {
     m_owner->ReportErrorStatus(status);
-    m_reportedStatus = status;
-    m_statusReported = true;
 }
 
 ITdscdmaCalibrationInterface::ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId,
@@ -152,8 +153,6 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
     LogBanner(m_startBanner);
     const bool needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
     bool failed = true;
-    // The code the last failed attempt raised, handed on unchanged.
-    E_QUORCalibrationLibrary_STATUS_CODE lastCode = E_QUORCalibrationLibrary_STATUS_SUCCESS;
     for (int32_t attempt = 0; attempt <= retry; ++attempt) {
         try {
             MarkSyncAndLock(*this, false, ITEM_INDEX_CALIBRATION, m_errorStatus);
@@ -181,14 +180,9 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
             }
             failed = false;
             break;
-        } catch (const CQuorErrorStatus&) {
-            // An error status ends the attempts as it is, with the instrument free again.
-            if (needLock) {
-                ReleaseInstrument(m_handleId);
-            }
-            throw;
         } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-            lastCode = code;
+            // Only a status code is retried; an error status (a refused lock, a failed phone
+            // command) leaves at once for the catch-all, which frees the instrument.
             if (needLock) {
                 ReleaseInstrument(m_handleId);
             }
@@ -199,7 +193,9 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
         }
     }
     if (failed) {
-        throw lastCode;
+        // The attempts' codes are in their error lines; the run sees the catch-all's 30.
+        m_errorStatus.SetError(3000, kDriverName);
+        throw m_errorStatus;
     }
     RaiseInfo(kInfoSuccess);
     Log(m_handleId, "%s() %s", kDriverName, m_infoStatus.GetStatusText());
@@ -208,7 +204,6 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
 
 uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
     IItemHandle& owner = *m_owner;
-    m_statusReported = false;
     try {
         owner.SummaryLine("=========================%-50s Start=========================",
                           GetDisplayName());
@@ -219,13 +214,15 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
                           GetDisplayName());
         return 0;
     } catch (const CQuorErrorStatus& status) {
-        // A status the item reported itself reaches the caller once.
-        const bool reported = m_statusReported && m_reportedStatus.GetCode() == status.GetCode() &&
-                              std::strcmp(m_reportedStatus.GetDetail(), status.GetDetail()) == 0;
-        if (!reported) {
+        if (IsConfigurationRefusal(owner, status.GetCode())) {
             owner.ReportErrorStatus(status);
+            owner.AddErrorStatusReport(status);
+            ReleaseInstrument(m_handleId);
+            return 1;
         }
-        owner.AddErrorStatusReport(status);
+        // Any other error status (one of an attempt, the 3000 of attempts all failed) is not
+        // the driver's own: the run sees the catch-all's 30.
+        EndUnhandled();
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
         owner.AddErrorReport(code);
@@ -235,13 +232,16 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() %s", exception.what());
         ReleaseInstrument(m_handleId);
     } catch (...) {
-        owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        LogFatal(m_handleId,
-                 "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
-        ReleaseInstrument(m_handleId);
+        EndUnhandled();
     }
     return 1;
+}
+
+void ITdscdmaCalibrationInterface::EndUnhandled() {
+    m_owner->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+    m_owner->AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+    LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
+    ReleaseInstrument(m_handleId);
 }
 
 void ITdscdmaCalibrationInterface::PhoneCommandFailed(const char* command, QUOR_RESULT result) {

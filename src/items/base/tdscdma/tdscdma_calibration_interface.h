@@ -49,7 +49,7 @@ class ITdscdmaCalibrationInterface : public ICalibrationInterface,
 
   protected:
     // RunReportingToHandle for this item, and the handle's error report of one of its
-    // statuses: the driver then hands the same status on without reporting it twice.
+    // statuses.
     bool RunReportingToHandle(const std::function<void()>& step);
     void ReportErrorToHandle(const CQuorErrorStatus& status);
 
@@ -57,9 +57,8 @@ class ITdscdmaCalibrationInterface : public ICalibrationInterface,
 
   private:
     void RunAttempts();
-    // The status last reported by the item itself in this run, if any.
-    bool m_statusReported = false;
-    CQuorErrorStatus m_reportedStatus;
+    // The catch-all's end of a run: status code 30, its fatal line, the instrument freed.
+    void EndUnhandled();
 };
 
 }  // namespace QUORCalibrationLibrary

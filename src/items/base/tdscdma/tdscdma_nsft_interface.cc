@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/common/hex_text.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/legacy_nsft_entry.h"
 
@@ -13,6 +14,21 @@ namespace QUORCalibrationLibrary {
 namespace {
 constexpr const char kCommonSettings[] = "TDSCDMA NSFT Common Settings";
 constexpr size_t kSectionSize = 64;
+
+// The two settings that pace the BER and RSCP steps: the one counts phone queries, the other
+// is a pause. A negative value wraps to about 4e9 of either, so each has a bound a line waits
+// for: at most 10,000 queries, at most a minute's pause.
+constexpr ConfigRow kMaxBerIterationRow{
+    kCommonSettings, "Max BER Iteration",        ConfigKind::kInteger, "", 0, 10000,
+    "100",           "the BER queries of a case"};
+constexpr ConfigRow kRscpDelayRow{kCommonSettings,
+                                  "RSCP Delay (ms)",
+                                  ConfigKind::kInteger,
+                                  "ms",
+                                  0,
+                                  60000,
+                                  "250",
+                                  "the pause before an RSCP read"};
 
 // Reads the CFG keys of one section; without a CFG every key gives its default.
 class CfgSection {
@@ -59,7 +75,8 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
     m_config.berFromTester = common.Yes("BER from tester", "N");
     m_config.rscpTest = common.Yes("RSCP Test", "N");
     m_config.berTest = common.Yes("BER Test", "Y");
-    m_config.rscpDelayMs = static_cast<uint32_t>(common.Integer("RSCP Delay (ms)", 250));
+    ConfigReader reader(cfg, m_errorStatus, 1002);
+    m_config.rscpDelayMs = static_cast<uint32_t>(reader.Integer(kRscpDelayRow));
     m_config.loopBackType = static_cast<uint8_t>(common.Integer("LoopBack Type", 1));
     m_config.rmcType = static_cast<uint8_t>(common.Integer("RMC Type", 1));
     m_config.bitPattern = static_cast<uint8_t>(common.Integer("Bit Pattern", 2));
@@ -67,7 +84,7 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
     m_config.ovsf = static_cast<uint16_t>(common.Integer("OVSF", 9));
     m_config.tfci = static_cast<uint16_t>(common.Integer("TFCI", 1));
     m_config.scCode = static_cast<uint32_t>(common.Integer("SC Code", 0));
-    m_config.maxBerIteration = static_cast<uint32_t>(common.Integer("Max BER Iteration", 100));
+    m_config.maxBerIteration = static_cast<uint32_t>(reader.Integer(kMaxBerIterationRow));
     m_config.berCount = static_cast<uint32_t>(common.Integer("BER Count", 1000));
     m_config.temperatureTrace = common.Integer("TEMPERATURE_TRACE", 0) == 1;
     m_checks.tcp = common.Yes("TCP check", "Y");

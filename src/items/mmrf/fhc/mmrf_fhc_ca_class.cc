@@ -395,14 +395,20 @@ void CMmrfFhcCaClass::StartCalibration() {
     });
 }
 
-void CMmrfFhcCaClass::ExecuteAndEvaluate(CStepTimer& timer) {
+void CMmrfFhcCaClass::ExecuteAndEvaluate(CStepTimer& timer, int retryNo) {
     Timed(timer, "ExecuteCalibrationPlan", [&] { m_plan.StartCalibrationPlan(); });
+    if (retryNo > 0) {
+        Log(GetHandleId(), "=== Execute plan for retry End, retryNo(%d) ===", retryNo);
+    }
     Timed(timer, "CopySharedReport", [&] {
         if (m_t1RouteShare) {
             m_plan.CopySharedReport();
         }
     });
     m_plan.CheckReportCompleteness();
+    if (retryNo > 0) {
+        Log(GetHandleId(), "=== Evaluate for retry Start, retryNo(%d) ===", retryNo);
+    }
     Timed(timer, "EvaluateCalibrationResult", [&] {
         // A unit the evaluation refuses must not reach the check as evaluated.
         if (!m_handler->EvaluateCalibrationResult(m_plan)) {
@@ -519,7 +525,7 @@ void CMmrfFhcCaClass::CheckAndRetryByCid() {
         });
         Log(id, "=== Arrange plan for retry End, retryNo(%d) ===", n);
         Log(id, "=== Execute plan for retry Start, retryNo(%d) ===", n);
-        ExecuteAndEvaluate(timer);
+        ExecuteAndEvaluate(timer, n);
         Log(id, "=== Evaluate for retry End, retryNo(%d) ===", n);
         const std::vector<CBaseCalibrationDataUnit*> units = handler.GetCalDataUnitList(failed);
         if (units.size() != failed.size()) {

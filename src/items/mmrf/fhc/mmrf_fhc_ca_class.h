@@ -103,7 +103,8 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     // request with the V9 step form.
     void MakeTranslator();
     // The arranged plan executed, the shared reports copied, checked complete and evaluated.
-    void ExecuteAndEvaluate(CStepTimer& timer);
+    // A retry round (`retryNo` above 0) logs where its execution ends and its evaluation starts.
+    void ExecuteAndEvaluate(CStepTimer& timer, int retryNo = 0);
     // The delegator's check over the data units; 0 passes.
     uint32_t CheckUnits(const std::vector<CBaseCalibrationDataUnit*>& units, CStepTimer& timer);
 

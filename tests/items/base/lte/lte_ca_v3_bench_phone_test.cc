@@ -99,7 +99,7 @@ TEST_P(LteCaV3BenchPhone, TheCaConfigurationIndexesTheTruthsBandsAndListsItsRout
 }
 
 // The bands the items calibrate are the configured ones, by the phone's index, in index order;
-// a configured band the phone does not list fails the parse with 1002 naming the key.
+// a configured band the phone does not list stops the translation with 3000 for "ucBandIndex".
 TEST_P(LteCaV3BenchPhone, ConfiguredBandsTakeThePhonesIndicesAndABandItLacksFails) {
     const auto txRoutes = RoutesByBand(quorsim::truth::Of(Id()).mmrf.tx);
     std::string configured;
@@ -125,8 +125,8 @@ TEST_P(LteCaV3BenchPhone, ConfiguredBandsTakeThePhonesIndicesAndABandItLacksFail
         code = status.GetCode();
         detail = status.GetDetail();
     }
-    EXPECT_EQ(code, 1002);
-    EXPECT_EQ(detail, "Section:[LTE Common], Keyword:LTE_BAND, value:" + configured + ",5");
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:ucBandIndex");
 }
 
 INSTANTIATE_TEST_SUITE_P(OlderAndExtendedLayouts, LteCaV3BenchPhone, testing::Bool(),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/status/thrown_status.h"
 #include "lte_test_support.h"
 
@@ -87,13 +89,13 @@ TEST_F(LteCalibrationBands, GenerationSevenAsksTheDynamicBandList) {
     EXPECT_EQ(Parse("41,3,1"), (std::vector<uint8_t>{1, 3}));
 }
 
-// A band the phone's band list lacks, a token that is no band number, an empty entry or an
-// empty list fails the parse with the CFG's code naming the key, before any band is taken.
-TEST_F(LteCalibrationBands, ABandThePhoneLacksOrGarbageFailsNamingTheKey) {
+// A token that is no band number, an empty entry, an empty list or a number a band byte cannot
+// hold fails the parse with the CFG's code naming the key, before any band is taken.
+TEST_F(LteCalibrationBands, GarbageInTheBandListFailsNamingTheKey) {
     SetGeneration(3);
     PutU16(0, 1);
     PutU16(2, 3);
-    for (const char* bands : {"3,20,1", "abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
+    for (const char* bands : {"abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
         SCOPED_TRACE(bands);
         UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
         ProbeLteItem item(Handle(), id_);
@@ -103,6 +105,126 @@ TEST_F(LteCalibrationBands, ABandThePhoneLacksOrGarbageFailsNamingTheKey) {
                   std::string("Section:[LTE Common], Keyword:LTE_BAND, value:") + bands);
         EXPECT_TRUE(item.CalibrationBands().empty());
     }
+}
+
+// A band the phone's band list lacks stops the translation: 3000 with the index-out-of-range
+// detail for "ucBandIndex", logged by the translation and by the parse.
+TEST_F(LteCalibrationBands, ABandThePhoneDoesNotListStopsTheTranslation) {
+    SetGeneration(3);
+    PutU16(0, 1);
+    PutU16(2, 3);
+    for (const char* bands : {"3,20,1", "20"}) {
+        SCOPED_TRACE(bands);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
+        ProbeLteItem item(Handle(), id_);
+        const size_t before = LinesWith("Index out of range:ucBandIndex");
+        const CQuorErrorStatus status = Thrown([&] { item.ParseLteCalibrationBandConfig(); });
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "Index out of range:ucBandIndex");
+        EXPECT_EQ(LinesWith("Index out of range:ucBandIndex") - before, 2u);
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::ILteCalibrationInterface::"
+                            "TranslateBandNumber2Index() "),
+                  LinesWith("QUORCalibrationLibrary::ILteCalibrationInterface::"
+                            "ParseLteCalibrationBandConfig() "));
+        EXPECT_TRUE(item.CalibrationBands().empty());
+    }
+}
+
+// The first band index that can transmit: on generations 4 and 5 the first table entry holding
+// a band that is not downlink only, otherwise the first supported index that is not; -1 when
+// there is none. Indices 28 and 31 are downlink only on a phone without generation; band 29
+// is on generation 4.
+TEST_F(LteCalibrationBands, FirstTxBandFollowsTheGenerationsTableOrTheBandMap) {
+    struct Case {
+        const char* name;
+        std::function<void()> phone;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"no generation: the band map without 28 and 31",
+         [this] {
+             SetBandMap(kLteBandMapSupport, {28, 31, 40});
+         },
+         40},
+        {"no generation: nothing supported", [] {}, -1},
+        {"no generation: index 0", [this] { SetBandMap(kLteBandMapSupport, {0}); }, 0},
+        {"generation 3: the band map, not the table",
+         [this] {
+             SetGeneration(3);
+             SetBandMap(kLteBandMapSupport, {4});
+         },
+         4},
+        {"generation 4: an empty entry and band 29 are passed over",
+         [this] {
+             SetGeneration(4);
+             SetBandMap(kLteBandMapSupport, {5});
+             PutU16(0, 29);
+             PutU16(8, 3);
+         },
+         2},
+        {"generation 4: the first entry",
+         [this] {
+             SetGeneration(4);
+             PutU16(0, 3);
+         },
+         0},
+        {"generation 4: only downlink bands, whatever the band map says",
+         [this] {
+             SetGeneration(4);
+             SetBandMap(kLteBandMapSupport, {0, 1});
+             PutU16(0, 46);
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.phone();
+        ProbeLteItem item(Handle(), id_);
+        EXPECT_EQ(item.GetFirstTxBandIndex(), c.expected);
+    }
+}
+
+// Band number n is an NCCA one-eLNA band when bit n - 1 of its map is set.
+TEST_F(LteCalibrationBands, NccaOneElnaBandsByNumber) {
+    SetBandMap(kLteBandMapNccaOneElna, {0, 2, 40});
+    ProbeLteItem item(Handle(), id_);
+    for (const uint32_t band : {1u, 3u, 41u}) {
+        EXPECT_TRUE(item.IsNccaOneElnaBand(band)) << band;
+    }
+    for (const uint32_t band : {0u, 2u, 4u, 40u, 42u}) {
+        EXPECT_FALSE(item.IsNccaOneElnaBand(band)) << band;
+    }
+}
+
+// The DPD list: the configured DPD bands, or every index, that are both DPD-capable and
+// supported; the log says which.
+TEST_F(LteCalibrationBands, DpdListWithAndWithoutTheConfiguredBands) {
+    SetBandMap(kLteBandMapSupport, {0, 2, 5});
+    SetBandMap(kLteBandMapDpd, {0, 5, 7});
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND=6,8\n");
+    ProbeLteItem item(Handle(), id_);
+    item.ParseLteDpdCalibrationBandConfig(true);
+    EXPECT_EQ(item.DpdBands(), std::vector<uint8_t>{5});
+    EXPECT_EQ(LinesWith("ILteInterface::GetDpdBandSupported() Enable user selected band (1)"), 1u);
+    EXPECT_TRUE(item.GetDpdBandSupported(false));
+    EXPECT_EQ(item.DpdBands(), (std::vector<uint8_t>{0, 5}));
+    EXPECT_EQ(LinesWith("ILteInterface::GetDpdBandSupported() Enable user selected band (0)"), 1u);
+}
+
+// A configured band by position; a position past the 64 entries reads entry 0.
+TEST_F(LteCalibrationBands, ConfiguredBandsByPosition) {
+    SetBandMap(kLteBandMapSupport, {0, 2, 6});
+    UseCfg("[LTE Common]\nLTE_BAND=7,3\n");
+    ProbeLteItem item(Handle(), id_);
+    item.ParseLteCalibrationBandConfig();
+    EXPECT_EQ(item.GetConfiguredBandCount(), 2u);
+    EXPECT_EQ(item.GetConfiguredBand(0), 7);
+    EXPECT_EQ(item.GetConfiguredBand(1), 3);
+    EXPECT_EQ(item.GetConfiguredBand(63), 0);
+    EXPECT_EQ(item.GetConfiguredBand(64), 7);
+    EXPECT_EQ(item.GetConfiguredBand(1000), 7);
 }
 
 TEST_F(LteCalibrationBands, UbinSpansTheItemsLifeEvenAfterAThrowingParse) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ class CTdscdmaProbeItem : public ITdscdmaAgcInterface {
         }
         if (statusFailures > 0) {
             --statusFailures;
-            m_errorStatus.SetError(4000, "CapId");
+            m_errorStatus.SetError(statusCode, statusDetail);
             throw m_errorStatus;
         }
     }
@@ -51,6 +52,8 @@ class CTdscdmaProbeItem : public ITdscdmaAgcInterface {
     std::vector<std::string> steps;
     int failures = 0;
     int statusFailures = 0;
+    int32_t statusCode = 4000;
+    const char* statusDetail = "CapId";
 };
 
 class CTdscdmaAfcProbe : public ITdscdmaAfcInterface {
@@ -176,6 +179,10 @@ TEST_F(Tdscdma, NvFrequencyRangesJoinTheBandsSharingNvBand0) {
     };
     const Case cases[] = {
         {0x21, {9404, 10054, 0, 0, 0}, {9596, 10121, 0, 0, 0}},
+        {0x01, {9504, 10054, 0, 0, 0}, {9596, 10121, 0, 0, 0}},
+        {0x02, {9254, 0, 9654, 0, 0}, {9546, 0, 9946, 0, 0}},
+        {0x08, {0, 0, 0, 12854, 0}, {0, 0, 0, 13096, 0}},
+        {0x10, {0, 0, 0, 0, 11504}, {0, 0, 0, 0, 11996}},
         {0x04, {9554, 0, 0, 0, 0}, {9646, 0, 0, 0, 0}},
         {0x1E, {9254, 0, 9654, 12854, 11504}, {9646, 0, 9946, 13096, 11996}},
     };
@@ -228,40 +235,167 @@ TEST_F(Tdscdma, DriverWritesBeforeItsCheckAndResetsTheRfTwice) {
     EXPECT_EQ(LinesWith("Total(ITdscdmaCalibrationInterface) try count[1]").size(), 1u);
 }
 
-// A failure reaches the caller unchanged: the last attempt's bare status code as that code, an
-// error status with its own code and detail, never the catch-all's 30.
-TEST_F(Tdscdma, TheLastAttemptsFailureReachesTheCallerUnchanged) {
+// The retry count of the CFG; an instrument's special setting makes three attempts of none.
+TEST_F(Tdscdma, TheAttemptsFollowTheRetryCountAndTheSpecialSetting) {
+    struct Case {
+        const char* cfg;
+        int attempts;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n", 2},
+        {"[Instrument Address Setting]\r\nSpecial Setting = 1\r\n", 3},
+        {"[Instrument Address Setting]\r\nSpecial Setting = 1\r\n"
+         "[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        CTdscdmaProbeItem item(handle_, id_);
+        item.failures = 5;
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        const std::string total =
+            "Total(ITdscdmaCalibrationInterface) try count[" + std::to_string(c.attempts) + "]";
+        EXPECT_EQ(LinesWith(total).size(), 1u);
+        EXPECT_EQ(std::count(item.steps.begin(), item.steps.end(), "calibrate"), c.attempts);
+    }
+}
+
+// Only a status code is retried, each failed attempt freeing the instrument it locked. Every
+// failure ends in the catch-all: status code 30, its fatal line and one more unlock, whether
+// the attempts all failed with codes (the item's 3000 naming the driver), an error status ended
+// them (a refused lock's 5011, an RF reset's 4001, an item's own status), or a lock was refused.
+TEST_F(Tdscdma, EveryFailureEndsTheItemWithTheCatchAllsCode) {
+    constexpr const char kDriver[] =
+        "QUORCalibrationLibrary::ITdscdmaCalibrationInterface::RunCalibration";
+    enum class Fault { kCodes, kErrorStatus, kRfReset, kLock };
+    struct Case {
+        const char* cfg;
+        Fault fault;
+        int codes;  // status codes the calibration throws
+        std::vector<std::string> steps;
+        size_t unlocks;
+        std::vector<std::string> retryLines;
+        int32_t itemCode;  // 0: the failure is not the item's own status (the reset's 4001)
+        const char* itemDetail;
+    };
+    const char* const kRetryOnce = "[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n";
+    const Case cases[] = {
+        {kRetryOnce,
+         Fault::kCodes,
+         2,
+         {"parse", "initial", "calibrate", "parse", "initial", "calibrate"},
+         3,
+         {"Got error code:[2823], Total retry count[2], Retry index[0]",
+          "Got error code:[2823], Total retry count[2], Retry index[1]"},
+         3000,
+         kDriver},
+        // Without retries the attempt's code is in no line.
+        {"", Fault::kCodes, 1, {"parse", "initial", "calibrate"}, 2, {}, 3000, kDriver},
+        {kRetryOnce,
+         Fault::kErrorStatus,
+         0,
+         {"parse", "initial", "calibrate"},
+         1,
+         {},
+         4000,
+         "CapId"},
+        {kRetryOnce, Fault::kRfReset, 0, {"parse", "initial"}, 1, {}, 0, nullptr},
+        {kRetryOnce, Fault::kLock, 0, {}, 1, {}, 5011, kDriver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        UseCfg(c.cfg);
+        quorsim::failures::Clear();
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+        driver_testing::g_statuses.clear();
+        CTdscdmaProbeItem item(handle_, id_);
+        item.failures = c.codes;
+        item.statusFailures = c.fault == Fault::kErrorStatus ? 1 : 0;
+        if (c.fault == Fault::kRfReset) {
+            quorsim::failures::Inject({"ZEB_CAL_tl1_reset_r", 1, 1, Id(), 4, "reset"});
+        }
+        if (c.fault == Fault::kLock) {
+            quorsim::failures::Inject({"VANTIX_Instrument_LOCK_r", 1, 1, Id(), 1, "busy"});
+        }
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(item.steps, c.steps);
+        EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), c.unlocks);
+        EXPECT_EQ(LinesWith("Got error code").size(), c.retryLines.size());
+        for (const std::string& line : c.retryLines) {
+            EXPECT_EQ(LinesWith(line).size(), 1u) << line;
+        }
+        EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+        EXPECT_EQ(
+            LinesWith("ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!")
+                .size(),
+            1u);
+        if (c.itemCode != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), c.itemCode);
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.itemDetail);
+        }
+        // The failure's own code reaches the caller through no error report of the driver.
+        const uint32_t own = c.itemCode != 0 ? static_cast<uint32_t>(c.itemCode) : 4001u;
+        for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+            EXPECT_NE(status.code, own);
+        }
+        EXPECT_TRUE(LinesWith(std::string(kDriver) + "() Success.").empty());
+    }
+}
+
+// A value the CFG or the INI of initial values holds that a configuration row refuses keeps
+// its file's code and the detail naming the key; another code with such a detail does not.
+TEST_F(Tdscdma, AConfigurationRefusalReachesTheCallerWithItsKey) {
+    constexpr const char kDetail[] = "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND, value:zz";
     UseCfg("[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n");
+    handle_->SetIni(std::make_unique<TIniFile>(WriteFile("run.ini", "[A]\r\nB=1\r\n").c_str()));
+    struct Case {
+        int32_t code;
+        uint32_t reported;  // the last status code the caller sees
+    };
+    for (const Case c : {Case{1002, 1002}, Case{2002, 2002}, Case{1003, 30}}) {
+        SCOPED_TRACE(c.code);
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+        driver_testing::g_statuses.clear();
+        CTdscdmaProbeItem item(handle_, id_);
+        item.statusFailures = 1;
+        item.statusCode = c.code;
+        item.statusDetail = kDetail;
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial", "calibrate"}));
+        EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+        const bool kept = c.reported != 30u;
+        if (kept) {
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            EXPECT_EQ(driver_testing::g_statuses.back().code, c.reported);
+            EXPECT_EQ(driver_testing::g_statuses.back().detail, kDetail);
+        } else {
+            EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+            for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+                EXPECT_NE(status.code, static_cast<uint32_t>(c.code));
+            }
+        }
+        EXPECT_EQ(LinesWith("Not handled exceptions!").size(), kept ? 0u : 1u);
+    }
+}
+
+// A status code, then a passing attempt: the run passes, each attempt having freed its lock.
+TEST_F(Tdscdma, AStatusCodeIsRetriedUntilAnAttemptPasses) {
+    UseCfg("[ShareLibrary Settings]\r\nCalibration Retry Count = 2\r\n");
     CTdscdmaProbeItem item(handle_, id_);
-    item.failures = 2;
-    EXPECT_EQ(item.RunCalibration(), 1u);
-    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 2u) << "one per attempt";
-    EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[0]").size(), 1u);
-    EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[1]").size(), 1u);
-    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 2823u);
-    EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
-
-    // An error status ends the attempts: the caller gets its code and detail.
-    item.steps.clear();
-    item.statusFailures = 1;
-    EXPECT_EQ(item.RunCalibration(), 1u);
-    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial", "calibrate"}));
-    const S_ERROR_STATUS_RECORD* error = handle_->GetLastQuorStatus();
-    EXPECT_EQ(error->code, 4000u);
-    EXPECT_STREQ(error->extraMessage, "CapId");
-    EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
-
-    // A status code, then a passing attempt: the run passes.
-    item.steps.clear();
     item.failures = 1;
     EXPECT_EQ(item.RunCalibration(), 0u);
-
-    // A failed RF reset is not retried, and its 4001 reaches the caller.
-    item.steps.clear();
-    quorsim::failures::Inject({"ZEB_CAL_tl1_reset_r", 1, 1, Id(), 4, "reset"});
-    EXPECT_EQ(item.RunCalibration(), 1u);
-    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial"}));
-    EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4001u);
+    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial", "calibrate", "parse",
+                                                    "initial", "calibrate", "write", "check"}));
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 2u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 2u);
+    EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[3], Retry index[0]").size(), 1u);
+    EXPECT_EQ(LinesWith("Got error code").size(), 1u);
+    EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "fhc/plan_execution_bench_support.h"
 #include "foundation/ini/ini_file.h"
 #include "handle/handle_test_support.h"
+#include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -355,6 +356,32 @@ const char* FileMask(uint32_t mask) {
 
 // ---- Both generations: the V9 phone (7) and the V8 phone (6) ------------------------------
 
+// A Tx link the instrument reads through as no number, an infinity, a loss beyond any
+// arithmetic or a fold-back into a 1e12 dB gain: the run fails 5011 naming the fetch and the
+// reading before any power reaches the evaluation's casts, and nothing is set on the phone
+// after the fetch.
+void ExpectAbsurdTxLinksFailTheRun(execution_testing::BenchDut& dut, uint32_t id,
+                                   const char* fetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(dut.id, execution_testing::kTxPort, 0,
+                                 {{19200, absurd.value}, {19800, absurd.value}});
+        quorsim::journal::Clear();
+        CMmrfFhcCaClass driver(dut.handle, id, 0);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), 5011);
+        const std::string detail = driver.ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(reading_testing::LossReadingStart(fetch, absurd), 0), 0u) << detail;
+        bool fetched = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+            fetched = fetched || entry.function == fetch;
+            EXPECT_FALSE(fetched && entry.function.rfind("QUOR_MMRf_EN_Set", 0) == 0)
+                << entry.function << " after the fetch";
+        }
+        EXPECT_TRUE(fetched);
+    }
+}
+
 class MmrfFhcCaClassGenerationTest : public MmrfFhcCaClassTest,
                                      public ::testing::WithParamInterface<uint8_t> {
   protected:
@@ -501,6 +528,27 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
     EXPECT_EQ(LinesWith("retryNo(1) Retry route count (" + std::to_string(routeUnits) + ")"), 1u);
     EXPECT_EQ(LinesWith("retryNo(1), Check status(PASS)"), 1u);
     EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 0u);
+    // The retry round's stage lines, each once and in this order.
+    const std::vector<std::string> stages = {
+        "=== Arrange plan for retry Start, retryNo(1) ===",
+        "=== Arrange plan for retry End, retryNo(1) ===",
+        "=== Execute plan for retry Start, retryNo(1) ===",
+        "=== Execute plan for retry End, retryNo(1) ===",
+        "=== Evaluate for retry Start, retryNo(1) ===",
+        "=== Evaluate for retry End, retryNo(1) ===",
+        "=== Check for retry Start, retryNo(1) ===",
+        "=== Check for retry End, retryNo(1), Check status(PASS) ==="};
+    std::vector<std::string> seen;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const std::string& stage : stages) {
+            if (line.find(stage) != std::string::npos) {
+                seen.push_back(stage);
+            }
+        }
+    }
+    EXPECT_EQ(seen, stages);
+    EXPECT_EQ(LinesWith("=== Execute plan for retry End, retryNo(0)"), 0u) << "the first run";
+    EXPECT_EQ(LinesWith("=== Evaluate for retry Start, retryNo(0)"), 0u);
     // The retry's plan holds the Tx route only.
     ASSERT_FALSE(driver.Plan().rounds.empty());
     for (const ArrangementRound& round : driver.Plan().rounds) {
@@ -715,6 +763,10 @@ TEST_F(MmrfFhcCaClassV8Test, ThePdGearBitKeepsTheV8Handler) {
     EXPECT_NE(dynamic_cast<CCalDataHandlerV8*>(driver.Handler()), nullptr);
 }
 
+TEST_F(MmrfFhcCaClassV8Test, AbsurdTxReadingsFailTheRunNamingTheFetch) {
+    ExpectAbsurdTxLinksFailTheRun(Dut(), Id(), "VANTIX_EN_FHC_CA_V7_FetchResult_r");
+}
+
 // The phone refuses to store the tables (its V8 write answers status 0): the run fails instead
 // of reporting them written.
 TEST_F(MmrfFhcCaClassV8Test, AStoreThePhoneRefusesFailsTheRun) {
@@ -823,6 +875,10 @@ TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
                   word == quorsim::capability::Capable(1) ? 1u : 0u);
         EXPECT_EQ(LinesWith("[Time] ExecuteCalibrationPlan_"), 1u);
     }
+}
+
+TEST_F(MmrfFhcCaClassTest, AbsurdTxReadingsFailTheRunNamingTheFetch) {
+    ExpectAbsurdTxLinksFailTheRun(Dut(), Id(), "VANTIX_EN_FHC_FetchResult_r");
 }
 
 // The NR instrument's broadcast answer is checked like the LTE one: a failed query fails
@@ -1111,6 +1167,33 @@ TEST_P(MmrfFhcCaClassWexa1NoiseTest, AWexa1PhoneIsCalibratedOnItsTruthAndHoldsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassWexa1NoiseTest, ::testing::Values(0.0, 0.05));
+
+// A second run over the tables the first wrote: the phone transmits through its PD-gear tables
+// (each mid-channel PD step read through its own gear's coupler loss) and the run starts from
+// the same tables, dumped from the first run as its initial values; it lands on the truth again
+// on the lossy, compensated cable with measurement noise.
+TEST_F(MmrfFhcCaClassWexa1Test, ASecondRunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+        ASSERT_NO_FATAL_FAILURE(ExpectWexa1Truth(first, 5 * sigma.powerDb + kLsb));
+        const std::string path = folder.File("written.ini");
+        std::remove(path.c_str());
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_TRUE(first.Handler()->DumpCalibrationData(ini.get(), 0x303));
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 2u);
+    ExpectWexa1Truth(second, 2 * (5 * sigma.powerDb + kLsb));
+    ExpectRxTruth(second, 2 * (5 * sigma.rxLevelDb + 2 * kLsb));
+}
 
 // The PA of the route's lowest section gives 15 dB more than its initial table expects: that
 // step's power difference is beyond the run's limits, the run fails and writes nothing.

@@ -123,6 +123,49 @@ TEST_F(TdscdmaNsftTest, ThePhonesBerIsJudgedFromItsCounters) {
     }
 }
 
+// The BER query count and the RSCP pause are bounded: a negative value (which would wrap to
+// about 4e9 queries or milliseconds) or one beyond a line's patience is refused with the CFG's
+// code naming the key before the phone starts a case; the largest accepted values run.
+TEST_F(TdscdmaNsftTest, ThePacingSettingsAreBounded) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Max BER Iteration", "-1", true},     {"Max BER Iteration", "10001", true},
+        {"RSCP Delay (ms)", "-1", true},       {"RSCP Delay (ms)", "60001", true},
+        {"Max BER Iteration", "10000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        driver_testing::g_rows.clear();
+        driver_testing::g_statuses.clear();
+        const size_t startsBefore = Sent("ZEB_NSFT_Start_r");
+        // The fixture's CFG sets no pause; the case's value takes its line.
+        std::string cfg = TwoBandCfg(kPowers + "RSCP Test = N\r\n");
+        const std::string line = std::string(c.key) + " = ";
+        const size_t at = cfg.find(line);
+        if (at != std::string::npos) {
+            cfg.erase(at, cfg.find("\r\n", at) + 2 - at);
+        }
+        cfg.insert(cfg.find("RSCP Test = N"), line + c.value + "\r\n");
+        UseCfg(cfg);
+        const uint32_t result = RunNsft(handle_, Id());
+        if (!c.refused) {
+            EXPECT_EQ(result, 0u) << Failures();
+            continue;
+        }
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(LastErrorCode(), 1002u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[TDSCDMA NSFT Common Settings], Keyword:") + c.key +
+                      ", value:" + c.value);
+        EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), startsBefore);
+    }
+}
+
 // A tester that counts the errors itself: its loopback BER (the same truth) is the one judged
 // and the phone's counters are never read.
 TEST_F(TdscdmaNsftTest, TheTestersBerWhenItCounts) {
