@@ -56,14 +56,19 @@ class GsmApcSecondPhaseTest : public GsmBaseTest {
         chain.pdAtZeroDbm = 1000.0;
         chain.pdPerDb = 32.0;
         quorsim::truth::Set(Id(), truth_);
-        // GSM900's C0 and wanted powers are in the text, for the tests to take them from.
-        UseCfg(
-            "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
-            "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n");
+        UseCfg(Gsm900Cfg());
         handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    // GSM900's C0 and wanted powers are in the text, for the tests to take them from;
+    // `txPclKeys` adds keys of the TX PCL table.
+    static std::string Gsm900Cfg(const std::string& txPclKeys = "") {
+        return "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
+               "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n" +
+               txPclKeys;
     }
 
     std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }
@@ -175,10 +180,7 @@ TEST_F(GsmApcSecondPhaseTest, ASubbandThePaCannotReachFailsAfterItsLastIteration
     chain.kneeDb = 0.5;
     chain.rippleDb = 0.0;
     quorsim::truth::Set(Id(), truth_);
-    UseCfg(
-        "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
-        "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n"
-        "Recursive Times=3\n");
+    UseCfg(Gsm900Cfg("Recursive Times=3\n"));
     auto item = Make();
     item->ParseCalibrationConfig();
     item->PopulateInitialValues();
