@@ -195,7 +195,7 @@ void CC2kAgcClassQuassa::ParsePathRecords(TIniFile& ini, uint32_t bandClass, uin
         C2kQuassaRxLossRecord& record = RecordOf(bandClass, mode, path);
         record = C2kQuassaRxLossRecord{};
         ReadC2kQuassaSubbandChannels(m_handleId, ini, section, bandClass, m_errorStatus,
-                                     record.channel);
+                                     record.channel, ChannelRefusalDetail::kSectionKeywordChannel);
         const std::vector<int32_t> temperatures = reader.IntegerList(
             InSection(rows::kTemperatures, section.c_str()), nullptr, kC2kQuassaTemperatureCount);
         for (size_t t = 0; t < temperatures.size() && t < kC2kQuassaTemperatureCount; ++t) {

@@ -137,10 +137,11 @@ int32_t CC2kApcClass::GetPaOctLevelControlIndexByPower(uint32_t bandClass, uint3
 
 int32_t CC2kApcClass::GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section) const {
     const C2kPaOctLevel* entry = SectionOf(bandClass, section);
-    const int32_t prf = entry != nullptr ? static_cast<int32_t>(std::trunc(entry->prfDbm)) : -1;
-    Log(m_handleId, "%s::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %d",
-        m_name, bandClass, section, prf);
-    return prf;
+    // The line shows the section's PRF as the table holds it; the caller gets its whole dBm.
+    const double prfDbm = entry != nullptr ? entry->prfDbm : -1.0;
+    Log(m_handleId, "%s::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %f",
+        m_name, bandClass, section, prfDbm);
+    return static_cast<int32_t>(std::trunc(prfDbm));
 }
 
 int32_t CC2kApcClass::GetPaModeByPaOctLevelControlIndex(uint32_t bandClass,

@@ -153,8 +153,8 @@ void CC2kApcClassQuassa::ParseCompensationSection(TIniFile& file, uint32_t bandC
     const char* name = section.c_str();
     ConfigReader reader(&file, m_errorStatus);
     pa = C2kTempSubbandTable{};
-    ReadC2kQuassaSubbandChannels(m_handleId, file, section, bandClass, m_errorStatus,
-                                 pa.maxChannel);
+    ReadC2kQuassaSubbandChannels(m_handleId, file, section, bandClass, m_errorStatus, pa.maxChannel,
+                                 ChannelRefusalDetail::kSectionKeyword);
     const std::vector<int32_t> temperatures = reader.IntegerList(
         InSection(mmc2k_rx_rows::kTemperatures, name), nullptr, kC2kTxTemperatureCount);
     for (size_t t = 0; t < temperatures.size() && t < kC2kTxTemperatureCount; ++t) {

@@ -162,7 +162,7 @@ void ReadC2kDpdPaControlSection(uint32_t handleId, TIniFile& file, const std::st
     block->aptToDpd = ThirtySeconds(reader.Reader().Integer(reader.Row(rows::kAptToDpd)));
     block->dpdToApt = ThirtySeconds(reader.Reader().Integer(reader.Row(rows::kDpdToApt)));
     ReadMmC2kSubbandChannels(handleId, file, section, bandClass, kMissingKeyword, status,
-                             block->subbandChannel);
+                             block->subbandChannel, ChannelRefusalDetail::kSectionKeywordChannel);
     reader.Require(rows::kTemperatures);
     const std::vector<int8_t> temperatures =
         reader.Integers<int8_t>(rows::kTemperatures, kC2kDpdTemperatures);

@@ -314,8 +314,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
     RunLoggingFailures(
         m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(), m_errorStatus, [&] {
             const uint32_t band = level.bandClass;
-            Log(m_handleId, "%s::StartPaControlLevelCalibrationByIndex() %d, %d", m_row.name, band,
-                level.index);
+            Log(m_handleId, "%s::StartPaControlLevelCalibrationByIndex()", m_row.name);
             const int32_t prf = LevelPrf(level);
             TesterChangeExpectedPower(prf);
             const double target = prf + WantedOffset(band, level.rfMode);
@@ -338,6 +337,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
                 measured = SampleTxPower(level, channel, prf);
                 AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", band, channel, level.index,
                                       mode, search.Gain(), target, measured, m_toleranceDb));
+                Log(m_handleId, "%s::PowerTrackingTerminated()", m_row.name);
                 const MmC2kPaGainSearch::Step step = search.Next(measured);
                 switch (step.outcome) {
                     case MmC2kPaGainSearch::Outcome::kDone:

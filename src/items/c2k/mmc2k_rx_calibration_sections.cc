@@ -54,7 +54,7 @@ void ReadMmC2kRxSections(uint32_t handleId, TIniFile& file, uint32_t bandClass, 
         const char* name = section.c_str();
         uint16_t channels[kMmC2kSubbandCount];
         ReadMmC2kSubbandChannels(handleId, file, section, bandClass, kMissingSection, status,
-                                 channels);
+                                 channels, ChannelRefusalDetail::kSectionKeywordChannel);
         if (mode == 0) {
             std::copy(std::begin(channels), std::end(channels), highList);
             highSection = section;

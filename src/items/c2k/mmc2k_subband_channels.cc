@@ -24,10 +24,14 @@ void RequireMmC2kKey(uint32_t handleId, TIniFile& file, const std::string& secti
 }
 
 void RefuseMmC2kChannel(uint32_t handleId, const std::string& line, const std::string& section,
-                        const char* key, uint16_t channel, CQuorErrorStatus& status) {
+                        const char* key, uint16_t channel, CQuorErrorStatus& status,
+                        ChannelRefusalDetail detail) {
     LogError(handleId, "%s", line.c_str());
     status.SetError(kInvalidValue,
-                    ErrorDetailSectionKeywordValue(section.c_str(), key, channel).c_str());
+                    (detail == ChannelRefusalDetail::kSectionKeywordChannel
+                         ? ErrorDetailSectionKeywordValue(section.c_str(), key, channel)
+                         : ErrorDetailSectionKeyword(section.c_str(), key))
+                        .c_str());
     throw status;
 }
 
@@ -35,17 +39,17 @@ namespace {
 
 void CheckSubbandChannels(uint32_t handleId, const std::string& section, const char* key,
                           const std::string& prefix, uint32_t bandClass, CQuorErrorStatus& status,
-                          const uint16_t* channels) {
+                          const uint16_t* channels, ChannelRefusalDetail detail) {
     for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
         const uint16_t channel = channels[k];
         if (channel != kMmC2kNoChannel && !IsValidC2kChannel(bandClass, &channel)) {
             RefuseMmC2kChannel(handleId,
                                prefix + "channel(" + std::to_string(channel) + ") is invalid.",
-                               section, key, channel, status);
+                               section, key, channel, status, detail);
         }
         if (k + 1 < kMmC2kSubbandCount && channel > channels[k + 1]) {
             RefuseMmC2kChannel(handleId, prefix + "channel number list must be from small to big.",
-                               section, key, channel, status);
+                               section, key, channel, status, detail);
         }
     }
 }
@@ -62,22 +66,22 @@ void ReadChannels(TIniFile& file, const ConfigRow& row, CQuorErrorStatus& status
 }  // namespace
 
 void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
-                                  uint32_t bandClass, CQuorErrorStatus& status,
-                                  uint16_t* channels) {
+                                  uint32_t bandClass, CQuorErrorStatus& status, uint16_t* channels,
+                                  ChannelRefusalDetail detail) {
     const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
     ReadChannels(file, row, status, channels);
     CheckSubbandChannels(handleId, section, row.key, "INI's [" + section + "] " + row.key + ", ",
-                         bandClass, status, channels);
+                         bandClass, status, channels, detail);
 }
 
 void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
                               uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
-                              uint16_t* channels) {
+                              uint16_t* channels, ChannelRefusalDetail detail) {
     const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
     RequireMmC2kKey(handleId, file, section, row.key, missingCode, status);
     ReadChannels(file, row, status, channels);
     CheckSubbandChannels(handleId, section, row.key, "INI's [" + section + "] <" + row.key + ">, ",
-                         bandClass, status, channels);
+                         bandClass, status, channels, detail);
 }
 
 }  // namespace QUORCalibrationLibrary

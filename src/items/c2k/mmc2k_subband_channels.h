@@ -13,20 +13,26 @@
 
 namespace QUORCalibrationLibrary {
 
+// What the detail of a refused channel names: the Rx sections and the DPD item name the
+// channel too, the Tx power sections only their section and key.
+enum class ChannelRefusalDetail { kSectionKeywordChannel, kSectionKeyword };
+
 void RequireMmC2kKey(uint32_t handleId, TIniFile& file, const std::string& section,
                      const std::string& key, int32_t missingCode, CQuorErrorStatus& status);
-// Logs the line and throws 2002 with the section, key and channel.
-[[noreturn]] void RefuseMmC2kChannel(uint32_t handleId, const std::string& line,
-                                     const std::string& section, const char* key, uint16_t channel,
-                                     CQuorErrorStatus& status);
+// Logs the line and throws 2002 with the section, key and (as `detail` says) the channel.
+[[noreturn]] void RefuseMmC2kChannel(
+    uint32_t handleId, const std::string& line, const std::string& section, const char* key,
+    uint16_t channel, CQuorErrorStatus& status,
+    ChannelRefusalDetail detail = ChannelRefusalDetail::kSectionKeywordChannel);
 // The 16 channels of the section (kMmC2kNoChannel after the listed ones): a missing key throws
 // `missingCode`, a channel the band class lacks or one above the next 2002.
 void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
                               uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
-                              uint16_t* channels);
+                              uint16_t* channels, ChannelRefusalDetail detail);
 // The same list in the legacy Quassa items' sections: a missing key reads as no sub-band, and
 // the refusals read "INI's [%s] %s, ..." (the key without brackets).
 void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
-                                  uint32_t bandClass, CQuorErrorStatus& status, uint16_t* channels);
+                                  uint32_t bandClass, CQuorErrorStatus& status, uint16_t* channels,
+                                  ChannelRefusalDetail detail);
 
 }  // namespace QUORCalibrationLibrary

@@ -189,7 +189,7 @@ void ReadMmC2kTxCompensationSection(uint32_t handleId, TIniFile& file, uint32_t 
                                     MmC2kTxCalibrationData* record) {
     SectionReader section(handleId, file, bandClass, rfMode, status);
     ReadMmC2kSubbandChannels(handleId, file, section.Section(), bandClass, kMissingKeyword, status,
-                             record->channel);
+                             record->channel, ChannelRefusalDetail::kSectionKeyword);
     section.Integers(rows::kTemperatures, record->temperatureC, kMmC2kTemperatureCount);
     for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
         for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t) {

@@ -122,33 +122,38 @@ void CTdscdmaCapIdClass::StartCalibration() {
     }
     // A CAP ID outside the limits (or beyond what the fields hold, which would wrap into the
     // range) fails before it reaches the phone.
+    // The check's report rows say so, as the check after the write would.
     const double estimate = std::trunc(GetInitialEstimate());
-    if (!(estimate >= m_minCapId && estimate <= m_maxCapId)) {
-        LogError(id, "CAP ID: %.0f (Out of range, Min: %u, Max: %u)", estimate, m_minCapId,
-                 m_maxCapId);
-        m_errorStatus.SetError(4000, "CapId");
-        throw m_errorStatus;
+    if (!CapIdWithinLimits(estimate)) {
+        CheckCapIdRange(estimate, "QUORCalibrationLibrary::CTdscdmaCapIdClass::StartCalibration");
     }
     m_capId = ITdscdmaAfcInterface::GetInitialAfcDac();
 }
 
-void CTdscdmaCapIdClass::StartCheck() {
+bool CTdscdmaCapIdClass::CapIdWithinLimits(double capId) const {
+    return capId >= m_minCapId && capId <= m_maxCapId;
+}
+
+void CTdscdmaCapIdClass::CheckCapIdRange(double capId, const char* qualifiedName) {
     const uint32_t id = ICommonInterface::GetHandleId();
     Owner().ReportLine(GetDisplayName(), "[CAP ID Calibration]");
     Log(id, "================ TDSCDMA CAP ID calibration check begin ===============");
-    const bool passed = m_capId >= 0 && static_cast<uint32_t>(m_capId) >= m_minCapId &&
-                        static_cast<uint32_t>(m_capId) <= m_maxCapId;
-    Owner().ReportLine(GetDisplayName(), "CAP ID, %d, Min, %u, Max, %u, %s", m_capId, m_minCapId,
+    // A whole number: "%.0f" prints it as "%d" would, also beyond what an int holds.
+    const bool passed = CapIdWithinLimits(capId);
+    Owner().ReportLine(GetDisplayName(), "CAP ID, %.0f, Min, %u, Max, %u, %s", capId, m_minCapId,
                        m_maxCapId, passed ? "PASS" : "FAIL");
     if (passed) {
         Log(id, "================ TDSCDMA CAP ID calibration check end ===============");
         return;
     }
-    LogError(id, "CAP ID: %d (Out of range, Min: %u, Max: %u)", m_capId, m_minCapId, m_maxCapId);
+    LogError(id, "CAP ID: %.0f (Out of range, Min: %u, Max: %u)", capId, m_minCapId, m_maxCapId);
     m_errorStatus.SetError(4000, "CapId");
-    LogError(id, "%s() %s", "QUORCalibrationLibrary::CTdscdmaCapIdClass::StartCheck",
-             m_errorStatus.GetStatusText());
+    LogError(id, "%s() %s", qualifiedName, m_errorStatus.GetStatusText());
     throw m_errorStatus;
+}
+
+void CTdscdmaCapIdClass::StartCheck() {
+    CheckCapIdRange(m_capId, "QUORCalibrationLibrary::CTdscdmaCapIdClass::StartCheck");
 }
 
 void CTdscdmaCapIdClass::WriteCalibrationData() {

@@ -45,6 +45,11 @@ class CTdscdmaCapIdClass : public ITdscdmaAfcInterface, public IMultiRatCapIdCal
     CTdscdmaAfcClass& AfcItem() { return *m_afcItem; }
 
   private:
+    // The range check with its report rows; a CAP ID outside the limits is logged under
+    // `qualifiedName` and thrown as 4000 "CapId".
+    void CheckCapIdRange(double capId, const char* qualifiedName);
+    bool CapIdWithinLimits(double capId) const;
+
     uint16_t m_uarfcn = 10087;
     uint16_t m_measureCount = 1;
     uint16_t m_capId1 = 100;

@@ -314,21 +314,23 @@ TEST_F(C2kApcQuassa, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
 // written: a falling channel list, a 1xRTT list unlike the EVDO one, a channel the band class
 // lacks, and a check temperature point beyond the eight.
 TEST_F(C2kApcQuassa, RefusesChannelListsAndTemperaturePointsItCannotUse) {
+    // A refused channel list's detail names the section and key only.
     const struct {
         const char* name;
         std::string ini;
         std::string cfg;
         uint32_t code;
+        const char* detail;
     } cases[] = {
         {"falling",
          TxSections({{"Subband max uarfcn", "200,100"}}, {{"Subband max uarfcn", "200,100"}}),
-         Cfg(), 2002},
+         Cfg(), 2002, "Section:[C2K BC0 TX EVDO], Keyword:Subband max uarfcn"},
         {"1xRTT unlike EVDO", TxSections({}, {{"Subband max uarfcn", "100,250,400,550,699"}}),
-         Cfg(), 2002},
+         Cfg(), 2002, nullptr},
         {"no such channel", TxSections({{"Subband max uarfcn", "100,250,400,550,1500"}}), Cfg(),
-         2002},
+         2002, "Section:[C2K BC0 TX EVDO], Keyword:Subband max uarfcn"},
         {"temperature point 8", TxSections(),
-         Cfg("[C2K FHC Factory Settings]\nC2K_TX_TEMPERATURE_INDEX=8\n"), 1002},
+         Cfg("[C2K FHC Factory Settings]\nC2K_TX_TEMPERATURE_INDEX=8\n"), 1002, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,6 +341,9 @@ TEST_F(C2kApcQuassa, RefusesChannelListsAndTemperaturePointsItCannotUse) {
         EXPECT_EQ(Run(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
         EXPECT_EQ(DeliveredCodes().back(), c.code);
+        if (c.detail != nullptr) {
+            EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        }
         EXPECT_EQ(Written(0, kC2kQuassaEvdoPaSubbandRecordType), 0u);
     }
     // The order test passes a list that ends in 65535, which the channel test exempts.

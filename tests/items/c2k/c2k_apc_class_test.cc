@@ -397,6 +397,18 @@ TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
     CC2kApcClass item(handle_, id_);
     item.ParseCalibrationConfig();
     item.PopulateInitialValues();
+    // A PRF is logged as the table holds it, a real number; beyond the sections it is -1.
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(0, 1), 20);
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(0, 7), -4);
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(0, 8), -1);
+    EXPECT_EQ(driver_testing::LinesWith("CC2kApcClass::GetPrfByPaOctLevelControlIndex(): Band: 0, "
+                                        "PA Control Index: 1, PRF: 20.000000")
+                  .size(),
+              1u);
+    EXPECT_EQ(driver_testing::LinesWith("CC2kApcClass::GetPrfByPaOctLevelControlIndex(): Band: 0, "
+                                        "PA Control Index: 8, PRF: -1.000000")
+                  .size(),
+              1u);
     EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(0, 0), 976);
     EXPECT_EQ(item.GetPaModeByPaOctLevelControlIndex(0, 3), 3);
     EXPECT_EQ(item.GetPaModeStartIndex(0, 2), 2);

@@ -150,6 +150,8 @@ TEST(C2kCapIdSearch, TheFarEndFollowsTheSignsAndSizesOfTheFirstTwoErrors) {
         {"sign change", 400, -300, 155},
         {"growing upward", 400, 500, 80},
         {"falling upward", 500, 400, 207},
+        // An error of exactly 0 has no sign: the larger second error sends the far end to 0.
+        {"no error at the start", 0, -300, 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +178,32 @@ TEST(C2kCapIdSearch, TheBisectionKeepsTheSmallestErrorSeen) {
     EXPECT_EQ(SearchC2kCapId(0, "Test", 255, 150, 10, wide).value_or(-1), 200);
 }
 
+TEST(C2kCapIdSearch, OnlyAStrictlySmallerErrorReplacesTheBest) {
+    // 160 and 155 share the smallest |error|: the first seen stays the best.
+    TableCrystal crystal([](int32_t capId) {
+        switch (capId) {
+            case 150:
+                return 400.0;
+            case 160:
+            case 155:
+                return -300.0;
+            default:
+                return 300.0 + capId;
+        }
+    });
+    const auto result = SearchC2kCapId(0, "Test", 255, 150, 10, crystal);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(crystal.measured[2], 155);
+    EXPECT_EQ(*result, 160);
+}
+
 TEST(C2kCapIdSearch, TheStepHalvesUntilTheSecondPointLiesInRange) {
+    // One step above CAP ID 0 the range holds both points: no halving.
+    TableCrystal low([](int32_t capId) { return -10.0 * (capId - 40); });
+    ASSERT_TRUE(SearchC2kCapId(0, "Test", 255, 10, 10, low));
+    EXPECT_EQ(low.measured[0], 10);
+    EXPECT_EQ(low.measured[1], 20);
+
     TableCrystal crystal([](int32_t capId) { return -10.0 * (capId - 240); });
     ASSERT_TRUE(SearchC2kCapId(0, "Test", 255, 250, 10, crystal));
     EXPECT_EQ(crystal.measured[0], 250);

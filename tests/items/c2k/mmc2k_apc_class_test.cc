@@ -557,6 +557,52 @@ TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
     EXPECT_EQ(DeliveredCodes().back(), 3000u);
 }
 
+TEST_F(MmC2kApc, ASubbandListItCannotUseNamesItsSectionAndKey) {
+    // The Tx power sections' refusal names the section and key, not the channel.
+    const struct {
+        const char* channels;
+        const char* line;
+    } cases[] = {
+        {"100,65535,200",
+         "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel number list must be from small "
+         "to big."},
+        {"400,900", "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel(900) is invalid."},
+        {"900", "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel(900) is invalid."},
+        // Sixteen channels, the last below the fifteenth.
+        {"100,110,120,130,140,150,160,170,180,190,200,210,220,230,400,240",
+         "INI's [C2K BC0 TX 1xRTT] <Subband max uarfcn>, channel number list must be from small "
+         "to big."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channels);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        UseIni(InitialValues({{"Subband max uarfcn", c.channels}}));
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  "Section:[C2K BC0 TX 1xRTT], Keyword:Subband max uarfcn");
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), std::nullopt) << "nothing was sent";
+    }
+}
+
+TEST_F(MmC2kApc, EveryReadingOfTheGainSearchIsJudgedUnderTheItemsName) {
+    UsePowerNoise(0.01);
+    ASSERT_EQ(Run(), 0u);
+    const auto starts = driver_testing::LinesWith("StartPaControlLevelCalibrationByIndex()");
+    ASSERT_EQ(starts.size(), 2u * kLevels) << "each level of both air interfaces";
+    for (const std::string& line : starts) {
+        const std::string tail = "CMMC2kApcClass::StartPaControlLevelCalibrationByIndex()";
+        ASSERT_GE(line.size(), tail.size());
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+    }
+    const size_t readings = LinesWith("CMMC2kApcClass::SampleTxPowerPaCal()");
+    EXPECT_GE(readings, 2u * kLevels);
+    EXPECT_EQ(LinesWith("CMMC2kApcClass::PowerTrackingTerminated()"), readings);
+}
+
 // Hostile values of the Tx compensation tables, in both air interfaces' sections: a list
 // whose last entry no 1/32 dB field holds, one that is no number or empty, or a value past
 // the 16-bit field either way, is refused with the INI's 2002 naming section, key and value

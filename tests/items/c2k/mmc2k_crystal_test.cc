@@ -75,6 +75,22 @@ TEST_F(MmC2kCrystal, CapIdItemFindsTheCrystalAndPushesItInDriverOrder) {
                                             "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()",
                                             "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()",
                                             "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()"}));
+        // The pre-search logs its two points as index 0 and 1, the second naming the first as
+        // its predecessor.
+        EXPECT_EQ(LinesWith("CMMC2kCapIdClass::C2K_CAP_ID_PreSearch() MaxCapId(").size(), 2u);
+        EXPECT_EQ(LinesWith("), index(0), stepSize(").size(), 1u);
+        EXPECT_EQ(LinesWith("), index(1), stepSize(").size(), 1u);
+        const auto points = LinesWith("CMMC2kCapIdClass::C2K_CAP_ID_SetPreSearchResult() current(");
+        ASSERT_EQ(points.size(), 2u);
+        const auto field = [](const std::string& line, const std::string& name) {
+            const size_t at = line.find(name + "(");
+            return at == std::string::npos ? std::string()
+                                           : line.substr(at + name.size() + 1,
+                                                         line.find(')', at) - at - name.size() - 1);
+        };
+        EXPECT_EQ(field(points[1], "last"), field(points[0], "current"));
+        EXPECT_NE(field(points[1], "current"), field(points[0], "current"));
+        EXPECT_NE(field(points[0], "last"), field(points[0], "current"));
         EXPECT_EQ(data.ReadInteger("AFC control", "Initial value", -1), record.initDac);
         EXPECT_EQ(data.ReadInteger("LTE AFC CONTROL", "Init afc", -1), record.initDac);
         EXPECT_EQ(data.ReadInteger("Crystal AFC control", "cap_id", -1), record.capId);

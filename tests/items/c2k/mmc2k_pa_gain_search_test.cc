@@ -47,6 +47,29 @@ TEST(MmC2kPaGainSearch, MovesByTheMissThenAlongTheLineThroughTwoMeasurementsAcro
     EXPECT_EQ(step.gain, 862);
 }
 
+// The two half-unit offsets of the line: b' = b + 0.5 when b >= 0, else b - 0.5, and the
+// candidate c + 0.5 (c >= 0) truncated; a line through the origin takes b' = 0.5.
+TEST(MmC2kPaGainSearch, TheLinesInterceptTakesItsHalfUnitBySign) {
+    const struct {
+        double target;
+        double first;
+        double second;
+        int32_t candidate;
+    } cases[] = {
+        // From gain 0, 5 dB high: 160. The line through (0, first), (160, second): slope -16.
+        {-5.0, 0.0, -10.0, 81},    // b = 160 - 160 = 0: c = 80 + 0.5, then + 0.5
+        {-10.0, -5.0, -15.0, 80},  // b = 160 - 240 = -80: c = 160 - 80.5, then + 0.5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        MmC2kPaGainSearch search(0, 1280, c.target, 0.1);
+        ASSERT_EQ(search.Next(c.first).gain, 160);
+        const MmC2kPaGainSearch::Step step = search.Next(c.second);
+        EXPECT_EQ(step.outcome, Outcome::kMoved);
+        EXPECT_EQ(step.candidate, c.candidate);
+    }
+}
+
 TEST(MmC2kPaGainSearch, ACandidateThatCannotMoveTheSearchIsPingPong) {
     MmC2kPaGainSearch search(900, 1280, 23.0, 0.01);
     const MmC2kPaGainSearch::Step step = search.Next(23.02);  // 0.64 of a step: truncated to 0
@@ -93,6 +116,12 @@ TEST(MmC2kPaGainSearch, CandidatesOutsideTheRangeAreClampedButTheSearchKeepsItsC
     step = high.Next(28.0);  // still high: 1520 + 256
     EXPECT_EQ(step.candidate, 1776);
     EXPECT_EQ(step.gain, 1280);
+
+    // A candidate of exactly 0 lies in the range.
+    MmC2kPaGainSearch toZero(64, 1280, 20.0, 0.1);
+    step = toZero.Next(18.0);
+    EXPECT_EQ(step.gain, 0);
+    EXPECT_FALSE(step.belowZero);
 
     MmC2kPaGainSearch low(100, 1280, 20.0, 0.1);
     step = low.Next(15.0);  // 5 dB low: 100 - 160

@@ -151,7 +151,7 @@ TEST_F(EdgeInitialValuesTest, CapabilitiesChooseTheEncodings) {
     handle_->ResetTargetInfo();
     auto item = Populated("0x04",
                           "[EPSK GSM900 level, ramp]\nDetector Subband Compensation (dB)=0.5,-1,2\n"
-                          "8-level PA TX power level(dB)=26.5,0.1\n"
+                          "8-level PA TX power level(dB)=26.5,-0.1,0.1,45.3\n"
                           "Battery compensate, high voltage, mid temperature (dBm)=-0.5\n");
     const EpskRampTable& table = item->RampTable(2);
     EXPECT_EQ(table.subband[0].highWeight, 4112);
@@ -160,8 +160,12 @@ TEST_F(EdgeInitialValuesTest, CapabilitiesChooseTheEncodings) {
     for (int k = 3; k < 12; ++k) {
         EXPECT_EQ(table.subband[k].highWeight, 0x1020) << k;
     }
+    // 1/8 dB, truncated toward zero: a slightly negative power is 0, and a power above what
+    // the default table holds keeps its meaning.
     EXPECT_EQ(table.powerLevel[0], 212);
     EXPECT_EQ(table.powerLevel[1], 0);
+    EXPECT_EQ(table.powerLevel[2], 0);
+    EXPECT_EQ(table.powerLevel[3], 362);
     EXPECT_EQ(table.batteryCompensation[7], 4092);
     EXPECT_EQ(table.batteryCompensation[0], 4096);
 

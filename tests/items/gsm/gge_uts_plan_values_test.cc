@@ -319,11 +319,13 @@ TEST(EightPaGainEstimateTest, EachDbOfShortfallTakes32CodesOffTheGainWithinThePh
         bool below;
     };
     const Case cases[] = {
-        {800.0, 20.0, 800, false, false},   // on target: the gain stays
-        {800.0, 18.5, 752, false, false},   // 1.5 dB short: 48 codes off
-        {800.0, 21.0, 832, false, false},   // 1 dB over: 32 codes on
-        {1590.0, 21.0, 1600, true, false},  // beyond the phone's top gain
-        {10.0, 19.0, 0, false, true},       // below no gain
+        {800.0, 20.0, 800, false, false},    // on target: the gain stays
+        {800.0, 18.5, 752, false, false},    // 1.5 dB short: 48 codes off
+        {800.0, 21.0, 832, false, false},    // 1 dB over: 32 codes on
+        {1590.0, 21.0, 1600, true, false},   // beyond the phone's top gain
+        {10.0, 19.0, 0, false, true},        // below no gain
+        {1599.5, 20.0, 1600, false, false},  // exactly the top gain: no warning
+        {31.5, 19.0, 0, false, false},       // exactly 0: no warning
     };
     for (const Case& c : cases) {
         const EightPaGainEstimate e = EstimateEightPaGain(c.gain, 20.0, c.measured);

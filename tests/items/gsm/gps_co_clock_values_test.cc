@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace QUORCalibrationLibrary {
@@ -67,6 +68,34 @@ TEST(GpsCoClockValues, ModemConnectRequestByMedia) {
     EXPECT_EQ(usb.flags, 0x1u | 0x2u | 0x8u);
     EXPECT_EQ(usb.connectionInfo, 0x42);
     EXPECT_EQ(ModemConnectRequest(0, 7, 0, 0).flags, 0x2u | 0x4u | 0x8u);
+}
+
+// The request's 180 bytes as the record lays them out: every byte not named is 0.
+TEST(GpsCoClockValues, ModemConnectRequestBytes) {
+    ASSERT_EQ(sizeof(ModemConnectReq), 180u);
+    const auto put32 = [](uint8_t* bytes, size_t at, uint32_t value) {
+        for (size_t k = 0; k < 4; ++k) {
+            bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
+        }
+    };
+    for (const uint32_t media : {0u, 1u}) {
+        SCOPED_TRACE(media);
+        const ModemConnectReq request = ModemConnectRequest(media, 0x01020304, 0x1A, 0x2B);
+        uint8_t actual[180];
+        std::memcpy(actual, &request, sizeof actual);
+        uint8_t expected[180] = {};
+        put32(expected, 0, 0x01020304);
+        put32(expected, 4, 6);
+        put32(expected, 8, 9);
+        put32(expected, 12, 10);
+        put32(expected, 16, 255);
+        put32(expected, 148, 10000);
+        put32(expected, 152, media != 0 ? 0x1u | 0x2u | 0x8u : 0x2u | 0x4u | 0x8u);
+        expected[168] = 0xBA;  // (second & 15) x 16 + (first & 15)
+        for (size_t k = 0; k < sizeof expected; ++k) {
+            EXPECT_EQ(actual[k], expected[k]) << "byte " << k;
+        }
+    }
 }
 
 TEST(GpsCoClockValues, UnitConversions) {

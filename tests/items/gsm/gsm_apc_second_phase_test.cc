@@ -56,13 +56,19 @@ class GsmApcSecondPhaseTest : public GsmBaseTest {
         chain.pdAtZeroDbm = 1000.0;
         chain.pdPerDb = 32.0;
         quorsim::truth::Set(Id(), truth_);
-        // GSM900's C0 and wanted powers are in the text, for the tests to take them from.
-        UseCfg("[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
-               "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n");
+        UseCfg(Gsm900Cfg());
         handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    // GSM900's C0 and wanted powers are in the text, for the tests to take them from;
+    // `txPclKeys` adds keys of the TX PCL table.
+    static std::string Gsm900Cfg(const std::string& txPclKeys = "") {
+        return "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
+               "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n" +
+               txPclKeys;
     }
 
     std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }
@@ -164,6 +170,44 @@ TEST_F(GsmApcSecondPhaseTest, ALevelWithoutDacHasNoWeightingAndFails) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 3000);
     }
+}
+
+TEST_F(GsmApcSecondPhaseTest, ASubbandThePaCannotReachFailsAfterItsLastIteration) {
+    // The PA saturates below PCL 5's wanted 32.2 dBm: no weighting brings sub-band 0 (max
+    // ARFCN 17) there within Recursive Times.
+    quorsim::TxChainTruth& chain = truth_.tx[{quorsim::SimRat::kGsm, int(kBand)}];
+    chain.saturationDbm = 30.5;
+    chain.kneeDb = 0.5;
+    chain.rippleDb = 0.0;
+    quorsim::truth::Set(Id(), truth_);
+    UseCfg(Gsm900Cfg("Recursive Times=3\n"));
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    try {
+        item->GSMSubBandCalibration();
+        FAIL() << "a sub-band 1.7 dB beyond the PA was calibrated";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_NE(std::string(status.GetStatusText()).find("(measure power)"), std::string::npos);
+    }
+    // Three weightings were tried on sub-band 0, none on a later one.
+    EXPECT_EQ(LinesWith("new weighting = ").size(), 3u);
+    const auto failed = LinesWith("( Out of Range ), read TX power = ");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find(", check range = 0.3"), std::string::npos) << failed[0];
+    // The report row: band, ARFCN, PCL, measured, wanted, weighting and the verdict.
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.find("GSM900, 17, 5, ") != std::string::npos) {
+            rows.push_back(line);
+        }
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find(", 32.20000, "), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find(", ( Out of Range )"), std::string::npos) << rows[0];
 }
 
 class GsmApcClosedLoopTest : public GsmApcSecondPhaseTest {

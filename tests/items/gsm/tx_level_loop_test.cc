@@ -138,6 +138,16 @@ TEST(TxLevelLoop, ASmallMoveNearCompressionTeachesNothing) {
     const TxLevelStep step = loop.Next(35.0, 34.1, 521);
     EXPECT_FALSE(step.learnt);
     EXPECT_DOUBLE_EQ(loop.DacPerDb(), 10.0);
+    // A reading of exactly 33.0 dBm is not below the compression edge.
+    TxLevelLoop edge(kLimits, kFullPclLoopForm, 10.0);
+    edge.Next(35.0, 32.9, 500);
+    edge.Next(35.0, 32.95, 511);
+    EXPECT_FALSE(edge.Next(35.0, 33.0, 521).learnt);
+    // Above the edge, a move of exactly the tolerance (exact in binary) teaches nothing either.
+    TxLevelLoop tolerance({0.125, 33.0, 1.0, 1023.0, 1023}, kFullPclLoopForm, 10.0);
+    tolerance.Next(35.0, 34.0, 500);
+    tolerance.Next(35.0, 34.125, 511);
+    EXPECT_FALSE(tolerance.Next(35.0, 34.25, 521).learnt);
     // The same move below it is learnt.
     TxLevelLoop low(kLimits, kFullPclLoopForm, 10.0);
     low.Next(25.0, 24.0, 500);

@@ -220,6 +220,12 @@ TEST_F(TdscdmaCrystalTest, ResultsAtTheirLimitsPass) {
     UseCfg(cfg);
     std::unique_ptr<CTdscdmaCapIdClass> cap;
     EXPECT_EQ(RunCapId(&cap), 0u) << cap->ErrorStatus().GetDetail();
+    handle_->FlushReports(false);
+    const int capId = ExpectedCapId(4400, 100, 200);
+    EXPECT_NE(testing_support::ReadFile(folder_.File("run.csv"))
+                  .find("CAP ID, " + std::to_string(capId) + ", Min, " + std::to_string(capId) +
+                        ", Max, " + std::to_string(capId) + ", PASS"),
+              std::string::npos);
     std::unique_ptr<CTdscdmaAfcClass> afc;
     EXPECT_EQ(RunAfc(cap.get(), &afc), 0u) << afc->ErrorStatus().GetDetail();
     EXPECT_EQ(afc->GetInitialAfcDac(), dac);
@@ -256,6 +262,17 @@ TEST_F(TdscdmaCrystalTest, ResultsTheFieldsCannotHoldFailBeforeTheWrite) {
               1u);
     EXPECT_FALSE(driver_testing::LinesWith("CAP ID: 240 (Out of range, Min: ").empty());
     EXPECT_EQ(RecordField(kCapLid, 0, 4), 160) << "only the initial CAP ID was written";
+    // The report still carries the check's rows, the CAP ID the crystal gives failing.
+    handle_->FlushReports(false);
+    const std::string report = testing_support::ReadFile(folder_.File("run.csv"));
+    const std::string row =
+        "CAP ID, " + std::to_string(ExpectedCapId(4400, 100, 200)) + ", Min, 0, Max, 200, FAIL";
+    EXPECT_NE(report.find("[CAP ID Calibration]"), std::string::npos) << report;
+    EXPECT_NE(report.find(row), std::string::npos) << report;
+    EXPECT_EQ(driver_testing::LinesWith("CAP ID: " + std::to_string(ExpectedCapId(4400, 100, 200)) +
+                                        " (Out of range, Min: 0, Max: 200)")
+                  .size(),
+              1u);
 }
 
 // A crystal the instrument reads as no number, an infinity or beyond any crystal fails either

@@ -212,9 +212,12 @@ inline constexpr ConfigRow kEpskTxpcCalibrated{
 inline constexpr ConfigRow kInterslotLowestDac{
     "", "Interslot lowest DAC", K::kInteger, "DAC", 0, 255, "0",
     "the 8-bit lowest DAC between slots"};
+// Stored as trunc(8 x dB) in an unsigned 16-bit field: anything above -1/8 dB (a slightly
+// negative power truncates to 0) up to what the field holds.
+inline constexpr double kMinEightLevelPower = -1.0 / 8.0 + 1e-9;
 inline constexpr ConfigRow kEightLevelPower{
-    "", "8-level PA TX power level(dB)", K::kRealList, "dBm", 0, 40, "",
-    "the power of a level (1/8 dB, unsigned)"};
+    "", "8-level PA TX power level(dB)", K::kRealList, "dBm", kMinEightLevelPower, 65535.0 / 8.0,
+    "", "the power of a level (1/8 dB, unsigned)"};
 inline constexpr ConfigRow kDetectorSubbandCompensation{
     "", "Detector Subband Compensation (dB)", K::kRealList, "dB", -128, (65535.0 - 4096.0) / 32.0,
     "", "the detector compensation of a sub-band (32 x dB + 4096)"};
