@@ -173,6 +173,52 @@ TEST_F(DynamicConfig, DornLoadsEtDpdIdsOnRequestOnce) {
     EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 17, &nrOnly));
 }
 
+// A V8 first load asks for the RAT's fixed set and adds the DPD ids 19 and 20 or the ET ids 21
+// and 22 only for an item that is valid with exactly the version the RAT names (LTE 5, NR 2).
+TEST_F(DynamicConfig, V8FirstLoadAddsEtDpdIdsForTheirExactVersion) {
+    struct Case {
+        uint32_t rat;
+        uint32_t dpd;  // LTE lte_dpd_support, NR dpd_support_info
+        uint32_t et;   // LTE et_module_support, NR et_support_info
+        const char* bitmapLine;
+    };
+    for (const Case& c : {
+             Case{0, 0x15, 0, "rat = 0, queryBitmap = 799ffff (hex)"},
+             Case{0, 0x17, 0, "rat = 0, queryBitmap = 799ffff (hex)"},
+             Case{0, 0x14, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0x19, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0x11, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0, 0x15, "rat = 0, queryBitmap = 7e1ffff (hex)"},
+             Case{0, 0x15, 0x17, "rat = 0, queryBitmap = 7f9ffff (hex)"},
+             Case{1, 0, 0, "rat = 1, queryBitmap = 7863fff (hex)"},
+             Case{1, 0x9, 0, "rat = 1, queryBitmap = 79e3fff (hex)"},
+             Case{1, 0xB, 0xB, "rat = 1, queryBitmap = 7fe3fff (hex)"},
+             Case{1, 0x8, 0x5, "rat = 1, queryBitmap = 7863fff (hex)"},
+             Case{1, 0xD, 0, "rat = 1, queryBitmap = 7863fff (hex)"},
+         }) {
+        SCOPED_TRACE(c.bitmapLine);
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseDornPhone(Id());
+        if (c.rat == 0) {
+            quorsim::capability::SetLteCalibrationItem(Id(), 14, c.dpd);
+            quorsim::capability::SetLteCalibrationItem(Id(), 6, c.et);
+        } else {
+            target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+            target_testing::g_nrDpdSupportWord = c.dpd;
+            target_testing::g_nrEtSupportWord = c.et;
+        }
+        std::vector<MMTST_TRX_BAND_INFO_T> bands;
+        if (c.rat == 0) {
+            QueryLteDynamicMdConfig(Handle(), 0, &bands);
+        } else {
+            QueryNrDynamicMdConfig(Handle(), 0, &bands);
+        }
+        EXPECT_EQ(LinesWith(c.bitmapLine), 1u);
+        EXPECT_EQ(LinesWith("queryBitmap = "), 1u) << "one first load";
+    }
+}
+
 TEST_F(DynamicConfig, BandInfoLoadsOnceAndNeedsAVersion) {
     quorsim::dynamic::UseElvaPhone(Id());
     std::vector<MMTST_TRX_BAND_INFO_T> duplex;
