@@ -219,6 +219,44 @@ TEST_F(DynamicConfig, V8FirstLoadAddsEtDpdIdsForTheirExactVersion) {
     }
 }
 
+// A V8 phone lists ids 14 to 16 for LTE only and 17 and 18 for NR only, and no id from 27 on;
+// a V9 phone keeps only ids of the bitmap's first word. A request for an id the RAT does not
+// list answers false, whether the first load or a later single-id load asks for it.
+TEST_F(DynamicConfig, IdsOutsideTheRatsSetAnswerFalse) {
+    struct Case {
+        bool v9;
+        uint32_t rat;
+        uint32_t id;
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {false, 0, 14, true},  {false, 0, 16, true},  {false, 0, 17, false}, {false, 0, 18, false},
+        {false, 0, 27, false}, {false, 1, 14, false}, {false, 1, 16, false}, {false, 1, 17, true},
+        {false, 1, 18, true},  {false, 1, 27, false}, {true, 0, 27, true},   {true, 0, 32, false}};
+    for (const Case& c : cases) {
+        for (const bool afterFirstLoad : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (c.v9 ? "V9" : "V8") << " rat " << c.rat << " id "
+                                            << c.id << (afterFirstLoad ? " after" : " first"));
+            TearDown();
+            SetUp();
+            if (c.v9) {
+                quorsim::dynamic::UseElvaPhone(Id());
+            } else {
+                quorsim::dynamic::UseDornPhone(Id());
+                target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+            }
+            std::vector<uint8_t> rows;
+            uint32_t elementSize = 0;
+            if (afterFirstLoad) {
+                ASSERT_TRUE(QueryDynamicMdConfigRows(Handle(), c.rat, 0, &rows, &elementSize));
+            }
+            const bool answered =
+                QueryDynamicMdConfigRows(Handle(), c.rat, c.id, &rows, &elementSize);
+            EXPECT_EQ(answered, c.listed);
+        }
+    }
+}
+
 TEST_F(DynamicConfig, BandInfoLoadsOnceAndNeedsAVersion) {
     quorsim::dynamic::UseElvaPhone(Id());
     std::vector<MMTST_TRX_BAND_INFO_T> duplex;
