@@ -42,6 +42,12 @@ TEST_F(TestUnitAgent, ElvaPathsCarryTheirRowFieldsPowersAndPairings) {
     ASSERT_EQ(agent.GetTxTestPathCount(), 4u);
     ASSERT_EQ(agent.GetRxTestPathCount(), 3u);
     ASSERT_EQ(agent.GetBandAttributeCount(), 4u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV9(), "
+                        "isTx 1"),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV9(), "
+                        "isTx 0"),
+              1u);
 
     // Tx verify index 10: band 1, CID 100, two bandwidths, paired with Rx 20.
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 0), 1u);
@@ -121,6 +127,12 @@ TEST_F(TestUnitAgent, DornListsTypeOneThenPairedTypeTwoRxPaths) {
     // Rx 5 (type 1) and 7 (type 2); type-2 row 8 has no pairing.
     ASSERT_EQ(agent.GetRxTestPathCount(), 2u);
     EXPECT_EQ(agent.GetBandAttributeCount(), 2u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV8() "
+                        "isTx 1"),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV8() "
+                        "isTx 0"),
+              1u);
 
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 3), 0u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 6), 8u);
