@@ -169,13 +169,8 @@ bool QueryTdscdmaCapability(uint32_t handleId, S_TDSCDMA_UE_CAPABILITY* record) 
     }
     unsigned short basebandChipId = 0;
     unsigned short rfChipId = 0;
-    result = ReturnedCalls().ZEB_CAL_get_chipid_r(id, kTimeoutMs, &basebandChipId, &rfChipId);
-    if (result != 0) {
-        // The chip ids only name the chips in the log; the query goes on without them.
-        LogWarning(handleId, "ZEB_CAL_get_chipid_r (%d) %s", result, TargetErrorText(result));
-        basebandChipId = 0;
-        rfChipId = 0;
-    }
+    // The chip ids only name the chips in the log: the query goes on whatever this answers.
+    (void)ReturnedCalls().ZEB_CAL_get_chipid_r(id, kTimeoutMs, &basebandChipId, &rfChipId);
     record->basebandChipId = basebandChipId;
     record->rfChipId = rfChipId;
 
@@ -245,8 +240,9 @@ bool QueryWcdmaCapability(uint32_t handleId, S_WCDMA_UE_CAPABILITY* record) {
             id, kTimeoutMs, &kWcdmaRfCapabilityRequest, sizeof kWcdmaRfCapabilityRequest, &answer,
             sizeof answer);
         if (result != 0) {
-            // Only the RF capability part is lost: the chip id and the capability words the
-            // phone did send stay in the record.
+            // A record half of whose answer is missing is not handed out: the whole record is
+            // cleared, as a phone that answered nothing.
+            *record = S_WCDMA_UE_CAPABILITY{};
             LogFatal(handleId, "Query RF capability failed");
             return true;
         }

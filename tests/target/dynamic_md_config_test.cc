@@ -173,6 +173,90 @@ TEST_F(DynamicConfig, DornLoadsEtDpdIdsOnRequestOnce) {
     EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 17, &nrOnly));
 }
 
+// A V8 first load asks for the RAT's fixed set and adds the DPD ids 19 and 20 or the ET ids 21
+// and 22 only for an item that is valid with exactly the version the RAT names (LTE 5, NR 2).
+TEST_F(DynamicConfig, V8FirstLoadAddsEtDpdIdsForTheirExactVersion) {
+    struct Case {
+        uint32_t rat;
+        uint32_t dpd;  // LTE lte_dpd_support, NR dpd_support_info
+        uint32_t et;   // LTE et_module_support, NR et_support_info
+        const char* bitmapLine;
+    };
+    for (const Case& c : {
+             Case{0, 0x15, 0, "rat = 0, queryBitmap = 799ffff (hex)"},
+             Case{0, 0x17, 0, "rat = 0, queryBitmap = 799ffff (hex)"},
+             Case{0, 0x14, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0x19, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0x11, 0, "rat = 0, queryBitmap = 781ffff (hex)"},
+             Case{0, 0, 0x15, "rat = 0, queryBitmap = 7e1ffff (hex)"},
+             Case{0, 0x15, 0x17, "rat = 0, queryBitmap = 7f9ffff (hex)"},
+             Case{1, 0, 0, "rat = 1, queryBitmap = 7863fff (hex)"},
+             Case{1, 0x9, 0, "rat = 1, queryBitmap = 79e3fff (hex)"},
+             Case{1, 0xB, 0xB, "rat = 1, queryBitmap = 7fe3fff (hex)"},
+             Case{1, 0x8, 0x5, "rat = 1, queryBitmap = 7863fff (hex)"},
+             Case{1, 0xD, 0, "rat = 1, queryBitmap = 7863fff (hex)"},
+         }) {
+        SCOPED_TRACE(c.bitmapLine);
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseDornPhone(Id());
+        if (c.rat == 0) {
+            quorsim::capability::SetLteCalibrationItem(Id(), 14, c.dpd);
+            quorsim::capability::SetLteCalibrationItem(Id(), 6, c.et);
+        } else {
+            target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+            target_testing::g_nrDpdSupportWord = c.dpd;
+            target_testing::g_nrEtSupportWord = c.et;
+        }
+        std::vector<MMTST_TRX_BAND_INFO_T> bands;
+        if (c.rat == 0) {
+            QueryLteDynamicMdConfig(Handle(), 0, &bands);
+        } else {
+            QueryNrDynamicMdConfig(Handle(), 0, &bands);
+        }
+        EXPECT_EQ(LinesWith(c.bitmapLine), 1u);
+        EXPECT_EQ(LinesWith("queryBitmap = "), 1u) << "one first load";
+    }
+}
+
+// A V8 phone lists ids 14 to 16 for LTE only and 17 and 18 for NR only, and no id from 27 on;
+// a V9 phone keeps only ids of the bitmap's first word. A request for an id the RAT does not
+// list answers false, whether the first load or a later single-id load asks for it.
+TEST_F(DynamicConfig, IdsOutsideTheRatsSetAnswerFalse) {
+    struct Case {
+        bool v9;
+        uint32_t rat;
+        uint32_t id;
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {false, 0, 14, true},  {false, 0, 16, true},  {false, 0, 17, false}, {false, 0, 18, false},
+        {false, 0, 27, false}, {false, 1, 14, false}, {false, 1, 16, false}, {false, 1, 17, true},
+        {false, 1, 18, true},  {false, 1, 27, false}, {true, 0, 27, true},   {true, 0, 32, false}};
+    for (const Case& c : cases) {
+        for (const bool afterFirstLoad : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (c.v9 ? "V9" : "V8") << " rat " << c.rat << " id "
+                                            << c.id << (afterFirstLoad ? " after" : " first"));
+            TearDown();
+            SetUp();
+            if (c.v9) {
+                quorsim::dynamic::UseElvaPhone(Id());
+            } else {
+                quorsim::dynamic::UseDornPhone(Id());
+                target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+            }
+            std::vector<uint8_t> rows;
+            uint32_t elementSize = 0;
+            if (afterFirstLoad) {
+                ASSERT_TRUE(QueryDynamicMdConfigRows(Handle(), c.rat, 0, &rows, &elementSize));
+            }
+            const bool answered =
+                QueryDynamicMdConfigRows(Handle(), c.rat, c.id, &rows, &elementSize);
+            EXPECT_EQ(answered, c.listed);
+        }
+    }
+}
+
 TEST_F(DynamicConfig, BandInfoLoadsOnceAndNeedsAVersion) {
     quorsim::dynamic::UseElvaPhone(Id());
     std::vector<MMTST_TRX_BAND_INFO_T> duplex;

@@ -18,6 +18,9 @@ namespace target_testing {
 inline uint32_t g_nrGenerationWord = 0;
 // The NR Rx SFFT version word (calibration item 17) the target information answers.
 inline uint32_t g_nrRxSfftVersionWord = 0;
+// The NR dpd_support_info and et_support_info words (calibration items 5 and 6).
+inline uint32_t g_nrDpdSupportWord = 0;
+inline uint32_t g_nrEtSupportWord = 0;
 
 class ProfileTargetInformation : public CQuorTargetInformation {
   public:
@@ -35,6 +38,8 @@ class ProfileTargetInformation : public CQuorTargetInformation {
         *record = S_NR_UE_CAPABILITY_RECORD{};
         record->capability.calibrationItems[kNrItemGenerationVersion] = g_nrGenerationWord;
         record->capability.calibrationItems[17] = g_nrRxSfftVersionWord;
+        record->capability.calibrationItems[5] = g_nrDpdSupportWord;
+        record->capability.calibrationItems[6] = g_nrEtSupportWord;
     }
 
   private:
@@ -53,6 +58,8 @@ class DynamicPhoneTest : public TargetLayerTest {
         TargetLayerTest::SetUp();
         g_nrGenerationWord = 0;
         g_nrRxSfftVersionWord = 0;
+        g_nrDpdSupportWord = 0;
+        g_nrEtSupportWord = 0;
         factory_->Use(&BuildProfileTargetInformation);
         handle_->ResetTargetInfo();
     }

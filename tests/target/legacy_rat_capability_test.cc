@@ -324,6 +324,7 @@ TEST_F(LegacyRatCapability, TdscdmaChipIdFailureOnlyLosesTheNames) {
     EXPECT_EQ(record.rfChipId, 0);
     EXPECT_EQ(record.capability, 0x13);
     EXPECT_EQ(LinesWith("TDSCDMA: bb_chip(UNKNOWN), rf_chip(UNKNOWN)"), 1u);
+    EXPECT_EQ(LinesWith("ZEB_CAL_get_chipid_r"), 0u) << "its result is not looked at";
 }
 
 TEST(TdscdmaChipNames, NamedEmptyAndUnknownIds) {
@@ -394,16 +395,18 @@ TEST_F(LegacyRatCapability, WcdmaWithoutBit17LeavesTheRfCapabilityZero) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 0u);
 }
 
-// Failed capability commands lose only their own part of the record and throw nothing.
-TEST_F(LegacyRatCapability, WcdmaSoftFailuresClearOnlyTheirOwnPart) {
+// Failed capability commands throw nothing. A failed capability-word query loses the words
+// (the chip id stays); a failed RF capability query clears the whole record, the chip id and
+// the words already received included.
+TEST_F(LegacyRatCapability, WcdmaSoftFailuresLeaveZerosWithoutAnError) {
     struct Case {
         const char* failing;
         const char* fatalLine;
-        bool wordsKept;
+        bool chipIdKept;
     };
     for (const Case& c :
-         {Case{"QUOR_3Grf_GetRfCapability_r", "Query RF capability failed", true},
-          Case{"QUOR_3Grf_QueryUeCapability_r", "Get WCDMA capability failed", false}}) {
+         {Case{"QUOR_3Grf_GetRfCapability_r", "Query RF capability failed", false},
+          Case{"QUOR_3Grf_QueryUeCapability_r", "Get WCDMA capability failed", true}}) {
         SCOPED_TRACE(c.failing);
         TearDown();
         SetUp();
@@ -412,15 +415,12 @@ TEST_F(LegacyRatCapability, WcdmaSoftFailuresClearOnlyTheirOwnPart) {
         quorsim::failures::Inject({c.failing, 1, 1, Id(), 9, "phone busy"});
         S_WCDMA_UE_CAPABILITY record{};
         ASSERT_NO_THROW(record = Wcdma());
-        EXPECT_EQ(record.rfChipId, phone.rfChipId) << "the chip id stays";
-        EXPECT_EQ(record.capability, c.wordsKept ? phone.capability : 0u);
-        EXPECT_EQ(record.bandSupport, c.wordsKept ? phone.bandSupport : 0u);
-        EXPECT_EQ(record.dpdBandSupport, c.wordsKept ? phone.dpdBandSupport : 0u);
-        EXPECT_TRUE(IsZeroRange(record, 24));
+        EXPECT_EQ(record.rfChipId, c.chipIdKept ? phone.rfChipId : 0u);
+        EXPECT_TRUE(IsZeroRange(record, 4)) << "capability words and RF capability are zero";
         EXPECT_EQ(LinesWith(c.fatalLine), 1u);
         EXPECT_EQ(LinesWith("WCDMA->calibrationItems["), 0u);
         const size_t sent = AllSent();
-        EXPECT_EQ(Wcdma().rfChipId, phone.rfChipId);
+        EXPECT_EQ(Wcdma().rfChipId, c.chipIdKept ? phone.rfChipId : 0u);
         EXPECT_EQ(AllSent(), sent);
     }
 }

@@ -193,5 +193,63 @@ TEST_F(LteNrCapability, NrIsAskedOnlyWithTheWorldModeNrBit) {
     EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 1u);
 }
 
+// The NR generation word decides: a valid generation other than 1 loads no CA configuration
+// and succeeds; a word without its valid bit, or a failed command, is error 4001 of NR once,
+// and the record keeps what the phone sent.
+TEST_F(LteNrCapability, NrGenerationWordAndFailedCommand) {
+    struct Case {
+        const char* name;
+        uint32_t word;  // generation_version as the phone sends it
+        bool commandFails;
+        bool ok;
+        const char* fatalLine;  // nullptr: none
+    };
+    for (const Case& c : {Case{"valid version 2", 0x9, false, true, nullptr},
+                          Case{"version 2 without valid bit", 0x8, false, false,
+                               "NR modem generation:2 not supported!"},
+                          Case{"command fails", 0x5, true, false, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::capability::NrPhone phone;
+        phone.calibrationItems[0] = c.word;
+        quorsim::capability::Describe(Id(), phone);
+        quorsim::capability::CaV7Phone ca;
+        ca.counts = {2, 0, 0, 3, 0, 0, 1, 1, 0, 0, 0, 0};
+        quorsim::capability::Describe(Id(), 1, ca);
+        if (c.commandFails) {
+            quorsim::failures::Inject({"QUOR_NRf_GetRfCapability_r", 1, 1, Id(), 9, "busy"});
+        }
+        S_NR_UE_CAPABILITY_RECORD record{};
+        if (c.ok) {
+            ASSERT_NO_THROW(record = Nr());
+            EXPECT_EQ(LinesWith("NR->calibrationItems["), 31u);
+        } else {
+            try {
+                Nr();
+                ADD_FAILURE() << "no error";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 4001);
+                EXPECT_EQ(status.GetRat(), RAT_INDEX_NR);
+                EXPECT_STREQ(status.GetDetail(),
+                             "CQuorCalLibNrCapabilityAgent::GetNrUeCapability() failed!");
+            }
+            EXPECT_EQ(LinesWith("CQuorCalLibNrCapabilityAgent::GetNrUeCapability() Get NR UE "
+                                "Capability failed."),
+                      1u);
+            EXPECT_EQ(LinesWith("NR->calibrationItems["), 0u);
+            ASSERT_NO_THROW(record = Nr()) << "the failure is thrown once";
+        }
+        EXPECT_EQ(LinesWith("NR modem generation:"), c.fatalLine != nullptr ? 1u : 0u);
+        if (c.fatalLine != nullptr) {
+            EXPECT_EQ(LinesWith(c.fatalLine), 1u);
+        }
+        EXPECT_EQ(record.capability.calibrationItems[0], c.commandFails ? 0u : c.word);
+        EXPECT_EQ(record.capability.rfChipId, c.commandFails ? 0u : phone.rfChipId);
+        EXPECT_TRUE(record.tables->txRoutes.empty()) << "only generation 1 loads V7 tables";
+        EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

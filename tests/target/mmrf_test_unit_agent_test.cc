@@ -42,6 +42,12 @@ TEST_F(TestUnitAgent, ElvaPathsCarryTheirRowFieldsPowersAndPairings) {
     ASSERT_EQ(agent.GetTxTestPathCount(), 4u);
     ASSERT_EQ(agent.GetRxTestPathCount(), 3u);
     ASSERT_EQ(agent.GetBandAttributeCount(), 4u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV9(), "
+                        "isTx 1"),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV9(), "
+                        "isTx 0"),
+              1u);
 
     // Tx verify index 10: band 1, CID 100, two bandwidths, paired with Rx 20.
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 0), 1u);
@@ -121,6 +127,12 @@ TEST_F(TestUnitAgent, DornListsTypeOneThenPairedTypeTwoRxPaths) {
     // Rx 5 (type 1) and 7 (type 2); type-2 row 8 has no pairing.
     ASSERT_EQ(agent.GetRxTestPathCount(), 2u);
     EXPECT_EQ(agent.GetBandAttributeCount(), 2u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV8() "
+                        "isTx 1"),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMMRfTestUnitAgent::GetTRxTestPathAttributeV8() "
+                        "isTx 0"),
+              1u);
 
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 3), 0u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 6), 8u);
@@ -152,6 +164,38 @@ TEST_F(TestUnitAgent, DornListsTypeOneThenPairedTypeTwoRxPaths) {
     EXPECT_EQ(LinesWith("VID:   5, Band:  1, FE:     3, SX:   1"), 1u);
     EXPECT_EQ(LinesWith("VID:   7,"), 0u);
     EXPECT_EQ(LinesWith("PrintTestPathAttribute() RX Test Path Info"), 1u);
+}
+
+// A Dorn Rx type-2 row's fields, written at their byte offsets in the 32-byte row, reach
+// keys 0, 1, 2, 3, 6, 7, 10 and 11 of its path.
+TEST_F(TestUnitAgent, DornTypeTwoRowFieldsReachTheirKeys) {
+    quorsim::dynamic::UseDornPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        std::vector<uint8_t>& rows = p.lists[0][3];
+        ASSERT_GE(rows.size(), 32u);
+        auto u16At = [&rows](size_t offset, uint16_t value) {
+            rows[offset] = static_cast<uint8_t>(value & 0xFF);
+            rows[offset + 1] = static_cast<uint8_t>(value >> 8);
+        };
+        u16At(4, 4);     // FE
+        u16At(6, 6);     // SX
+        u16At(10, 2);    // key 6
+        u16At(12, 300);  // key 7
+        rows[24] = 1;    // default path
+        rows[25] = 9;    // key 11
+    });
+    CMMRfTestUnitAgent agent(Handle(), 0);
+    ASSERT_EQ(agent.GetRxTestPathCount(), 2u);
+    ASSERT_EQ(Rx<uint8_t>(agent, 1, 19), 1u) << "the second Rx path is the type-2 one";
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 0), 1u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 1), 7u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 2), 4u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 3), 6u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 6), 2u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 7), 300u);
+    EXPECT_EQ(Rx<uint16_t>(agent, 1, 10), 1u);
+    EXPECT_EQ(Rx<uint8_t>(agent, 1, 11), 9u);
+    EXPECT_EQ(LinesWith("Verify Index    7 : Band  1,  FE     4,  SX   6"), 1u);
 }
 
 TEST_F(TestUnitAgent, DornNrPairsRxPathsThroughItsOwnList) {
