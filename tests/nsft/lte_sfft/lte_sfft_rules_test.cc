@@ -396,6 +396,20 @@ TEST(LteSfftRulesTest, RxSubActionCostsTimeCountsAndBytes) {
         EXPECT_EQ(c.syncTxSteps, w.syncTx);
         EXPECT_EQ(c.syncRxSteps, w.syncRx);
     }
+
+    // A four-tone search is 56 request bytes; its confirm 104 with the per-tone reports and
+    // 68 without; the one-tone search stays 28 / 28 whatever the report flag.
+    const struct {
+        bool fourTone, toneReports;
+        uint32_t request, confirm;
+    } searches[] = {{true, true, 56, 104}, {true, false, 56, 68}, {false, true, 28, 28}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(std::to_string(s.fourTone) + "/" + std::to_string(s.toneReports));
+        const LteSubActionCost* cost = LteSubActionCostOf(SEN, s.fourTone, s.toneReports);
+        ASSERT_NE(cost, nullptr);
+        EXPECT_EQ(cost->requestBytes, s.request);
+        EXPECT_EQ(cost->confirmBytes, s.confirm);
+    }
 }
 
 // The sensitivity search's unit: the one-tone record (146, 20 bytes) or, while the four-tone
