@@ -231,12 +231,14 @@ LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
     c.mcs = ConvertMcsModeToModulation(reader.Integer(r.Row(rows::kMcsMode)));
     c.operation = static_cast<uint8_t>(reader.Integer(r.Row(rows::kMeasurementOperation)));
 
+    Log(from.logId, "CLteNsftClass::ParseRxTestCaseConfig(%d)", number);
     c.rxMeasurementBandwidth = from.common->rxMeasurementBandwidth;
     if (c.operation != 0) {
         r.RxSweep(c.rx);
     } else {
         r.RxStepList(c.rx);
     }
+    Log(from.logId, "CLteNsftClass::ParseTxTestCaseConfig(%d)", number);
     if (c.operation != 0) {
         r.TxSweep(c.tx);
         c.requestOption = 1;

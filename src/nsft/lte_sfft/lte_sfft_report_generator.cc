@@ -37,6 +37,9 @@ bool LteNsftSfftReportGenerator::CheckCases(const char* direction,
                                             const Cases& cases, ReportsOf reportsOf, Header header,
                                             CheckStep checkStep) {
     m_logger->Log(kInfo, "Check And Print Report %s", direction);
+    // Each walk starts from no row properties: a Tx row must not carry the downlink frequency
+    // or the power of the last Rx step.
+    m_reportManager->ResetProperties();
     bool pass = true;
     for (const uint32_t bandwidth : bandwidths) {
         for (const auto& testcase : cases) {

@@ -79,6 +79,20 @@ TEST_F(LteNsftBaseTestCaseTest, AStepListCaseReadsItsBandMarginsAndSteps) {
     EXPECT_FLOAT_EQ(c.rx.divPower[1], -71.0f);
     EXPECT_EQ(c.signalPath, 0);
     EXPECT_EQ(c.requestOption, 0);
+    // The reading announces the case, its band, then its Rx part and its Tx part, in order.
+    const char* const announced[] = {
+        "QUORCalibrationLibrary::CLteNsftClass::ParsePerTestCaseConfig",
+        "LTE NSFT case[256]: Band[40]", "CLteNsftClass::ParseRxTestCaseConfig(256)",
+        "CLteNsftClass::ParseTxTestCaseConfig(256)"};
+    size_t at = 0;
+    for (const char* text : announced) {
+        SCOPED_TRACE(text);
+        while (at < mmrf_testing::g_lines.size() &&
+               mmrf_testing::g_lines[at].find(text) == std::string::npos) {
+            ++at;
+        }
+        EXPECT_LT(at, mmrf_testing::g_lines.size());
+    }
 }
 
 TEST_F(LteNsftBaseTestCaseTest, MarginsFallBackToTheBandsThenTheCommonRange) {

@@ -446,6 +446,103 @@ TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     }
 }
 
+// Loading prints what it loaded: the mode block and the arrangement and timing block, each
+// line at its place. The settings and the bench's instrument limits give every value.
+TEST_F(LteSfftFrameworkTest, LoadingPrintsTheModeArrangementAndTimingBlocks) {
+    Use(true, true,
+        "Enable Check ACLR By Power Class=1\nEnable Burst Mode=0\nLTE_NSFT_TEST_MPR_MODE=1\n"
+        "LTE_NSFT_Disable Close Loop=1\nEnable Rx Desense Test=1\nDisable RX Port Broadcast=0\n"
+        "Enable Sensitivity Dump=1\nLTE_NSFT_TEST_CHANGE_WAVEFORM_IN_A_SEQUENCE=1\n"
+        "SFFT List Mode Max Tx Step In One Sync=7\nSFFT List Mode Max Rx Step In One Sync=6\n"
+        "SFFT List Mode Total Time (ms) In One Sync=900\n"
+        "SFFT List Mode Timing Info Sub Action Stop=1.5\nLTE_NSFT_OTFC_TX_STEP_OFFSET=3\n"
+        "SFFT List Mode Timing Info Sub Action Rx Sens=42.5\n");
+    target_testing::g_lines.clear();
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    const std::vector<std::string>& lines = target_testing::g_lines;
+    auto endsWith = [](const std::string& line, const std::string& tail) {
+        return line.size() >= tail.size() &&
+               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    auto blockAt = [&](const std::string& title) {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (endsWith(lines[k], title)) {
+                return k;
+            }
+        }
+        return lines.size();
+    };
+    const std::vector<std::string> mode = {
+        "----- Test Mode Info -----",
+        "enableListMode = 1",
+        "enableMultiPort = 0",
+        "enableTx = 1",
+        "Tx testMode = Sync Free List Mode Trigger By Tx",
+        "enableCheckAclrByPowerClass = 1",
+        "enableBurstMode = 0",
+        "enableAmpr = 1",
+        "enableCloseLoop = 0",
+        "enableOtfc = 0",
+        "enableRx = 1",
+        "Rx testMode = Sync Free List Mode Trigger By Tx",
+        "enablePseudoTx = 1",
+        "enableBroadcast = 1",
+        "enableSensitivityDump = 1",
+        "----------------------------",
+        "----- Arrangement Info -----",
+        "isBroadcast = 1",
+        "isNeedSameWaveform = 0",
+        "maxInstTotalTime (ms) = 10000",
+        "maxInstTotalStepCount = 200",
+        "maxInstTxStepCount = 100",
+        "maxInstRxStepCount = 100",
+        "maxDutTxStepCountInOneSync = 7",
+        "maxDutRxStepCountInOneSync = 6",
+        "maxDutTotalTimeInOneSync (ms) = 900",
+        "----------------------------",
+        "----- Timing Info -----",
+    };
+    const size_t first = blockAt(mode[0]);
+    ASSERT_LT(first + mode.size(), lines.size());
+    for (size_t k = 0; k < mode.size(); ++k) {
+        EXPECT_TRUE(endsWith(lines[first + k], mode[k])) << lines[first + k] << " / " << mode[k];
+    }
+    // One line per timing value, its default first; the two set above carry their values.
+    const std::vector<std::pair<std::string, std::string>> timing = {
+        {"stopTime", " = 1.5 ms"},
+        {"txStartTime", ""},
+        {"txUpdateTime", ""},
+        {"txFetchTime", ""},
+        {"rxRssiStartTime", ""},
+        {"rxRssiUpdateTime", ""},
+        {"rxRssiResetCounterTime", ""},
+        {"rxRssiGetReportTime", ""},
+        {"rxSensTime", " = 42.5 ms"},
+        {"rxSensWithoutFoeTime", ""},
+        {"freqSwitchTime", ""},
+        {"routeSwitchTime", ""},
+        {"triggerByRxTimeout", ""},
+        {"triggerByRxOpenRxWindowTime", ""},
+        {"triggerByRxRestartSequencerTime", ""},
+        {"otfcTxStepTimeOffset", " = 3 ms"},
+    };
+    const size_t times = first + mode.size();
+    ASSERT_LT(times + timing.size(), lines.size());
+    for (size_t k = 0; k < timing.size(); ++k) {
+        const std::string& line = lines[times + k];
+        EXPECT_NE(line.find(timing[k].first + " (default "), std::string::npos) << line;
+        EXPECT_TRUE(endsWith(line, timing[k].second.empty() ? " ms" : timing[k].second)) << line;
+    }
+    EXPECT_TRUE(endsWith(lines[times + timing.size()], "----------------------------"));
+    // The sequence optimiser prints the arrangement once more after sorting.
+    size_t arrangements = 0;
+    for (const std::string& line : lines) {
+        arrangements += endsWith(line, "----- Arrangement Info -----") ? 1 : 0;
+    }
+    EXPECT_EQ(arrangements, 2u);
+}
+
 // The extra band information is asked only of a phone that announces it: the bench phone's
 // band-information rows hold band 1.
 TEST_F(LteSfftFrameworkTest, ExtraBandInformationOnlyWhereAnnounced) {

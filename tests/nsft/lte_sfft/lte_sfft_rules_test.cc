@@ -36,6 +36,9 @@ TEST(LteSfftRulesTest, SyncSubActionsPerModeAndTestType) {
         {M::kTxTrigger, TEST_TYPE_PUSCH_TX, true, {SYNC_TX}},
         {M::kTxTrigger, TEST_TYPE_MIX_RX, true, {DUMMY, STOP, RSSI, RESET, REPORT}},
         {M::kTxTrigger, TEST_TYPE_SENS_RX, true, {DUMMY, STOP, SEN}},
+        // Any other test type appends nothing, in every mode, and is no failure.
+        {M::kRxTrigger, TEST_TYPE_INVALID, true, {}},
+        {M::kBift, TEST_TYPE_INVALID, true, {}},
         {M::kTxTrigger, TEST_TYPE_INVALID, true, {}},
     };
     for (const Case& c : cases) {
@@ -328,6 +331,85 @@ TEST(LteSfftRulesTest, SubActionCostsTimeStepsAndBytes) {
     EXPECT_FALSE(generator.GetStepFrequency(999, &ul, &dl));
     EXPECT_EQ(ul, 0u);
     EXPECT_EQ(dl, 0u);
+}
+
+// The Rx sub-actions and the two Tx syncs without a power step of their own: each adds its
+// whole milliseconds, its request and confirm bytes and its counts.
+TEST(LteSfftRulesTest, RxSubActionCostsTimeCountsAndBytes) {
+    TestFrameworkLogger logger(1, nullptr);
+    LteSfftRunInfo run;
+    CostGenerator generator(&logger, &run);
+    CommonTestInfo info;
+    ListModeTimingInfo& t = info.timingInfo;
+    t.txStartTime = 9.5f, t.routeSwitchTime = 0.6f, t.rxRssiStartTime = 4.9f;
+    t.rxRssiUpdateTime = 1.7f, t.rxRssiResetCounterTime = 0.9f, t.rxRssiGetReportTime = 2.5f;
+    t.rxSensTime = 6.6f, t.waveformSwitchTime = 3.3f;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    generator.InitCommandLimitInfo(info, settings);
+
+    RxTestcase rx;
+    rx.bandNo = 3;
+    TestStep rxStep;
+    rxStep.testType = TEST_TYPE_MIX_RX;
+    rxStep.testcase = &rx;
+    rxStep.fr1Param.route = 20;
+    TxTestcase tx;
+    tx.bandNo = 1;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].txStartTime = 7.8f;
+    TestStep txStep;
+    txStep.testType = TEST_TYPE_PUSCH_TX;
+    txStep.testcase = &tx;
+    txStep.fr1Param.route = 20;
+    LteNrLatestStep latest;
+
+    struct Want {
+        uint32_t subAction;
+        const TestStep* step;
+        uint32_t route;  // the latest step's
+        uint32_t timeMs, request, confirm, tx, rssi, sens, syncTx, syncRx;
+    };
+    const Want wants[] = {
+        {DUMMY, &rxStep, 20, 9, 100, 12, 1, 0, 0, 1, 0},  // the settings' start time
+        {RSSI, &rxStep, 20, 9 + 4, 136, 28, 1, 1, 0, 1, 1},
+        {RESET, &rxStep, 20, 13 + 0, 144, 36, 1, 1, 0, 1, 1},
+        {REPORT, &rxStep, 20, 13 + 2, 152, 296, 1, 1, 0, 1, 1},
+        {RX_UPDATE, &rxStep, 20, 15 + 1, 168, 304, 1, 2, 0, 1, 2},  // same route
+        {RX_UPDATE, &rxStep, 21, 16 + 2, 184, 312, 1, 3, 0, 1, 3},  // 1.7 + 0.6
+        {SEN, &rxStep, 20, 18 + 6, 212, 340, 1, 3, 1, 1, 4},        // one tone
+        {DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM, &rxStep, 20, 24 + 3, 224, 348, 1, 3, 1, 1, 4},
+        {NO_SYNC, &txStep, 20, 27 + 7, 316, 360, 2, 3, 1, 2, 4},  // the power step's start
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.subAction);
+        latest.route = w.route;
+        ASSERT_TRUE(generator.UpdateCurrentLimitInfo(latest, info, settings, *w.step, w.subAction));
+        const LteNrCurrentCounts& c = generator.Current();
+        EXPECT_EQ(c.commandTimeMs, w.timeMs);
+        EXPECT_EQ(c.syncTimeMs, w.timeMs);
+        EXPECT_EQ(c.requestBytes, w.request);
+        EXPECT_EQ(c.confirmBytes, w.confirm);
+        EXPECT_EQ(c.commandTxSteps, w.tx);
+        EXPECT_EQ(c.commandRxSteps[0], w.rssi);
+        EXPECT_EQ(c.commandRxSteps[1], w.sens);
+        EXPECT_EQ(c.syncTxSteps, w.syncTx);
+        EXPECT_EQ(c.syncRxSteps, w.syncRx);
+    }
+
+    // A four-tone search is 56 request bytes; its confirm 104 with the per-tone reports and
+    // 68 without; the one-tone search stays 28 / 28 whatever the report flag.
+    const struct {
+        bool fourTone, toneReports;
+        uint32_t request, confirm;
+    } searches[] = {{true, true, 56, 104}, {true, false, 56, 68}, {false, true, 28, 28}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(std::to_string(s.fourTone) + "/" + std::to_string(s.toneReports));
+        const LteSubActionCost* cost = LteSubActionCostOf(SEN, s.fourTone, s.toneReports);
+        ASSERT_NE(cost, nullptr);
+        EXPECT_EQ(cost->requestBytes, s.request);
+        EXPECT_EQ(cost->confirmBytes, s.confirm);
+    }
 }
 
 // The sensitivity search's unit: the one-tone record (146, 20 bytes) or, while the four-tone

@@ -265,11 +265,15 @@ TEST_F(LteSfftRunTest, TxTriggerListHearsEachRxStepsCell) {
         // The phone's report and the held loss are each rounded to 1/32 dB.
         EXPECT_NEAR(rssi[0].value, kCellDbm + c.pathOffset, 1.0 / 32 + 1e-6);
         EXPECT_EQ(rssi[0].result, c.rssiResult);
+        // Each row names its own case's frequency in kHz: the downlink negated on the Rx row,
+        // the uplink on the Tx rows that are printed after it.
+        EXPECT_DOUBLE_EQ(rssi[0].frequency, -1842500.0);
         const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
         ASSERT_EQ(power.size(), 2u);
         for (size_t k = 0; k < 2; ++k) {
             EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb);
             EXPECT_EQ(power[k].result, 1);
+            EXPECT_DOUBLE_EQ(power[k].frequency, 1747500.0);
         }
     }
 }
