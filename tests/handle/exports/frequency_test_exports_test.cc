@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,6 +244,11 @@ TEST_F(FrequencyTest, ATaskListStartInFrequencyModeTestsOnTheKeptConnection) {
     EXPECT_EQ(csv.find("ULCh9400"), std::string::npos);
 }
 
+std::vector<uint32_t> g_statusCodes;
+void QUORCAL_CALL OnStatusCode(S_STATUS_RECORD record) {
+    g_statusCodes.push_back(record.statusCode);
+}
+
 // Each call of the initialisation failed on its own fails it; a failing calibration item is
 // reported to the error callback while its phase, which does not return its items' results,
 // still returns 0.
@@ -278,8 +284,8 @@ TEST_F(FrequencyTest, AFailedInitialisationCallFailsItAndAFailedItemIsReported) 
     reset();
     ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_InitW(kId, &dut->files.Record(), nullptr),
               0);
-    QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
-    g_received.errors.clear();
+    g_statusCodes.clear();
+    QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(kId, &OnStatusCode);
     quorsim::FailureSpec spec;
     spec.function = "VANTIX_TDSCDMA_AFC_PreSetting_r";
     spec.handle = static_cast<int>(kId);
@@ -288,7 +294,14 @@ TEST_F(FrequencyTest, AFailedInitialisationCallFailsItAndAFailedItemIsReported) 
     EXPECT_EQ(QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(kId, &dut->files.Record()),
               0);
     quorsim::failures::Clear();
-    EXPECT_FALSE(Errors().empty()) << "the failing item reported itself";
+    // The TD-SCDMA driver ends an item's error status in its catch-all: status code 30 to the
+    // status callback and the fatal line, with no end banner.
+    QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(kId, nullptr);
+    EXPECT_NE(std::find(g_statusCodes.begin(), g_statusCodes.end(), 30u), g_statusCodes.end())
+        << "the failing item reported itself";
+    EXPECT_NE(dut->files.Log().find(
+                  "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!"),
+              std::string::npos);
     EXPECT_EQ(dut->files.Log().find(EndBanner("TDSCDMA AFC")), std::string::npos);
 }
 
