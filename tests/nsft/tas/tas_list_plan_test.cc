@@ -284,7 +284,18 @@ TEST_F(TasListPlanTest, RefusedStepsFailThePlan) {
         path->pathBand = 0;
         return 0u;
     };
-    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_), MixRx(band1_)}, {}, noBand).error, 4005u);
+    const TasListPlan inSync = Plan(NrTasListRow(), {Tx(band3_), MixRx(band1_)}, {}, noBand);
+    EXPECT_EQ(inSync.error, 4005u);
+    EXPECT_EQ(inSync.errorText, "Get Tx test path band info failed(5)");
+    // The band changes inside the command: the failed step opened a sync.
+    EXPECT_EQ(inSync.stageLine, "[GenerateAction] Add sub action sync failed - StepIndex:(1)");
+    const TasListPlan opening = Plan(LteTasListRow(), {MixRx(band3_)}, {}, noPath);
+    EXPECT_EQ(opening.errorText, "Tx trigger path not found from CMR table, Band: 3");
+    EXPECT_EQ(opening.stageLine,
+              "[GenerateAction] Create new list mode command failed - StepIndex:(0)");
+    const TasListPlan badType = Plan(LteTasListRow(), {Tx(band3_), bad});
+    EXPECT_EQ(badType.errorText, "Invalid ENUM:E_TEST_TYPE");
+    EXPECT_TRUE(badType.stageLine.empty());
 
     // An LTE-only sequencer step cannot be sent to an NR phone.
     ListModeCommand lteOnly;
@@ -294,6 +305,28 @@ TEST_F(TasListPlanTest, RefusedStepsFailThePlan) {
         LayoutTasListRequest(NrTasListRow(), LteDefaultTiming(), lteOnly);
     EXPECT_EQ(layout.error, 3000u);
     EXPECT_TRUE(layout.units.empty());
+}
+
+// A dummy uplink on another band's trigger path sends at that band's centre, the fraction of
+// a megahertz dropped before scaling to the step's unit.
+TEST(TasBandCentres, WholeMegahertzInTheStepUnit) {
+    struct Case {
+        bool lte;
+        uint16_t band;
+        uint32_t ul, dl;
+    } const cases[] = {
+        {true, 3, 17470, 18420},       // 1710-1785 and 1805-1880 MHz: 1747.5 and 1842.5
+        {true, 1, 19500, 21400},       // 1920-1980 and 2110-2170 MHz
+        {false, 1, 1950000, 2140000},  // n1 in kHz
+        {false, 3, 1747000, 1842000},  // n3: 1747.5 MHz counts as 1747
+        {true, 999, 0, 0},             // not an LTE band
+    };
+    for (const Case& c : cases) {
+        uint32_t ul = 1, dl = 1;
+        TasBandCentreFrequencies(c.lte, c.band, &ul, &dl);
+        EXPECT_EQ(ul, c.ul) << c.band;
+        EXPECT_EQ(dl, c.dl) << c.band;
+    }
 }
 
 TEST_F(TasListPlanTest, EmptyRunPlansNothing) {
