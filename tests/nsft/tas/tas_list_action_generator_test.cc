@@ -133,6 +133,13 @@ TEST_F(TasListActionGeneratorTest, AnUnknownStepTypeNamesItsEnumeration) {
     EXPECT_NE(Lines()[0].find("Initialize variable"), std::string::npos);
     EXPECT_NE(Lines()[1].find("Create first command and add first test step"), std::string::npos);
     EXPECT_NE(Lines()[2].find("Continue with other test step"), std::string::npos);
+
+    // The stage lines are information: a log kept from level 3 up drops them.
+    Lines().clear();
+    logger_.SetMinimumLevel(3);
+    ASSERT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11)}), 0);
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("Create first command"), std::string::npos) << line;
 }
 
 TEST_F(TasListActionGeneratorTest, NoStepsKeepWhatWasThere) {

@@ -329,6 +329,49 @@ TEST(TasBandCentres, WholeMegahertzInTheStepUnit) {
     }
 }
 
+// The NR sequencer's command types and parameter sizes, in one command of every NR step.
+TEST_F(TasListPlanTest, NrStepsLayOutWithTheirCommandTypesAndSizes) {
+    ListModeCommand command;
+    const uint32_t kinds[] = {kTas, kSyncTx, kTxUpd, kStop, kDummy, kRssi, kFreq, kTasDefault};
+    for (uint32_t kind : kinds) {
+        ListModeStepInfo entry;
+        entry.actionType = kind;
+        command.listModeStepInfoVec.push_back(entry);
+    }
+    const TasListRequestLayout layout =
+        LayoutTasListRequest(NrTasListRow(), LteDefaultTiming(), command);
+    ASSERT_EQ(layout.error, 0u);
+    ASSERT_EQ(layout.units.size(), 8u);
+    // type, parameter bytes: force TAS 8, Tx 96, Tx update 20, stop none, Rx RSSI 80, change 4.
+    const uint16_t expected[8][2] = {{0x8082, 8}, {3, 96},  {89, 20}, {1, 0},
+                                     {3, 96},     {92, 80}, {87, 4},  {0x8082, 8}};
+    uint32_t offset = 8 * 8;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(layout.units[i].cmdType, expected[i][0]) << i;
+        EXPECT_EQ(layout.units[i].paramOffset, offset) << i;
+        offset += expected[i][1];
+        EXPECT_EQ(layout.units[i].pduOffset, offset) << i;
+    }
+    EXPECT_EQ(layout.requestBytes, offset);
+}
+
+// An LTE mixed-Rx command confirms 10 + 12 + 8 + 10 + 16 + 8 + 260 + 8 + 10 = 342 bytes: a
+// confirm limit of 342 holds it, one of 341 cannot. A sensitivity step adds no sequencer step.
+TEST_F(TasListPlanTest, TheConfirmLimitCountsEverySequencerStep) {
+    TasListLimits limits;
+    limits.maxConfirmBytes = 342;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 341;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+
+    TestStep sensitivity = Tx(band3_);
+    sensitivity.testType = TEST_TYPE_SENS_RX;
+    const TasListPlan plan = Plan(LteTasListRow(), {sensitivity});
+    ASSERT_EQ(plan.error, 0u);
+    ASSERT_EQ(plan.commands.size(), 1u);
+    EXPECT_EQ(Actions(plan.commands[0]), (std::vector<uint32_t>{kStop, kTasDefault}));
+}
+
 TEST_F(TasListPlanTest, EmptyRunPlansNothing) {
     const TasListPlan plan = Plan(LteTasListRow(), {});
     EXPECT_EQ(plan.error, 0u);
