@@ -329,30 +329,41 @@ TEST(TasBandCentres, WholeMegahertzInTheStepUnit) {
     }
 }
 
-// The NR sequencer's command types and parameter sizes, in one command of every NR step.
-TEST_F(TasListPlanTest, NrStepsLayOutWithTheirCommandTypesAndSizes) {
-    ListModeCommand command;
-    const uint32_t kinds[] = {kTas, kSyncTx, kTxUpd, kStop, kDummy, kRssi, kFreq, kTasDefault};
-    for (uint32_t kind : kinds) {
-        ListModeStepInfo entry;
-        entry.actionType = kind;
-        command.listModeStepInfoVec.push_back(entry);
+// The sequencer's command types and parameter sizes of every step of each RAT, laid out in
+// one command.
+TEST_F(TasListPlanTest, StepsLayOutWithTheirCommandTypesAndSizes) {
+    struct Unit {
+        uint32_t kind;
+        uint16_t type, bytes;
+    };
+    const std::vector<Unit> nr = {{kTas, 0x8082, 8}, {kSyncTx, 3, 96},        {kTxUpd, 89, 20},
+                                  {kStop, 1, 0},     {kDummy, 3, 96},         {kRssi, 92, 80},
+                                  {kFreq, 87, 4},    {kTasDefault, 0x8082, 8}};
+    const std::vector<Unit> lte = {{kTas, 0x8082, 8}, {kSyncTx, 101, 84},      {kTxUpd, 126, 12},
+                                   {kStop, 7, 0},     {kDummy, 101, 84},       {kRssi, 99, 28},
+                                   {kRxUpd, 136, 8},  {kReset, 6, 0},          {kGet, 100, 0},
+                                   {kFreq, 149, 4},   {kTasDefault, 0x8082, 8}};
+    for (const bool isLte : {false, true}) {
+        const std::vector<Unit>& units = isLte ? lte : nr;
+        ListModeCommand command;
+        for (const Unit& unit : units) {
+            ListModeStepInfo entry;
+            entry.actionType = unit.kind;
+            command.listModeStepInfoVec.push_back(entry);
+        }
+        const TasListRequestLayout layout = LayoutTasListRequest(
+            isLte ? LteTasListRow() : NrTasListRow(), LteDefaultTiming(), command);
+        ASSERT_EQ(layout.error, 0u);
+        ASSERT_EQ(layout.units.size(), units.size());
+        uint32_t offset = 8 * static_cast<uint32_t>(units.size());
+        for (size_t i = 0; i < units.size(); ++i) {
+            EXPECT_EQ(layout.units[i].cmdType, units[i].type) << isLte << " " << i;
+            EXPECT_EQ(layout.units[i].paramOffset, offset) << isLte << " " << i;
+            offset += units[i].bytes;
+            EXPECT_EQ(layout.units[i].pduOffset, offset) << isLte << " " << i;
+        }
+        EXPECT_EQ(layout.requestBytes, offset);
     }
-    const TasListRequestLayout layout =
-        LayoutTasListRequest(NrTasListRow(), LteDefaultTiming(), command);
-    ASSERT_EQ(layout.error, 0u);
-    ASSERT_EQ(layout.units.size(), 8u);
-    // type, parameter bytes: force TAS 8, Tx 96, Tx update 20, stop none, Rx RSSI 80, change 4.
-    const uint16_t expected[8][2] = {{0x8082, 8}, {3, 96},  {89, 20}, {1, 0},
-                                     {3, 96},     {92, 80}, {87, 4},  {0x8082, 8}};
-    uint32_t offset = 8 * 8;
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(layout.units[i].cmdType, expected[i][0]) << i;
-        EXPECT_EQ(layout.units[i].paramOffset, offset) << i;
-        offset += expected[i][1];
-        EXPECT_EQ(layout.units[i].pduOffset, offset) << i;
-    }
-    EXPECT_EQ(layout.requestBytes, offset);
 }
 
 // An LTE mixed-Rx command confirms 10 + 12 + 8 + 10 + 16 + 8 + 260 + 8 + 10 = 342 bytes: a
@@ -363,6 +374,23 @@ TEST_F(TasListPlanTest, TheConfirmLimitCountsEverySequencerStep) {
     EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 0u);
     limits.maxConfirmBytes = 341;
     EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+
+    // NR mixed Rx: 10 + 24 + 8 + 10 + 184 + 8 + 10 = 254 bytes.
+    limits.maxConfirmBytes = 254;
+    EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 253;
+    EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+    // NR Tx: 10 + 24 + 8 + 10 = 52 bytes.
+    limits.maxConfirmBytes = 52;
+    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 51;
+    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 3000u);
+    // LTE Tx on band 3, then band 1 in a new sync: 10 + 12 + 8 + 8 + 10 + 12 + 8 + 10 = 78
+    // bytes; one byte less and band 1 opens a command of its own.
+    limits.maxConfirmBytes = 78;
+    EXPECT_EQ(Plan(LteTasListRow(), {Tx(band3_), Tx(band1_)}, limits).commands.size(), 1u);
+    limits.maxConfirmBytes = 77;
+    EXPECT_EQ(Plan(LteTasListRow(), {Tx(band3_), Tx(band1_)}, limits).commands.size(), 2u);
 
     TestStep sensitivity = Tx(band3_);
     sensitivity.testType = TEST_TYPE_SENS_RX;
