@@ -380,6 +380,17 @@ TEST_F(TasListPlanTest, TheConfirmLimitCountsEverySequencerStep) {
     EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 0u);
     limits.maxConfirmBytes = 253;
     EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+    // A second power step updates the running uplink: LTE 10 + 12 + 8 + 8 + 10 = 48 bytes, NR
+    // 10 + 24 + 8 + 8 + 10 = 60; one byte less and it opens a command of its own.
+    TestStep next = Tx(band3_);
+    next.powerStepIndex = 1;
+    for (const bool isLte : {true, false}) {
+        const TasListRatRow& row = isLte ? LteTasListRow() : NrTasListRow();
+        limits.maxConfirmBytes = isLte ? 48 : 60;
+        EXPECT_EQ(Plan(row, {Tx(band3_), next}, limits).commands.size(), 1u) << isLte;
+        limits.maxConfirmBytes -= 1;
+        EXPECT_EQ(Plan(row, {Tx(band3_), next}, limits).commands.size(), 2u) << isLte;
+    }
     // NR Tx: 10 + 24 + 8 + 10 = 52 bytes.
     limits.maxConfirmBytes = 52;
     EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 0u);
