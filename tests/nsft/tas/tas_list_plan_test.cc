@@ -391,6 +391,12 @@ TEST_F(TasListPlanTest, TheConfirmLimitCountsEverySequencerStep) {
         limits.maxConfirmBytes -= 1;
         EXPECT_EQ(Plan(row, {Tx(band3_), next}, limits).commands.size(), 2u) << isLte;
     }
+    // A second LTE mixed-Rx step updates the running reception: 324 for the sync, then
+    // 8 + 8 + 260, then the closing 8 + 10 = 618 bytes.
+    limits.maxConfirmBytes = 618;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_), MixRx(band3_, 1)}, limits).commands.size(), 1u);
+    limits.maxConfirmBytes = 617;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_), MixRx(band3_, 1)}, limits).commands.size(), 2u);
     // NR Tx: 10 + 24 + 8 + 10 = 52 bytes.
     limits.maxConfirmBytes = 52;
     EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 0u);
