@@ -53,6 +53,7 @@ uint16_t CLteTasV5Class::PortRoute(uint16_t route, const char* method) {
 
 void CLteTasV5Class::SetUpInstrumentTxPortSetting(const lte_tas::LteTasTestCase& c) {
     const char* method = "SetUpInstrumentTxPortSetting";
+    Log(ITasInterface::m_handleId, "CLteTasClass::SetUpInstrumentTxPortSetting()");
     const TasStateRoutePorts& ports = StatePorts(method);
     const uint16_t route = PortRoute(TxRoute(c), method);
     const auto carkit = static_cast<int8_t>(ports.tx[route]);

@@ -1,11 +1,14 @@
 #include "nsft/tas/tas_command_executor.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
+#include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -36,7 +39,57 @@ TasTxStepReport TxReportOf(const ListModeStepInfo& step) {
     return r;
 }
 
+std::string Text(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char* pattern, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(line, sizeof line, pattern, args);
+    va_end(args);
+    return line;
+}
+
 }  // namespace
+
+TasStepInfoLine TasStepInfoText(const char* ratName, uint8_t generation,
+                                const ListModeStepInfo& step, const TasPathQuery& query) {
+    const bool lte = std::string(ratName) == "LTE";
+    const std::string name = std::string("QUORCalibrationLibrary::") +
+                             (lte ? "LteTasActionStrategy" : "NrTasActionStrategy") +
+                             "::PrintStepInfo";
+    const bool tx = step.actionType != DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+    const char* prefix = tx ? "TX" : "RX";
+    const unsigned route = step.fr1Param.route;
+    const unsigned txState = step.txState;
+    const unsigned rxState = step.rxState;
+    if (generation == 5) {
+        return {kInfo, Text("%s TestCase(%u), Route(%u), Bandwidth(%u) PowerStepIndex(%u), "
+                            "TRxState(%u,%u)",
+                            prefix, unsigned{step.testCaseNo}, route, unsigned{step.bandwidth},
+                            unsigned{step.powerStepIndex}, txState, rxState)};
+    }
+    if (generation != 6 && generation != 7) {
+        return {kError, Text(lte ? "%s [Fail Cause] Illegal generation cause check property fail"
+                                 : "%s [Fail Cause] Illegal generation cause TX set check "
+                                   "property fail",
+                             name.c_str())};
+    }
+    constexpr int32_t kAttrFe = 2;
+    constexpr int32_t kAttrSx = 3;
+    constexpr int32_t kAttrFeLg = 5;
+    uint32_t fe = 0, third = 0;
+    const std::map<int32_t, uint32_t*> asked = {{kAttrFe, &fe},
+                                                {generation == 6 ? kAttrSx : kAttrFeLg, &third}};
+    if (!query || !query(tx, static_cast<uint16_t>(route), asked)) {
+        return {kError, Text("%s [Fail Cause] Illegal verify index cause get attribute fail",
+                             name.c_str())};
+    }
+    const std::string head = Text(
+        "%s TestCase(%u), VerifyIndex(%u), FE(%u), %s(%u), Bandwidth(%u), PowerStepIndex(%u), ",
+        prefix, unsigned{step.testCaseNo}, route, fe, generation == 6 ? "SX" : "FE_LGP", third,
+        unsigned{step.bandwidth}, unsigned{step.powerStepIndex});
+    return {kInfo, head + Text(lte ? "TRxState(%2u,%2u)" : "TRxState(%u,%u)", txState, rxState)};
+}
 
 TasRxStepReport TasRxReportOf(const ListModeStepInfo& step) {
     TasRxStepReport r;
@@ -168,6 +221,20 @@ int LteNrFr1TasCommandExecutor::ExecuteInstAction(CommonTestInfo& info, TestSett
     return Execute(info, settings, commands, action, false);
 }
 
+void LteNrFr1TasCommandExecutor::PrintStepInfo(TestSettings& settings,
+                                               const ListModeStepInfo& step) const {
+    const TasPathQuery query = [&settings](bool tx, uint16_t route,
+                                           const std::map<int32_t, uint32_t*>& asked) {
+        if (settings.routeAgent == nullptr)
+            return false;
+        return tx ? settings.routeAgent->GetTxTestPathAttribute(route, asked)
+                  : settings.routeAgent->GetRxTestPathAttribute(route, asked);
+    };
+    const TasStepInfoLine line =
+        TasStepInfoText(m_strategy->RatName(), m_strategy->InterfaceGeneration(), step, query);
+    m_logger->Log(line.level, "%s", line.text.c_str());
+}
+
 int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
                                     const ListModeStepInfo& step, const TestAction& action) {
     const uint32_t index = action.listModeStepInfoIndex;
@@ -178,6 +245,7 @@ int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
             return static_cast<int>(m_strategy->StopRf());
         case DUT_ACTION_TYPE_SWITCH_STATE:
             m_logger->Log(kInfo, "[DUT  - DUT_ACTION_TYPE_SWITCH_STATE Index: %u]", index);
+            PrintStepInfo(settings, step);
             return static_cast<int>(m_strategy->SwitchTasState(step.txState, step.rxState));
         case DUT_ACTION_TYPE_PUSCH_TX_START: {
             m_logger->Log(kInfo, "[DUT  - TX_PUSCH_START Index: %u]", index);

@@ -7,12 +7,31 @@
 // RF is stopped and the reports are put in report order.
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "nsft/framework/stage_bases.h"
 #include "nsft/tas/tas_step_reports.h"
 #include "nsft/tas/tas_strategy.h"
 
 namespace QUORCalibrationLibrary {
+
+// Asks the Tx (tx true) or Rx path of a route or verify index for attributes; false when they
+// cannot be read.
+using TasPathQuery =
+    std::function<bool(bool tx, uint16_t route, const std::map<int32_t, uint32_t*>& asked)>;
+
+// The line that names a step before its TAS state is forced, by the phone's interface
+// generation: 5 the route; 6 the verify index with its FE and SX; 7 with its FE and FE-LG.
+// A path that cannot be read or another generation gives an error line (level 5) instead;
+// the action goes on either way.
+struct TasStepInfoLine {
+    int32_t level;
+    std::string text;
+};
+TasStepInfoLine TasStepInfoText(const char* ratName, uint8_t generation,
+                                const ListModeStepInfo& step, const TasPathQuery& query);
 
 class LteNrFr1TasCommandExecutor : public CommandGenerator {
   public:
@@ -34,6 +53,7 @@ class LteNrFr1TasCommandExecutor : public CommandGenerator {
                             const TestAction& action) override;
 
   private:
+    void PrintStepInfo(TestSettings& settings, const ListModeStepInfo& step) const;
     // The action through the strategy; a thrown status ends it with its cause in the status.
     int Execute(CommonTestInfo& info, TestSettings& settings, ListModeCommands& commands,
                 const TestAction& action, bool dut);

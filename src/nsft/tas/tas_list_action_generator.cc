@@ -60,7 +60,7 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, Tes
     actions.clear();
     // A mixed-Rx sync starts on the band's Tx trigger route, the dummy uplink.
     const std::vector<uint8_t> bypassed = info.bypassedCarkits;
-    TasTriggerLookup trigger = [&settings, bypassed](uint16_t band, TasTriggerPath* path) {
+    TasTriggerLookup trigger = [this, &settings, bypassed](uint16_t band, TasTriggerPath* path) {
         const auto carkitOf = [&settings](uint16_t route) -> uint8_t {
             return settings.carkitMappingAgent != nullptr
                        ? settings.carkitMappingAgent->GetCarkit(route, kCarkitPathTx)
@@ -80,14 +80,22 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, Tes
                 break;
             }
         }
-        return path->pathBand == band ? 0u : kTriggerMissing;
+        if (path->pathBand != 0 && path->pathBand != band) {
+            TasBandCentreFrequencies(m_rat.lte, path->pathBand, &path->ulFrequency,
+                                     &path->dlFrequency);
+        }
+        return 0u;
     };
     const TasListPlan plan =
         TasListPlanner(m_rat, m_limits, m_timing, trigger, *m_logger).Plan(steps);
     if (plan.error != 0) {
         settings.nsftErrorStatus->SetError(static_cast<int32_t>(plan.error),
                                            plan.errorText.c_str());
-        m_logger->Log(kError, "[GenerateAction] %s", settings.nsftErrorStatus->GetStatusText());
+        if (plan.stageLine.empty()) {
+            m_logger->Log(kError, "[GenerateAction] %s", settings.nsftErrorStatus->GetStatusText());
+        } else {
+            m_logger->Log(kError, "%s", plan.stageLine.c_str());
+        }
         return 1;
     }
     commands = plan.commands;

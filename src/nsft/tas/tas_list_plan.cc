@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/bands/band_tables.h"
+#include "foundation/status/error_detail.h"
+#include "foundation/status/quor_status.h"
 #include "nsft/framework/action_vocabulary.h"
 #include "target/test_framework_logger.h"
 
@@ -152,10 +155,20 @@ uint32_t TasListPlanner::Append(const TestStep& step, uint32_t action,
         TasTriggerPath path;
         const uint32_t found = m_trigger ? m_trigger(CaseOf(step).bandNo, &path) : kPathBandError;
         if (found != 0) {
+            m_failure = TasListText("Tx trigger path not found from CMR table, Band: %u",
+                                    unsigned{CaseOf(step).bandNo});
+            CQuorErrorStatus status;
+            status.SetError(static_cast<int32_t>(found), m_failure.c_str());
+            m_logger.Log(5, "[GetTxTriggerRouteCarkit] %s", status.GetStatusText());
             return found;
         }
         if (path.pathBand == 0) {
-            m_logger.Log(2, "Get Tx test path band info failed(%u)", path.route);
+            m_failure = TasListText("Get Tx test path band info failed(%u)", path.route);
+            CQuorErrorStatus status;
+            status.SetError(static_cast<int32_t>(kPathBandError), m_failure.c_str());
+            m_logger.Log(2, "%s() %s",
+                         "QUORCalibrationLibrary::LteNrFr1TasListModeActionGenerator::AddSubAction",
+                         status.GetStatusText());
             return kPathBandError;
         }
         info.fr1Param.route = path.route;
@@ -315,8 +328,11 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
     TasListCounts counts;
     for (size_t i = 0; i < steps.size(); ++i) {
         const TestStep& step = steps[i];
+        if (i == 0) {
+            m_logger.Log(2, "Create first command and add first test step");
+        }
         if (!m_rules.IsValidTestType(static_cast<int>(i), step)) {
-            return fail(kPlanError, "E_TEST_TYPE: " + std::to_string(step.testType));
+            return fail(kPlanError, ErrorDetailInvalidEnum("E_TEST_TYPE"));
         }
         std::vector<ListModeStepInfo> pending;
         bool placed = false;
@@ -333,7 +349,10 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                 next.syncTxSteps = next.syncRxSteps = next.syncTimeMs = 0;
                 std::vector<ListModeStepInfo> sync;
                 if (const uint32_t failed = AppendSync(step, &sync)) {
-                    return fail(failed, "Get Tx test path band info failed");
+                    plan.stageLine =
+                        TasListText("[GenerateAction] Add sub action sync failed - StepIndex:(%d)",
+                                    static_cast<int>(i));
+                    return fail(failed, m_failure);
                 }
                 fits = fits && FitsWithClose(next, sync, latest, step);
                 if (fits) {
@@ -375,7 +394,10 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
             counts = TasListCounts{};
             std::vector<ListModeStepInfo> sync;
             if (const uint32_t failed = AppendSync(step, &sync)) {
-                return fail(failed, "Get Tx test path band info failed");
+                plan.stageLine = TasListText(
+                    "[GenerateAction] Create new list mode command failed - StepIndex:(%d)",
+                    static_cast<int>(i));
+                return fail(failed, m_failure);
             }
             if (!FitsWithClose(counts, sync, latest, step)) {
                 return fail(kPlanError, "Plan arrangement error");
@@ -384,6 +406,9 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
             plan.commands.back().listModeStepInfoVec = std::move(sync);
         }
         latest = LteNrLatestStep::Of(step);
+        if (i == 0) {
+            m_logger.Log(2, "Continue with other test step");
+        }
     }
     close(plan.commands.back(), steps.back());
     return plan;
@@ -450,6 +475,17 @@ TasInstStepCount CountTasInstSteps(const ListModeCommand& command) {
         count.rx += IsInstRx(entry.actionType) ? 1 : 0;
     }
     return count;
+}
+
+void TasBandCentreFrequencies(bool lte, uint16_t band, uint32_t* ulFrequency,
+                              uint32_t* dlFrequency) {
+    const double ul =
+        lte ? ILte3gppInterface().GetUlCenterFreq(band) : INr3gppInterface().GetUlCenterFreq(band);
+    const double dl =
+        lte ? ILte3gppInterface().GetDlCenterFreq(band) : INr3gppInterface().GetDlCenterFreq(band);
+    const uint32_t scale = lte ? 10 : 1000;
+    *ulFrequency = static_cast<uint32_t>(std::trunc(ul)) * scale;
+    *dlFrequency = static_cast<uint32_t>(std::trunc(dl)) * scale;
 }
 
 std::string TasListText(const char* format, ...) {

@@ -92,6 +92,11 @@ struct TasTriggerPath {
     uint16_t pathBand = 0;
     uint32_t ulFrequency = 0, dlFrequency = 0;
 };
+// The centre frequencies of a band in the unit of the step's frequencies: whole MHz times 10
+// for LTE (100 kHz), times 1000 for NR (kHz); 0 for a band the RAT's tables lack.
+void TasBandCentreFrequencies(bool lte, uint16_t band, uint32_t* ulFrequency,
+                              uint32_t* dlFrequency);
+
 // 0 and the path, or the error of the lookup.
 using TasTriggerLookup = std::function<uint32_t(uint16_t band, TasTriggerPath* path)>;
 
@@ -106,6 +111,8 @@ struct TasListPlan {
     // 0, or the error code of the step that could not be placed (with its text).
     uint32_t error = 0;
     std::string errorText;
+    // For a sync that could not start: the line naming the step, after the lookup's own.
+    std::string stageLine;
 };
 
 class TasListPlanner {
@@ -142,6 +149,7 @@ class TasListPlanner {
     TasTriggerLookup m_trigger;
     TestFrameworkLogger& m_logger;
     LteNrCommandLimitRules m_rules;
+    mutable std::string m_failure;  // the detail of the last sub-action that failed
 };
 
 // One 8-byte unit of the phone's request.

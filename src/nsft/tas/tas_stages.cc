@@ -5,6 +5,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/tas/step_order.h"
 #include "nsft/tas/tas_action_plan.h"
 #include "nsft/tas/tas_sequence.h"
@@ -77,11 +78,19 @@ int LteNrFr1TasStepGenerator::GenerateStep(CommonTestInfo& info, TestSettings& s
     in.txRouteTable = &settings.txRouteTable;
     in.lookups = LookupsOf(settings, m_handleId, m_ratKind);
 
+    // Each direction's lines follow its headline, as the generation met them.
+    const auto logNotes = [this](const TasStepNotes& notes) {
+        for (const TasNoteLine& line : notes.log)
+            m_logger->Log(line.level, "%s", line.text.c_str());
+    };
     m_logger->Log(kInfoLevel, "Generate Tx Step");
+    TasStepNotes txNotes;
+    GenerateTasTxSteps(in, tx, steps, txNotes);
+    logNotes(txNotes);
+    m_logger->Log(kInfoLevel, "Generate Rx Step");
     TasStepNotes notes;
-    GenerateTasSteps(in, tx, rx, steps, notes);
-    for (const std::string& line : notes.log)
-        m_logger->Log(kInfoLevel, "%s", line.c_str());
+    GenerateTasRxSteps(in, rx, steps, notes);
+    logNotes(notes);
     for (uint16_t band : notes.triggerMissingBands) {
         // The Rx step is kept with the entry's own Tx car kit; the run learns of the gap.
         char detail[96];
@@ -121,12 +130,40 @@ void LteNrFr1TasStepGenerator::PrintGeneratedSteps(const TestSteps& steps) const
     m_logger->Log(kInfoLevel, "-------------------------------------");
 }
 
-int LteNrFr1TasSequenceOptimizer::OptimizeStepSequence(CommonTestInfo& info, TestSettings&,
+int LteNrFr1TasSequenceOptimizer::OptimizeStepSequence(CommonTestInfo& info, TestSettings& settings,
                                                        TxTestcases&, RxTestcases&,
                                                        TestSteps& steps) {
     OrderTasSteps(steps, RxBroadcast(info, m_data));
-    m_logger->Log(kInfoLevel, "Step Count:(%d)", static_cast<int>(steps.size()));
+    PrintSortedSteps(settings, steps);
     return 0;
+}
+
+void LteNrFr1TasSequenceOptimizer::PrintSortedSteps(TestSettings& settings,
+                                                    const TestSteps& steps) const {
+    m_logger->Log(kInfoLevel, "Step Count:(%d)", static_cast<int>(steps.size()));
+    m_logger->Log(kInfoLevel, "---------- Sorted Steps ----------");
+    for (const TestStep& s : steps) {
+        if (s.testType != TEST_TYPE_PUSCH_TX && s.testType != TEST_TYPE_MIX_RX) {
+            m_logger->Log(kFailLevel, "%s() testType(%d) error, return",
+                          "QUORCalibrationLibrary::LteNrFr1TasSequenceOptimizer::PrintSortedSteps",
+                          static_cast<int>(s.testType));
+            return;
+        }
+        const Fr1StepParam& p = s.fr1Param;
+        const std::string path = lte_nr::GetTestPathText(settings, static_cast<uint16_t>(p.route),
+                                                         s.testType == TEST_TYPE_PUSCH_TX ? 0 : 1);
+        m_logger->Log(kInfoLevel,
+                      "[%s] Bw: %2u,  Scs: %2u,  Carkit:( %u / %u / %u),  UlFreq: %7u,  "
+                      "DlFreq: %7u,  TestType: %8s,  %s,  StepIndex: %u,  AntMask: %u, "
+                      "TxState: %u, RxState: %u",
+                      s.rat == kStepRatLte ? "LTE" : "NR", unsigned{s.bandwidth},
+                      s.testcase ? unsigned{s.testcase->scs} : 0u, unsigned{p.txCarkit},
+                      unsigned{p.rxmCarkit}, unsigned{p.rxdCarkit}, p.ulFrequency,
+                      static_cast<uint32_t>(p.dlFrequency), StepTypeText(s.testType), path.c_str(),
+                      unsigned{s.powerStepIndex}, unsigned{p.antennaMask}, unsigned{s.txState},
+                      unsigned{s.rxState});
+    }
+    m_logger->Log(kInfoLevel, "-------------------------------------");
 }
 
 int LteNrFr1TasActionGenerator::GenerateAction(CommonTestInfo&, TestSettings&, TxTestcases&,

@@ -41,6 +41,8 @@ class LteNrFr1TasSequenceOptimizer : public SequenceOptimizer {
         : SequenceOptimizer(logger), m_data(data) {}
     int OptimizeStepSequence(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                              RxTestcases& rx, TestSteps& steps) override;
+    // The steps in their new order, one line each with its route's test path.
+    void PrintSortedSteps(TestSettings& settings, const TestSteps& steps) const;
 
   private:
     const TasRunData* m_data;

@@ -10,6 +10,9 @@ bool Contains(const std::vector<uint8_t>& list, uint8_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+constexpr int32_t kInfoLevel = 2;
+constexpr int32_t kFailLevel = 5;
+
 std::string Format(const char* pattern, unsigned a, unsigned b, unsigned c, unsigned d) {
     char line[160];
     std::snprintf(line, sizeof line, pattern, a, b, c, d);
@@ -83,7 +86,8 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                         in.lookups.txRouteCid ? in.lookups.txRouteCid(e.txRoute) : -1;
                     if (routeCid == -1) {
                         notes.log.push_back(
-                            Format("Not found: txRoute(%d) to txCid(-1)", e.txRoute, 0, 0, 0));
+                            {kFailLevel,
+                             Format("Not found: txRoute(%d) to txCid(-1)", e.txRoute, 0, 0, 0)});
                     }
                     if (extra.uplinkCid != -1 ? extra.uplinkCid != routeCid
                                               : OtherCaseHasCid(in, tx, c)) {
@@ -91,8 +95,9 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                     }
                     if (Contains(in.bypassedCarkits, e.txCarkit)) {
                         notes.log.push_back(
-                            Format("[Bypass]  Tx Route=%u, TAS State=( %u / %u ), Carkits = %u",
-                                   e.txRoute, e.txState, e.rxState, e.txCarkit));
+                            {kInfoLevel,
+                             Format("[Bypass]  Tx Route=%u, TAS State=( %u / %u ), Carkits = %u",
+                                    e.txRoute, e.txState, e.rxState, e.txCarkit)});
                         continue;
                     }
                     keys.push_back(key);
@@ -118,8 +123,9 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                         step.fr1Param.rxmCarkit = kTasNoCarkit;
                         step.fr1Param.rxdCarkit = kTasNoCarkit;
                         notes.log.push_back(
-                            "[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit in "
-                            "TAS verify Inforamtion table.");
+                            {kFailLevel,
+                             "[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit in "
+                             "TAS verify Inforamtion table."});
                     }
                     step.instPortNo =
                         in.lookups.rfPort ? in.lookups.rfPort(e.band, 0, e.txCarkit) : 0;
@@ -179,13 +185,15 @@ void GenerateRx(const TasStepInputs& in, const RxTestcases& rx, TestSteps& steps
                 const bool divOff = Contains(in.bypassedCarkits, e.rxdCarkit);
                 if (mainOff) {
                     notes.log.push_back(
-                        Format("[Bypass]  Rxm Route=%u, TAS State=( %u / %u ), Carkits = %u",
-                               e.rxRoute, e.txState, e.rxState, e.rxmCarkit));
+                        {kInfoLevel,
+                         Format("[Bypass]  Rxm Route=%u, TAS State=( %u / %u ), Carkits = %u",
+                                e.rxRoute, e.txState, e.rxState, e.rxmCarkit)});
                 }
                 if (divOff) {
                     notes.log.push_back(
-                        Format("[Bypass]  Rxd Route=%u, TAS State=( %u / %u ), Carkits = %u",
-                               e.rxRoute, e.txState, e.rxState, e.rxdCarkit));
+                        {kInfoLevel,
+                         Format("[Bypass]  Rxd Route=%u, TAS State=( %u / %u ), Carkits = %u",
+                                e.rxRoute, e.txState, e.rxState, e.rxdCarkit)});
                 }
                 if (mainOff && divOff) {
                     char line[200];
@@ -193,7 +201,7 @@ void GenerateRx(const TasStepInputs& in, const RxTestcases& rx, TestSteps& steps
                                   "[GenerateRxStep] Bypass Tas State by carkit - Testcase:(%u), "
                                   "Band:(%u), Rxm Carkit:(%u), Rxd Carkit:(%u)",
                                   testcase.testCaseNo, e.band, e.rxmCarkit, e.rxdCarkit);
-                    notes.log.push_back(line);
+                    notes.log.push_back({kInfoLevel, line});
                     continue;
                 }
                 const uint8_t width = static_cast<uint8_t>(bw);
@@ -217,6 +225,16 @@ TasVerifyEntryView ViewOf(const MMTST_TAS_VERIFY_INFO_T& entry) {
                               entry.tasState[0], entry.tasState[1],   entry.txGroup[0],
                               entry.txGroup[1],  entry.txGroup[2],    entry.rxGroup1[2],
                               entry.rxGroup2[2]};
+}
+
+void GenerateTasTxSteps(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps,
+                        TasStepNotes& notes) {
+    GenerateTx(in, tx, steps, notes);
+}
+
+void GenerateTasRxSteps(const TasStepInputs& in, const RxTestcases& rx, TestSteps& steps,
+                        TasStepNotes& notes) {
+    GenerateRx(in, rx, steps, notes);
 }
 
 void GenerateTasSteps(const TasStepInputs& in, const TxTestcases& tx, const RxTestcases& rx,

@@ -55,13 +55,23 @@ struct TasStepInputs {
     TasStepLookups lookups;
 };
 
+// A line the generation logs, with its logger level (2 information, 5 a failed lookup).
+struct TasNoteLine {
+    int32_t level;
+    std::string text;
+};
+
 // What the generation had to report besides its steps.
 struct TasStepNotes {
-    std::vector<std::string> log;               // the bypass and lookup lines, in order
+    std::vector<TasNoteLine> log;               // the bypass and lookup lines, in order
     std::vector<uint16_t> triggerMissingBands;  // bands whose Rx steps found no Tx trigger route
 };
 
-// Appends the Tx PUSCH steps, then the Rx RSSI steps, in generation order.
+// Append the Tx PUSCH steps, the Rx RSSI steps, or both in that order.
+void GenerateTasTxSteps(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps,
+                        TasStepNotes& notes);
+void GenerateTasRxSteps(const TasStepInputs& in, const RxTestcases& rx, TestSteps& steps,
+                        TasStepNotes& notes);
 void GenerateTasSteps(const TasStepInputs& in, const TxTestcases& tx, const RxTestcases& rx,
                       TestSteps& steps, TasStepNotes& notes);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v3_class.h"
 #include "nsft/tas/lte_tas_v5_class.h"
@@ -387,6 +388,37 @@ TEST_P(LteTasRouteBenchTest, ARouteBeyondTheCarkitTablesIsRefusedByGeneration4) 
             EXPECT_EQ(code, 3000);
             EXPECT_EQ(Sent(GetParam().txCall), 0u);
         }
+    }
+}
+
+// Each port setting logs its headline before the band, route and car kit it switches to.
+TEST_P(LteTasRouteBenchTest, PortSettingsLogTheirHeadlineFirst) {
+    testing_support::CapturedLog log;
+    UseCfg(Cfg());
+    int32_t code = -1;
+    ASSERT_EQ(RunTas(&code), 0u) << code;
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    const auto at = [&lines](const std::string& part) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(part) != std::string::npos)
+                return i;
+        }
+        return lines.size();
+    };
+    const size_t txHead = at("CLteTasClass::SetUpInstrumentTxPortSetting()");
+    ASSERT_LT(txHead, lines.size());
+    if (std::string(GetParam().name) == "V5") {
+        const size_t txPort =
+            at("CLteTasV5Class::SetUpInstrumentTxPortSetting() band = 3, tx "
+               "comp_route = 7, tx carkit = ");
+        ASSERT_LT(txPort, lines.size());
+        EXPECT_LT(txHead, txPort);
+        const size_t rxHead = at("CLteTasV5Class::SetUpInstrumentRxPortSetting()");
+        const size_t rxPort =
+            at("CLteTasV5Class::SetUpInstrumentRxPortSetting() band = 3, rx "
+               "comp_route = ");
+        ASSERT_LT(rxPort, lines.size());
+        EXPECT_LT(rxHead, rxPort);
     }
 }
 

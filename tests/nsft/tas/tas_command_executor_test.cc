@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,66 @@ TEST(TasCommandExecutor, ActionsOutsideTheFlowAreRefused) {
     }
     // No refused action left a report behind.
     EXPECT_TRUE(reports.TxOf(&testcase).empty());
+}
+
+// The step line before a TAS switch, by interface generation: the attributes come from the
+// step's own direction; an unreadable path or an unknown generation is an error line.
+TEST(TasCommandExecutor, TheStepLineFollowsTheInterfaceGeneration) {
+    ListModeStepInfo step;
+    step.testCaseNo = 12;
+    step.bandwidth = 50;
+    step.powerStepIndex = 3;
+    step.fr1Param.route = 41;
+    step.txState = 1;
+    step.rxState = 2;
+    struct Case {
+        const char* rat;
+        uint8_t generation;
+        uint32_t actionType;
+        bool readable;
+        int32_t level;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"LTE", 5, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, true, 2,
+         "TX TestCase(12), Route(41), Bandwidth(50) PowerStepIndex(3), TRxState(1,2)"},
+        {"LTE", 6, DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true, 2,
+         "RX TestCase(12), VerifyIndex(41), FE(4), SX(6), Bandwidth(50), PowerStepIndex(3), "
+         "TRxState( 1, 2)"},
+        {"LTE", 7, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, true, 2,
+         "TX TestCase(12), VerifyIndex(41), FE(3), FE_LGP(5), Bandwidth(50), PowerStepIndex(3), "
+         "TRxState( 1, 2)"},
+        {"NR", 7, DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true, 2,
+         "RX TestCase(12), VerifyIndex(41), FE(4), FE_LGP(7), Bandwidth(50), PowerStepIndex(3), "
+         "TRxState(1,2)"},
+        {"LTE", 7, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, false, 5,
+         "QUORCalibrationLibrary::LteTasActionStrategy::PrintStepInfo [Fail Cause] Illegal "
+         "verify index cause get attribute fail"},
+        {"LTE", 8, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, true, 5,
+         "QUORCalibrationLibrary::LteTasActionStrategy::PrintStepInfo [Fail Cause] Illegal "
+         "generation cause check property fail"},
+        {"NR", 4, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, true, 5,
+         "QUORCalibrationLibrary::NrTasActionStrategy::PrintStepInfo [Fail Cause] Illegal "
+         "generation cause TX set check property fail"},
+    };
+    for (const Case& c : cases) {
+        step.actionType = c.actionType;
+        // Tx path 41: FE 3, SX 2, FE-LG 5; Rx path 41: FE 4, SX 6, FE-LG 7.
+        const TasPathQuery query = [&c](bool tx, uint16_t route,
+                                        const std::map<int32_t, uint32_t*>& asked) {
+            if (!c.readable || route != 41)
+                return false;
+            const std::map<int32_t, uint32_t> values =
+                tx ? std::map<int32_t, uint32_t>{{2, 3}, {3, 2}, {5, 5}}
+                   : std::map<int32_t, uint32_t>{{2, 4}, {3, 6}, {5, 7}};
+            for (const auto& [attribute, out] : asked)
+                *out = values.at(attribute);
+            return true;
+        };
+        const TasStepInfoLine line = TasStepInfoText(c.rat, c.generation, step, query);
+        EXPECT_EQ(line.text, c.line) << c.rat << " " << int{c.generation};
+        EXPECT_EQ(line.level, c.level) << c.line;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/status/quor_status.h"
@@ -15,9 +16,19 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void Capture(char* text) {
+    Lines().emplace_back(text);
+}
+
 class TasListActionGeneratorTest : public ::testing::Test {
   protected:
     TasListActionGeneratorTest() {
+        logger_.SetOutputMode(TestFrameworkLogger::kCallback);
+        logger_.SetCallback(&Capture);
         band3_.bandNo = 3;
         band3_.duplexMode = 1;
         settings_.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
@@ -83,14 +94,52 @@ TEST_F(TasListActionGeneratorTest, PresettingOnceThenFourActionsPerCommandOnItsP
 
 TEST_F(TasListActionGeneratorTest, MixedRxSyncWithoutATxRouteFailsWithItsCause) {
     // No Tx route table: the dummy uplink has nowhere to start.
+    Lines().clear();
     EXPECT_EQ(Generate({Step(TEST_TYPE_MIX_RX, 0, 13)}), 1);
     EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
+    EXPECT_STREQ(settings_.nsftErrorStatus->GetDetail(),
+                 "Tx trigger path not found from CMR table, Band: 3");
     EXPECT_TRUE(actions_.empty());
+    const std::vector<std::string> order = {"Initialize variable",
+                                            "Create first command and add first test step",
+                                            "[GetTxTriggerRouteCarkit] ",
+                                            "[GenerateAction] Create new list mode command failed "
+                                            "- StepIndex:(0)"};
+    ASSERT_EQ(Lines().size(), order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        EXPECT_NE(Lines()[k].find(order[k]), std::string::npos) << Lines()[k];
 
     // With the band's route its car kit mapping cannot name, still none.
     settings_.txRouteTable = {{3, {12}}};
     EXPECT_EQ(Generate({Step(TEST_TYPE_MIX_RX, 0, 13)}), 1);
     EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
+}
+
+// An unknown step type fails with the enumeration's name; a run that plans logs its stages.
+TEST_F(TasListActionGeneratorTest, AnUnknownStepTypeNamesItsEnumeration) {
+    TestStep bad = Step(TEST_TYPE_PUSCH_TX, 0, 11);
+    bad.testType = 7;
+    Lines().clear();
+    EXPECT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11), bad}), 1);
+    EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 3000);
+    EXPECT_STREQ(settings_.nsftErrorStatus->GetDetail(), "Invalid ENUM:E_TEST_TYPE");
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_NE(Lines().back().find("[GenerateAction] "), std::string::npos);
+    EXPECT_NE(Lines().back().find("Invalid ENUM:E_TEST_TYPE"), std::string::npos);
+
+    Lines().clear();
+    ASSERT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11)}), 0);
+    ASSERT_GE(Lines().size(), 3u);
+    EXPECT_NE(Lines()[0].find("Initialize variable"), std::string::npos);
+    EXPECT_NE(Lines()[1].find("Create first command and add first test step"), std::string::npos);
+    EXPECT_NE(Lines()[2].find("Continue with other test step"), std::string::npos);
+
+    // The stage lines are information: a log kept from level 3 up drops them.
+    Lines().clear();
+    logger_.SetMinimumLevel(3);
+    ASSERT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11)}), 0);
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("Create first command"), std::string::npos) << line;
 }
 
 TEST_F(TasListActionGeneratorTest, NoStepsKeepWhatWasThere) {

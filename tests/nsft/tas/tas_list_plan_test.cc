@@ -284,7 +284,18 @@ TEST_F(TasListPlanTest, RefusedStepsFailThePlan) {
         path->pathBand = 0;
         return 0u;
     };
-    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_), MixRx(band1_)}, {}, noBand).error, 4005u);
+    const TasListPlan inSync = Plan(NrTasListRow(), {Tx(band3_), MixRx(band1_)}, {}, noBand);
+    EXPECT_EQ(inSync.error, 4005u);
+    EXPECT_EQ(inSync.errorText, "Get Tx test path band info failed(5)");
+    // The band changes inside the command: the failed step opened a sync.
+    EXPECT_EQ(inSync.stageLine, "[GenerateAction] Add sub action sync failed - StepIndex:(1)");
+    const TasListPlan opening = Plan(LteTasListRow(), {MixRx(band3_)}, {}, noPath);
+    EXPECT_EQ(opening.errorText, "Tx trigger path not found from CMR table, Band: 3");
+    EXPECT_EQ(opening.stageLine,
+              "[GenerateAction] Create new list mode command failed - StepIndex:(0)");
+    const TasListPlan badType = Plan(LteTasListRow(), {Tx(band3_), bad});
+    EXPECT_EQ(badType.errorText, "Invalid ENUM:E_TEST_TYPE");
+    EXPECT_TRUE(badType.stageLine.empty());
 
     // An LTE-only sequencer step cannot be sent to an NR phone.
     ListModeCommand lteOnly;
@@ -294,6 +305,116 @@ TEST_F(TasListPlanTest, RefusedStepsFailThePlan) {
         LayoutTasListRequest(NrTasListRow(), LteDefaultTiming(), lteOnly);
     EXPECT_EQ(layout.error, 3000u);
     EXPECT_TRUE(layout.units.empty());
+}
+
+// A dummy uplink on another band's trigger path sends at that band's centre, the fraction of
+// a megahertz dropped before scaling to the step's unit.
+TEST(TasBandCentres, WholeMegahertzInTheStepUnit) {
+    struct Case {
+        bool lte;
+        uint16_t band;
+        uint32_t ul, dl;
+    } const cases[] = {
+        {true, 3, 17470, 18420},       // 1710-1785 and 1805-1880 MHz: 1747.5 and 1842.5
+        {true, 1, 19500, 21400},       // 1920-1980 and 2110-2170 MHz
+        {false, 1, 1950000, 2140000},  // n1 in kHz
+        {false, 3, 1747000, 1842000},  // n3: 1747.5 MHz counts as 1747
+        {true, 999, 0, 0},             // not an LTE band
+    };
+    for (const Case& c : cases) {
+        uint32_t ul = 1, dl = 1;
+        TasBandCentreFrequencies(c.lte, c.band, &ul, &dl);
+        EXPECT_EQ(ul, c.ul) << c.band;
+        EXPECT_EQ(dl, c.dl) << c.band;
+    }
+}
+
+// The sequencer's command types and parameter sizes of every step of each RAT, laid out in
+// one command.
+TEST_F(TasListPlanTest, StepsLayOutWithTheirCommandTypesAndSizes) {
+    struct Unit {
+        uint32_t kind;
+        uint16_t type, bytes;
+    };
+    const std::vector<Unit> nr = {{kTas, 0x8082, 8}, {kSyncTx, 3, 96},        {kTxUpd, 89, 20},
+                                  {kStop, 1, 0},     {kDummy, 3, 96},         {kRssi, 92, 80},
+                                  {kFreq, 87, 4},    {kTasDefault, 0x8082, 8}};
+    const std::vector<Unit> lte = {{kTas, 0x8082, 8}, {kSyncTx, 101, 84},      {kTxUpd, 126, 12},
+                                   {kStop, 7, 0},     {kDummy, 101, 84},       {kRssi, 99, 28},
+                                   {kRxUpd, 136, 8},  {kReset, 6, 0},          {kGet, 100, 0},
+                                   {kFreq, 149, 4},   {kTasDefault, 0x8082, 8}};
+    for (const bool isLte : {false, true}) {
+        const std::vector<Unit>& units = isLte ? lte : nr;
+        ListModeCommand command;
+        for (const Unit& unit : units) {
+            ListModeStepInfo entry;
+            entry.actionType = unit.kind;
+            command.listModeStepInfoVec.push_back(entry);
+        }
+        const TasListRequestLayout layout = LayoutTasListRequest(
+            isLte ? LteTasListRow() : NrTasListRow(), LteDefaultTiming(), command);
+        ASSERT_EQ(layout.error, 0u);
+        ASSERT_EQ(layout.units.size(), units.size());
+        uint32_t offset = 8 * static_cast<uint32_t>(units.size());
+        for (size_t i = 0; i < units.size(); ++i) {
+            EXPECT_EQ(layout.units[i].cmdType, units[i].type) << isLte << " " << i;
+            EXPECT_EQ(layout.units[i].paramOffset, offset) << isLte << " " << i;
+            offset += units[i].bytes;
+            EXPECT_EQ(layout.units[i].pduOffset, offset) << isLte << " " << i;
+        }
+        EXPECT_EQ(layout.requestBytes, offset);
+    }
+}
+
+// An LTE mixed-Rx command confirms 10 + 12 + 8 + 10 + 16 + 8 + 260 + 8 + 10 = 342 bytes: a
+// confirm limit of 342 holds it, one of 341 cannot. A sensitivity step adds no sequencer step.
+TEST_F(TasListPlanTest, TheConfirmLimitCountsEverySequencerStep) {
+    TasListLimits limits;
+    limits.maxConfirmBytes = 342;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 341;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+
+    // NR mixed Rx: 10 + 24 + 8 + 10 + 184 + 8 + 10 = 254 bytes.
+    limits.maxConfirmBytes = 254;
+    EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 253;
+    EXPECT_EQ(Plan(NrTasListRow(), {MixRx(band3_)}, limits).error, 3000u);
+    // A second power step updates the running uplink: LTE 10 + 12 + 8 + 8 + 10 = 48 bytes, NR
+    // 10 + 24 + 8 + 8 + 10 = 60; one byte less and it opens a command of its own.
+    TestStep next = Tx(band3_);
+    next.powerStepIndex = 1;
+    for (const bool isLte : {true, false}) {
+        const TasListRatRow& row = isLte ? LteTasListRow() : NrTasListRow();
+        limits.maxConfirmBytes = isLte ? 48 : 60;
+        EXPECT_EQ(Plan(row, {Tx(band3_), next}, limits).commands.size(), 1u) << isLte;
+        limits.maxConfirmBytes -= 1;
+        EXPECT_EQ(Plan(row, {Tx(band3_), next}, limits).commands.size(), 2u) << isLte;
+    }
+    // A second LTE mixed-Rx step updates the running reception: 324 for the sync, then
+    // 8 + 8 + 260, then the closing 8 + 10 = 618 bytes.
+    limits.maxConfirmBytes = 618;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_), MixRx(band3_, 1)}, limits).commands.size(), 1u);
+    limits.maxConfirmBytes = 617;
+    EXPECT_EQ(Plan(LteTasListRow(), {MixRx(band3_), MixRx(band3_, 1)}, limits).commands.size(), 2u);
+    // NR Tx: 10 + 24 + 8 + 10 = 52 bytes.
+    limits.maxConfirmBytes = 52;
+    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 0u);
+    limits.maxConfirmBytes = 51;
+    EXPECT_EQ(Plan(NrTasListRow(), {Tx(band3_)}, limits).error, 3000u);
+    // LTE Tx on band 3, then band 1 in a new sync: 10 + 12 + 8 + 8 + 10 + 12 + 8 + 10 = 78
+    // bytes; one byte less and band 1 opens a command of its own.
+    limits.maxConfirmBytes = 78;
+    EXPECT_EQ(Plan(LteTasListRow(), {Tx(band3_), Tx(band1_)}, limits).commands.size(), 1u);
+    limits.maxConfirmBytes = 77;
+    EXPECT_EQ(Plan(LteTasListRow(), {Tx(band3_), Tx(band1_)}, limits).commands.size(), 2u);
+
+    TestStep sensitivity = Tx(band3_);
+    sensitivity.testType = TEST_TYPE_SENS_RX;
+    const TasListPlan plan = Plan(LteTasListRow(), {sensitivity});
+    ASSERT_EQ(plan.error, 0u);
+    ASSERT_EQ(plan.commands.size(), 1u);
+    EXPECT_EQ(Actions(plan.commands[0]), (std::vector<uint32_t>{kStop, kTasDefault}));
 }
 
 TEST_F(TasListPlanTest, EmptyRunPlansNothing) {

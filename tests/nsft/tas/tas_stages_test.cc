@@ -110,6 +110,118 @@ TEST_F(TasStages, EmptyStepListGivesNoAction) {
     EXPECT_TRUE(Logged("[GenerateAction] Test step is empty, return successfully"));
 }
 
+size_t IndexOf(const std::string& part) {
+    for (size_t i = 0; i < Lines().size(); ++i) {
+        if (Lines()[i].find(part) != std::string::npos)
+            return i;
+    }
+    return Lines().size();
+}
+
+// Each direction's lines follow its own headline; the failed lookups are error lines, so a
+// log kept at the error level still shows them.
+TEST_F(TasStages, StepLinesFollowTheirDirectionAndLookupFailuresAreErrors) {
+    // One Tx case on car kit 2, and an entry whose diversity path is the dummy car kit: no Rx
+    // sync for the Tx step. The run has no route agent, so the Tx route's CID is unreadable.
+    TxTestcase t;
+    t.testCaseNo = 1;
+    t.bandNo = 3;
+    t.bandwidthList = {50};
+    t.txTestStepCfg.resize(1);
+    tx.push_back(t);
+    data.txExtras = {TasTxCaseExtra{-1, {2}}};
+    data.verifyList = {Entry(3, 30, 40, 2, 0, 254)};
+    LteNrFr1TasStepGenerator stage(0, &logger, 6, &data);
+    TestSteps steps;
+    ASSERT_EQ(stage.GenerateStep(info, settings, tx, rx, steps), 0);
+    ASSERT_EQ(steps.size(), 3u);  // one Tx step, the Rx main and diversity steps
+
+    const std::vector<std::string> order = {
+        "Generate Tx Step",
+        "Not found: txRoute(30) to txCid(-1)",
+        "[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit in TAS verify "
+        "Inforamtion table.",
+        "Generate Rx Step",
+        "[GetTxTriggerRouteCarkit] ",
+        "Step Count:(3)"};
+    size_t previous = 0;
+    for (const std::string& part : order) {
+        const size_t at = IndexOf(part);
+        ASSERT_LT(at, Lines().size()) << part;
+        EXPECT_GE(at, previous) << part;
+        previous = at;
+    }
+
+    Lines().clear();
+    logger.SetMinimumLevel(5);
+    TestSteps again;
+    stage.GenerateStep(info, settings, tx, rx, again);
+    EXPECT_TRUE(Logged("Not found: txRoute(30) to txCid(-1)"));
+    EXPECT_TRUE(Logged("[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit"));
+    EXPECT_TRUE(Logged("[GetTxTriggerRouteCarkit] "));
+    EXPECT_FALSE(Logged("Generate Tx Step"));
+    EXPECT_FALSE(Logged("Step Count:("));
+}
+
+// The optimizer prints the steps in their new order with their TAS states; a step of an
+// unknown type ends the print without its closing line.
+TEST_F(TasStages, SortedStepsArePrintedInTheirNewOrder) {
+    TxTestcase t;
+    t.testCaseNo = 1;
+    t.bandNo = 3;
+    t.scs = 15;
+    t.duplexMode = 1;
+    TestStep rxStep;
+    rxStep.rat = kStepRatLte;
+    rxStep.testType = TEST_TYPE_MIX_RX;
+    rxStep.testcase = &t;
+    rxStep.bandwidth = 50;
+    rxStep.fr1Param.ulFrequency = 19500;
+    rxStep.fr1Param.dlFrequency = 21400;
+    rxStep.fr1Param.route = 40;
+    rxStep.fr1Param.antennaMask = 2;
+    rxStep.fr1Param.txCarkit = 1;
+    rxStep.fr1Param.rxmCarkit = 0;
+    rxStep.fr1Param.rxdCarkit = 1;
+    rxStep.txState = 1;
+    rxStep.rxState = 2;
+    TestStep txStep = rxStep;
+    txStep.testType = TEST_TYPE_PUSCH_TX;
+    txStep.fr1Param.route = 30;
+    txStep.fr1Param.antennaMask = 0;
+    txStep.powerStepIndex = 3;
+    txStep.rxState = 0;
+    TestSteps steps = {rxStep, txStep};
+    LteNrFr1TasSequenceOptimizer stage(&logger, &data);
+    ASSERT_EQ(stage.OptimizeStepSequence(info, settings, tx, rx, steps), 0);
+    ASSERT_EQ(steps[0].testType, TEST_TYPE_PUSCH_TX);  // same keys before the test type
+    EXPECT_LT(IndexOf("---------- Sorted Steps ----------"),
+              IndexOf("[LTE] Bw: 50,  Scs: 15,  Carkit:( 1 / 0 / 1),  UlFreq:   19500,  "
+                      "DlFreq:   21400,  TestType: Tx Pusch,  ,  StepIndex: 3,  AntMask: 0, "
+                      "TxState: 1, RxState: 0"));
+    EXPECT_LT(IndexOf("TestType: Tx Pusch"),
+              IndexOf("[LTE] Bw: 50,  Scs: 15,  Carkit:( 1 / 0 / 1),  UlFreq:   19500,  "
+                      "DlFreq:   21400,  TestType:  Rx Rssi,  ,  StepIndex: 0,  AntMask: 2, "
+                      "TxState: 1, RxState: 2"));
+    EXPECT_LT(IndexOf("TestType:  Rx Rssi"), IndexOf("-------------------------------------"));
+    EXPECT_TRUE(Logged("Step Count:(2)"));
+
+    Lines().clear();
+    steps[1].testType = 9;
+    stage.OptimizeStepSequence(info, settings, tx, rx, steps);
+    EXPECT_TRUE(
+        Logged("QUORCalibrationLibrary::LteNrFr1TasSequenceOptimizer::PrintSortedSteps() "
+               "testType(9) error, return"));
+    EXPECT_FALSE(Logged("-------------------------------------"));
+
+    Lines().clear();
+    TestSteps none;
+    stage.OptimizeStepSequence(info, settings, tx, rx, none);
+    EXPECT_TRUE(Logged("Step Count:(0)"));
+    EXPECT_TRUE(Logged("---------- Sorted Steps ----------"));
+    EXPECT_TRUE(Logged("-------------------------------------"));
+}
+
 // A list-mode step's check logs the step with its target and reported power; a failing one
 // also names its route and car kits before it becomes a fail step.
 TEST_F(TasStages, AFailedListStepIsLoggedWithItsRouteBeforeItsFailStep) {

@@ -125,6 +125,21 @@ TEST(TasStepGeneration, CrossesPowerStepsWithTheVerifyList) {
     EXPECT_EQ(notes.triggerMissingBands, (std::vector<uint16_t>{1, 1, 1, 1, 1, 1, 3, 3}));
 }
 
+// A Tx case the loader gave no power-step car kits has nothing to send on.
+TEST(TasStepGeneration, ACaseWithoutCarkitsSendsNothing) {
+    Cases cases;
+    cases.Add(0, 1, 1, 50, {20}, {0});
+    TasStepInputs in = Inputs(cases, {50});
+    in.txExtras.clear();
+    TestSteps steps;
+    TasStepNotes notes;
+    GenerateTasTxSteps(in, cases.tx, steps, notes);
+    EXPECT_TRUE(steps.empty());
+    in.txExtras = cases.extras;
+    GenerateTasTxSteps(in, cases.tx, steps, notes);
+    EXPECT_EQ(steps.size(), 1u);  // the same case with its car kit sends
+}
+
 TEST(TasStepGeneration, SkipsWhatTheCaseOrSettingsRuleOut) {
     struct Case {
         const char* what;
