@@ -31,6 +31,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 SANITIZER_MARKERS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
 CLASSES = ("sanitizer", "hang", "crash", "refused", "written", "unchanged")
+CSV_COLUMNS = ("rat", "test", "file", "section", "key", "value", "class", "sanitizer", "status",
+               "first_error", "seconds")
 
 # The numbers a careful user might mistype or a hostile file might hold.
 HOSTILE_NUMBERS = ("nan", "inf", "-inf", "1e300", "9999999999", "-1", "2147483647")
@@ -326,17 +328,19 @@ def sweep(args):
             "seconds": f"{run['seconds']:.1f}",
         }
 
-    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+    # Each row is written as its run ends, so that a sweep cut short keeps what it measured.
+    with open(args.csv, "w", newline="", encoding="utf-8") as handle, \
+            ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        writer = csv.DictWriter(handle, fieldnames=CSV_COLUMNS)
+        writer.writeheader()
         for done, row in enumerate(pool.map(one, enumerate(jobs)), 1):
             rows.append(row)
+            writer.writerow(row)
+            handle.flush()
             if row["class"] in ("sanitizer", "hang", "crash", "written"):
                 print(f"[{done}/{len(jobs)}] {row['class']}: {row['test']} {row['file']} "
                       f"[{row['section']}] {row['key']} = {row['value']} {row['sanitizer']}",
                       flush=True)
-    with open(args.csv, "w", newline="", encoding="utf-8") as handle:
-        writer = csv.DictWriter(handle, fieldnames=list(rows[0]) if rows else ["test"])
-        writer.writeheader()
-        writer.writerows(rows)
     print_summary(rows)
     return 0
 
