@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""Hostile-value sweep over the sample runs.
+
+For every key of a sample run's CFG, INI of initial values and bench file, and every hostile
+value that fits the key's value, the sweep writes a mutated copy of that one file, runs the
+sample's command on it (argument vector, no shell, under a timeout) and sorts the run into:
+
+  sanitizer   the sanitizers reported (stderr holds "runtime error:" or "ERROR: AddressSanitizer")
+  hang        the run outlived the timeout
+  crash       the host program ended on a signal without a sanitizer report
+  refused     the host program's outcome (exit status, error lines) differs from the unmutated run's
+  written     the outcome is the unmutated run's but what it wrote differs: an absurd value written
+  unchanged   the outcome and everything written are the unmutated run's
+
+"What it wrote" is the run's result files and the phone record files, with timestamps and the
+reports' run times masked. See README.md beside this file.
+"""
+
+import argparse
+import csv
+import hashlib
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+SANITIZER_MARKERS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
+CLASSES = ("sanitizer", "hang", "crash", "refused", "written", "unchanged")
+CSV_COLUMNS = ("rat", "test", "file", "section", "key", "value", "class", "sanitizer", "status",
+               "first_error", "seconds")
+
+# The numbers a careful user might mistype or a hostile file might hold.
+HOSTILE_NUMBERS = ("nan", "inf", "-inf", "1e300", "9999999999", "-1", "2147483647")
+NON_NUMBER = "x7"
+
+NUMBER = re.compile(r"^[+-]?(0[xX][0-9a-fA-F]+|(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)$")
+PAIR = re.compile(r"^[^:]+:[^:]+$")
+
+
+# ----------------------------------------------------------------------------------------------
+# Files and their mutation
+
+
+def parse_keys(text):
+    """The keys of an INI text: (line index, section, key, value), comments and headers skipped."""
+    keys = []
+    section = ""
+    for index, line in enumerate(text.splitlines()):
+        stripped = line.strip()
+        if not stripped or stripped[0] in ";#":
+            continue
+        if stripped.startswith("[") and stripped.endswith("]"):
+            section = stripped[1:-1].strip()
+            continue
+        if "=" not in stripped:
+            continue
+        key, value = stripped.split("=", 1)
+        keys.append((index, section, key.strip(), value.strip()))
+    return keys
+
+
+def value_kind(value):
+    """'number', 'list' (of numbers), 'pairs' (a list of a:b entries) or 'text'."""
+    if NUMBER.match(value):
+        return "number"
+    entries = [entry.strip() for entry in value.split(",")]
+    if len(entries) > 1:
+        if all(NUMBER.match(entry) for entry in entries):
+            return "list"
+        if all(PAIR.match(entry) for entry in entries):
+            return "pairs"
+    return "text"
+
+
+def hostile_values(value):
+    """The hostile forms that fit a value: (label, new value) pairs."""
+    kind = value_kind(value)
+    if kind == "number":
+        return [(v, v) for v in HOSTILE_NUMBERS] + [("empty", ""), ("non-number", NON_NUMBER)]
+    if kind == "text":
+        return [("empty", ""), ("non-number", NON_NUMBER)]
+    entries = [entry.strip() for entry in value.split(",")]
+    forms = []
+    for number in HOSTILE_NUMBERS:
+        last = entries[-1]
+        if kind == "pairs":
+            last = last.split(":", 1)[0].strip() + ":" + number
+        else:
+            last = number
+        forms.append(("last " + number, ", ".join(entries[:-1] + [last])))
+    forms.append(("empty", ""))
+    forms.append(("non-number", NON_NUMBER))
+    forms.append(("cut to one", entries[0]))
+    forms.append(("one more", ", ".join(entries + [entries[-1]])))
+    return forms
+
+
+def mutate(text, line_index, new_value):
+    """The text with the value of the key on one line replaced; every other byte kept."""
+    lines = text.splitlines(keepends=True)
+    line = lines[line_index]
+    ending = line[len(line.rstrip("\r\n")):]
+    head = line[: line.index("=") + 1]
+    lines[line_index] = head + (" " + new_value if new_value else "") + ending
+    return "".join(lines)
+
+
+# ----------------------------------------------------------------------------------------------
+# Classification
+
+TIMESTAMP = re.compile(r"(\d{2,4}/\d{2}/\d{2,4} )?\d{2}:\d{2}:\d{2}(\.\d+)?")
+DURATION = re.compile(r"\b\d+(\.\d+)? ?ms\b")
+FILE_ID = re.compile(r"\b[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\b")
+# The result file carries a compressed copy of the CFG it ran on: a copy of the input, not a value
+# the run wrote from it.
+INPUT_COPY = re.compile(r"^\s*CFG Binary\s*=.*$")
+RUN_TIME_HEADER = re.compile(r"\bTime\(s\)")
+TRAILING_NUMBER = re.compile(r"[-+]?\d+(\.\d+)?\s*$")
+
+
+def normalised(text):
+    """A written file without what changes from run to run (timestamps, run times, file ids) and
+    without the copy of the CFG the result file carries."""
+    out = []
+    in_times = False
+    for line in text.splitlines():
+        line = FILE_ID.sub("<id>", DURATION.sub("<ms>", TIMESTAMP.sub("<time>", line)))
+        line = INPUT_COPY.sub("CFG Binary = <the CFG>", line)
+        if RUN_TIME_HEADER.search(line):
+            in_times = True
+        elif in_times and line.startswith("="):
+            in_times = False
+        elif in_times:
+            line = TRAILING_NUMBER.sub("<seconds>", line)
+        out.append(line)
+    return "\n".join(out)
+
+
+def written_digest(folders):
+    """{relative path: digest} of every file under the folders (what the run wrote)."""
+    digests = {}
+    for name, folder in folders.items():
+        for root, _, files in os.walk(folder):
+            for file in files:
+                path = os.path.join(root, file)
+                rel = name + "/" + os.path.relpath(path, folder)
+                with open(path, "rb") as handle:
+                    data = handle.read().decode("utf-8", "replace")
+                digests[rel] = hashlib.sha1(normalised(data).encode()).hexdigest()
+    return digests
+
+
+def first_sanitizer_line(text):
+    for line in text.splitlines():
+        if any(marker in line for marker in SANITIZER_MARKERS):
+            return line.strip()
+    return ""
+
+
+EXIT_MISMATCH = re.compile(r"exit status (\S+), expected (-?\d+)")
+ERROR_LINE = re.compile(r"^\[DUT\d+\] error \[.*$", re.M)
+
+
+def outcome(stdout, expected_exit):
+    """The host program's exit status (from the checker's tally) and its error lines."""
+    match = EXIT_MISMATCH.search(stdout)
+    status = match.group(1) if match else str(expected_exit)
+    errors = sorted(TIMESTAMP.sub("", line) for line in ERROR_LINE.findall(stdout))
+    return status, errors
+
+
+def classify(run, base):
+    """The class of a run against the unmutated run; both are dicts of the run's results."""
+    if run["hang"]:
+        return "hang"
+    if run["sanitizer"]:
+        return "sanitizer"
+    if run["status"].startswith("signal"):
+        return "crash"
+    if (run["status"], run["errors"]) != (base["status"], base["errors"]):
+        return "refused"
+    unstable = base.get("unstable", set())
+    mine = {k: v for k, v in run["written"].items() if k not in unstable}
+    theirs = {k: v for k, v in base["written"].items() if k not in unstable}
+    return "written" if mine != theirs else "unchanged"
+
+
+# ----------------------------------------------------------------------------------------------
+# Sample runs
+
+
+def sample_runs(build_dir):
+    listing = subprocess.run(["ctest", "--test-dir", build_dir, "-L", "sample",
+                              "--show-only=json-v1"], check=True, capture_output=True, text=True)
+    runs = []
+    for test in json.loads(listing.stdout)["tests"]:
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        env = dict(kv.split("=", 1) for kv in props.get("ENVIRONMENT", []))
+        command = test["command"]
+        opts = {}
+        for arg in command[1:]:
+            if arg.startswith("--") and "=" in arg:
+                name, value = arg[2:].split("=", 1)
+                opts[name] = value
+        examples = opts.get("examples", "")
+        files = {
+            "cfg": opts.get("cfg", os.path.join(examples, "production_run.cfg")),
+            "ini": opts.get("ini", os.path.join(examples, "initial_values.ini")),
+        }
+        if "QUORSIM_BENCH_FILE" in env:
+            files["bench"] = env["QUORSIM_BENCH_FILE"]
+        runs.append({
+            "name": test["name"], "command": command, "env": env, "files": files,
+            "rat": opts.get("rat", "default"), "cwd": props.get("WORKING_DIRECTORY", build_dir),
+            "expected_exit": int(opts.get("expect-exit", "0")), "items": opts.get("items", ""),
+        })
+    return runs
+
+
+def run_once(sample, folder, replaced, timeout):
+    """Runs the sample's command with some of its files replaced; the run's results."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    out = os.path.join(folder, "out")
+    phones = os.path.join(folder, "phones")
+    os.makedirs(phones)
+    files = dict(sample["files"], **replaced)
+    command = []
+    for arg in sample["command"]:
+        if arg.startswith(("--output=", "--cfg=", "--ini=")):
+            continue
+        command.append(arg)
+    command += ["--output=" + out, "--cfg=" + files["cfg"], "--ini=" + files["ini"]]
+    env = dict(os.environ, **sample["env"])
+    env["QUORSIM_RECORD_DIR"] = phones
+    if "bench" in files:
+        env["QUORSIM_BENCH_FILE"] = files["bench"]
+    started = time.monotonic()
+    proc = subprocess.Popen(command, env=env, cwd=sample["cwd"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True)
+    hang = False
+    try:
+        stdout, stderr = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        hang = True
+        os.killpg(proc.pid, signal.SIGKILL)
+        stdout, stderr = proc.communicate()
+    stdout = stdout.decode("utf-8", "replace")
+    stderr = stderr.decode("utf-8", "replace")
+    status, errors = outcome(stdout, sample["expected_exit"])
+    written = written_digest({"results": os.path.join(out, "results"),
+                              "phones": os.path.join(out, "phones"), "records": phones})
+    return {
+        "hang": hang, "sanitizer": first_sanitizer_line(stderr + "\n" + stdout),
+        "status": status, "errors": errors, "written": written,
+        "seconds": time.monotonic() - started, "first_error": errors[0] if errors else "",
+    }
+
+
+def baseline(sample, scratch, timeout):
+    """The unmutated run, run twice; files that differ between the two are not compared."""
+    first = run_once(sample, os.path.join(scratch, sample["name"], "base1"), {}, timeout)
+    second = run_once(sample, os.path.join(scratch, sample["name"], "base2"), {}, timeout)
+    keys = set(first["written"]) | set(second["written"])
+    first["unstable"] = {k for k in keys if first["written"].get(k) != second["written"].get(k)}
+    first["stable_outcome"] = (first["status"], first["errors"]) == (second["status"],
+                                                                   second["errors"])
+    return first
+
+
+def mutations(sample, key_filter):
+    for kind, path in sample["files"].items():
+        with open(path, encoding="utf-8", errors="replace") as handle:
+            text = handle.read()
+        for index, section, key, value in parse_keys(text):
+            if key_filter and not key_filter.search(f"{kind}:{section}:{key}"):
+                continue
+            for label, new_value in hostile_values(value):
+                yield kind, path, text, index, section, key, label, new_value
+
+
+def sweep(args):
+    build_dir = os.path.abspath(args.build)
+    scratch = os.path.abspath(args.scratch)
+    samples = [s for s in sample_runs(build_dir)
+               if (not args.rat or s["rat"].lower() in [r.lower() for r in args.rat.split(",")])
+               and (not args.test or re.search(args.test, s["name"]))]
+    key_filter = re.compile(args.keys, re.I) if args.keys else None
+    rows = []
+    jobs = []
+    bases = {}
+    seen = set()
+    for sample in samples:
+        items = [item for item in mutations(sample, key_filter)
+                 if args.every_run or (sample["items"],) + item[1:8:2] not in seen]
+        if not items:
+            continue
+        seen.update((sample["items"],) + item[1:8:2] for item in items)
+        base = baseline(sample, scratch, args.timeout)
+        bases[sample["name"]] = base
+        note = "" if base["stable_outcome"] else " (outcome differs between two unmutated runs)"
+        print(f"{sample['name']}: unmutated status {base['status']}, {len(base['written'])} "
+              f"files written, {len(base['unstable'])} not reproducible{note}", flush=True)
+        jobs += [(sample, item) for item in items]
+    if args.limit:
+        jobs = jobs[: args.limit]
+
+    def one(numbered):
+        number, (sample, item) = numbered
+        kind, path, text, index, section, key, label, new_value = item
+        folder = os.path.join(scratch, sample["name"], f"run{number}")
+        os.makedirs(folder, exist_ok=True)
+        copy = os.path.join(folder, os.path.basename(path))
+        with open(copy, "w", encoding="utf-8") as handle:
+            handle.write(mutate(text, index, new_value))
+        run = run_once(sample, os.path.join(folder, "run"), {kind: copy}, args.timeout)
+        verdict = classify(run, bases[sample["name"]])
+        shutil.rmtree(folder, ignore_errors=True)
+        return {
+            "rat": sample["rat"], "test": sample["name"], "file": kind, "section": section,
+            "key": key, "value": label, "class": verdict, "sanitizer": run["sanitizer"],
+            "status": run["status"], "first_error": run["first_error"],
+            "seconds": f"{run['seconds']:.1f}",
+        }
+
+    # Each row is written as its run ends, so that a sweep cut short keeps what it measured.
+    with open(args.csv, "w", newline="", encoding="utf-8") as handle, \
+            ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        writer = csv.DictWriter(handle, fieldnames=CSV_COLUMNS)
+        writer.writeheader()
+        for done, row in enumerate(pool.map(one, enumerate(jobs)), 1):
+            rows.append(row)
+            writer.writerow(row)
+            handle.flush()
+            if row["class"] in ("sanitizer", "hang", "crash", "written"):
+                print(f"[{done}/{len(jobs)}] {row['class']}: {row['test']} {row['file']} "
+                      f"[{row['section']}] {row['key']} = {row['value']} {row['sanitizer']}",
+                      flush=True)
+    print_summary(rows)
+    return 0
+
+
+def print_summary(rows):
+    rats = sorted({row["rat"] for row in rows})
+    print(f"\n{'RAT':10}{'runs':>7}" + "".join(f"{c:>11}" for c in CLASSES))
+    for rat in rats + ["total"]:
+        mine = [row for row in rows if rat == "total" or row["rat"] == rat]
+        counts = [sum(1 for row in mine if row["class"] == c) for c in CLASSES]
+        print(f"{rat:10}{len(mine):>7}" + "".join(f"{n:>11}" for n in counts))
+
+
+def self_test():
+    import unittest
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import hostile_sweep_test  # noqa: E402
+    suite = unittest.defaultTestLoader.loadTestsFromModule(hostile_sweep_test)
+    return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build/debug", help="the debug build folder")
+    parser.add_argument("--scratch", default="build/hostile-sweep", help="folder for the copies")
+    parser.add_argument("--csv", default="hostile_sweep.csv", help="the CSV of every run")
+    parser.add_argument("--rat", help="only the sample runs of these RATs (comma separated)")
+    parser.add_argument("--test", help="only the sample runs whose name matches this pattern")
+    parser.add_argument("--keys", help="only the keys whose 'file:section:key' matches this")
+    parser.add_argument("--every-run", action="store_true",
+                        help="mutate a file shared by several sample runs in each of them "
+                             "(by default only in the first run of the same items that reads it)")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--limit", type=int, default=0, help="at most this many mutated runs")
+    parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a hang")
+    parser.add_argument("--self-test", action="store_true", help="run the tool's own tests")
+    args = parser.parse_args()
+    return self_test() if args.self_test else sweep(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
