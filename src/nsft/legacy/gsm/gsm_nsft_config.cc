@@ -124,7 +124,7 @@ GsmNsftSpectrumEnables ReadEnables(ConfigReader& reader) {
 }
 
 std::string ReadMask(ConfigReader& reader) {
-    reader.Mask(kBandMask);  // refuses a mask that does not read as hexadecimal
+    reader.Selection(kBandMask);  // refuses a mask that is no hexadecimal or selects no band
     return reader.Raw(kBandMask, nullptr);
 }
 

@@ -33,8 +33,10 @@ inline constexpr double kMaxPcl = 31;
 inline constexpr double kMaxCellPowerDbm = 255;
 
 // clang-format off
+// Bit n tests band n, GSM850 (1) to PCS1900 (4); a mask that selects none of them would open
+// the ports on GSM850, test nothing and pass, so it is refused (other bits are kept).
 inline constexpr ConfigRow kBandMask{
-    kCommon, "NSFT_bank", K::kHexMask, "", 0, 0xFFFFFFFF, "0x1E", "the bands tested"};
+    kCommon, "NSFT_bank", K::kHexMask, "", 0, 0x1E, "0x1E", "the bands tested"};
 inline constexpr ConfigRow kStartTimeout{
     kCommon, "Start Time Out", K::kInteger, "ms", 0, kMaxI32, "5000",
     "the time-out of the phone's test-mode start"};

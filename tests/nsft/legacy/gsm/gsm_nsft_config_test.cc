@@ -87,6 +87,30 @@ TEST_F(GsmNsftConfigTest, ListsAreClippedToTheirTablesAndShortOnesKeepTheDefault
     EXPECT_TRUE(Read("").BandEnabled(4));
 }
 
+// A band mask that tests none of GSM850 to PCS1900 would end a run that measured nothing as a
+// pass: it is refused naming the key. Bits beyond the four bands are kept as the file has them.
+TEST_F(GsmNsftConfigTest, ABandMaskThatTestsNoBandIsRefused) {
+    struct Case {
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0x00", true}, {"0x01", true},  {"0x20", true},  {"1e300", true},
+        {"zz", true},   {"0x02", false}, {"0x1E", false}, {"0x3F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text = std::string("[NSFT Common]\nNSFT_bank=") + c.value + "\n";
+        EXPECT_EQ(Refusal(text),
+                  c.refused ? std::string("1002 Section:[NSFT Common], Keyword:NSFT_bank, value:") +
+                                  c.value
+                            : std::string());
+        if (!c.refused) {
+            EXPECT_EQ(Read(text).bandMaskText, c.value);
+        }
+    }
+}
+
 TEST_F(GsmNsftConfigTest, APclOutsideTheBandsStepsIsRefusedRatherThanLeftUnjudged) {
     struct Case {
         const char* line;
