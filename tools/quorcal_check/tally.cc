@@ -35,7 +35,8 @@ void Tally::SetFamily(const std::string& family) {
 }
 
 Tally::Family& Tally::Current() {
-    if (families_.empty()) SetFamily("run");
+    if (families_.empty())
+        SetFamily("run");
     return families_[current_];
 }
 
@@ -47,7 +48,7 @@ bool Tally::Near(const std::string& what, std::optional<std::int64_t> a,
     const std::int64_t deviation = std::llabs(*a - *b);
     Family& family = Current();
     // A share of an exact comparison is nothing when it holds and past every other when not.
-    const double share = tolerance > 0 ? static_cast<double>(deviation) / tolerance
+    const double share = tolerance > 0    ? static_cast<double>(deviation) / tolerance
                          : deviation == 0 ? 0.0
                                           : std::numeric_limits<double>::infinity();
     if (!family.hasWorst || share > family.worstShare) {
@@ -57,9 +58,9 @@ bool Tally::Near(const std::string& what, std::optional<std::int64_t> a,
         family.worstTolerance = tolerance;
         family.worstWhat = "DUT" + std::to_string(dut_) + ": " + what;
     }
-    return Expect(deviation <= tolerance,
-                  what + ": " + std::to_string(*a) + " against " + std::to_string(*b) +
-                      " (thousandths), more than " + std::to_string(tolerance) + " apart");
+    return Expect(deviation <= tolerance, what + ": " + std::to_string(*a) + " against " +
+                                              std::to_string(*b) + " (thousandths), more than " +
+                                              std::to_string(tolerance) + " apart");
 }
 
 bool Tally::Count(bool ok, const std::string& failure, bool report) {
@@ -70,7 +71,8 @@ bool Tally::Count(bool ok, const std::string& failure, bool report) {
         return true;
     }
     ++failed_;
-    if (report) failures_.push_back(failure);
+    if (report)
+        failures_.push_back(failure);
     return false;
 }
 
@@ -84,24 +86,32 @@ bool Tally::ExpectRun(bool ok, const std::string& text) {
 
 const Tally::Family* Tally::FindFamily(const std::string& name) const {
     for (const auto& family : families_) {
-        if (family.name == name) return &family;
+        if (family.name == name)
+            return &family;
     }
     return nullptr;
 }
 
 void Tally::PrintTable(std::ostream& out, const std::string& rat, int duts) const {
-    const auto row = [&](const std::string& rowRat, const std::string& name, int items,
-                         int passed, const std::string& worst) {
-        out << "  " << std::left << std::setw(9) << rowRat << std::setw(5) << duts
-            << std::setw(20) << name << std::right << std::setw(7) << items << std::setw(8)
-            << passed << "  " << worst << '\n';
+    const auto row = [&](const std::string& rowRat, const std::string& name, int items, int passed,
+                         const std::string& worst) {
+        out << "  " << std::left << std::setw(9) << rowRat << std::setw(5) << duts << std::setw(20)
+            << name << std::right << std::setw(7) << items << std::setw(8) << passed << "  "
+            << worst << '\n';
     };
     const auto worstText = [](const Family& family) -> std::string {
-        if (!family.hasWorst) return "-";
+        if (!family.hasWorst)
+            return "-";
         std::ostringstream text;
         text << Thousandths(family.worstDeviation) << " of " << Thousandths(family.worstTolerance);
         if (family.worstTolerance > 0) {
-            text << " (" << static_cast<int>(family.worstShare * 100 + 0.5) << " %)";
+            // A share beyond what an int holds (a value the run wrote far off) prints as a real.
+            const double percent = family.worstShare * 100 + 0.5;
+            if (percent > -2147483648.0 && percent < 2147483647.0) {
+                text << " (" << static_cast<int>(percent) << " %)";
+            } else {
+                text << " (" << family.worstShare * 100 << " %)";
+            }
         }
         return text.str();
     };
@@ -112,7 +122,8 @@ void Tally::PrintTable(std::ostream& out, const std::string& rat, int duts) cons
     all.name = "all";
     for (const auto& family : families_) {
         // A family the run's parts did not reach has no row.
-        if (family.items == 0) continue;
+        if (family.items == 0)
+            continue;
         row(rat, family.name, family.items, family.passed, worstText(family));
         all.items += family.items;
         all.passed += family.passed;
@@ -125,7 +136,8 @@ void Tally::PrintTable(std::ostream& out, const std::string& rat, int duts) cons
         }
     }
     row(rat, all.name, all.items, all.passed, worstText(all));
-    if (all.hasWorst) out << "  worst: " << all.worstWhat << '\n';
+    if (all.hasWorst)
+        out << "  worst: " << all.worstWhat << '\n';
     out << "  " << (Passed() ? "PASS" : "FAIL") << '\n';
 }
 

@@ -56,9 +56,19 @@ void ExpectCases(const Texts& base, const std::vector<Case>& cases, Check check,
 
 TEST(CheckerNumbers, ThousandthsAreTruncatedAndOnlyPlainDecimalsRead) {
     const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases{
-        {"12.3456", 12345}, {"-0.5", -500},         {" 7 ", 7000},
-        {".25", 250},       {"-3.0009", -3000},     {"1e3", std::nullopt},
-        {"", std::nullopt}, {"12,5", std::nullopt}, {"+4", std::nullopt}};
+        {"12.3456", 12345},
+        {"-0.5", -500},
+        {" 7 ", 7000},
+        {".25", 250},
+        {"-3.0009", -3000},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+        {"12,5", std::nullopt},
+        {"+4", std::nullopt},
+        // A whole part beyond what 64-bit thousandths hold is no value, not a wrapped one.
+        {"9223372036854769", 9223372036854769000},
+        {"92233720368547758", std::nullopt},
+        {"1000000000000000052000000", std::nullopt}};
     for (const auto& [text, milli] : cases) {
         EXPECT_EQ(Milli(text), milli) << '"' << text << '"';
     }
