@@ -111,31 +111,44 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         }
         const CfgSection section(cfg, name);
         m_config.channel[k] = static_cast<uint16_t>(section.Integer("Channel", 10562));
-        m_config.cableLoss[k] = section.Float("Cable Loss (dB)", 0.5);
-        m_config.maxPowerAverageHigh[k] = section.Float("Max Power Average High (dBm)", 24.0);
-        m_config.maxPowerAverageLow[k] = section.Float("Max Power Average Low (dBm)", 19.0);
-        const double offPower = section.Float("OFF Power (dBm)", -65.0);
+        // A limit or a loss only compares or offsets: any finite number. The cell levels are
+        // what the generator sends.
+        const auto limit = [&](const char* key, const char* fallback, const char* unit) {
+            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, unit, -kAnyFinite,
+                                         kAnyFinite, fallback, "a limit of the case"});
+        };
+        const auto level = [&](const char* key, const char* fallback) {
+            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -130, 0, fallback,
+                                         "a downlink level of the case"});
+        };
+        m_config.cableLoss[k] = limit("Cable Loss (dB)", "0.5", "dB");
+        m_config.maxPowerAverageHigh[k] = limit("Max Power Average High (dBm)", "24.0", "dBm");
+        m_config.maxPowerAverageLow[k] = limit("Max Power Average Low (dBm)", "19.0", "dBm");
+        const double offPower = limit("OFF Power (dBm)", "-65.0", "dBm");
         for (uint32_t area = 0; area < 3; ++area) {
             char key[kSectionSize] = {};
             std::snprintf(key, sizeof key, "ON/OFF Power Area%u(dBm)", area + 1);
-            m_config.onOffPowerArea[k][area] = section.Float(key, offPower);
+            m_config.onOffPowerArea[k][area] =
+                reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -kAnyFinite, kAnyFinite,
+                                      "-65.0", "a limit of the case"},
+                            nullptr, offPower);
         }
-        m_config.ilpcRel1Pow[k] = section.Float("ILPC REL1POW (dB)", 0.5);
-        m_config.frequencyErrorPeak[k] = section.Float("Frequency Error Peak (Hz)", 195.0);
-        m_config.iqOriginOffset[k] = section.Float("IQ OriginOffset (dB)", -25.0);
-        m_config.aclr16[k] = section.Float("ACLR 1.6M (dB)", -33.0);
-        m_config.aclr32[k] = section.Float("ACLR 3.2M (dB)", -43.0);
-        m_config.minPowerAverageHigh[k] = section.Float("Min Power Average High (dBm)", -50.0);
-        m_config.berLevel[k] = section.Float("BER Level (dBm)", -70.0);
-        m_config.berLimit[k] = section.Float("BER Limit (%)", 0.1);
-        m_config.evmRmsMax[k] = section.Float("EVM RMS Max", 17.5);
-        m_config.iqImbalance[k] = section.Float("IQ Imbalance", -15.0);
-        m_config.obwMax[k] = section.Float("OBW Max", 5.0);
-        m_config.pcdeMax[k] = section.Float("PCDE Max", -15.0);
-        m_config.rscpTest1Level[k] = section.Float("RSCP Test1 (dBm)", -35.0);
-        m_config.rscpTest2Level[k] = section.Float("RSCP Test2 (dBm)", -65.0);
-        m_config.rscpTest3Level[k] = section.Float("RSCP Test3 (dBm)", -85.0);
-        m_config.rscpAccuracy[k] = section.Float("RSCP Accuracy (dB)", 2.0);
+        m_config.ilpcRel1Pow[k] = limit("ILPC REL1POW (dB)", "0.5", "dB");
+        m_config.frequencyErrorPeak[k] = limit("Frequency Error Peak (Hz)", "195.0", "Hz");
+        m_config.iqOriginOffset[k] = limit("IQ OriginOffset (dB)", "-25.0", "dB");
+        m_config.aclr16[k] = limit("ACLR 1.6M (dB)", "-33.0", "dB");
+        m_config.aclr32[k] = limit("ACLR 3.2M (dB)", "-43.0", "dB");
+        m_config.minPowerAverageHigh[k] = limit("Min Power Average High (dBm)", "-50.0", "dBm");
+        m_config.berLevel[k] = level("BER Level (dBm)", "-70.0");
+        m_config.berLimit[k] = limit("BER Limit (%)", "0.1", "%");
+        m_config.evmRmsMax[k] = limit("EVM RMS Max", "17.5", "");
+        m_config.iqImbalance[k] = limit("IQ Imbalance", "-15.0", "");
+        m_config.obwMax[k] = limit("OBW Max", "5.0", "");
+        m_config.pcdeMax[k] = limit("PCDE Max", "-15.0", "");
+        m_config.rscpTest1Level[k] = level("RSCP Test1 (dBm)", "-35.0");
+        m_config.rscpTest2Level[k] = level("RSCP Test2 (dBm)", "-65.0");
+        m_config.rscpTest3Level[k] = level("RSCP Test3 (dBm)", "-85.0");
+        m_config.rscpAccuracy[k] = limit("RSCP Accuracy (dB)", "2.0", "dB");
     }
     const CfgSection bands(cfg, "TDSCDMA Common");
     m_bandMask =

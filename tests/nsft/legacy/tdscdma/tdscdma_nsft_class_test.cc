@@ -166,6 +166,44 @@ TEST_F(TdscdmaNsftTest, ThePacingSettingsAreBounded) {
     }
 }
 
+// A case's limits and losses must be numbers, its cell levels ones the generator can send: a
+// NaN, an infinity, an empty value or a level above 0 dBm is refused naming the case's section
+// and key before the phone starts, where it would have been compared or sent as it was.
+TEST_F(TdscdmaNsftTest, ACasesHostileLimitOrLevelIsRefused) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Cable Loss (dB)", "nan"}, {"Max Power Average High (dBm)", "inf"},
+        {"BER Level (dBm)", "10"},  {"RSCP Test2 (dBm)", "-1e300"},
+        {"ACLR 1.6M (dB)", ""},     {"BER Limit (%)", "x7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        driver_testing::g_rows.clear();
+        driver_testing::g_statuses.clear();
+        const size_t startsBefore = Sent("ZEB_NSFT_Start_r");
+        std::string cfg = TwoBandCfg(kPowers + "RSCP Test = N\r\n");
+        // The first case's line of the key, or a new one at the head of its section.
+        const std::string line = std::string(c.key) + " = ";
+        const size_t at = cfg.find(line);
+        if (at != std::string::npos) {
+            cfg.erase(at, cfg.find("\r\n", at) + 2 - at);
+        }
+        const std::string section = "[TDSCDMA NSFT Test Case_1]\r\n";
+        cfg.insert(cfg.find(section) + section.size(), line + c.value + "\r\n");
+        UseCfg(cfg);
+        EXPECT_EQ(RunNsft(handle_, Id()), 1u);
+        EXPECT_EQ(LastErrorCode(), 1002u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[TDSCDMA NSFT Test Case_1], Keyword:") + c.key +
+                      ", value:" + c.value);
+        EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), startsBefore);
+    }
+}
+
 // A tester that counts the errors itself: its loopback BER (the same truth) is the one judged
 // and the phone's counters are never read.
 TEST_F(TdscdmaNsftTest, TheTestersBerWhenItCounts) {
