@@ -107,8 +107,9 @@ inline constexpr ConfigRow kRxLevelTest{
     kCommon, "RX LEVEL", K::kFlag, "", 0, 0, "1", "the Rx level test switch"};
 inline constexpr ConfigRow kRxQualityTest{
     kBer, "RX QUALITY", K::kFlag, "", 0, 0, "1", "the Rx quality test switch"};
+// A percentage of bits in error: a limit outside 0..100 % means no BER a phone can have.
 inline constexpr ConfigRow kBerLimit{
-    kCheck, "BER_RATIO_MAX", K::kReal, "%", -kAnyFinite, kAnyFinite, "2.0", "the BER limit"};
+    kCheck, "BER_RATIO_MAX", K::kReal, "%", 0, 100, "2.0", "the BER limit"};
 // Truncated to whole Rx level units; the level is judged as a signed number.
 inline constexpr ConfigRow kRxLevelTolerance{
     kCheck, "RX Level_Error_Limit", K::kReal, "", 0, 65535, "4.0", "the Rx level tolerance"};

@@ -111,6 +111,17 @@ TEST_F(GsmNsftConfigTest, ABandMaskThatTestsNoBandIsRefused) {
     }
 }
 
+// The BER limit is a percentage: one no phone's BER can reach or miss is refused.
+TEST_F(GsmNsftConfigTest, TheBerLimitIsAPercentage) {
+    for (const char* value : {"-1", "100.5", "1e300", "9999999999"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(Refusal(std::string("[NSFT CHECK]\nBER_RATIO_MAX=") + value + "\n"),
+                  std::string("1002 Section:[NSFT CHECK], Keyword:BER_RATIO_MAX, value:") + value);
+    }
+    EXPECT_EQ(Refusal("[NSFT CHECK]\nBER_RATIO_MAX=100\n"), "");
+    EXPECT_EQ(Refusal("[NSFT CHECK]\nBER_RATIO_MAX=0\n"), "");
+}
+
 TEST_F(GsmNsftConfigTest, APclOutsideTheBandsStepsIsRefusedRatherThanLeftUnjudged) {
     struct Case {
         const char* line;
