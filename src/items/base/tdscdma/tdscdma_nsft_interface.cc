@@ -113,9 +113,12 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         m_config.channel[k] = static_cast<uint16_t>(section.Integer("Channel", 10562));
         // A limit or a loss only compares or offsets: any finite number. The cell levels are
         // what the generator sends.
+        const auto limitRow = [&](const char* key, const char* fallback, const char* unit) {
+            return ConfigRow{name,        key,        ConfigKind::kReal, unit,
+                             -kAnyFinite, kAnyFinite, fallback,          "a limit of the case"};
+        };
         const auto limit = [&](const char* key, const char* fallback, const char* unit) {
-            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, unit, -kAnyFinite,
-                                         kAnyFinite, fallback, "a limit of the case"});
+            return reader.Real(limitRow(key, fallback, unit));
         };
         const auto level = [&](const char* key, const char* fallback) {
             return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -130, 0, fallback,
@@ -129,9 +132,7 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
             char key[kSectionSize] = {};
             std::snprintf(key, sizeof key, "ON/OFF Power Area%u(dBm)", area + 1);
             m_config.onOffPowerArea[k][area] =
-                reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -kAnyFinite, kAnyFinite,
-                                      "-65.0", "a limit of the case"},
-                            nullptr, offPower);
+                reader.Real(limitRow(key, "-65.0", "dBm"), nullptr, offPower);
         }
         m_config.ilpcRel1Pow[k] = limit("ILPC REL1POW (dB)", "0.5", "dB");
         m_config.frequencyErrorPeak[k] = limit("Frequency Error Peak (Hz)", "195.0", "Hz");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "nsft/legacy/tdscdma/tdscdma_ft_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_test_support.h"
@@ -123,84 +124,70 @@ TEST_F(TdscdmaNsftTest, ThePhonesBerIsJudgedFromItsCounters) {
     }
 }
 
-// The BER query count and the RSCP pause are bounded: a negative value (which would wrap to
-// about 4e9 queries or milliseconds) or one beyond a line's patience is refused with the CFG's
-// code naming the key before the phone starts a case; the largest accepted values run.
-TEST_F(TdscdmaNsftTest, ThePacingSettingsAreBounded) {
-    struct Case {
-        const char* key;
-        const char* value;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"Max BER Iteration", "-1", true},     {"Max BER Iteration", "10001", true},
-        {"RSCP Delay (ms)", "-1", true},       {"RSCP Delay (ms)", "60001", true},
-        {"Max BER Iteration", "10000", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+// A run on the two-case CFG whose `section` starts with `key = value` (the fixture's own line
+// of the key dropped), and the checks of a refusal: the CFG's code naming section and key, and
+// no case started.
+class TdscdmaNsftRefusalTest : public TdscdmaNsftTest {
+  protected:
+    uint32_t RunWith(const std::string& section, const std::string& key, const std::string& value) {
         driver_testing::g_rows.clear();
         driver_testing::g_statuses.clear();
-        const size_t startsBefore = Sent("ZEB_NSFT_Start_r");
-        // The fixture's CFG sets no pause; the case's value takes its line.
+        startsBefore_ = Sent("ZEB_NSFT_Start_r");
         std::string cfg = TwoBandCfg(kPowers + "RSCP Test = N\r\n");
-        const std::string line = std::string(c.key) + " = ";
+        const std::string line = key + " = ";
         const size_t at = cfg.find(line);
         if (at != std::string::npos) {
             cfg.erase(at, cfg.find("\r\n", at) + 2 - at);
         }
-        cfg.insert(cfg.find("RSCP Test = N"), line + c.value + "\r\n");
+        const std::string head = "[" + section + "]\r\n";
+        cfg.insert(cfg.find(head) + head.size(), line + value + "\r\n");
         UseCfg(cfg);
-        const uint32_t result = RunNsft(handle_, Id());
-        if (!c.refused) {
-            EXPECT_EQ(result, 0u) << Failures();
-            continue;
-        }
-        EXPECT_EQ(result, 1u);
+        return RunNsft(handle_, Id());
+    }
+    void ExpectRefused(const std::string& section, const std::string& key,
+                       const std::string& value) {
+        EXPECT_EQ(RunWith(section, key, value), 1u);
         EXPECT_EQ(LastErrorCode(), 1002u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
         EXPECT_EQ(driver_testing::g_statuses.back().detail,
-                  std::string("Section:[TDSCDMA NSFT Common Settings], Keyword:") + c.key +
-                      ", value:" + c.value);
-        EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), startsBefore);
+                  "Section:[" + section + "], Keyword:" + key + ", value:" + value);
+        EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), startsBefore_);
     }
+
+  private:
+    size_t startsBefore_ = 0;
+};
+
+// The BER query count and the RSCP pause are bounded: a negative value (which would wrap to
+// about 4e9 queries or milliseconds) or one beyond a line's patience is refused with the CFG's
+// code naming the key before the phone starts a case; the largest accepted values run.
+TEST_F(TdscdmaNsftRefusalTest, ThePacingSettingsAreBounded) {
+    const char* const common = "TDSCDMA NSFT Common Settings";
+    const std::pair<const char*, const char*> refused[] = {
+        {"Max BER Iteration", "-1"},
+        {"Max BER Iteration", "10001"},
+        {"RSCP Delay (ms)", "-1"},
+        {"RSCP Delay (ms)", "60001"},
+    };
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(std::string(key) + " = " + value);
+        ExpectRefused(common, key, value);
+    }
+    EXPECT_EQ(RunWith(common, "Max BER Iteration", "10000"), 0u) << Failures();
 }
 
 // A case's limits and losses must be numbers, its cell levels ones the generator can send: a
 // NaN, an infinity, an empty value or a level above 0 dBm is refused naming the case's section
 // and key before the phone starts, where it would have been compared or sent as it was.
-TEST_F(TdscdmaNsftTest, ACasesHostileLimitOrLevelIsRefused) {
-    struct Case {
-        const char* key;
-        const char* value;
-    };
-    const Case cases[] = {
+TEST_F(TdscdmaNsftRefusalTest, ACasesHostileLimitOrLevelIsRefused) {
+    const std::pair<const char*, const char*> refused[] = {
         {"Cable Loss (dB)", "nan"}, {"Max Power Average High (dBm)", "inf"},
         {"BER Level (dBm)", "10"},  {"RSCP Test2 (dBm)", "-1e300"},
         {"ACLR 1.6M (dB)", ""},     {"BER Limit (%)", "x7"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
-        driver_testing::g_rows.clear();
-        driver_testing::g_statuses.clear();
-        const size_t startsBefore = Sent("ZEB_NSFT_Start_r");
-        std::string cfg = TwoBandCfg(kPowers + "RSCP Test = N\r\n");
-        // The first case's line of the key, or a new one at the head of its section.
-        const std::string line = std::string(c.key) + " = ";
-        const size_t at = cfg.find(line);
-        if (at != std::string::npos) {
-            cfg.erase(at, cfg.find("\r\n", at) + 2 - at);
-        }
-        const std::string section = "[TDSCDMA NSFT Test Case_1]\r\n";
-        cfg.insert(cfg.find(section) + section.size(), line + c.value + "\r\n");
-        UseCfg(cfg);
-        EXPECT_EQ(RunNsft(handle_, Id()), 1u);
-        EXPECT_EQ(LastErrorCode(), 1002u);
-        ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(driver_testing::g_statuses.back().detail,
-                  std::string("Section:[TDSCDMA NSFT Test Case_1], Keyword:") + c.key +
-                      ", value:" + c.value);
-        EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), startsBefore);
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(std::string(key) + " = " + value);
+        ExpectRefused("TDSCDMA NSFT Test Case_1", key, value);
     }
 }
 
