@@ -173,6 +173,41 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute
     EXPECT_TRUE(failed.empty());
 }
 
+// The dynamic list's size is the phone's count: a table larger than every Rx route of the
+// extended fixed answer with all its Tx routes (350 x 100 pairs) is refused before anything is
+// allocated or asked for; one of that size is read.
+TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListLargerThanAnyRouteTableIsRefused) {
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] = Capable(0);
+    struct Case {
+        uint16_t rxRoutes;
+        bool read;
+    };
+    for (const Case c : {Case{351, false}, Case{350, true}}) {
+        SCOPED_TRACE(c.rxRoutes);
+        quorsim::mmrf_routes::RouteProfile routes;
+        for (uint16_t rx = 0; rx < c.rxRoutes; ++rx) {
+            std::vector<uint16_t> tx(100);
+            for (uint16_t i = 0; i < 100; ++i) {
+                tx[i] = static_cast<uint16_t>(1000 + rx * 100 + i);
+            }
+            routes.txRoutesByRx.push_back({rx, tx});
+        }
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+        quorsim::journal::Clear();
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        std::map<uint16_t, uint16_t> map;
+        EXPECT_EQ(capability.LteGetTxRouteByRx(&map), c.read);
+        EXPECT_EQ(Sent("QUOR_ERf_GetTxRouteList_V7_DQ_data_r"), c.read ? 1u : 0u);
+        const std::string refusal = "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r() route pair count(" +
+                                    std::to_string(c.rxRoutes * 100) + ") exceeds 35000.";
+        EXPECT_EQ(LinesWith(refusal.c_str()), c.read ? 0u : 1u);
+        EXPECT_EQ(map.size(), c.read ? 350u : 0u);
+        if (c.read) {
+            EXPECT_EQ(map[349], 1000 + 349 * 100);
+        }
+    }
+}
+
 TEST_F(MmrfRfV7CapClassTest, CapabilityTestsReadTheirRatsWords) {
     Phone().lte.capability.calibrationItems[52] = Capable(0);
     Phone().lte.capability.calibrationItems[59] = Capable(1) | (0xFEu << 8) | (0x10u << 16);
