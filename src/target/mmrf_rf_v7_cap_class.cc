@@ -408,6 +408,17 @@ bool CMmrfRfV7CapClass::GetTxRouteByRxDynamic(const TxRouteByRxCommands& command
         LogError(m_handleId, "%s() failed.", commands.countName);
         return false;
     }
+    // The count comes from the phone: a table larger than any the fixed answers can hold
+    // (every Rx route of the extended record with all its Tx routes) is refused before the
+    // list is allocated.
+    constexpr uint32_t kMostPairs = static_cast<uint32_t>(
+        (sizeof(QUOR_TX_ROUTE_BY_RX_EX_RECORD::entries) / sizeof(QUOR_TX_ROUTE_BY_RX_ENTRY)) *
+        (sizeof(QUOR_TX_ROUTE_BY_RX_ENTRY::txRoutes) / sizeof(uint16_t)));
+    if (count.count > kMostPairs) {
+        LogError(m_handleId, "%s() route pair count(%u) exceeds %u.", commands.countName,
+                 static_cast<unsigned int>(count.count), static_cast<unsigned int>(kMostPairs));
+        return false;
+    }
     std::vector<QUOR_TX_ROUTE_PAIR> pairs(count.count);
     QUOR_TX_ROUTE_LIST_DQ_DATA data{count.count, pairs.data()};
     const QUOR_RESULT dataResult = commands.data(id, kRouteQueryTimeoutMs, &data);

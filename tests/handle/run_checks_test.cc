@@ -87,6 +87,77 @@ TEST_F(RunChecks, TheBannerPrintsEachFlagUnderItsLabel) {
     }
 }
 
+// Every item byte holds its own offset, so each label must print the number of the byte it
+// names: a label bound to a neighbour's byte, or two labels swapped, shows another number.
+TEST_F(RunChecks, EveryBannerLabelPrintsItsOwnByte) {
+    S_START_CONFIG record = files_.Record();
+    for (size_t offset = 60; offset <= 93; ++offset) {
+        QUORCAL_START_FLAG(&record, offset) = static_cast<uint8_t>(offset);
+    }
+    for (size_t offset = 120; offset <= 239; ++offset) {
+        QUORCAL_START_FLAG(&record, offset) = static_cast<uint8_t>(offset);
+    }
+    Handle().PrintCalibrationItems(&record);
+
+    // The step-mode bytes (75, 92) are set, so their ListMode reads 0; the GSM, LTE and NR
+    // co-TMS bytes are set, so the co-TMS line is the one printed.
+    const char* const lines[] = {
+        "Pre Self Calibration Items:GSM(80),WCDMA(82),TDSCDMA(84),C2K(86),LTE(88),"
+        "Multi-Mode FR1(77),FR2(78)",
+        "Post Self Calibration Items:GSM(81),WCDMA(83),TDSCDMA(85),C2K(87),LTE(89),"
+        "Multi-Mode FR1(79)",
+        "GGE Calibration Items:TADC(120),CAP ID(121),AFC(124),AGC(126),APC(127),EDGE APC(128),"
+        "FHC(130),AD6546: FBDAC(122) SlopeSkew(123), TRX Offset(125), TXIQ(129), "
+        "AGC WCoef(132),Two Port Cal(139)",
+        "GGE NSFT Items:GMSK(140),BER(141),EPSK(142),ListMode(143)",
+        "WCDMA Calibration Items:TADC(144),DCXO AFC(145),AFC(146),AGC(147),RXD Check(151),"
+        "RXD Two Port(152),APC(148),FHC(149),DPD(153)",
+        "WCDMA NSFT Items(R99):TPC(154),BER(155),PRACH(156),ListMode(159)",
+        "WCDMA NSFT Items(HSPA):HSDPA(157),HSUPA(158)",
+        "TDSCDMA Calibration Items:TADC(160),CAP ID(161),AFC(162),AGC(163),APC(164),FHC(166)",
+        "TDSCDMA NSFT Items:TPC(167),BER(168),ListMode(171)",
+        "LTE Calibration Items:TADC(172),CAP ID(173),AFC(174),AGC(175),2PortCal(179) with "
+        "Main(180) & Div(181),APC(176),FHC(178),Multi-CPL(185),SRS(182),DPD(183),ET(184),"
+        "TAS Rx(186),TAS Tx(187)",
+        "LTE NSFT Items:TX(188),RX(189),2PortNSFT(190)",
+        "NR Calibration Items: AFC(71), CAP ID(72), AGC(60),APC(61),APC Subband(62),"
+        "Multi-CPL(68),SRS(64),FR1 DPD(65),FR2 DPD(66),ET(67),TAS Rx(69),TAS Tx(70)",
+        "NR NSFT Items:TX(73),RX(74),ListMode(0),MultiPort(76)",
+        "NR FR2 NSFT Items:TX(90),RX(91),ListMode(0),MultiPort(93)",
+        "C2K Calibration Items:TADC(192),DCXO AFC(193),AFC(194),AGC(195),RXD Check(199),"
+        "RXD Two Port(200),APC(196),FHC(197)",
+        "C2K NSFT Items(CS0011):TPC(202),FER(203),ListMode(204)",
+        "TAS Test Items:LTE TAS TX(214),LTE TAS RX(215),NR TAS TX(216),NR TAS RX(217),"
+        "GGE TAS TX(226),GGE TAS RX(227)WCDMA TAS TX(220),WCDMA TAS RX(221),"
+        "TDSCDMA TAS TX(222),TDSCDMA TAS RX(223),C2K TAS TX(224),C2K TAS RX(225)",
+        "Co-TMS Items: GSM Co-TMS(230), LTE Co-TMS(231), NR Co-TMS(232)",
+        "WCN Crystal Trim:BlueTooth(211),WLAN(212)",
+        "WCN CAL Items:BlueTooth(210),WLAN(209)",
+        "WCN NSFT Items:BlueTooth(206),WLAN(207),GPS(208)",
+    };
+    for (const char* line : lines) {
+        EXPECT_TRUE(HasLine(g_received.lines, line)) << line;
+    }
+    EXPECT_FALSE(HasLine(g_received.lines, "Other Items:"));
+
+    // Only the NR co-TMS byte of the three: the co-TMS line still wins over the other one.
+    for (size_t offset : {230, 231}) {
+        QUORCAL_START_FLAG(&record, offset) = 0;
+    }
+    g_received.lines.clear();
+    Handle().PrintCalibrationItems(&record);
+    EXPECT_TRUE(
+        HasLine(g_received.lines, "Co-TMS Items: GSM Co-TMS(0), LTE Co-TMS(0), NR Co-TMS(232)"));
+    EXPECT_FALSE(HasLine(g_received.lines, "Other Items:"));
+
+    // None of the three: the other line, with the co-TMS byte and its solution byte.
+    QUORCAL_START_FLAG(&record, 232) = 0;
+    g_received.lines.clear();
+    Handle().PrintCalibrationItems(&record);
+    EXPECT_TRUE(HasLine(g_received.lines, "Other Items:Co-TMS(228), Co-TMS solution(229)"));
+    EXPECT_FALSE(HasLine(g_received.lines, "Co-TMS Items:"));
+}
+
 TEST_F(RunChecks, TheBannerTakesOverOnlyTheItemFlags) {
     S_START_CONFIG record = files_.Record();
     record.ggeDeviceType = 1;

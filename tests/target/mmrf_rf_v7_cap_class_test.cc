@@ -85,6 +85,36 @@ TEST_F(MmrfRfV7CapClassTest, Generation7BandsComeFromTheDynamicBandRecords) {
         EXPECT_STREQ(status.GetDetail(), "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
     }
     EXPECT_TRUE(without.CalibrationBands().empty());
+    CMmrfRfV7CapClass nrWithout(Handle(), 1);
+    try {
+        nrWithout.GetCalibrationBand();
+        ADD_FAILURE() << "a phone without band records gave NR calibration bands";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_STREQ(status.GetDetail(), "GetNrMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
+    }
+}
+
+// Dorn phones also give their bands as band records, and their list of configured bands is
+// read up to 50 values: a band first named as the 50th value is calibrated, as the 51st not.
+TEST_F(MmrfRfV7CapClassTest, DornBandsComeFromTheBandRecordsAndFiftyValuesAreRead) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(6);
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV8] = Capable(0);
+    quorsim::dynamic::SetProfile(Id(), quorsim::dynamic::DornProfile());
+    for (const int position : {50, 51}) {
+        SCOPED_TRACE(position);
+        std::string bands;
+        for (int i = 1; i < position; ++i) {
+            bands += "1,";
+        }
+        bands += "3";
+        UseCfg("[LTE Common]\nLTE_BAND=" + bands + "\n");
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        EXPECT_TRUE(capability.GetCalibrationBand());
+        EXPECT_EQ(capability.DutSupportedBands(), (std::set<uint16_t>{1, 3}));
+        EXPECT_EQ(capability.CalibrationBands(),
+                  position == 50 ? (std::set<uint16_t>{1, 3}) : (std::set<uint16_t>{1}));
+    }
 }
 
 TEST_F(MmrfRfV7CapClassTest, CompensationRoutesGroupByBandPositionAndSkipBandsWithoutOne) {
@@ -112,6 +142,22 @@ TEST_F(MmrfRfV7CapClassTest, CompensationRoutesGroupByBandPositionAndSkipBandsWi
     EXPECT_TRUE(capability.GetCompensationRouteListV7(MMRF_ROUTE_TYPE_RX_TYPE1, &rx));
     EXPECT_EQ(rx[1].routes, (std::vector<uint16_t>{40, 41}));
     EXPECT_EQ(LinesWith("Type: RX Type1"), 1u);
+
+    Phone().lteTables.rxType2Routes = {{7, 50, {0, 0, 0}}, {7, 50, {1, 0, 0}}, {7, 51, {0, 0, 0}}};
+    CMmrfRfV7CapClass withType2(Handle(), 0);
+    MmrfCompensationRouteList rx2(kMmrfBandPositions);
+    EXPECT_TRUE(withType2.GetCompensationRouteListV7(MMRF_ROUTE_TYPE_RX_TYPE2, &rx2));
+    EXPECT_EQ(rx2[2].band, 7);
+    EXPECT_EQ(rx2[2].routes, (std::vector<uint16_t>{50, 51}));
+    EXPECT_EQ(LinesWith("[RX Type 2] Band 7, route 50"), 1u);
+    EXPECT_EQ(LinesWith("Type: RX Type2"), 1u);
+    // Another type walks no list.
+    MmrfCompensationRouteList unknown(kMmrfBandPositions);
+    EXPECT_TRUE(withType2.GetCompensationRouteListV7(3, &unknown));
+    EXPECT_EQ(LinesWith("GetCompensationRouteListV7() Type: Unknown"), 1u);
+    for (const MmrfCompensationRouteEntry& entry : unknown) {
+        EXPECT_TRUE(entry.routes.empty());
+    }
 
     // An output smaller than the band positions receives nothing past its end.
     MmrfCompensationRouteList small(1);
@@ -141,6 +187,16 @@ TEST_F(MmrfRfV7CapClassTest, TxRouteByRxTakesTheFirstTxRouteAndRejectsAFullRecor
     EXPECT_EQ(map, (std::map<uint16_t, uint16_t>{{5, 7}, {9, 2}}));
     EXPECT_EQ(LinesWith("rx route(6) doesn't have any tx route."), 1u);
     EXPECT_EQ(LinesWith("LTE rx route:(5) -> tx route:(7)"), 1u);
+    // The route queries wait 100,000 ms for the phone.
+    size_t asked = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_ERf_GetTxRouteByRx_V7_r") {
+            ++asked;
+            EXPECT_NE(entry.fields.find("timeout=100000"), std::string::npos) << entry.fields;
+        }
+    }
+    EXPECT_EQ(asked, 1u);
+    EXPECT_FALSE(capability.LteGetTxRouteByRx(nullptr)) << "no map to fill";
 
     routes.reportedCount = 100;
     quorsim::mmrf_routes::SetProfile(Id(), routes);
@@ -171,6 +227,41 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute
     EXPECT_FALSE(capability.NrGetTxRouteByRx(&failed));
     EXPECT_EQ(LinesWith("QUOR_NRf_GetTxRouteList_V7_DQ_data_r() failed."), 1u);
     EXPECT_TRUE(failed.empty());
+}
+
+// The dynamic list's size is the phone's count: a table larger than every Rx route of the
+// extended fixed answer with all its Tx routes (350 x 100 pairs) is refused before anything is
+// allocated or asked for; one of that size is read.
+TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListLargerThanAnyRouteTableIsRefused) {
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] = Capable(0);
+    struct Case {
+        uint16_t rxRoutes;
+        bool read;
+    };
+    for (const Case c : {Case{351, false}, Case{350, true}}) {
+        SCOPED_TRACE(c.rxRoutes);
+        quorsim::mmrf_routes::RouteProfile routes;
+        for (uint16_t rx = 0; rx < c.rxRoutes; ++rx) {
+            std::vector<uint16_t> tx(100);
+            for (uint16_t i = 0; i < 100; ++i) {
+                tx[i] = static_cast<uint16_t>(1000 + rx * 100 + i);
+            }
+            routes.txRoutesByRx.push_back({rx, tx});
+        }
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+        quorsim::journal::Clear();
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        std::map<uint16_t, uint16_t> map;
+        EXPECT_EQ(capability.LteGetTxRouteByRx(&map), c.read);
+        EXPECT_EQ(Sent("QUOR_ERf_GetTxRouteList_V7_DQ_data_r"), c.read ? 1u : 0u);
+        const std::string refusal = "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r() route pair count(" +
+                                    std::to_string(c.rxRoutes * 100) + ") exceeds 35000.";
+        EXPECT_EQ(LinesWith(refusal.c_str()), c.read ? 0u : 1u);
+        EXPECT_EQ(map.size(), c.read ? 350u : 0u);
+        if (c.read) {
+            EXPECT_EQ(map[349], 1000 + 349 * 100);
+        }
+    }
 }
 
 TEST_F(MmrfRfV7CapClassTest, CapabilityTestsReadTheirRatsWords) {

@@ -29,15 +29,25 @@ int32_t RunTest(QUORCalibrationLibrary_HANDLE& handle) {
     return static_cast<int32_t>(item.Run());
 }
 
+int32_t RunLteTransceiverPowerTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunTest<CLteTransceiverPowerTestV7Class>(handle);
+}
+int32_t RunNrTransceiverPowerTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunTest<CNrTransceiverPowerTestV7Class>(handle);
+}
+int32_t RunWcdmaTransceiverPowerTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunTest<CWcdmaTransceiverPowerTestV8Class>(handle);
+}
+
 using TransceiverPowerRow = ItemRow<TransceiverPowerFacts, ItemRunner>;
 
 const TransceiverPowerRow kRows[] = {
     {"CLteTransceiverPowerTestV7Class", RAT_INDEX_LTE, START_FLAG_LTE_TRANSCEIVER_POWER_TEST,
-     &FetchesTpcInfo, &RunTest<CLteTransceiverPowerTestV7Class>, InstrumentLockScope::kWholeItem},
+     &FetchesTpcInfo, &RunLteTransceiverPowerTest, InstrumentLockScope::kWholeItem},
     {"CNrTransceiverPowerTestV7Class", RAT_INDEX_NR, START_FLAG_NR_TRANSCEIVER_POWER_TEST,
-     &FetchesTpcInfo, &RunTest<CNrTransceiverPowerTestV7Class>, InstrumentLockScope::kWholeItem},
+     &FetchesTpcInfo, &RunNrTransceiverPowerTest, InstrumentLockScope::kWholeItem},
     {"CWcdmaTransceiverPowerTestV8Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST,
-     &FetchesTpcInfo, &RunTest<CWcdmaTransceiverPowerTestV8Class>, InstrumentLockScope::kWholeItem},
+     &FetchesTpcInfo, &RunWcdmaTransceiverPowerTest, InstrumentLockScope::kWholeItem},
 };
 
 }  // namespace

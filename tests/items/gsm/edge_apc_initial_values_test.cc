@@ -24,14 +24,15 @@ class EdgeInitialValuesTest : public EdgeApcTest {
 };
 
 TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
-    // The GSM850 correction key is read under its plain name, as its sisters are. The text
-    // holds no wanted powers, so that their defaults show.
+    // GSM850's correction key is asked for with a trailing blank, so its line is never read and
+    // the band keeps its 32 steps per dB; its sisters read theirs. The text holds no wanted
+    // powers, so that their defaults show.
     UseCfg(
         "[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n"
         "GSM850_EPSK_C=99\nGSM900_EPSK_C=7,8\nMAX_EPSK_DCS1800_APC_DAC=600\n");
     auto item = MakeEdgeItem();
     item->ParseCalibrationConfig();
-    EXPECT_EQ(item->EpskCorrection(1, 0), 99);
+    EXPECT_EQ(item->EpskCorrection(1, 0), 32);
     EXPECT_EQ(item->EpskCorrection(1, 1), 32);
     EXPECT_EQ(item->EpskCorrection(2, 0), 7);
     EXPECT_EQ(item->EpskCorrection(2, 1), 8);

@@ -39,7 +39,10 @@ const GsmTxPclTable kGmskTxPclTable = {
 
 // EPSK saturates lower than GMSK: the top levels of each band share one wanted power.
 const GsmTxPclTable kEpskTxPclTable = {
-    {gsm_rows::kEpskCorrectionList, kEpskSteps, kEpskSteps},
+    // GSM850's steps per dB are asked for under a key that ends with a blank. A file's key
+    // never does, so the band keeps its default steps whatever the file says; the other bands
+    // read theirs.
+    {gsm_rows::kEpskCorrectionList, kEpskSteps, kEpskSteps, "%s_EPSK_C "},
     {gsm_rows::kEpskPclList, "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,",
      "15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0,"},
     {gsm_rows::kEpskWantedPowerList, "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
@@ -59,8 +62,12 @@ const char* GsmTxPclList::DefaultOf(uint32_t band) const {
     return IsGsmLowBand(band) ? lowBands : highBands;
 }
 
+ConfigRow GsmTxPclList::RowOf(uint32_t band) const {
+    return band == kGsmBand850 && gsm850Key != nullptr ? WithKey(row, gsm850Key) : row;
+}
+
 std::string GsmTxPclList::KeyOf(uint32_t band) const {
-    return ConfigKeyName(row, BandNameOf(band));
+    return ConfigKeyName(RowOf(band), BandNameOf(band));
 }
 
 namespace {
@@ -70,14 +77,15 @@ std::vector<T> ReadList(ConfigReader& reader, const GsmTxPclList& list, uint32_t
                         size_t capacity, GsmTxPclFill fill) {
     const char* name = BandNameOf(band);
     const char* fallback = list.DefaultOf(band);
+    const ConfigRow row = list.RowOf(band);
     if constexpr (std::is_same_v<T, int32_t>) {
         return fill == GsmTxPclFill::kOverDefault
-                   ? reader.IntegerListOver(list.row, name, capacity, fallback)
-                   : reader.IntegerList(list.row, name, capacity, fallback);
+                   ? reader.IntegerListOver(row, name, capacity, fallback)
+                   : reader.IntegerList(row, name, capacity, fallback);
     } else {
         return fill == GsmTxPclFill::kOverDefault
-                   ? reader.RealListOver(list.row, name, capacity, fallback)
-                   : reader.RealList(list.row, name, capacity, fallback);
+                   ? reader.RealListOver(row, name, capacity, fallback)
+                   : reader.RealList(row, name, capacity, fallback);
     }
 }
 
@@ -104,11 +112,12 @@ void RefuseShortTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32
                           size_t count) {
     const char* name = BandNameOf(band);
     const char* fallback = list.DefaultOf(band);
-    const size_t given = list.row.kind == ConfigKind::kIntegerList
-                             ? reader.IntegerList(list.row, name, count, fallback).size()
-                             : reader.RealList(list.row, name, count, fallback).size();
+    const ConfigRow row = list.RowOf(band);
+    const size_t given = row.kind == ConfigKind::kIntegerList
+                             ? reader.IntegerList(row, name, count, fallback).size()
+                             : reader.RealList(row, name, count, fallback).size();
     if (given < count) {
-        reader.Refuse(list.row, name, reader.Raw(list.row, name, fallback),
+        reader.Refuse(row, name, reader.Raw(row, name, fallback),
                       "fewer entries than the band's " + std::to_string(count) + " levels");
     }
 }

@@ -18,9 +18,13 @@ struct GsmTxPclList {
     ConfigRow row;
     const char* lowBands;   // the default of GSM850 and GSM900
     const char* highBands;  // the default of DCS1800 and PCS1900
+    // GSM850's own key pattern where it is not the row's, else null.
+    const char* gsm850Key = nullptr;
 
     // The default of a band; "" for a number that names no GSM band.
     const char* DefaultOf(uint32_t band) const;
+    // The row the band reads under: the list's row, with GSM850's own key where it has one.
+    ConfigRow RowOf(uint32_t band) const;
     // The key the band reads: "DCS1800_EPSK_WANTED_P".
     std::string KeyOf(uint32_t band) const;
 };

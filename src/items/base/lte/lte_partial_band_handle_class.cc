@@ -51,19 +51,19 @@ bool ILtePartialBandHandleClass::GetPartialBandInfo(uint32_t handleId) {
     }
     const size_t rx = std::min<size_t>(m_record.rxCount, kLtePartialBandEntries);
     const size_t tx = std::min<size_t>(m_record.txCount, kLtePartialBandEntries);
-    m_rx.insert(m_rx.end(), m_record.rx, m_record.rx + rx);
-    m_tx.insert(m_tx.end(), m_record.tx, m_record.tx + tx);
+    m_rxPartialBandList.insert(m_rxPartialBandList.end(), m_record.rx, m_record.rx + rx);
+    m_txPartialBandList.insert(m_txPartialBandList.end(), m_record.tx, m_record.tx + tx);
     return true;
 }
 
 bool ILtePartialBandHandleClass::FindTxPartialBand(uint16_t route,
                                                    QUOR_LTE_PARTIAL_BAND_ENTRY* entry) const {
-    return FindByRoute(m_tx, route, entry);
+    return FindByRoute(m_txPartialBandList, route, entry);
 }
 
 bool ILtePartialBandHandleClass::FindRxPartialBand(uint16_t route,
                                                    QUOR_LTE_PARTIAL_BAND_ENTRY* entry) const {
-    return FindByRoute(m_rx, route, entry);
+    return FindByRoute(m_rxPartialBandList, route, entry);
 }
 
 bool ILtePartialBandHandleClass::FindPartialBand(bool tx, uint16_t route,

@@ -23,14 +23,18 @@ class ILtePartialBandHandleClass {
     bool FindRxPartialBand(uint16_t route, QUOR_LTE_PARTIAL_BAND_ENTRY* entry) const;
     bool FindPartialBand(bool tx, uint16_t route, QUOR_LTE_PARTIAL_BAND_ENTRY* entry) const;
 
-    const std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY>& TxPartialBands() const { return m_tx; }
-    const std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY>& RxPartialBands() const { return m_rx; }
+    const std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY>& TxPartialBands() const {
+        return m_txPartialBandList;
+    }
+    const std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY>& RxPartialBands() const {
+        return m_rxPartialBandList;
+    }
 
   private:
     IItemHandle* m_owner;
     QUOR_LTE_PARTIAL_BAND_RECORD m_record{};
-    std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY> m_tx;
-    std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY> m_rx;
+    std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY> m_txPartialBandList;
+    std::vector<QUOR_LTE_PARTIAL_BAND_ENTRY> m_rxPartialBandList;
 };
 
 }  // namespace QUORCalibrationLibrary

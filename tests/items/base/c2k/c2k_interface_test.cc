@@ -8,6 +8,7 @@
 #include "items/base/c2k/quor_cal_lib_target_c_c2k_ubin_setup_helper.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/capability.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -126,6 +127,43 @@ TEST_F(C2kInterface, FormatOnePhonesAnswerFromTheV3Record) {
     c2k.GetUeCapability(id_);
     EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 0u);
     EXPECT_EQ(c2k.GetRfId(id_), 0x2345u) << "the legacy record is absent, so it asks again";
+}
+
+// A band the carkit mapping does not list is switched through carkit 14: the instrument
+// library names the carkit of the band and path, and its port is the one switched.
+TEST_F(C2kInterface, ABandWithoutLegacyCarkitIsSwitchedThroughTheInstrumentsCarkit) {
+    namespace ports = quorsim::ports;
+    ports::SetBandCarkit(quorsim::SimRat::kC2k, 3, 0, 6);
+    ports::SetPort(quorsim::SimRat::kC2k, 3, 6, 0, 21);
+    ports::SetBandCarkit(quorsim::SimRat::kC2k, 3, 2, 7);
+    ports::SetPort(quorsim::SimRat::kC2k, 3, 7, 2, 22);
+    IC2kInterface c2k(handle_, id_, &m_status);
+
+    c2k.SwitchAndConfigTxPort(3);
+    auto last = ports::LastSwitch(Id(), quorsim::SimRat::kC2k);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->portType, 0);
+    EXPECT_EQ(last->port, 21);
+    EXPECT_EQ(Sent("VANTIX_C2K_GetRfCarkit_r"), 1u);
+
+    c2k.SwitchAndConfigRxPort(2, 3);
+    last = ports::LastSwitch(Id(), quorsim::SimRat::kC2k);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->portType, 2);
+    EXPECT_EQ(last->port, 22);
+    EXPECT_EQ(Sent("VANTIX_C2K_GetRfCarkit_r"), 2u);
+}
+
+// A phone without a diversity receiver supports no band on it, whatever its diversity mask.
+TEST_F(C2kInterface, NoDiversityReceiverMeansNoDiversityBand) {
+    UseLegacyPhone(0x0F, 0x0F, 0, 1);
+    IC2kInterface c2k(handle_, id_, &m_status);
+    for (uint32_t band = 0; band < 4; ++band) {
+        EXPECT_TRUE(c2k.IsBandSupported(id_, band, 0xFF)) << band;
+        EXPECT_FALSE(c2k.IsBandSupported_RxD(id_, band, 0xFF)) << band;
+    }
+    EXPECT_FALSE(c2k.IsBandSupported(id_, 4, 0xFF));
+    EXPECT_FALSE(c2k.IsBandSupported(id_, 1, 0x01)) << "the configured mask also decides";
 }
 
 TEST_F(C2kInterface, AFailedCapabilityQueryEndsTheItemWithStatus30) {

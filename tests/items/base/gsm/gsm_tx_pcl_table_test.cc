@@ -101,6 +101,35 @@ TEST_F(GsmTxPclTableTest, AShortListKeepsTheFieldOrTakesTheDefaultsEntriesByItsF
     EXPECT_EQ(gmsk[1], 14);
 }
 
+// The EPSK steps per dB of GSM850 are asked for as "GSM850_EPSK_C " with a trailing blank, which
+// no key of a file matches: the band keeps "32,..." whatever its line says, while the other bands
+// and GSM850's GMSK list read their lines.
+TEST_F(GsmTxPclTableTest, Gsm850sEpskStepsKeepTheirDefaultsWhatTheFileGives) {
+    ConfigReader reader(&Cfg("GSM850_EPSK_C=16,17,18\nGSM900_EPSK_C=16,17,18\nGSM850_C=5,6\n"),
+                        m_status);
+    struct Case {
+        const GsmTxPclTable* table;
+        uint32_t band;
+        double first;
+        double second;
+        const char* key;
+    };
+    for (const Case& c : {Case{&kEpskTxPclTable, kGsmBand850, 32, 32, "GSM850_EPSK_C "},
+                          Case{&kEpskTxPclTable, kGsmBand900, 16, 17, "GSM900_EPSK_C"},
+                          Case{&kGmskTxPclTable, kGsmBand850, 5, 6, "GSM850_C"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.table->correction.KeyOf(c.band), c.key);
+        for (GsmTxPclFill fill : {GsmTxPclFill::kGiven, GsmTxPclFill::kOverDefault}) {
+            double steps[kGsmLevelCount] = {};
+            ReadTxPclList(reader, c.table->correction, c.band, 15, fill, steps);
+            EXPECT_EQ(steps[0], c.first);
+            EXPECT_EQ(steps[1], c.second);
+        }
+    }
+    // Nothing to refuse either: the band's list is its full default.
+    EXPECT_NO_THROW(RefuseShortTxPclList(reader, kEpskTxPclTable.correction, kGsmBand850, 15));
+}
+
 TEST_F(GsmTxPclTableTest, ALevelWhoseMaximumLiesBelowItsMinimumIsRefusedUnderTheMaximumsKey) {
     struct Case {
         const char* lines;
