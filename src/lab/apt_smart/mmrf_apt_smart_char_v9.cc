@@ -71,6 +71,24 @@ const char* TrueFalse(bool value) {
     return value ? "true" : "false";
 }
 
+// A list text as it grows while it is built, one value and its comma at a time: "0.9V,",
+// "0.9V,1.0V,", ...
+std::vector<std::string> GrowingGearTexts(const std::string& joined) {
+    std::vector<std::string> texts;
+    std::string growing;
+    size_t start = 0;
+    while (true) {
+        const size_t end = joined.find(',', start);
+        growing += joined.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        growing += ",";
+        texts.push_back(growing);
+        if (end == std::string::npos) {
+            return texts;
+        }
+        start = end + 1;
+    }
+}
+
 // The words of a list text (letters, digits, signs and points; anything else separates), at
 // most `count`; each buffer holds the whole text, so every word fits.
 std::vector<std::string> WordsOf(TIniFile& file, const std::string& text, size_t count) {
@@ -855,8 +873,14 @@ void CMmrfAptSmartCharV9::WriteTuningDataToIni(uint32_t updateCalFileMode) {
         for (const TpcTuningRecord& record : item.working) {
             const std::string levels = Dc2dcLevelText(record.gears);
             const std::string prf = PrfText(record.gears);
-            Log(id, "gearIdx: %d, VPA: %s", static_cast<int>(kGears) - 1, levels.c_str());
-            Log(id, "gearIdx: %d, prf: %s", static_cast<int>(kGears) - 1, prf.c_str());
+            const std::vector<std::string> growingLevels = GrowingGearTexts(levels);
+            for (size_t g = 0; g < growingLevels.size(); ++g) {
+                Log(id, "gearIdx: %d, VPA: %s", static_cast<int>(g), growingLevels[g].c_str());
+            }
+            const std::vector<std::string> growingPrf = GrowingGearTexts(prf);
+            for (size_t g = 0; g < growingPrf.size(); ++g) {
+                Log(id, "gearIdx: %d, prf: %s", static_cast<int>(g), growingPrf[g].c_str());
+            }
             ini.WriteString(section.c_str(), "Pa control dc2dc level", levels.c_str());
             ini.WriteString(section.c_str(), "Pa control prf", prf.c_str());
             std::string qam;
