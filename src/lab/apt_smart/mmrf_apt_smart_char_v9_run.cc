@@ -854,11 +854,21 @@ bool CMmrfAptSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint8_t k, uint
     r.mpr = g < m_blankPowers.size() ? static_cast<float>(m_blankPowers[g].mprDb) : 0.0f;
     Log(id, "Test Case: %d, caseIdx: %d, subCaseIdx: %d, blankIdx: %d %s", t.testCaseIndex, caseIdx,
         k, g, t.caFlag ? "CCA" : "");
-    Log(id,
-        "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
-        "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
-        g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulFrequency[0],
-        t.ulScs, r.prf, sub.rbOffset, sub.rbLength[0], m_util->GetModulationOrder(sub.mcsMode));
+    if (t.caFlag == 0) {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
+            "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
+            g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulFrequency[0],
+            t.ulScs, r.prf, sub.rbOffset, sub.rbLength[0], m_util->GetModulationOrder(sub.mcsMode));
+    } else {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW PCC: %.1f, UL BW SCC: %.1f, "
+            "Frequency PCC: %d, Frequency SCC: %d, SCS: %d, Prf PCC: %f, Prf SCC: %f, RB Offset: "
+            "%d, RB Length PCC: %d, RB Length SCC: %d, MCS: %d ***",
+            g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulBandwidth[1],
+            t.ulFrequency[0], t.ulFrequency[1], t.ulScs, r.prf, sub.ulPower[1], sub.rbOffset,
+            sub.rbLength[0], sub.rbLength[1], m_util->GetModulationOrder(sub.mcsMode));
+    }
     if (!measure) {
         return true;
     }
@@ -965,7 +975,8 @@ void CMmrfAptSmartCharV9::DetermineResult(int stage) {
         StageName(stage).c_str());
     CheckStage(stage);
     m_optResultMap.clear();
-    Log(id,
+    LogNoHeader(
+        id,
         "Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, Pwr(dBm), EUTRA_WC_Margin(dBc), "
         "UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), SEM_WC_Margin(dB), Spur_WC_Margin(dB), "
         "EVM_rms(%%), Current(mA), P/F");
