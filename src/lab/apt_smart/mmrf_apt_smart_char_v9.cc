@@ -177,7 +177,7 @@ void CMmrfAptSmartCharV9::ParseCalibrationConfig() {
     std::vector<uint16_t> paCids;
     std::vector<uint16_t> vpaCids;
     for (uint32_t c = 0; anyCid && c <= maxCid; ++c) {
-        const std::string key = Format("CID%u_1", c);
+        const std::string key = Format("CID%d_1", static_cast<int>(c));
         if (!reader.Text(Row(kSettingName, paSection, key)).empty()) {
             paCids.push_back(static_cast<uint16_t>(c));
         }
