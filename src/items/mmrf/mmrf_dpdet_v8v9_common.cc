@@ -67,9 +67,9 @@ void CMmrfEtDpdCommonV8::Fail(int32_t code, const char* detail) {
 
 void CMmrfEtDpdCommonV8::ParseRouteConfig(const char* routeSection) {
     const uint32_t id = GetHandleId();
-    const std::string section =
-        routeSection != nullptr ? std::string(routeSection)
-                                : std::string(IsLteRat() ? "LTE " : "NR ") + m_itemName + " Route";
+    const char* const named = IsLteRat() ? (m_isDpd ? "LTE DPD Route" : "LTE ET Route")
+                                         : (m_isDpd ? "NR DPD Route" : "NR ET Route");
+    const std::string section = routeSection != nullptr ? routeSection : named;
     TIniFile* cfg = Owner().GetCfg();
     if (cfg == nullptr || !cfg->SectionExists(section.c_str())) {
         LogError(id, "Can't find [%s] in cfg.", section.c_str());

@@ -145,20 +145,25 @@ void CMmrfEtCalibrationV7::ParseEtRouteConfig() {
         m_functions = EtV7Functions::Of(record.capability);
     }
     const std::pair<bool, const char*> unsupported[] = {
-        {m_functions.getCalibrationLog, "Get ET cal log"},
-        {m_functions.enableByRoute, "Enable by route"},
-        {m_functions.trValue, "TR value"},
-        {m_functions.v2Detrough, "V2 for detrough"},
-        {m_functions.v2Capability, "V2 capability"}};
+        {m_functions.getCalibrationLog,
+         "Get ET cal log in calibrationItems in special_function_bitmap does not support"},
+        {m_functions.enableByRoute,
+         "Enable by route calibrationItems in special_function_bitmap does not support"},
+        {m_functions.trValue,
+         "TR value calibrationItems in special_function_bitmap does not support"},
+        {m_functions.v2Detrough,
+         "V2 for detrough calibrationItems in special_function_bitmap does not support"},
+        {m_functions.v2Capability,
+         "V2 capability calibrationItems in special_function_bitmap does not support"}};
     for (const auto& flag : unsupported) {
         if (!flag.first) {
-            Log(id, "%s calibrationItems in special_function_bitmap does not support", flag.second);
+            Log(id, "%s", flag.second);
         }
     }
     if (!m_functions.enableByRoute) {
         return;
     }
-    const std::string section = std::string(CfgPart()) + " ET Route";
+    const std::string section = IsLte() ? "LTE ET Route" : "NR ET Route";
     TIniFile* cfg = Owner().GetCfg();
     if (cfg == nullptr || !cfg->SectionExists(section.c_str())) {
         LogError(id, "Can't find [%s] in cfg.", section.c_str());

@@ -268,15 +268,16 @@ EtV7BwList BuildEtV7BwList(const std::vector<EtV7CapabilityEntry>& entries) {
 
 std::string EtV7SectionName(bool lte, const EtV7BwInfo& info) {
     char name[128];
-    const char* rat = lte ? "LTE BAND" : "NR n";
+    const int band = info.band;
+    const int bw = static_cast<int>(info.bwIdxInRoute);
     int written;
     if (info.routeIdxInBand == 0) {
-        written = std::snprintf(name, sizeof name, "%s%u BW%u ET", rat, info.band,
-                                static_cast<unsigned>(info.bwIdxInRoute));
+        written = lte ? std::snprintf(name, sizeof name, "LTE BAND%d BW%d ET", band, bw)
+                      : std::snprintf(name, sizeof name, "NR n%d BW%d ET", band, bw);
     } else {
-        written = std::snprintf(name, sizeof name, "%s%u CA%u BW%u ET", rat, info.band,
-                                static_cast<unsigned>(info.routeIdxInBand - 1),
-                                static_cast<unsigned>(info.bwIdxInRoute));
+        const int ca = static_cast<int>(info.routeIdxInBand - 1);
+        written = lte ? std::snprintf(name, sizeof name, "LTE BAND%d CA%d BW%d ET", band, ca, bw)
+                      : std::snprintf(name, sizeof name, "NR n%d CA%d BW%d ET", band, ca, bw);
     }
     return written < 0 ? std::string() : std::string(name);
 }

@@ -71,6 +71,24 @@ const char* TrueFalse(bool value) {
     return value ? "true" : "false";
 }
 
+// A list text as it grows while it is built, one value and its comma at a time: "0.9V,",
+// "0.9V,1.0V,", ...
+std::vector<std::string> GrowingGearTexts(const std::string& joined) {
+    std::vector<std::string> texts;
+    std::string growing;
+    size_t start = 0;
+    while (true) {
+        const size_t end = joined.find(',', start);
+        growing += joined.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        growing += ",";
+        texts.push_back(growing);
+        if (end == std::string::npos) {
+            return texts;
+        }
+        start = end + 1;
+    }
+}
+
 // The words of a list text (letters, digits, signs and points; anything else separates), at
 // most `count`; each buffer holds the whole text, so every word fits.
 std::vector<std::string> WordsOf(TIniFile& file, const std::string& text, size_t count) {
@@ -141,7 +159,7 @@ std::string CMmrfAptSmartCharV9::Section(const char* format, const std::string& 
 
 void CMmrfAptSmartCharV9::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::ParseCalibrationConfig");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseCalibrationConfig");
     m_powerAgent->QueryPerRouteMaxPrfInfo();
     GetTxVerifyIdxSxInfoV9();
     GetTxHwInfoV9();
@@ -159,7 +177,7 @@ void CMmrfAptSmartCharV9::ParseCalibrationConfig() {
     std::vector<uint16_t> paCids;
     std::vector<uint16_t> vpaCids;
     for (uint32_t c = 0; anyCid && c <= maxCid; ++c) {
-        const std::string key = Format("CID%u_1", c);
+        const std::string key = Format("CID%d_1", static_cast<int>(c));
         if (!reader.Text(Row(kSettingName, paSection, key)).empty()) {
             paCids.push_back(static_cast<uint16_t>(c));
         }
@@ -171,7 +189,8 @@ void CMmrfAptSmartCharV9::ParseCalibrationConfig() {
         ScanSettings(paCids, paSection, &m_paBiasTestMap);
         if (m_paBiasTestMap.empty()) {
             FailWith(1002, "%s: No any general settings specified for test in cfg [%s]",
-                     "CMmrfAptSmartCharV9::ParseCalibrationConfig", paSection.c_str());
+                     "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseCalibrationConfig",
+                     paSection.c_str());
         }
         m_paBiasDecisionRuleParameter =
             static_cast<uint32_t>(reader.Integer(Row(kDecisionRule, paSection, kDecisionRule.key)));
@@ -227,7 +246,8 @@ void CMmrfAptSmartCharV9::ScanSettings(const std::vector<uint16_t>& cids,
 }
 
 uint32_t CMmrfAptSmartCharV9::GetTxVerifyIdxSxInfoV9() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::GetTxVerifyIdxSxInfoV9");
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetTxVerifyIdxSxInfoV9");
     m_txVerifyIdxList.clear();
     const bool answered =
         m_ratSel == 0 ? QueryLteDynamicMdConfig(Owner(), kQueryTxVerifyIdx, &m_txVerifyIdxList)
@@ -247,7 +267,7 @@ uint32_t CMmrfAptSmartCharV9::GetTxVerifyIdxSxInfoV9() {
 }
 
 bool CMmrfAptSmartCharV9::GetTxHwInfoV9() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::GetTxHwInfoV9");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetTxHwInfoV9");
     m_txHwList.clear();
     const bool answered = m_ratSel == 0
                               ? QueryLteDynamicMdConfig(Owner(), kQueryTxHwInfo, &m_txHwList)
@@ -260,7 +280,7 @@ bool CMmrfAptSmartCharV9::GetTxHwInfoV9() {
 
 void CMmrfAptSmartCharV9::ParseTestConfig(int stage, const std::string& setting, uint16_t cid) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::ParseTestConfig");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseTestConfig");
     if (stage < 0 || stage >= 2) {
         FailWith(3000, "Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1);
     }
@@ -291,8 +311,8 @@ void CMmrfAptSmartCharV9::ParseTestConfig(int stage, const std::string& setting,
             // The record holds five boundaries; a count beyond them is no description.
             if (hw->feBwBlockCount > kMostFeBwBlocks) {
                 FailWith(4005, "%s: CID(%d) reports %d FE_BW blocks, at most %d",
-                         "CMmrfAptSmartCharV9::ParseTestConfig", cid, hw->feBwBlockCount,
-                         static_cast<int>(kMostFeBwBlocks));
+                         "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseTestConfig", cid,
+                         hw->feBwBlockCount, static_cast<int>(kMostFeBwBlocks));
             }
             for (uint16_t i = 0; i < hw->feBwBlockCount; ++i) {
                 SearchItem item;
@@ -310,7 +330,7 @@ void CMmrfAptSmartCharV9::ParseTestConfig(int stage, const std::string& setting,
     }
     if (!matched) {
         FailWith(1002, "%s: CID(%d) invalid, please check cfg file",
-                 "CMmrfAptSmartCharV9::ParseTestConfig", cid);
+                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseTestConfig", cid);
     }
     m_bandList.push_back(std::move(band));
     ParseCommonConfig(setting);
@@ -341,7 +361,7 @@ void CMmrfAptSmartCharV9::ReadLimitTable(const std::string& section, const char*
 
 void CMmrfAptSmartCharV9::ParseCommonConfig(const std::string& setting) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::ParseCommonConfig");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseCommonConfig");
     const std::string s = Section("%s APT Lab Tool RF KPI Meas Settings_%s", setting);
     Log(id, "Section Name: [%s]", s.c_str());
     ConfigReader reader(Owner().GetCfg(), ErrorStatus());
@@ -394,8 +414,8 @@ void CMmrfAptSmartCharV9::ParseCommonConfig(const std::string& setting) {
 }
 
 void CMmrfAptSmartCharV9::ParseTestCaseConfig(const std::string& setting) {
-    Log(GetHandleId(), "%s() settingName: %s", "CMmrfAptSmartCharV9::ParseTestCaseConfig",
-        setting.c_str());
+    Log(GetHandleId(), "%s() settingName: %s",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseTestCaseConfig", setting.c_str());
     for (uint16_t n = 1; n <= kMostTestCaseSections; ++n) {
         const std::string section = Format("%s APT Lab Tool RF KPI Meas NSFT Test Case_%d_%s",
                                            m_ratName, n, setting.c_str());
@@ -409,7 +429,7 @@ void CMmrfAptSmartCharV9::ParseTestCaseSection(const std::string& section, uint1
                                                int deSense) {
     const uint32_t id = GetHandleId();
     Log(id, "%s() Test Case: %d, CCA: %d, De-Sence: %d",
-        "CMmrfAptSmartCharV9::ParseTestCaseSection", number, cca, deSense);
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ParseTestCaseSection", number, cca, deSense);
     Log(id, "SecName: %s, Test Case: %d, CCA: %d, De-Sence: %d", section.c_str(), number, cca,
         deSense);
     SmartCharTestCase record;
@@ -446,7 +466,7 @@ void CMmrfAptSmartCharV9::ParseTestCaseSection(const std::string& section, uint1
 }
 
 void CMmrfAptSmartCharV9::CheckTestCase() {
-    const char* method = "CMmrfAptSmartCharV9::CheckTestCase";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::CheckTestCase";
     Log(GetHandleId(), "%s()", method);
     for (const BandEntry& band : m_bandList) {
         bool enabled = false;
@@ -485,7 +505,7 @@ uint8_t CMmrfAptSmartCharV9::Dc2dcLevelOf(const std::string& token, bool* ok) co
 
 void CMmrfAptSmartCharV9::GetTuningInfoFromCfg(int stage, const std::string& setting) {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::GetTuningInfoFromCfg";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetTuningInfoFromCfg";
     Log(id, "%s()", method);
     TIniFile& cfg = *Owner().GetCfg();
     const std::string s = Section("%s APT Lab Tool tuning data_%s", setting);
@@ -537,7 +557,7 @@ void CMmrfAptSmartCharV9::GetTuningInfoFromCfg(int stage, const std::string& set
 
 void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::GetPaBiasSearchConfig");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetPaBiasSearchConfig");
     m_paBiasSearchMap.clear();
     TIniFile& cfg = *Owner().GetCfg();
     const std::string s = Section("%s APT Lab Tool tuning data_%s", setting);
@@ -589,7 +609,7 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
 
 void CMmrfAptSmartCharV9::ShowPaBiasSearchConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::ShowPaBiasSearchConfig");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ShowPaBiasSearchConfig");
     for (const auto& [c, candidate] : m_paBiasSearchMap) {
         Log(id, "m_paBiasSearchMap[%d]", c);
         for (uint8_t g = 0; g <= m_maxGearIdx && g < kGears; ++g) {
@@ -606,7 +626,7 @@ void CMmrfAptSmartCharV9::ShowPaBiasSearchConfig() {
 void CMmrfAptSmartCharV9::InitVpaSearchInfo(const std::string& setting, size_t b, size_t r,
                                             size_t i) {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::InitVpaSearchInfo";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::InitVpaSearchInfo";
     Log(id, "%s()", method);
     TIniFile& cfg = *Owner().GetCfg();
     const std::string s = Section("%s APT Lab Tool tuning data_%s", setting);
@@ -650,7 +670,7 @@ void CMmrfAptSmartCharV9::InitVpaSearchInfo(const std::string& setting, size_t b
 }
 
 void CMmrfAptSmartCharV9::GetMaxPrf() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::GetMaxPrf");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetMaxPrf");
     for (BandEntry& band : m_bandList) {
         for (RouteEntry& route : band.routes) {
             for (SearchItem& item : route.items) {
@@ -668,7 +688,7 @@ void CMmrfAptSmartCharV9::GetMaxPrf() {
 }
 
 uint16_t CMmrfAptSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::GetMaxCandidateNum");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetMaxCandidateNum");
     TIniFile& cfg = *Owner().GetCfg();
     const std::string s = Section("%s APT Lab Tool tuning data_%s", setting);
     for (uint16_t n = 1; n <= kMostCandidates; ++n) {
@@ -687,7 +707,7 @@ uint16_t CMmrfAptSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
 // ---- tuning data ----
 
 size_t CMmrfAptSmartCharV9::PopulateValues(int stage, const std::string& setting) {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::PopulateValues");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::PopulateValues");
     GetTuningInfoFromCfg(stage, setting);
     ForEachItemWithTests([&](size_t b, size_t r, size_t i, RouteEntry&, SearchItem&) {
         PopulateIniByBandRouteBw(setting, b, r, i);
@@ -708,7 +728,7 @@ std::string CMmrfAptSmartCharV9::GetTpcSectionName(uint16_t band, uint16_t cid,
 void CMmrfAptSmartCharV9::PopulateIniByBandRouteBw(const std::string& setting, size_t b, size_t r,
                                                    size_t i) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::PopulateIniByBandRouteBw");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::PopulateIniByBandRouteBw");
     const BandEntry& band = m_bandList[b];
     const RouteEntry& route = band.routes[r];
     SearchItem& item = m_bandList[b].routes[r].items[i];
@@ -716,7 +736,7 @@ void CMmrfAptSmartCharV9::PopulateIniByBandRouteBw(const std::string& setting, s
         route.routeIdx, item.feBwIdx, item.blockCount);
     item.working.clear();
     item.saved.clear();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::ConstructSetPartialCommandReq");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ConstructSetPartialCommandReq");
     const std::string section = GetTpcSectionName(band.band, route.cid, item.feBwIdx);
     InitPartialCommand(section, b, r, i);
     InitVpaSearchInfo(setting, b, r, i);
@@ -725,7 +745,7 @@ void CMmrfAptSmartCharV9::PopulateIniByBandRouteBw(const std::string& setting, s
 void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t b, size_t r,
                                              size_t i) {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::InitPartialCommand";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::InitPartialCommand";
     Log(id, "%s()", method);
     TIniFile& ini = *Owner().GetIni();
     ConfigReader reader(&ini, ErrorStatus(), 2002);
@@ -802,7 +822,8 @@ void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t 
 }
 
 void CMmrfAptSmartCharV9::UpdateTuningDataFromCfg() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::UpdateTuningDataFromCfg");
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::UpdateTuningDataFromCfg");
     ForEachItemWithTests([&](size_t, size_t, size_t, RouteEntry&, SearchItem& item) {
         for (TpcTuningRecord& record : item.working) {
             for (size_t g = 0; g < kGears; ++g) {
@@ -824,7 +845,7 @@ E_INI_FILE_ERROR_T CMmrfAptSmartCharV9::UpdateCfgCommonBand() {
 }
 
 void CMmrfAptSmartCharV9::SetTpcData(uint32_t updateCalFileMode) {
-    const char* method = "CMmrfAptSmartCharV9::SetTpcData";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetTpcData";
     Log(GetHandleId(), "%s()", method);
     if (updateCalFileMode >= 2) {
         FailWith(3000, "%s: Invalid parameter: update_cal_file_mode(%d), should be 0 ~ %d", method,
@@ -839,7 +860,7 @@ void CMmrfAptSmartCharV9::SetTpcData(uint32_t updateCalFileMode) {
 
 void CMmrfAptSmartCharV9::WriteTuningDataToIni(uint32_t updateCalFileMode) {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::WriteTuningDataToIni";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::WriteTuningDataToIni";
     Log(id, "%s()", method);
     TIniFile& ini = *Owner().GetIni();
     ForEachItemWithTests([&](size_t, size_t, size_t, RouteEntry& route, SearchItem& item) {
@@ -852,8 +873,14 @@ void CMmrfAptSmartCharV9::WriteTuningDataToIni(uint32_t updateCalFileMode) {
         for (const TpcTuningRecord& record : item.working) {
             const std::string levels = Dc2dcLevelText(record.gears);
             const std::string prf = PrfText(record.gears);
-            Log(id, "gearIdx: %d, VPA: %s", static_cast<int>(kGears) - 1, levels.c_str());
-            Log(id, "gearIdx: %d, prf: %s", static_cast<int>(kGears) - 1, prf.c_str());
+            const std::vector<std::string> growingLevels = GrowingGearTexts(levels);
+            for (size_t g = 0; g < growingLevels.size(); ++g) {
+                Log(id, "gearIdx: %d, VPA: %s", static_cast<int>(g), growingLevels[g].c_str());
+            }
+            const std::vector<std::string> growingPrf = GrowingGearTexts(prf);
+            for (size_t g = 0; g < growingPrf.size(); ++g) {
+                Log(id, "gearIdx: %d, prf: %s", static_cast<int>(g), growingPrf[g].c_str());
+            }
             ini.WriteString(section.c_str(), "Pa control dc2dc level", levels.c_str());
             ini.WriteString(section.c_str(), "Pa control prf", prf.c_str());
             std::string qam;
@@ -868,7 +895,7 @@ void CMmrfAptSmartCharV9::WriteTuningDataToIni(uint32_t updateCalFileMode) {
 
 void CMmrfAptSmartCharV9::SetTuningDataV9r(uint32_t updateCalFileMode) {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::SetTuningDataV9r";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetTuningDataV9r";
     Log(id, "%s()", method);
     m_tuningData.clear();
     ForEachItemWithTests([&](size_t, size_t, size_t, RouteEntry& route, SearchItem& item) {
@@ -884,7 +911,8 @@ void CMmrfAptSmartCharV9::SetTuningDataV9r(uint32_t updateCalFileMode) {
 }
 
 void CMmrfAptSmartCharV9::DownloadTuningDataToFlashV9r() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::DownloadTuningDataToFlashV9r");
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::DownloadTuningDataToFlashV9r");
     for (const auto& chunk : TuningChunks(m_tuningData)) {
         auto request = std::make_unique<MmrfTuningSetRequest>();
         std::memset(request.get(), 0, sizeof *request);
@@ -933,7 +961,7 @@ const SmartCharSubCase* CMmrfAptSmartCharV9::EnabledSubCase(const TestCaseLink& 
 
 void CMmrfAptSmartCharV9::GetPaBiasCwInfo() {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::GetPaBiasCwInfo";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetPaBiasCwInfo";
     Log(id, "%s()", method);
     m_paBlankCount = 0;
     std::memset(m_paBlankTable.get(), 0, sizeof(PaCwInfo) * kPaBlankTable);
@@ -1004,7 +1032,7 @@ void CMmrfAptSmartCharV9::GetPaBiasCwInfo() {
 }
 
 void CMmrfAptSmartCharV9::InitialCwReqPeer() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::InitialCwReqPeer");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::InitialCwReqPeer");
     for (size_t p = 0; p < kPaBlankTable; ++p) {
         for (auto& gear : m_paBlankTable[p].slots) {
             for (PaCwSlot& slot : gear) {
@@ -1016,8 +1044,9 @@ void CMmrfAptSmartCharV9::InitialCwReqPeer() {
 
 bool CMmrfAptSmartCharV9::SetPaBiasCwInfo(uint16_t candidateIdx, bool finalFlag) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() candidateIdx = %d, finalFlag = %d", "CMmrfAptSmartCharV9::SetPaBiasCwInfo",
-        candidateIdx, finalFlag ? 1 : 0);
+    Log(id, "%s() candidateIdx = %d, finalFlag = %d",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetPaBiasCwInfo", candidateIdx,
+        finalFlag ? 1 : 0);
     if (m_paBlankCount > kPaBlankTable - 1) {
         FailWith(3000, "pa_bias[] exceeds max size(%d)", static_cast<int>(m_paBlankCount));
     }
@@ -1119,9 +1148,9 @@ void CMmrfAptSmartCharV9::HandleSetPaBiasCwCnf(const PaCwSetCnf& confirm) {
                      "set_bias_error_report[%d].error_type: %u, "
                      "update_nvram_error_report[%d].error_idx: %u, "
                      "update_nvram_error_report[%d].error_type: %u",
-                     "CMmrfAptSmartCharV9::HandleSetPaBiasCwCnf", n, confirm.setBias[i].errorIdx, n,
-                     confirm.setBias[i].errorType, n, confirm.updateNvram[i].errorIdx, n,
-                     confirm.updateNvram[i].errorType);
+                     "QUORCalibrationLibrary::CMmrfAptSmartCharV9::HandleSetPaBiasCwCnf", n,
+                     confirm.setBias[i].errorIdx, n, confirm.setBias[i].errorType, n,
+                     confirm.updateNvram[i].errorIdx, n, confirm.updateNvram[i].errorType);
         }
     }
 }
@@ -1129,8 +1158,8 @@ void CMmrfAptSmartCharV9::HandleSetPaBiasCwCnf(const PaCwSetCnf& confirm) {
 int CMmrfAptSmartCharV9::GetCandidateCWString(uint32_t groupIdx, uint16_t candidateIdx,
                                               uint8_t gearIdx, char* text, size_t size) {
     Log(GetHandleId(), "%s() candidateIdx = %d, blockIdx = %d, dataIdx = %d",
-        "CMmrfAptSmartCharV9::GetCandidateCWString", candidateIdx, (groupIdx >> 24) & 0xFF,
-        (groupIdx >> 16) & 0xFF);
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetCandidateCWString", candidateIdx,
+        (groupIdx >> 24) & 0xFF, (groupIdx >> 16) & 0xFF);
     if (text == nullptr || size == 0) {
         return 0;
     }
@@ -1153,7 +1182,8 @@ int CMmrfAptSmartCharV9::GetCandidateCWString(uint32_t groupIdx, uint16_t candid
 
 void CMmrfAptSmartCharV9::UpdateTuningVpa(int stage, uint16_t candidateIdx) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s(), candidateIdx: %d", "CMmrfAptSmartCharV9::UpdateTuningVpa", candidateIdx);
+    Log(id, "%s(), candidateIdx: %d",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::UpdateTuningVpa", candidateIdx);
     for (auto& [groupIdx, group] : m_vpaSearchMap) {
         Log(id, "m_vpaSearchMap: groupIdx = 0x%08X; Round: %d", groupIdx, m_searchRound);
         if (stage == 0) {

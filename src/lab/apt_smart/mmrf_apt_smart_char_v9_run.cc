@@ -141,11 +141,12 @@ class FhcLimitGuard {
 }  // namespace
 
 void CMmrfAptSmartCharV9::PopulateInitialValues() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::PopulateInitialValues");
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::PopulateInitialValues");
 }
 
 void CMmrfAptSmartCharV9::WriteCalibrationData() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::WriteCalibrationData");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::WriteCalibrationData");
 }
 
 void CMmrfAptSmartCharV9::CheckStage(int stage) {
@@ -178,7 +179,7 @@ void CMmrfAptSmartCharV9::ForEachEnabledSubCase(Visit visit) {
 
 void CMmrfAptSmartCharV9::StartCalibration() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::StartCalibration");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::StartCalibration");
     try {
         if (m_flags.paBiasSearch) {
             Log(id, "==== PA bias search ====");
@@ -191,7 +192,8 @@ void CMmrfAptSmartCharV9::StartCalibration() {
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
-        FailWith(3000, "%s: unexpected failure", "CMmrfAptSmartCharV9::StartCalibration");
+        FailWith(3000, "%s: unexpected failure",
+                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::StartCalibration");
     }
 }
 
@@ -217,7 +219,8 @@ void CMmrfAptSmartCharV9::RunStage(int stage,
 
 void CMmrfAptSmartCharV9::CreateReportFile(int stage, const std::string& setting, uint16_t cid) {
     Log(GetHandleId(), "%s() stage: %s, settingName: %s, routeNo: %d",
-        "CMmrfAptSmartCharV9::CreateReportFile", StageName(stage).c_str(), setting.c_str(), cid);
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::CreateReportFile", StageName(stage).c_str(),
+        setting.c_str(), cid);
     const wchar_t* result = Owner().GetStartConfig().Path(StartConfigImage::kCalResultPath);
     std::wstring base = result != nullptr ? result : L"";
     // The extension is cut only when the last point follows the last separator.
@@ -233,7 +236,7 @@ void CMmrfAptSmartCharV9::CreateReportFile(int stage, const std::string& setting
     // A name the platform's paths cannot hold would open another file.
     if (name.size() >= kMostPathChars || !Owner().SwitchFirstReportFile(name)) {
         FailWith(3000, "%s: the report file of CID %d cannot be created",
-                 "CMmrfAptSmartCharV9::CreateReportFile", cid);
+                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::CreateReportFile", cid);
     }
     Owner().AddReportLine("[APT Smart Char Information]",
                           Text("%s = %d", "PA_Bias_Decision_Rule_Parameter",
@@ -241,8 +244,9 @@ void CMmrfAptSmartCharV9::CreateReportFile(int stage, const std::string& setting
 }
 
 void CMmrfAptSmartCharV9::WriteReportFile(int stage, uint16_t cid) {
-    Log(GetHandleId(), "%s() stage: %s, CID: %d", "CMmrfAptSmartCharV9::WriteReportFile",
-        StageName(stage).c_str(), cid);
+    Log(GetHandleId(), "%s() stage: %s, CID: %d",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::WriteReportFile", StageName(stage).c_str(),
+        cid);
     const uint8_t result = stage == 0 ? m_paBiasResult : m_vpaResult;
     if (result != 255) {
         const uint16_t band = m_bandList.empty() ? 0 : m_bandList.front().band;
@@ -257,7 +261,8 @@ void CMmrfAptSmartCharV9::SetInitAptTuningData(int stage, const std::string& set
                                                uint16_t cid) {
     const uint32_t id = GetHandleId();
     (void)cid;
-    Log(id, "%s() stage: %s, settingName: %s", "CMmrfAptSmartCharV9::SetInitAptTuningData",
+    Log(id, "%s() stage: %s, settingName: %s",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetInitAptTuningData",
         StageName(stage).c_str(), setting.c_str());
     CheckStage(stage);
     PopulateValues(stage, setting);
@@ -287,8 +292,9 @@ void CMmrfAptSmartCharV9::SetInitAptTuningData(int stage, const std::string& set
 
 bool CMmrfAptSmartCharV9::RunAptTuning(int stage, const std::string& setting) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() stage: %s, settingName: %s", "CMmrfAptSmartCharV9::RunAptTuning",
-        StageName(stage).c_str(), setting.c_str());
+    Log(id, "%s() stage: %s, settingName: %s",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::RunAptTuning", StageName(stage).c_str(),
+        setting.c_str());
     CheckStage(stage);
     uint16_t count = 1;
     if (stage == 0 && !m_bandList.empty()) {
@@ -362,7 +368,7 @@ bool CMmrfAptSmartCharV9::RunByCandidate(int stage, const std::string& setting, 
                                          uint16_t count, bool measure) {
     const uint32_t id = GetHandleId();
     Log(id, "%s() tuning data settingName:[%s], candidateIdx: %d, maxCandidate: %d",
-        "CMmrfAptSmartCharV9::RunByCandidate", setting.c_str(), c, count);
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::RunByCandidate", setting.c_str(), c, count);
     CheckStage(stage);
     const std::string section = Text("[%s Search Result]", StageName(stage).c_str());
     Owner().AddReportLine(section, Text("candidateIdx = %d", c));
@@ -442,16 +448,17 @@ bool CMmrfAptSmartCharV9::RunByCandidate(int stage, const std::string& setting, 
         ++m_searchRound;
         if (IsSearchFinished(stage, section)) {
             Log(id, "%s() tuning data settingName:[%s], candidateIdx: %d result: %d",
-                "CMmrfAptSmartCharV9::RunByCandidate", setting.c_str(), c, allPass ? 1 : 0);
+                "QUORCalibrationLibrary::CMmrfAptSmartCharV9::RunByCandidate", setting.c_str(), c,
+                allPass ? 1 : 0);
             return allPass;
         }
     }
     FailWith(3000, "%s: the search of candidate %d does not end",
-             "CMmrfAptSmartCharV9::RunByCandidate", c);
+             "QUORCalibrationLibrary::CMmrfAptSmartCharV9::RunByCandidate", c);
 }
 
 bool CMmrfAptSmartCharV9::IsSearchFinished(int stage, const std::string& section) {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::IsSearchFinished");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::IsSearchFinished");
     const auto line = [&] {
         std::string text;
         for (const auto& [groupIdx, g] : m_vpaSearchMap) {
@@ -483,7 +490,8 @@ bool CMmrfAptSmartCharV9::IsSearchFinished(int stage, const std::string& section
 
 bool CMmrfAptSmartCharV9::StartAptTuning(int stage, uint16_t c) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() candidateIdx = %d", "CMmrfAptSmartCharV9::StartAptTuning", c);
+    Log(id, "%s() candidateIdx = %d", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::StartAptTuning",
+        c);
     CheckStage(stage);
     UpdateTuningVpa(stage, c);
     SetTpcData(0);
@@ -509,7 +517,7 @@ bool CMmrfAptSmartCharV9::StartAptTuning(int stage, uint16_t c) {
 }
 
 void CMmrfAptSmartCharV9::StartAptCalibration() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::StartAptCalibration");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::StartAptCalibration");
     const uint16_t band = m_bandList.empty() ? 0 : m_bandList.front().band;
     ReportInfo(Text("%s band(%d) calibration", m_ratName, band));
     StartFhc();
@@ -517,7 +525,7 @@ void CMmrfAptSmartCharV9::StartAptCalibration() {
 
 void CMmrfAptSmartCharV9::StartFhc() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::StartFhc");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::StartFhc");
     Log(id, "Relaxing the settings for non-target CIDs.");
     const uint16_t band = m_bandList.empty() ? 0 : m_bandList.front().band;
     FhcLimitGuard guard(*Owner().GetCfg(), id, Text("%s TPC table", m_ratName));
@@ -548,13 +556,13 @@ void CMmrfAptSmartCharV9::StartFhc() {
 void CMmrfAptSmartCharV9::PresetInstrument(const SmartCharTestCase& t) {
     const uint32_t id = GetHandleId();
     if (m_ratSel == 0) {
-        Log(id, "%s()", "CMmrfAptSmartCharV9::LTEPresettingInstrument");
+        Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::LTEPresettingInstrument");
         S_LTE_ET_TUNING_PRESETTING setting{};
         setting.band = t.band;
         setting.enable = 1;
         Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(id), &setting);
     } else {
-        Log(id, "%s()", "CMmrfAptSmartCharV9::NRPresettingInstrument");
+        Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::NRPresettingInstrument");
         S_NR_ET_TUNING_PRESETTING setting{};
         setting.tx = 1;
         setting.rx = 1;
@@ -572,7 +580,7 @@ void CMmrfAptSmartCharV9::PresetInstrument(const SmartCharTestCase& t) {
 
 void CMmrfAptSmartCharV9::QuerySmartCharDb() {
     const uint32_t id = GetHandleId();
-    const char* method = "CMmrfAptSmartCharV9::QuerySmartCharDb";
+    const char* method = "QUORCalibrationLibrary::CMmrfAptSmartCharV9::QuerySmartCharDb";
     const uint16_t band = m_bandList.empty() ? 0 : m_bandList.front().band;
     Log(id, "%s() band: %d", method, band);
     m_candidateGroups.clear();
@@ -711,7 +719,7 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
 void CMmrfAptSmartCharV9::FillSearchMap(int stage) {
     (void)stage;
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::FillSearchMap");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::FillSearchMap");
     m_vpaSearchMap.clear();
     ForEachItemWithTests([&](size_t, size_t r, size_t i, RouteEntry&, SearchItem& item) {
         for (size_t l = 0; l < item.links.size(); ++l) {
@@ -819,7 +827,7 @@ void CMmrfAptSmartCharV9::MeasureOnce(const SmartCharTestCase& t, uint8_t k,
 bool CMmrfAptSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint8_t k, uint16_t c, uint16_t g,
                                     bool measure, float maxPower) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "CMmrfAptSmartCharV9::RfKpiTest");
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::RfKpiTest");
     CheckStage(stage);
     const CandidateGroup& group = m_candidateGroups.at(g);
     if (group.gearIdx >= kGears) {
@@ -846,11 +854,21 @@ bool CMmrfAptSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint8_t k, uint
     r.mpr = g < m_blankPowers.size() ? static_cast<float>(m_blankPowers[g].mprDb) : 0.0f;
     Log(id, "Test Case: %d, caseIdx: %d, subCaseIdx: %d, blankIdx: %d %s", t.testCaseIndex, caseIdx,
         k, g, t.caFlag ? "CCA" : "");
-    Log(id,
-        "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
-        "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
-        g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulFrequency[0],
-        t.ulScs, r.prf, sub.rbOffset, sub.rbLength[0], m_util->GetModulationOrder(sub.mcsMode));
+    if (t.caFlag == 0) {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
+            "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
+            g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulFrequency[0],
+            t.ulScs, r.prf, sub.rbOffset, sub.rbLength[0], m_util->GetModulationOrder(sub.mcsMode));
+    } else {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW PCC: %.1f, UL BW SCC: %.1f, "
+            "Frequency PCC: %d, Frequency SCC: %d, SCS: %d, Prf PCC: %f, Prf SCC: %f, RB Offset: "
+            "%d, RB Length PCC: %d, RB Length SCC: %d, MCS: %d ***",
+            g, t.band, m_currCid, m_testCaseFeBw.at(caseIdx), t.ulBandwidth[0], t.ulBandwidth[1],
+            t.ulFrequency[0], t.ulFrequency[1], t.ulScs, r.prf, sub.ulPower[1], sub.rbOffset,
+            sub.rbLength[0], sub.rbLength[1], m_util->GetModulationOrder(sub.mcsMode));
+    }
     if (!measure) {
         return true;
     }
@@ -953,10 +971,12 @@ void CMmrfAptSmartCharV9::OutputKpiTestResult(int stage, const std::string& sect
 
 void CMmrfAptSmartCharV9::DetermineResult(int stage) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() stage: %s", "CMmrfAptSmartCharV9::DetermineResult", StageName(stage).c_str());
+    Log(id, "%s() stage: %s", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::DetermineResult",
+        StageName(stage).c_str());
     CheckStage(stage);
     m_optResultMap.clear();
-    Log(id,
+    LogNoHeader(
+        id,
         "Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, Pwr(dBm), EUTRA_WC_Margin(dBc), "
         "UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), SEM_WC_Margin(dB), Spur_WC_Margin(dB), "
         "EVM_rms(%%), Current(mA), P/F");
@@ -1011,7 +1031,7 @@ void CMmrfAptSmartCharV9::DetermineResult(int stage) {
 }
 
 void CMmrfAptSmartCharV9::OutputOptResult(int stage, const std::string& section) {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::OutputOptResult");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::OutputOptResult");
     Owner().AddReportLine(section, "");
     Owner().AddReportLine(section, kRfKpiHeader);
     for (const auto& [sub, results] : m_optResultMap) {
@@ -1031,8 +1051,8 @@ void CMmrfAptSmartCharV9::OutputOptResult(int stage, const std::string& section)
 }
 
 bool CMmrfAptSmartCharV9::WriteResultToIni(int stage) {
-    Log(GetHandleId(), "%s() stage: %s", "CMmrfAptSmartCharV9::WriteResultToIni",
-        StageName(stage).c_str());
+    Log(GetHandleId(), "%s() stage: %s",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::WriteResultToIni", StageName(stage).c_str());
     bool allPass = true;
     if (stage == 0) {
         // The chosen candidate's supply level per gear goes into every working record of that
@@ -1076,13 +1096,15 @@ bool CMmrfAptSmartCharV9::WriteResultToIni(int stage) {
     }
     const E_INI_FILE_ERROR_T saved = Owner().GetIni()->SaveFile();
     if (saved != E_INI_FILE_OK) {
-        FailWith(3002, "%s: the INI file cannot be saved", "CMmrfAptSmartCharV9::WriteResultToIni");
+        FailWith(3002, "%s: the INI file cannot be saved",
+                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::WriteResultToIni");
     }
     return true;
 }
 
 void CMmrfAptSmartCharV9::SetPaBiasTuningResult() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::SetPaBiasTuningResult");
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetPaBiasTuningResult");
     const std::string section = Text(
         m_paBiasDecisionRuleParameter == 0 ? "[%s %s Parameter]" : "[%s %s Parameter by Priority]",
         m_ratName, "PABias");
@@ -1119,12 +1141,12 @@ void CMmrfAptSmartCharV9::SetPaBiasTuningResult() {
     WriteResultToIni(0);
     if (!SetPaBiasCwInfo(kNoCandidate, true)) {
         FailWith(4003, "%s: the final code words were not downloaded",
-                 "CMmrfAptSmartCharV9::SetPaBiasTuningResult");
+                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetPaBiasTuningResult");
     }
 }
 
 bool CMmrfAptSmartCharV9::SetVpaTuningResult() {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::SetVpaTuningResult");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::SetVpaTuningResult");
     for (auto& block : m_gearPass) {
         std::fill(std::begin(block), std::end(block), 1);
     }
@@ -1157,7 +1179,7 @@ bool CMmrfAptSmartCharV9::SetVpaTuningResult() {
 }
 
 void CMmrfAptSmartCharV9::ReportInfo(const std::string& text) {
-    Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::ReportInfo");
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ReportInfo");
     Owner().NotifyStatusText(text.size() < 255 ? text.c_str() : "");
 }
 

@@ -65,9 +65,13 @@ class CMmrfSmartCharCmdExecutor::TestModeGuard {
         if (!m_armed) {
             return;
         }
+        // The failure being thrown is the measurement's: a refused stop must not put its own
+        // code into the owner's status under it.
+        const CQuorErrorStatus failure = *m_owner.m_ownerStatus;
         try {
             Stop();
         } catch (...) {
+            *m_owner.m_ownerStatus = failure;
             LogError(m_owner.m_handleId, "%s() the test mode could not be stopped after a failure",
                      "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::TestModeGuard");
         }

@@ -58,6 +58,53 @@ TEST(DpdPatternTest, ThePatternsAddUpToTheStatedTotalAndLongestWalk) {
     }
 }
 
+TEST(DpdPatternTest, EveryVersionHasItsNameAndItsFourLengths) {
+    struct Row {
+        uint32_t version;
+        const char* name;
+        uint32_t lteCal, lteChar, nrCal, nrChar;
+    };
+    // Version 0 stands for the single V8 pattern.
+    const Row rows[] = {
+        {0, "CL23871236", 148176, 576240, 279888, 1119552},
+        {1, "Elva_V0_CL20220519", 148176, 856128, 246960, 1399440},
+        {2, "ElvaR_V0_CL20230119", 205800, 386904, 189336, 353976},
+        {3, "Elva_V1_CL20230316", 230496, 938448, 329280, 1481760},
+        {4, "ElvaR_V1_CL20230727", 304584, 485688, 255192, 419832},
+        {5, "ElvaR_V2_CL20230915", 864360, 1045464, 814968, 979608},
+        {6, "ElvaR_V3_CL20231031", 963144, 1045464, 963144, 979608},
+        {7, "Elva_V2_CL20231114", 568008, 1275960, 666792, 1819272},
+        {8, "ElvaR_V4_CL20231219", 963144, 1045464, 963144, 1045464},
+        {9, "Elva_V3_CL20240201", 2560152, 3268104, 2658936, 3811416},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.version);
+        const uint32_t lengths[4] = {r.lteCal, r.lteChar, r.nrCal, r.nrChar};
+        for (int column = 0; column < 4; ++column) {
+            DpdPatternId id;
+            id.generation = r.version == 0 ? kDpdPatternV8Generation : kDpdPatternV9Generation;
+            id.version = r.version;
+            id.lte = column < 2;
+            id.characterisation = column % 2 == 1;
+            EXPECT_STREQ(DpdPatternVersionName(id), r.name);
+            EXPECT_EQ(DpdPatternBytes(id), lengths[column]) << column;
+        }
+    }
+    // Versions 6 and 8 send one calibration waveform for both RATs; version 5 has two.
+    for (const uint32_t version : {5u, 6u, 8u}) {
+        SCOPED_TRACE(version);
+        DpdPatternId lte;
+        lte.generation = kDpdPatternV9Generation;
+        lte.version = version;
+        DpdPatternId nr = lte;
+        nr.lte = false;
+        std::vector<uint8_t> a(4096), b(4096);
+        FillDpdPattern(lte, 61440, 4096, a.data());
+        FillDpdPattern(nr, 61440, 4096, b.data());
+        EXPECT_EQ(a == b, version != 5u);
+    }
+}
+
 TEST(DpdPatternTest, WordsHoldTwoTwelveBitSamplesAndAChunkIsThePatternsOwnSlice) {
     DpdPatternId id;
     const uint32_t bytes = DpdPatternBytes(id);

@@ -274,6 +274,10 @@ TEST(MmrfEtV7Rules, StartPairsSplitAt44BlocksOrEntries) {
 
     // A bandwidth no group can hold is not placed (and is not looped on).
     EXPECT_TRUE(SplitEtV7Groups({1, 45}, 44, 44).empty());
+    // One that fills a group exactly is held, alone in its own group.
+    const auto full = SplitEtV7Groups({1, 44}, 44, 44);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(full[1].blockSum, 44u);
 }
 
 TEST(MmrfEtV7Rules, StartPairsCloseTheirHeadersAndPlaceTheEntries) {

@@ -301,7 +301,7 @@ TEST_F(MmrfEtV7RunTest, EachStartGenerationCarriesItsFieldsAndReadsItsResultForm
 }
 
 TEST_F(MmrfEtV7RunTest, AnNrItemReadsTheNrWordSectionsAndRat) {
-    Phone().nr.capability.calibrationItems[11] = 0x01;  // valid, nothing else
+    Phone().nr.capability.calibrationItems[8] = 0x01;  // byte 44: valid, nothing else
     truth_.routes = {{etdpd::EtRat::kNr, 79, 40, {{1, 100000, true}, {1, 60000, false}}}};
     etdpd::SetEtV7Truth(Id(), truth_);
     UseCfg("[NR Common]\nNR_BAND = 79\n[NR ET]\nStart Cal Timeout = 0\n");
@@ -319,6 +319,18 @@ TEST_F(MmrfEtV7RunTest, AnNrItemReadsTheNrWordSectionsAndRat) {
     EXPECT_EQ(Key("NR n79 BW0 ET", "Comp route"), "40");
     // No route map: the calibration flag of the capability and the band decide.
     EXPECT_EQ(Key("NR n79 BW1 ET", "Comp route"), "<none>");
+}
+
+TEST_F(MmrfEtV7RunTest, AnNrItemWithTheRouteMapNeedsTheNrRouteSection) {
+    Phone().nr.capability.calibrationItems[8] = 0x09;  // byte 44: valid, enable by route
+    UseCfg("[NR Common]\nNR_BAND = 79\n[LTE ET Route]\nBW0_ETK_ROUTE = 40\n");
+    quorsim::journal::Clear();
+    CMmrfEtCalibrationV7 item(Handle(), id_, CMmrfEtCalibrationV7::kRatNr);
+    EXPECT_EQ(item.RunCalibration(false), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Section:[NR ET Route]");
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't find [NR ET Route] in cfg."), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtRfCapability_V7_r"), 0u);
 }
 
 TEST_F(MmrfEtV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
@@ -471,6 +483,75 @@ TEST_F(MmrfEtV7RunTest, WithoutTheLogFunctionNoLogIsAsked) {
     ASSERT_EQ(Run(), 0u) << detail_;
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 0u);
     EXPECT_EQ(Key("LTE BAND3 BW1 ET", "EtCalDoneFlag"), "1");
+}
+
+TEST_F(MmrfEtV7RunTest, TheRouteMapAndTheBandListDecideWhichBandwidthIsCalibrated) {
+    // Routes 12 and 13 of band 3, four bandwidths each. BW1's key is empty: no bandwidth 1 of
+    // any route is calibrated; BW3 has no key at all.
+    UseBandwidths(8);
+    UseCfg(
+        "[LTE Common]\nLTE_BAND = 1,3\n[LTE ET Route]\nBW0_ETK_ROUTE = 13\nBW1_ETK_ROUTE =\n"
+        "BW2_ETK_ROUTE = 12,13\n");
+    struct Case {
+        uint16_t band, route;
+        uint32_t bw;
+        bool byRoute, calibrated;
+    };
+    const Case cases[] = {{3, 12, 0, true, false}, {3, 13, 0, true, true},  {3, 12, 1, true, false},
+                          {3, 13, 1, true, false}, {3, 12, 2, true, true},  {3, 13, 3, true, false},
+                          {1, 13, 0, true, true},  {7, 13, 0, true, false}, {3, 99, 3, false, true},
+                          {1, 12, 1, false, true}, {7, 12, 0, false, false}};
+    for (const bool byRoute : {true, false}) {
+        // Valid, log, TR value, V2 for detrough; with or without the route map.
+        Phone().lte.capability.calibrationItems[48] = byRoute ? 0x3D : 0x35;
+        CMmrfEtCalibrationV7 item(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+        item.ParseCalibrationConfig();
+        for (const Case& c : cases) {
+            if (c.byRoute != byRoute) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << c.band << " " << c.route << " " << c.bw);
+            EXPECT_EQ(item.IsCalTheBW(c.band, c.route, c.bw), c.calibrated);
+        }
+    }
+    // A run writes route 13's bandwidth 0 and route 12's bandwidth 2, nothing else.
+    Phone().lte.capability.calibrationItems[48] = 0x3D;
+    ASSERT_EQ(Run(), 0u) << detail_;
+    EXPECT_EQ(Key("LTE BAND3 CA0 BW0 ET", "Comp route"), "13");
+    EXPECT_EQ(Key("LTE BAND3 BW2 ET", "Comp route"), "12");
+    EXPECT_EQ(Key("LTE BAND3 CA0 BW2 ET", "Comp route"), "13");
+    for (const char* skipped : {"LTE BAND3 BW0 ET", "LTE BAND3 BW1 ET", "LTE BAND3 CA0 BW1 ET",
+                                "LTE BAND3 BW3 ET", "LTE BAND3 CA0 BW3 ET"}) {
+        EXPECT_EQ(Key(skipped, "Comp route"), "<none>") << skipped;
+    }
+}
+
+TEST_F(MmrfEtV7RunTest, EachFunctionThePhoneLacksIsLoggedOnce) {
+    const char* const lines[] = {
+        "Get ET cal log in calibrationItems in special_function_bitmap does not support",
+        "Enable by route calibrationItems in special_function_bitmap does not support",
+        "TR value calibrationItems in special_function_bitmap does not support",
+        "V2 for detrough calibrationItems in special_function_bitmap does not support",
+        "V2 capability calibrationItems in special_function_bitmap does not support"};
+    struct Case {
+        uint32_t bitmap;
+        bool logged[5];
+    };
+    const Case cases[] = {
+        {0xFC, {true, true, true, true, true}},  // every flag but the valid bit: none counts
+        {0x3D, {false, false, false, false, true}},
+        {0xC1, {true, true, true, true, false}},  // V2 capability and V7_3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitmap);
+        mmrf_testing::g_lines.clear();
+        Phone().lte.capability.calibrationItems[48] = c.bitmap;
+        CMmrfEtCalibrationV7 item(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+        item.ParseCalibrationConfig();
+        for (int f = 0; f < 5; ++f) {
+            EXPECT_EQ(mmrf_testing::LinesWith(lines[f]), c.logged[f] ? 1u : 0u) << lines[f];
+        }
+    }
 }
 
 TEST_F(MmrfEtV7RunTest, ConfigurationAndIniFaultsFailBeforeAnyStartWithTheirCodes) {

@@ -558,6 +558,29 @@ TEST_F(MmrfEtV9RunTest, TheNrOperatorsRoundTripThroughAFileKeepsThePhonesRecords
     EXPECT_EQ(sets[0].count, 1u);
 }
 
+TEST_F(MmrfEtV9RunTest, AFileWithoutEtSectionsImportsNothingAndWritesNothing) {
+    truth_.routes.push_back({etdpd::EtRat::kNr, 78, 1, {{1, 100000, true}}, {0.5}});
+    UsePhone();
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] =
+        quorsim::capability::Capable(3);
+    handle_->ResetTargetInfo();
+    // Only the tuning-data section of n78's route: it answers for the tuning kind alone.
+    auto tuning = std::make_unique<TIniFile>(folder_.File("tuning.ini").c_str());
+    tuning->WriteString("NR n78 CID1 BW0 ET Tuning Data", "EtCalDoneFlag", "1");
+    auto other = std::make_unique<TIniFile>(folder_.File("other.ini").c_str());
+    other->WriteString("NR n78 CID1 BW0 DPD", "DpdCalDoneFlag", "1");
+    CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+    EXPECT_TRUE(item.IsSectionExist(tuning.get(), FileKind(1024)));
+    EXPECT_FALSE(item.IsSectionExist(tuning.get(), FileKind(2048)));
+    EXPECT_FALSE(item.IsSectionExist(tuning.get(), FileKind(5)));
+    EXPECT_FALSE(item.IsSectionExist(other.get(), FileKind(1024)));
+    quorsim::journal::Clear();
+    EXPECT_EQ(item.ImportFromFile(other.get(), FileKind(2048)), 0);
+    EXPECT_EQ(item.WriteToTarget(TargetKind(2048)), 0);
+    EXPECT_TRUE(Exchanges('S').empty());
+    EXPECT_FALSE(etdpd::HeldEtV9(Id(), 32, 78, 1, 100000).has_value());
+}
+
 TEST_F(MmrfEtV9RunTest, APhoneWithPurifiedTuningDataReadsTheTuningSections) {
     truth_.purifyTuning = true;
     UsePhone();

@@ -132,6 +132,7 @@ TEST(AptSmartDecisionTest, SemAreaOneFollowsTheBandwidth) {
         {{false, 1.4, 0}, -10.0, -25.0},  {{false, 5.0, 2}, -15.0, -13.0},
         {{false, 20.0, 5}, -21.0, -13.0}, {{true, 20.0, 6}, -13.0, -13.0},
         {{true, 40.0, 7}, -24.0, -13.0},  {{true, 100.0, 12}, -24.0, -13.0},
+        {{false, 20.0, 6}, -24.0, -13.0},  // an LTE index past the six bandwidths
     };
     for (const Case& c : cases) {
         double areas[4];

@@ -191,6 +191,9 @@ TEST(AptSmartRulesTest, WriteBackTexts) {
     EXPECT_FALSE(ToQ5(1024.0, &q5));
     EXPECT_TRUE(ToQ5(1023.96875, &q5));
     EXPECT_EQ(q5, 32767);
+    EXPECT_TRUE(ToQ5(-1024.0, &q5));  // the field's lowest value
+    EXPECT_EQ(q5, -32768);
+    EXPECT_FALSE(ToQ5(-1024.03125, &q5));
 }
 
 TEST(AptSmartRulesTest, TuningChunksOf465) {

@@ -410,6 +410,17 @@ TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     EXPECT_EQ(mmrf_testing::LinesWith("RunByCandidate() tuning data settingName:[SetA], "
                                       "candidateIdx: 3, maxCandidate: 3"),
               1u);
+    // The decision's table header stands on a line of its own, without time stamp or level.
+    const std::string header =
+        "Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, Pwr(dBm), EUTRA_WC_Margin(dBc), "
+        "UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), SEM_WC_Margin(dB), Spur_WC_Margin(dB), "
+        "EVM_rms(%), Current(mA), P/F";
+    size_t bare = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        bare += line == header || line == header + "\n" ? 1 : 0;
+    }
+    EXPECT_GE(bare, 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(header), bare);
 }
 
 TEST_F(AptRunTest, RuleOnePicksTheLowestPassingIndexAndStops) {

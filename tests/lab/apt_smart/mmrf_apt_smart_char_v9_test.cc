@@ -746,6 +746,24 @@ TEST_F(AptSmartCharTest, PhoneRefusalsOfTheCodeWords) {
     EXPECT_EQ(Code([&] { item.GetPaBiasCwInfo(); }), 4001);
 }
 
+TEST_F(AptSmartCharTest, ARefusedCodeWordCommandLogsItsResultAndFails4001) {
+    for (const char* command : {"QUOR_MMRf_EnGetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r"}) {
+        SCOPED_TRACE(command);
+        TearDown();
+        SetUp();
+        CMmrfAptSmartCharV9& item = Prepare();
+        LinkGroups(item);
+        quorsim::failures::Inject({command, 1, 1, Id(), 7, "refused", 5011});
+        mmrf_testing::g_lines.clear();
+        const int32_t code = Code([&] {
+            item.GetPaBiasCwInfo();
+            item.SetPaBiasCwInfo(1, false);
+        });
+        EXPECT_EQ(code, 4001);
+        EXPECT_EQ(mmrf_testing::LinesWith(std::string(command) + "(7) "), 1u);
+    }
+}
+
 // Step 5: the INI write-back of the working records, the revert, and the V9r tuning data.
 TEST_F(AptSmartCharTest, TuningDataToTheIniAndThePhone) {
     UsePurifyFlow();
@@ -762,6 +780,17 @@ TEST_F(AptSmartCharTest, TuningDataToTheIniAndThePhone) {
               "1.09375,1.00000,2.00000,3.50000,4.00000,5.00000,6.00000,7.00000,0.00000,0.00000");
     EXPECT_EQ(ini.ReadString(section, "256QAM usage", ""), "0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ(ini.ReadInteger(section, "Pa section number", 0), 8);
+    // The texts are logged as they grow, gear by gear.
+    EXPECT_EQ(mmrf_testing::LinesWith("gearIdx: 0, VPA: 0.9V,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("gearIdx: 2, VPA: 0.9V,1.0V,1.1V,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "gearIdx: 9, VPA: 0.9V,1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,0.0V,0.0V,"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("gearIdx: 0, prf: 1.09375,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("gearIdx: 1, prf: 1.09375,1.00000,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("gearIdx: 9, prf: 1.09375,1.00000,2.00000,3.50000,4.00000,"
+                                      "5.00000,6.00000,7.00000,0.00000,0.00000,"),
+              1u);
     // The phone holds CID 0's entry as the INI and CFG give it.
     const auto record = quorsim::mmrf_caldata::TuningRecord(Id(), 0, 0, 0);
     ASSERT_TRUE(record.has_value());

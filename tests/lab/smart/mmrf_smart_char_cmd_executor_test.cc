@@ -344,6 +344,50 @@ TEST_F(SmartCharExecutorTest, EachCallFailing) {
     }
 }
 
+TEST_F(SmartCharExecutorTest, AStopThatFailsAfterAFailedMeasurementLeavesTheMeasurementsCode) {
+    // The fetch finds no signal (5002) or the supply refuses (the instrument's 5011), and the
+    // stop that follows is refused too: the owner learns of the measurement's failure, the same
+    // in its status as in what is thrown.
+    struct Case {
+        const char* measurement;
+        const char* function;
+        int result;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"power", "VANTIX_LTE_ET_TUNING_V7_FetchResult_r", -1, 5002},
+        {"spur", "VANTIX_EN_ET_Tuning_TxSpurFetch_r", -1, 5002},
+        {"current", "VANTIX_PSU_MeasureCurrent_r", 1, 5011},
+    };
+    auto executor = Executor();
+    SmartCharSpurSettings spur;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.measurement) + " " + c.function);
+        owner_ = CQuorErrorStatus();
+        quorsim::failures::Clear();
+        ASSERT_EQ(platform::QUOR_ERf_StopTestMode_r(Id(), 5000), 0);
+        quorsim::failures::Inject({c.function, 1, 1, Id(), c.result, "refused", 5011});
+        quorsim::failures::Inject({"QUOR_ERf_StopTestMode_r", 1, 1, Id(), 9, "refused", 5011});
+        int32_t code = 0;
+        try {
+            if (std::string(c.measurement) == "power") {
+                S_LTE_ET_TUNING_RESULT result{};
+                executor->StartLteTxPowerMeasurement(testCase_, 1, kEtRoute, 1, 0, &result);
+            } else if (std::string(c.measurement) == "spur") {
+                S_EN_ET_SPUR_RESULT result{};
+                executor->StartLteSpurMeasurement(testCase_, spur, 1, kEtRoute, 0, &result);
+            } else {
+                executor->StartLteCurrentMeasurement(testCase_, 1, kEtRoute, 2, 0);
+            }
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(owner_.GetCode(), c.code);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
 

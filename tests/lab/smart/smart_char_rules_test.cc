@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "lab/smart/smart_char_rules.h"
 
@@ -48,6 +49,10 @@ TEST(SmartCharRules, ModulationTablesAndTheirInverse) {
         }
     }
     EXPECT_EQ(AllocationTypeOf(false, 12).modulation, 1u);
+    for (const uint8_t m : {9, 12, 255}) {
+        EXPECT_EQ(AllocationTypeOf(false, m).waveform, 1u) << int(m);  // as CP-QPSK
+        EXPECT_EQ(AllocationTypeOf(false, m).modulation, 1u) << int(m);
+    }
     EXPECT_EQ(AllocationTypeOf(true, 3).modulation, 4u);
     EXPECT_EQ(AllocationTypeOf(true, 7).modulation, 1u);
     EXPECT_EQ(MprClassIndex(true, 0, 3), 2);
@@ -92,6 +97,30 @@ TEST(SmartCharRules, DownlinkPairing) {
     EXPECT_EQ(FallbackDownlinkOffset(24), -1015);
     EXPECT_EQ(FallbackDownlinkOffset(71), -460);
     EXPECT_FALSE(FallbackDownlinkOffset(41).has_value());
+    // Every band of the fallback table, in 100 kHz.
+    const struct {
+        std::vector<uint16_t> bands;
+        int32_t offset;
+    } fallback[] = {{{1, 65}, 1900},     {{2, 25}, 800},
+                    {{3, 9}, 950},       {{22}, 1000},
+                    {{4, 10, 66}, 4000}, {{5, 6, 8, 18, 19, 26, 27, 30}, 450},
+                    {{7}, 1200},         {{11, 21, 74}, 480},
+                    {{12, 17, 85}, 300}, {{13}, -310},
+                    {{14}, -300},        {{20}, -410},
+                    {{23}, 1800},        {{24}, -1015},
+                    {{28, 68}, 550},     {{31, 72, 73, 87, 88}, 100},
+                    {{70}, 3000},        {{71}, -460}};
+    size_t bands = 0;
+    for (const auto& row : fallback) {
+        for (const uint16_t band : row.bands) {
+            EXPECT_EQ(FallbackDownlinkOffset(band), row.offset) << band;
+            ++bands;
+        }
+    }
+    EXPECT_EQ(bands, 39u);
+    for (const uint16_t band : {0, 15, 16, 29, 32, 33, 67, 69, 75, 86, 89, 255}) {
+        EXPECT_FALSE(FallbackDownlinkOffset(band).has_value()) << band;
+    }
     EXPECT_TRUE(IsTddBandByNumber(true, 41));
     EXPECT_TRUE(IsTddBandByNumber(false, 41));
     EXPECT_TRUE(IsTddBandByNumber(false, 90));
