@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -255,14 +257,30 @@ TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.tdscdmaRxInvalid = true;
     quorsim::truth::Set(Id(), truth);
+    // The report's line is logged before it is judged: the error line follows it.
+    const auto reportThenError = [](const std::string& reading, const std::string& error) {
+        const auto& lines = driver_testing::g_lines;
+        const auto errorAt = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(error) != std::string::npos;
+        });
+        ASSERT_NE(errorAt, lines.end()) << error;
+        ASSERT_NE(errorAt, lines.begin());
+        EXPECT_NE((errorAt - 1)->find(reading), std::string::npos) << *(errorAt - 1);
+    };
+    driver_testing::g_lines.clear();
     auto item = Run();
     EXPECT_EQ(result_, 1u);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    reportThenError(", RSSI=-128.000, power = ",
+                    "Target < TDSCDMA RSSI measure result(-128*8) is invalid");
     quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
     profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
     quorsim::phone::SetProfile(Id(), profile);
+    driver_testing::g_lines.clear();
     item = Run();
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i1RssiRes");
+    reportThenError(", RSSI=-128.000, power = ",
+                    "Target < TDSCDMA RSSI measure result(-128) is invalid");
     truth.faults.tdscdmaRxInvalid = false;
     quorsim::truth::Set(Id(), truth);
 
