@@ -189,6 +189,19 @@ TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
     EXPECT_EQ(result_, 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    truth.faults.tdscdmaRxInvalid = false;
+    quorsim::truth::Set(Id(), truth);
+
+    // A phone of whole-dB reports loses the level the same way and is calibrated.
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    driver_testing::g_lines.clear();
+    item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    // Whole dB: within a dB of the 1/8 dB loss.
+    EXPECT_NEAR(item->Record(1).PathLoss(0, 2) * 8.0, ExpectedLoss(1, 0, 2, Link{}), 8.0);
+    EXPECT_FALSE(driver_testing::LinesWith(", RSCP=").empty());
 }
 
 // With AgcExtLevel the phone has four LNA modes: the count is clamped to 4 and the record's
@@ -278,6 +291,7 @@ TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
     quorsim::phone::SetProfile(Id(), profile);
     driver_testing::g_lines.clear();
     item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i1RssiRes");
     reportThenError(", RSSI=-128.000, power = ",
                     "Target < TDSCDMA RSSI measure result(-128) is invalid");
