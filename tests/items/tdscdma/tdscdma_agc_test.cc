@@ -180,7 +180,18 @@ TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
     auto item = Run();
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(item->Record(1).PathLoss(0, 2), ExpectedLoss(1, 0, 2, Link{}));
-    EXPECT_FALSE(driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ").empty());
+    // Each line gives the level, the report and the report less the level.
+    const auto levels = driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ");
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& line : levels) {
+        double rscp = 0.0;
+        double rssi = 0.0;
+        ASSERT_EQ(std::sscanf(line.substr(line.find("RSCP = ")).c_str(), "RSCP = %lf, RSSI = %lf",
+                              &rscp, &rssi),
+                  2)
+            << line;
+        EXPECT_NEAR(rssi, rscp + 10.0, 1e-3) << line;
+    }
 
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.tdscdmaRxInvalid = true;
