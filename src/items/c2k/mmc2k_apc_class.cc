@@ -784,11 +784,11 @@ void CMMC2kApcClass::ArrangeDutFrequencySteps(MmC2kFhcBandPlan& plan) {
                                        : plan.request.tx[levels - 1].powerDbm;
             if (f == 0) {
                 const MmC2kPaOctLevel& level = record.level[p < levels ? levels - 1 - p : 0];
-                LogNoHeader(m_handleId,
-                            "[     PA Gain] DUT TX Power Step(%3d): Prf(%6.1f), PA Mode(%d), PA "
-                            "Gain(%10.5f), Coupler Loss(%10.5f)",
-                            p + 1, step.powerDbm, level.paMode, level.paGainDb,
-                            record.couplerLossDb[level.paMode % kMmC2kPaModeCount]);
+                Log(m_handleId,
+                    "[     PA Gain] DUT TX Power Step(%3d): Prf(%6.1f), PA Mode(%d), PA "
+                    "Gain(%10.5f), Coupler Loss(%10.5f)",
+                    p + 1, step.powerDbm, level.paMode, level.paGainDb,
+                    record.couplerLossDb[level.paMode % kMmC2kPaModeCount]);
             }
         }
         Log(m_handleId, "DUT TX Freq Step(%3d): %6d", f + 1, plan.request.tx[f * powers].channel);

@@ -30,12 +30,6 @@ void RequireKey(uint32_t handleId, TIniFile& file, const std::string& section, c
     RequireMmC2kKey(handleId, file, section, key, kMissingSection, status);
 }
 
-std::string Formatted(const char* format, const char* a, const char* b, const char* c = "") {
-    char text[512];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
-}
-
 }  // namespace
 
 std::string MmC2kRxSectionName(uint32_t bandClass, uint32_t path, uint32_t powerMode) {
@@ -48,28 +42,19 @@ void ReadMmC2kRxSections(uint32_t handleId, TIniFile& file, uint32_t bandClass, 
     ConfigReader reader(&file, status);
     uint16_t highList[kMmC2kSubbandCount] = {};
     std::string highSection;
-    const char* channelKey = mmc2k_rx_rows::kSubbandChannels.key;
     for (uint32_t mode = 0; mode < kMmC2kPowerModeCount; ++mode) {
         const std::string section = MmC2kRxSectionName(bandClass, path, mode);
         const char* name = section.c_str();
         uint16_t channels[kMmC2kSubbandCount];
+        // The Low Power list must be the High Power one, channel by channel.
         ReadMmC2kSubbandChannels(handleId, file, section, bandClass, kMissingSection, status,
-                                 channels, ChannelRefusalDetail::kSectionKeywordChannel);
+                                 channels, ChannelRefusalDetail::kSectionKeywordChannel,
+                                 mode == 1 ? highList : nullptr, highSection);
         if (mode == 0) {
             std::copy(std::begin(channels), std::end(channels), highList);
             highSection = section;
         }
-        for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
-            const uint16_t channel = channels[k];
-            if (mode == 1 && channel != highList[k]) {
-                RefuseMmC2kChannel(handleId,
-                                   Formatted("INI's <%s> value of section [%s] and [%s] must be "
-                                             "identical.",
-                                             channelKey, name, highSection.c_str()),
-                                   section, channelKey, channel, status);
-            }
-            record->channel[k] = channel;
-        }
+        std::copy(std::begin(channels), std::end(channels), record->channel);
         RequireKey(handleId, file, section, mmc2k_rx_rows::kTemperatures.key, status);
         const std::vector<int32_t> temperatures = reader.IntegerList(
             InSection(mmc2k_rx_rows::kTemperatures, name), nullptr, kMmC2kTemperatureCount);

@@ -39,7 +39,9 @@ namespace {
 
 void CheckSubbandChannels(uint32_t handleId, const std::string& section, const char* key,
                           const std::string& prefix, uint32_t bandClass, CQuorErrorStatus& status,
-                          const uint16_t* channels, ChannelRefusalDetail detail) {
+                          const uint16_t* channels, ChannelRefusalDetail detail,
+                          const uint16_t* sameAs = nullptr,
+                          const std::string& sameAsSection = std::string()) {
     for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
         const uint16_t channel = channels[k];
         if (channel != kMmC2kNoChannel && !IsValidC2kChannel(bandClass, &channel)) {
@@ -49,6 +51,12 @@ void CheckSubbandChannels(uint32_t handleId, const std::string& section, const c
         }
         if (k + 1 < kMmC2kSubbandCount && channel > channels[k + 1]) {
             RefuseMmC2kChannel(handleId, prefix + "channel number list must be from small to big.",
+                               section, key, channel, status, detail);
+        }
+        if (sameAs != nullptr && channel != sameAs[k]) {
+            RefuseMmC2kChannel(handleId,
+                               std::string("INI's <") + key + "> value of section [" + section +
+                                   "] and [" + sameAsSection + "] must be identical.",
                                section, key, channel, status, detail);
         }
     }
@@ -76,12 +84,13 @@ void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::
 
 void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
                               uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
-                              uint16_t* channels, ChannelRefusalDetail detail) {
+                              uint16_t* channels, ChannelRefusalDetail detail,
+                              const uint16_t* sameAs, const std::string& sameAsSection) {
     const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
     RequireMmC2kKey(handleId, file, section, row.key, missingCode, status);
     ReadChannels(file, row, status, channels);
     CheckSubbandChannels(handleId, section, row.key, "INI's [" + section + "] <" + row.key + ">, ",
-                         bandClass, status, channels, detail);
+                         bandClass, status, channels, detail, sameAs, sameAsSection);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -25,10 +25,14 @@ void RequireMmC2kKey(uint32_t handleId, TIniFile& file, const std::string& secti
     uint16_t channel, CQuorErrorStatus& status,
     ChannelRefusalDetail detail = ChannelRefusalDetail::kSectionKeywordChannel);
 // The 16 channels of the section (kMmC2kNoChannel after the listed ones): a missing key throws
-// `missingCode`, a channel the band class lacks or one above the next 2002.
+// `missingCode`, a channel the band class lacks or one above the next 2002. With `sameAs`
+// (the list of section `sameAsSection`) each channel must also equal its entry there; the
+// three tests run channel by channel, so the first channel that fails names its test.
 void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
                               uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
-                              uint16_t* channels, ChannelRefusalDetail detail);
+                              uint16_t* channels, ChannelRefusalDetail detail,
+                              const uint16_t* sameAs = nullptr,
+                              const std::string& sameAsSection = std::string());
 // The same list in the legacy Quassa items' sections: a missing key reads as no sub-band, and
 // the refusals read "INI's [%s] %s, ..." (the key without brackets).
 void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,

@@ -1,9 +1,12 @@
 // CGpsCoClockClass: the calibration-data operations, which read, write, import and export the
 // GPS co-clock coefficients without a calibration.
 
+#include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "items/base/nvram_record_image.h"
 #include "items/gsm/gps_co_clock_class.h"
 #include "platform/sibling_calls.h"
@@ -95,16 +98,36 @@ int32_t CGpsCoClockClass::ReadFromTarget(void*) {
             ReadLteCoTmsData();
             return;
         }
-        NvramRecordImage record(GetHandleId(), kGpsCoClockModemLid, m_errorStatus);
-        record.Read();
+        const uint32_t id = GetHandleId();
+        uint8_t* buffer = nullptr;
+        uint32_t length = 0;
+        // The record's buffer goes with the read, on every way out.
+        const std::unique_ptr<uint8_t*, void (*)(uint8_t**)> freed(
+            &buffer, [](uint8_t** held) { delete[] * held; });
+        QUOR_RESULT result = GetBufferForNvramOperation(id, kGpsCoClockModemLid, &buffer, &length);
+        if (result != 0) {
+            LogError(id, "GetBufferForNvramOperation (%d) (%s)", result, TargetErrorText(result));
+            Fail(4001, ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r", result));
+        }
+        const char* const lids[] = {kGpsCoClockModemLid};
+        const uint16_t records[] = {1};
+        uint8_t* const buffers[] = {buffer};
+        const uint32_t lengths[] = {length};
+        result = ReadFromNvramByNum(id, 1, lids, records, buffers, lengths);
+        if (result != 0) {
+            LogError(id, "ReadFromNvramByNum (%d) (%s)", result, TargetErrorText(result));
+            Fail(4001, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result));
+        }
         // A record of another layout has no fields where the item looks for them.
-        if (record.Length() != kModemRecordLength) {
-            LogError(GetHandleId(), "Decompose (%d) (%s)", 1, kGpsCoClockModemLid);
+        if (length != kModemRecordLength) {
+            LogError(id, "Decompose (%d) (%s)", 1, kGpsCoClockModemLid);
             Fail(3000, kGpsCoClockModemLid);
         }
         float values[kGpsCoClockValueCount] = {};
         for (size_t i = 0; i < kGpsCoClockValueCount; ++i) {
-            record.GetField(kGpsCoClockValueNames[i], &values[i], sizeof values[i]);
+            Calls().QUOR_NVRAM_GetRecFieldValue_r(static_cast<int>(id), kGpsCoClockModemLid,
+                                                  kGpsCoClockValueNames[i], buffer, length,
+                                                  &values[i], sizeof values[i]);
         }
         m_c0 = values[0];
         m_c1 = values[1];

@@ -127,7 +127,7 @@ void CMmrfAfcBandRoutes::ParseTrxCaInfoForTrxRoute(uint32_t ratSelector) {
             }
             if (failed != nullptr) {
                 FailWith(3000,
-                         std::string("CMmrfAfcBandRoutes::ParseTrxCaInfoForTrxRoute() Get ") +
+                         std::string(GetClassName()) + "::ParseTrxCaInfoForTrxRoute() Get " +
                              failed + " failed.",
                          QualifiedName("ParseTrxCaInfoForTrxRoute"));
             }

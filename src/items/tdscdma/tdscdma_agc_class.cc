@@ -377,6 +377,11 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             usedGain = result->usedGain;
         }
         Log(m_handleId, "RSSI = %.3f dB", eighths * 0.125);
+        const bool rscp = HasCapability(kTdscdmaPathlossRscp);
+        if (!rscp) {
+            Log(m_handleId, "UARFCN = %-5d, RSSI=%-5.3f, power = %5d, used_gain=%3d",
+                request.uarfcn, eighths * 0.125, power, usedGain);
+        }
         // The invalid marker is the phone's own value: it is recognised before any correction,
         // which would make it look like a measurement.
         if (result->extended && result->rssiEx == kInvalidRssiEighths) {
@@ -389,9 +394,7 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             m_errorStatus.SetError(4000, "i1RssiRes");
             throw m_errorStatus;
         }
-        if (!HasCapability(kTdscdmaPathlossRscp)) {
-            Log(m_handleId, "UARFCN = %-5d, RSSI=%-5.3f, power = %5d, used_gain=%3d",
-                request.uarfcn, eighths * 0.125, power, usedGain);
+        if (!rscp) {
             return;
         }
         // The phone measured RSCP: the P-CCPCH level of the downlink comes off its report.

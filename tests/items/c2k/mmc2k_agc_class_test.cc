@@ -320,6 +320,43 @@ TEST_F(MmC2kAgc, RefusesInitialValuesItCannotUse) {
     }
 }
 
+// The three tests of the Low Power list run channel by channel: its first channel, unlike
+// the High Power one, fails as unlike before a later channel that falls does; a list that
+// only falls fails as falling.
+TEST_F(MmC2kAgc, TheFirstChannelThatFailsNamesItsTest) {
+    const std::string high = "C2K BC0 RX High Power";
+    const std::string low = "C2K BC0 RX Low Power";
+    const struct {
+        const char* name;
+        std::string lowChannels;
+        std::string line;
+        std::string detail;
+    } cases[] = {
+        {"unlike first", "210,400,300",
+         "INI's <Subband max uarfcn> value of section [" + low + "] and [" + high +
+             "] must be identical.",
+         "Section:[" + low + "], Keyword:Subband max uarfcn, value:210"},
+        {"falling first", "200,600,400",
+         "INI's [" + low + "] <Subband max uarfcn>, channel number list must be from small to big.",
+         "Section:[" + low + "], Keyword:Subband max uarfcn, value:600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        std::string text = Section(high) + Section(low, c.lowChannels);
+        for (int path = 1; path < 3; ++path) {
+            text += Section(std::string(kPathSections[path]) + " High Power") +
+                    Section(std::string(kPathSections[path]) + " Low Power");
+        }
+        UseIni(text);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(item_->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(item_->ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u) << c.line;
+    }
+}
+
 // Hostile values of an Rx temperature loss row: a list whose last entry no 1/32 dB field
 // holds, no number, an empty entry or value, a loss past the 16-bit field: refused with the
 // INI's 2002 naming section, key and value before any measurement; the phone's records and

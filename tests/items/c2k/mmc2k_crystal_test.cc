@@ -195,6 +195,84 @@ TEST_F(MmC2kCrystal, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNothing) {
     }
 }
 
+// The search starts from the CAP ID the initial values give: "CapId" of [C2K AFC control]
+// (0 when the file lacks it, from which the pre-search finds nothing), or in the multi-mode
+// AFC mode "cap_id" of [MMRF AFC control] (128 when that section lacks it). Each measurement
+// is logged with its CAP ID and the configured search DAC.
+TEST_F(MmC2kCrystal, TheSearchStartsAtTheInitialValuesCapId) {
+    struct Case {
+        const char* what;
+        bool mmrfMode;
+        const char* ini;
+        int firstCapId;
+        uint32_t result;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"CapId given", false, "[C2K AFC control]\r\nCapId = 90\r\n", 90, 0, ""},
+        {"no CapId", false, "[C2K AFC control]\r\nInitDacValue = 4096\r\n", 0, 1,
+         "Exception occured in CAP ID Pre search"},
+        {"no cap_id in the multi-mode section", true,
+         "[MMRF AFC control]\r\nInitial value = 4096\r\nSlope = 1.0\r\n", 128, 0, ""},
+    };
+    // A crystal and a search range that reach 128.
+    crystal_.maxCapId = 255;
+    ApplyCrystal();
+    UseCfg(
+        "[C2K Common]\r\nC2K_BAND = 0x03\r\n[C2K AFC table]\r\nC2K_AFC_BAND = BC0\r\n"
+        "C2K_AFC_UARFCN = 384\r\nCRYSTAL_AFC_CAL_DAC = 4200\r\nMAX_CAL_CAP_ID = 255\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gsm_testing::g_mmrf.items[kMmrfAfcNvram] = c.mmrfMode ? 0x1 : 0x0;
+        handle_->ResetTargetInfo();
+        UseInitValues(c.ini);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CMMC2kCapIdClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(true), c.result) << item.ErrorStatus().GetDetail();
+        const auto measured = LinesWith("CAP ID=");
+        ASSERT_FALSE(measured.empty());
+        const std::string first = measured.front().substr(measured.front().find("CAP ID="));
+        EXPECT_EQ(first.rfind("CAP ID=" + std::to_string(c.firstCapId) + ", AFC DAC=4200, ", 0), 0u)
+            << first;
+        if (c.result != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+            EXPECT_NE(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 "), std::string::npos)
+                << "the transmitter is switched off";
+        }
+    }
+}
+
+// A CAP ID found beyond "MIN_CAL_CAP_ID" and "MAX_CAL_CAP_ID" fails the check with 4000
+// "CAP ID"; the check's limits are inclusive.
+TEST_F(MmC2kCrystal, ACapIdOutsideItsLimitsFailsTheCheck) {
+    const int best = BestCapId();
+    struct Case {
+        std::string limits;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"MIN_CAL_CAP_ID = " + std::to_string(best + 3) + "\r\n", 1},
+        {"MIN_CAL_CAP_ID = " + std::to_string(best) + "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        UseCfg(c2k_testing::AfcCfg(c.limits));
+        driver_testing::g_lines.clear();
+        CMMC2kCapIdClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(true), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), "CAP ID");
+            EXPECT_EQ(LinesWith("CAP ID: " + std::to_string(best) +
+                                " (Out of range, Min: " + std::to_string(best + 3) + ", Max: 127)")
+                          .size(),
+                      1u);
+        }
+    }
+}
+
 TEST_F(MmC2kCrystal, ACrystalBeyondTheLimitsFails) {
     crystal_.offsetPpb = 8000.0;
     ApplyCrystal();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -272,6 +274,28 @@ TEST_F(MmC2kFhc, MainPassPlansAndSweepsPerRfMode) {
     const std::vector<quorsim::c2k_fhc::Sweep> sweeps = quorsim::c2k_fhc::Sweeps(Id());
     ASSERT_EQ(sweeps.size(), 2u);
     EXPECT_EQ(sweeps[0].txSteps, 60u + 36u);  // BC1: F 3, P 12
+}
+
+// The plan's Tx step lines are timed log lines like any other; only the evaluation's table,
+// its header and rows, goes out without the time.
+TEST_F(MmC2kFhc, ThePlansStepLinesAreTimedAndTheEvaluationTableIsNot) {
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(RunFhc(), 0u);
+    const std::regex timed(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3} )");
+    size_t steps = 0;
+    size_t headers = 0;
+    for (const std::string& line : driver_testing::g_lines) {
+        if (line.find("[     PA Gain] DUT TX Power Step(  1): Prf(  22.0)") != std::string::npos) {
+            ++steps;
+            EXPECT_TRUE(std::regex_search(line, timed)) << line;
+        }
+        if (line.find(" ID, Freq. , UARFCN, Power Step,") != std::string::npos) {
+            ++headers;
+            EXPECT_EQ(line.rfind(" ID, Freq. ,", 0), 0u) << line;
+        }
+    }
+    EXPECT_GE(steps, 1u);
+    EXPECT_GE(headers, 1u);
 }
 
 TEST_F(MmC2kFhc, TheDiversityPassTakesOneXRttWithTheDiversityAndSecondPaths) {

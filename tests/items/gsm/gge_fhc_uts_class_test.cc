@@ -86,6 +86,8 @@ TEST_F(UtsTest, AWeakPaFailsTheEpskEvaluationBeforeAnyCheckOrTable) {
     const std::vector<std::string> rows = ReportLinesWith("GSM900-Tx-FHC-PCL5");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NE(rows[0].find("FAIL"), std::string::npos) << rows[0];
+    // The row names the modulation the sweep ran.
+    EXPECT_NE(rows[0].find("_MCS-EPSK_GSM900-Tx-FHC-PCL5"), std::string::npos) << rows[0];
 }
 
 TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {

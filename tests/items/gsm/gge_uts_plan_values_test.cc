@@ -81,6 +81,13 @@ TEST(GgeUtsPlanValuesTest, TheReachedPowersRunAlongTheEndSegmentsThatRise) {
     const double missing[] = {10.0, std::nan(""), 20.0};
     const uint16_t missingDacs[] = {200, 400, 600};
     EXPECT_FALSE(ReachablePowerOf(missing, missingDacs, 3).finite);
+    // A sweep that measured nothing reaches nothing.
+    EXPECT_FALSE(ReachablePowerOf(powers, dacs, 0).finite);
+    // A flat bottom segment is carried on as it stands: the lowest burst is the lowest power
+    // (carried on or not, the same; a slope of exactly 0 moves nothing).
+    const double flat[] = {10.0, 10.0, 20.0};
+    const uint16_t flatDacs[] = {200, 400, 600};
+    EXPECT_DOUBLE_EQ(ReachablePowerOf(flat, flatDacs, 3).lowest, 10.0);
 }
 
 TEST(GgeUtsPlanValuesTest, OnlyTheJudgedLevelsWhoseLandingLeavesTheirLimitsFail) {
@@ -104,6 +111,7 @@ TEST(GgeUtsPlanValuesTest, OnlyTheJudgedLevelsWhoseLandingLeavesTheirLimitsFail)
     levels.top = 15;
     levels.bottom = 0;
     levels.judgedLevels = 15;  // level 15 (30 dBm) is not the phone's
+    upper[15] = 29.0;          // it would fail its limits if it were judged
     // Levels 0 and 1 aim below 5 dBm and land there, above their limits (level 2 lands on its
     // upper limit); level 8 lands outside its own limits.
     std::vector<int16_t> failed;
@@ -245,6 +253,15 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         EXPECT_TRUE(e.reported.empty());
     }
     {
+        // Two samples are the fewest a line passes through.
+        SaturatingEntry e;
+        e.samples.count = 2;
+        RecordingEntryDacs dacs;
+        EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
+        EXPECT_EQ(dacs.curveCount, 2);
+        EXPECT_TRUE(dacs.lines.empty());
+    }
+    {
         // Math mode 1: the fitted curve between the two fit powers.
         SaturatingEntry e;
         e.samples.mathMode = 1;
@@ -270,7 +287,7 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         EXPECT_FALSE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
         EXPECT_EQ(dacs.status.GetCode(), 3000);
         EXPECT_EQ(dacs.curveCount, -1);
-        for (const int32_t count : {1, static_cast<int32_t>(kUtsEntryResults) + 1}) {
+        for (const int32_t count : {0, 1, static_cast<int32_t>(kUtsEntryResults) + 1}) {
             RecordingEntryDacs refused;
             e.samples.count = count;
             EXPECT_FALSE(EvaluateUtsEntry(refused, 2, &block, e.samples, e.levels)) << count;

@@ -354,14 +354,33 @@ TEST_F(GpsCoClockTest, CalibrationDataOperationsMoveTheRecordBetweenPhoneAndFile
     EXPECT_EQ(none.ImportFromFile(&empty, nullptr), 1);
     EXPECT_EQ(none.ImportFromFile(nullptr, nullptr), 1);
 
-    // A refused record read fails the read, never a pass with zeros.
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    CGpsCoClockClass failing(handle_, id_, true);
-    EXPECT_EQ(failing.ReadFromTarget(nullptr), 1);
-    EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
+    // A refused length query or record read fails the read, never a pass with zeros; each
+    // is logged under the record step that failed, with the phone's code.
+    const struct {
+        const char* function;
+        const char* line;
+        const char* detail;
+    } refusals[] = {
+        {"QUOR_NVRAM_GetRecLen_r", "GetBufferForNvramOperation (1) (",
+         "Command:QUOR_NVRAM_GetRecLen_r, ReturnCode:1"},
+        {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", "ReadFromNvramByNum (1) (",
+         "Command:QUOR_NVRAM_4Bytes_LID_Read_Ex_r, ReturnCode:1"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.function);
+        quorsim::failures::Clear();
+        driver_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = refusal.function;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        CGpsCoClockClass failing(handle_, id_, true);
+        EXPECT_EQ(failing.ReadFromTarget(nullptr), 1);
+        EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
+        EXPECT_STREQ(failing.ErrorStatus().GetDetail(), refusal.detail);
+        EXPECT_EQ(driver_testing::LinesWith(refusal.line).size(), 1u);
+    }
+    quorsim::failures::Clear();
 }
 
 // The read without a calibration takes C0 and C1 from where the phone keeps them: the V3

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ using crystal_testing::ErrorPpb;
 using crystal_testing::kCapIdLid;
 
 using CapIdItem = crystal_testing::TestCapIdItem;
+
+// A logged line from where its text starts (the log puts the time before it).
+std::string From(const std::string& line, const std::string& text) {
+    const size_t at = line.find(text);
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
 
 class GsmCapIdTest : public CrystalItemTest {
   protected:
@@ -196,6 +203,133 @@ TEST_F(GsmCapIdTest, ConfigurationLimits) {
     EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
 }
 
+// The probes are the scan limits, "CRYSTAL_AFC_CAPID_SCAN_RANGE_*" falling back to
+// "MIN/MAX_CRYSTAL_CAL_CAP_ID" and, unset (-1), to 0 and the phone's largest CAP ID; each
+// probe's burst is logged with its CAP ID, the calibration DAC and the error the crystal has
+// there, then the slope between them, and the search never leaves the probes' range.
+TEST_F(GsmCapIdTest, TheProbesAreTheScanLimitsAndTheSearchStaysBetweenThem) {
+    struct Case {
+        const char* cfg;
+        int low;
+        int high;
+    };
+    const Case cases[] = {
+        {"", 0, 127},
+        {"MIN_CRYSTAL_CAL_CAP_ID=4\nMAX_CRYSTAL_CAL_CAP_ID=90\n", 4, 90},
+        {"MIN_CRYSTAL_CAL_CAP_ID=4\nMAX_CRYSTAL_CAL_CAP_ID=90\n"
+         "CRYSTAL_AFC_CAPID_SCAN_RANGE_MIN=6\nCRYSTAL_AFC_CAPID_SCAN_RANGE_MAX=80\n",
+         6, 80},
+    };
+    SetMaxCapId(127);
+    crystal_.maxCapId = 127;
+    crystal_.nominalCapId = 51;
+    crystal_.ppbPerCapIdStep = -90.0;
+    ApplyCrystal();
+    const double uplinkMHz = 890.0 + 0.2 * 65;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        driver_testing::g_lines.clear();
+        auto item = Run(std::string(c.cfg) + "CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX=127\n");
+        EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        const std::vector<std::string> bursts = driver_testing::LinesWith(" CAP ID = ");
+        ASSERT_GE(bursts.size(), 3u);
+        int capId = -1;
+        int dac = -1;
+        double errorHz = 0.0;
+        const int probes[] = {c.low, c.high};
+        double probeErrors[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(
+                std::sscanf(From(bursts[i], " CAP ID = ").c_str(),
+                            " CAP ID = %d, AFC DAC = %d, Freq error = %lf", &capId, &dac, &errorHz),
+                3)
+                << bursts[i];
+            EXPECT_EQ(capId, probes[i]);
+            EXPECT_EQ(dac, 4100);
+            probeErrors[i] = ErrorPpb(crystal_, 4100, probes[i]) * uplinkMHz / 1000.0;
+            EXPECT_NEAR(errorHz, probeErrors[i], 1e-3);
+        }
+        const std::vector<std::string> slope = driver_testing::LinesWith("CAP ID slope: ");
+        ASSERT_EQ(slope.size(), 1u);
+        double logged = 0.0;
+        ASSERT_EQ(
+            std::sscanf(From(slope[0], "CAP ID slope: ").c_str(), "CAP ID slope: %lf", &logged), 1)
+            << slope[0];
+        EXPECT_NEAR(logged, (probeErrors[0] - probeErrors[1]) / (c.low - c.high), 1e-5);
+        EXPECT_EQ(driver_testing::LinesWith(
+                      " --------------  Crystal AFC pre-check end ----------------- ")
+                      .size(),
+                  1u);
+        EXPECT_EQ(driver_testing::LinesWith(
+                      " ================= Crystal CAPID calibration end ================== ")
+                      .size(),
+                  1u);
+        for (size_t i = 2; i < bursts.size(); ++i) {
+            ASSERT_EQ(std::sscanf(From(bursts[i], " CAP ID = ").c_str(), " CAP ID = %d", &capId), 1)
+                << bursts[i];
+            EXPECT_GE(capId, c.low) << bursts[i];
+            EXPECT_LE(capId, c.high) << bursts[i];
+        }
+        EXPECT_EQ(quorsim::phone::CapId(Id()), 51);
+    }
+}
+
+// After the search, each check DAC pulls the crystal beyond the dynamic-range limits and the
+// CAP ID lies in its check range: each pass is logged with its values, and the accuracy
+// check's pass names the best CAP ID at the calibration DAC.
+TEST_F(GsmCapIdTest, EachCheckThatPassesLogsItsValues) {
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    const int best = BestCapId(4100, 63);
+    const std::vector<std::string> range =
+        driver_testing::LinesWith(" Pass: Crystal AFC dynamic range check: ");
+    ASSERT_EQ(range.size(), 2u);
+    const int dacs[] = {0, 8000};
+    for (int i = 0; i < 2; ++i) {
+        int capId = -1;
+        int dac = -1;
+        double ppm = 0.0;
+        double minPpm = 0.0;
+        double maxPpm = 0.0;
+        ASSERT_EQ(std::sscanf(From(range[i], " Pass: ").c_str(),
+                              " Pass: Crystal AFC dynamic range check: CAP ID = %d, AFC DAC = %d, "
+                              "Freq error PPM = %lf, min Freq error PPM = %lf, max Freq error PPM "
+                              "= %lf",
+                              &capId, &dac, &ppm, &minPpm, &maxPpm),
+                  5)
+            << range[i];
+        EXPECT_EQ(capId, best);
+        EXPECT_EQ(dac, dacs[i]);
+        EXPECT_NEAR(ppm, ErrorPpb(crystal_, dacs[i], best) / 1000.0, 1e-5);
+        EXPECT_DOUBLE_EQ(minPpm, -17.0);
+        EXPECT_DOUBLE_EQ(maxPpm, 17.0);
+    }
+    EXPECT_EQ(driver_testing::LinesWith(" CAP ID pass: CAP ID = " + std::to_string(best) +
+                                        ", min CAP ID = 0, max CAP ID = 63")
+                  .size(),
+              2u)
+        << "once after the search, once as the driver's check step";
+    const std::vector<std::string> accuracy =
+        driver_testing::LinesWith("Pass: Crystal AFC accuracy check: ");
+    ASSERT_EQ(accuracy.size(), 1u);
+    int capId = -1;
+    int dac = -1;
+    double ppm = 0.0;
+    double minPpm = 0.0;
+    double maxPpm = 0.0;
+    ASSERT_EQ(std::sscanf(From(accuracy[0], "Pass: ").c_str(),
+                          "Pass: Crystal AFC accuracy check: CAP ID = %d, AFC DAC = %d, Freq "
+                          "error PPM = %lf, min Freq error PPM = %lf, max Freq error PPM = %lf",
+                          &capId, &dac, &ppm, &minPpm, &maxPpm),
+              5)
+        << accuracy[0];
+    EXPECT_EQ(capId, best);
+    EXPECT_EQ(dac, 4100);
+    EXPECT_NEAR(ppm, ErrorPpb(crystal_, 4100, best) / 1000.0, 1e-5);
+    EXPECT_DOUBLE_EQ(minPpm, -2.0);
+    EXPECT_DOUBLE_EQ(maxPpm, 2.0);
+}
+
 // The largest CAP ID: the GSM items answer when the phone has the query, otherwise (or when
 // the query fails) the RF chip's table.
 TEST_F(GsmCapIdTest, LargestCapId) {
@@ -224,6 +358,13 @@ TEST_F(GsmCapIdTest, LargestCapId) {
     Fail("QUOR_Rf_QueryMSCapabilityEx3_r");
     CGsmCapIdClass item(handle_, id_, true);
     EXPECT_EQ(item.QueryMaxCapId(), 511u);
+    // The query's field holds the largest CAP ID above its two low bits; beyond 1020 there it
+    // is 255.
+    for (const Case c : {Case{200, 200}, Case{255, 255}, Case{256, 255}, Case{300, 255}}) {
+        SetMaxCapId(c.chip);
+        CGsmCapIdClass queried(handle_, id_, true);
+        EXPECT_EQ(queried.QueryMaxCapId(), c.expected) << c.chip;
+    }
 }
 
 // Which RATs receive the CAP ID: the GSM items bitmap (with co_crystal for TD-SCDMA) while the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -178,7 +180,18 @@ TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
     auto item = Run();
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(item->Record(1).PathLoss(0, 2), ExpectedLoss(1, 0, 2, Link{}));
-    EXPECT_FALSE(driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ").empty());
+    // Each line gives the level, the report and the report less the level.
+    const auto levels = driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ");
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& line : levels) {
+        double rscp = 0.0;
+        double rssi = 0.0;
+        ASSERT_EQ(std::sscanf(line.substr(line.find("RSCP = ")).c_str(), "RSCP = %lf, RSSI = %lf",
+                              &rscp, &rssi),
+                  2)
+            << line;
+        EXPECT_NEAR(rssi, rscp + 10.0, 1e-3) << line;
+    }
 
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.tdscdmaRxInvalid = true;
@@ -187,6 +200,19 @@ TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
     EXPECT_EQ(result_, 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    truth.faults.tdscdmaRxInvalid = false;
+    quorsim::truth::Set(Id(), truth);
+
+    // A phone of whole-dB reports loses the level the same way and is calibrated.
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    driver_testing::g_lines.clear();
+    item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    // Whole dB: within a dB of the 1/8 dB loss.
+    EXPECT_NEAR(item->Record(1).PathLoss(0, 2) * 8.0, ExpectedLoss(1, 0, 2, Link{}), 8.0);
+    EXPECT_FALSE(driver_testing::LinesWith(", RSCP=").empty());
 }
 
 // With AgcExtLevel the phone has four LNA modes: the count is clamped to 4 and the record's
@@ -255,14 +281,31 @@ TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.tdscdmaRxInvalid = true;
     quorsim::truth::Set(Id(), truth);
+    // The report's line is logged before it is judged: the error line follows it.
+    const auto reportThenError = [](const std::string& reading, const std::string& error) {
+        const auto& lines = driver_testing::g_lines;
+        const auto errorAt = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(error) != std::string::npos;
+        });
+        ASSERT_NE(errorAt, lines.end()) << error;
+        ASSERT_NE(errorAt, lines.begin());
+        EXPECT_NE((errorAt - 1)->find(reading), std::string::npos) << *(errorAt - 1);
+    };
+    driver_testing::g_lines.clear();
     auto item = Run();
     EXPECT_EQ(result_, 1u);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    reportThenError(", RSSI=-128.000, power = ",
+                    "Target < TDSCDMA RSSI measure result(-128*8) is invalid");
     quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
     profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
     quorsim::phone::SetProfile(Id(), profile);
+    driver_testing::g_lines.clear();
     item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i1RssiRes");
+    reportThenError(", RSSI=-128.000, power = ",
+                    "Target < TDSCDMA RSSI measure result(-128) is invalid");
     truth.faults.tdscdmaRxInvalid = false;
     quorsim::truth::Set(Id(), truth);
 
