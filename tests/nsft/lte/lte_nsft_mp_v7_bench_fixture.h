@@ -1,6 +1,7 @@
 #pragma once
 // The bench of the multi-port V7 list-mode tests: the multi-port V5 bench
-// (lte_nsft_mp_v5_bench_fixture.h) with band 1 grown to twelve Tx routes (101-103 and 121-129),
+// (lte_nsft_mp_v5_bench_fixture.h) on a phone of LTE generation 5 with the same routes, listed
+// in its multi-mode tables, with band 1 grown to twelve Tx routes (101-103 and 121-129),
 // all on car kit 0 (103's partial band stops below the case's uplink), and the fixture reduced
 // to three car kits: band 3's Tx route 111 on car kit 2; the Rx routes of bands 1 and 3 with
 // their main path on car kit 2 and their diversity path on 3, the downlink-only band 29's on 3
@@ -11,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
+#include "target/mmrf_rf_capability_tables.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -63,6 +66,31 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         quorsim::truth::Set(Id(), truth);
         WireV7(kV7Matched);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, 1);
+        // The test is built for phones of generation 5 and 6: they list their routes in the
+        // multi-mode tables.
+        SetGeneration(5);
+        ListRoutesInTables();
+    }
+    // The multi-mode tables of the phone: its bands and the route rows of its V5 area (Tx rows
+    // from 100, 24 bytes each; Rx rows from 3700, 58 bytes each; an empty row ends a table).
+    // The item reads them when it is made: a test that changes the rows lists them again first.
+    void ListRoutesInTables() {
+        MmrfRfCapabilityTables& t = Phone().lteTables;
+        t.Clear();
+        for (const BandRow& b : kBands) {
+            t.bands.push_back({b.band, uint8_t(b.txRoutes.empty() ? 1 : 0), 0});
+        }
+        const auto u16 = [this](size_t offset) {
+            uint16_t v = 0;
+            std::memcpy(&v, Area() + offset, 2);
+            return v;
+        };
+        for (size_t row = 0; u16(100 + 24 * row) != 0; ++row) {
+            t.txRoutes.push_back({u16(100 + 24 * row), u16(100 + 24 * row + 2), 0, 0, {}});
+        }
+        for (size_t row = 0; u16(3700 + 58 * row) != 0; ++row) {
+            t.rxType1Routes.push_back({u16(3700 + 58 * row), u16(3700 + 58 * row + 2)});
+        }
     }
     static std::vector<uint16_t> Band1TxRoutes() {
         std::vector<uint16_t> routes = kBands[0].txRoutes;

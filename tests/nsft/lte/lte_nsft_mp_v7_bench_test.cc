@@ -448,6 +448,7 @@ class LteNsftMpV7NoRxSyncBench : public LteNsftMpV7Bench {
         PutU16(3700 + 58 * 12 + 2, 229);
         PutU16(3700 + 58 * 13, 0);
         PutU16(3700 + 58 * 13 + 2, 0);
+        ListRoutesInTables();
     }
     void SetRoute111GainError(double db) {
         BandRow band3 = kBands[1];
@@ -586,6 +587,7 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
         PutU16(3700 + 58 * row, 1);
         PutU16(3700 + 58 * row++ + 2, route);
     }
+    ListRoutesInTables();
     std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
     V7CarkitMap(tx, rx);
     for (uint16_t route : extra) {
