@@ -14,6 +14,7 @@
 
 #include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -651,6 +652,41 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
         recordSizes.push_back(r.routeCount);
     }
     EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
+}
+
+// The step-mode test reads the same CFG on the same phone: band 29 has no Tx route, and the
+// phone lists it as downlink-only, so its case takes the band's Rx routes alone. A band without
+// Tx routes that the phone gives an uplink is refused as before.
+TEST_F(LteNsftMpV7Bench, TheStepModeTestTakesADownlinkOnlyCaseWithItsRxRoutesAlone) {
+    for (const bool downlinkOnly : {true, false}) {
+        SCOPED_TRACE(downlinkOnly ? "band 29 downlink-only" : "band 29 with an uplink");
+        TearDown();
+        SetUp();
+        Phone().lteTables.bands.at(2).rxOnly = downlinkOnly ? 1 : 0;
+        CLteTradNsftV7Class test(handle_, id_, true);
+        int32_t verdict = 0;
+        std::string text;
+        try {
+            test.ParseNsftConfig();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+            text = e.GetStatusText();
+        }
+        if (!downlinkOnly) {
+            EXPECT_EQ(verdict, 4005);
+            EXPECT_NE(text.find("Band 29 not support"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(verdict, 0) << text;
+        const std::vector<LteNsftTestCase>& cases = test.TestCaseList();
+        ASSERT_EQ(cases.size(), 3u);
+        EXPECT_EQ(cases[0].txRouteList, Band1TxRoutes());
+        EXPECT_EQ(cases[1].txRouteList, (std::vector<uint16_t>{111}));
+        EXPECT_EQ(cases[1].rxRouteList, (std::vector<uint16_t>{221}));
+        EXPECT_EQ(cases[2].band, 29);
+        EXPECT_TRUE(cases[2].txRouteList.empty());
+        EXPECT_EQ(cases[2].rxRouteList, (std::vector<uint16_t>{229}));
+    }
 }
 
 }  // namespace
