@@ -130,7 +130,41 @@ int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool o
         }
     }
     bench.RfPorts().SetMultiRxPorts(handle, SimRat::kLte, slots);
+    // The open ports are the Rx connection in force, in the order they were opened: a car kit's
+    // route hears through its port while it is open.
+    bench.RfPorts().RecordMultiRxSwitch(handle, SimRat::kLte, stillOpen);
     return answer;
+}
+
+void FollowLteRouteCarkits(Bench& bench, int handle, std::uint16_t rxRoute) {
+    const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+    const std::vector<int> open = NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+    if (rxRoute == 0 || open.empty()) {
+        return;
+    }
+    std::vector<int> slots(2, 0);
+    bool mapped = false;
+    for (int path = 1; path <= 2; ++path) {
+        const auto carkit = phone.lteRouteCarkits.find({rxRoute, path});
+        const auto band = phone.lteRouteBands.find({rxRoute, path});
+        if (carkit == phone.lteRouteCarkits.end() || band == phone.lteRouteBands.end()) {
+            continue;
+        }
+        mapped = true;
+        // The instrument library names an LTE band's ports by band number less one; a car kit
+        // with one Rx port serves both antenna paths.
+        const int index = band->second - 1;
+        int port = bench.RfPorts().Port(handle, SimRat::kLte, index, carkit->second, path);
+        if (port == 0 && path == 2) {
+            port = bench.RfPorts().Port(handle, SimRat::kLte, index, carkit->second, 1);
+        }
+        if (port != 0 && std::find(open.begin(), open.end(), port) != open.end()) {
+            slots[static_cast<std::size_t>(path - 1)] = port;
+        }
+    }
+    if (mapped) {
+        bench.RfPorts().SetMultiRxPorts(handle, SimRat::kLte, slots);
+    }
 }
 
 namespace nsft {

@@ -654,6 +654,78 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
 }
 
+// The step-mode test alone on the car-kit fixture, Rx only: with the ports of a route's two car
+// kits open, each antenna path hears the cell through its own car kit's port and cable. The
+// instrument compensates the ports; the car kits' own cables are read through in full (their
+// offsets are the library's to add). A main car-kit cable 6 dB longer than the bench holds
+// fails the check.
+TEST_F(LteNsftMpV7Bench, StepModeRxHearsTheCellThroughEachPathsOwnCarkit) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double extraMainDb;
+        double noiseDb;
+        double toleranceDb;
+        int32_t verdict;  // of the check; -1: not judged (the lossy cables exceed the ranges)
+    } cases[] = {
+        {"matched cables", &kV7Matched, 0.0, 0.0, 0.02, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.0, 0.02, -1},
+        {"measurement noise", &kV7Matched, 0.0, 0.05, 0.3, 0},
+        {"car kit 3's Rx cable 6 dB long", &kV7Matched, 6.0, 0.0, 0.02, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        V7Wiring wiring = *c.wiring;
+        WireV7(wiring);
+        // The longer cable is the bench's truth; what the library holds for it stays.
+        quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, 3,
+                                            wiring.at(3).rxCable.trueDb + c.extraMainDb);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 0);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteTradNsftV7Class test(handle_, id_, true);
+        int32_t verdict = 0;
+        std::string text;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+            text = e.GetStatusText();
+        }
+        ASSERT_EQ(verdict, 0) << text;
+        if (c.verdict >= 0) {
+            try {
+                test.StartCheck();
+            } catch (const CQuorErrorStatus& e) {
+                verdict = e.GetCode();
+            }
+            EXPECT_EQ(verdict, c.verdict);
+        }
+        lte_nsft_bench::SetPowerNoise(0.0);
+        // Band 29's route 229: main path on car kit 3, diversity on car kit 0.
+        const LteNsftTestCase& band29 = test.TestCaseList().at(2);
+        ASSERT_EQ(band29.rxRouteReports.size(), 1u);
+        const LteNsftRxRouteReport& report = band29.rxRouteReports[0];
+        EXPECT_EQ(report.rxRoute, 229);
+        ASSERT_EQ(report.stepReports.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const LteNsftRxStepReport& e = report.stepReports[k];
+            const double main = kRxPowersDbm[k] - ShortDb(wiring.at(3).portCable) -
+                                wiring.at(3).rxCable.trueDb - c.extraMainDb;
+            const double div =
+                kRxPowersDbm[k] - ShortDb(wiring.at(0).portCable) - wiring.at(0).rxCable.trueDb;
+            EXPECT_EQ(e.checkAntennaMask, 3) << k;
+            EXPECT_NEAR(e.rssiMain / 128.0, main, c.toleranceDb) << k;
+            EXPECT_NEAR(e.rssiDiv / 128.0, div, c.toleranceDb) << k;
+            EXPECT_NEAR(e.rsrpMain / 128.0, main - 10.0 * std::log10(12.0 * kRbs), c.toleranceDb)
+                << k;
+            EXPECT_GT(e.berOkMain, 0u) << k;
+        }
+    }
+}
+
 // The step-mode test reads the same CFG on the same phone: band 29 has no Tx route, and the
 // phone lists it as downlink-only, so its case takes the band's Rx routes alone. A band without
 // Tx routes that the phone gives an uplink is refused as before.
