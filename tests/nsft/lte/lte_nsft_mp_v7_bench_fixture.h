@@ -1,17 +1,19 @@
 #pragma once
 // The bench of the multi-port V7 list-mode tests: the multi-port V5 bench
 // (lte_nsft_mp_v5_bench_fixture.h) on a phone of LTE generation 5 with the same routes, listed
-// in its multi-mode tables, with band 1 grown to twelve Tx routes (101-103 and 121-129),
-// all on car kit 0 (103's partial band stops below the case's uplink), and the fixture reduced
-// to three car kits: band 3's Tx route 111 on car kit 2; the Rx routes of bands 1 and 3 with
-// their main path on car kit 2 and their diversity path on 3, the downlink-only band 29's on 3
-// and 0. Every car kit has its own port with its own cable and compensation, and its own Tx
-// and Rx cables whose offsets the instrument library holds. Each figure is compared with that
-// truth: what the route sends (23 dBm, 26 on the HPUE route), the cell's level, less what the
-// port and car-kit cables lose beyond their compensation.
+// in its multi-mode tables with its Tx-to-Rx sync table (each Tx route on the first Rx route of
+// its band, a band without one on band 1's), the instrument connected, with band 1 grown to twelve
+// Tx routes (101-103 and 121-129), all on car kit 0 (103's partial band stops below the case's
+// uplink), and the fixture reduced to three car kits: band 3's Tx route 111 on car kit 2; the Rx
+// routes of bands 1 and 3 with their main path on car kit 2 and their diversity path on 3, the
+// downlink-only band 29's on 3 and 0. Every car kit has its own port with its own cable and
+// compensation, and its own Tx and Rx cables whose offsets the instrument library holds. Each
+// figure is compared with that truth: what the route sends (23 dBm, 26 on the HPUE route), the
+// cell's level, less what the port and car-kit cables lose beyond their compensation.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -70,6 +72,11 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         // multi-mode tables.
         SetGeneration(5);
         ListRoutesInTables();
+        // The instrument connected, as on a station: the step-mode Tx enters its sync phases.
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
     }
     // The multi-mode tables of the phone: its bands and the route rows of its V5 area (Tx rows
     // from 100, 24 bytes each; Rx rows from 3700, 58 bytes each; an empty row ends a table).
@@ -91,6 +98,21 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         for (size_t row = 0; u16(3700 + 58 * row) != 0; ++row) {
             t.rxType1Routes.push_back({u16(3700 + 58 * row), u16(3700 + 58 * row + 2)});
         }
+        // The phone's Tx-to-Rx table: each Tx route synchronises on the first Rx route of its
+        // band, and a band without one on the first Rx route of the table (band 1's).
+        for (const MmrfTxRouteRecord& tx : t.txRoutes) {
+            const auto own =
+                std::find_if(t.rxType1Routes.begin(), t.rxType1Routes.end(),
+                             [&](const MmrfRxType1RouteRecord& rx) { return rx.band == tx.band; });
+            const auto& sync = own != t.rxType1Routes.end() ? *own : t.rxType1Routes.front();
+            t.txRxSyncRoutes.push_back({tx.band, tx.route, sync.route});
+        }
+        // The phone listens where its table says.
+        std::map<uint16_t, uint16_t> syncRoutes;
+        for (const MmrfTxRxSyncRouteRecord& r : t.txRxSyncRoutes) {
+            syncRoutes[r.txRoute] = r.rxRoute;
+        }
+        quorsim::lte_v5::SetTxSyncRoutes(Id(), syncRoutes);
     }
     static std::vector<uint16_t> Band1TxRoutes() {
         std::vector<uint16_t> routes = kBands[0].txRoutes;

@@ -519,6 +519,56 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
     }
 }
 
+// The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
+// synchronises on the Rx route the phone's Tx-to-Rx table gives it, band 1's 201, whose main
+// car kit 2 is opened; each step reads what the route sends through the port and the car kit's
+// own Tx cable (the instrument compensates the port). Without an entry in the table the test
+// falls back to the first Rx route of the band, and band 3 has none: 4005.
+TEST_F(LteNsftMpV7NoRxSyncBench, StepModeTxOfABandWithoutAnRxRouteSyncsOnTheTablesRoute) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "the table lists 111" : "the table lacks 111");
+        TearDown();
+        SetUp();
+        if (!listed) {
+            auto& sync = Phone().lteTables.txRxSyncRoutes;
+            sync.erase(
+                std::remove_if(sync.begin(), sync.end(),
+                               [](const MmrfTxRxSyncRouteRecord& r) { return r.txRoute == 111; }),
+                sync.end());
+        }
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+        CLteTradNsftV7Class test(handle_, id_, true);
+        int32_t verdict = 0;
+        std::string text;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+            text = e.GetStatusText();
+        }
+        if (!listed) {
+            EXPECT_EQ(verdict, 4005);
+            EXPECT_NE(text.find("Rx sync path not found"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(verdict, 0) << text;
+        EXPECT_EQ(LinesWith("TX BandNo:(3), Route111 -> RX BandNo:(1), Route201, Antenna:(0)"), 1u);
+        const LteNsftTestCase& band3 = test.TestCaseList().at(1);
+        ASSERT_EQ(band3.txRouteReports.size(), 1u);
+        const LteNsftTxRouteReport& report = band3.txRouteReports[0];
+        EXPECT_EQ(report.txRoute, 111);
+        ASSERT_EQ(report.stepReports.size(), 2u);
+        const V7Carkit& w = kV7Matched.at(2);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(report.stepReports[k].txPower,
+                        std::min(kTxPowersDbm[k], 23.0) - ShortDb(w.portCable) - w.txCable.trueDb,
+                        0.02)
+                << k;
+        }
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     // Band 1's route 129 reports car kit 14, which names no port.
     MoveCarkits({{129, 14}}, {});
