@@ -1,9 +1,9 @@
 // The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h), phase by
 // phase: the Tx routes of each car kit with the Rx routes that ride on its plans, then the
 // other Rx main paths and the diversity paths in plans of their own, eight routes to a step;
-// the downlink-only band route by route afterwards, and a band without an Rx route to
-// synchronise on has its Tx routes measured step by step; a route on a car kit of 14 or above
-// is left out. Every figure is compared with the bench's truth and the CFG text.
+// afterwards the owned step-mode test runs the downlink-only band and the Tx routes of a band
+// without an Rx route to synchronise on, and its reports join the list ones; a route on a car
+// kit of 14 or above is left out. Every figure is compared with the bench's truth and the CFG text.
 
 #include <gtest/gtest.h>
 
@@ -425,8 +425,10 @@ TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         };
         prepare();
         ASSERT_EQ(run(), 0);
+        // The RF stop only logs its refusal; the step-mode Rx part's end mark is not judged.
         const std::vector<testing_support::JournalCall> calls =
-            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+            testing_support::DistinctJournalCalls(
+                Id(), {"QUOR_ERf_StopTestMode_r", "VANTIX_LTE_TRAD_NSFT_StartRxTest_r"});
         ASSERT_FALSE(calls.empty());
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
@@ -497,15 +499,20 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
                   2u);
         // The downlink-only case and case 2 run after the lists.
         EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2, 1}));
-        // Only the downlink-only case is set up for a route walk: case 2 has no Rx route.
-        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_InitiateBER_r", Id()), c.rx ? 1u : 0u);
+        // Only the downlink-only case is synchronised for an Rx test (case 2 has no Rx route):
+        // once with broadcast, else once for each path's pass.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()),
+                  c.rx ? (c.broadcast ? 1u : 2u) : 0u);
         if (!c.tx) {
-            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 0u);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
             EXPECT_TRUE(TxRoutesOf(test, 2).empty());
             continue;
         }
-        // Route 111's two steps, each sent on its own PUSCH, read the phone's truth.
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 2u);
+        // Route 111's two steps, each sent on its own PUSCH synchronised through band 1's Rx
+        // route 201 (the phone's Tx-to-Rx table: band 3 has no Rx route), read the phone's
+        // truth.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 2u);
+        EXPECT_EQ(LinesWith("TX BandNo:(3), Route111 -> RX BandNo:(1), Route201, Antenna:(0)"), 1u);
         const auto measured = TxRoutesOf(test, 2);
         ASSERT_EQ(measured.size(), 1u);
         EXPECT_EQ(measured[0].first, 111);
@@ -671,10 +678,12 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
     EXPECT_EQ(found, extra.size());
 }
 
-// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3: neither
-// band has an Rx route to synchronise on, so their Tx routes (car kits 0 and 2) are measured
-// step by step, eight to a record.
+// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3 (band 3's
+// Tx route 111 moved to car kit 0, so that only Rx paths are bypassed): neither band has an Rx
+// route to synchronise on in the lists, so their Tx routes are measured step by step, each
+// synchronised through its sync route's diversity car kit, eight to a record.
 TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
+    MoveCarkits({{111, 0}}, {});
     std::string cfg = Cfg();
     const std::string header = "[LTE NSFT Common Settings]\n";
     cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
@@ -682,9 +691,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    // Once in each Tx car kit's run (0 and 2), for each case.
-    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 2u);
-    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 2u);
+    // Once in the Tx car kit's run (0), for each case.
+    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 1u);
+    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 1u);
     // Every Tx route of car kit 0 but 103 (outside its partial band), two steps each.
     std::vector<uint16_t> routes;
     for (const auto& [route, block] : TxRoutesOf(test, 1)) {
@@ -696,7 +705,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     }
     EXPECT_EQ(routes,
               (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
-    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 24u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 24u);
+    // Band 1's twelve routes on 201's diversity car kit (103 is passed over after its sync line).
+    EXPECT_EQ(LinesWith("-> RX BandNo:(1), Route201, Antenna:(1)"), 12u);
     std::vector<size_t> recordSizes;
     for (const LteNsftTxResult& r : test.TxV2Results()) {
         recordSizes.push_back(r.routeCount);
