@@ -23,6 +23,20 @@ namespace {
 
 class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
   protected:
+    // The owned step-mode test on this bench: its configuration and, with `start`, its run; the
+    // code thrown (0 for none) and its text.
+    static int32_t RunStepMode(CLteTradNsftV7Class& test, bool start, std::string& text) {
+        try {
+            test.ParseNsftConfig();
+            if (start) {
+                test.StartTest();
+            }
+        } catch (const CQuorErrorStatus& e) {
+            text = e.GetStatusText();
+            return e.GetCode();
+        }
+        return 0;
+    }
     // Case 1 (band 1): every Tx route of car kit 0 but 103, whose partial band leaves the
     // case's uplink out, in two records of eight and three; case 2 (band 3): 111.
     void ExpectTxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb) {
@@ -545,15 +559,8 @@ TEST_F(LteNsftMpV7NoRxSyncBench, StepModeTxOfABandWithoutAnRxRouteSyncsOnTheTabl
         }
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
         CLteTradNsftV7Class test(handle_, id_, true);
-        int32_t verdict = 0;
         std::string text;
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-        } catch (const CQuorErrorStatus& e) {
-            verdict = e.GetCode();
-            text = e.GetStatusText();
-        }
+        const int32_t verdict = RunStepMode(test, true, text);
         if (!listed) {
             EXPECT_EQ(verdict, 4005);
             EXPECT_NE(text.find("Rx sync path not found"), std::string::npos) << text;
@@ -746,15 +753,8 @@ TEST_F(LteNsftMpV7Bench, StepModeRxHearsTheCellThroughEachPathsOwnCarkit) {
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 0);
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
         CLteTradNsftV7Class test(handle_, id_, true);
-        int32_t verdict = 0;
         std::string text;
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-        } catch (const CQuorErrorStatus& e) {
-            verdict = e.GetCode();
-            text = e.GetStatusText();
-        }
+        int32_t verdict = RunStepMode(test, true, text);
         ASSERT_EQ(verdict, 0) << text;
         if (c.verdict >= 0) {
             try {
@@ -797,14 +797,8 @@ TEST_F(LteNsftMpV7Bench, TheStepModeTestTakesADownlinkOnlyCaseWithItsRxRoutesAlo
         SetUp();
         Phone().lteTables.bands.at(2).rxOnly = downlinkOnly ? 1 : 0;
         CLteTradNsftV7Class test(handle_, id_, true);
-        int32_t verdict = 0;
         std::string text;
-        try {
-            test.ParseNsftConfig();
-        } catch (const CQuorErrorStatus& e) {
-            verdict = e.GetCode();
-            text = e.GetStatusText();
-        }
+        const int32_t verdict = RunStepMode(test, false, text);
         if (!downlinkOnly) {
             EXPECT_EQ(verdict, 4005);
             EXPECT_NE(text.find("Band 29 not support"), std::string::npos) << text;
