@@ -49,6 +49,14 @@ int StartLteTradV7Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& requ
     Q::LteTxPuschV5Form form{};
     std::memcpy(&form, &request, sizeof form);
     const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
+    // A synchronised step listens on the Rx route the phone's table gives the Tx route.
+    if (c.enableCsr == kWithSync) {
+        const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+        const auto sync = phone.lteTxSyncRoutes.find(c.route);
+        if (sync != phone.lteTxSyncRoutes.end()) {
+            FollowLteRouteCarkits(bench, handle, sync->second);
+        }
+    }
     return StartLteTradCarrier(bench, handle, c, true, c.enableCsr == kWithSync, status);
 }
 
@@ -130,7 +138,48 @@ int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool o
         }
     }
     bench.RfPorts().SetMultiRxPorts(handle, SimRat::kLte, slots);
+    NsftState::Instance().Phones().Update(
+        handle, [](NsftPhone& held) { held.lteRouteDiversityAlone = false; });
+    // The open ports are the Rx connection in force, in the order they were opened: a car kit's
+    // route hears through its port while it is open.
+    bench.RfPorts().RecordMultiRxSwitch(handle, SimRat::kLte, stillOpen);
     return answer;
+}
+
+void FollowLteRouteCarkits(Bench& bench, int handle, std::uint16_t rxRoute) {
+    const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+    const std::vector<int> open = NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+    if (rxRoute == 0 || open.empty()) {
+        return;
+    }
+    std::vector<int> slots(2, 0);
+    bool mapped = false;
+    for (int path = 1; path <= 2; ++path) {
+        const auto carkit = phone.lteRouteCarkits.find({rxRoute, path});
+        const auto band = phone.lteRouteBands.find({rxRoute, path});
+        if (carkit == phone.lteRouteCarkits.end() || band == phone.lteRouteBands.end()) {
+            continue;
+        }
+        mapped = true;
+        // The instrument library names an LTE band's ports by band number less one; a car kit
+        // with one Rx port serves both antenna paths.
+        const int index = band->second - 1;
+        int port = bench.RfPorts().Port(handle, SimRat::kLte, index, carkit->second, path);
+        if (port == 0 && path == 2) {
+            port = bench.RfPorts().Port(handle, SimRat::kLte, index, carkit->second, 1);
+        }
+        if (port != 0 && std::find(open.begin(), open.end(), port) != open.end()) {
+            slots[static_cast<std::size_t>(path - 1)] = port;
+        }
+    }
+    if (mapped) {
+        bench.RfPorts().SetMultiRxPorts(handle, SimRat::kLte, slots);
+        // With the main path's car kit closed (or without a port) the phone hears the cell on
+        // its diversity path alone, and syncs there.
+        NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) {
+            held.lteRouteDiversityAlone = slots[0] == 0 && slots[1] != 0;
+        });
+    }
 }
 
 namespace nsft {

@@ -35,5 +35,10 @@ int UpdateLteTradV7Tx(Bench& bench, int handle,
 // with every port closed the phone hears nothing of it through them.
 int ChangeLteRxPorts(Bench& bench, int handle, const QUORCalibrationLibrary::RfPortList& list,
                      bool open);
+// On a car-kit fixture the phone's Rx route connects each antenna path to its own car kit: once
+// the phone listens on the route, a path hears the downlink through the port of its car kit
+// while that port is open, and nothing through the ports of other car kits. A route without car
+// kits, or no port open, leaves the ports as they are.
+void FollowLteRouteCarkits(Bench& bench, int handle, std::uint16_t rxRoute);
 
 }  // namespace quorsim

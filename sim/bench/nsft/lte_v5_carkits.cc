@@ -41,6 +41,11 @@ void SetRouteCarkits(int handle, const std::vector<RouteCarkit>& tx,
     });
 }
 
+void SetTxSyncRoutes(int handle, const std::map<std::uint16_t, std::uint16_t>& txToRx) {
+    NsftState::Instance().Phones().Update(
+        handle, [&](NsftPhone& phone) { phone.lteTxSyncRoutes = txToRx; });
+}
+
 void SetCarkitCableLoss(int handle, int direction, int carkit, double trueDb) {
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         phone.carkitCableLossDb[{direction, carkit}] = trueDb;

@@ -201,7 +201,8 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
     // With the cell on the diversity antenna alone the phone syncs on that path.
     const bool diversityAlone =
         TasDiversityAloneDbm(bench, handle, dlFrequency / 10.0) ||
-        NsftState::Instance().Instruments().Get(handle).drivenRxDirection == 2;
+        NsftState::Instance().Instruments().Get(handle).drivenRxDirection == 2 ||
+        NsftState::Instance().Phones().Get(handle).lteRouteDiversityAlone;
     if (!level && diversityAlone) {
         path = 1;
         level = NsftAntennaDbm(bench, handle, band, dlFrequency, 1);

@@ -123,6 +123,10 @@ struct NsftPhone {
     std::map<std::pair<std::uint16_t, int>, int> lteRouteCarkits;
     // The band number of each route path the car-kit map names.
     std::map<std::pair<std::uint16_t, int>, int> lteRouteBands;
+    // The Rx route each Tx route synchronises on (the phone's Tx-to-Rx table).
+    std::map<std::uint16_t, std::uint16_t> lteTxSyncRoutes;
+    // The route the phone listens on reaches the cell through its diversity car kit alone.
+    bool lteRouteDiversityAlone = false;
     std::map<std::pair<int, int>, double> carkitCableLossDb;
     // The list-mode route switch times (ms: FDD, TDD) the phone was given, if any.
     std::optional<std::array<std::uint8_t, 2>> lteRouteSwitchTimesMs;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/nsft/lte_trad_v7_link.h"
 #include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -111,6 +112,7 @@ int StartTasLteMixRx(Bench& bench, int handle, const LteMixRxCaV5Request& reques
     // The session is the TAS test's from here: its sync already hears what a diversity-only
     // step feeds the phone.
     TasPhones().Update(handle, [](TasPhone& phone) { phone.lteMixRx = true; });
+    FollowLteRouteCarkits(bench, handle, tas.rxRoute);
     if (NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency, session.bandwidth) != 0) {
         EndTasLteMixRx(handle);
         return kQuorNoDownlink;

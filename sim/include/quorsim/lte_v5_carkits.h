@@ -6,6 +6,7 @@
 // car kit) that the test adds back. The phone reports the mapping in its car-kit report.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace quorsim {
@@ -21,6 +22,9 @@ struct RouteCarkit {
 // The phone's Tx and Rx routes with their car kits; written into the phone's car-kit report.
 void SetRouteCarkits(int handle, const std::vector<RouteCarkit>& tx,
                      const std::vector<RouteCarkit>& rx);
+// The phone's Tx-to-Rx sync table: the Rx route it listens on while a Tx route transmits
+// synchronised (on a car-kit fixture it hears the cell through that route's car kits).
+void SetTxSyncRoutes(int handle, const std::map<std::uint16_t, std::uint16_t>& txToRx);
 // The true loss (dB) of a car kit's own cable: direction 0 Tx, 1 Rx (both Rx paths).
 void SetCarkitCableLoss(int handle, int direction, int carkit, double trueDb);
 // The true loss a route's signal meets in its car kit's cable: path 0 Tx, 1 Rx main, 2 Rx

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_nsft_rx_test_power.h"
 #include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
 
@@ -140,12 +142,23 @@ void CLteNsftDelegator::GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list
                                               const NsftBandRouteList& rx) {
     constexpr char kName[] = "GetTrxRouteToTestCase";
     Log(m_handleId, "%s()", Qualified(kName).c_str());
+    // The phone's band list, asked only when a band has no Tx routes.
+    std::unique_ptr<CMmrfRfV7CapClass> bands;
+    const auto rxOnly = [&](uint16_t band) {
+        if (!bands) {
+            bands = std::make_unique<CMmrfRfV7CapClass>(m_handle, 0);
+            bands->GetDutSupportedBand();
+        }
+        return bands->IsRxOnlyBand(band);
+    };
     for (LteNsftTestCase& testCase : list) {
         const auto ofBand = [&](const MmrfCompensationRouteEntry& e) {
             return e.band == testCase.band;
         };
         const auto txEntry = std::find_if(tx.begin(), tx.end(), ofBand);
-        if (txEntry == tx.end()) {
+        // A downlink-only band has no Tx routes to give: its cases are measured on Rx alone.
+        const bool downlinkOnly = txEntry == tx.end() && rxOnly(testCase.band);
+        if (txEntry == tx.end() && !downlinkOnly) {
             LogError(m_handleId,
                      "%s [Fail Cause] Get route to testcase fail, testcase band not found, "
                      "testcase:(%u), segment:(%u), band:(%u)",
@@ -153,8 +166,10 @@ void CLteNsftDelegator::GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list
                      testCase.band);
             Fail(kName, 4005, "Band " + std::to_string(testCase.band) + " not support");
         }
-        testCase.txRouteList.insert(testCase.txRouteList.end(), txEntry->routes.begin(),
-                                    txEntry->routes.end());
+        if (!downlinkOnly) {
+            testCase.txRouteList.insert(testCase.txRouteList.end(), txEntry->routes.begin(),
+                                        txEntry->routes.end());
+        }
         const auto rxEntry = std::find_if(rx.begin(), rx.end(), ofBand);
         if (rxEntry != rx.end()) {
             testCase.rxRouteList.insert(testCase.rxRouteList.end(), rxEntry->routes.begin(),

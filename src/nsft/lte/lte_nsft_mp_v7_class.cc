@@ -19,6 +19,7 @@
 #include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -49,10 +50,13 @@ int16_t Saturated(int32_t value) {
 
 CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t handleId,
                                                    bool twoPortNsft, bool constructVirtualBases)
-    : CLteNsftV5MultiPortClass(owner, handleId, twoPortNsft, constructVirtualBases) {
+    : CLteNsftV5MultiPortClass(owner, handleId, twoPortNsft, constructVirtualBases),
+      m_traditional(std::make_unique<CLteTradNsftV7Class>(owner, handleId, twoPortNsft)) {
     m_startBanner = "-------------- LTE Multi-Port NSFT V7 start --------------";
     m_endBanner = "--------------- LTE Multi-Port NSFT V7 end ---------------";
 }
+
+CLteNsftV7MultiPortClass::~CLteNsftV7MultiPortClass() = default;
 
 void CLteNsftV7MultiPortClass::Fail(int32_t code, const std::string& detail, const char* method) {
     m_errorStatus.SetError(code, detail.empty() ? nullptr : detail.c_str());
@@ -92,6 +96,8 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
             LogError(m_handleId, "Corm LTE NSFT not support Sync Free.");
         }
+        // The step-mode test reads the same CFG for the test cases it may take over.
+        m_traditional->ParseNsftConfig();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -471,12 +477,16 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                         "bypassed. Will try those on traditional flow instead.",
                         kClass, tc.number, tc.rxRouteGroup);
                 }
-                const LteNsftMpV7TraditionalRecord record{index, m_current.tx, m_phaseCode};
+                const LteNsftMpV7TraditionalRecord record{
+                    index, tc.number, tc.rxRouteGroup,
+                    LteNsftMpV7RoutesOf(m_routeMaps.tx, m_current.tx, tc.bandNumber),
+                    LteNsftMpV7RoutesOf(m_routeMaps.rxm, m_current.tx, tc.bandNumber)};
+                // Each bandwidth's pass meets the case again on the same car kit.
                 const bool known = std::any_of(
                     m_traditionalRecords.begin(), m_traditionalRecords.end(),
                     [&](const LteNsftMpV7TraditionalRecord& r) {
-                        return r.caseIndex == record.caseIndex && r.carkit == record.carkit &&
-                               r.bandwidthCode == record.bandwidthCode;
+                        return r.caseIndex == record.caseIndex && r.txRoutes == record.txRoutes &&
+                               r.rxRoutes == record.rxRoutes;
                     });
                 if (!known) {
                     m_traditionalRecords.push_back(record);
@@ -903,96 +913,164 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
 void CLteNsftV7MultiPortClass::StartTRxTradTest() {
     m_owner->CheckIfUserTerminate();
     Log(m_handleId, "%sStartTRxTradTest()", kClass);
-    const StartConfigImage& start = m_owner->GetStartConfig();
-    const bool tx = start.LTE_NSFT_TX() != 0;
-    const bool rx = start.LTE_NSFT_RX() != 0;
-    // Each downlink-only case once, then the cases no phase-0 plan could synchronise.
-    std::vector<uint16_t> cases;
-    for (size_t i = 0; i < m_testCases.size(); ++i) {
-        if (IsRxOnlyBand(m_testCases[i].bandIndex)) {
-            LteNsftMpAddRoute(cases, static_cast<uint16_t>(i));
+    // The test cases as the step-mode test read them from the same CFG, all their segments.
+    const std::vector<LteNsftTestCase>& reports = m_traditional->TestCaseList();
+    const auto segmentsOf = [&](uint16_t number) {
+        std::vector<const LteNsftTestCase*> found;
+        for (const LteNsftTestCase& c : reports) {
+            if (c.testCaseIndex == number) {
+                found.push_back(&c);
+            }
+        }
+        return found;
+    };
+    std::vector<LteNsftTestCase> list;
+    // The downlink-only test cases, once for each Rx bandwidth they are measured at.
+    const std::vector<uint8_t> rxBandwidths = {m_common.rxMeasurementBandwidth};
+    for (size_t b = 0; b < rxBandwidths.size() && b < kLteNsftMpV7Bandwidths; ++b) {
+        TesterPresettngSyncTest(rxBandwidths[b]);
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            m_owner->CheckIfUserTerminate();
+            if (!IsRxOnlyBand(tc.bandIndex) || !IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
+                continue;
+            }
+            for (const LteNsftTestCase* c : segmentsOf(tc.number)) {
+                list.push_back(*c);
+            }
         }
     }
+    // The cases no phase-0 plan could synchronise: the routes of their records.
+    const auto addSorted = [](std::vector<uint16_t>& to, const std::vector<uint16_t>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+        std::sort(to.begin(), to.end());
+        to.erase(std::unique(to.begin(), to.end()), to.end());
+    };
     for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
-        LteNsftMpAddRoute(cases, static_cast<uint16_t>(record.caseIndex));
+        for (const LteNsftTestCase* c : segmentsOf(record.testCaseNumber)) {
+            const auto same = std::find_if(list.begin(), list.end(), [&](const LteNsftTestCase& t) {
+                return t.testCaseIndex == c->testCaseIndex && t.segment == c->segment;
+            });
+            if (same == list.end()) {
+                LteNsftTestCase copy = *c;
+                copy.txRouteList = record.txRoutes;
+                copy.rxRouteList = record.rxRoutes;
+                copy.txRouteReports.clear();
+                copy.rxRouteReports.clear();
+                list.push_back(copy);
+            } else {
+                addSorted(same->txRouteList, record.txRoutes);
+                addSorted(same->rxRouteList, record.rxRoutes);
+            }
+        }
     }
-    m_traditionalCases = cases;
-    if (cases.empty()) {
+    m_traditionalCases.clear();
+    for (const LteNsftTestCase& c : list) {
+        for (size_t i = 0; i < m_testCases.size(); ++i) {
+            if (m_testCases[i].number == c.testCaseIndex) {
+                LteNsftMpAddRoute(m_traditionalCases, static_cast<uint16_t>(i));
+            }
+        }
+    }
+    if (list.empty()) {
         Log(m_handleId,
             "%sStartTRxTradTest(): no tx/ rx need to run on traitional mode. Skip Traditional "
             "phase.",
             kClass);
         return;
     }
-    // Tx: each record's Tx routes of its car kit, step by step at its bandwidth.
-    for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
-        const LteNsftBaseTestCase& tc = m_testCases.at(record.caseIndex);
-        if (!tx || tc.tx.stepCount == 0) {
+    RunTraditionalPhase(list);
+    CopyRxReport(list);
+}
+
+void CLteNsftV7MultiPortClass::RunTraditionalPhase(std::vector<LteNsftTestCase>& list) {
+    CLteTradNsftV7Class::FlowFlags own;
+    m_traditional->GetFlowFlags(own);
+    // Car-kit mode, one BER of both paths, the step-mode test's own broadcast choice; none of
+    // its shortcuts.
+    CLteTradNsftV7Class::FlowFlags flags;
+    flags.isDivideFlow = 0;
+    flags.isMergeRxmRxdBer = 1;
+    flags.isRxBroadcastFlow = own.isRxBroadcastFlow;
+    flags.isUpateRx = 0;
+    flags.txReuse = 0;
+    flags.isPseudoTRx = 0;
+    flags.isSyncFreeTx = 0;
+    flags.isSyncFreeRx = 0;
+    m_traditional->StartTest(flags, list);
+}
+
+void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
+    for (const LteNsftTestCase& c : source) {
+        const auto tc =
+            std::find_if(m_testCases.begin(), m_testCases.end(),
+                         [&](const LteNsftBaseTestCase& t) { return t.number == c.testCaseIndex; });
+        if (tc == m_testCases.end()) {
+            LogError(m_handleId,
+                     "CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(%d)",
+                     c.testCaseIndex);
             continue;
         }
-        LteNsftTxResult result;
-        result.testCaseIndex = tc.number;
-        result.band = tc.bandNumber;
-        result.txBandwidth = record.bandwidthCode;
-        for (const uint16_t route :
-             LteNsftMpV7RoutesOf(m_routeMaps.tx, record.carkit, tc.bandNumber)) {
-            m_owner->CheckIfUserTerminate();
-            if (CheckTxPartialRouteFreq(tc, route)) {
-                Log(m_handleId,
-                    "%sStartTRxTradTest() [Bypass] TX Route(%u) does not support the UL "
-                    "Freq:(%5u)",
-                    kClass, route, tc.uplinkFrequency);
-                continue;
+        for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
+            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(*tc, report.rxRoute);
+            if (!report.carkits.empty()) {
+                record.carkits = report.carkits;
             }
-            if (result.routeCount == kLteNsftListRoutes) {
-                m_pendingTx.push_back(result);
-                result.routeCount = 0;
-            }
-            result.routes[result.routeCount] = {route, 0};
-            result.blocks[result.routeCount] =
-                MeasureTxRouteByStep(tc, route, record.bandwidthCode, nullptr);
-            ++result.routeCount;
-        }
-        if (result.routeCount > 0) {
-            m_pendingTx.push_back(result);
-        }
-    }
-    if (!rx) {
-        return;
-    }
-    // Rx: a downlink-only case on all its routes; a record's case on the routes whose main
-    // path is on the record's car kit, those phase 0 would have measured with its Tx.
-    for (const uint16_t index : cases) {
-        m_owner->CheckIfUserTerminate();
-        const LteNsftBaseTestCase& tc = m_testCases.at(index);
-        std::vector<uint16_t> routes;
-        if (IsRxOnlyBand(tc.bandIndex)) {
-            routes = RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit);
-        } else {
-            for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
-                if (record.caseIndex != index) {
+            // The instrument compensated the car kits' ports; their own cables take the offsets
+            // the list plans' readings take.
+            const double mainDb = RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxm);
+            const double divDb = RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxd);
+            // The record holds a step per power step of the case.
+            for (const LteNsftRxStepReport& step : report.stepReports) {
+                if (step.powerStep >= record.stepReports.size()) {
                     continue;
                 }
-                for (const uint16_t route :
-                     LteNsftMpV7RoutesOf(m_routeMaps.rxm, record.carkit, tc.bandNumber)) {
-                    LteNsftMpAddRoute(routes, route);
+                LteNsftV5RxStepReport v = LteNsftMpV7RxStepOf(step);
+                if ((v.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
+                    v.rssiMain = Saturated(v.rssiMain + LteNsftMpV7LossQ7(mainDb));
+                    v.rsrpMain = Saturated(v.rsrpMain + LteNsftMpV7LossQ7(mainDb));
                 }
+                if ((v.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
+                    v.rssiDiv = Saturated(v.rssiDiv + LteNsftMpV7LossQ7(divDb));
+                    v.rsrpDiv = Saturated(v.rsrpDiv + LteNsftMpV7LossQ7(divDb));
+                }
+                record.stepReports[step.powerStep] = v;
             }
         }
-        // A path on a car kit of 14 or above names no port.
-        routes.erase(std::remove_if(routes.begin(), routes.end(),
-                                    [this](uint16_t route) {
-                                        return Carkits().GetCarkit(route, kLteNsftMpPathRxm) >=
-                                                   kLteNsftMpV7Carkits ||
-                                               Carkits().GetCarkit(route, kLteNsftMpPathRxd) >=
-                                                   kLteNsftMpV7Carkits;
-                                    }),
-                     routes.end());
-        if (routes.empty() || tc.rx.stepCount == 0) {
-            continue;
+        // The Tx routes of a case at one bandwidth, eight to a record as the list results.
+        LteNsftTxResult result;
+        const auto flush = [&] {
+            if (result.routeCount > 0) {
+                m_pendingTx.push_back(result);
+            }
+            result = LteNsftTxResult{};
+        };
+        for (const LteNsftTxRouteReport& report : c.txRouteReports) {
+            // A route outside its partial band was passed over without a step.
+            if (report.stepReports.empty()) {
+                continue;
+            }
+            if (result.routeCount == kLteNsftListRoutes ||
+                (result.routeCount > 0 && result.txBandwidth != report.bandwidth)) {
+                flush();
+            }
+            result.testCaseIndex = c.testCaseIndex;
+            result.band = c.band;
+            result.txBandwidth = report.bandwidth;
+            const size_t at = result.routeCount++;
+            result.routes[at] = {report.txRoute, 0};
+            for (size_t i = 0; i < report.stepReports.size(); ++i) {
+                CopyTxStepResult(result.blocks[at], report.stepReports[i], i);
+            }
+            // The car kit's own Tx cable, as the list results take it.
+            const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+            if (carkit < kLteNsftMpCarkits) {
+                AddTxPowerOffset(result.blocks[at], 0,
+                                 RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+                                     tc->bandNumber, tc->uplinkFrequency,
+                                     static_cast<int8_t>(carkit), kOffsetSelector));
+            }
         }
-        TesterRxTestCaseSettingSyncTest(tc);
-        MeasureRxRoutesByWalk(tc, routes);
+        flush();
     }
 }
 

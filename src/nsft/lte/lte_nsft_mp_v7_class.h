@@ -8,11 +8,13 @@
 // each behind a placeholder Tx route that only keeps the phone transmitting. A step holds at
 // most eight Tx and eight Rx routes of one test case, so a case with more takes several steps.
 // Test cases that list mode cannot serve (a downlink-only band, a band without a usable Rx
-// route to synchronise on) are measured route by route afterwards, Tx step by step. Routes
-// whose car kit is 14 or above name no port and are left out.
+// route to synchronise on) are run afterwards by an owned step-mode test on the car kits'
+// ports, and its route reports join the list ones. Routes whose car kit is 14 or above name
+// no port and are left out.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v5_class.h"
@@ -37,24 +39,33 @@ struct LteNsftMpV7Step {
     std::vector<uint8_t> rxRouteMasks;
 };
 
-// A test case phase 0 could not synchronise at one Tx car kit and bandwidth: its Tx routes of
-// that car kit (and the Rx routes whose main path is on it) go to step mode.
+class CLteTradNsftV7Class;
+struct LteNsftTestCase;
+struct LteNsftTxRouteReport;
+
+// A test case phase 0 could not synchronise at one Tx car kit: its Tx routes of that car kit,
+// and the Rx routes whose main path is on it (those the Tx car kit's plans would have carried),
+// go to step mode.
 struct LteNsftMpV7TraditionalRecord {
     size_t caseIndex = 0;
-    uint8_t carkit = 0;
-    uint8_t bandwidthCode = 0;
+    uint16_t testCaseNumber = 0;
+    uint16_t segment = 0;
+    std::vector<uint16_t> txRoutes;
+    std::vector<uint16_t> rxRoutes;
 };
 
 class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
   public:
     CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
                              bool constructVirtualBases = true);
+    ~CLteNsftV7MultiPortClass() override;
 
     const char* GetClassName() const override { return "CLteNsftV7MultiPortClass"; }
 
     // The V5 multi-port configuration, the phone's route switch times, then what list mode
     // cannot run: an EVM kind other than 0, a test-case number the plans cannot name,
-    // separate Rx main and diversity powers (4004), a per-step MCS other than the case's.
+    // separate Rx main and diversity powers (4004), a per-step MCS other than the case's;
+    // last the step-mode test's own configuration.
     void ParseNsftConfig() override;
     void CheckListModeSupportPowerStep();
     // The routes as the phone's generation lists them (ParseRoutesOfGeneration).
@@ -69,7 +80,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Arranges one plan from the current test case on and executes it.
     void TrxTestByTestCase(size_t bandwidthIndex) override;
     void ExecuteNsftPlan(LteNsftV2Plan& plan) override;
+    // The downlink-only test cases (once per Rx bandwidth) and the traditional records, merged
+    // per test case, run by the step-mode test; its reports then join this test's.
     void StartTRxTradTest();
+    void RunTraditionalPhase(std::vector<LteNsftTestCase>& list);
+    // The step-mode reports of `source`, Rx then Tx, added to the records of the test cases
+    // of the same number.
+    void CopyRxReport(const std::vector<LteNsftTestCase>& source);
     void StopListMode();
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000.
@@ -90,8 +107,12 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     bool BroadcastOn() const { return m_broadcast; }
     uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
-    // The test cases the last run measured route by route after the list phases.
+    // The test cases (their positions) of the last run's traditional list, in list order.
     const std::vector<uint16_t>& TraditionalCases() const { return m_traditionalCases; }
+    const std::vector<LteNsftMpV7TraditionalRecord>& TraditionalRecords() const {
+        return m_traditionalRecords;
+    }
+    CLteTradNsftV7Class& TraditionalTester() { return *m_traditional; }
     const LteNsftMpV7RouteMaps& RouteMaps() const { return m_routeMaps; }
 
   protected:
@@ -156,6 +177,7 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     std::vector<uint16_t> m_traditionalCases;
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
     LteNsftMpV7RouteMaps m_routeMaps;
+    std::unique_ptr<CLteTradNsftV7Class> m_traditional;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_delegator_v5_records.h"
+#include "nsft/lte/lte_nsft_route_reports.h"
+#include "platform/instrument_lte_nsft_list_plan_records.h"
+
 namespace QUORCalibrationLibrary {
 
 // The phases of the test: Tx (with Rx when broadcasting), Rx main path, Rx diversity path.
@@ -101,5 +105,14 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
                                        const std::optional<std::vector<uint16_t>>& rx,
                                        const std::function<bool(uint16_t)>& txCovers,
                                        const std::function<bool(uint16_t)>& rxCovers);
+
+// A step-mode Tx step report put into step `step` of a route's result block (eight steps; a
+// step past them is ignored): power, the five modulation values, the flatness verdicts (not
+// measured: 255) and ripples, the six ACLR values and the sixteen SEM values; the step count
+// grows to take the step.
+void CopyTxStepResult(LteNsftTxResultBlock& block, const LteNsftTxStepReport& report, size_t step);
+// A step-mode Rx step report as the multi-port record holds it: the levels, counts and masks
+// as they are, the sensitivities (dBm) in 1/32 dB cut toward zero.
+LteNsftV5RxStepReport LteNsftMpV7RxStepOf(const LteNsftRxStepReport& report);
 
 }  // namespace QUORCalibrationLibrary

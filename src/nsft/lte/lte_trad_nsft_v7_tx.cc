@@ -56,6 +56,11 @@ uint8_t CLteTradNsftV7Class::Carkit(uint16_t route, uint32_t pathType) {
 }
 
 bool CLteTradNsftV7Class::IsCarkitBypassed(uint8_t carkit) const {
+    // On a car-kit station a car kit of 14 or above names no port: its path cannot be opened,
+    // so it is passed over as a bypassed one is.
+    if (m_carkitMode && carkit >= kCarkitCount && carkit != kCarkitNone) {
+        return true;
+    }
     return std::find(m_bypassCarkits.begin(), m_bypassCarkits.end(), carkit) !=
            m_bypassCarkits.end();
 }

@@ -1,22 +1,27 @@
 #pragma once
 // The bench of the multi-port V7 list-mode tests: the multi-port V5 bench
-// (lte_nsft_mp_v5_bench_fixture.h) with band 1 grown to twelve Tx routes (101-103 and 121-129),
-// all on car kit 0 (103's partial band stops below the case's uplink), and the fixture reduced
-// to three car kits: band 3's Tx route 111 on car kit 2; the Rx routes of bands 1 and 3 with
-// their main path on car kit 2 and their diversity path on 3, the downlink-only band 29's on 3
-// and 0. Every car kit has its own port with its own cable and compensation, and its own Tx
-// and Rx cables whose offsets the instrument library holds. Each figure is compared with that
-// truth: what the route sends (23 dBm, 26 on the HPUE route), the cell's level, less what the
-// port and car-kit cables lose beyond their compensation.
+// (lte_nsft_mp_v5_bench_fixture.h) on a phone of LTE generation 5 with the same routes, listed
+// in its multi-mode tables with its Tx-to-Rx sync table (each Tx route on the first Rx route of
+// its band, a band without one on band 1's), the instrument connected, with band 1 grown to twelve
+// Tx routes (101-103 and 121-129), all on car kit 0 (103's partial band stops below the case's
+// uplink), and the fixture reduced to three car kits: band 3's Tx route 111 on car kit 2; the Rx
+// routes of bands 1 and 3 with their main path on car kit 2 and their diversity path on 3, the
+// downlink-only band 29's on 3 and 0. Every car kit has its own port with its own cable and
+// compensation, and its own Tx and Rx cables whose offsets the instrument library holds. Each
+// figure is compared with that truth: what the route sends (23 dBm, 26 on the HPUE route), the
+// cell's level, less what the port and car-kit cables lose beyond their compensation.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
+#include "target/mmrf_rf_capability_tables.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -63,6 +68,51 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         quorsim::truth::Set(Id(), truth);
         WireV7(kV7Matched);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, 1);
+        // The test is built for phones of generation 5 and 6: they list their routes in the
+        // multi-mode tables.
+        SetGeneration(5);
+        ListRoutesInTables();
+        // The instrument connected, as on a station: the step-mode Tx enters its sync phases.
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
+    }
+    // The multi-mode tables of the phone: its bands and the route rows of its V5 area (Tx rows
+    // from 100, 24 bytes each; Rx rows from 3700, 58 bytes each; an empty row ends a table).
+    // The item reads them when it is made: a test that changes the rows lists them again first.
+    void ListRoutesInTables() {
+        MmrfRfCapabilityTables& t = Phone().lteTables;
+        t.Clear();
+        for (const BandRow& b : kBands) {
+            t.bands.push_back({b.band, uint8_t(b.txRoutes.empty() ? 1 : 0), 0});
+        }
+        const auto u16 = [this](size_t offset) {
+            uint16_t v = 0;
+            std::memcpy(&v, Area() + offset, 2);
+            return v;
+        };
+        for (size_t row = 0; u16(100 + 24 * row) != 0; ++row) {
+            t.txRoutes.push_back({u16(100 + 24 * row), u16(100 + 24 * row + 2), 0, 0, {}});
+        }
+        for (size_t row = 0; u16(3700 + 58 * row) != 0; ++row) {
+            t.rxType1Routes.push_back({u16(3700 + 58 * row), u16(3700 + 58 * row + 2)});
+        }
+        // The phone's Tx-to-Rx table: each Tx route synchronises on the first Rx route of its
+        // band, and a band without one on the first Rx route of the table (band 1's).
+        for (const MmrfTxRouteRecord& tx : t.txRoutes) {
+            const auto own =
+                std::find_if(t.rxType1Routes.begin(), t.rxType1Routes.end(),
+                             [&](const MmrfRxType1RouteRecord& rx) { return rx.band == tx.band; });
+            const auto& sync = own != t.rxType1Routes.end() ? *own : t.rxType1Routes.front();
+            t.txRxSyncRoutes.push_back({tx.band, tx.route, sync.route});
+        }
+        // The phone listens where its table says.
+        std::map<uint16_t, uint16_t> syncRoutes;
+        for (const MmrfTxRxSyncRouteRecord& r : t.txRxSyncRoutes) {
+            syncRoutes[r.txRoute] = r.rxRoute;
+        }
+        quorsim::lte_v5::SetTxSyncRoutes(Id(), syncRoutes);
     }
     static std::vector<uint16_t> Band1TxRoutes() {
         std::vector<uint16_t> routes = kBands[0].txRoutes;

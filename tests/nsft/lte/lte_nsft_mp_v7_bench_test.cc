@@ -1,9 +1,9 @@
 // The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h), phase by
 // phase: the Tx routes of each car kit with the Rx routes that ride on its plans, then the
 // other Rx main paths and the diversity paths in plans of their own, eight routes to a step;
-// the downlink-only band route by route afterwards, and a band without an Rx route to
-// synchronise on has its Tx routes measured step by step; a route on a car kit of 14 or above
-// is left out. Every figure is compared with the bench's truth and the CFG text.
+// afterwards the owned step-mode test runs the downlink-only band and the Tx routes of a band
+// without an Rx route to synchronise on, and its reports join the list ones; a route on a car
+// kit of 14 or above is left out. Every figure is compared with the bench's truth and the CFG text.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -22,6 +23,20 @@ namespace {
 
 class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
   protected:
+    // The owned step-mode test on this bench: its configuration and, with `start`, its run; the
+    // code thrown (0 for none) and its text.
+    static int32_t RunStepMode(CLteTradNsftV7Class& test, bool start, std::string& text) {
+        try {
+            test.ParseNsftConfig();
+            if (start) {
+                test.StartTest();
+            }
+        } catch (const CQuorErrorStatus& e) {
+            text = e.GetStatusText();
+            return e.GetCode();
+        }
+        return 0;
+    }
     // Case 1 (band 1): every Tx route of car kit 0 but 103, whose partial band leaves the
     // case's uplink out, in two records of eight and three; case 2 (band 3): 111.
     void ExpectTxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb) {
@@ -424,8 +439,10 @@ TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         };
         prepare();
         ASSERT_EQ(run(), 0);
+        // The RF stop only logs its refusal; the step-mode Rx part's end mark is not judged.
         const std::vector<testing_support::JournalCall> calls =
-            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+            testing_support::DistinctJournalCalls(
+                Id(), {"QUOR_ERf_StopTestMode_r", "VANTIX_LTE_TRAD_NSFT_StartRxTest_r"});
         ASSERT_FALSE(calls.empty());
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
@@ -448,6 +465,7 @@ class LteNsftMpV7NoRxSyncBench : public LteNsftMpV7Bench {
         PutU16(3700 + 58 * 12 + 2, 229);
         PutU16(3700 + 58 * 13, 0);
         PutU16(3700 + 58 * 13 + 2, 0);
+        ListRoutesInTables();
     }
     void SetRoute111GainError(double db) {
         BandRow band3 = kBands[1];
@@ -495,15 +513,20 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
                   2u);
         // The downlink-only case and case 2 run after the lists.
         EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2, 1}));
-        // Only the downlink-only case is set up for a route walk: case 2 has no Rx route.
-        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_InitiateBER_r", Id()), c.rx ? 1u : 0u);
+        // Only the downlink-only case is synchronised for an Rx test (case 2 has no Rx route):
+        // once with broadcast, else once for each path's pass.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()),
+                  c.rx ? (c.broadcast ? 1u : 2u) : 0u);
         if (!c.tx) {
-            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 0u);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
             EXPECT_TRUE(TxRoutesOf(test, 2).empty());
             continue;
         }
-        // Route 111's two steps, each sent on its own PUSCH, read the phone's truth.
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 2u);
+        // Route 111's two steps, each sent on its own PUSCH synchronised through band 1's Rx
+        // route 201 (the phone's Tx-to-Rx table: band 3 has no Rx route), read the phone's
+        // truth.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 2u);
+        EXPECT_EQ(LinesWith("TX BandNo:(3), Route111 -> RX BandNo:(1), Route201, Antenna:(0)"), 1u);
         const auto measured = TxRoutesOf(test, 2);
         ASSERT_EQ(measured.size(), 1u);
         EXPECT_EQ(measured[0].first, 111);
@@ -514,6 +537,49 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
         EXPECT_EQ(TxRoutesOf(test, 1).size(), 11u);
         // Only the hot route's rows fail.
         EXPECT_EQ(Rows("TxPower", true) > 0, c.gainErrorDb > 0.0);
+    }
+}
+
+// The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
+// synchronises on the Rx route the phone's Tx-to-Rx table gives it, band 1's 201, whose main
+// car kit 2 is opened; each step reads what the route sends through the port and the car kit's
+// own Tx cable (the instrument compensates the port). Without an entry in the table the test
+// falls back to the first Rx route of the band, and band 3 has none: 4005.
+TEST_F(LteNsftMpV7NoRxSyncBench, StepModeTxOfABandWithoutAnRxRouteSyncsOnTheTablesRoute) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "the table lists 111" : "the table lacks 111");
+        TearDown();
+        SetUp();
+        if (!listed) {
+            auto& sync = Phone().lteTables.txRxSyncRoutes;
+            sync.erase(
+                std::remove_if(sync.begin(), sync.end(),
+                               [](const MmrfTxRxSyncRouteRecord& r) { return r.txRoute == 111; }),
+                sync.end());
+        }
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+        CLteTradNsftV7Class test(handle_, id_, true);
+        std::string text;
+        const int32_t verdict = RunStepMode(test, true, text);
+        if (!listed) {
+            EXPECT_EQ(verdict, 4005);
+            EXPECT_NE(text.find("Rx sync path not found"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(verdict, 0) << text;
+        EXPECT_EQ(LinesWith("TX BandNo:(3), Route111 -> RX BandNo:(1), Route201, Antenna:(0)"), 1u);
+        const LteNsftTestCase& band3 = test.TestCaseList().at(1);
+        ASSERT_EQ(band3.txRouteReports.size(), 1u);
+        const LteNsftTxRouteReport& report = band3.txRouteReports[0];
+        EXPECT_EQ(report.txRoute, 111);
+        ASSERT_EQ(report.stepReports.size(), 2u);
+        const V7Carkit& w = kV7Matched.at(2);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(report.stepReports[k].txPower,
+                        std::min(kTxPowersDbm[k], 23.0) - ShortDb(w.portCable) - w.txCable.trueDb,
+                        0.02)
+                << k;
+        }
     }
 }
 
@@ -586,6 +652,7 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
         PutU16(3700 + 58 * row, 1);
         PutU16(3700 + 58 * row++ + 2, route);
     }
+    ListRoutesInTables();
     std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
     V7CarkitMap(tx, rx);
     for (uint16_t route : extra) {
@@ -618,10 +685,12 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
     EXPECT_EQ(found, extra.size());
 }
 
-// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3: neither
-// band has an Rx route to synchronise on, so their Tx routes (car kits 0 and 2) are measured
-// step by step, eight to a record.
+// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3 (band 3's
+// Tx route 111 moved to car kit 0, so that only Rx paths are bypassed): neither band has an Rx
+// route to synchronise on in the lists, so their Tx routes are measured step by step, each
+// synchronised through its sync route's diversity car kit, eight to a record.
 TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
+    MoveCarkits({{111, 0}}, {});
     std::string cfg = Cfg();
     const std::string header = "[LTE NSFT Common Settings]\n";
     cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
@@ -629,9 +698,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    // Once in each Tx car kit's run (0 and 2), for each case.
-    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 2u);
-    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 2u);
+    // Once in the Tx car kit's run (0), for each case.
+    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 1u);
+    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 1u);
     // Every Tx route of car kit 0 but 103 (outside its partial band), two steps each.
     std::vector<uint16_t> routes;
     for (const auto& [route, block] : TxRoutesOf(test, 1)) {
@@ -643,12 +712,108 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     }
     EXPECT_EQ(routes,
               (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
-    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 24u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 24u);
+    // Band 1's twelve routes on 201's diversity car kit (103 is passed over after its sync line).
+    EXPECT_EQ(LinesWith("-> RX BandNo:(1), Route201, Antenna:(1)"), 12u);
     std::vector<size_t> recordSizes;
     for (const LteNsftTxResult& r : test.TxV2Results()) {
         recordSizes.push_back(r.routeCount);
     }
     EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
+}
+
+// The step-mode test alone on the car-kit fixture, Rx only: with the ports of a route's two car
+// kits open, each antenna path hears the cell through its own car kit's port and cable. The
+// instrument compensates the ports; the car kits' own cables are read through in full (their
+// offsets are the library's to add). A main car-kit cable 6 dB longer than the bench holds
+// fails the check.
+TEST_F(LteNsftMpV7Bench, StepModeRxHearsTheCellThroughEachPathsOwnCarkit) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double extraMainDb;
+        double noiseDb;
+        double toleranceDb;
+        int32_t verdict;  // of the check; -1: not judged (the lossy cables exceed the ranges)
+    } cases[] = {
+        {"matched cables", &kV7Matched, 0.0, 0.0, 0.02, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.0, 0.02, -1},
+        {"measurement noise", &kV7Matched, 0.0, 0.05, 0.3, 0},
+        {"car kit 3's Rx cable 6 dB long", &kV7Matched, 6.0, 0.0, 0.02, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        V7Wiring wiring = *c.wiring;
+        WireV7(wiring);
+        // The longer cable is the bench's truth; what the library holds for it stays.
+        quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, 3,
+                                            wiring.at(3).rxCable.trueDb + c.extraMainDb);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 0);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteTradNsftV7Class test(handle_, id_, true);
+        std::string text;
+        int32_t verdict = RunStepMode(test, true, text);
+        ASSERT_EQ(verdict, 0) << text;
+        if (c.verdict >= 0) {
+            try {
+                test.StartCheck();
+            } catch (const CQuorErrorStatus& e) {
+                verdict = e.GetCode();
+            }
+            EXPECT_EQ(verdict, c.verdict);
+        }
+        lte_nsft_bench::SetPowerNoise(0.0);
+        // Band 29's route 229: main path on car kit 3, diversity on car kit 0.
+        const LteNsftTestCase& band29 = test.TestCaseList().at(2);
+        ASSERT_EQ(band29.rxRouteReports.size(), 1u);
+        const LteNsftRxRouteReport& report = band29.rxRouteReports[0];
+        EXPECT_EQ(report.rxRoute, 229);
+        ASSERT_EQ(report.stepReports.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const LteNsftRxStepReport& e = report.stepReports[k];
+            const double main = kRxPowersDbm[k] - ShortDb(wiring.at(3).portCable) -
+                                wiring.at(3).rxCable.trueDb - c.extraMainDb;
+            const double div =
+                kRxPowersDbm[k] - ShortDb(wiring.at(0).portCable) - wiring.at(0).rxCable.trueDb;
+            EXPECT_EQ(e.checkAntennaMask, 3) << k;
+            EXPECT_NEAR(e.rssiMain / 128.0, main, c.toleranceDb) << k;
+            EXPECT_NEAR(e.rssiDiv / 128.0, div, c.toleranceDb) << k;
+            EXPECT_NEAR(e.rsrpMain / 128.0, main - 10.0 * std::log10(12.0 * kRbs), c.toleranceDb)
+                << k;
+            EXPECT_GT(e.berOkMain, 0u) << k;
+        }
+    }
+}
+
+// The step-mode test reads the same CFG on the same phone: band 29 has no Tx route, and the
+// phone lists it as downlink-only, so its case takes the band's Rx routes alone. A band without
+// Tx routes that the phone gives an uplink is refused as before.
+TEST_F(LteNsftMpV7Bench, TheStepModeTestTakesADownlinkOnlyCaseWithItsRxRoutesAlone) {
+    for (const bool downlinkOnly : {true, false}) {
+        SCOPED_TRACE(downlinkOnly ? "band 29 downlink-only" : "band 29 with an uplink");
+        TearDown();
+        SetUp();
+        Phone().lteTables.bands.at(2).rxOnly = downlinkOnly ? 1 : 0;
+        CLteTradNsftV7Class test(handle_, id_, true);
+        std::string text;
+        const int32_t verdict = RunStepMode(test, false, text);
+        if (!downlinkOnly) {
+            EXPECT_EQ(verdict, 4005);
+            EXPECT_NE(text.find("Band 29 not support"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(verdict, 0) << text;
+        const std::vector<LteNsftTestCase>& cases = test.TestCaseList();
+        ASSERT_EQ(cases.size(), 3u);
+        EXPECT_EQ(cases[0].txRouteList, Band1TxRoutes());
+        EXPECT_EQ(cases[1].txRouteList, (std::vector<uint16_t>{111}));
+        EXPECT_EQ(cases[1].rxRouteList, (std::vector<uint16_t>{221}));
+        EXPECT_EQ(cases[2].band, 29);
+        EXPECT_TRUE(cases[2].txRouteList.empty());
+        EXPECT_EQ(cases[2].rxRouteList, (std::vector<uint16_t>{229}));
+    }
 }
 
 }  // namespace

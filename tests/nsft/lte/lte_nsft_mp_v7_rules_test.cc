@@ -175,5 +175,37 @@ TEST(LteNsftMpV7Rules, ABroadcastStepIsSkippedOnlyWhenNoRemainingRouteCoversItsF
     }
 }
 
+// A step-mode Tx step report goes into its step of a route's result block: power, the five
+// modulation values in their order, the ripple verdicts (not measured: 255) and ripples; the
+// block's step count grows to take it, and a step past the block's eight is left out.
+TEST(LteNsftMpV7Rules, AStepModeTxStepFillsItsStepOfTheResultBlock) {
+    LteNsftTxStepReport report;
+    report.txPower = 21.5;
+    report.modulation = {2.5, 0.01, 1.5, 0.7, -30.0};
+    report.flatnessFlags = {0, 1, -1, 0};
+    report.flatness = {1.1, 1.2, 1.3, 1.4};
+    LteNsftTxResultBlock block{};
+    CopyTxStepResult(block, report, 2);
+    EXPECT_EQ(block.stepCount, 3u);
+    EXPECT_EQ(block.powerDbm[2], 21.5);
+    EXPECT_EQ(block.powerDbm[1], 0.0);
+    const LteNsftModulation& m = block.modulation[2];
+    EXPECT_EQ((std::array<double, 5>{m.evmPct, m.frequencyErrorPpm, m.magnitudeErrorPct,
+                                     m.phaseErrorDeg, m.iqOffsetDb}),
+              (std::array<double, 5>{2.5, 0.01, 1.5, 0.7, -30.0}));
+    const LteNsftFlatness& f = block.flatness[2];
+    EXPECT_EQ((std::array<uint8_t, 4>{f.failed[0], f.failed[1], f.failed[2], f.failed[3]}),
+              (std::array<uint8_t, 4>{0, 1, 255, 0}));
+    EXPECT_EQ((std::array<double, 4>{f.rippleDb[0], f.rippleDb[1], f.rippleDb[2], f.rippleDb[3]}),
+              (std::array<double, 4>{1.1, 1.2, 1.3, 1.4}));
+    // An earlier step keeps the count; the ninth step has no place.
+    report.txPower = 9.0;
+    CopyTxStepResult(block, report, 0);
+    CopyTxStepResult(block, report, 8);
+    EXPECT_EQ(block.stepCount, 3u);
+    EXPECT_EQ(block.powerDbm[0], 9.0);
+    EXPECT_EQ(block.powerDbm[2], 21.5);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
