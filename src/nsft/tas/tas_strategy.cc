@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_force_tas_switch_class.h"
@@ -68,12 +69,12 @@ uint32_t TasActionStrategy::InstrumentAnswer(int result) {
                : kTasActionInstrumentFailed;
 }
 
-uint32_t TasActionStrategy::PresettingAnswer(const char* call, int result) {
+uint32_t TasActionStrategy::PresettingAnswer(const char* method, const char* call, int result) {
     if (result == 0) {
         return kTasActionDone;
     }
     m_status->SetError(kPresettingFailed, call);
-    m_logger->Log(kError, "%s() %s", call, m_status->GetStatusText());
+    m_logger->Log(kError, "%s() %s", method, m_status->GetStatusText());
     return kTasActionInstrumentFailed;
 }
 
@@ -150,7 +151,8 @@ bool LteTasActionStrategy::IsMultiPortTest() const {
 uint32_t LteTasActionStrategy::TxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "CLteTasV7Class::TesterTxPreSetting()");
     const LteNsftTxStepPreSetting setting{LteTasTxPresetting(bandwidth)[0]};
-    return PresettingAnswer("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+    return PresettingAnswer("QUORCalibrationLibrary::LteTasActionStrategy::TxPresetting",
+                            "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
                             ReturnedCalls().VANTIX_LTE_NSFT_TxFreqStepPreSetting_r(
                                 static_cast<int>(m_handleId), &setting));
 }
@@ -213,6 +215,7 @@ uint32_t LteTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     const std::array<uint8_t, 3> bytes = LteTasRxPresetting(bandwidth);
     const LteNsftSyncPreSetting setting{bytes[0], bytes[1], bytes[2], 0};
     return PresettingAnswer(
+        "QUORCalibrationLibrary::LteTasActionStrategy::RxPresetting",
         "VANTIX_LTE_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_LTE_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }
@@ -284,6 +287,7 @@ uint32_t LteTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDb
 }
 
 double LteTasActionStrategy::ConvertBandwidthToDisplayValue(uint8_t bandwidth) const {
+    Log(m_handleId, "ConvertBandwidthToDisplayValue() %u", static_cast<unsigned>(bandwidth));
     switch (bandwidth) {
         case 6:
             return 1.4;
@@ -328,6 +332,7 @@ uint32_t NrTasActionStrategy::TxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "CNrTasV7Class::TesterTxPreSetting()");
     const NrTradNsftPreSetting setting = NrTasTxPresetting(bandwidth);
     return PresettingAnswer(
+        "QUORCalibrationLibrary::NrTasActionStrategy::TxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_NR_TRAD_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }
@@ -385,6 +390,7 @@ uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     const NrTradNsftPreSetting setting = NrTasRxPresetting(bandwidth);
     // A failed presetting is reported as the other presettings are, never as a silent 7.
     return PresettingAnswer(
+        "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_NR_TRAD_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/status/quor_status.h"
 #include "nsft/tas/tas_command_executor.h"
@@ -135,6 +136,67 @@ TEST(TasCommandExecutor, TheStepLineFollowsTheInterfaceGeneration) {
         const TasStepInfoLine line = TasStepInfoText(c.rat, c.generation, step, query);
         EXPECT_EQ(line.text, c.line) << c.rat << " " << int{c.generation};
         EXPECT_EQ(line.level, c.level) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+std::vector<std::string>& StrategyLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepStrategyLine(char* text) {
+    StrategyLines().emplace_back(text);
+}
+
+// A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
+// the strategy's own operation; the next presetting is sent as usual.
+TEST(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepStrategyLine);
+    CQuorErrorStatus status;
+    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
+    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+    struct Case {
+        TasActionStrategy* strategy;
+        bool tx;
+        const char* call;
+        const char* method;
+    };
+    const Case cases[] = {
+        {&lte, true, "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+         "QUORCalibrationLibrary::LteTasActionStrategy::TxPresetting"},
+        {&lte, false, "VANTIX_LTE_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::LteTasActionStrategy::RxPresetting"},
+        {&nr, true, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::NrTasActionStrategy::TxPresetting"},
+        {&nr, false, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting"},
+    };
+    for (const Case& c : cases) {
+        status = CQuorErrorStatus();
+        StrategyLines().clear();
+        quorsim::FailureSpec failure;
+        failure.function = c.call;
+        failure.result = -1;
+        quorsim::failures::Inject(failure);
+        const uint8_t bandwidth = 25;
+        const uint32_t result =
+            c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 7u) << c.method;
+        EXPECT_EQ(status.GetCode(), 5009) << c.method;
+        EXPECT_EQ(std::string(status.GetDetail()), c.call) << c.method;
+        const std::string start = std::string(c.method) + "() ";
+        size_t named = 0;
+        for (const std::string& line : StrategyLines())
+            named += line.rfind(start, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(named, 1u) << c.method;
     }
 }
 
