@@ -101,6 +101,21 @@ void CLteTasClass::GetTasStateCfgInfo() {
 }
 
 void CLteTasClass::ParseCommonConfig() {
+    try {
+        ReadCommonConfig();
+    } catch (const CQuorErrorStatus&) {
+        // A refused setting keeps its own code and detail.
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS common config failed, please check the config file");
+        throw;
+    } catch (...) {
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS common config failed, please check the config file");
+        Fail(3000, Qualified("ParseCommonConfig"), "ParseCommonConfig");
+    }
+}
+
+void CLteTasClass::ReadCommonConfig() {
     const char* section = lte_tas_rows::kCommonSection;
     std::vector<uint8_t> bandwidths;
     m_cfgCompat->ParseMeasurementBandwidth(section, true, true, bandwidths);
@@ -118,6 +133,18 @@ void CLteTasClass::ParseCommonConfig() {
 }
 
 void CLteTasClass::ParseTestCaseConfig() {
+    try {
+        ReadTestCaseConfig();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS test case config failed, please check the config file");
+        Fail(3000, Qualified("ParseTestCaseConfig"), "ParseTestCaseConfig");
+    }
+}
+
+void CLteTasClass::ReadTestCaseConfig() {
     m_testCases.clear();
     TIniFile* file = ITasInterface::m_owner->GetCfg();
     for (int n = 1; n <= lte_tas_rows::kLastCaseSection; ++n) {

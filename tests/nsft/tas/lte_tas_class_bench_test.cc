@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/tas/lte_tas_class.h"
 #include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -242,6 +243,22 @@ TEST_F(LteTasClassBenchTest, ConfigurationRefusals) {
         EXPECT_EQ(code, r.code) << r.what;
         EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u) << r.what;
     }
+}
+
+// A refused common setting keeps its own code and detail, after the common settings' failure
+// line; nothing is measured.
+TEST_F(LteTasClassBenchTest, ARefusedCommonSettingSaysTheCommonSettingsFailed) {
+    UseCfg(
+        "[LTE TAS Common Settings]\nDownlink Sync Power (dBm)=strong\n"
+        "[LTE TAS Test Case_1]\nBAND Indicator=BAND3\n");
+    testing_support::CapturedLog log;
+    int32_t code = -1;
+    EXPECT_EQ(RunTas(&code), 1u);
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "Parse LTE TAS common config failed, please check the config file"),
+              1u);
+    EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
 }
 
 TEST_F(LteTasClassBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
