@@ -432,7 +432,10 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     ITasInterface::m_owner->CheckIfUserTerminate();
     ITasInterface::m_owner->CheckIfUserTerminate();
     Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
-    Calls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
+    if (const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
+        reset != 0) {
+        FailCommand("QUOR_ERf_ResetCounter_r", reset, "ResetDutBerCounter");
+    }
     TasRxSingleEndBerTest(caseIndex, path);
 }
 
@@ -462,13 +465,20 @@ void CLteTasClass::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
         {"mcsMode = %d", request.mcsMode},
     };
     LogFields(id, fields);
-    Calls().QUOR_ERf_StartMixRx_r(hid, &request, kCommandTimeoutMs);
+    if (const QUOR_RESULT started =
+            ReturnedCalls().QUOR_ERf_StartMixRx_r(hid, &request, kCommandTimeoutMs);
+        started != 0) {
+        FailCommand("QUOR_ERf_StartMixRx_r", started, "DutRxTestCaseSyncTest");
+    }
 }
 
 void CLteTasClass::GetDutMixRxReport(LteMixRxReport* report) {
     Log(ITasInterface::m_handleId, "CLteTasClass::DutRxTestCaseSyncTest()");
-    Calls().QUOR_ERf_GetMixRxReport_r(static_cast<int>(ITasInterface::m_handleId),
-                                      kCommandTimeoutMs, report);
+    if (const QUOR_RESULT read = ReturnedCalls().QUOR_ERf_GetMixRxReport_r(
+            static_cast<int>(ITasInterface::m_handleId), kCommandTimeoutMs, report);
+        read != 0) {
+        FailCommand("QUOR_ERf_GetMixRxReport_r", read, "GetDutMixRxReport");
+    }
 }
 
 void CLteTasClass::TasRxSingleEndBerTest(size_t caseIndex, int path) {

@@ -261,6 +261,43 @@ TEST_F(LteTasClassBenchTest, ARefusedCommonSettingSaysTheCommonSettingsFailed) {
     EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
 }
 
+// A refused receive command is 4001 with the command and its answer, logged under the step
+// that sent it.
+TEST_F(LteTasClassBenchTest, ARefusedReceiveCommandNamesItsStep) {
+    const struct {
+        const char* command;
+        const char* step;
+    } rows[] = {
+        {"QUOR_ERf_StartMixRx_r", "DutRxTestCaseSyncTest"},
+        {"QUOR_ERf_ResetCounter_r", "ResetDutBerCounter"},
+        {"QUOR_ERf_GetMixRxReport_r", "GetDutMixRxReport"},
+    };
+    for (const auto& r : rows) {
+        UseCfg(Cfg());
+        quorsim::FailureSpec failure;
+        failure.function = r.command;
+        failure.handle = Id();
+        failure.result = 7;
+        quorsim::failures::Inject(failure);
+        testing_support::CapturedLog log;
+        int32_t code = -1;
+        EXPECT_EQ(RunTas(&code), 1u) << r.command;
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 4001) << r.command;
+        const std::string detail = std::string("Command:") + r.command + ", ReturnCode:7";
+        size_t named = 0;
+        for (const testing_support::CapturedLine& line : log.Lines())
+            named += line.level == LOG_LEVEL_ERROR &&
+                             line.text.rfind(std::string("QUORCalibrationLibrary::CLteTasClass::") +
+                                                 r.step + "() ",
+                                             0) == 0 &&
+                             line.text.find(detail) != std::string::npos
+                         ? 1
+                         : 0;
+        EXPECT_EQ(named, 1u) << r.command;
+    }
+}
+
 TEST_F(LteTasClassBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(Cfg());
     ExpectEachCallFailsTheTest(
