@@ -80,9 +80,14 @@ uint32_t TasActionStrategy::PresettingAnswer(const char* method, const char* cal
 
 uint32_t TasActionStrategy::PhoneFailure(const char* command, int result, int32_t code,
                                          uint32_t action) {
-    m_status->SetError(code, ErrorDetailCommand(command, result).c_str());
     m_logger->Log(kError, "%s (%d) %s", command, result,
                   TargetErrorText(static_cast<QUOR_RESULT>(result)));
+    return RecordedFailure(command, result, code, action);
+}
+
+uint32_t TasActionStrategy::RecordedFailure(const char* command, int result, int32_t code,
+                                            uint32_t action) {
+    m_status->SetError(code, ErrorDetailCommand(command, result).c_str());
     return action;
 }
 
@@ -266,8 +271,12 @@ uint32_t LteTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDb
         static_cast<int>(m_handleId), kTimeoutMs, &report);
     *rxmRssiDbm = *rxdRssiDbm = std::numeric_limits<double>::quiet_NaN();
     if (result != 0) {
-        return PhoneFailure("QUOR_ERf_GetMixRxReport_CaMode_V5_r", result, kCommandFailed,
-                            kTasActionPhoneFailed);
+        m_logger->Log(kError,
+                      "CLteTasV7Class::ExecuteDutStartMixRxCmd() "
+                      "g_quorApi->API_QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s ",
+                      static_cast<int>(result), TargetErrorText(result));
+        return RecordedFailure("QUOR_ERf_GetMixRxReport_CaMode_V5_r", result, kCommandFailed,
+                               kTasActionPhoneFailed);
     }
     int16_t main[kTasRssiSamples], diversity[kTasRssiSamples];
     const auto* bytes = reinterpret_cast<const uint8_t*>(&report);
@@ -361,8 +370,8 @@ uint32_t NrTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
                   "CNrTasV7Class::ExecuteDutTxCmd() g_quorApi->API_QUOR_NRf_TxPusch_V7_r(%d) %s "
                   "sync_status:(%u)",
                   static_cast<int>(result), TargetErrorText(result), sync);
-    return PhoneFailure("QUOR_NRf_TxPusch_V7_r", static_cast<int>(result), kSyncFailed,
-                        kTasActionSyncFailed);
+    return RecordedFailure("QUOR_NRf_TxPusch_V7_r", static_cast<int>(result), kSyncFailed,
+                           kTasActionSyncFailed);
 }
 
 uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
@@ -420,8 +429,8 @@ uint32_t NrTasActionStrategy::RxStartMix(const TasRxRequestStep& step) {
                   "CNrTasV7Class::ExecuteDutStartMixRxCmd() QUOR_NRf_StartMixRx_V7_r(%d) %s "
                   "sync_status:(%u)",
                   static_cast<int>(result), TargetErrorText(result), sync);
-    return PhoneFailure("QUOR_NRf_StartMixRx_V7_r", static_cast<int>(result), kSyncFailed,
-                        kTasActionSyncFailed);
+    return RecordedFailure("QUOR_NRf_StartMixRx_V7_r", static_cast<int>(result), kSyncFailed,
+                           kTasActionSyncFailed);
 }
 
 uint32_t NrTasActionStrategy::ResetCounter() {
@@ -442,8 +451,12 @@ uint32_t NrTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDbm
         const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(
             static_cast<int>(m_handleId), kLongTimeoutMs, &report);
         if (result != 0) {
-            return PhoneFailure("QUOR_NRf_GetMixRxReport_V7_r", result, kCommandFailed,
-                                kTasActionPhoneFailed);
+            m_logger->Log(kError,
+                          "CNrTasV7Class::ExecuteDutStartMixRxCmd() "
+                          "QUOR_NRf_GetMixRxReport_V7_r(%d) %s ",
+                          static_cast<int>(result), TargetErrorText(result));
+            return RecordedFailure("QUOR_NRf_GetMixRxReport_V7_r", result, kCommandFailed,
+                                   kTasActionPhoneFailed);
         }
         const std::optional<double> m = TasMeanRssi(report.count, report.rssi[0]);
         const std::optional<double> d = TasMeanRssi(report.count, report.rssi[1]);

@@ -84,6 +84,8 @@ class TasActionStrategy {
     uint32_t PresettingAnswer(const char* method, const char* call, int result);
     // The phone command's failure in the status (`code` naming the command), `action`.
     uint32_t PhoneFailure(const char* command, int result, int32_t code, uint32_t action);
+    // The same failure without the generic line, for a command whose own line was logged.
+    uint32_t RecordedFailure(const char* command, int result, int32_t code, uint32_t action);
     uint32_t Refused(const char* what);
     // NR hands a single-port test car kit 0 for every path.
     virtual int PortCarkit(int carkit) const { return carkit; }

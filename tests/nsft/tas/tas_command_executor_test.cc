@@ -200,5 +200,46 @@ TEST(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) 
     }
 }
 
+// A report the phone refuses is a failed phone command (8, 4001) logged by its own line, once.
+TEST(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepStrategyLine);
+    CQuorErrorStatus status;
+    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
+    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+    const struct {
+        TasActionStrategy* strategy;
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {&lte, "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
+         "CLteTasV7Class::ExecuteDutStartMixRxCmd() "
+         "g_quorApi->API_QUOR_ERf_GetMixRxReport_CaMode_V5_r(5) "},
+        {&nr, "QUOR_NRf_GetMixRxReport_V7_r",
+         "CNrTasV7Class::ExecuteDutStartMixRxCmd() QUOR_NRf_GetMixRxReport_V7_r(5) "},
+    };
+    for (const auto& c : cases) {
+        status = CQuorErrorStatus();
+        StrategyLines().clear();
+        quorsim::FailureSpec failure;
+        failure.function = c.call;
+        failure.result = 5;
+        quorsim::failures::Inject(failure);
+        double main = 0.0, diversity = 0.0;
+        const uint32_t result = c.strategy->FetchRxRssi(&main, &diversity);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 8u) << c.call;
+        EXPECT_EQ(status.GetCode(), 4001) << c.call;
+        size_t own = 0, generic = 0;
+        for (const std::string& line : StrategyLines()) {
+            own += line.rfind(c.line, 0) == 0 ? 1 : 0;
+            generic += line.rfind(std::string(c.call) + " (", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(own, 1u) << c.call;
+        EXPECT_EQ(generic, 0u) << c.call;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
