@@ -190,8 +190,8 @@ uint32_t LteTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
                   status != 0
                       ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                       : "Status Code = 0, please upgrade target sw version!");
-    return PhoneFailure("QUOR_ERf_TxPusch_V5_r", status != 0 ? status : static_cast<int>(result),
-                        kSyncFailed, kTasActionSyncFailed);
+    return RecordedFailure("QUOR_ERf_TxPusch_V5_r", status != 0 ? status : static_cast<int>(result),
+                           kSyncFailed, kTasActionSyncFailed);
 }
 
 uint32_t LteTasActionStrategy::FetchTxResult(double* txPowerDbm) {
@@ -212,7 +212,8 @@ uint32_t LteTasActionStrategy::StopRf() {
         return kTasActionDone;
     }
     m_logger->Log(kError, "RF Stop Failed: (Possibly non-recoverable error occurred)");
-    return PhoneFailure("QUOR_ERf_StopTestMode_r", result, kCommandFailed, kTasActionPhoneFailed);
+    return RecordedFailure("QUOR_ERf_StopTestMode_r", result, kCommandFailed,
+                           kTasActionPhoneFailed);
 }
 
 uint32_t LteTasActionStrategy::RxPresetting(uint8_t bandwidth) {
@@ -384,14 +385,14 @@ uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
 }
 
 uint32_t NrTasActionStrategy::StopRf() {
-    m_logger->Log(kInfo, "QUOR_NRf_TestStop_V7_r()");
+    Log(m_handleId, "QUOR_NRf_TestStop_V7_r()");
     const QUOR_RESULT result =
         ReturnedCalls().QUOR_NRf_TestStop_V7_r(static_cast<int>(m_handleId), kTimeoutMs);
     if (result == 0) {
         return kTasActionDone;
     }
-    m_logger->Log(kError, "RF Stop failed: (Possibly non-recoverable error occurred)");
-    return PhoneFailure("QUOR_NRf_TestStop_V7_r", result, kCommandFailed, kTasActionPhoneFailed);
+    LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    return RecordedFailure("QUOR_NRf_TestStop_V7_r", result, kCommandFailed, kTasActionPhoneFailed);
 }
 
 uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/tas/tas_command_executor.h"
 #include "quorsim/control.h"
@@ -238,6 +240,53 @@ TEST(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
         }
         EXPECT_EQ(own, 1u) << c.call;
         EXPECT_EQ(generic, 0u) << c.call;
+    }
+}
+
+// A refused RF stop is a failed phone command (8, 4001) with one line of its own: the LTE
+// strategy's in the test log, the NR strategy's in the handle's log as a fatal line, after its
+// call line there.
+TEST(TasActionStrategies, ARefusedRfStopSaysSoOnce) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepStrategyLine);
+    CQuorErrorStatus status;
+    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
+    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+    for (const bool isLte : {true, false}) {
+        const char* call = isLte ? "QUOR_ERf_StopTestMode_r" : "QUOR_NRf_TestStop_V7_r";
+        status = CQuorErrorStatus();
+        StrategyLines().clear();
+        testing_support::CapturedLog handleLog;
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.result = 3;
+        quorsim::failures::Inject(failure);
+        const uint32_t result = isLte ? lte.StopRf() : nr.StopRf();
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 8u) << call;
+        EXPECT_EQ(status.GetCode(), 4001) << call;
+        const std::vector<std::string>& lines = StrategyLines();
+        const auto count = [&lines](const std::string& text) {
+            return std::count(lines.begin(), lines.end(), text);
+        };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [call](const std::string& l) {
+                                    return l.rfind(std::string(call) + " (", 0) == 0;
+                                }),
+                  0)
+            << call;
+        if (isLte) {
+            EXPECT_EQ(count("QUOR_ERf_StopTestMode_r()"), 1);
+            EXPECT_EQ(count("RF Stop Failed: (Possibly non-recoverable error occurred)"), 1);
+        } else {
+            EXPECT_EQ(handleLog.Count(LOG_LEVEL_FATAL,
+                                      "RF Stop failed: (Possibly non-recoverable error occurred)"),
+                      1u);
+            const std::vector<std::string> handleLines = handleLog.TextsOf(0);
+            EXPECT_EQ(
+                std::count(handleLines.begin(), handleLines.end(), "QUOR_NRf_TestStop_V7_r()"), 1);
+        }
     }
 }
 
