@@ -155,15 +155,33 @@ void KeepStrategyLine(char* text) {
     StrategyLines().emplace_back(text);
 }
 
+// Both strategies on one logger and status; each case starts clean and makes one call fail.
+class TasActionStrategies : public ::testing::Test {
+  protected:
+    TasActionStrategies() {
+        logger.SetOutputMode(TestFrameworkLogger::kCallback);
+        logger.SetCallback(&KeepStrategyLine);
+    }
+    // The next call of `call` answers `result`; the status and the lines are cleared.
+    void Refuse(const char* call, int result) {
+        status = CQuorErrorStatus();
+        StrategyLines().clear();
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.result = result;
+        quorsim::failures::Inject(failure);
+    }
+    void TearDown() override { quorsim::failures::Clear(); }
+
+    TestFrameworkLogger logger{0, nullptr};
+    CQuorErrorStatus status;
+    LteTasActionStrategy lte{nullptr, &logger, &status, 0};
+    NrTasActionStrategy nr{nullptr, &logger, &status, 0};
+};
+
 // A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
 // the strategy's own operation; the next presetting is sent as usual.
-TEST(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
-    TestFrameworkLogger logger(0, nullptr);
-    logger.SetOutputMode(TestFrameworkLogger::kCallback);
-    logger.SetCallback(&KeepStrategyLine);
-    CQuorErrorStatus status;
-    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
-    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
     struct Case {
         TasActionStrategy* strategy;
         bool tx;
@@ -181,12 +199,7 @@ TEST(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) 
          "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting"},
     };
     for (const Case& c : cases) {
-        status = CQuorErrorStatus();
-        StrategyLines().clear();
-        quorsim::FailureSpec failure;
-        failure.function = c.call;
-        failure.result = -1;
-        quorsim::failures::Inject(failure);
+        Refuse(c.call, -1);
         const uint8_t bandwidth = 25;
         const uint32_t result =
             c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
@@ -203,13 +216,7 @@ TEST(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) 
 }
 
 // A report the phone refuses is a failed phone command (8, 4001) logged by its own line, once.
-TEST(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
-    TestFrameworkLogger logger(0, nullptr);
-    logger.SetOutputMode(TestFrameworkLogger::kCallback);
-    logger.SetCallback(&KeepStrategyLine);
-    CQuorErrorStatus status;
-    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
-    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+TEST_F(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
     const struct {
         TasActionStrategy* strategy;
         const char* call;
@@ -222,12 +229,7 @@ TEST(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
          "CNrTasV7Class::ExecuteDutStartMixRxCmd() QUOR_NRf_GetMixRxReport_V7_r(5) "},
     };
     for (const auto& c : cases) {
-        status = CQuorErrorStatus();
-        StrategyLines().clear();
-        quorsim::FailureSpec failure;
-        failure.function = c.call;
-        failure.result = 5;
-        quorsim::failures::Inject(failure);
+        Refuse(c.call, 5);
         double main = 0.0, diversity = 0.0;
         const uint32_t result = c.strategy->FetchRxRssi(&main, &diversity);
         quorsim::failures::Clear();
@@ -246,22 +248,11 @@ TEST(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
 // A refused RF stop is a failed phone command (8, 4001) with one line of its own: the LTE
 // strategy's in the test log, the NR strategy's in the handle's log as a fatal line, after its
 // call line there.
-TEST(TasActionStrategies, ARefusedRfStopSaysSoOnce) {
-    TestFrameworkLogger logger(0, nullptr);
-    logger.SetOutputMode(TestFrameworkLogger::kCallback);
-    logger.SetCallback(&KeepStrategyLine);
-    CQuorErrorStatus status;
-    LteTasActionStrategy lte(nullptr, &logger, &status, 0);
-    NrTasActionStrategy nr(nullptr, &logger, &status, 0);
+TEST_F(TasActionStrategies, ARefusedRfStopSaysSoOnce) {
     for (const bool isLte : {true, false}) {
         const char* call = isLte ? "QUOR_ERf_StopTestMode_r" : "QUOR_NRf_TestStop_V7_r";
-        status = CQuorErrorStatus();
-        StrategyLines().clear();
+        Refuse(call, 3);
         testing_support::CapturedLog handleLog;
-        quorsim::FailureSpec failure;
-        failure.function = call;
-        failure.result = 3;
-        quorsim::failures::Inject(failure);
         const uint32_t result = isLte ? lte.StopRf() : nr.StopRf();
         quorsim::failures::Clear();
         EXPECT_EQ(result, 8u) << call;
