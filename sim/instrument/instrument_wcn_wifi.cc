@@ -119,6 +119,7 @@ int VANTIX_WCN_WIFI_TX_FetchResult_r(int handleId, unsigned char autoRange,
         return Bench::Instance().Instrument().Fail(handleId, kNoSignal, "no WiFi signal found");
     }
     result->outputPowerDbm = measured->powerDbm;
+    result->freqMHz = static_cast<std::uint32_t>(setup->frequencyMHz);
     if (measured->powerDbm == kNoSignalMarker) {
         return 0;  // the analyser's own marker of nothing on air
     }

@@ -83,12 +83,18 @@ struct WifiTxMeasureResult {
     std::uint8_t semResult;
     std::uint8_t reserved0[3];
     std::uint32_t semType;  // input
-    std::uint8_t reserved1[12];
+    // What the instrument measured: its segment, channel and case, and the frequency in MHz.
+    std::uint32_t segmentIndex;
+    std::uint32_t channelNumber;
+    std::uint32_t caseIndex;
     std::uint32_t testCondition;  // input
-    std::uint8_t reserved2[8];
+    std::uint32_t freqMHz;
+    std::uint8_t reserved2[4];
 };
 static_assert(sizeof(WifiTxMeasureResult) == 64, "WifiTxMeasureResult is 64 bytes");
+static_assert(offsetof(WifiTxMeasureResult, segmentIndex) == 40, "segment index at 40");
 static_assert(offsetof(WifiTxMeasureResult, testCondition) == 52, "test condition at 52");
+static_assert(offsetof(WifiTxMeasureResult, freqMHz) == 56, "frequency at 56");
 // The Bluetooth Tx analyser's presetting. The address text is handed over by pointer; on a
 // 64-bit build the pointer takes the eight bytes from 8, the reserved word at 12 with it.
 struct BtTxInstPresetRecord {

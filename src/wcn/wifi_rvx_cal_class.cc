@@ -694,10 +694,11 @@ void CWifiCalRVXClass::Interpolate() {
     wifi_rvx_cal::InterpolationPairs pairs;
     for (const wifi_rvx_cal::WifiTxCalTestCase& c : m_txCases) {
         Log(m_handleId, "case_index = %d", static_cast<int>(c.case_index));
-        const bool completes = pairs.CompletesPair(c.ANT, c.channel_type);
+        // The markers are logged as the case left them, before a completed pair is cleared.
+        pairs.Mark(c.ANT, c.channel_type);
         for (const auto& [name, value] : pairs.Markers())
             Log(m_handleId, "%s = %d", name, value);
-        if (completes) {
+        if (pairs.TakeCompletedPair()) {
             Log(m_handleId, "loop out");
             continue;
         }

@@ -329,7 +329,12 @@ void CWifiCalRVXClass::CoTmsTxCycle(int count, bool c0c1Series) {
     Log(m_handleId, " %d Sampling wifi_loleakage = %f ", 0, result.loLeakageDb);
     Log(m_handleId, " %d Sampling sem_result = %d ", 0, static_cast<int>(result.semResult));
     Log(m_handleId, " %d Sampling Fetch_SEM_Type = %d ", 0, static_cast<int>(result.semType));
+    Log(m_handleId, " %d Sampling segment_index = %d ", 0, static_cast<int>(result.segmentIndex));
+    Log(m_handleId, " %d Sampling test_channel_number = %d ", 0,
+        static_cast<int>(result.channelNumber));
+    Log(m_handleId, " %d Sampling case_index = %d ", 0, static_cast<int>(result.caseIndex));
     Log(m_handleId, " %d Sampling test_condition = %d ", 0, static_cast<int>(result.testCondition));
+    Log(m_handleId, " %d Sampling freqMHz = %d ", 0, static_cast<int>(result.freqMHz));
     if (m_coTms.SendSample(result.frequencyErrorPpm) == 0)
         m_coTms.RefreshAfcTemperature();
 }

@@ -527,19 +527,27 @@ TxCondition TxConditionOf(const RvxCalCommon& common, int32_t ant, uint32_t chan
     return c;
 }
 
-bool InterpolationPairs::CompletesPair(int32_t ant, uint32_t channelType) {
+void InterpolationPairs::Mark(int32_t ant, uint32_t channelType) {
     const uint32_t band = channelType == 0 ? 0 : channelType == 1 ? 1 : 2;
     if (ant == 0 || ant == 1) {
         m_ant[band][ant] = static_cast<int32_t>(band);
         m_type[band][ant] = static_cast<int32_t>(band);
     }
-    const int32_t b = static_cast<int32_t>(band);
-    const bool complete =
-        m_ant[band][0] == b && m_ant[band][1] == b && m_type[band][0] == b && m_type[band][1] == b;
-    if (complete) {
-        m_ant[band][0] = m_ant[band][1] = m_type[band][0] = m_type[band][1] = -1;
+}
+
+bool InterpolationPairs::TakeCompletedPair() {
+    for (int32_t b = 0; b < 3; ++b) {
+        if (m_ant[b][0] == b && m_ant[b][1] == b && m_type[b][0] == b && m_type[b][1] == b) {
+            m_ant[b][0] = m_ant[b][1] = m_type[b][0] = m_type[b][1] = -1;
+            return true;
+        }
     }
-    return complete;
+    return false;
+}
+
+bool InterpolationPairs::CompletesPair(int32_t ant, uint32_t channelType) {
+    Mark(ant, channelType);
+    return TakeCompletedPair();
 }
 
 std::vector<std::pair<const char*, int32_t>> InterpolationPairs::Markers() const {

@@ -271,7 +271,12 @@ TxCondition TxConditionOf(const RvxCalCommon& common, int32_t ant, uint32_t chan
 // pair. A case on both antennas always asks.
 class InterpolationPairs {
   public:
-    // Whether the case completes a pair (no request for it).
+    // The case's antenna marked for its band (a case on both antennas marks nothing).
+    void Mark(int32_t ant, uint32_t channelType);
+    // Whether a band's pair is complete (no request for the case that completed it); that
+    // pair's markers are cleared for the next one.
+    bool TakeCompletedPair();
+    // Both steps at once.
     bool CompletesPair(int32_t ant, uint32_t channelType);
     // The twelve markers in the order they are logged, with their names.
     std::vector<std::pair<const char*, int32_t>> Markers() const;

@@ -79,6 +79,12 @@ bool CrDumpRun::Registers(const CrLine& line) {
                    : ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegWriteV2_r(id, kRegisterMs, line.selector,
                                                                      line.address, value);
     };
+    // One register read with its answer logged, alone or inside a bit-field write.
+    const auto loggedRead = [&](unsigned int* value) {
+        const QUOR_RESULT r = read(1, value, false);
+        Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r), *value);
+        return r;
+    };
     if (mac)
         Log(m_handleId, "ulOffset = 0x%08X", line.address);
     else
@@ -115,8 +121,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
         }
     } else if (!line.write) {
         unsigned int value = 0;
-        const QUOR_RESULT r = read(1, &value, false);
-        Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r), value);
+        const QUOR_RESULT r = loggedRead(&value);
         if (r != 0)
             failed(readName, "");
         else if (line.access != CrAccess::Bits)
@@ -134,9 +139,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
         unsigned int value = 0;
         if (!CrBitsValid(line)) {
             wrongBits();
-        } else if (const QUOR_RESULT r = read(1, &value, false); r != 0) {
-            Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r),
-                value);
+        } else if (const QUOR_RESULT r = loggedRead(&value); r != 0) {
             failed(readName, ": Read Error");
         } else {
             const uint32_t updated = CrInsertBits(value, line);
@@ -167,9 +170,6 @@ bool CrDumpRun::Registers(const CrLine& line) {
 bool CrDumpRun::Driver(const CrLine& line) {
     WifiDriverScriptReq request{};
     std::snprintf(request.script, sizeof request.script, "%s", line.driverText.c_str());
-    Log(m_handleId, "buf3 = %s, strlen(buf3) = %d", line.driverText.c_str(),
-        static_cast<int>(line.driverText.size()));
-    Log(m_handleId, "req.script = %s", request.script);
     WifiDriverScriptCnf confirm{};
     // Handed back: a refused text is the entry's failure, not the dump's.
     const QUOR_RESULT r = ReturnedCalls().SP_QUOR_WiFi_SendScript_r(static_cast<int>(m_handleId),
@@ -187,6 +187,16 @@ bool CrDumpRun::Driver(const CrLine& line) {
 bool CrDumpRun::Line(const CrLine& line) {
     for (size_t i = 0; i < line.keptTokens && i < kMaxTokensLogged; ++i)
         Log(m_handleId, "strbuf[%u] = %s", static_cast<unsigned>(i), line.tokens[i].c_str());
+    // What the split found out about the line is logged before the limit it settled on.
+    if (line.kind == CrKind::Driver) {
+        Log(m_handleId, "buf3 = %s, strlen(buf3) = %d", line.driverText.c_str(),
+            static_cast<int>(line.driverText.size()));
+        Log(m_handleId, "req.script = %s",
+            line.driverText.substr(0, sizeof(WifiDriverScriptReq{}.script) - 1).c_str());
+    } else if (line.kind == CrKind::Error &&
+               (line.error == "Wrong Prefix" || line.error == "Wrong action: not Read or Write)")) {
+        LogError(m_handleId, "%s", line.error.c_str());
+    }
     Log(m_handleId, "end_index = %u", static_cast<unsigned>(line.tokenLimit));
     switch (line.kind) {
         case CrKind::Mac:
@@ -199,8 +209,6 @@ bool CrDumpRun::Line(const CrLine& line) {
         case CrKind::Driver:
             return Driver(line);
         case CrKind::Error:
-            if (line.error == "Wrong Prefix" || line.error == "Wrong action: not Read or Write)")
-                LogError(m_handleId, "%s", line.error.c_str());
             Log(m_handleId, "// error message");
             return Write("// error message\n");
     }

@@ -736,6 +736,26 @@ TEST_F(WifiRvxCalTxPower, EveryChannelCalibratedAndInterpolatedPerAntennaPair) {
     ASSERT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
     EXPECT_EQ(PowerActions(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 3, 3}));
     EXPECT_EQ(LinesWith("loop out").size(), 1u);
+    // The case completing the 2.4 GHz pair logs its markers as it set them, then "loop out".
+    {
+        const std::vector<std::string>& lines = driver_testing::g_lines;
+        const auto loopOut = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("loop out") != std::string::npos;
+        });
+        ASSERT_GE(std::distance(lines.begin(), loopOut), 12);
+        const char* const markers[] = {
+            "inter_ant0 = 0",       "inter_ant1 = 0",       "inter_chtyp0 = 0",
+            "inter_chtyp1 = 0",     "inter_5G_ant0 = -1",   "inter_5G_ant1 = -1",
+            "inter_5G_chtyp0 = -1", "inter_5G_chtyp1 = -1", "inter_6G_ant0 = -1",
+            "inter_6G_ant1 = -1",   "inter_6G_chtyp0 = -1", "inter_6G_chtyp1 = -1"};
+        for (size_t i = 0; i < 12; ++i) {
+            const std::string& line = *(loopOut - 12 + static_cast<long>(i));
+            const std::string want = markers[i];
+            EXPECT_TRUE(line.size() >= want.size() &&
+                        line.compare(line.size() - want.size(), want.size(), want) == 0)
+                << want << " / " << line;
+        }
+    }
     // The compensation of each channel is the truth's error, within the bench's noise.
     const struct {
         int type, channel, antenna;

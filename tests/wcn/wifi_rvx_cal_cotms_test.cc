@@ -320,6 +320,12 @@ TEST_F(WifiRvxCoTms, ByTxTheMeasuredErrorsFeedThePhonesFit) {
             EXPECT_NE(f.find("frequency=2437"), std::string::npos) << f;
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 16u);
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 16u);
+        // Each burst logs what the instrument measured, down to the frequency it measured at.
+        for (const char* line :
+             {" 0 Sampling segment_index = ", " 0 Sampling test_channel_number = ",
+              " 0 Sampling case_index = ", " 0 Sampling test_condition = "})
+            EXPECT_EQ(LinesWith(line).size(), 16u) << line;
+        EXPECT_EQ(LinesWith(" 0 Sampling freqMHz = 2437 ").size(), 16u);
         EXPECT_FALSE(wcn::WifiTransmission(Id()).has_value());
         // The AFC's temperature (the heater's 25 degrees after the AFC series) in both requests.
         for (const std::string& f : JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r"))

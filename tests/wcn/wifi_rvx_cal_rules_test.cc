@@ -194,6 +194,14 @@ TEST(WifiRvxCalTxPowerRules, InterpolationOncePerAntennaPair) {
     EXPECT_EQ(markers[1].second, -1);
     EXPECT_EQ(markers[4].second, -1);  // the 5 GHz pair completed and was reset
     EXPECT_STREQ(markers[11].first, "inter_6G_chtyp1");
+    // A 6 GHz pair marks its four markers with its channel type, 2, until it completes.
+    EXPECT_FALSE(pairs.CompletesPair(0, 2));
+    pairs.Mark(1, 2);
+    const auto six = pairs.Markers();
+    for (size_t i = 8; i < 12; ++i)
+        EXPECT_EQ(six[i].second, 2) << six[i].first;
+    EXPECT_TRUE(pairs.TakeCompletedPair());
+    EXPECT_EQ(pairs.Markers()[8].second, -1);
 }
 
 TEST(WifiRvxCalTxPowerRules, TheInterpolationRequestOfACase) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/portable/operator_message.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
@@ -403,6 +404,61 @@ TEST_F(WifiRvxDumpOnBench, ScriptFaultsEndOnlyTheirLine) {
                                         "RF 0 F 100 Fail", reread}));
     EXPECT_EQ(LinesWith("CR_Num(150) over limit and reset to 100").size(), 1u);
     EXPECT_EQ(LinesWith("Wrong action: not Read or Write)").size(), 1u);
+}
+
+// Each script line logs its tokens, what the split found (a driver's text, a wrong action)
+// and the token limit it settled on, in that order, then the commands and their answers; the
+// read inside a bit-field write is logged like any read.
+TEST_F(WifiRvxDumpOnBench, EachLineLogsItsSplitBeforeItsLimitAndItsCommands) {
+    const std::string script = WriteFile("order.txt",
+                                         "Driver \"abc\"\n"
+                                         "MAC 2 10\n"
+                                         "MAC_BW 1 80020000 4 7 A\n");
+    UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + script + "\r\n") +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    const uint32_t before = wcn::MacRegister(Id(), 0x80020000);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0) << Detail();
+    const uint32_t after = (before & ~0xF0u) | 0xA0u;
+    char read[96], written[96];
+    std::snprintf(read, sizeof read,
+                  "mr = SP_QUOR_WIFI_RVX_MacRegBulkRead_r() = 0, ulpData = 0x%08X", before);
+    std::snprintf(written, sizeof written,
+                  "ulData = 0x%08X, mr = SP_QUOR_WIFI_RVX_MacRegWrite_r() = 0", after);
+    const std::vector<std::string> expected = {
+        "buf4 = Driver \"abc\"",
+        "strbuf[0] = Driver",
+        "buf3 = abc, strlen(buf3) = 3",
+        "req.script = abc",
+        "end_index = 7",
+        "mr = SP_QUOR_WiFi_SendScript_r() = 0, cnf.confirm = OK abc",
+        "buf4 = MAC 2 10",
+        "strbuf[0] = MAC",
+        "strbuf[1] = 2",
+        "Wrong action: not Read or Write)",
+        "end_index = 7",
+        "// error message",
+        "buf4 = MAC_BW 1 80020000 4 7 A",
+        "strbuf[0] = MAC_BW",
+        "strbuf[1] = 1",
+        "strbuf[2] = 80020000",
+        "strbuf[3] = 4",
+        "strbuf[4] = 7",
+        "strbuf[5] = A",
+        "end_index = 6",
+        "ulOffset = 0x80020000",
+        "BitStart = 4, BitEnd = 7, CR_Val = 0x0000000A, Max_Val = 0x000000000010",
+        read,
+        written,
+        "W : MAC 0x80020000 To Bits 7-4 = 0x0000000A\n",
+    };
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_GE(std::distance(first, lines.end()), static_cast<long>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Wrong action: not Read or Write)"), 1u);
+    EXPECT_EQ(wcn::MacRegister(Id(), 0x80020000), after);
 }
 
 // The DUT on/off stress mode runs only the stress script's dump, under its own header; with

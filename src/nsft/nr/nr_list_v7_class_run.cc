@@ -144,6 +144,19 @@ void CNrNsftV7ListModeClass::SwitchPorts(const NrListPlanStage& stage) {
     const std::vector<NrListCommandStep> steps = StageSteps(stage);
     Log(m_handleId, "%s()",
         Qualified(m_permissions.switchPort ? "ConfigMultiplePort" : "SwitchAndConfigPort").c_str());
+    if (m_permissions.switchPort && !steps.empty()) {
+        // The distinct car kits the instrument switches between inside the sequence.
+        const auto print = [this](const char* method, const char* list, const CarkitList& kits) {
+            Log(m_handleId, "%s()", Qualified(method).c_str());
+            for (uint32_t i = 0; i < kits.enableCarkitCount && i < kCarkitListCapacity; ++i)
+                Log(m_handleId, "%s->carkit[%d] = %d ", list, static_cast<int>(i),
+                    static_cast<int>(static_cast<int8_t>(kits.carkit[i])));
+            Log(m_handleId, "%s->enableCarkitCount = %d ", list,
+                static_cast<int>(kits.enableCarkitCount));
+        };
+        print("CollectTxCarkitList", "txCarkitList", CollectNrListTxCarkits(steps));
+        print("CollectRxCarkitList", "rxCarkitList", CollectNrListRxCarkits(steps));
+    }
     const std::vector<NrListPortAction> actions =
         PlanNrListStagePorts(steps, stage.bandCount, m_permissions.switchPort, IsCarkitMode());
     CRfPortHandleClass& ports = RfPortHandle();

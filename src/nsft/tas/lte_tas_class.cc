@@ -101,6 +101,21 @@ void CLteTasClass::GetTasStateCfgInfo() {
 }
 
 void CLteTasClass::ParseCommonConfig() {
+    try {
+        ReadCommonConfig();
+    } catch (const CQuorErrorStatus&) {
+        // A refused setting keeps its own code and detail.
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS common config failed, please check the config file");
+        throw;
+    } catch (...) {
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS common config failed, please check the config file");
+        Fail(3000, Qualified("ParseCommonConfig"), "ParseCommonConfig");
+    }
+}
+
+void CLteTasClass::ReadCommonConfig() {
     const char* section = lte_tas_rows::kCommonSection;
     std::vector<uint8_t> bandwidths;
     m_cfgCompat->ParseMeasurementBandwidth(section, true, true, bandwidths);
@@ -118,6 +133,18 @@ void CLteTasClass::ParseCommonConfig() {
 }
 
 void CLteTasClass::ParseTestCaseConfig() {
+    try {
+        ReadTestCaseConfig();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        LogError(ITasInterface::m_handleId,
+                 "Parse LTE TAS test case config failed, please check the config file");
+        Fail(3000, Qualified("ParseTestCaseConfig"), "ParseTestCaseConfig");
+    }
+}
+
+void CLteTasClass::ReadTestCaseConfig() {
     m_testCases.clear();
     TIniFile* file = ITasInterface::m_owner->GetCfg();
     for (int n = 1; n <= lte_tas_rows::kLastCaseSection; ++n) {
@@ -405,7 +432,10 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     ITasInterface::m_owner->CheckIfUserTerminate();
     ITasInterface::m_owner->CheckIfUserTerminate();
     Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
-    Calls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
+    if (const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
+        reset != 0) {
+        FailCommand("QUOR_ERf_ResetCounter_r", reset, "ResetDutBerCounter");
+    }
     TasRxSingleEndBerTest(caseIndex, path);
 }
 
@@ -435,13 +465,20 @@ void CLteTasClass::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
         {"mcsMode = %d", request.mcsMode},
     };
     LogFields(id, fields);
-    Calls().QUOR_ERf_StartMixRx_r(hid, &request, kCommandTimeoutMs);
+    if (const QUOR_RESULT started =
+            ReturnedCalls().QUOR_ERf_StartMixRx_r(hid, &request, kCommandTimeoutMs);
+        started != 0) {
+        FailCommand("QUOR_ERf_StartMixRx_r", started, "DutRxTestCaseSyncTest");
+    }
 }
 
 void CLteTasClass::GetDutMixRxReport(LteMixRxReport* report) {
     Log(ITasInterface::m_handleId, "CLteTasClass::DutRxTestCaseSyncTest()");
-    Calls().QUOR_ERf_GetMixRxReport_r(static_cast<int>(ITasInterface::m_handleId),
-                                      kCommandTimeoutMs, report);
+    if (const QUOR_RESULT read = ReturnedCalls().QUOR_ERf_GetMixRxReport_r(
+            static_cast<int>(ITasInterface::m_handleId), kCommandTimeoutMs, report);
+        read != 0) {
+        FailCommand("QUOR_ERf_GetMixRxReport_r", read, "GetDutMixRxReport");
+    }
 }
 
 void CLteTasClass::TasRxSingleEndBerTest(size_t caseIndex, int path) {

@@ -68,7 +68,9 @@ class CLteTasClass : public CMmrfBasicTasClass, public ILteInterface {
 
     void GetTasStateCfgInfo();
     void ParseCommonConfig();
+    void ReadCommonConfig();
     void ParseTestCaseConfig();
+    void ReadTestCaseConfig();
     // A failed phone command of `method`: 4001 with the command detail.
     [[noreturn]] void FailCommand(const char* command, int32_t result, const char* method);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/config/config_rows.h"
+#include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
@@ -208,6 +209,7 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         }
         for (const double mhz : reader.RealList(inSection, nullptr, kMaxMeasurementBandwidths)) {
             if (Lte()) {
+                Log(m_handleId, "ConvertBandwidthToTestValue() %f", mhz);
                 const std::optional<uint8_t> rb = LteTasRbCount(mhz);
                 if (!rb) {
                     reader.Refuse(inSection, nullptr, text, "not an LTE channel bandwidth");
@@ -285,11 +287,14 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         const double mhz = reader.Real(bwRow);
         head.bandwidthList.clear();
         if (Lte()) {
+            Log(m_handleId, "ConvertBandwidthToTestValue() %f", mhz);
             const std::optional<uint8_t> rb = LteTasRbCount(mhz);
             if (!rb) {
                 reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
                               "not an LTE channel bandwidth");
             }
+            m_logger->Log(kInfo, "[%s] Convert %s MHz %.2f to RB %d", caseSection,
+                          isTx ? "Tx" : "Rx", mhz, static_cast<int>(*rb));
             head.bandwidthList.push_back(*rb);
             head.scs = kLteScsKhz;
             // Without a phone only the 3GPP table answers (a band outside it is refused there).

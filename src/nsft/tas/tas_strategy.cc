@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_force_tas_switch_class.h"
@@ -68,20 +69,25 @@ uint32_t TasActionStrategy::InstrumentAnswer(int result) {
                : kTasActionInstrumentFailed;
 }
 
-uint32_t TasActionStrategy::PresettingAnswer(const char* call, int result) {
+uint32_t TasActionStrategy::PresettingAnswer(const char* method, const char* call, int result) {
     if (result == 0) {
         return kTasActionDone;
     }
     m_status->SetError(kPresettingFailed, call);
-    m_logger->Log(kError, "%s() %s", call, m_status->GetStatusText());
+    m_logger->Log(kError, "%s() %s", method, m_status->GetStatusText());
     return kTasActionInstrumentFailed;
 }
 
 uint32_t TasActionStrategy::PhoneFailure(const char* command, int result, int32_t code,
                                          uint32_t action) {
-    m_status->SetError(code, ErrorDetailCommand(command, result).c_str());
     m_logger->Log(kError, "%s (%d) %s", command, result,
                   TargetErrorText(static_cast<QUOR_RESULT>(result)));
+    return RecordedFailure(command, result, code, action);
+}
+
+uint32_t TasActionStrategy::RecordedFailure(const char* command, int result, int32_t code,
+                                            uint32_t action) {
+    m_status->SetError(code, ErrorDetailCommand(command, result).c_str());
     return action;
 }
 
@@ -150,7 +156,8 @@ bool LteTasActionStrategy::IsMultiPortTest() const {
 uint32_t LteTasActionStrategy::TxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "CLteTasV7Class::TesterTxPreSetting()");
     const LteNsftTxStepPreSetting setting{LteTasTxPresetting(bandwidth)[0]};
-    return PresettingAnswer("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+    return PresettingAnswer("QUORCalibrationLibrary::LteTasActionStrategy::TxPresetting",
+                            "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
                             ReturnedCalls().VANTIX_LTE_NSFT_TxFreqStepPreSetting_r(
                                 static_cast<int>(m_handleId), &setting));
 }
@@ -183,8 +190,8 @@ uint32_t LteTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
                   status != 0
                       ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                       : "Status Code = 0, please upgrade target sw version!");
-    return PhoneFailure("QUOR_ERf_TxPusch_V5_r", status != 0 ? status : static_cast<int>(result),
-                        kSyncFailed, kTasActionSyncFailed);
+    return RecordedFailure("QUOR_ERf_TxPusch_V5_r", status != 0 ? status : static_cast<int>(result),
+                           kSyncFailed, kTasActionSyncFailed);
 }
 
 uint32_t LteTasActionStrategy::FetchTxResult(double* txPowerDbm) {
@@ -205,7 +212,8 @@ uint32_t LteTasActionStrategy::StopRf() {
         return kTasActionDone;
     }
     m_logger->Log(kError, "RF Stop Failed: (Possibly non-recoverable error occurred)");
-    return PhoneFailure("QUOR_ERf_StopTestMode_r", result, kCommandFailed, kTasActionPhoneFailed);
+    return RecordedFailure("QUOR_ERf_StopTestMode_r", result, kCommandFailed,
+                           kTasActionPhoneFailed);
 }
 
 uint32_t LteTasActionStrategy::RxPresetting(uint8_t bandwidth) {
@@ -213,6 +221,7 @@ uint32_t LteTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     const std::array<uint8_t, 3> bytes = LteTasRxPresetting(bandwidth);
     const LteNsftSyncPreSetting setting{bytes[0], bytes[1], bytes[2], 0};
     return PresettingAnswer(
+        "QUORCalibrationLibrary::LteTasActionStrategy::RxPresetting",
         "VANTIX_LTE_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_LTE_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }
@@ -263,8 +272,12 @@ uint32_t LteTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDb
         static_cast<int>(m_handleId), kTimeoutMs, &report);
     *rxmRssiDbm = *rxdRssiDbm = std::numeric_limits<double>::quiet_NaN();
     if (result != 0) {
-        return PhoneFailure("QUOR_ERf_GetMixRxReport_CaMode_V5_r", result, kCommandFailed,
-                            kTasActionPhoneFailed);
+        m_logger->Log(kError,
+                      "CLteTasV7Class::ExecuteDutStartMixRxCmd() "
+                      "g_quorApi->API_QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s ",
+                      static_cast<int>(result), TargetErrorText(result));
+        return RecordedFailure("QUOR_ERf_GetMixRxReport_CaMode_V5_r", result, kCommandFailed,
+                               kTasActionPhoneFailed);
     }
     int16_t main[kTasRssiSamples], diversity[kTasRssiSamples];
     const auto* bytes = reinterpret_cast<const uint8_t*>(&report);
@@ -284,6 +297,7 @@ uint32_t LteTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDb
 }
 
 double LteTasActionStrategy::ConvertBandwidthToDisplayValue(uint8_t bandwidth) const {
+    Log(m_handleId, "ConvertBandwidthToDisplayValue() %u", static_cast<unsigned>(bandwidth));
     switch (bandwidth) {
         case 6:
             return 1.4;
@@ -328,6 +342,7 @@ uint32_t NrTasActionStrategy::TxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "CNrTasV7Class::TesterTxPreSetting()");
     const NrTradNsftPreSetting setting = NrTasTxPresetting(bandwidth);
     return PresettingAnswer(
+        "QUORCalibrationLibrary::NrTasActionStrategy::TxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_NR_TRAD_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }
@@ -356,8 +371,8 @@ uint32_t NrTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
                   "CNrTasV7Class::ExecuteDutTxCmd() g_quorApi->API_QUOR_NRf_TxPusch_V7_r(%d) %s "
                   "sync_status:(%u)",
                   static_cast<int>(result), TargetErrorText(result), sync);
-    return PhoneFailure("QUOR_NRf_TxPusch_V7_r", static_cast<int>(result), kSyncFailed,
-                        kTasActionSyncFailed);
+    return RecordedFailure("QUOR_NRf_TxPusch_V7_r", static_cast<int>(result), kSyncFailed,
+                           kTasActionSyncFailed);
 }
 
 uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
@@ -370,14 +385,14 @@ uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
 }
 
 uint32_t NrTasActionStrategy::StopRf() {
-    m_logger->Log(kInfo, "QUOR_NRf_TestStop_V7_r()");
+    Log(m_handleId, "QUOR_NRf_TestStop_V7_r()");
     const QUOR_RESULT result =
         ReturnedCalls().QUOR_NRf_TestStop_V7_r(static_cast<int>(m_handleId), kTimeoutMs);
     if (result == 0) {
         return kTasActionDone;
     }
-    m_logger->Log(kError, "RF Stop failed: (Possibly non-recoverable error occurred)");
-    return PhoneFailure("QUOR_NRf_TestStop_V7_r", result, kCommandFailed, kTasActionPhoneFailed);
+    LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    return RecordedFailure("QUOR_NRf_TestStop_V7_r", result, kCommandFailed, kTasActionPhoneFailed);
 }
 
 uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {
@@ -385,6 +400,7 @@ uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     const NrTradNsftPreSetting setting = NrTasRxPresetting(bandwidth);
     // A failed presetting is reported as the other presettings are, never as a silent 7.
     return PresettingAnswer(
+        "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",
         ReturnedCalls().VANTIX_NR_TRAD_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting));
 }
@@ -414,8 +430,8 @@ uint32_t NrTasActionStrategy::RxStartMix(const TasRxRequestStep& step) {
                   "CNrTasV7Class::ExecuteDutStartMixRxCmd() QUOR_NRf_StartMixRx_V7_r(%d) %s "
                   "sync_status:(%u)",
                   static_cast<int>(result), TargetErrorText(result), sync);
-    return PhoneFailure("QUOR_NRf_StartMixRx_V7_r", static_cast<int>(result), kSyncFailed,
-                        kTasActionSyncFailed);
+    return RecordedFailure("QUOR_NRf_StartMixRx_V7_r", static_cast<int>(result), kSyncFailed,
+                           kTasActionSyncFailed);
 }
 
 uint32_t NrTasActionStrategy::ResetCounter() {
@@ -436,8 +452,12 @@ uint32_t NrTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDbm
         const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(
             static_cast<int>(m_handleId), kLongTimeoutMs, &report);
         if (result != 0) {
-            return PhoneFailure("QUOR_NRf_GetMixRxReport_V7_r", result, kCommandFailed,
-                                kTasActionPhoneFailed);
+            m_logger->Log(kError,
+                          "CNrTasV7Class::ExecuteDutStartMixRxCmd() "
+                          "QUOR_NRf_GetMixRxReport_V7_r(%d) %s ",
+                          static_cast<int>(result), TargetErrorText(result));
+            return RecordedFailure("QUOR_NRf_GetMixRxReport_V7_r", result, kCommandFailed,
+                                   kTasActionPhoneFailed);
         }
         const std::optional<double> m = TasMeanRssi(report.count, report.rssi[0]);
         const std::optional<double> d = TasMeanRssi(report.count, report.rssi[1]);

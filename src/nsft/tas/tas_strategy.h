@@ -80,9 +80,12 @@ class TasActionStrategy {
     // 0 for an answer of 0; otherwise the instrument's failure in the status and 7.
     uint32_t InstrumentAnswer(int result);
     // 5009 naming the presetting call for a failed presetting, 7.
-    uint32_t PresettingAnswer(const char* call, int result);
+    // A refused presetting: 5009 with the instrument call as detail, logged under `method`.
+    uint32_t PresettingAnswer(const char* method, const char* call, int result);
     // The phone command's failure in the status (`code` naming the command), `action`.
     uint32_t PhoneFailure(const char* command, int result, int32_t code, uint32_t action);
+    // The same failure without the generic line, for a command whose own line was logged.
+    uint32_t RecordedFailure(const char* command, int result, int32_t code, uint32_t action);
     uint32_t Refused(const char* what);
     // NR hands a single-port test car kit 0 for every path.
     virtual int PortCarkit(int carkit) const { return carkit; }

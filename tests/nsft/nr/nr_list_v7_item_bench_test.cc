@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/nr/nr_list_v7_class.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
@@ -595,6 +596,30 @@ TEST_F(NrListItemBenchTest, EachBandSlotOfASequenceIsCompensatedByItsOwnCableLos
             }
         }
     }
+}
+
+// With ports switched inside a sequence, each stage logs the distinct car kits the instrument
+// switches between: the phone's Tx car kit 0, and its Rx car kits 0 (main) and 1 (diversity).
+TEST_F(NrListItemBenchTest, SwitchingInsideASequencePrintsTheStagesCarkitLists) {
+    UseCommon("NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n");
+    UseDiversityCarkits();
+    testing_support::CapturedLog log;
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    item.Run();  // the lists are printed before any stage measures; its verdict is not judged here
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const std::vector<std::string> want = {
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTxCarkitList()",
+        "txCarkitList->carkit[0] = 0 ",
+        "txCarkitList->enableCarkitCount = 1 ",
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectRxCarkitList()",
+        "rxCarkitList->carkit[0] = 0 ",
+        "rxCarkitList->carkit[1] = 1 ",
+        "rxCarkitList->enableCarkitCount = 2 "};
+    const auto first = std::find(lines.begin(), lines.end(), want[0]);
+    ASSERT_GE(std::distance(first, lines.end()), static_cast<long>(want.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(want.size())), want);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), want[0]),
+              static_cast<long>(quorsim::nsft::NrListV7Sequences(Id()).size()));
 }
 
 TEST_F(NrListItemBenchTest, InCarkitModeTheLibraryCorrectsEveryStageByItsCarkitLosses) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/tas/lte_tas_class.h"
 #include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -241,6 +242,59 @@ TEST_F(LteTasClassBenchTest, ConfigurationRefusals) {
         EXPECT_EQ(RunTas(&code), 1u) << r.what;
         EXPECT_EQ(code, r.code) << r.what;
         EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u) << r.what;
+    }
+}
+
+// A refused common setting keeps its own code and detail, after the common settings' failure
+// line; nothing is measured.
+TEST_F(LteTasClassBenchTest, ARefusedCommonSettingSaysTheCommonSettingsFailed) {
+    UseCfg(
+        "[LTE TAS Common Settings]\nDownlink Sync Power (dBm)=strong\n"
+        "[LTE TAS Test Case_1]\nBAND Indicator=BAND3\n");
+    testing_support::CapturedLog log;
+    int32_t code = -1;
+    EXPECT_EQ(RunTas(&code), 1u);
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "Parse LTE TAS common config failed, please check the config file"),
+              1u);
+    EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
+}
+
+// A refused receive command is 4001 with the command and its answer, logged under the step
+// that sent it.
+TEST_F(LteTasClassBenchTest, ARefusedReceiveCommandNamesItsStep) {
+    const struct {
+        const char* command;
+        const char* step;
+    } rows[] = {
+        {"QUOR_ERf_StartMixRx_r", "DutRxTestCaseSyncTest"},
+        {"QUOR_ERf_ResetCounter_r", "ResetDutBerCounter"},
+        {"QUOR_ERf_GetMixRxReport_r", "GetDutMixRxReport"},
+    };
+    for (const auto& r : rows) {
+        UseCfg(Cfg());
+        quorsim::FailureSpec failure;
+        failure.function = r.command;
+        failure.handle = Id();
+        failure.result = 7;
+        quorsim::failures::Inject(failure);
+        testing_support::CapturedLog log;
+        int32_t code = -1;
+        EXPECT_EQ(RunTas(&code), 1u) << r.command;
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 4001) << r.command;
+        const std::string detail = std::string("Command:") + r.command + ", ReturnCode:7";
+        size_t named = 0;
+        for (const testing_support::CapturedLine& line : log.Lines())
+            named += line.level == LOG_LEVEL_ERROR &&
+                             line.text.rfind(std::string("QUORCalibrationLibrary::CLteTasClass::") +
+                                                 r.step + "() ",
+                                             0) == 0 &&
+                             line.text.find(detail) != std::string::npos
+                         ? 1
+                         : 0;
+        EXPECT_EQ(named, 1u) << r.command;
     }
 }
 

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/tas/tas_command_executor.h"
 #include "quorsim/control.h"
@@ -135,6 +138,146 @@ TEST(TasCommandExecutor, TheStepLineFollowsTheInterfaceGeneration) {
         const TasStepInfoLine line = TasStepInfoText(c.rat, c.generation, step, query);
         EXPECT_EQ(line.text, c.line) << c.rat << " " << int{c.generation};
         EXPECT_EQ(line.level, c.level) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+std::vector<std::string>& StrategyLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepStrategyLine(char* text) {
+    StrategyLines().emplace_back(text);
+}
+
+// Both strategies on one logger and status; each case starts clean and makes one call fail.
+class TasActionStrategies : public ::testing::Test {
+  protected:
+    TasActionStrategies() {
+        logger.SetOutputMode(TestFrameworkLogger::kCallback);
+        logger.SetCallback(&KeepStrategyLine);
+    }
+    // The next call of `call` answers `result`; the status and the lines are cleared.
+    void Refuse(const char* call, int result) {
+        status = CQuorErrorStatus();
+        StrategyLines().clear();
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.result = result;
+        quorsim::failures::Inject(failure);
+    }
+    void TearDown() override { quorsim::failures::Clear(); }
+
+    TestFrameworkLogger logger{0, nullptr};
+    CQuorErrorStatus status;
+    LteTasActionStrategy lte{nullptr, &logger, &status, 0};
+    NrTasActionStrategy nr{nullptr, &logger, &status, 0};
+};
+
+// A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
+// the strategy's own operation; the next presetting is sent as usual.
+TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
+    struct Case {
+        TasActionStrategy* strategy;
+        bool tx;
+        const char* call;
+        const char* method;
+    };
+    const Case cases[] = {
+        {&lte, true, "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+         "QUORCalibrationLibrary::LteTasActionStrategy::TxPresetting"},
+        {&lte, false, "VANTIX_LTE_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::LteTasActionStrategy::RxPresetting"},
+        {&nr, true, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::NrTasActionStrategy::TxPresetting"},
+        {&nr, false, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+         "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting"},
+    };
+    for (const Case& c : cases) {
+        Refuse(c.call, -1);
+        const uint8_t bandwidth = 25;
+        const uint32_t result =
+            c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 7u) << c.method;
+        EXPECT_EQ(status.GetCode(), 5009) << c.method;
+        EXPECT_EQ(std::string(status.GetDetail()), c.call) << c.method;
+        const std::string start = std::string(c.method) + "() ";
+        size_t named = 0;
+        for (const std::string& line : StrategyLines())
+            named += line.rfind(start, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(named, 1u) << c.method;
+    }
+}
+
+// A report the phone refuses is a failed phone command (8, 4001) logged by its own line, once.
+TEST_F(TasActionStrategies, ARefusedRssiReportIsLoggedByItsOwnLine) {
+    const struct {
+        TasActionStrategy* strategy;
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {&lte, "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
+         "CLteTasV7Class::ExecuteDutStartMixRxCmd() "
+         "g_quorApi->API_QUOR_ERf_GetMixRxReport_CaMode_V5_r(5) "},
+        {&nr, "QUOR_NRf_GetMixRxReport_V7_r",
+         "CNrTasV7Class::ExecuteDutStartMixRxCmd() QUOR_NRf_GetMixRxReport_V7_r(5) "},
+    };
+    for (const auto& c : cases) {
+        Refuse(c.call, 5);
+        double main = 0.0, diversity = 0.0;
+        const uint32_t result = c.strategy->FetchRxRssi(&main, &diversity);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 8u) << c.call;
+        EXPECT_EQ(status.GetCode(), 4001) << c.call;
+        size_t own = 0, generic = 0;
+        for (const std::string& line : StrategyLines()) {
+            own += line.rfind(c.line, 0) == 0 ? 1 : 0;
+            generic += line.rfind(std::string(c.call) + " (", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(own, 1u) << c.call;
+        EXPECT_EQ(generic, 0u) << c.call;
+    }
+}
+
+// A refused RF stop is a failed phone command (8, 4001) with one line of its own: the LTE
+// strategy's in the test log, the NR strategy's in the handle's log as a fatal line, after its
+// call line there.
+TEST_F(TasActionStrategies, ARefusedRfStopSaysSoOnce) {
+    for (const bool isLte : {true, false}) {
+        const char* call = isLte ? "QUOR_ERf_StopTestMode_r" : "QUOR_NRf_TestStop_V7_r";
+        Refuse(call, 3);
+        testing_support::CapturedLog handleLog;
+        const uint32_t result = isLte ? lte.StopRf() : nr.StopRf();
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 8u) << call;
+        EXPECT_EQ(status.GetCode(), 4001) << call;
+        const std::vector<std::string>& lines = StrategyLines();
+        const auto count = [&lines](const std::string& text) {
+            return std::count(lines.begin(), lines.end(), text);
+        };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [call](const std::string& l) {
+                                    return l.rfind(std::string(call) + " (", 0) == 0;
+                                }),
+                  0)
+            << call;
+        if (isLte) {
+            EXPECT_EQ(count("QUOR_ERf_StopTestMode_r()"), 1);
+            EXPECT_EQ(count("RF Stop Failed: (Possibly non-recoverable error occurred)"), 1);
+        } else {
+            EXPECT_EQ(handleLog.Count(LOG_LEVEL_FATAL,
+                                      "RF Stop failed: (Possibly non-recoverable error occurred)"),
+                      1u);
+            const std::vector<std::string> handleLines = handleLog.TextsOf(0);
+            EXPECT_EQ(
+                std::count(handleLines.begin(), handleLines.end(), "QUOR_NRf_TestStop_V7_r()"), 1);
+        }
     }
 }
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/tas/tas_cfg_text.h"
 #include "nsft/tas/tas_setting_loader.h"
@@ -90,8 +92,20 @@ const char kLteCase[] =
     "Uplink Power Lower Margin(dB)=1,2\nDownlink Power(dBm)=-60\n";
 
 TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
+    testing_support::CapturedLog handleLog;
     const Loaded l = Load(6, std::string(kLteCommon) + kLteCase);
     ASSERT_EQ(l.result, 0) << l.detail;
+    // Each case bandwidth's conversion to resource blocks is logged under its section, and
+    // the handle's log names each value converted.
+    EXPECT_NE(LineAt("[LTE TAS Test Case_3] Convert Tx MHz 1.40 to RB 6"), std::string::npos);
+    EXPECT_NE(LineAt("[LTE TAS Test Case_3] Convert Rx MHz 10.00 to RB 50"), std::string::npos);
+    EXPECT_NE(LineAt("[Common] Convert Tx MHz 1.400000 to RB 6"), std::string::npos);
+    const std::vector<std::string> converted = handleLog.TextsOf(0);
+    for (const char* value : {"1.400000", "10.000000"})
+        EXPECT_NE(std::find(converted.begin(), converted.end(),
+                            std::string("ConvertBandwidthToTestValue() ") + value),
+                  converted.end())
+            << value;
     EXPECT_TRUE(l.request.isSync);
     EXPECT_FALSE(l.request.testMprMode);
     EXPECT_EQ(l.info.enableAmpr, 0);
