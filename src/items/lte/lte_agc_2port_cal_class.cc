@@ -92,6 +92,22 @@ void CLteAgc2PortCalClass::StartDiversityValueCheck(uint8_t bandIndex) {
     }
 }
 
+void CLteAgc2PortCalClass::TesterPreSetting() {
+    TesterPreSettingAs(GetClassName());
+}
+
+void CLteAgc2PortCalClass::TesterChangeBand(uint8_t bandIndex) {
+    TesterChangeBandAs(GetClassName(), bandIndex);
+}
+
+void CLteAgc2PortCalClass::TesterChangePower(double powerDbm) {
+    TesterChangePowerAs(GetClassName(), powerDbm);
+}
+
+void CLteAgc2PortCalClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
+    TesterChangeDlFrequencyAs(GetClassName(), dlFrequency);
+}
+
 void CLteAgc2PortCalClass::StartLnaCalibration(uint8_t bandIndex) {
     Log(ItemHandleId(), "CLteAgc2PortCalClass::StartLnaCalibration(): Band: %d",
         BandNumber(bandIndex));

@@ -37,6 +37,10 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + operation;
 }
 
+std::string QualifiedOf(const char* className, const char* operation) {
+    return std::string("QUORCalibrationLibrary::") + className + "::" + operation;
+}
+
 std::string RxSection(uint16_t bandNumber, bool diversity) {
     return "LTE BAND" + std::to_string(bandNumber) + (diversity ? " RXD loss" : " RX loss");
 }
@@ -89,10 +93,12 @@ void CLteAgcClass::FailLogged(int32_t code, const char* operation, const std::st
 }
 
 void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
-                                const char* operation, const char* detail) {
+                                const std::string& qualifiedName, const char* detail) {
     const auto corrected = CorrectedPathLoss(*entry, cellPowerDbm, rssi);
     if (!corrected) {
-        FailLogged(4000, operation, detail);
+        ItemStatus().SetError(4000, detail);
+        LogError(ItemHandleId(), "%s() %s", qualifiedName.c_str(), ItemStatus().GetStatusText());
+        throw ItemStatus();
     }
     *entry = *corrected;
 }
@@ -272,33 +278,52 @@ void CLteAgcClass::RetrieveTempIdx() {
 }
 
 void CLteAgcClass::TesterPreSetting() {
-    Log(ItemHandleId(), "CLteAgcClass::TesterPreSetting()");
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterPreSetting").c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId()));
-    });
+    TesterPreSettingAs("CLteAgcClass");
 }
 
 void CLteAgcClass::TesterChangeBand(uint8_t bandIndex) {
-    Log(ItemHandleId(), "CLteAgcClass::TesterChangeBand(): Band: %d", BandNumber(bandIndex));
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeBand").c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
-    });
+    TesterChangeBandAs("CLteAgcClass", bandIndex);
 }
 
 void CLteAgcClass::TesterChangePower(double powerDbm) {
-    Log(ItemHandleId(), "CLteAgcClass::TesterChangePower() %f", powerDbm);
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangePower").c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
-    });
+    TesterChangePowerAs("CLteAgcClass", powerDbm);
 }
 
 void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
-    Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
+    TesterChangeDlFrequencyAs("CLteAgcClass", dlFrequency);
+}
+
+void CLteAgcClass::TesterPreSettingAs(const char* className) {
+    Log(ItemHandleId(), "%s::TesterPreSetting()", className);
     RunLoggingFailures(
-        ItemHandleId(), Qualified("TesterChangeDlFrequency").c_str(), ItemStatus(), [&] {
-            const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
-            Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+        ItemHandleId(), QualifiedOf(className, "TesterPreSetting").c_str(), ItemStatus(),
+        [&] { Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId())); });
+}
+
+void CLteAgcClass::TesterChangeBandAs(const char* className, uint8_t bandIndex) {
+    Log(ItemHandleId(), "%s::TesterChangeBand(): Band: %d", className, BandNumber(bandIndex));
+    RunLoggingFailures(
+        ItemHandleId(), QualifiedOf(className, "TesterChangeBand").c_str(), ItemStatus(), [&] {
+            Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
         });
+}
+
+void CLteAgcClass::TesterChangePowerAs(const char* className, double powerDbm) {
+    Log(ItemHandleId(), "%s::TesterChangePower() %f", className, powerDbm);
+    RunLoggingFailures(
+        ItemHandleId(), QualifiedOf(className, "TesterChangePower").c_str(), ItemStatus(), [&] {
+            Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
+        });
+}
+
+void CLteAgcClass::TesterChangeDlFrequencyAs(const char* className, uint16_t dlFrequency) {
+    Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
+    RunLoggingFailures(ItemHandleId(), QualifiedOf(className, "TesterChangeDlFrequency").c_str(),
+                       ItemStatus(), [&] {
+                           const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
+                           Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(
+                               static_cast<int>(ItemHandleId()), &record);
+                       });
 }
 
 void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
@@ -344,6 +369,8 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
 
 void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
     LtePathLossBlock& block = m_blocks[bandIndex];
+    const std::string failedIn =
+        QualifiedOf(paths.twoPort ? GetClassName() : "CLteAgcClass", "StartLnaCalibration");
     for (size_t m = 0; m < kModes; ++m) {
         if (!m_modeEnabled[m]) {
             continue;
@@ -368,13 +395,12 @@ void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
             if (paths.main) {
                 int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
                 previousMain[f] = main;
-                CorrectEntry(&main, power, mainRssi[f], "StartLnaCalibration", "AGC gain offset");
+                CorrectEntry(&main, power, mainRssi[f], failedIn, "AGC gain offset");
             }
             if (paths.diversity) {
                 int16_t& diversity = block.diversityLoss[m_temperatureIndex][f][m];
                 previousDiversity[f] = diversity;
-                CorrectEntry(&diversity, power, diversityRssi[f], "StartLnaCalibration",
-                             "AGC gain offset RXD");
+                CorrectEntry(&diversity, power, diversityRssi[f], failedIn, "AGC gain offset RXD");
             }
         }
         const auto line = [&](const char* title, const auto& values) {
@@ -449,7 +475,9 @@ void CLteAgcClass::WriteBands(const char* qualifiedName) {
             Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
             if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
                                         std::as_const(m_temperatureOffset)[band].dB)) {
-                FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+                ItemStatus().SetError(4000, "AGC gain offset");
+                LogError(ItemHandleId(), "%s() %s", qualifiedName, ItemStatus().GetStatusText());
+                throw ItemStatus();
             }
             DumpPathLossDataCalibrationData(band);
             WriteNvramDataByBand(band);

@@ -87,5 +87,52 @@ TEST_F(LteAgc2PortTest, AFailedReadOfThePhonesTablesFailsTheRun) {
     EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
 }
 
+// The instrument steps of a two-port run are the two-port item's own: logged under its name
+// (the DL frequency step keeps the base's line) and failing under its qualified name.
+TEST_F(LteAgc2PortTest, TheInstrumentStepsAreTheTwoPortItemsOwn) {
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    mmrf_testing::g_lines.clear();
+    {
+        CLteAgc2PortCalClass item(Handle(), id_, true);
+        ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetStatusText();
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterPreSetting()"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterChangeBand(): Band: 3"), 1u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterChangePower() "), 1u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteAgcClass::TesterChangeDlFrequency() "), 1u);
+    for (const char* base : {"CLteAgcClass::TesterPreSetting()", "CLteAgcClass::TesterChangeBand",
+                             "CLteAgcClass::TesterChangePower"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(base), 0u) << base;
+    }
+
+    struct Case {
+        const char* function;
+        const char* failedIn;
+    };
+    const Case cases[] = {
+        {"VANTIX_LTE_AGC_PreSetting_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterPreSetting() "},
+        {"VANTIX_LTE_AGC_ChangeCellBand_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangeBand() "},
+        {"VANTIX_LTE_AGC_ChangeCellPower_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangePower() "},
+        {"VANTIX_LTE_AGC_ChangeDlFrequency_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangeDlFrequency() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        CLteAgc2PortCalClass item(Handle(), id_, true);
+        EXPECT_EQ(item.RunCalibration(false), 1u);
+        EXPECT_NE(item.ErrorStatus().GetCode(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.failedIn), 1u);
+        quorsim::failures::Clear();
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
