@@ -93,19 +93,21 @@ void CLteAgc2PortCalClass::StartDiversityValueCheck(uint8_t bandIndex) {
 }
 
 void CLteAgc2PortCalClass::TesterPreSetting() {
-    TesterPreSettingAs(GetClassName());
+    TesterPreSettingAs("CLteAgc2PortCalClass::TesterPreSetting()", Qualified("TesterPreSetting"));
 }
 
 void CLteAgc2PortCalClass::TesterChangeBand(uint8_t bandIndex) {
-    TesterChangeBandAs(GetClassName(), bandIndex);
+    TesterChangeBandAs("CLteAgc2PortCalClass::TesterChangeBand(): Band: %d",
+                       Qualified("TesterChangeBand"), bandIndex);
 }
 
 void CLteAgc2PortCalClass::TesterChangePower(double powerDbm) {
-    TesterChangePowerAs(GetClassName(), powerDbm);
+    TesterChangePowerAs("CLteAgc2PortCalClass::TesterChangePower() %f",
+                        Qualified("TesterChangePower"), powerDbm);
 }
 
 void CLteAgc2PortCalClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
-    TesterChangeDlFrequencyAs(GetClassName(), dlFrequency);
+    TesterChangeDlFrequencyAs(Qualified("TesterChangeDlFrequency"), dlFrequency);
 }
 
 void CLteAgc2PortCalClass::StartLnaCalibration(uint8_t bandIndex) {

@@ -37,10 +37,6 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + operation;
 }
 
-std::string QualifiedOf(const char* className, const char* operation) {
-    return std::string("QUORCalibrationLibrary::") + className + "::" + operation;
-}
-
 std::string RxSection(uint16_t bandNumber, bool diversity) {
     return "LTE BAND" + std::to_string(bandNumber) + (diversity ? " RXD loss" : " RX loss");
 }
@@ -278,52 +274,53 @@ void CLteAgcClass::RetrieveTempIdx() {
 }
 
 void CLteAgcClass::TesterPreSetting() {
-    TesterPreSettingAs("CLteAgcClass");
+    TesterPreSettingAs("CLteAgcClass::TesterPreSetting()", Qualified("TesterPreSetting"));
 }
 
 void CLteAgcClass::TesterChangeBand(uint8_t bandIndex) {
-    TesterChangeBandAs("CLteAgcClass", bandIndex);
+    TesterChangeBandAs("CLteAgcClass::TesterChangeBand(): Band: %d", Qualified("TesterChangeBand"),
+                       bandIndex);
 }
 
 void CLteAgcClass::TesterChangePower(double powerDbm) {
-    TesterChangePowerAs("CLteAgcClass", powerDbm);
+    TesterChangePowerAs("CLteAgcClass::TesterChangePower() %f", Qualified("TesterChangePower"),
+                        powerDbm);
 }
 
 void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
-    TesterChangeDlFrequencyAs("CLteAgcClass", dlFrequency);
+    TesterChangeDlFrequencyAs(Qualified("TesterChangeDlFrequency"), dlFrequency);
 }
 
-void CLteAgcClass::TesterPreSettingAs(const char* className) {
-    Log(ItemHandleId(), "%s::TesterPreSetting()", className);
-    RunLoggingFailures(
-        ItemHandleId(), QualifiedOf(className, "TesterPreSetting").c_str(), ItemStatus(),
-        [&] { Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId())); });
+void CLteAgcClass::TesterPreSettingAs(const char* line, const std::string& qualifiedName) {
+    Log(ItemHandleId(), "%s", line);
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
+        Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId()));
+    });
 }
 
-void CLteAgcClass::TesterChangeBandAs(const char* className, uint8_t bandIndex) {
-    Log(ItemHandleId(), "%s::TesterChangeBand(): Band: %d", className, BandNumber(bandIndex));
-    RunLoggingFailures(
-        ItemHandleId(), QualifiedOf(className, "TesterChangeBand").c_str(), ItemStatus(), [&] {
-            Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
-        });
+void CLteAgcClass::TesterChangeBandAs(const char* format, const std::string& qualifiedName,
+                                      uint8_t bandIndex) {
+    Log(ItemHandleId(), format, BandNumber(bandIndex));
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
+        Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
+    });
 }
 
-void CLteAgcClass::TesterChangePowerAs(const char* className, double powerDbm) {
-    Log(ItemHandleId(), "%s::TesterChangePower() %f", className, powerDbm);
-    RunLoggingFailures(
-        ItemHandleId(), QualifiedOf(className, "TesterChangePower").c_str(), ItemStatus(), [&] {
-            Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
-        });
+void CLteAgcClass::TesterChangePowerAs(const char* format, const std::string& qualifiedName,
+                                       double powerDbm) {
+    Log(ItemHandleId(), format, powerDbm);
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
+        Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
+    });
 }
 
-void CLteAgcClass::TesterChangeDlFrequencyAs(const char* className, uint16_t dlFrequency) {
+void CLteAgcClass::TesterChangeDlFrequencyAs(const std::string& qualifiedName,
+                                             uint16_t dlFrequency) {
     Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
-    RunLoggingFailures(ItemHandleId(), QualifiedOf(className, "TesterChangeDlFrequency").c_str(),
-                       ItemStatus(), [&] {
-                           const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
-                           Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(
-                               static_cast<int>(ItemHandleId()), &record);
-                       });
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
+        const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
+        Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+    });
 }
 
 void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
@@ -370,7 +367,8 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
 void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
     LtePathLossBlock& block = m_blocks[bandIndex];
     const std::string failedIn =
-        QualifiedOf(paths.twoPort ? GetClassName() : "CLteAgcClass", "StartLnaCalibration");
+        paths.twoPort ? "QUORCalibrationLibrary::CLteAgc2PortCalClass::StartLnaCalibration"
+                      : Qualified("StartLnaCalibration");
     for (size_t m = 0; m < kModes; ++m) {
         if (!m_modeEnabled[m]) {
             continue;

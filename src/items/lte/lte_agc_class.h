@@ -99,12 +99,13 @@ class CLteAgcClass : public ILteAgcInterface {
     // the failure is logged under `qualifiedName`.
     void CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
                       const std::string& qualifiedName, const char* detail);
-    // The instrument steps, logged as `className`'s and failing under its qualified name (the
-    // DL frequency step keeps this class's log line).
-    void TesterPreSettingAs(const char* className);
-    void TesterChangeBandAs(const char* className, uint8_t bandIndex);
-    void TesterChangePowerAs(const char* className, double powerDbm);
-    void TesterChangeDlFrequencyAs(const char* className, uint16_t dlFrequency);
+    // The instrument steps, logged with `line` or `format` and failing under `qualifiedName`
+    // (the DL frequency step keeps this class's log line).
+    void TesterPreSettingAs(const char* line, const std::string& qualifiedName);
+    void TesterChangeBandAs(const char* format, const std::string& qualifiedName,
+                            uint8_t bandIndex);
+    void TesterChangePowerAs(const char* format, const std::string& qualifiedName, double powerDbm);
+    void TesterChangeDlFrequencyAs(const std::string& qualifiedName, uint16_t dlFrequency);
     void WriteDlFrequencyToFile(TIniFile& file, const char* section,
                                 const uint16_t (&frequencies)[kFrequencies]);
     void WritePathLossTableToFile(TIniFile& file, const char* section,

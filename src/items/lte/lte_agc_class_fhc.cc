@@ -162,9 +162,9 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
 
 void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths) {
     const char* name = GetClassName();
-    const std::string failedIn = paths.twoPort ? std::string("QUORCalibrationLibrary::") + name +
-                                                     "::EvaluateCalibrationResult"
-                                               : std::string(kEvaluate);
+    const std::string failedIn =
+        paths.twoPort ? "QUORCalibrationLibrary::CLteAgc2PortCalClass::EvaluateCalibrationResult"
+                      : kEvaluate;
     const uint8_t band = plan.bandIndex;
     char line[256];
     // The plain item names itself in every failure, the two-port item names the mismatch.
