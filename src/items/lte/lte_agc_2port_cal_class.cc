@@ -92,6 +92,24 @@ void CLteAgc2PortCalClass::StartDiversityValueCheck(uint8_t bandIndex) {
     }
 }
 
+void CLteAgc2PortCalClass::TesterPreSetting() {
+    TesterPreSettingAs("CLteAgc2PortCalClass::TesterPreSetting()", Qualified("TesterPreSetting"));
+}
+
+void CLteAgc2PortCalClass::TesterChangeBand(uint8_t bandIndex) {
+    TesterChangeBandAs("CLteAgc2PortCalClass::TesterChangeBand(): Band: %d",
+                       Qualified("TesterChangeBand"), bandIndex);
+}
+
+void CLteAgc2PortCalClass::TesterChangePower(double powerDbm) {
+    TesterChangePowerAs("CLteAgc2PortCalClass::TesterChangePower() %f",
+                        Qualified("TesterChangePower"), powerDbm);
+}
+
+void CLteAgc2PortCalClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
+    TesterChangeDlFrequencyAs(Qualified("TesterChangeDlFrequency"), dlFrequency);
+}
+
 void CLteAgc2PortCalClass::StartLnaCalibration(uint8_t bandIndex) {
     Log(ItemHandleId(), "CLteAgc2PortCalClass::StartLnaCalibration(): Band: %d",
         BandNumber(bandIndex));

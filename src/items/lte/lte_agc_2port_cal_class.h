@@ -21,6 +21,10 @@ class CLteAgc2PortCalClass : public CLteAgcClass {
     void WriteCalibrationData() override;
     void StartCheck() override;
     void EvaluateCalibrationResult(const LteFhcBandPlan& plan) override;
+    void TesterPreSetting() override;
+    void TesterChangeBand(uint8_t bandIndex) override;
+    void TesterChangePower(double powerDbm) override;
+    void TesterChangeDlFrequency(uint16_t dlFrequency) override;
     void StartLnaCalibration(uint8_t bandIndex) override;
     bool WritePathLossDataToFile(TIniFile& file, uint16_t bandNumber,
                                  const LtePathLossBlock& block) override;

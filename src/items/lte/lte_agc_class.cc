@@ -89,10 +89,12 @@ void CLteAgcClass::FailLogged(int32_t code, const char* operation, const std::st
 }
 
 void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
-                                const char* operation, const char* detail) {
+                                const std::string& qualifiedName, const char* detail) {
     const auto corrected = CorrectedPathLoss(*entry, cellPowerDbm, rssi);
     if (!corrected) {
-        FailLogged(4000, operation, detail);
+        ItemStatus().SetError(4000, detail);
+        LogError(ItemHandleId(), "%s() %s", qualifiedName.c_str(), ItemStatus().GetStatusText());
+        throw ItemStatus();
     }
     *entry = *corrected;
 }
@@ -272,33 +274,53 @@ void CLteAgcClass::RetrieveTempIdx() {
 }
 
 void CLteAgcClass::TesterPreSetting() {
-    Log(ItemHandleId(), "CLteAgcClass::TesterPreSetting()");
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterPreSetting").c_str(), ItemStatus(), [&] {
+    TesterPreSettingAs("CLteAgcClass::TesterPreSetting()", Qualified("TesterPreSetting"));
+}
+
+void CLteAgcClass::TesterChangeBand(uint8_t bandIndex) {
+    TesterChangeBandAs("CLteAgcClass::TesterChangeBand(): Band: %d", Qualified("TesterChangeBand"),
+                       bandIndex);
+}
+
+void CLteAgcClass::TesterChangePower(double powerDbm) {
+    TesterChangePowerAs("CLteAgcClass::TesterChangePower() %f", Qualified("TesterChangePower"),
+                        powerDbm);
+}
+
+void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
+    TesterChangeDlFrequencyAs(Qualified("TesterChangeDlFrequency"), dlFrequency);
+}
+
+void CLteAgcClass::TesterPreSettingAs(const char* line, const std::string& qualifiedName) {
+    Log(ItemHandleId(), "%s", line);
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
         Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId()));
     });
 }
 
-void CLteAgcClass::TesterChangeBand(uint8_t bandIndex) {
-    Log(ItemHandleId(), "CLteAgcClass::TesterChangeBand(): Band: %d", BandNumber(bandIndex));
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeBand").c_str(), ItemStatus(), [&] {
+void CLteAgcClass::TesterChangeBandAs(const char* format, const std::string& qualifiedName,
+                                      uint8_t bandIndex) {
+    Log(ItemHandleId(), format, BandNumber(bandIndex));
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
         Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
     });
 }
 
-void CLteAgcClass::TesterChangePower(double powerDbm) {
-    Log(ItemHandleId(), "CLteAgcClass::TesterChangePower() %f", powerDbm);
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangePower").c_str(), ItemStatus(), [&] {
+void CLteAgcClass::TesterChangePowerAs(const char* format, const std::string& qualifiedName,
+                                       double powerDbm) {
+    Log(ItemHandleId(), format, powerDbm);
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
         Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
     });
 }
 
-void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
+void CLteAgcClass::TesterChangeDlFrequencyAs(const std::string& qualifiedName,
+                                             uint16_t dlFrequency) {
     Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
-    RunLoggingFailures(
-        ItemHandleId(), Qualified("TesterChangeDlFrequency").c_str(), ItemStatus(), [&] {
-            const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
-            Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
-        });
+    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
+        const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
+        Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+    });
 }
 
 void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
@@ -344,6 +366,9 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
 
 void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
     LtePathLossBlock& block = m_blocks[bandIndex];
+    const std::string failedIn =
+        paths.twoPort ? "QUORCalibrationLibrary::CLteAgc2PortCalClass::StartLnaCalibration"
+                      : Qualified("StartLnaCalibration");
     for (size_t m = 0; m < kModes; ++m) {
         if (!m_modeEnabled[m]) {
             continue;
@@ -368,13 +393,12 @@ void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
             if (paths.main) {
                 int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
                 previousMain[f] = main;
-                CorrectEntry(&main, power, mainRssi[f], "StartLnaCalibration", "AGC gain offset");
+                CorrectEntry(&main, power, mainRssi[f], failedIn, "AGC gain offset");
             }
             if (paths.diversity) {
                 int16_t& diversity = block.diversityLoss[m_temperatureIndex][f][m];
                 previousDiversity[f] = diversity;
-                CorrectEntry(&diversity, power, diversityRssi[f], "StartLnaCalibration",
-                             "AGC gain offset RXD");
+                CorrectEntry(&diversity, power, diversityRssi[f], failedIn, "AGC gain offset RXD");
             }
         }
         const auto line = [&](const char* title, const auto& values) {
@@ -449,7 +473,9 @@ void CLteAgcClass::WriteBands(const char* qualifiedName) {
             Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
             if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
                                         std::as_const(m_temperatureOffset)[band].dB)) {
-                FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+                ItemStatus().SetError(4000, "AGC gain offset");
+                LogError(ItemHandleId(), "%s() %s", qualifiedName, ItemStatus().GetStatusText());
+                throw ItemStatus();
             }
             DumpPathLossDataCalibrationData(band);
             WriteNvramDataByBand(band);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "items/base/lte/lte_agc_interface.h"
@@ -94,9 +95,17 @@ class CLteAgcClass : public ILteAgcInterface {
     bool DiversityMeasured() const { return !TwoPortRun() && !m_skipRxdPathCheck; }
     // The band index's 3GPP band number.
     uint16_t BandNumber(uint8_t bandIndex) const;
-    // Corrects one entry by a measurement, failing 4000 with `detail` when it does not fit.
-    void CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi, const char* operation,
-                      const char* detail);
+    // Corrects one entry by a measurement, failing 4000 with `detail` when it does not fit;
+    // the failure is logged under `qualifiedName`.
+    void CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
+                      const std::string& qualifiedName, const char* detail);
+    // The instrument steps, logged with `line` or `format` and failing under `qualifiedName`
+    // (the DL frequency step keeps this class's log line).
+    void TesterPreSettingAs(const char* line, const std::string& qualifiedName);
+    void TesterChangeBandAs(const char* format, const std::string& qualifiedName,
+                            uint8_t bandIndex);
+    void TesterChangePowerAs(const char* format, const std::string& qualifiedName, double powerDbm);
+    void TesterChangeDlFrequencyAs(const std::string& qualifiedName, uint16_t dlFrequency);
     void WriteDlFrequencyToFile(TIniFile& file, const char* section,
                                 const uint16_t (&frequencies)[kFrequencies]);
     void WritePathLossTableToFile(TIniFile& file, const char* section,

@@ -162,6 +162,9 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
 
 void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths) {
     const char* name = GetClassName();
+    const std::string failedIn =
+        paths.twoPort ? "QUORCalibrationLibrary::CLteAgc2PortCalClass::EvaluateCalibrationResult"
+                      : kEvaluate;
     const uint8_t band = plan.bandIndex;
     char line[256];
     // The plain item names itself in every failure, the two-port item names the mismatch.
@@ -204,10 +207,19 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                 name, band + 1, frequency, static_cast<int>(m));
             // A step the phone did not report is never read.
             if (k >= confirm.stepCount || k >= kLteFhcStepsPerEntry) {
-                std::snprintf(line, sizeof line,
-                              "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
-                              "%d(Target), or larger than buffer size %d",
-                              name, k, confirm.stepCount, static_cast<int>(kLteFhcStepsPerEntry));
+                if (paths.twoPort) {
+                    // The two-port evaluation names only the phone's step count.
+                    std::snprintf(line, sizeof line,
+                                  "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
+                                  "%d(Target)",
+                                  name, k, confirm.stepCount);
+                } else {
+                    std::snprintf(line, sizeof line,
+                                  "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
+                                  "%d(Target), or larger than buffer size %d",
+                                  name, k, confirm.stepCount,
+                                  static_cast<int>(kLteFhcStepsPerEntry));
+                }
                 fail("RSSI step mis-match");
             }
             const int16_t mainRssi = confirm.mainRssi[k];
@@ -219,10 +231,17 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                                                     frequency, &loss);
                 diversityRssi =
                     static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
-                Log(ItemHandleId(),
-                    "%s::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
-                    "offset(%f) * %f",
-                    name, mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                if (paths.twoPort) {
+                    Log(ItemHandleId(),
+                        "%s::EvaluateCalibrationResult() RXD(%d) = Original(%d) + loss "
+                        "offset(%f) * %f",
+                        name, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                } else {
+                    Log(ItemHandleId(),
+                        "%s::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
+                        "offset(%f) * %f",
+                        name, mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                }
             } else {
                 Log(ItemHandleId(), "%s::EvaluateCalibrationResult() RSSI(%d)", name, mainRssi);
             }
@@ -245,7 +264,7 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                                            : block.mainLoss[m_temperatureIndex][f][m];
                 (diversity ? row.diversityRssiDbm : row.mainRssiDbm) = rssi / 32.0;
                 (diversity ? row.previousDiversityDb : row.previousMainDb) = entry / 32.0;
-                CorrectEntry(&entry, power, rssi, "EvaluateCalibrationResult",
+                CorrectEntry(&entry, power, rssi, failedIn,
                              diversity ? "AGC gain offset RXD" : "AGC gain offset");
                 (diversity ? row.newDiversityDb : row.newMainDb) = entry / 32.0;
             };

@@ -76,6 +76,35 @@ TEST_F(LteAgc2PortTest, ADiversityLossBeyondItsLimitsFails) {
     EXPECT_STREQ(item.ErrorStatus().GetDetail(), "path loss (Diversity) mode = 0, freqIdx = 0");
 }
 
+// A corrected diversity entry that no longer fits 16 bits fails 4000 under the two-port
+// item's name: a saturated front end reports -1024 dBm against a 1023 dB starting value (the
+// most the file takes).
+TEST_F(LteAgc2PortTest, ADiversityEntryBeyondSixteenBitsFailsUnderTheTwoPortName) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.rx.at({0, 7}).saturationDbm = -130.0;
+    quorsim::truth::Set(Id(), truth);
+    std::string ini = InitialValues();
+    const std::string diversityMode0 =
+        "[LTE BAND3 RXD loss]\nDL Frequency=18100,18425,18750\n"
+        "Temperature 3 RX loss mode0=0.25,0.25,0.25\n";
+    ASSERT_NE(ini.find(diversityMode0), std::string::npos);
+    ini.replace(ini.find(diversityMode0), diversityMode0.size(),
+                "[LTE BAND3 RXD loss]\nDL Frequency=18100,18425,18750\n"
+                "Temperature 3 RX loss mode0=1023,0.25,0.25\n");
+    UseIni(ini);
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    mmrf_testing::g_lines.clear();
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    EXPECT_EQ(item.RunCalibration(false), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "AGC gain offset RXD");
+    EXPECT_GE(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CLteAgc2PortCalClass::StartLnaCalibration() "),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::CLteAgcClass::StartLnaCalibration"),
+              0u);
+}
+
 TEST_F(LteAgc2PortTest, AFailedReadOfThePhonesTablesFailsTheRun) {
     quorsim::FailureSpec spec;
     spec.function = "QUOR_ERf_GetPathLossSetting_r";
@@ -85,6 +114,53 @@ TEST_F(LteAgc2PortTest, AFailedReadOfThePhonesTablesFailsTheRun) {
     EXPECT_EQ(item.RunCalibration(false), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
     EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
+}
+
+// The instrument steps of a two-port run are the two-port item's own: logged under its name
+// (the DL frequency step keeps the base's line) and failing under its qualified name.
+TEST_F(LteAgc2PortTest, TheInstrumentStepsAreTheTwoPortItemsOwn) {
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    mmrf_testing::g_lines.clear();
+    {
+        CLteAgc2PortCalClass item(Handle(), id_, true);
+        ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetStatusText();
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterPreSetting()"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterChangeBand(): Band: 3"), 1u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteAgc2PortCalClass::TesterChangePower() "), 1u);
+    EXPECT_GE(mmrf_testing::LinesWith("CLteAgcClass::TesterChangeDlFrequency() "), 1u);
+    for (const char* base : {"CLteAgcClass::TesterPreSetting()", "CLteAgcClass::TesterChangeBand",
+                             "CLteAgcClass::TesterChangePower"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(base), 0u) << base;
+    }
+
+    struct Case {
+        const char* function;
+        const char* failedIn;
+    };
+    const Case cases[] = {
+        {"VANTIX_LTE_AGC_PreSetting_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterPreSetting() "},
+        {"VANTIX_LTE_AGC_ChangeCellBand_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangeBand() "},
+        {"VANTIX_LTE_AGC_ChangeCellPower_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangePower() "},
+        {"VANTIX_LTE_AGC_ChangeDlFrequency_r",
+         "QUORCalibrationLibrary::CLteAgc2PortCalClass::TesterChangeDlFrequency() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        CLteAgc2PortCalClass item(Handle(), id_, true);
+        EXPECT_EQ(item.RunCalibration(false), 1u);
+        EXPECT_NE(item.ErrorStatus().GetCode(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.failedIn), 1u);
+        quorsim::failures::Clear();
+    }
 }
 
 }  // namespace

@@ -224,6 +224,83 @@ TEST_F(LteAgcFhcTest, TheTwoPortHooksChangeOnlyTheDiversityTables) {
     }
 }
 
+// The two-port evaluation's own lines: the diversity RSSI with the cable's loss added back
+// (no main RSSI), and a step the phone did not report named against its step count only.
+TEST_F(LteAgcFhcTest, TheTwoPortEvaluationLinesAreItsOwn) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, LtePathLossBlock{});
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    {
+        mmrf_testing::g_lines.clear();
+        CLteAgc2PortCalClass item(Handle(), id_, true);
+        TestFhcDriver driver(item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        driver.Evaluate();
+        EXPECT_GE(mmrf_testing::LinesWith("CLteAgc2PortCalClass::EvaluateCalibrationResult() RXD("),
+                  1u);
+        EXPECT_GE(mmrf_testing::LinesWith(") * 32.000000"), 1u);
+        EXPECT_EQ(
+            mmrf_testing::LinesWith("CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI("), 0u);
+    }
+    mmrf_testing::g_lines.clear();
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    TestFhcDriver driver(item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    // One step fewer than the six enabled modes.
+    driver.Plan(0).rxConfirm[0].stepCount = 5;
+    item.PreEvaluateCalibrationResult();
+    EXPECT_THROW(item.EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "RSSI step mis-match");
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI step mis-match: 5 > "
+                  "5(Target)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("larger than buffer size"), 0u);
+}
+
+// The mismatch and step lines name the band by its number (band index + 1) and the phone's
+// step count; the plain item's step line names the buffer's 27 steps too.
+TEST_F(LteAgcFhcTest, TheEvaluationLinesNameTheBandAndTheSteps) {
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    {
+        mmrf_testing::g_lines.clear();
+        auto item = MakeItem();
+        TestFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        driver.Plan(0).rxConfirm[0].stepCount = 5;
+        item->PreEvaluateCalibrationResult();
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                     "QUORCalibrationLibrary::CLteAgcClass::EvaluateCalibrationResult");
+        EXPECT_EQ(
+            mmrf_testing::LinesWith("CLteAgcClass::EvaluateCalibrationResult() RSSI step "
+                                    "mis-match: 5 > 5(Target), or larger than buffer size 27"),
+            1u);
+        EXPECT_EQ(
+            mmrf_testing::LinesWith("CLteAgcClass::EvaluateCalibrationResult() Band: 3, Freq: " +
+                                    std::to_string(kBand3Frequencies[0]) + ", Lna Mode: 5"),
+            1u);
+    }
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, LtePathLossBlock{});
+    mmrf_testing::g_lines.clear();
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    TestFhcDriver driver(item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    driver.Plan(0).confirmBand = 4;
+    EXPECT_THROW(item.EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Band mis-match");
+    EXPECT_EQ(
+        mmrf_testing::LinesWith(
+            "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band mis-match: 3 != 4(Target)"),
+        1u);
+}
+
 TEST_F(LteAgcFhcTest, AFailedCableLossQueryFailsTheEvaluation) {
     auto item = MakeItem();
     TestFhcDriver driver(*item, Id());

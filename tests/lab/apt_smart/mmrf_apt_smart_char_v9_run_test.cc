@@ -523,6 +523,18 @@ TEST_F(AptRunTest, TheDatabaseRefusesIs4005) {
     }
 }
 
+// A failed adjusted-power query is a failed command: the blanks would otherwise go to the
+// database with 0 dB of MPR and power offset, and the search would judge candidates on them.
+TEST_F(AptRunTest, AFailedAdjustedPowerQueryIs4001AndQueriesNoDatabase) {
+    quorsim::failures::Inject({"QUOR_MMRf_QueryAdjustedTxPowerInfo_r", 1, 0, Id(), 9, "busy"});
+    EXPECT_EQ(Run({true, false}), 4001);
+    EXPECT_NE(failure_.find("the adjusted Tx power query failed"), std::string::npos) << failure_;
+    EXPECT_GE(quorsim::journal::Count("QUOR_MMRf_QueryAdjustedTxPowerInfo_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySmartCharDb_V9_r", Id()), 0u);
+    EXPECT_EQ(item_->PaBiasResult(), 255);
+    quorsim::failures::Clear();
+}
+
 // A band calibration that fails on a candidate skips that candidate (the phone's own words go
 // back); one that fails before the search is 3000.
 TEST_F(AptRunTest, AFailedBandCalibration) {
