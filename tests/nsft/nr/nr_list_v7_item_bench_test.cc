@@ -683,6 +683,34 @@ TEST_F(NrListItemBenchTest, SwitchingInsideASequenceMeasuresEachRouteThroughItsC
     EXPECT_EQ(failed, (std::set<std::string>{"n66 Tx"}));
 }
 
+TEST_F(NrListItemBenchTest, TheFallbackLogsEachCollectorsLinesUnderItsOwnHeadline) {
+    // n38 (test case 3) has neither a sync nor a trigger route, so its Rx route 32 is left to
+    // the traditional flow; n75 (test case 5) only receives.
+    UnlinkN38();
+    AddDownlinkOnlyBand();
+    UseDiversityCarkits();
+    testing_support::CapturedLog log;
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const std::string item_ = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+    const std::vector<std::string> want = {
+        item_ + "StartTradNsftTest()",
+        item_ + "CollectTRxRouteTestCase()",
+        "RX route tested by traditional mode : testCase(3) segment(0) RX routes = 32",
+        item_ + "CollectRxOnlyBandTestCase()",
+        "testCase(5) bandNo(75) is RX only band. Test by traditional NSFT ",
+        item_ + "CopyTRxReport()",
+        item_ + "CopyTRxReport() Save testCase(3) testCaseSegment(0) RX report by traditional mode",
+        item_ + "CopyTRxReport() Save testCase(5) testCaseSegment(0) RX report by traditional mode",
+    };
+    auto at = lines.begin();
+    for (const std::string& text : want) {
+        at = std::find(at, lines.end(), text);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << text;
+    }
+}
+
 TEST_F(NrListItemBenchTest, AFirstRunErrorIsReplacedByTheRetryAndAPersistentOneFails) {
     struct Case {
         const char* what;
