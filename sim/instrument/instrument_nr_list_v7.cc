@@ -56,9 +56,8 @@ int VANTIX_NR_NSFT_ListMode_FetchResult_r(int handleId, const NrNsftTrxConfig* c
     return quorsim::kInstrumentOk;
 }
 
-// The instrument switches the car kits' Tx ports itself as the sequence's slots say; on this
-// bench every car kit of a band is wired through the port switched last, so the call only
-// checks its list.
+// The instrument switches the car kits' ports itself as the sequence's slots say (each slot's
+// switch flags and car kits, taken when the sequence runs), so the call only checks its list.
 int VANTIX_NR_NSFT_ConfigMultiplePort_r(int handleId, unsigned short band, CarkitList txCarkits) {
     const std::string fields =
         quorsim::Format("band=%u carkits=%u", band, txCarkits.enableCarkitCount);

@@ -10,6 +10,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/per_handle_store.h"
+#include "bench/model/rf_measurement.h"
 #include "bench/nsft/nr_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/nsft_nr_list_v7.h"
@@ -87,6 +88,47 @@ double SlotCompensationDb(Bench& bench, int handle, const Held& held, int band, 
     const int carkit = ports.BandCarkit(SimRat::kNr, band, direction);
     return ports.BandLossDb(SimRat::kNr, band, direction, carkit, frequency, handle) -
            ports.ConfiguredLossDb(handle, SimRat::kNr, direction, frequency, 0);
+}
+
+// A slot that switches its Tx ports has the instrument take each route through the port of
+// that route's car kit rather than the port switched last: what that port's cable does to
+// the route over what the last one did (0 when the slot does not switch or the car kit has
+// no port on the bench).
+double OwnPortGainDb(Bench& bench, int handle, int band, const Q::NrNsftTrxFreqCmd& freq,
+                     std::size_t route) {
+    if (freq.switchTxPort == 0 || route >= kRoutes) {
+        return 0.0;
+    }
+    const int port =
+        bench.RfPorts().Port(handle, SimRat::kNr, band, freq.txCarkit[route], kTxDirection);
+    const int current = CurrentPort(bench, handle, SimRat::kNr, kTxDirection);
+    if (port == 0 || port == current) {
+        return 0.0;
+    }
+    const std::uint32_t frequency = In100Khz(freq.ulFrequencyKhz);
+    return LinkGainAtPortDb(bench, handle, SimRat::kNr, port, kTxDirection, frequency) -
+           LinkGainAtPortDb(bench, handle, SimRat::kNr, current, kTxDirection, frequency);
+}
+
+// A slot that switches its Rx ports has the instrument send each Rx route's downlink out of
+// the ports of that route's main and diversity car kits (both looked up as Rx ports, as a
+// broadcast switch does); a car kit without a port on the bench leaves its path as it is.
+void SwitchOwnRxPorts(Bench& bench, int handle, int band, const Q::NrNsftTrxFreqCmd& freq,
+                      std::size_t route) {
+    if (route >= kRoutes) {
+        return;
+    }
+    SimulatedRfPorts& ports = bench.RfPorts();
+    const std::pair<bool, std::int8_t> paths[] = {{freq.switchRxmPort != 0, freq.rxmCarkit[route]},
+                                                  {freq.switchRxdPort != 0, freq.rxdCarkit[route]}};
+    for (int path = 0; path < 2; ++path) {
+        const int port = paths[path].first ? ports.Port(handle, SimRat::kNr, band,
+                                                        paths[path].second, kRxDirection)
+                                           : 0;
+        if (port != 0) {
+            ports.RecordSwitch(handle, SimRat::kNr, path + 1, port);
+        }
+    }
 }
 
 Q::NrTradNsftTxMeasure SetupOf(const Q::NrNsftTrxBandCmd& band, const Q::NrNsftTrxFreqCmd& freq,
@@ -231,6 +273,7 @@ QUOR_RESULT RunNrListV7Phone(Bench& bench, int handle, const Q::NrTrxNsftV7DutCo
             const std::size_t rxSteps = std::min<std::size_t>(freq.rxStepNum, kRxSteps);
             for (std::size_t k = 0; k < rxRoutes; ++k) {
                 Q::NrTrxNsftV7DutRxRoute& route = out.route[k];
+                SwitchOwnRxPorts(bench, handle, inst.band[x].band, instFreq, k);
                 for (std::size_t i = 0; i < rxSteps; ++i) {
                     SetNrNsftDownlink(
                         bench, handle,
@@ -306,8 +349,10 @@ std::optional<std::string> FetchNrListV7(Bench& bench, int handle,
                     const Q::NrNsftTxStepReport measured = MeasureNrNsftOnAir(
                         bench, handle, found->second, SetupOf(band, freq, freq.txStepCmd[i]));
                     Q::NrListTxStepResult& out = route.step[i];
-                    out.poutPowerDbm = measured.txPowerDbm == 999.0 ? measured.txPowerDbm
-                                                                    : measured.txPowerDbm - lossDb;
+                    out.poutPowerDbm = measured.txPowerDbm == 999.0
+                                           ? measured.txPowerDbm
+                                           : measured.txPowerDbm - lossDb +
+                                                 OwnPortGainDb(bench, handle, band.band, freq, k);
                     std::memcpy(out.modulation, measured.modulation,
                                 sizeof(Q::NrListTxStepResult) -
                                     offsetof(Q::NrListTxStepResult, modulation));

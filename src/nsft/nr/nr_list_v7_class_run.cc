@@ -266,6 +266,9 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     try {
         Log(m_handleId, "%s()", Qualified("CollectTRxRouteTestCase").c_str());
         CollectNrListTradRouteCases(m_testCases, m_tradRxRouteSets, m_tradTxRouteSets, list, lines);
+        // Each collector's lines follow its own headline.
+        LogLines(lines);
+        lines.clear();
         Log(m_handleId, "%s()", Qualified("CollectRxOnlyBandTestCase").c_str());
         CollectNrListRxOnlyBandCases(
             m_testCases, [this](uint16_t band) { return m_rfCap.IsRxOnlyBand(band); }, list, lines);
@@ -281,6 +284,7 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     }
     RunTradNsft(list);
     lines.clear();
+    Log(m_handleId, "%s()", Qualified("CopyTRxReport").c_str());
     try {
         CopyNrListTradReports(m_testCases, list, lines);
     } catch (const CQuorErrorStatus& refused) {

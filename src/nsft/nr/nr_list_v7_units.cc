@@ -288,6 +288,7 @@ std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
                              "RX routes = %s",
                              method.c_str(), testCase.testCaseNo, testCase.testcaseSegmentIndex,
                              Joined(traditional).c_str()));
+    Line(false, Qualified("CollectTRxRouteTestByTrad") + "()");
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, traditional,
                               m_tradRx);
     return listMode;
@@ -504,6 +505,7 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
                              Qualified("CreateTxTestUnit").c_str(), testCase.testCaseNo,
                              Joined(chunk).c_str()));
     Line(false, "Will try those on traditional flow instead.");
+    Line(false, Qualified("CollectTRxRouteTestByTrad") + "()");
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, chunk, m_tradTx);
 }
 

@@ -642,6 +642,75 @@ TEST_F(NrListItemBenchTest, InCarkitModeTheLibraryCorrectsEveryStageByItsCarkitL
     ExpectTxTruth(item, 0.05);
 }
 
+TEST_F(NrListItemBenchTest, SwitchingInsideASequenceMeasuresEachRouteThroughItsCarkitsCable) {
+    // The library switches no port itself: the instrument takes each route through the ports
+    // of the car kits its slot names. Every report lands on the truth, on a clean, a noisy and
+    // a lossy compensated cable.
+    for (const CableCase& c : kCableCases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UseCommon("NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n");
+        UseCables(c.trueDb, c.compensatedDb);
+        UseDiversityCarkits();
+        quorsim::rf::SetNoise(c.noise);
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        EXPECT_FALSE(quorsim::nsft::NrListV7Sequences(Id()).empty());
+        ExpectTxTruth(item, c.tolerance);
+    }
+    // A route that sends 3 dB under what it is told fails its own row only.
+    Fresh();
+    UseCommon("NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n");
+    UseDiversityCarkits();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (double& gain : truth.mmrf.tx[{1, 10}].paGainDb) {
+        gain = 17.0;
+    }
+    quorsim::truth::Set(Id(), truth);
+    g_rows.clear();
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    item.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    item.CheckReports().SetUtReportCallback(&KeepRow);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+    std::set<std::string> failed;
+    for (const std::string& row : g_rows) {
+        if (row.find("FAIL") != std::string::npos) {
+            failed.insert(row.find("_Band66_UL1745000_Route10_") != std::string::npos ? "n66 Tx"
+                                                                                      : row);
+        }
+    }
+    EXPECT_EQ(failed, (std::set<std::string>{"n66 Tx"}));
+}
+
+TEST_F(NrListItemBenchTest, TheFallbackLogsEachCollectorsLinesUnderItsOwnHeadline) {
+    // n38 (test case 3) has neither a sync nor a trigger route, so its Rx route 32 is left to
+    // the traditional flow; n75 (test case 5) only receives.
+    UnlinkN38();
+    AddDownlinkOnlyBand();
+    UseDiversityCarkits();
+    testing_support::CapturedLog log;
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const std::string item_ = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
+    const std::vector<std::string> want = {
+        item_ + "StartTradNsftTest()",
+        item_ + "CollectTRxRouteTestCase()",
+        "RX route tested by traditional mode : testCase(3) segment(0) RX routes = 32",
+        item_ + "CollectRxOnlyBandTestCase()",
+        "testCase(5) bandNo(75) is RX only band. Test by traditional NSFT ",
+        item_ + "CopyTRxReport()",
+        item_ + "CopyTRxReport() Save testCase(3) testCaseSegment(0) RX report by traditional mode",
+        item_ + "CopyTRxReport() Save testCase(5) testCaseSegment(0) RX report by traditional mode",
+    };
+    auto at = lines.begin();
+    for (const std::string& text : want) {
+        at = std::find(at, lines.end(), text);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << text;
+    }
+}
+
 TEST_F(NrListItemBenchTest, AFirstRunErrorIsReplacedByTheRetryAndAPersistentOneFails) {
     struct Case {
         const char* what;

@@ -331,14 +331,17 @@ TEST_F(NrListUnitsTest, TheDecompositionLogsItsCasesGroupsAndWhatItLeaves) {
     const std::vector<std::string> rest = {
         q + "CreateTxTestUnit() testCase(7) Can not find RX sync route for: 9, 8, 7, 6, 5, 4, 3, 2",
         "Will try those on traditional flow instead.",
+        q + "CollectTRxRouteTestByTrad()",
         "Skip TX1, can not find sync Rx route.",
         q + "CreateTxTestUnit() testCase(7) Can not find RX sync route for: 1",
         "Will try those on traditional flow instead.",
+        q + "CollectTRxRouteTestByTrad()",
         q + "DecomposeTestCaseRx() testCase(7) segment(1)",
         q + "FilterOutAndCollectRxOnlyRoute() RX routes tested by list mode : testCase(7) "
             "Segment(1) RX routes = 100",
         q + "FilterOutAndCollectRxOnlyRoute() RX routes tested by traditional mode : testCase(7) "
             "Segment(1) RX routes = 102, 101",
+        q + "CollectTRxRouteTestByTrad()",
         "classify RX routes by RXM Carkit ",
         "carkit 1 : route 100",
         "classify RX routes By RXD Carkit ",
