@@ -416,6 +416,69 @@ TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
     }
 }
 
+// The list reads a step high and a cable 8 dB long makes the retry's true reading fail as
+// well: a retry reading that fails replaces nothing, so the step keeps the list's reading.
+TEST_F(LteNsftMpV7Bench, AStepTheRetryFailsTooKeepsItsFirstReading) {
+    for (const bool rx : {true, false}) {
+        SCOPED_TRACE(rx ? "Rx: car kit 2's Rx cable" : "Tx: route 102 on car kit 0's Tx cable");
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings", "NSFT Retry Count By Step=1\n");
+        V7Wiring wiring = kV7Matched;
+        (rx ? wiring.at(2).rxCable : wiring.at(0).txCable).trueDb += 8.0;
+        WireV7(wiring);
+        quorsim::NsftFaults faults;
+        faults.listRxLevelOffsetDb = rx ? 3.5 : 0.0;
+        faults.listTxRoute = rx ? 0 : kHpueRoute;
+        faults.listTxOffsetDb = rx ? 0.0 : 3.0;
+        quorsim::nsft::SetFaults(Id(), faults);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        int32_t verdict = 0;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            test.StartRetry();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+        }
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+        EXPECT_EQ(verdict, 4000);
+        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), 1u);
+        EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+        if (rx) {
+            ExpectRxFailed(test, {true, true, false});
+            for (size_t c = 0; c < 2; ++c) {
+                for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {
+                    SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+                    for (size_t s = 0; s < 2; ++s) {
+                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        EXPECT_NEAR(step.rssiMain / 128.0,
+                                    ExpectedV7RxDbm(kBands[c].band, 0, kRxPowersDbm[s]) + 3.5,
+                                    0.02);
+                        EXPECT_NEAR(step.rssiDiv / 128.0,
+                                    ExpectedV7RxDbm(kBands[c].band, 1, kRxPowersDbm[s]) + 3.5,
+                                    0.02);
+                    }
+                }
+            }
+        } else {
+            size_t seen = 0;
+            for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+                if (route != kHpueRoute) {
+                    continue;
+                }
+                ++seen;
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]) + 3.0,
+                                0.02);
+                }
+            }
+            EXPECT_EQ(seen, 1u);
+        }
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, AStopRequestEnds6002BeforeAnyPlan) {
     int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
     handle_->SetStopFlag(&stop);
