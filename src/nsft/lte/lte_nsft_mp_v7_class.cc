@@ -898,6 +898,15 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
                 CheckTxResultByRoute(tc, result, code, fail);
                 judged = true;
             }
+            if (!judged && TxCarkitsBypassed(tc)) {
+                // The user took every car kit of the case's Tx routes out of the run.
+                Log(m_handleId,
+                    "%sStartTxCheck() [Bypass] Test case:(%d) Band:(%d) at Tx bandwidth %d RB: "
+                    "every TX route's carkit is bypassed",
+                    kClass, tc.number, tc.bandNumber,
+                    static_cast<int>(LteBandwidthIndexToRbCount(code)));
+                continue;
+            }
             if (!judged) {
                 // A case measured nowhere would otherwise pass unjudged.
                 LogError(m_handleId,
@@ -908,6 +917,14 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
         }
     }
     return fail;
+}
+
+bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {
+    const std::set<uint16_t> bypassed = Carkits().Mapping().GetMappingTable();
+    const std::vector<uint16_t> routes = RoutesOn(tc.bandNumber, kLteNsftMpPathTx, kAnyCarkit);
+    return !routes.empty() && std::all_of(routes.begin(), routes.end(), [&](uint16_t route) {
+        return bypassed.count(Carkits().GetCarkit(route, kLteNsftMpPathTx)) != 0;
+    });
 }
 
 void CLteNsftV7MultiPortClass::StartTRxTradTest() {
@@ -1015,134 +1032,77 @@ void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& 
             if (!report.carkits.empty()) {
                 record.carkits = report.carkits;
             }
-            // The instrument compensated the car kits' ports; their own cables take the offsets
-            // the list plans' readings take.
-            const double mainDb = RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxm);
-            const double divDb = RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxd);
             // The record holds a step per power step of the case.
             for (const LteNsftRxStepReport& step : report.stepReports) {
-                if (step.powerStep >= record.stepReports.size()) {
-                    continue;
+                if (step.powerStep < record.stepReports.size()) {
+                    record.stepReports[step.powerStep] = CarkitRxStep(*tc, report.rxRoute, step);
                 }
-                LteNsftV5RxStepReport v = LteNsftMpV7RxStepOf(step);
-                if ((v.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
-                    v.rssiMain = Saturated(v.rssiMain + LteNsftMpV7LossQ7(mainDb));
-                    v.rsrpMain = Saturated(v.rsrpMain + LteNsftMpV7LossQ7(mainDb));
-                }
-                if ((v.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
-                    v.rssiDiv = Saturated(v.rssiDiv + LteNsftMpV7LossQ7(divDb));
-                    v.rsrpDiv = Saturated(v.rsrpDiv + LteNsftMpV7LossQ7(divDb));
-                }
-                record.stepReports[step.powerStep] = v;
             }
         }
-        // The Tx routes of a case at one bandwidth, eight to a record as the list results.
-        LteNsftTxResult result;
-        const auto flush = [&] {
-            if (result.routeCount > 0) {
-                m_pendingTx.push_back(result);
-            }
-            result = LteNsftTxResult{};
-        };
-        for (const LteNsftTxRouteReport& report : c.txRouteReports) {
-            // A route outside its partial band was passed over without a step.
-            if (report.stepReports.empty()) {
-                continue;
-            }
-            if (result.routeCount == kLteNsftListRoutes ||
-                (result.routeCount > 0 && result.txBandwidth != report.bandwidth)) {
-                flush();
-            }
-            result.testCaseIndex = c.testCaseIndex;
-            result.band = c.band;
-            result.txBandwidth = report.bandwidth;
-            const size_t at = result.routeCount++;
-            result.routes[at] = {report.txRoute, 0};
-            for (size_t i = 0; i < report.stepReports.size(); ++i) {
-                CopyTxStepResult(result.blocks[at], report.stepReports[i], i);
-            }
-            // The car kit's own Tx cable, as the list results take it.
-            const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
-            if (carkit < kLteNsftMpCarkits) {
-                AddTxPowerOffset(result.blocks[at], 0,
-                                 RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
-                                     tc->bandNumber, tc->uplinkFrequency,
-                                     static_cast<int8_t>(carkit), kOffsetSelector));
-            }
+        for (const LteNsftTxResult& result : CarkitTxResults(*tc, c)) {
+            m_pendingTx.push_back(result);
         }
-        flush();
     }
 }
 
-LteNsftTxResultBlock CLteNsftV7MultiPortClass::MeasureTxRouteByStep(const LteNsftBaseTestCase& tc,
-                                                                    uint16_t route, uint8_t code,
-                                                                    const uint16_t* syncRoute) {
-    Log(m_handleId, "%sMeasureTxRouteByStep() Test case:(%d) TX Route:(%u)", kClass, tc.number,
-        route);
-    // A plan of the one route, measured step by step on its car kit's ports.
-    LteNsftV2Plan plan(PlanSettings(code));
-    LteNsftV2BandInfo info;
-    info.rxRoutesOfGroup = true;
-    info.centreUlFrequency =
-        static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
-    info.txRoutes.push_back({route, false});
-    if (syncRoute != nullptr) {
-        info.rxRoutes.push_back(*syncRoute);
-    }
-    if (plan.Add(tc, info).outcome != LteNsftV2Placement::kPlaced) {
-        Fail(3000, "Test case " + std::to_string(tc.number) + ": no step for its Tx route",
-             "MeasureTxRouteByStep");
-    }
-    plan.SetupCommon();
-    const uint8_t carkit = m_rx.CarkitOf(route, kLteNsftMpPathTx, "ExecuteNsftPlan", "Tx Route");
-    if (syncRoute != nullptr) {
-        const uint32_t state = m_testState;
-        const bool broadcast = m_broadcast;
-        m_testState = kLteNsftMpV7StateTx;
-        m_broadcast = false;
-        SwitchPlanPorts(plan);
-        m_testState = state;
-        m_broadcast = broadcast;
-    } else {
-        // No Rx route to listen on: the cell reaches the phone through the Tx car kit's port.
-        const auto band = static_cast<uint16_t>(tc.bandNumber - 1);
-        RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 1, 1);
-        RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 1, 1,
-                                                      false);
-    }
-    TesterPreSettingTraditionalTxTest(code);
-    m_txTraditionalResults.clear();
-    StartTxTraditionalTest(plan);
-    LteNsftTxResultBlock block = m_txTraditionalResults.at(0);
-    m_txTraditionalResults.clear();
-    // The car kit's own Tx cable, as the list results take it.
-    AddTxPowerOffset(
-        block, 0,
-        RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
-            tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector));
-    return block;
-}
-
-void CLteNsftV7MultiPortClass::MeasureRxRoutesByWalk(const LteNsftBaseTestCase& tc,
-                                                     const std::vector<uint16_t>& routes) {
-    for (const uint16_t route : routes) {
-        RxTestByRouteAndCarkit(tc, route);
-        // The route walk hears each path through its car kit's own cable: its readings take
-        // the car kits' offsets as the list plans' do.
-        LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
+LteNsftV5RxStepReport CLteNsftV7MultiPortClass::CarkitRxStep(const LteNsftBaseTestCase& tc,
+                                                             uint16_t route,
+                                                             const LteNsftRxStepReport& step) {
+    // The instrument compensated the car kits' ports; their own cables take the offsets the
+    // list plans' readings take.
+    LteNsftV5RxStepReport v = LteNsftMpV7RxStepOf(step);
+    if ((v.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
         const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
+        v.rssiMain = Saturated(v.rssiMain + LteNsftMpV7LossQ7(mainDb));
+        v.rsrpMain = Saturated(v.rsrpMain + LteNsftMpV7LossQ7(mainDb));
+    }
+    if ((v.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
         const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
-        for (LteNsftV5RxStepReport& step : record.stepReports) {
-            if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
-                step.rssiMain = Saturated(step.rssiMain + LteNsftMpV7LossQ7(mainDb));
-                step.rsrpMain = Saturated(step.rsrpMain + LteNsftMpV7LossQ7(mainDb));
-            }
-            if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
-                step.rssiDiv = Saturated(step.rssiDiv + LteNsftMpV7LossQ7(divDb));
-                step.rsrpDiv = Saturated(step.rsrpDiv + LteNsftMpV7LossQ7(divDb));
-            }
+        v.rssiDiv = Saturated(v.rssiDiv + LteNsftMpV7LossQ7(divDb));
+        v.rsrpDiv = Saturated(v.rsrpDiv + LteNsftMpV7LossQ7(divDb));
+    }
+    return v;
+}
+
+std::vector<LteNsftTxResult> CLteNsftV7MultiPortClass::CarkitTxResults(
+    const LteNsftBaseTestCase& tc, const LteNsftTestCase& c) {
+    std::vector<LteNsftTxResult> results;
+    // The Tx routes of a case at one bandwidth, eight to a record as the list results.
+    LteNsftTxResult result;
+    const auto flush = [&] {
+        if (result.routeCount > 0) {
+            results.push_back(result);
+        }
+        result = LteNsftTxResult{};
+    };
+    for (const LteNsftTxRouteReport& report : c.txRouteReports) {
+        // A route outside its partial band was passed over without a step.
+        if (report.stepReports.empty()) {
+            continue;
+        }
+        if (result.routeCount == kLteNsftListRoutes ||
+            (result.routeCount > 0 && result.txBandwidth != report.bandwidth)) {
+            flush();
+        }
+        result.testCaseIndex = c.testCaseIndex;
+        result.band = c.band;
+        result.txBandwidth = report.bandwidth;
+        const size_t at = result.routeCount++;
+        result.routes[at] = {report.txRoute, 0};
+        for (size_t i = 0; i < report.stepReports.size(); ++i) {
+            CopyTxStepResult(result.blocks[at], report.stepReports[i], i);
+        }
+        // The car kit's own Tx cable, as the list results take it.
+        const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+        if (carkit < kLteNsftMpCarkits) {
+            AddTxPowerOffset(result.blocks[at], 0,
+                             RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+                                 tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit),
+                                 kOffsetSelector));
         }
     }
+    flush();
+    return results;
 }
 
 void CLteNsftV7MultiPortClass::StartRetry() {
@@ -1182,33 +1142,149 @@ void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
         Log(m_handleId, "All steps pass, no further retry is needed.");
         return;
     }
-    for (uint32_t n = 1; n <= retryCount && failed; ++n) {
+    for (uint32_t n = 1; n <= retryCount; ++n) {
         Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(n));
         m_owner->CheckIfUserTerminate();
-        for (size_t c = 0; rx && c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
-            std::vector<uint16_t> routes;
-            for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
-                if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
-                    record.failedSteps.end()) {
-                    routes.push_back(record.rxRoute);
-                }
-            }
-            if (routes.empty()) {
-                continue;
-            }
-            const LteNsftBaseTestCase& tc = m_testCases[c];
-            TesterRxTestCaseSettingSyncTest(tc);
-            MeasureRxRoutesByWalk(tc, routes);
+        std::vector<LteNsftTestCase> retry = CreateRetryTestCaseList(rx, tx);
+        if (retry.empty()) {
+            Log(m_handleId, "All steps pass, no further retry is needed.");
+            Log(m_handleId, "Good ! Already no failed steps after retry");
+            return;
         }
-        if (tx) {
-            for (const auto& [record, position] : FailedTxRoutes()) {
-                RetryTxRoute(record, position);
-            }
-        }
+        // The step-mode test's own car-kit and broadcast choices, one BER of both paths, none
+        // of its shortcuts.
+        CLteTradNsftV7Class::FlowFlags own;
+        m_traditional->GetFlowFlags(own);
+        CLteTradNsftV7Class::FlowFlags flags;
+        flags.isDivideFlow = own.isDivideFlow;
+        flags.isMergeRxmRxdBer = 1;
+        flags.isRxBroadcastFlow = own.isRxBroadcastFlow;
+        m_traditional->StartTest(flags, retry);
+        ReplaceTxPassSteps(retry, n);
+        const std::vector<RxStepBackup> replaced = PutRxRetrySteps(retry);
         failed = check();
+        KeepFirstRxReadingsOfFailedSteps(replaced);
     }
     Log(m_handleId, failed ? "Sorry ! Failed steps stil exist after retry"
                            : "Good ! Already no failed steps after retry");
+}
+
+std::vector<LteNsftTestCase> CLteNsftV7MultiPortClass::CreateRetryTestCaseList(bool rx, bool tx) {
+    // The failed routes per test case: Tx, then Rx.
+    std::map<uint16_t, std::pair<std::vector<uint16_t>, std::vector<uint16_t>>> failed;
+    if (tx) {
+        for (const auto& [record, position] : FailedTxRoutes()) {
+            const LteNsftTxResult& result = m_v2TxResults[record];
+            LteNsftMpAddRoute(failed[result.testCaseIndex].first, result.routes[position].route);
+        }
+    }
+    for (size_t c = 0; rx && c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
+        for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
+            if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
+                record.failedSteps.end()) {
+                LteNsftMpAddRoute(failed[m_testCases[c].number].second, record.rxRoute);
+            }
+        }
+    }
+    std::vector<LteNsftTestCase> retry;
+    for (auto& [number, routes] : failed) {
+        std::sort(routes.first.begin(), routes.first.end());
+        std::sort(routes.second.begin(), routes.second.end());
+        Log(m_handleId, "%sCreateRetryTestCaseList() Test case:(%d) TX Routes:(%u) RX Routes:(%u)",
+            kClass, static_cast<int>(number), static_cast<unsigned>(routes.first.size()),
+            static_cast<unsigned>(routes.second.size()));
+        for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
+            if (c.testCaseIndex != number) {
+                continue;
+            }
+            LteNsftTestCase copy = c;
+            copy.txRouteList = routes.first;
+            copy.rxRouteList = routes.second;
+            copy.txRouteReports.clear();
+            copy.rxRouteReports.clear();
+            retry.push_back(copy);
+        }
+    }
+    return retry;
+}
+
+void CLteNsftV7MultiPortClass::ReplaceTxPassSteps(const std::vector<LteNsftTestCase>& retry,
+                                                  uint32_t retryNo) {
+    for (const LteNsftTestCase& c : retry) {
+        const LteNsftBaseTestCase& tc = TestCaseOf(c.testCaseIndex);
+        for (const LteNsftTxResult& fresh : CarkitTxResults(tc, c)) {
+            for (size_t f = 0; f < fresh.routeCount && f < kLteNsftListRoutes; ++f) {
+                for (LteNsftTxResult& result : m_v2TxResults) {
+                    if (result.testCaseIndex != c.testCaseIndex ||
+                        result.txBandwidth != fresh.txBandwidth) {
+                        continue;
+                    }
+                    for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
+                        if (result.routes[r].route == fresh.routes[f].route) {
+                            ReplaceTxPassSteps(tc, result, r, fresh.blocks[f], retryNo);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CLteNsftV7MultiPortClass::ReplaceTxPassSteps(const LteNsftBaseTestCase& tc,
+                                                  LteNsftTxResult& result, size_t position,
+                                                  const LteNsftTxResultBlock& fresh,
+                                                  uint32_t retryNo) {
+    LteNsftTxResult trial = result;
+    trial.blocks[position] = fresh;
+    LteNsftTxResultBlock& block = result.blocks[position];
+    const uint8_t steps = std::min<uint8_t>(block.stepCount, fresh.stepCount);
+    for (uint8_t s = 0; s < steps && s < kLteNsftTrxTxSteps; ++s) {
+        if (lte_nsft_v2::CheckEntriesPass(
+                TxStepCheckRows(tc, result, position, result.txBandwidth, s)) ||
+            !lte_nsft_v2::CheckEntriesPass(
+                TxStepCheckRows(tc, trial, position, result.txBandwidth, s))) {
+            continue;
+        }
+        block.powerDbm[s] = fresh.powerDbm[s];
+        block.modulation[s] = fresh.modulation[s];
+        block.flatness[s] = fresh.flatness[s];
+        block.aclr[s] = fresh.aclr[s];
+        block.sem[s] = fresh.sem[s];
+        Log(m_handleId,
+            "%sReplacePassStepResult() Test case:(%d) TX Route:(%u) Step:(%u) by retryNo(%u)",
+            kClass, tc.number, result.routes[position].route, static_cast<unsigned>(s), retryNo);
+    }
+}
+
+std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::PutRxRetrySteps(
+    const std::vector<LteNsftTestCase>& retry) {
+    std::vector<RxStepBackup> replaced;
+    for (const LteNsftTestCase& c : retry) {
+        const LteNsftBaseTestCase& tc = TestCaseOf(c.testCaseIndex);
+        for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
+            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute);
+            for (const LteNsftRxStepReport& step : report.stepReports) {
+                const size_t p = step.powerStep;
+                if (p >= record.stepReports.size() || p >= record.failedSteps.size() ||
+                    !record.failedSteps[p]) {
+                    continue;
+                }
+                replaced.push_back({tc.number, report.rxRoute, p, record.stepReports[p]});
+                record.stepReports[p] = CarkitRxStep(tc, report.rxRoute, step);
+            }
+        }
+    }
+    return replaced;
+}
+
+void CLteNsftV7MultiPortClass::KeepFirstRxReadingsOfFailedSteps(
+    const std::vector<RxStepBackup>& replaced) {
+    for (const RxStepBackup& b : replaced) {
+        LteNsftV5RxRouteReport& record = m_rx.RouteRecord(TestCaseOf(b.testCase), b.route);
+        if (b.step < record.failedSteps.size() && record.failedSteps[b.step]) {
+            record.stepReports[b.step] = b.first;
+        }
+    }
 }
 
 const LteNsftBaseTestCase& CLteNsftV7MultiPortClass::TestCaseOf(uint16_t number) {
@@ -1236,18 +1312,6 @@ std::vector<std::pair<size_t, size_t>> CLteNsftV7MultiPortClass::FailedTxRoutes(
         }
     }
     return failed;
-}
-
-void CLteNsftV7MultiPortClass::RetryTxRoute(size_t record, size_t position) {
-    LteNsftTxResult& result = m_v2TxResults.at(record);
-    const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
-    const uint16_t route = result.routes[position].route;
-    Log(m_handleId, "%sRetryTxRoute() Test case:(%d) TX Route:(%u)", kClass, tc.number, route);
-    uint16_t sync = 0;
-    const bool synced = FindRxmSyncRoute(tc.bandNumber, sync) &&
-                        CarkitUsable(Carkits().GetCarkit(sync, kLteNsftMpPathRxm));
-    result.blocks[position] =
-        MeasureTxRouteByStep(tc, route, result.txBandwidth, synced ? &sync : nullptr);
 }
 
 double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,

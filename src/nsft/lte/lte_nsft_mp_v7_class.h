@@ -89,17 +89,17 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void CopyRxReport(const std::vector<LteNsftTestCase>& source);
     void StopListMode();
     // Every Tx result record of every case and bandwidth; a case that should have one and has
-    // none fails 3000.
+    // none fails 3000, unless the Bypass Setting takes the car kit of each of its Tx routes.
     bool StartTxCheck() override;
     // The route reports in route order, then the check.
     void StartCheck() override;
     // Each test case's Tx route results (per bandwidth) and Rx route records in ascending
     // route order.
     void SortTestCaseRouteReport();
-    // With "NSFT Retry Count By Step" above 0, up to that many times: the Rx routes whose steps
-    // failed are measured again by route walk, the Tx routes step by step on their car kit's
-    // ports, judged to the log only; the final verdict is StartCheck's on the records the
-    // retries left.
+    // With "NSFT Retry Count By Step" above 0, up to that many times: the failed Tx and Rx
+    // routes of each case are measured again by the owned step-mode test, judged to the log
+    // only, and each failed step takes the retry's reading when it passes; the final verdict
+    // is StartCheck's on the records the retries left.
     void StartRetry() override;
     void CheckAndRetry(uint32_t retryCount);
 
@@ -126,10 +126,32 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // consumed.
     bool IsTestCaseSkipByPartialFrequency(const LteNsftBaseTestCase& testCase);
     bool CarkitUsable(uint8_t carkit) const;
-    // A Tx route measured step by step on its car kit's ports; the Rx port follows the sync
-    // route's main car kit, or the Tx car kit without one.
-    LteNsftTxResultBlock MeasureTxRouteByStep(const LteNsftBaseTestCase& testCase, uint16_t route,
-                                              uint8_t bandwidthCode, const uint16_t* syncRoute);
+    // The case's band has Tx routes and the Bypass Setting takes each one's car kit.
+    bool TxCarkitsBypassed(const LteNsftBaseTestCase& testCase) const;
+    // The step-mode Rx step as the route's record holds it, its car kits' cable offsets added.
+    LteNsftV5RxStepReport CarkitRxStep(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                       const LteNsftRxStepReport& step);
+    // The step-mode Tx reports of a case, eight routes to a record as the list results, each
+    // route given its Tx car kit's cable offset.
+    std::vector<LteNsftTxResult> CarkitTxResults(const LteNsftBaseTestCase& testCase,
+                                                 const LteNsftTestCase& source);
+    // Copies of the step-mode test's cases with only their failed Tx and Rx routes.
+    std::vector<LteNsftTestCase> CreateRetryTestCaseList(bool rx, bool tx);
+    // A failed step takes the retry's reading when that reading passes.
+    void ReplaceTxPassSteps(const std::vector<LteNsftTestCase>& retry, uint32_t retryNo);
+    void ReplaceTxPassSteps(const LteNsftBaseTestCase& testCase, LteNsftTxResult& result,
+                            size_t position, const LteNsftTxResultBlock& fresh, uint32_t retryNo);
+    // A failed Rx step's first reading, kept while its retry reading is judged.
+    struct RxStepBackup {
+        uint16_t testCase = 0;
+        uint16_t route = 0;
+        size_t step = 0;
+        LteNsftV5RxStepReport first;
+    };
+    // The retry's readings put in place of the failed Rx steps; the first readings returned.
+    std::vector<RxStepBackup> PutRxRetrySteps(const std::vector<LteNsftTestCase>& retry);
+    // After the check: a step the retry did not pass keeps its first reading.
+    void KeepFirstRxReadingsOfFailedSteps(const std::vector<RxStepBackup>& replaced);
     // The routes of the band's table whose path (0 Tx, 1 Rx main, 2 Rx diversity) lies on the
     // car kit; the band's whole Rx table for `kAnyCarkit`.
     std::vector<uint16_t> RoutesOn(uint16_t band, uint8_t path, uint8_t carkit) const;
@@ -148,12 +170,7 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void MergeTxResults();
     // The Tx routes (result record, position) with a failed step, judged without a report.
     std::vector<std::pair<size_t, size_t>> FailedTxRoutes();
-    // The route's steps measured again step by step into its result block.
-    void RetryTxRoute(size_t record, size_t position);
     const LteNsftBaseTestCase& TestCaseOf(uint16_t number);
-    // One case's routes measured by route walk, their readings given the car kits' offsets.
-    void MeasureRxRoutesByWalk(const LteNsftBaseTestCase& testCase,
-                               const std::vector<uint16_t>& routes);
     // The Rx cable-loss offset of the route path's car kit; 0 for a path without one.
     double RxCarkitOffsetDb(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t path);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);

@@ -323,22 +323,31 @@ TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
     quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
 }
 
+// The retry measures the failed routes again through the owned step-mode test, with its own
+// car-kit and broadcast choices and one BER of both paths; a failed step takes the retry's
+// reading when it passes.
 TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
     const struct {
         const char* what;
         int retries;
-        bool phoneFault;  // the phone's list reports 3.5 dB high; its step reports are right
-        bool txFault;     // route 102 sends 3 dB too much in list plans only
-        bool cableFault;  // car kit 2's Rx cable loses 4 dB more than its offset
+        bool phoneFault;    // the phone's list reports 3.5 dB high; its step reports are right
+        bool txFault;       // route 102 sends 3 dB too much in list plans only
+        bool cableFault;    // car kit 2's Rx cable loses 4 dB more than its offset
+        bool txCableFault;  // car kit 0's Tx cable loses 4 dB more than its offset
+        double noiseDb;
+        double toleranceDb;
         int32_t verdict;
         size_t retryRuns;
     } cases[] = {
-        {"an Rx list fault retried to a pass", 1, true, false, false, 0, 1},
-        {"the same without retries", 0, true, false, false, 4000, 0},
-        {"a Tx list fault retried to a pass", 1, false, true, false, 0, 1},
-        {"the same without retries", 0, false, true, false, 4000, 0},
-        {"a cable fault that every retry meets", 2, false, false, true, 4000, 2},
-        {"nothing failed", 2, false, false, false, 0, 0},
+        {"an Rx list fault retried to a pass", 1, true, false, false, false, 0.0, 0.02, 0, 1},
+        {"the same without retries", 0, true, false, false, false, 0.0, 0.02, 4000, 0},
+        {"the same retried with noise", 1, true, false, false, false, 0.05, 0.3, 0, 1},
+        {"a Tx list fault retried to a pass", 1, false, true, false, false, 0.0, 0.02, 0, 1},
+        {"the same without retries", 0, false, true, false, false, 0.0, 0.02, 4000, 0},
+        {"a cable fault that every retry meets", 2, false, false, true, false, 0.0, 0.02, 4000, 2},
+        {"a Tx cable fault that every retry meets", 2, false, false, false, true, 0.0, 0.02, 4000,
+         2},
+        {"nothing failed", 2, false, false, false, false, 0.0, 0.02, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,15 +355,82 @@ TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
         SetUp();
         UseCfgWith("LTE NSFT Common Settings",
                    "NSFT Retry Count By Step=" + std::to_string(c.retries) + "\n");
-        if (c.cableFault) {
+        if (c.cableFault || c.txCableFault) {
             V7Wiring wiring = kV7Matched;
-            wiring.at(2).rxCable.trueDb += 4.0;
+            (c.cableFault ? wiring.at(2).rxCable : wiring.at(0).txCable).trueDb += 4.0;
             WireV7(wiring);
         }
         quorsim::NsftFaults faults;
         faults.listRxLevelOffsetDb = c.phoneFault ? 3.5 : 0.0;
         faults.listTxRoute = c.txFault ? kHpueRoute : 0;
         faults.listTxOffsetDb = c.txFault ? 3.0 : 0.0;
+        quorsim::nsft::SetFaults(Id(), faults);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        int32_t verdict = 0;
+        size_t txSteps = 0, rxSteps = 0;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            txSteps = quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id());
+            rxSteps = quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id());
+            test.StartRetry();
+            txSteps = quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()) - txSteps;
+            rxSteps = quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()) - rxSteps;
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+        }
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), c.retryRuns);
+        // Each retry is one run of the step-mode test under the retry's flags, after the one
+        // that measured the downlink-only band 29.
+        EXPECT_EQ(LinesWith("CLteTradNsftV7Class::StartTest(): isDivideFlow(0), "
+                            "isMergeRxmRxdBer(1), isRxBroadcastFlow(1), isUpateRx(0), "
+                            "isPseudoTRx(0), isSyncFreeTx(0), isSyncFreeRx(0)"),
+                  c.retryRuns + 1);
+        // A failed Tx route is sent again step by step: route 102's two steps.
+        if (c.txFault) {
+            EXPECT_EQ(txSteps, c.retries > 0 ? 2u : 0u);
+        }
+        if (!c.txFault && !c.txCableFault) {
+            EXPECT_EQ(txSteps, 0u);
+        }
+        if (c.txCableFault) {
+            EXPECT_GT(txSteps, 0u);
+        }
+        // The failed Rx routes are heard again through the step-mode Rx.
+        EXPECT_EQ(rxSteps > 0, c.retryRuns > 0 && (c.phoneFault || c.cableFault));
+        if (c.verdict == 0) {
+            ExpectTxIsTheTruth(test, c.toleranceDb);
+            ExpectRxIsTheTruth(test, c.toleranceDb);
+        }
+        if (c.cableFault || c.txCableFault) {
+            EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+        }
+        if (c.cableFault) {
+            ExpectRxFailed(test, {true, true, false});
+        }
+    }
+}
+
+// The list reads a step high and a cable 8 dB long makes the retry's true reading fail as
+// well: a retry reading that fails replaces nothing, so the step keeps the list's reading.
+TEST_F(LteNsftMpV7Bench, AStepTheRetryFailsTooKeepsItsFirstReading) {
+    for (const bool rx : {true, false}) {
+        SCOPED_TRACE(rx ? "Rx: car kit 2's Rx cable" : "Tx: route 102 on car kit 0's Tx cable");
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings", "NSFT Retry Count By Step=1\n");
+        V7Wiring wiring = kV7Matched;
+        (rx ? wiring.at(2).rxCable : wiring.at(0).txCable).trueDb += 8.0;
+        WireV7(wiring);
+        quorsim::NsftFaults faults;
+        faults.listRxLevelOffsetDb = rx ? 3.5 : 0.0;
+        faults.listTxRoute = rx ? 0 : kHpueRoute;
+        faults.listTxOffsetDb = rx ? 0.0 : 3.0;
         quorsim::nsft::SetFaults(Id(), faults);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         int32_t verdict = 0;
@@ -367,18 +443,38 @@ TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
             verdict = e.GetCode();
         }
         quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
-        EXPECT_EQ(verdict, c.verdict);
-        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), c.retryRuns);
-        // A failed Tx route is sent again step by step: route 102's two steps.
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()),
-                  c.txFault && c.retries > 0 ? 2u : 0u);
-        if (c.verdict == 0) {
-            ExpectTxIsTheTruth(test, 0.02);
-            ExpectRxIsTheTruth(test, 0.02);
-        }
-        if (c.cableFault) {
-            EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+        EXPECT_EQ(verdict, 4000);
+        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), 1u);
+        EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+        if (rx) {
             ExpectRxFailed(test, {true, true, false});
+            for (size_t c = 0; c < 2; ++c) {
+                for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {
+                    SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+                    for (size_t s = 0; s < 2; ++s) {
+                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        EXPECT_NEAR(step.rssiMain / 128.0,
+                                    ExpectedV7RxDbm(kBands[c].band, 0, kRxPowersDbm[s]) + 3.5,
+                                    0.02);
+                        EXPECT_NEAR(step.rssiDiv / 128.0,
+                                    ExpectedV7RxDbm(kBands[c].band, 1, kRxPowersDbm[s]) + 3.5,
+                                    0.02);
+                    }
+                }
+            }
+        } else {
+            size_t seen = 0;
+            for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+                if (route != kHpueRoute) {
+                    continue;
+                }
+                ++seen;
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]) + 3.0,
+                                0.02);
+                }
+            }
+            EXPECT_EQ(seen, 1u);
         }
     }
 }
@@ -720,6 +816,45 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
         recordSizes.push_back(r.routeCount);
     }
     EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
+}
+
+// The same bench with band 3's only Tx route, 111, left on car kit 2: the user took that car
+// kit out, so case 2 has no Tx route to measure. It is passed over in the Tx check and logged,
+// not failed, and route 111 is never sent; case 1's routes are measured as before.
+TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult) {
+    std::string cfg = Cfg();
+    const std::string header = "[LTE NSFT Common Settings]\n";
+    cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
+    UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(LinesWith("[Bypass] TX BandNo:(3), Route111, TX Carkit:(2)"), 1u);
+    EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
+    // Only case 1's eleven routes, two steps each, were sent; case 2 has no result.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 22u);
+    EXPECT_TRUE(TxRoutesOf(test, 2).empty());
+    std::vector<uint16_t> routes;
+    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        routes.push_back(route);
+        ASSERT_EQ(block->stepCount, 2u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]), 0.02);
+        }
+    }
+    EXPECT_EQ(routes,
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+}
+
+// A case with no Tx result for any reason other than the Bypass Setting still fails: band 3's
+// only Tx route names car kit 14, which no run takes, and nothing bypasses it.
+TEST_F(LteNsftMpV7Bench, ACaseLeftWithoutATxResultOtherwiseFails3000) {
+    MoveCarkits({{111, 14}}, {});
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 3000) << text;
+    EXPECT_EQ(LinesWith("no result for test case 2 at Tx bandwidth"), 1u);
+    EXPECT_EQ(LinesWith("StartTxCheck() [Bypass]"), 0u);
 }
 
 // The step-mode test alone on the car-kit fixture, Rx only: with the ports of a route's two car
