@@ -43,6 +43,38 @@ class MutationTest(unittest.TestCase):
             with self.subTest(value=value):
                 self.assertEqual([new for _, new in sweep.hostile_values(value)], expected)
 
+    def test_the_reduced_set_keeps_nan_1e300_minus_one_empty_and_the_list_lengths(self):
+        cases = [
+            ("124", ["nan", "1e300", "-1", ""]),
+            ("GsmEdge", [""]),
+            ("325,375,425", ["325, 375, nan", "325, 375, 1e300", "325, 375, -1", "", "325",
+                             "325, 375, 425, 425"]),
+            ("7000:0.8, 27000:2.1", ["7000:0.8, 27000:nan", "7000:0.8, 27000:1e300",
+                                     "7000:0.8, 27000:-1", "", "7000:0.8",
+                                     "7000:0.8, 27000:2.1, 27000:2.1"]),
+        ]
+        for value, expected in cases:
+            with self.subTest(value=value):
+                self.assertEqual([new for _, new in sweep.hostile_values(value, "reduced")],
+                                 expected)
+
+    def test_a_key_step_takes_every_nth_key_of_the_file_from_the_first(self):
+        sample = {"files": {"ini": FIXTURE}}
+
+        def keys(step, pattern=None):
+            found = []
+            for item in sweep.mutations(sample, pattern, "reduced", step):
+                if item[5] not in found:
+                    found.append(item[5])
+            return found
+        self.assertEqual(keys(1), ["TX power level", "Subband max arfcn", "Loss.Port1.Tx",
+                                   "Profile", "Empty key"])
+        self.assertEqual(keys(2), ["TX power level", "Loss.Port1.Tx", "Empty key"])
+        self.assertEqual(keys(3), ["TX power level", "Profile"])
+        import re
+        self.assertEqual(keys(2, re.compile("Loss|Profile|Subband")),
+                         ["Subband max arfcn", "Profile"])
+
     def test_a_mutation_changes_that_one_value_and_keeps_every_other_byte(self):
         text = read_fixture().replace("\n", "\r\n")
         index = [i for i, _, key, _ in sweep.parse_keys(text) if key == "TX power level"][0]
