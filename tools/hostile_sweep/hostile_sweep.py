@@ -148,12 +148,19 @@ def normalised(text):
     return "\n".join(out)
 
 
+# Logs the stand-ins keep beside what they hold (the calls a phone's shell answered): they echo
+# what was asked, like the run's own log.
+STAND_IN_LOGS = ("adb_calls.log",)
+
+
 def written_digest(folders):
     """{relative path: digest} of every file under the folders (what the run wrote)."""
     digests = {}
     for name, folder in folders.items():
         for root, _, files in os.walk(folder):
             for file in files:
+                if file in STAND_IN_LOGS:
+                    continue
                 path = os.path.join(root, file)
                 rel = name + "/" + os.path.relpath(path, folder)
                 with open(path, "rb") as handle:
@@ -245,6 +252,12 @@ def run_once(sample, folder, replaced, timeout):
     command += ["--output=" + out, "--cfg=" + files["cfg"], "--ini=" + files["ini"]]
     env = dict(os.environ, **sample["env"])
     env["QUORSIM_RECORD_DIR"] = phones
+    # A connectivity phone keeps its files in its shell's folder: each run gets an empty one, so
+    # that runs side by side, or one after another, never share a phone's files.
+    adb = os.path.join(folder, "adb")
+    if "QUORSIM_ADB_DIR" in env:
+        os.makedirs(adb)
+        env["QUORSIM_ADB_DIR"] = adb
     if "bench" in files:
         env["QUORSIM_BENCH_FILE"] = files["bench"]
     started = time.monotonic()
@@ -261,7 +274,8 @@ def run_once(sample, folder, replaced, timeout):
     stderr = stderr.decode("utf-8", "replace")
     status, errors = outcome(stdout, sample["expected_exit"])
     written = written_digest({"results": os.path.join(out, "results"),
-                              "phones": os.path.join(out, "phones"), "records": phones})
+                              "phones": os.path.join(out, "phones"), "records": phones,
+                              "adb": adb})
     return {
         "hang": hang, "sanitizer": first_sanitizer_line(stderr + "\n" + stdout),
         "status": status, "errors": errors, "written": written,
