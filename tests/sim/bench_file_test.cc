@@ -158,6 +158,8 @@ TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing
         "[DUT 0]\nCableLoss.GSM.Tx = 1e300",
         "[Bench]\nPowerNoiseDb = 1e300",
         "[Bench]\nFrequencyNoiseHz = 1.5e6",
+        "[Bench]\nProfile = ",
+        "[Phone 0]\nProfile = ",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

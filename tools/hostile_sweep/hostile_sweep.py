@@ -37,6 +37,10 @@ CSV_COLUMNS = ("rat", "test", "file", "section", "key", "value", "class", "sanit
 # The numbers a careful user might mistype or a hostile file might hold.
 HOSTILE_NUMBERS = ("nan", "inf", "-inf", "1e300", "9999999999", "-1", "2147483647")
 NON_NUMBER = "x7"
+# A smaller set for a sweep that has to fit in hours: one value that is no number, one far past
+# any unit, one below the usual floor; an empty value; a list one entry shorter and longer.
+REDUCED_NUMBERS = ("nan", "1e300", "-1")
+VALUE_SETS = ("full", "reduced")
 
 NUMBER = re.compile(r"^[+-]?(0[xX][0-9a-fA-F]+|(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)$")
 PAIR = re.compile(r"^[^:]+:[^:]+$")
@@ -77,24 +81,27 @@ def value_kind(value):
     return "text"
 
 
-def hostile_values(value):
-    """The hostile forms that fit a value: (label, new value) pairs."""
+def hostile_values(value, value_set="full"):
+    """The hostile forms that fit a value: (label, new value) pairs. The reduced set keeps nan,
+    1e300, -1 and the empty value, and for lists the list cut to one entry and one entry longer."""
+    full = value_set == "full"
+    numbers = HOSTILE_NUMBERS if full else REDUCED_NUMBERS
+    others = [("empty", ""), ("non-number", NON_NUMBER)] if full else [("empty", "")]
     kind = value_kind(value)
     if kind == "number":
-        return [(v, v) for v in HOSTILE_NUMBERS] + [("empty", ""), ("non-number", NON_NUMBER)]
+        return [(v, v) for v in numbers] + others
     if kind == "text":
-        return [("empty", ""), ("non-number", NON_NUMBER)]
+        return others
     entries = [entry.strip() for entry in value.split(",")]
     forms = []
-    for number in HOSTILE_NUMBERS:
+    for number in numbers:
         last = entries[-1]
         if kind == "pairs":
             last = last.split(":", 1)[0].strip() + ":" + number
         else:
             last = number
         forms.append(("last " + number, ", ".join(entries[:-1] + [last])))
-    forms.append(("empty", ""))
-    forms.append(("non-number", NON_NUMBER))
+    forms += others
     forms.append(("cut to one", entries[0]))
     forms.append(("one more", ", ".join(entries + [entries[-1]])))
     return forms
@@ -141,12 +148,19 @@ def normalised(text):
     return "\n".join(out)
 
 
+# Logs the stand-ins keep beside what they hold (the calls a phone's shell answered): they echo
+# what was asked, like the run's own log.
+STAND_IN_LOGS = ("adb_calls.log",)
+
+
 def written_digest(folders):
     """{relative path: digest} of every file under the folders (what the run wrote)."""
     digests = {}
     for name, folder in folders.items():
         for root, _, files in os.walk(folder):
             for file in files:
+                if file in STAND_IN_LOGS:
+                    continue
                 path = os.path.join(root, file)
                 rel = name + "/" + os.path.relpath(path, folder)
                 with open(path, "rb") as handle:
@@ -238,6 +252,12 @@ def run_once(sample, folder, replaced, timeout):
     command += ["--output=" + out, "--cfg=" + files["cfg"], "--ini=" + files["ini"]]
     env = dict(os.environ, **sample["env"])
     env["QUORSIM_RECORD_DIR"] = phones
+    # A connectivity phone keeps its files in its shell's folder: each run gets an empty one, so
+    # that runs side by side, or one after another, never share a phone's files.
+    adb = os.path.join(folder, "adb")
+    if "QUORSIM_ADB_DIR" in env:
+        os.makedirs(adb)
+        env["QUORSIM_ADB_DIR"] = adb
     if "bench" in files:
         env["QUORSIM_BENCH_FILE"] = files["bench"]
     started = time.monotonic()
@@ -254,7 +274,8 @@ def run_once(sample, folder, replaced, timeout):
     stderr = stderr.decode("utf-8", "replace")
     status, errors = outcome(stdout, sample["expected_exit"])
     written = written_digest({"results": os.path.join(out, "results"),
-                              "phones": os.path.join(out, "phones"), "records": phones})
+                              "phones": os.path.join(out, "phones"), "records": phones,
+                              "adb": adb})
     return {
         "hang": hang, "sanitizer": first_sanitizer_line(stderr + "\n" + stdout),
         "status": status, "errors": errors, "written": written,
@@ -273,14 +294,19 @@ def baseline(sample, scratch, timeout):
     return first
 
 
-def mutations(sample, key_filter):
+def sampled(keys, step):
+    """Every step-th key of a file in its order, from the first (every key for a step of 1)."""
+    return keys[::step] if step > 1 else keys
+
+
+def mutations(sample, key_filter, value_set="full", key_step=1):
     for kind, path in sample["files"].items():
         with open(path, encoding="utf-8", errors="replace") as handle:
             text = handle.read()
-        for index, section, key, value in parse_keys(text):
-            if key_filter and not key_filter.search(f"{kind}:{section}:{key}"):
-                continue
-            for label, new_value in hostile_values(value):
+        keys = [k for k in parse_keys(text)
+                if not key_filter or key_filter.search(f"{kind}:{k[1]}:{k[2]}")]
+        for index, section, key, value in sampled(keys, key_step):
+            for label, new_value in hostile_values(value, value_set):
                 yield kind, path, text, index, section, key, label, new_value
 
 
@@ -295,18 +321,27 @@ def sweep(args):
     jobs = []
     bases = {}
     seen = set()
+    counts = {}
     for sample in samples:
-        items = [item for item in mutations(sample, key_filter)
+        items = [item for item in mutations(sample, key_filter, args.values, args.key_step)
                  if args.every_run or (sample["items"],) + item[1:8:2] not in seen]
         if not items:
             continue
         seen.update((sample["items"],) + item[1:8:2] for item in items)
+        if args.count:
+            counts[sample["rat"]] = counts.get(sample["rat"], 0) + len(items)
+            continue
         base = baseline(sample, scratch, args.timeout)
         bases[sample["name"]] = base
         note = "" if base["stable_outcome"] else " (outcome differs between two unmutated runs)"
         print(f"{sample['name']}: unmutated status {base['status']}, {len(base['written'])} "
               f"files written, {len(base['unstable'])} not reproducible{note}", flush=True)
         jobs += [(sample, item) for item in items]
+    if args.count:
+        for rat in sorted(counts):
+            print(f"{rat:10}{counts[rat]:>8}")
+        print(f"{'total':10}{sum(counts.values()):>8}")
+        return 0
     if args.limit:
         jobs = jobs[: args.limit]
 
@@ -373,6 +408,13 @@ def main():
     parser.add_argument("--every-run", action="store_true",
                         help="mutate a file shared by several sample runs in each of them "
                              "(by default only in the first run of the same items that reads it)")
+    parser.add_argument("--values", choices=VALUE_SETS, default="full",
+                        help="the hostile forms: every one, or nan, 1e300, -1, empty and a list "
+                             "one entry shorter and longer")
+    parser.add_argument("--key-step", type=int, default=1,
+                        help="sweep every N-th key of each file (in file order, from the first)")
+    parser.add_argument("--count", action="store_true",
+                        help="print the number of mutated runs per RAT and run nothing")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--limit", type=int, default=0, help="at most this many mutated runs")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a hang")

@@ -1,6 +1,8 @@
 """The sweep's own tests: the mutation of one INI text and the classifier (no bench)."""
 
 import os
+import sys
+import tempfile
 import unittest
 
 import hostile_sweep as sweep
@@ -42,6 +44,38 @@ class MutationTest(unittest.TestCase):
         for value, expected in cases:
             with self.subTest(value=value):
                 self.assertEqual([new for _, new in sweep.hostile_values(value)], expected)
+
+    def test_the_reduced_set_keeps_nan_1e300_minus_one_empty_and_the_list_lengths(self):
+        cases = [
+            ("124", ["nan", "1e300", "-1", ""]),
+            ("GsmEdge", [""]),
+            ("325,375,425", ["325, 375, nan", "325, 375, 1e300", "325, 375, -1", "", "325",
+                             "325, 375, 425, 425"]),
+            ("7000:0.8, 27000:2.1", ["7000:0.8, 27000:nan", "7000:0.8, 27000:1e300",
+                                     "7000:0.8, 27000:-1", "", "7000:0.8",
+                                     "7000:0.8, 27000:2.1, 27000:2.1"]),
+        ]
+        for value, expected in cases:
+            with self.subTest(value=value):
+                self.assertEqual([new for _, new in sweep.hostile_values(value, "reduced")],
+                                 expected)
+
+    def test_a_key_step_takes_every_nth_key_of_the_file_from_the_first(self):
+        sample = {"files": {"ini": FIXTURE}}
+
+        def keys(step, pattern=None):
+            found = []
+            for item in sweep.mutations(sample, pattern, "reduced", step):
+                if item[5] not in found:
+                    found.append(item[5])
+            return found
+        self.assertEqual(keys(1), ["TX power level", "Subband max arfcn", "Loss.Port1.Tx",
+                                   "Profile", "Empty key"])
+        self.assertEqual(keys(2), ["TX power level", "Loss.Port1.Tx", "Empty key"])
+        self.assertEqual(keys(3), ["TX power level", "Profile"])
+        import re
+        self.assertEqual(keys(2, re.compile("Loss|Profile|Subband")),
+                         ["Subband max arfcn", "Profile"])
 
     def test_a_mutation_changes_that_one_value_and_keeps_every_other_byte(self):
         text = read_fixture().replace("\n", "\r\n")
@@ -122,6 +156,34 @@ class ClassifierTest(unittest.TestCase):
                             sweep.normalised(first.replace("4064", "4065")))
         self.assertNotEqual(sweep.normalised(first + "RX loss = 0.625\n"),
                             sweep.normalised(first + "RX loss = 0.750\n"))
+
+
+class RunTest(unittest.TestCase):
+    # A stand-in phone whose shell folder keeps a file across runs: it counts its runs there and
+    # writes the count into the result folder.
+    SCRIPT = ("import os, sys\n"
+              "adb = os.environ['QUORSIM_ADB_DIR']\n"
+              "path = os.path.join(adb, 'runs')\n"
+              "runs = int(open(path).read()) + 1 if os.path.exists(path) else 1\n"
+              "open(path, 'w').write(str(runs))\n"
+              "out = [a.split('=', 1)[1] for a in sys.argv if a.startswith('--output=')][0]\n"
+              "os.makedirs(os.path.join(out, 'results'))\n"
+              "open(os.path.join(out, 'results', 'r.txt'), 'w').write(str(runs))\n")
+
+    def test_each_run_has_a_phone_shell_folder_of_its_own(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            shared = os.path.join(scratch, "shared.adb")
+            os.makedirs(shared)
+            sample = {"command": [sys.executable, "-c", self.SCRIPT], "files": {
+                "cfg": "a.cfg", "ini": "a.ini"}, "env": {"QUORSIM_ADB_DIR": shared},
+                "cwd": scratch, "expected_exit": 0}
+            first = sweep.run_once(sample, os.path.join(scratch, "one"), {}, 30)
+            second = sweep.run_once(sample, os.path.join(scratch, "two"), {}, 30)
+            self.assertEqual(os.listdir(shared), [], "the sample's own folder is left alone")
+            self.assertEqual(first["written"], second["written"])
+            self.assertIn("adb/runs", first["written"])
+            with open(os.path.join(scratch, "two", "out", "results", "r.txt")) as handle:
+                self.assertEqual(handle.read(), "1")
 
 
 if __name__ == "__main__":

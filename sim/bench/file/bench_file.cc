@@ -420,6 +420,7 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
     NoiseSigma sigma;
     bool noiseGiven = false;
     std::string profile;
+    bool profileGiven = false;
     const std::map<std::string, double NoiseSigma::*> noiseKeys = {
         {"PowerNoiseDb", &NoiseSigma::powerDb},
         {"FrequencyNoiseHz", &NoiseSigma::frequencyHz},
@@ -436,8 +437,10 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
             bench.Rf().SetBenchSeed(seed);
         } else if (key == "Latency" && ParseFlag(text, &flag)) {
             bench.Latency().Enable(flag);
-        } else if (key == "Profile") {
+        } else if (key == "Profile" && !text.empty()) {
+            // An empty name is no profile: the bench would run the default phone in silence.
             profile = text;
+            profileGiven = true;
         } else if (key == "LockTimeoutMs" && isNumber && number >= 0 &&
                    number <= std::numeric_limits<std::uint32_t>::max()) {
             bench.Instrument().SetLockTimeoutMs(static_cast<std::uint32_t>(number));
@@ -455,7 +458,7 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
         bench.Rf().SetNoise(sigma);
     }
     // After the seed, which draws every phone's truth anew.
-    for (int handle = 0; !profile.empty() && handle < kHandleCount; ++handle) {
+    for (int handle = 0; profileGiven && handle < kHandleCount; ++handle) {
         if (!ApplyNamedPhoneProfile(bench, handle, profile)) {
             *error = "[Bench] Profile = " + profile;
             return false;

@@ -1,5 +1,7 @@
 #include "bench/wcn/gps_receiver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -47,7 +49,10 @@ std::string CwCnrText(const std::optional<GpsSignal>& signal, std::optional<doub
 // signal is of this system.
 std::string GsvSentences(const char* talker, int system, const std::optional<GpsSignal>& signal,
                          std::optional<double> cnr) {
-    const bool heard = signal && cnr && signal->mode == 2 && signal->system == system;
+    // The sentence's SNR field holds 00 to 99 dB-Hz: a carrier that is no number is not heard,
+    // one past the field reads at its end.
+    const bool heard =
+        signal && cnr && std::isfinite(*cnr) && signal->mode == 2 && signal->system == system;
     const int wanted = heard ? signal->satellite : 0;
     std::vector<std::string> satellites;
     for (int filler = 1; satellites.size() < 2; ++filler) {
@@ -56,7 +61,8 @@ std::string GsvSentences(const char* talker, int system, const std::optional<Gps
         }
     }
     if (heard) {
-        satellites.push_back(Format("%02d,45,120,%d", wanted, static_cast<int>(*cnr)));
+        satellites.push_back(
+            Format("%02d,45,120,%d", wanted, static_cast<int>(std::clamp(*cnr, 0.0, 99.0))));
     }
     return NmeaSentence(Format("%s,1,1,%02zu,", talker, satellites.size()) + Join(satellites));
 }

@@ -484,6 +484,25 @@ std::string CountText(const char* format, const char* a, const char* section) {
     return text;
 }
 
+// Every value a number inside its row: a NaN or a value past the phone's 16-bit field would
+// otherwise be written as 0 or as the field's end, a table the phone never had.
+bool InRow(const std::vector<double>& values, const ConfigRow& row) {
+    return std::all_of(values.begin(), values.end(), [&row](double value) {
+        return std::isfinite(value) && value >= row.min && value <= row.max;
+    });
+}
+
+bool RefuseOutOfRow(DpdV7IniFault* fault, const ConfigRow& row, const char* section,
+                    const char* key, const std::string& text) {
+    char range[96];
+    std::snprintf(range, sizeof range, "[%g, %g]", row.min, row.max);
+    std::string log = std::string(key) + " holds a value outside " + range;
+    if (row.unit[0] != '\0') {
+        log += std::string(" ") + row.unit;
+    }
+    return Refuse(fault, log + " @ [" + section + "]", section, key, text);
+}
+
 // A list of exactly `want` numbers, each cut toward zero in 1/32 dB.
 bool ReadQ5List(const DpdV7KeyReader& read, const char* section, const ConfigRow& row, size_t want,
                 const char* countFormat, int16_t* out, DpdV7IniFault* fault) {
@@ -491,6 +510,9 @@ bool ReadQ5List(const DpdV7KeyReader& read, const char* section, const ConfigRow
     const std::vector<double> values = DpdV7NumberList(text, want + 1);
     if (values.size() != want) {
         return Refuse(fault, CountText(countFormat, row.key, section), section, row.key, text);
+    }
+    if (!InRow(values, row)) {
+        return RefuseOutOfRow(fault, row, section, row.key, text);
     }
     for (size_t i = 0; i < want; ++i) {
         out[i] = DpdV7Q5(values[i]);
@@ -584,6 +606,9 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
                           std::to_string(16 * blkNum) + "(16*blk) items @ [" + section + "]",
                       section, compKey, text);
     }
+    if (!InRow(values, dpd_v7_rows::kCompensation)) {
+        return RefuseOutOfRow(fault, dpd_v7_rows::kCompensation, section, compKey, text);
+    }
     for (size_t b = 0; b < blkNum; ++b) {
         for (size_t i = 0; i < 16; ++i) {
             (*blocks)[b].txCompPaGain[i] = DpdV7Q5(values[16 * b + i]);
@@ -592,6 +617,9 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
     const char* trKey = dpd_v7_rows::kTrValue.key;
     if (!ReadPerBlockList(read, trKey, 8, 32, blkNum, &values, &text)) {
         return Refuse(fault, AlignedText(trKey, 8u * blkNum, section), section, trKey, text);
+    }
+    if (!InRow(values, dpd_v7_rows::kTrValue)) {
+        return RefuseOutOfRow(fault, dpd_v7_rows::kTrValue, section, trKey, text);
     }
     for (size_t b = 0; b < blkNum; ++b) {
         for (size_t i = 0; i < 8; ++i) {
@@ -603,6 +631,9 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
         if (!ReadPerBlockList(read, edgeKey.c_str(), 3, 12, blkNum, &values, &text)) {
             return Refuse(fault, AlignedText(edgeKey.c_str(), 3u * blkNum, section), section,
                           edgeKey.c_str(), text);
+        }
+        if (!InRow(values, dpd_v7_rows::kTrEdge)) {
+            return RefuseOutOfRow(fault, dpd_v7_rows::kTrEdge, section, edgeKey.c_str(), text);
         }
         for (size_t b = 0; b < blkNum; ++b) {
             for (size_t k = 0; k < 3; ++k) {

@@ -507,6 +507,54 @@ TEST(MmrfDpdV7Rules, AMalformedInitialValueIsRefusedWithItsSectionKeyAndValue) {
                                     ", value:" + (c.value == nullptr ? "" : c.value));
     }
 
+    // A value that is no number or lies past the phone's 16-bit field (1/32 dB for the dB
+    // lists, whole counts for the TR values) is refused, not written as 0 or as the field's end.
+    std::string comp = TwoBlockSection()["Tx compensation pa gain"];
+    const std::string compCut = comp.substr(0, comp.rfind(',') + 1);
+    const struct {
+        const char* key;
+        std::string value;
+        const char* range;
+    } outside[] = {
+        {"Pa control prf", "1.5,-0.9,0,0,0,nan", "[-1024, 1023] dB"},
+        {"Pa control prf", "1.5,-0.9,0,0,0,inf", "[-1024, 1023] dB"},
+        {"Pa control pa gain", "10.25,-3.03,0,0,0,1e300", "[-1024, 1023] dB"},
+        {"Pa control pa gain", "-1024.5,-3.03,0,0,0,0", "[-1024, 1023] dB"},
+        {"Tx compensation pa gain pa 0 temperature", "-1,-0.5,0,0,0,0,0,1023.5",
+         "[-1024, 1023] dB"},
+        {"Tx compensation pa gain", compCut + "nan", "[-1024, 1023] dB"},
+        {"Tx compensation pa gain", compCut + "-1e300", "[-1024, 1023] dB"},
+        {"Tr Value", "1,2,3,4,5,6,7,8,11,12,13,14,15,16,17,32768", "[-32768, 32767]"},
+        {"Tr Value", "nan,2,3,4,5,6,7,8,11,12,13,14,15,16,17,18", "[-32768, 32767]"},
+        {"Tr Value Edge0", "21,22,23,31,32,-32769", "[-32768, 32767]"},
+        {"Tr Value Edge1", "21,22,23,31,32,nan", "[-32768, 32767]"},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        Section section = TwoBlockSection();
+        section[c.key] = c.value;
+        std::vector<DpdV7Block> blocks;
+        DpdV7IniFault fault;
+        EXPECT_FALSE(BuildDpdV7Blocks(Reader(section), "SEC", 2, &blocks, &fault));
+        EXPECT_EQ(fault.code, 2002);
+        EXPECT_EQ(fault.log, std::string(c.key) + " holds a value outside " + c.range + " @ [SEC]");
+        EXPECT_EQ(fault.detail,
+                  std::string("Section:[SEC], Keyword:") + c.key + ", value:" + c.value);
+    }
+    // The field's ends still read: 1023 dB is 32736 in 1/32 dB, -1024 dB is -32768.
+    {
+        Section edges = TwoBlockSection();
+        edges["Pa control prf"] = "1023,-1024,0,0,0,0";
+        edges["Tr Value"] = "32767,-32768,3,4,5,6,7,8,11,12,13,14,15,16,17,18";
+        std::vector<DpdV7Block> blocks;
+        DpdV7IniFault fault;
+        ASSERT_TRUE(BuildDpdV7Blocks(Reader(edges), "SEC", 2, &blocks, &fault)) << fault.log;
+        EXPECT_EQ(blocks[0].prf[0], 32736);
+        EXPECT_EQ(blocks[0].prf[1], -32768);
+        EXPECT_EQ(blocks[0].trValue[0], 32767);
+        EXPECT_EQ(blocks[0].trValue[1], -32768);
+    }
+
     // Five blocks would need 80 compensation values; no more than 64 are read.
     Section five = TwoBlockSection();
     std::string eighty;

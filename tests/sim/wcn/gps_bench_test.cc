@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -197,6 +198,38 @@ TEST_F(GpsBenchTest, CnrModeListsTheRadiatedSatelliteInItsSystemsGsv) {
     ASSERT_EQ(Send(0, "$PKVR810,0000,1D,00,00,01", &other), 0);
     ASSERT_TRUE(other.WaitFor(1, 5000));
     EXPECT_EQ(other.Joined().find(",29,"), std::string::npos);
+}
+
+// The SNR field of a GSV sentence holds 00 to 99 dB-Hz: a carrier raised past it by a loss the
+// instrument was told to make up reads 99, one pushed below the noise reads 00, and one that is
+// no number is not in view.
+TEST_F(GpsBenchTest, TheGsvSnrFieldKeepsToItsTwoDigits) {
+    ASSERT_EQ(platform::VANTIX_WCN_GPS_ConfigCableLoss_r(0, 0, 0, 1), 0);
+    const struct {
+        double lossDb;
+        const char* snr;  // nullptr: the satellite is not in view
+    } cases[] = {
+        {1e300, "99"}, {200.0, "99"}, {-1e300, "00"}, {-500.0, "00"}, {std::nan(""), nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lossDb);
+        ASSERT_EQ(StartSignal(0, 2, 1, 1, 29, -130.0, c.lossDb, 1), 0);
+        GpsClient client;
+        ASSERT_EQ(Send(0, "$PKVR810,0000,1D,00,00,01", &client), 0);
+        ASSERT_TRUE(client.WaitFor(1, 5000));
+        bool valid = false;
+        const auto sentences = Sentences(client.Joined(), &valid);
+        EXPECT_TRUE(valid);
+        ASSERT_EQ(sentences.size(), 4u);
+        const auto gps = FieldsOf(sentences[1]);
+        if (c.snr == nullptr) {
+            EXPECT_EQ(gps[3], "02");
+            EXPECT_EQ(client.Joined().find(",29,"), std::string::npos);
+        } else {
+            ASSERT_EQ(gps[3], "03");
+            EXPECT_EQ(gps[12], "29");
+            EXPECT_EQ(std::stoi(gps[15]), std::stoi(c.snr));
+        }
+    }
 }
 
 // A bench with one knob set.

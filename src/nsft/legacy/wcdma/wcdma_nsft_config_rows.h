@@ -5,7 +5,8 @@
 // common settings and case keys.
 //
 // Limits and levels are doubles the test only compares or hands on, so any finite number
-// reads. Counts and codes that go into a fixed field are bounded by that field.
+// reads, but for the BER test's cell level, which the generator sends. Counts and codes that go
+// into a fixed field are bounded by that field.
 
 #include <cstddef>
 
@@ -25,6 +26,12 @@ constexpr ConfigRow Text(const char* key, const char* def, const char* field) {
 }
 constexpr ConfigRow Real(const char* section, const char* key, const char* def, const char* field) {
     return ConfigRow{section, key, ConfigKind::kReal, "dB", -kAnyFinite, kAnyFinite, def, field};
+}
+// A downlink level the generator sends: the span a cell level takes on the bench; a level
+// past it (1e300 dBm) would be sent and the case judged as if it had been measured there.
+constexpr ConfigRow CellLevel(const char* section, const char* key, const char* def,
+                              const char* field) {
+    return ConfigRow{section, key, ConfigKind::kReal, "dBm", -130, 0, def, field};
 }
 constexpr ConfigRow Int(const char* section, const char* key, double min, double max,
                         const char* def, const char* field) {
@@ -100,7 +107,7 @@ inline constexpr LimitRow kLimits[] = {
     {Real(kCommon, "SEM3 Margin (dB)", "3.0", "the third SEM margin limit"), &WcdmaNsftLimits::sem3, true},
     {Real(kCommon, "SEM4 Margin (dB)", "3.0", "the fourth SEM margin limit"), &WcdmaNsftLimits::sem4, true},
     {Real(kCommon, "Min Power Average High (dBm)", "-50.0", "the minimum power's upper limit"), &WcdmaNsftLimits::minPowerHigh, true},
-    {Real(kCommon, "BER Level (dBm)", "-70.0", "the cell power of the BER test"), &WcdmaNsftLimits::berLevel, true},
+    {CellLevel(kCommon, "BER Level (dBm)", "-70.0", "the cell power of the BER test"), &WcdmaNsftLimits::berLevel, true},
     {Real(kCommon, "BER Limit (%)", "0.1", "the BER limit"), &WcdmaNsftLimits::berLimit, true},
     {Real(kCommon, "Max PRACH pre burst power (dBm)", "-56.0", "the PRACH pre-burst limit"), &WcdmaNsftLimits::prachPreBurstMax, true},
     {Real(kCommon, "Max PRACH post burst power (dBm)", "-56.0", "the PRACH post-burst limit"), &WcdmaNsftLimits::prachPostBurstMax, true},

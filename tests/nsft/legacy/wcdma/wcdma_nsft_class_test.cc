@@ -441,6 +441,15 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
          1002, "Keyword:Downlink Channel, value:10700"},
         {"a preamble power beyond a signed byte",
          TwoCaseCfg("PRACH Test Primary CPICH Power (dBm) = 200\r\n"), 1002, "PRACH"},
+        // The generator would be sent the level and the BER judged as measured there.
+        {"a BER cell level past any generator", TwoCaseCfg("BER Level (dBm) = 1e300\r\n"), 1002,
+         "Section:[WCDMA NSFT Common Settings], Keyword:BER Level (dBm), value:1e300"},
+        {"a BER cell level above 0 dBm", TwoCaseCfg("BER Level (dBm) = 0.5\r\n"), 1002,
+         "Keyword:BER Level (dBm), value:0.5"},
+        {"a BER cell level below -130 dBm", TwoCaseCfg("BER Level (dBm) = -131\r\n"), 1002,
+         "Keyword:BER Level (dBm), value:-131"},
+        {"a case's own BER cell level above 0 dBm", TwoCaseCfg("", "", "BER Level (dBm) = 3\r\n"),
+         1002, "Section:[WCDMA NSFT Test Case_2], Keyword:BER Level (dBm), value:3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
