@@ -17,13 +17,14 @@ inline std::string WithoutStamp(const std::string& line) {
     return line.substr(24);
 }
 
-// The Tx check's log lines that name a case: each translation of its texts, its case line,
+// The checks' log lines that name a case: each translation of its texts, its case line,
 // the line opening its checks and its channel lines, in the order logged, without stamps.
-inline std::vector<std::string> TxCheckCaseLines() {
+inline std::vector<std::string> CheckCaseLines() {
     std::vector<std::string> found;
     for (const std::string& line : driver_testing::g_lines)
-        for (const char* part : {"TranslateToString", "WIFI TX Test case", "Check test items",
-                                 "Channel: 36, Frequency", "Channel: 6, Frequency"})
+        for (const char* part :
+             {"TranslateToString", "WIFI TX Test case", "WIFI RX Test case", "Check test items",
+              "Channel: 36, Frequency", "Channel: 6, Frequency"})
             if (line.find(part) != std::string::npos) {
                 found.push_back(WithoutStamp(line));
                 break;
@@ -32,22 +33,24 @@ inline std::vector<std::string> TxCheckCaseLines() {
 }
 
 // The lines logged when a check translates the three texts of a case (condition, bandwidth,
-// rate), under an item class's name with the Tx direction 0.
-inline std::vector<std::string> TxTranslations(const std::string& item, int standard,
-                                               const std::string& condition, int bandwidthKind,
-                                               int bandwidth, const std::string& bandwidthText,
-                                               int rate, const std::string& rateText) {
+// rate), under an item class's name with the case's direction (0 Tx, 1 Rx).
+inline std::vector<std::string> CaseTranslations(const std::string& item, int direction,
+                                                 int standard, const std::string& condition,
+                                                 int bandwidthKind, int bandwidth,
+                                                 const std::string& bandwidthText, int rate,
+                                                 const std::string& rateText) {
     const std::string head = "QUORCalibrationLibrary::" + item + "::TranslateToString():";
     const std::string own = item + "::TranslateToString(): ";
     const std::string tail = " standard=" + std::to_string(standard);
-    return {head + "value=" + std::to_string(standard) + tail + " type=0 CaseRfPortType=0",
+    const std::string d = std::to_string(direction);
+    return {head + "value=" + std::to_string(standard) + tail + " type=0 CaseRfPortType=" + d,
             own + "szBuf = " + condition,
             own + "TargetStr = " + condition,
             head + "value=" + std::to_string(bandwidth) + tail +
-                " type=" + std::to_string(bandwidthKind) + " CaseRfPortType=0",
+                " type=" + std::to_string(bandwidthKind) + " CaseRfPortType=" + d,
             own + "szBuf = " + bandwidthText,
             own + "TargetStr = " + bandwidthText,
-            head + "value=" + std::to_string(rate) + tail + " type=5 CaseRfPortType=0",
+            head + "value=" + std::to_string(rate) + tail + " type=5 CaseRfPortType=" + d,
             own + "szBuf = " + rateText,
             own + "TargetStr = " + rateText};
 }

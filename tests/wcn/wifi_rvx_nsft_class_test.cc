@@ -871,13 +871,27 @@ TEST_F(WifiRvxOnBench, TheTxCheckLogsTheCaseTranslationsBeforeTheCaseLine) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", "36", 0, 0));
     driver_testing::g_lines.clear();
     ASSERT_EQ(Run(), 0);
-    std::vector<std::string> expected =
-        wifi_check_log::TxTranslations("CWifiRVXNsftClass", 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    std::vector<std::string> expected = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 0, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
     expected.push_back(
         "WIFI TX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, Tx power: 15.00, ANT: 0");
     expected.push_back("Check test items of case 1");
     expected.push_back("Channel: 36, Frequency: 5180 MHz");
-    EXPECT_EQ(wifi_check_log::TxCheckCaseLines(), expected);
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
+}
+
+// The Rx check logs the case's translations with the Rx direction 1 before its case line, then
+// opens the case's checks: 11AC on 5 GHz channel 40, 20 MHz, MCS7.
+TEST_F(WifiRvxOnBench, TheRxCheckLogsTheCaseTranslationsWithTheRxDirection) {
+    UseCfg(Common(0) + RxCase(1, "11AC", "5G", "40", -60.0, 0));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::string> expected = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 1, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    expected.push_back(
+        "WIFI RX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, VSG power: -60.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
 }
 
 }  // namespace

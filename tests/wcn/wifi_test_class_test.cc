@@ -558,11 +558,11 @@ TEST_F(WifiOlderOnBench, TheTxCheckLogsTheCaseTranslationsBeforeTheCaseLine) {
     driver_testing::g_lines.clear();
     ASSERT_EQ(Run(), 0);
     std::vector<std::string> expected =
-        wifi_check_log::TxTranslations("CWifiTestClass", 1, "11G", 1, 1, "BW40", 11, "54M");
+        wifi_check_log::CaseTranslations("CWifiTestClass", 0, 1, "11G", 1, 1, "BW40", 11, "54M");
     expected.push_back(
         "WIFI TX Test case: 1, Condition: 11G, Rate: 54M, BW40, Tx power: 15.00, ANT: 0");
     expected.push_back("Channel: 6, Frequency: 2437 MHz");
-    EXPECT_EQ(wifi_check_log::TxCheckCaseLines(), expected);
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
 }
 
 }  // namespace
