@@ -894,5 +894,26 @@ TEST_F(WifiRvxOnBench, TheRxCheckLogsTheCaseTranslationsWithTheRxDirection) {
     EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
 }
 
+// A dump names its case's texts through the same logged translations (the Tx direction 0 for
+// a Tx dump), before the check translates them again for its case line.
+TEST_F(WifiRvxDumpOnBench, TheDumpHeaderLogsItsTranslationsBeforeTheCheck) {
+    UseCfg(Common(0, DumpSettings()) +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> texts = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 0, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    std::vector<std::string> expected = texts;
+    expected.insert(expected.end(), texts.begin(), texts.end());
+    expected.push_back(
+        "WIFI TX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, Tx power: 15.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    expected.push_back("Channel: 36, Frequency: 5180 MHz");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
+    EXPECT_NE(testing_support::ReadFile(folder_.File("run_CR.log"))
+                  .find("WIFI TEST Condition = 11AC\nWIFI CBW/DBW = BW20\n"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
