@@ -364,6 +364,36 @@ TEST(WifiRvxTxCheck, CaseLinesRvxFrequenciesAndTheMissingCaseEndsTheCheck) {
     EXPECT_FALSE(CheckWifiTx({c}, {}, lo, kRvxStepTxCheck).failed);
 }
 
+// The channel line's frequency follows the set's own channel plan: channel 183 of 5 GHz lies
+// below the older set's split and above the RVX sets' one; 6 GHz has a plan in the RVX sets.
+TEST(WifiRvxTxCheck, TheChannelLineUsesTheSetsOwnChannelPlan) {
+    struct Row {
+        TxCheckStyle style;
+        int32_t channelType, channel;
+        const char* line;
+    };
+    const Row rows[] = {
+        {kOlderTxCheck, 1, 183, "Channel: 183, Frequency: 5915 MHz"},
+        {kRvxStepTxCheck, 1, 183, "Channel: 183, Frequency: 4915 MHz"},
+        {kRvxStepTxCheck, 2, 37, "Channel: 37, Frequency: 6135 MHz"},
+        {TxCheckStyle{WifiDialect::RvxList, false, false}, 2, 2, "Channel: 2, Frequency: 5935 MHz"},
+    };
+    const UpperLimitRow lo = [](double value, double upper) { return value <= upper; };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        WifiTxTestCase c;
+        c.case_index = 1;
+        c.channel.channels = {r.channel};
+        c.channel.channel_type = r.channelType;
+        c.channel_type = r.channelType;
+        OlderTxResults results;
+        results[1][r.channel] = WifiTxMeasureResult{};
+        const OlderCheckOutcome out = CheckWifiTx({c}, results, lo, r.style);
+        ASSERT_EQ(out.lines.size(), 2u);
+        EXPECT_EQ(out.lines[1], r.line);
+    }
+}
+
 // Each item logs its case's three translations (condition, bandwidth, rate) under its own
 // class name before the case line, the RVX items then "Check test items of case", and each
 // note of an invalid value where it occurs, before the line it belongs to.
