@@ -184,32 +184,38 @@ OlderRxJudgement JudgeOlderRxAttempt(const WifiRxTestCase& c, const WifiRxChanne
 
 namespace {
 
-const char* ItemClassOf(WifiDialect dialect) {
-    switch (dialect) {
-        case WifiDialect::Older:
-            return "CWifiTestClass";
-        case WifiDialect::RvxStep:
-            return "CWifiRVXNsftClass";
-        case WifiDialect::RvxList:
-            return "CWifiRVXListNsftClass";
-    }
-    return "";
+// The names a translation is logged under, per item class.
+struct TranslationLog {
+    const char* method;
+    const char* built;
+    const char* handed;
+};
+const TranslationLog& TranslationLogOf(WifiDialect dialect) {
+    static const TranslationLog kOlder{"QUORCalibrationLibrary::CWifiTestClass::TranslateToString",
+                                       "CWifiTestClass::TranslateToString(): szBuf = %s",
+                                       "CWifiTestClass::TranslateToString(): TargetStr = %s"};
+    static const TranslationLog kStep{
+        "QUORCalibrationLibrary::CWifiRVXNsftClass::TranslateToString",
+        "CWifiRVXNsftClass::TranslateToString(): szBuf = %s",
+        "CWifiRVXNsftClass::TranslateToString(): TargetStr = %s"};
+    static const TranslationLog kList{
+        "QUORCalibrationLibrary::CWifiRVXListNsftClass::TranslateToString",
+        "CWifiRVXListNsftClass::TranslateToString(): szBuf = %s",
+        "CWifiRVXListNsftClass::TranslateToString(): TargetStr = %s"};
+    return dialect == WifiDialect::Older ? kOlder : dialect == WifiDialect::RvxStep ? kStep : kList;
 }
 
 }  // namespace
 
 TracedText TraceTranslation(WifiDialect dialect, int32_t value, int32_t standard, int32_t kind,
                             bool caseIs24GHz, uint32_t caseRfPortType) {
-    const char* item = ItemClassOf(dialect);
+    const TranslationLog& names = TranslationLogOf(dialect);
     TracedText t;
     t.text = TranslateToString(dialect, value, standard, kind, caseIs24GHz);
-    const std::string qualified =
-        std::string("QUORCalibrationLibrary::") + item + "::TranslateToString";
-    t.log.push_back(WifiText("%s():value=%d standard=%d type=%d CaseRfPortType=%d",
-                             qualified.c_str(), value, standard, kind,
-                             static_cast<int>(caseRfPortType)));
-    t.log.push_back(WifiText("%s::TranslateToString(): szBuf = %s", item, t.text.c_str()));
-    t.log.push_back(WifiText("%s::TranslateToString(): TargetStr = %s", item, t.text.c_str()));
+    t.log.push_back(WifiText("%s():value=%d standard=%d type=%d CaseRfPortType=%d", names.method,
+                             value, standard, kind, static_cast<int>(caseRfPortType)));
+    t.log.push_back(WifiText(names.built, t.text.c_str()));
+    t.log.push_back(WifiText(names.handed, t.text.c_str()));
     return t;
 }
 
