@@ -347,12 +347,10 @@ bool CWifiNSFTClass::ReportRvxTxCheck(const wifi::OlderTxResults& results,
             return m_reportManager.CheckUpperAndReport("LOLeakage", "dB", value, upper);
         },
         style, rows);
-    for (const std::string& note : outcome.notes)
-        Log(m_handleId, "%s", note.c_str());
-    for (const std::string& line : outcome.lines) {
+    for (const std::string& line : outcome.log)
         Log(m_handleId, "%s", line.c_str());
+    for (const std::string& line : outcome.lines)
         m_owner->AddReportLine(kRowSection, line);
-    }
     return outcome.failed;
 }
 
@@ -381,12 +379,17 @@ void CWifiNSFTClass::CheckLine(const std::string& line) {
 
 void CWifiNSFTClass::StartRvxRxCaseRows(const wifi::WifiRxTestCase& c) {
     const bool is24 = c.channel_type == 0;
-    const std::string condition =
-        wifi::TranslateToString(m_dialect, c.test_condition, c.test_condition, 0, is24);
-    const std::string bandwidth =
-        wifi::TranslateToString(m_dialect, c.dbw, c.test_condition, 2, is24);
-    const std::string rate =
-        wifi::TranslateToString(m_dialect, c.rate.dll_data, c.test_condition, 5, is24);
+    // An Rx case's texts: the translations are logged with the Rx direction (1).
+    const auto traced = [&](int32_t value, int32_t kind) {
+        const wifi::TracedText t =
+            wifi::TraceTranslation(m_dialect, value, c.test_condition, kind, is24, 1);
+        for (const std::string& line : t.log)
+            Log(m_handleId, "%s", line.c_str());
+        return t.text;
+    };
+    const std::string condition = traced(c.test_condition, 0);
+    const std::string bandwidth = traced(c.dbw, 2);
+    const std::string rate = traced(c.rate.dll_data, 5);
     CheckLine(wifi::WifiText(
         "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
         c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,

@@ -184,21 +184,45 @@ OlderRxJudgement JudgeOlderRxAttempt(const WifiRxTestCase& c, const WifiRxChanne
 
 namespace {
 
-const char* Verdict(bool pass) {
-    return pass ? "PASS" : "FAIL";
+// The names a translation is logged under, per item class.
+struct TranslationLog {
+    const char* method;
+    const char* built;
+    const char* handed;
+};
+const TranslationLog& TranslationLogOf(WifiDialect dialect) {
+    static const TranslationLog kOlder{"QUORCalibrationLibrary::CWifiTestClass::TranslateToString",
+                                       "CWifiTestClass::TranslateToString(): szBuf = %s",
+                                       "CWifiTestClass::TranslateToString(): TargetStr = %s"};
+    static const TranslationLog kStep{
+        "QUORCalibrationLibrary::CWifiRVXNsftClass::TranslateToString",
+        "CWifiRVXNsftClass::TranslateToString(): szBuf = %s",
+        "CWifiRVXNsftClass::TranslateToString(): TargetStr = %s"};
+    static const TranslationLog kList{
+        "QUORCalibrationLibrary::CWifiRVXListNsftClass::TranslateToString",
+        "CWifiRVXListNsftClass::TranslateToString(): szBuf = %s",
+        "CWifiRVXListNsftClass::TranslateToString(): TargetStr = %s"};
+    return dialect == WifiDialect::Older ? kOlder : dialect == WifiDialect::RvxStep ? kStep : kList;
 }
 
-// The condition, rate and bandwidth texts of a case, as the report names them.
-struct CaseTexts {
-    std::string condition, rate, cbw;
-};
-template <typename Case>
-CaseTexts TextsOf(const Case& c) {
-    const bool is24 = c.channel.channel_type == 0;
-    const int32_t standard = c.test_condition;
-    return {TranslateToString(WifiDialect::Older, c.test_condition, standard, 0, is24),
-            TranslateToString(WifiDialect::Older, c.rate.dll_data, standard, 5, is24),
-            TranslateToString(WifiDialect::Older, c.cbw, standard, 1, is24)};
+}  // namespace
+
+TracedText TraceTranslation(WifiDialect dialect, int32_t value, int32_t standard, int32_t kind,
+                            bool caseIs24GHz, uint32_t caseRfPortType) {
+    const TranslationLog& names = TranslationLogOf(dialect);
+    TracedText t;
+    t.text = TranslateToString(dialect, value, standard, kind, caseIs24GHz);
+    t.log.push_back(WifiText("%s():value=%d standard=%d type=%d CaseRfPortType=%d", names.method,
+                             value, standard, kind, static_cast<int>(caseRfPortType)));
+    t.log.push_back(WifiText(names.built, t.text.c_str()));
+    t.log.push_back(WifiText(names.handed, t.text.c_str()));
+    return t;
+}
+
+namespace {
+
+const char* Verdict(bool pass) {
+    return pass ? "PASS" : "FAIL";
 }
 
 // The report's frequency of a channel in the style's channel plan.
@@ -209,13 +233,41 @@ int32_t ReportMHz(const TxCheckStyle& style, int32_t band, int32_t ch) {
                   : static_cast<int32_t>(ChannelToFrequencyKHz(style.dialect, ch, band) / 1000u);
 }
 
-CaseTexts TxTextsOf(const TxCheckStyle& style, const WifiTxTestCase& c) {
-    if (style.dialect == WifiDialect::Older)
-        return TextsOf(c);
+// The condition, rate and bandwidth texts of a case, as the report names them. They are
+// translated condition first, then bandwidth, then rate, each translation logged.
+struct CaseTexts {
+    std::string condition, rate, cbw;
+};
+template <typename Case>
+CaseTexts TracedTextsOf(WifiDialect dialect, const Case& c, int32_t bandwidth,
+                        uint32_t caseRfPortType, OlderCheckOutcome& out) {
     const bool is24 = c.channel.channel_type == 0;
-    return {TranslateToString(style.dialect, c.test_condition, c.test_condition, 0, is24),
-            TranslateToString(style.dialect, c.rate.dll_data, c.test_condition, 5, is24),
-            TranslateToString(style.dialect, c.dbw, c.test_condition, 2, is24)};
+    const int32_t standard = c.test_condition;
+    const auto traced = [&](int32_t value, int32_t kind) {
+        TracedText t = TraceTranslation(dialect, value, standard, kind, is24, caseRfPortType);
+        out.log.insert(out.log.end(), t.log.begin(), t.log.end());
+        return std::move(t.text);
+    };
+    CaseTexts texts;
+    texts.condition = traced(c.test_condition, 0);
+    texts.cbw = traced(bandwidth, dialect == WifiDialect::Older ? 1 : 2);
+    texts.rate = traced(c.rate.dll_data, 5);
+    return texts;
+}
+
+CaseTexts TxTextsOf(const TxCheckStyle& style, const WifiTxTestCase& c, OlderCheckOutcome& out) {
+    const int32_t bandwidth = style.dialect == WifiDialect::Older ? c.cbw : c.dbw;
+    return TracedTextsOf(style.dialect, c, bandwidth, 0, out);
+}
+
+void Report(OlderCheckOutcome& out, std::string line) {
+    out.log.push_back(line);
+    out.lines.push_back(std::move(line));
+}
+
+void Note(OlderCheckOutcome& out, std::string line) {
+    out.log.push_back(line);
+    out.notes.push_back(std::move(line));
 }
 
 }  // namespace
@@ -231,19 +283,20 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
         if (byCase == results.end()) {
             if (!style.stopAtMissingCase)
                 continue;
-            out.notes.push_back(
-                WifiText("case_index = %d, iterTxTestReseult == "
-                         "m_WifiTxTestReseult.end()",
-                         c.case_index));
+            Note(out, WifiText("case_index = %d, iterTxTestReseult == "
+                               "m_WifiTxTestReseult.end()",
+                               c.case_index));
             return out;
         }
-        const CaseTexts t = TxTextsOf(style, c);
-        out.lines.push_back(WifiText(
-            "WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
-            "%.2f, ANT: %d",
-            c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(), c.tx_power, c.ANT));
+        const CaseTexts t = TxTextsOf(style, c, out);
+        Report(out, WifiText("WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
+                             "%.2f, ANT: %d",
+                             c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                             c.tx_power, c.ANT));
         if (rows.caseStarted)
             rows.caseStarted(c);
+        if (style.dialect != WifiDialect::Older)
+            out.log.push_back(WifiText("Check test items of case %d", c.case_index));
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
@@ -251,14 +304,14 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
             const WifiTxMeasureResult& r = found->second;
             const WifiTxSpec& spec = c.spec;
             const int32_t mhz = ReportMHz(style, c.channel.channel_type, ch);
-            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch, mhz));
+            Report(out, WifiText("Channel: %d, Frequency: %d MHz", ch, mhz));
             if (rows.channel)
                 rows.channel(mhz);
             const auto fail = [&](bool pass) { out.failed = out.failed || !pass; };
             if ((c.check & kCheckPower) != 0) {
                 const bool nan = std::isnan(r.outputPowerDbm);
                 if (nan)
-                    out.notes.push_back("Here means channel_result.wifi_output_power invalib");
+                    Note(out, "Here means channel_result.wifi_output_power invalib");
                 const bool pass = !nan && spec.min_power <= r.outputPowerDbm &&
                                   r.outputPowerDbm <= spec.max_power;
                 fail(pass);
@@ -266,38 +319,37 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                     rows.range("OutputPower", "dBm", r.outputPowerDbm, spec.max_power,
                                spec.min_power);
                 if (!nan || style.invalidValueRows)
-                    out.lines.push_back(
-                        WifiText("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
-                                 "Result: %s",
-                                 r.outputPowerDbm, spec.min_power, spec.max_power, Verdict(pass)));
+                    Report(out, WifiText("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
+                                         "Result: %s",
+                                         r.outputPowerDbm, spec.min_power, spec.max_power,
+                                         Verdict(pass)));
             }
             if ((c.check & kCheckFreqError) != 0) {
                 const bool nan = std::isnan(r.frequencyErrorPpm);
                 if (nan)
-                    out.notes.push_back("Here means channel_result.wifi_freq_error invalib");
+                    Note(out, "Here means channel_result.wifi_freq_error invalib");
                 const double tolerance = std::fabs(spec.freq_tolerance);
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
                 fail(pass);
                 if (!nan && rows.range)
                     rows.range("FrequencyError", "ppm", r.frequencyErrorPpm, tolerance, -tolerance);
                 if (!nan || style.invalidValueRows)
-                    out.lines.push_back(
-                        WifiText("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
-                                 "Check Result: %s",
-                                 r.frequencyErrorPpm, -spec.freq_tolerance, spec.freq_tolerance,
-                                 Verdict(pass)));
+                    Report(out, WifiText("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
+                                         "Check Result: %s",
+                                         r.frequencyErrorPpm, -spec.freq_tolerance,
+                                         spec.freq_tolerance, Verdict(pass)));
             }
             if ((c.check & kCheckEvm) != 0) {
                 const bool nan = std::isnan(r.evmDb);
                 if (nan)
-                    out.notes.push_back("Here means channel_result.wifi_evm invalib");
+                    Note(out, "Here means channel_result.wifi_evm invalib");
                 const bool pass = !nan && r.evmDb <= spec.evm;
                 if (rows.upper)
                     rows.upper("EVM", "dB", r.evmDb, spec.evm);
-                out.lines.push_back(WifiText(c.test_condition == 0
-                                                 ? "EVM : %f, spec:(%f), Check Result: %s"
-                                                 : "EVM : %f(dB), spec:(%f), Check Result: %s",
-                                             r.evmDb, spec.evm, Verdict(pass)));
+                Report(out,
+                       WifiText(c.test_condition == 0 ? "EVM : %f, spec:(%f), Check Result: %s"
+                                                      : "EVM : %f(dB), spec:(%f), Check Result: %s",
+                                r.evmDb, spec.evm, Verdict(pass)));
                 fail(pass);
             }
             if ((c.check & kCheckLoLeakage) != 0) {
@@ -305,10 +357,9 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                     fail(false);
                 } else {
                     const bool pass = loLeakageRow(r.loLeakageDb, spec.lo_leakage);
-                    out.lines.push_back(
-                        WifiText("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
-                                 "Result: %s",
-                                 r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
+                    Report(out, WifiText("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
+                                         "Result: %s",
+                                         r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
                     fail(pass);
                 }
             }
@@ -316,7 +367,7 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const bool pass = r.semResult != 0;
                 if (rows.flag)
                     rows.flag("SEM", !pass);
-                out.lines.push_back(WifiText("SEM : Check Result: %s", Verdict(pass)));
+                Report(out, WifiText("SEM : Check Result: %s", Verdict(pass)));
                 fail(pass);
             }
         }
@@ -338,36 +389,35 @@ OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
         const auto byCase = results.find(c.case_index);
         if (byCase == results.end())
             continue;
-        const CaseTexts t = TextsOf(c);
-        out.lines.push_back(
-            WifiText("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
-                     "%.2f, ANT: %d",
-                     c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
-                     c.vsg_power_level, c.ANT));
+        const CaseTexts t = TracedTextsOf(WifiDialect::Older, c, c.cbw, 1, out);
+        Report(out, WifiText("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
+                             "%.2f, ANT: %d",
+                             c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                             c.vsg_power_level, c.ANT));
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
                 break;
             const WifiRxChannelResult& r = found->second;
-            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch,
-                                         OlderReportMHz(c.channel.channel_type, ch)));
+            Report(out, WifiText("Channel: %d, Frequency: %d MHz", ch,
+                                 OlderReportMHz(c.channel.channel_type, ch)));
             if ((c.check & kCheckPer) != 0) {
                 const bool nan = std::isnan(r.wifi_per);
                 if (nan)
-                    out.notes.push_back(
-                        "Here means channel_result.wifi_per invalib, may "
-                        "frame_cnt==0");
+                    Note(out,
+                         "Here means channel_result.wifi_per invalib, may "
+                         "frame_cnt==0");
                 const bool pass = !nan && !(r.wifi_per > c.per_ulimit);
-                out.lines.push_back(WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
-                                             c.per_ulimit, Verdict(pass)));
+                Report(out, WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                     c.per_ulimit, Verdict(pass)));
                 out.failed = out.failed || !pass;
             }
             if ((c.check & kCheckRssi) != 0) {
-                out.notes.push_back(WifiText("iterRxTestCase->nss(%d)", c.ANT));
+                Note(out, WifiText("iterRxTestCase->nss(%d)", c.ANT));
                 const double up = c.rssi_upper_limit, low = c.rssi_lower_limit;
                 const auto row = [&](const char* format, int32_t rssi) {
                     const bool pass = RssiWithin(rssi, low, up);
-                    out.lines.push_back(WifiText(format, rssi, up, low, Verdict(pass)));
+                    Report(out, WifiText(format, rssi, up, low, Verdict(pass)));
                     out.failed = out.failed || !pass;
                 };
                 if (c.ANT == 0) {

@@ -79,12 +79,24 @@ bool RssiWithin(int32_t rssi, double lower, double upper);
 using OlderTxResults = std::map<int32_t, std::map<int32_t, WifiTxMeasureResult>>;
 using OlderRxResults = std::map<int32_t, std::map<int32_t, WifiRxChannelResult>>;
 
-// What a check writes: the report lines in order, the log lines of invalid values, and
-// whether an enabled check failed. Cases without results are skipped; a case's channels end
-// at the first without a result.
+// A translation of a case's code to its text as the item logs it: the inputs with the case's
+// direction (0 Tx, 1 Rx), the text built and the text handed back, under the name of the
+// dialect's item class.
+struct TracedText {
+    std::string text;
+    std::vector<std::string> log;
+};
+TracedText TraceTranslation(WifiDialect dialect, int32_t value, int32_t standard, int32_t kind,
+                            bool caseIs24GHz, uint32_t caseRfPortType);
+
+// What a check writes: the report lines in order, the log lines of invalid values, every
+// line it logs in the order written (the translations of each case's texts, the notes and
+// the report lines), and whether an enabled check failed. Cases without results are skipped;
+// a case's channels end at the first without a result.
 struct OlderCheckOutcome {
     std::vector<std::string> lines;
     std::vector<std::string> notes;
+    std::vector<std::string> log;
     bool failed = false;
 };
 // The LO-leakage judgement is the report manager's upper-limit row: value and limit in, the

@@ -829,15 +829,21 @@ std::string CWifiRVXNsftClass::DumpHeader() const {
     const wifi::WifiDialect d = wifi::WifiDialect::RvxStep;
     const auto texts = [&](int32_t condition, int32_t dbw, int32_t rate, int32_t type) {
         const bool is24 = type == 0;
-        header += wifi::WifiText("WIFI TEST Condition = %s\n",
-                                 wifi::TranslateToString(d, condition, condition, 0, is24).c_str());
-        header += wifi::WifiText("WIFI CBW/DBW = %s\n",
-                                 wifi::TranslateToString(d, dbw, condition, 2, is24).c_str());
+        // Each translation logged, with the dump's direction (0 Tx, 1 Rx).
+        const uint32_t direction = m_dump.kind == kTx ? 0u : 1u;
+        const auto traced = [&](int32_t value, int32_t kind) {
+            const wifi::TracedText t =
+                wifi::TraceTranslation(d, value, condition, kind, is24, direction);
+            for (const std::string& line : t.log)
+                Log(m_handleId, "%s", line.c_str());
+            return t.text;
+        };
+        header += wifi::WifiText("WIFI TEST Condition = %s\n", traced(condition, 0).c_str());
+        header += wifi::WifiText("WIFI CBW/DBW = %s\n", traced(dbw, 2).c_str());
         header +=
             wifi::WifiText("WIFI TEST Channel = %d (%d MHz)\n", static_cast<int>(m_dump.channel),
                            static_cast<int>(m_dump.frequencyMHz));
-        header += wifi::WifiText("WIFI Rate = %s\n",
-                                 wifi::TranslateToString(d, rate, condition, 5, is24).c_str());
+        header += wifi::WifiText("WIFI Rate = %s\n", traced(rate, 5).c_str());
     };
     const char* verdict = m_dump.pass ? "Pass" : "Fail";
     if (m_settings.DUT_OnOffStress) {

@@ -385,12 +385,10 @@ void CWifiTestClass::StartWifiRxTest() {
 }
 
 void CWifiTestClass::Report(const wifi::OlderCheckOutcome& outcome) {
-    for (const std::string& note : outcome.notes)
-        Log(m_handleId, "%s", note.c_str());
-    for (const std::string& line : outcome.lines) {
+    for (const std::string& line : outcome.log)
         Log(m_handleId, "%s", line.c_str());
+    for (const std::string& line : outcome.lines)
         m_owner->AddReportLine(kReportSection, line);
-    }
 }
 
 bool CWifiTestClass::StartTxCheck() {

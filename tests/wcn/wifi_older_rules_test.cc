@@ -331,6 +331,35 @@ TEST(WifiOlderChecks, RxRowsPerAntennaAndAnInvalidPerFails) {
     EXPECT_EQ(With(out.lines, "Check Result: FAIL").size(), 1u);
     EXPECT_EQ(With(out.notes, "may frame_cnt==0").size(), 1u);
     EXPECT_FALSE(CheckOlderRx({c}, {}).failed);
+
+    // The log: the case's three translations (condition, bandwidth, rate) with the Rx
+    // direction 1, its case line, then per channel its line and each note before the row it
+    // belongs to.
+    const std::string head = "QUORCalibrationLibrary::CWifiTestClass::TranslateToString():";
+    const std::string own = "CWifiTestClass::TranslateToString(): ";
+    const std::vector<std::string> expected = {
+        head + "value=0 standard=0 type=0 CaseRfPortType=1",
+        own + "szBuf = 11B",
+        own + "TargetStr = 11B",
+        head + "value=0 standard=0 type=1 CaseRfPortType=1",
+        own + "szBuf = BW20",
+        own + "TargetStr = BW20",
+        head + "value=0 standard=0 type=5 CaseRfPortType=1",
+        own + "szBuf = 1M",
+        own + "TargetStr = 1M",
+        "WIFI RX Test case: 2, Condition: 11B, Rate: 1M, BW20, VSG power: -140.00, ANT: 0",
+        "Channel: 1, Frequency: 2412 MHz",
+        "Here means channel_result.wifi_per invalib, may frame_cnt==0",
+    };
+    ASSERT_GT(out.log.size(), expected.size() + 3u);
+    EXPECT_EQ(std::vector<std::string>(out.log.begin(),
+                                       out.log.begin() + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_EQ(out.log[expected.size()].rfind("PER : ", 0), 0u) << out.log[expected.size()];
+    EXPECT_EQ(out.log[expected.size() + 1], "iterRxTestCase->nss(0)");
+    EXPECT_EQ(out.log[expected.size() + 2],
+              "RSSI : -80, Spec:(upper:-60.000000,lower:-90.000000), Check Result: PASS");
+    EXPECT_EQ(out.log[expected.size() + 3], "Channel: 6, Frequency: 2437 MHz");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"
+#include "wifi_check_log_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -601,6 +602,22 @@ TEST_F(WifiRvxListOnBench, TheFlowRunsTheListItemInListMode) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id())[0].size(), 2u);
     EXPECT_EQ(wcn::WifiListRxBatches(Id()).size(), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 0u);
+}
+
+// The Tx check (list mode) logs the case's three translations (condition, bandwidth, rate)
+// under the item's class name before its case line, then opens the case's checks and its
+// channel: 11AC on 5 GHz channel 36, 20 MHz, MCS7.
+TEST_F(WifiRvxListOnBench, TheTxCheckLogsTheCaseTranslationsBeforeTheCaseLine) {
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36}, 0, 0.0));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::string> expected = wifi_check_log::CaseTranslations(
+        "CWifiRVXListNsftClass", 0, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    expected.push_back(
+        "WIFI TX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, Tx power: 15.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    expected.push_back("Channel: 36, Frequency: 5180 MHz");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"
+#include "wifi_check_log_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -861,6 +862,57 @@ TEST_F(WifiRvxOnBench, TheFlowRunsTheStepItemForAnRvxChip) {
     EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+}
+
+// The Tx check (step mode) logs the case's three translations (condition, bandwidth, rate)
+// under the item's class name before its case line, then opens the case's checks and its
+// channel: 11AC on 5 GHz channel 36, 20 MHz, MCS7.
+TEST_F(WifiRvxOnBench, TheTxCheckLogsTheCaseTranslationsBeforeTheCaseLine) {
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", "36", 0, 0));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::string> expected = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 0, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    expected.push_back(
+        "WIFI TX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, Tx power: 15.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    expected.push_back("Channel: 36, Frequency: 5180 MHz");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
+}
+
+// The Rx check logs the case's translations with the Rx direction 1 before its case line, then
+// opens the case's checks: 11AC on 5 GHz channel 40, 20 MHz, MCS7.
+TEST_F(WifiRvxOnBench, TheRxCheckLogsTheCaseTranslationsWithTheRxDirection) {
+    UseCfg(Common(0) + RxCase(1, "11AC", "5G", "40", -60.0, 0));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::string> expected = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 1, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    expected.push_back(
+        "WIFI RX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, VSG power: -60.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
+}
+
+// A dump names its case's texts through the same logged translations (the Tx direction 0 for
+// a Tx dump), before the check translates them again for its case line.
+TEST_F(WifiRvxDumpOnBench, TheDumpHeaderLogsItsTranslationsBeforeTheCheck) {
+    UseCfg(Common(0, DumpSettings()) +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> texts = wifi_check_log::CaseTranslations(
+        "CWifiRVXNsftClass", 0, 4, "11AC", 2, 0, "BW20", 7, "MCS7");
+    std::vector<std::string> expected = texts;
+    expected.insert(expected.end(), texts.begin(), texts.end());
+    expected.push_back(
+        "WIFI TX Test case: 1, Condition: 11AC, Rate: MCS7, BW20, Tx power: 15.00, ANT: 0");
+    expected.push_back("Check test items of case 1");
+    expected.push_back("Channel: 36, Frequency: 5180 MHz");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
+    EXPECT_NE(testing_support::ReadFile(folder_.File("run_CR.log"))
+                  .find("WIFI TEST Condition = 11AC\nWIFI CBW/DBW = BW20\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -364,6 +364,108 @@ TEST(WifiRvxTxCheck, CaseLinesRvxFrequenciesAndTheMissingCaseEndsTheCheck) {
     EXPECT_FALSE(CheckWifiTx({c}, {}, lo, kRvxStepTxCheck).failed);
 }
 
+// The channel line's frequency follows the set's own channel plan: channel 183 of 5 GHz lies
+// below the older set's split and above the RVX sets' one; 6 GHz has a plan in the RVX sets.
+TEST(WifiRvxTxCheck, TheChannelLineUsesTheSetsOwnChannelPlan) {
+    struct Row {
+        TxCheckStyle style;
+        int32_t channelType, channel;
+        const char* line;
+    };
+    const Row rows[] = {
+        {kOlderTxCheck, 1, 183, "Channel: 183, Frequency: 5915 MHz"},
+        {kRvxStepTxCheck, 1, 183, "Channel: 183, Frequency: 4915 MHz"},
+        {kRvxStepTxCheck, 2, 37, "Channel: 37, Frequency: 6135 MHz"},
+        {TxCheckStyle{WifiDialect::RvxList, false, false}, 2, 2, "Channel: 2, Frequency: 5935 MHz"},
+    };
+    const UpperLimitRow lo = [](double value, double upper) { return value <= upper; };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        WifiTxTestCase c;
+        c.case_index = 1;
+        c.channel.channels = {r.channel};
+        c.channel.channel_type = r.channelType;
+        c.channel_type = r.channelType;
+        OlderTxResults results;
+        results[1][r.channel] = WifiTxMeasureResult{};
+        const OlderCheckOutcome out = CheckWifiTx({c}, results, lo, r.style);
+        ASSERT_EQ(out.lines.size(), 2u);
+        EXPECT_EQ(out.lines[1], r.line);
+    }
+}
+
+// Each item logs its case's three translations (condition, bandwidth, rate) under its own
+// class name before the case line, the RVX items then "Check test items of case", and each
+// note of an invalid value where it occurs, before the line it belongs to.
+TEST(WifiRvxTxCheck, TheCheckLogsEachTranslationBeforeItsCaseLineAndEachNoteInPlace) {
+    struct Style {
+        const char* item;
+        TxCheckStyle style;
+        int32_t bandwidthKind;
+        int32_t rateCode;  // 54 Mbit/s in the dialect's own rate codes
+    };
+    const Style styles[] = {
+        {"CWifiTestClass", kOlderTxCheck, 1, 11},
+        {"CWifiRVXNsftClass", kRvxStepTxCheck, 2, 7},
+        {"CWifiRVXListNsftClass", TxCheckStyle{WifiDialect::RvxList, false, false}, 2, 7},
+    };
+    const UpperLimitRow lo = [](double value, double upper) { return value <= upper; };
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.item);
+        WifiTxTestCase c;
+        c.case_index = 3;
+        c.test_condition = 1;  // 11A on a 5 GHz channel
+        c.channel.channels = {36};
+        c.channel.channel_type = 1;
+        c.channel_type = 1;
+        c.rate.dll_data = s.rateCode;
+        c.cbw = 1;  // 40 MHz in both code sets
+        c.dbw = 1;
+        c.tx_power = 15.75;
+        c.spec.min_power = 12.0;
+        c.spec.max_power = 18.0;
+        c.check = kCheckPower;
+        OlderTxResults results;
+        results[3][36].outputPowerDbm = std::numeric_limits<double>::quiet_NaN();
+        const OlderCheckOutcome out = CheckWifiTx({c}, results, lo, s.style);
+        EXPECT_TRUE(out.failed);
+
+        const std::string item = s.item;
+        const std::string head = "QUORCalibrationLibrary::" + item + "::TranslateToString():";
+        const std::string own = item + "::TranslateToString(): ";
+        std::vector<std::string> expected = {
+            head + "value=1 standard=1 type=0 CaseRfPortType=0",
+            own + "szBuf = 11A",
+            own + "TargetStr = 11A",
+            head + "value=1 standard=1 type=" + std::to_string(s.bandwidthKind) +
+                " CaseRfPortType=0",
+            own + "szBuf = BW40",
+            own + "TargetStr = BW40",
+            head + "value=" + std::to_string(s.rateCode) + " standard=1 type=5 CaseRfPortType=0",
+            own + "szBuf = 54M",
+            own + "TargetStr = 54M",
+            "WIFI TX Test case: 3, Condition: 11A, Rate: 54M, BW40, Tx power: 15.75, ANT: 0",
+        };
+        if (s.style.dialect != WifiDialect::Older)
+            expected.push_back("Check test items of case 3");
+        expected.push_back("Channel: 36, Frequency: 5180 MHz");
+        expected.push_back("Here means channel_result.wifi_output_power invalib");
+        ASSERT_GE(out.log.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(out.log.begin(),
+                                           out.log.begin() + static_cast<long>(expected.size())),
+                  expected);
+        // The older set still reports the invalid power's row after its note; the RVX sets
+        // write no row for it.
+        const size_t rows = s.style.invalidValueRows ? 1u : 0u;
+        ASSERT_EQ(out.log.size(), expected.size() + rows);
+        if (rows == 1u) {
+            EXPECT_EQ(out.log.back().rfind("Output power: ", 0), 0u) << out.log.back();
+        }
+        // The report holds the case's lines only, not the translations nor the notes.
+        EXPECT_EQ(out.lines.size(), 2u + rows);
+    }
+}
+
 }  // namespace
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary

@@ -19,6 +19,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"
+#include "wifi_check_log_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -547,6 +548,21 @@ TEST_F(WifiOlderOnBench, ABypassedWifiCheckFailsTheRunAtTheEnd) {
         EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
         EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
     }
+}
+
+// The Tx check logs the case's three translations (condition, bandwidth, rate) under the
+// item's class name before its case line, and then its channel: 11G on channel 6, 40 MHz,
+// 54 Mbit/s (the older set's rate code 11).
+TEST_F(WifiOlderOnBench, TheTxCheckLogsTheCaseTranslationsBeforeTheCaseLine) {
+    UseCfg(Common(0) + TxCase(1, "11G", "6", "54M", "WIFI CBW = BW40\r\n"));
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::string> expected =
+        wifi_check_log::CaseTranslations("CWifiTestClass", 0, 1, "11G", 1, 1, "BW40", 11, "54M");
+    expected.push_back(
+        "WIFI TX Test case: 1, Condition: 11G, Rate: 54M, BW40, Tx power: 15.00, ANT: 0");
+    expected.push_back("Channel: 6, Frequency: 2437 MHz");
+    EXPECT_EQ(wifi_check_log::CheckCaseLines(), expected);
 }
 
 }  // namespace
