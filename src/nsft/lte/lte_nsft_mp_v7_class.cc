@@ -20,6 +20,7 @@
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
+#include "nsft/lte/lte_nsft_v7_rows.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -91,6 +92,15 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
         m_fddRouteSwitchTimeMs = times.fddMs;
         m_tddRouteSwitchTimeMs = times.tddMs;
+        // The user's instrument settings name the broadcast and the OTFC offsets themselves.
+        if (reader.Flag(lte_nsft_base_rows::kUseUserInstrumentConfig)) {
+            m_rx.SetMergedRx(reader.Integer(lte_nsft_v7_rows::kBroadcastSupport) != 0,
+                             m_rx.BroadcastDisabled());
+            m_otfcFddTxStepOffsetMs =
+                static_cast<uint32_t>(reader.Integer(lte_nsft_v7_rows::kOtfcFddTxStepOffset));
+            m_otfcTddTxStepOffsetMs =
+                static_cast<uint32_t>(reader.Integer(lte_nsft_v7_rows::kOtfcTddTxStepOffset));
+        }
         // The list plans have no sync-free Rx: the switch is refused and the test runs
         // synchronised.
         if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
@@ -448,6 +458,13 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     const uint8_t code = PhaseBandwidthCode(b);
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
+    if (GetRatCapabilityFlag() && code < settings.timing.fddTxStepWidth.size()) {
+        // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
+        settings.timing.fddTxStepWidth[code] =
+            static_cast<uint8_t>(settings.timing.fddTxStepWidth[code] + m_otfcFddTxStepOffsetMs);
+        settings.timing.tddTxStepWidth[code] =
+            static_cast<uint8_t>(settings.timing.tddTxStepWidth[code] + m_otfcTddTxStepOffsetMs);
+    }
     auto plan = std::make_unique<LteNsftV2Plan>(settings);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();

@@ -207,6 +207,41 @@ TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
     ExpectRxIsTheTruth(test, 0.02);
 }
 
+// Only with the user's instrument settings on do the broadcast and OTFC keys count: the
+// broadcast then follows its key (default 0, off) instead of the instrument, which offers it;
+// the OTFC offsets default to 25 and 30 ms.
+TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffsets) {
+    struct Case {
+        const char* keys;
+        bool broadcast;
+        uint32_t fdd, tdd;
+    };
+    const Case cases[] = {
+        {"", true, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=0\nLTE_NSFT_BROADCAST_SUPPORT=0\n"
+         "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=7\nLTE_NSFT_OTFC_TDD_TX_STEP_OFFSET=9\n",
+         true, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=1\n", false, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_BROADCAST_SUPPORT=2\n"
+         "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=7\nLTE_NSFT_OTFC_TDD_TX_STEP_OFFSET=9\n",
+         true, 7, 9},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_BROADCAST_SUPPORT=0\n", false, 25, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings", c.keys);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(test.BroadcastOn(), c.broadcast);
+        EXPECT_EQ(test.OtfcFddTxStepOffsetMs(), c.fdd);
+        EXPECT_EQ(test.OtfcTddTxStepOffsetMs(), c.tdd);
+        ExpectRxIsTheTruth(test, 0.02);
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
     DisableBroadcast();
     lte_nsft_bench::UseListInstrument(Id(), 20, 1000000);

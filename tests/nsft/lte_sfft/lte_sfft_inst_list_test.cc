@@ -164,6 +164,8 @@ TEST_F(LteSfftInstListTest, TxTriggeredStepsWidthsOffsetsAndInfos) {
         EXPECT_EQ(t->rxdCarkit, 7);
     }
     EXPECT_EQ(list_.TxInfo(3), nullptr);
+    EXPECT_EQ(list_.TxInfo(4), nullptr);  // past the list
+    EXPECT_EQ(list_.RxInfo(4), nullptr);
     EXPECT_EQ(c->stepCmd[3].stepInfo, nullptr);
 
     // In BIFT the downlink is the fixed 2140 MHz, no car kit takes the downlink and the update
