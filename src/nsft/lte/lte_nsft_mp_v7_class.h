@@ -138,6 +138,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
+    // The line naming where the step's Rx routes come from.
+    void LogRxArrangement(uint16_t band, bool routesLeft) const;
     void NextTestCase();
     // 3000 "testBandIndex" for a band whose index is 64 or more.
     void CheckSyncBand(uint16_t band, const char* method) const;
