@@ -1091,8 +1091,13 @@ void CMmrfEtSmartCharV8::PopulateInitialValues() {
         SelectCalData(0);
         TIniFile* ini = Owner().GetIni();
         for (EtBandEntry& band : m_bandTable) {
-            for (EtRouteEntry& route : band.routes) {
+            for (size_t r = 0; r < band.routes.size(); ++r) {
+                EtRouteEntry& route = band.routes[r];
                 for (BWInfo& bw : route.bws) {
+                    Log(id,
+                        "CMmrfEtSmartCharV8::PopulateGroupDelayByBand() band: %d, comp_route: %d, "
+                        "routeIndex: %d, FE_BW: %d, blkNum: %d",
+                        band.band, route.compRoute, static_cast<int>(r), bw.feBw, bw.blkNum);
                     EtV8BwInfo named{};
                     named.band = band.band;
                     named.compRoute = route.compRoute;
@@ -1101,7 +1106,9 @@ void CMmrfEtSmartCharV8::PopulateInitialValues() {
                     named.bwIdxInRoute = bw.feBw;
                     const std::string section = EtV8SectionName(m_ratCode, named);
                     if (ini == nullptr || !ini->SectionExists(section.c_str())) {
-                        FailLogged(2002, Format("ET section: [%s] doesn't exist", section.c_str()),
+                        FailLogged(2002,
+                                   Format("Ini's [%s] section doesn't exist, please check ini file",
+                                          section.c_str()),
                                    ErrorDetailSection(section.c_str()));
                     }
                     const MmrfEtV8BwInfo header{band.band, route.compRoute, bw.blkNum, 0,

@@ -174,8 +174,21 @@ void LteV1TxNsft::MeasureTxNsft(LteNsftArrangement& request, LteNsftTxPlan& plan
     CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
     uint32_t status = 0;
     StartTxNsft(request, status);
-    // Checked: a fetch the tester refused leaves no figures to sweep on.
-    m_item.Calls().VANTIX_LTE_NSFT_TxMeasure_FetchResult_r(id, &plan, &results);
+    if (m_fetchFailureLoggedOnly) {
+        const int fetched =
+            ReturnedCalls().VANTIX_LTE_NSFT_TxMeasure_FetchResult_r(id, &plan, &results);
+        if (fetched == -1) {
+            LogError(m_handleId, "[MEASUREMENT FAIL!!!!!]");
+            // Whatever a refused fetch left in the buffer is no measurement: the point reads
+            // as not measured (zero).
+            results = LteNsftTxPlanResults{};
+        } else if (fetched != 0) {
+            m_item.CheckInstrumentResult(fetched, "VANTIX_LTE_NSFT_TxMeasure_FetchResult_r");
+        }
+    } else {
+        // Checked: a fetch the tester refused leaves no figures to sweep on.
+        m_item.Calls().VANTIX_LTE_NSFT_TxMeasure_FetchResult_r(id, &plan, &results);
+    }
     ApplyTxCableLossOffset(plan, results);
 }
 

@@ -361,6 +361,7 @@ void CLteNsft2UlCCAClass::MeasureStep(const Lte2UlCcaTestCase& c, uint8_t path, 
             continue;
         }
         const Lte2UlCcaMeasureCmd cmd = MakeLte2UlCcaMeasureCmd(c.measure, m, s);
+        Log(m_handleId, "CLteNsft2UlCCAClass::SetupNsftArrange2DutCmd()");
         const ErfTxPusch2UlRequest request =
             MakeLte2UlCcaPusch(c.dut, c.measure, s, m, path, DownlinkFill());
         Calls().VANTIX_LTE_NSFT_2ULCCA_Initiate_r(id, &cmd);

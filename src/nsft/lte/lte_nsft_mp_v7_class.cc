@@ -20,6 +20,7 @@
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
+#include "nsft/lte/lte_nsft_v7_rows.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -91,6 +92,15 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
         m_fddRouteSwitchTimeMs = times.fddMs;
         m_tddRouteSwitchTimeMs = times.tddMs;
+        // The user's instrument settings name the broadcast and the OTFC offsets themselves.
+        if (reader.Flag(lte_nsft_base_rows::kUseUserInstrumentConfig)) {
+            m_rx.SetMergedRx(reader.Integer(lte_nsft_v7_rows::kBroadcastSupport) != 0,
+                             m_rx.BroadcastDisabled());
+            m_otfcFddTxStepOffsetMs =
+                static_cast<uint32_t>(reader.Integer(lte_nsft_v7_rows::kOtfcFddTxStepOffset));
+            m_otfcTddTxStepOffsetMs =
+                static_cast<uint32_t>(reader.Integer(lte_nsft_v7_rows::kOtfcTddTxStepOffset));
+        }
         // The list plans have no sync-free Rx: the switch is refused and the test runs
         // synchronised.
         if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
@@ -412,6 +422,22 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
     }
 }
 
+void CLteNsftV7MultiPortClass::LogRxArrangement(uint16_t band, bool routesLeft) const {
+    // The Rx phases name their car kit's routes even when none is left for this step.
+    if (m_testState == kLteNsftMpV7StateTx && !routesLeft) {
+        return;
+    }
+    if (m_broadcast) {
+        Log(m_handleId, "Arrange RX routes by bandNo(%d), carkits are mixed", band);
+    } else if (m_testState == kLteNsftMpV7StateTx) {
+        Log(m_handleId, "Arrange RX routes by rxmCarkit(%d), bandNo(%d)", m_current.tx, band);
+    } else if (m_testState == kLteNsftMpV7StateRxm) {
+        Log(m_handleId, "Arrange RX routes by rxmCarkit(%d), bandNo(%d)", m_current.rx, band);
+    } else {
+        Log(m_handleId, "Arrange RX routes by rxdCarkit(%d), bandNo(%d)", m_current.rxd, band);
+    }
+}
+
 void CLteNsftV7MultiPortClass::NextTestCase() {
     ++m_currentTestCase;
     if (m_currentTestCase < m_testCases.size()) {
@@ -448,6 +474,13 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     const uint8_t code = PhaseBandwidthCode(b);
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
+    if (GetRatCapabilityFlag() && code < settings.timing.fddTxStepWidth.size()) {
+        // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
+        settings.timing.fddTxStepWidth[code] =
+            static_cast<uint8_t>(settings.timing.fddTxStepWidth[code] + m_otfcFddTxStepOffsetMs);
+        settings.timing.tddTxStepWidth[code] =
+            static_cast<uint8_t>(settings.timing.tddTxStepWidth[code] + m_otfcTddTxStepOffsetMs);
+    }
     auto plan = std::make_unique<LteNsftV2Plan>(settings);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
@@ -505,6 +538,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             static_cast<int>(m_caseTx.size() - m_txNext),
             static_cast<int>(m_caseRx.size() - m_rxNext));
         const size_t txNext = m_txNext, rxNext = m_rxNext;
+        Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
+            tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
             LteNsftMpV7NextStepRoutes(m_caseTx, m_txNext, [&](uint16_t route) {
                 if (!CheckTxPartialRouteFreq(tc, route)) {
@@ -516,6 +551,9 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                     kClass, route, tc.uplinkFrequency);
                 return false;
             });
+        Log(m_handleId, "%sSetupNsftArrange2FreqCmdForRxPart() bandNo(%d), m_testState(%d)", kClass,
+            tc.bandNumber, static_cast<int>(m_testState));
+        LogRxArrangement(tc.bandNumber, m_rxNext < m_caseRx.size());
         const std::vector<uint16_t> rxRoutes =
             LteNsftMpV7NextStepRoutes(m_caseRx, m_rxNext, [&](uint16_t route) {
                 if (!CheckRxPartialRouteFreq(tc, route)) {
@@ -604,6 +642,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         if (ClosesPlan(placed, tc, wasEmpty)) {
             break;
         }
+        Log(m_handleId, "Setup Nsft Arrange Command Done");
         const LteNsftPlanDutRequest& request = plan->Request();
         step.slot = request.bandSlotCount - 1u;
         step.entry = request.slots[step.slot].frequencyCount - 1u;

@@ -107,6 +107,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     bool BroadcastOn() const { return m_broadcast; }
     uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
+    uint32_t OtfcFddTxStepOffsetMs() const { return m_otfcFddTxStepOffsetMs; }
+    uint32_t OtfcTddTxStepOffsetMs() const { return m_otfcTddTxStepOffsetMs; }
     // The test cases (their positions) of the last run's traditional list, in list order.
     const std::vector<uint16_t>& TraditionalCases() const { return m_traditionalCases; }
     const std::vector<LteNsftMpV7TraditionalRecord>& TraditionalRecords() const {
@@ -158,6 +160,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
+    // The line naming where the step's Rx routes come from.
+    void LogRxArrangement(uint16_t band, bool routesLeft) const;
     void NextTestCase();
     // 3000 "testBandIndex" for a band whose index is 64 or more.
     void CheckSyncBand(uint16_t band, const char* method) const;
@@ -183,6 +187,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t m_phaseCode = 0;
     uint8_t m_fddRouteSwitchTimeMs = 10;
     uint8_t m_tddRouteSwitchTimeMs = 10;
+    uint32_t m_otfcFddTxStepOffsetMs = 25;
+    uint32_t m_otfcTddTxStepOffsetMs = 30;
     // The bands whose Rx routes still wait for their broadcast pass at this bandwidth.
     std::map<uint16_t, bool> m_broadcastPending;
     // The current case's routes of this phase and how far the plans have taken them.

@@ -15,6 +15,8 @@
 #include "platform/checked_calls.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -1015,20 +1017,22 @@ int LteNsftSfftCommandGenerator::ConfigListMode(CommonTestInfo& info, TestSettin
     context.otfcSupported = settings.enableOtfc;
     context.extraBandInfoSupported = m_run->extraBandInfoSupported;
     context.extraBands = m_run->extraBands;
+    context.extraBandInfo = m_run->extraBandInfo;
+    NsftFeatureRx4ToneSens* tones =
+        settings.featureManager ? settings.featureManager->Rx4ToneSens() : nullptr;
+    context.fourToneInForce = LteSfftSensFormOf(settings).fourTone;
+    context.toneCount = tones != nullptr ? tones->GetToneCount() : 0;
     if (!SharedHandles(info, settings, &context.handles)) {
         return 1;
     }
     if (!m_instList.Build(*m_logger, info, settings, command, context)) {
+        m_instResults.clear();
         m_logger->Log(kFailLevel, "Generate Inst Command Failed -- Failed");
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
     const SfftListCmd* list = m_instList.Command();
-    m_logger->Log(kInfo,
-                  "[Inst Cmd] Bift: %d,  EnableOtfc: %d,  SwitchTxPort: %d,  SwitchRxmPort: %d,  "
-                  "SwitchRxdPort: %d, triggerMode:%d, StepCount: %d",
-                  list->isBift, list->isEnableOtfc, list->isSwitchTxPort, list->isSwitchRxmPort,
-                  list->isSwitchRxdPort, list->triggerMode, static_cast<int>(list->stepCount));
+    m_instList.Print(*m_logger);
     const char* name = "VANTIX_LTE_SFFT_List_Config_r";
     m_logger->Log(kInfo, "Generate Inst Command -- FunctionCall:(%s)", name);
     const int result =
@@ -1037,17 +1041,7 @@ int LteNsftSfftCommandGenerator::ConfigListMode(CommonTestInfo& info, TestSettin
         return 1;
     }
     m_logger->Log(kInfo, "Config Inst Command -- Done -- FunctionCall:(%s)", name);
-    std::string steps;
-    for (uint32_t k = 0; k < list->stepCount; ++k) {
-        steps += (k == 0 ? "" : ",") + std::string("{\"stepType\":") +
-                 std::to_string(list->stepCmd[k].stepType) +
-                 ",\"stepWidthMs\":" + std::to_string(list->stepCmd[k].stepWidthMs) + "}";
-    }
-    LogCommand(name,
-               "{\"S_VANTIX_SFFT_LIST_CMD\":{\"isBift\":" + std::to_string(list->isBift) +
-                   ",\"triggerMode\":" + std::to_string(list->triggerMode) + ",\"stepCount\":" +
-                   std::to_string(list->stepCount) + ",\"stepCmd\":[" + steps + "]}}",
-               "\"NONE\"");
+    LogCommand(name, m_instList.Json(), "\"NONE\"");
     return 0;
 }
 

@@ -35,3 +35,42 @@ TEST(MmrfEtLabCharV9Rules, GainDispersionRowsPerSubBand) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The first-block-only keys of kinds 11 (1,884 bytes) and 14 (1,276 bytes) stay in the
+// segment's first record only: "Initial Pa control pa gain" (i16[6] at 160), "ET mode threshold"
+// (u16 at 172), "Pa control prf" (i16[3] at 174), "Prf Number" (u8 at 180) and "Version" (u32 at
+// 1,880 or 1,272). Every other byte is kept; other kinds are left alone.
+TEST(MmrfEtLabCharV9Rules, FirstBlockOnlyKeysStayInTheSegmentsFirstRecord) {
+    struct Case {
+        unsigned kind;
+        size_t bytes, version;
+    };
+    for (const Case& c : {Case{11, 1884, 1880}, Case{14, 1276, 1272}, Case{5, 1344, 0}}) {
+        SCOPED_TRACE(c.kind);
+        // A segment of one block, then a segment of three from record 1 on.
+        std::vector<std::vector<uint8_t>> records(4, std::vector<uint8_t>(c.bytes, 0xAB));
+        KeepFirstBlockOnlyKeys(c.kind, &records, 1, 3);
+        const auto cleared = [&](size_t at) {
+            return c.kind != 5 &&
+                   ((at >= 160 && at < 181) || (at >= c.version && at < c.version + 4));
+        };
+        for (size_t r = 0; r < records.size(); ++r) {
+            for (size_t at = 0; at < c.bytes; ++at) {
+                const uint8_t want = r >= 2 && cleared(at) ? 0 : 0xAB;
+                ASSERT_EQ(records[r][at], want) << "record " << r << " byte " << at;
+            }
+        }
+    }
+    // A segment said to hold more blocks than are stored clears only the stored ones.
+    std::vector<std::vector<uint8_t>> two(2, std::vector<uint8_t>(1884, 0xAB));
+    KeepFirstBlockOnlyKeys(11, &two, 0, 4);
+    EXPECT_EQ(two[1][180], 0);
+    EXPECT_EQ(two[1][181], 0xAB);
+    EXPECT_EQ(two[0][180], 0xAB);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -552,6 +552,15 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
     item->PopulateInitialValues();
     const BWInfo& bw = Bw(*item, 1, 0, 1);
     ASSERT_EQ(bw.blkNum, 2);
+    // One line per segment, naming its band, route, segment and blocks.
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfEtSmartCharV8::PopulateGroupDelayByBand() band: 1, "
+                                      "comp_route: 0, routeIndex: 0, FE_BW: 1, blkNum: 2"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfEtSmartCharV8::PopulateGroupDelayByBand() band: 3, "
+                                      "comp_route: 0, routeIndex: 0, FE_BW: 0, blkNum: 1"),
+              1u);
+    // Band 1's three segments and band 3's one.
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfEtSmartCharV8::PopulateGroupDelayByBand()"), 4u);
     ASSERT_EQ(bw.data[0].size(), 1u);
     for (size_t k = 1; k < 6; ++k) {
         EXPECT_EQ(bw.data[k].size(), 2u) << k;
@@ -648,7 +657,9 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
                   item.PopulateInitialValues();
               }),
               2002);
-    EXPECT_EQ(mmrf_testing::LinesWith("ET section: [LTE BAND1 CID0 BW0 ET] doesn't exist"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Ini's [LTE BAND1 CID0 BW0 ET] section doesn't exist, please check ini file"),
+              1u);
 }
 
 TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataTheCandidateAndStartsTheStagesRun) {

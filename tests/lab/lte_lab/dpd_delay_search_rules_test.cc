@@ -23,7 +23,7 @@ TEST(DpdDelayRules, PassesTakeWholeChunksThenTheRestAndEndOnAnEmptyPassForMultip
     const Case cases[] = {
         {0, 210, {}, true},          {1, 210, {1}, false},         {210, 210, {210}, true},
         {211, 210, {210, 1}, false}, {420, 210, {210, 210}, true}, {420, 260, {260, 160}, false},
-        {11, 5, {5, 5, 1}, false},   {10, 5, {5, 5}, true},
+        {11, 5, {5, 5, 1}, false},   {10, 5, {5, 5}, true},        {3, 1, {1, 1, 1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.n << " in " << c.size);

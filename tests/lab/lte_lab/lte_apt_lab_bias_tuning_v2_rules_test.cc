@@ -70,7 +70,15 @@ TEST(AptLabBiasRulesTest, LimitsAreStrictAndOneCarrierIsJudgedOnThreeOffsets) {
     EXPECT_FALSE(j.sem);
     EXPECT_EQ(j.failedOffsets, std::vector<int>{3});
 
+    // Either margin equal to the limit passes; one carrier still judges offsets 0 to 2.
     at.upperMarginDb[3] = -3.0;
+    at.upperMarginDb[1] = 10.0;
+    EXPECT_TRUE(Judge(at, limits, 2).sem);
+    at.lowerMarginDb[2] = 10.5;
+    j = Judge(at, limits, 1);
+    EXPECT_FALSE(j.sem);
+    EXPECT_EQ(j.failedOffsets, std::vector<int>{2});
+    at.lowerMarginDb[2] = 10.0;
     at.semFlag = true;
     EXPECT_FALSE(Judge(at, limits, 2).sem) << "the instrument's own flag fails it";
     at.currentMeasured = false;

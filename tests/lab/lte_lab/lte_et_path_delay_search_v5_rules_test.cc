@@ -46,6 +46,10 @@ TEST(EtPathDelayV5Rules, TheLowestAclrWinsAndEqualReadingsKeepTheirOrder) {
     EXPECT_EQ(pick.second, -1);
     EXPECT_FLOAT_EQ(pick.aclr, -45.5f);
 
+    const Pick two = PickOf(Sorted({{-41.0f, 3}, {-42.0f, 5}}));
+    EXPECT_EQ(two.best, 5);
+    EXPECT_EQ(two.second, 3) << "two readings: the other is the second best";
+
     const Pick one = PickOf({{-41.0f, 3}});
     EXPECT_TRUE(one.measured);
     EXPECT_EQ(one.best, 3);

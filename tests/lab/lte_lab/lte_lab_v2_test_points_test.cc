@@ -35,11 +35,19 @@ TEST(LteLabV2TestPoints, TwoCarriersSitAtTheAggregationSpacingAroundTheCentre) {
         EXPECT_EQ(r.carriers[1].ulFrequency, c.scc);
         EXPECT_EQ(r.carriers[0].cellId, 0);
         EXPECT_EQ(r.carriers[1].cellId, 1);
+
         const S_LTE_ET_LAB_MEASURE m = MeasureSetup(At(c.rbCase, 18000, 17), 19900);
         EXPECT_EQ(m.carriers, 2);
         EXPECT_EQ(m.ulFrequency100Khz[0], c.pcc);
         EXPECT_EQ(m.ulFrequency100Khz[1], c.scc);
         EXPECT_EQ(m.rbEdgeIsLeft, 0) << "two carriers start at RB 0";
+    }
+    // With the edge not kept left, a carrier of two with fewer RBs than its channel (case 23:
+    // 50 of 75 on the SCC, case 18: 75 of 100 on the PCC) still starts at RB 0.
+    for (const int rbCase : {23, 18}) {
+        const ErfTxPusch2UlRequest r = PuschRequest(At(rbCase, 18000, 17));
+        EXPECT_EQ(r.carriers[0].vrbStart, 0) << rbCase;
+        EXPECT_EQ(r.carriers[1].vrbStart, 0) << rbCase;
     }
 }
 
@@ -91,6 +99,41 @@ TEST(LteLabV2TestPoints, BandwidthsAndTheirAggregatedIndex) {
     EXPECT_DOUBLE_EQ(BandwidthMhz(0), 0.0);
 }
 
+// Every row of the RB case table and the aggregated bandwidth of its two channels (a single
+// carrier aggregates its own bandwidth alone).
+TEST(LteLabV2TestPoints, EveryRbCaseRowAndItsAggregatedIndex) {
+    struct Row {
+        uint16_t pccBw, sccBw, pccRbs, sccRbs;
+        bool full;
+        uint8_t aggregated;
+    };
+    const Row rows[kRbCases] = {
+        {6, 0, 6, 0, true, 0},        {15, 0, 15, 0, true, 1},      {25, 0, 25, 0, true, 2},
+        {50, 0, 50, 0, true, 3},      {75, 0, 75, 0, true, 4},      {100, 0, 100, 0, true, 5},
+        {100, 0, 75, 0, false, 5},    {100, 0, 50, 0, false, 5},    {100, 0, 25, 0, false, 5},
+        {100, 0, 15, 0, false, 5},    {75, 0, 50, 0, false, 4},     {75, 0, 25, 0, false, 4},
+        {75, 0, 15, 0, false, 4},     {50, 0, 25, 0, false, 3},     {50, 0, 15, 0, false, 3},
+        {25, 0, 15, 0, false, 2},     {100, 25, 100, 25, true, 6},  {100, 25, 100, 0, true, 6},
+        {100, 25, 75, 0, true, 6},    {100, 25, 50, 0, true, 6},    {100, 25, 25, 0, false, 6},
+        {100, 25, 15, 0, false, 6},   {75, 75, 75, 75, true, 7},    {75, 75, 75, 50, true, 7},
+        {75, 75, 75, 25, true, 7},    {75, 75, 75, 0, false, 7},    {75, 75, 50, 0, false, 7},
+        {75, 75, 25, 0, false, 7},    {75, 75, 15, 0, false, 7},    {100, 100, 100, 100, true, 8},
+        {100, 100, 100, 50, true, 8}, {100, 100, 100, 25, true, 8}, {100, 100, 100, 0, false, 8},
+        {100, 100, 75, 0, false, 8},  {100, 100, 50, 0, false, 8},  {100, 100, 25, 0, false, 8},
+    };
+    for (int c = 0; c < kRbCases; ++c) {
+        SCOPED_TRACE(c);
+        const RbCase& got = RbCaseOf(c);
+        EXPECT_EQ(got.pccBandwidthRbs, rows[c].pccBw);
+        EXPECT_EQ(got.sccBandwidthRbs, rows[c].sccBw);
+        EXPECT_EQ(got.pccRbs, rows[c].pccRbs);
+        EXPECT_EQ(got.sccRbs, rows[c].sccRbs);
+        EXPECT_EQ(got.fullRb, rows[c].full);
+        EXPECT_EQ(AggregatedBandwidthIndex(c), rows[c].aggregated);
+        EXPECT_EQ(CarrierCount(c), c >= 16 ? 2 : 1);
+    }
+}
+
 TEST(LteLabV2TestPoints, DuplexBytesFollowTheBandAndTheDownlinkItsOffset) {
     TestPoint tdd = At(5, 25950, 17);
     tdd.band = 38;
@@ -106,6 +149,10 @@ TEST(LteLabV2TestPoints, DuplexBytesFollowTheBandAndTheDownlinkItsOffset) {
 
     EXPECT_EQ(DownlinkFrequency(13, 7820, -310), 7510);
     EXPECT_EQ(DownlinkFrequency(38, 25950, 0), 25950);
+    // The TDD bands 33 to 48, both ends included, send the uplink itself.
+    EXPECT_EQ(DownlinkFrequency(33, 19100, 0), 19100);
+    EXPECT_EQ(DownlinkFrequency(48, 35600, 0), 35600);
+    EXPECT_EQ(DownlinkFrequency(32, 14520, 0), 0);
     EXPECT_EQ(DownlinkFrequency(200, 7820, 0), 0) << "a band without a definition";
 }
 

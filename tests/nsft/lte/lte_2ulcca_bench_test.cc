@@ -244,6 +244,9 @@ TEST_F(Lte2UlCcaBenchTest, BothCarriersSummedPassTheDefaultExpectedPowersOnBothP
     // Each carrier was sent at its own power, on the nominal spacing.
     const auto pusch = Calls("QUOR_ERf_TxPusch_V2_r");
     ASSERT_FALSE(pusch.empty());
+    // Each phone request is arranged, and logged, once.
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteNsft2UlCCAClass::SetupNsftArrange2DutCmd()"),
+              pusch.size());
     EXPECT_EQ(Field(pusch[0].fields, "ulFrequency"), std::to_string(kPcc));
     EXPECT_EQ(Field(pusch[0].fields, "scc"), std::to_string(kScc));
     EXPECT_EQ(Field(pusch[0].fields, "power"), std::to_string(int(kCarrierDbm[0] * 256)));

@@ -146,6 +146,11 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;
         lte_nsft_bench::SetPowerNoise(0.0);
         EXPECT_TRUE(test.BroadcastOn());
+        EXPECT_GE(LinesWith("Arrange RX routes by bandNo(3), carkits are mixed"), 1u);
+        EXPECT_EQ(LinesWith("Arrange RX routes by rxmCarkit("), 0u);
+        // Once per step a plan takes, as the step's execute line.
+        EXPECT_EQ(LinesWith("Setup Nsft Arrange Command Done"), LinesWith(" Execute >>>>>"));
+        EXPECT_GT(LinesWith("Setup Nsft Arrange Command Done"), 0u);
         ExpectTxIsTheTruth(test, c.toleranceDb);
         ExpectRxIsTheTruth(test, c.toleranceDb);
         // One plan per Tx car kit; each switches the Rx ports of its routes' two car kits once.
@@ -176,6 +181,16 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2), RX/RXD carkit:(0/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(2/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/3)"), 1u);
+    // Each phase names the car kit whose Rx routes it arranges.
+    for (const char* line : {"Arrange RX routes by rxmCarkit(2), bandNo(3)",
+                             "Arrange RX routes by rxmCarkit(2), "
+                             "bandNo(1)",
+                             "Arrange RX routes by rxdCarkit(3), bandNo(1)",
+                             "Arrange RX routes by rxdCarkit(3), bandNo(3)"}) {
+        EXPECT_GE(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("carkits are mixed"), 0u);
+    EXPECT_GE(LinesWith("SetupNsftArrange2FreqCmdForRxPart() bandNo(1), m_testState(2)"), 1u);
     EXPECT_EQ(Initiates(), 5u);
     EXPECT_EQ(LinesWith("TX carkit has changed, run arranged test cases first."), 1u);
     EXPECT_EQ(LinesWith("RX carkit has changed, run arranged test cases first."), 0u);
@@ -205,6 +220,41 @@ TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
     ExpectRxIsTheTruth(test, 0.02);
+}
+
+// Only with the user's instrument settings on do the broadcast and OTFC keys count: the
+// broadcast then follows its key (default 0, off) instead of the instrument, which offers it;
+// the OTFC offsets default to 25 and 30 ms.
+TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffsets) {
+    struct Case {
+        const char* keys;
+        bool broadcast;
+        uint32_t fdd, tdd;
+    };
+    const Case cases[] = {
+        {"", true, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=0\nLTE_NSFT_BROADCAST_SUPPORT=0\n"
+         "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=7\nLTE_NSFT_OTFC_TDD_TX_STEP_OFFSET=9\n",
+         true, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=1\n", false, 25, 30},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_BROADCAST_SUPPORT=2\n"
+         "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=7\nLTE_NSFT_OTFC_TDD_TX_STEP_OFFSET=9\n",
+         true, 7, 9},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_BROADCAST_SUPPORT=0\n", false, 25, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings", c.keys);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(test.BroadcastOn(), c.broadcast);
+        EXPECT_EQ(test.OtfcFddTxStepOffsetMs(), c.fdd);
+        EXPECT_EQ(test.OtfcTddTxStepOffsetMs(), c.tdd);
+        ExpectRxIsTheTruth(test, 0.02);
+    }
 }
 
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
