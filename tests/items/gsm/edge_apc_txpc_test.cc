@@ -136,6 +136,26 @@ TEST_F(EdgeTxpcTest, EveryOneOfTwelveSubbandsIsMeasuredAndCompensated) {
     }
 }
 
+// A band past the four is refused by the sweep itself: false, 3000 with its detail, nothing
+// thrown and no burst sent.
+TEST_F(EdgeTxpcTest, AChannelSweepOfABandPastTheFourIsRefused) {
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    auto item = MakeEdgeItem();
+    double powers[12] = {};
+    for (uint32_t band : {5u, 6u}) {
+        SCOPED_TRACE(band);
+        quorsim::journal::Clear();
+        bool answered = true;
+        EXPECT_NO_THROW(answered = item->ChannelSweep(true, -99, band, 0, 0, powers));
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), "eFreqBand >= FrequencyBandCount");
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r"), 0u);
+    }
+}
+
 TEST_F(EdgeTxpcTest, WithoutTheTemperatureBitTheCurvesStayAsRead) {
     g_gge.capability = kClosedLoop;
     handle_->ResetTargetInfo();
