@@ -302,6 +302,28 @@ TEST_F(GsmTrxOffsetTest, EachBandIsLoggedAndReportedInTheItemsWords) {
             << passes[i];
     }
 
+    // From the second pass on each pass moves the offset one step against the sign of the
+    // error it measured; the search ends after the first pass from the third on whose error
+    // changed sign against the pass before, so the moves change direction only at the end.
+    std::vector<int> written;
+    for (const std::string& line : passes) {
+        const size_t at = line.find("TX AFC Offset[");
+        ASSERT_NE(at, std::string::npos);
+        written.push_back(std::stoi(line.substr(at + 14)));
+    }
+    std::vector<int> moves;
+    for (size_t k = 1; k < written.size(); ++k) {
+        moves.push_back(written[k] - written[k - 1]);
+        EXPECT_EQ(std::abs(moves.back()), 1) << "pass " << k;
+    }
+    ASSERT_GE(moves.size(), 2u);
+    for (size_t k = 1; k + 1 < moves.size(); ++k) {
+        EXPECT_EQ(moves[k], moves[k - 1])
+            << "the search went on after a sign change at pass " << k + 1;
+    }
+    EXPECT_NE(moves[moves.size() - 1], moves[moves.size() - 2])
+        << "the search ended without a sign change";
+
     const std::vector<std::string> minimum = driver_testing::LinesWith("Min. Frequency Error: ");
     ASSERT_EQ(minimum.size(), 1u);
     double fMin = 0.0;
