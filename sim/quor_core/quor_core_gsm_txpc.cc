@@ -61,7 +61,7 @@ QUOR_RESULT ReadSubbandDetectors(const char* function, int handleId, unsigned in
                                  bool epsk, Field Entry::*weight) {
     // The table is the caller's: its sub-band limits ask, the weights of the listed sub-bands
     // are the call's answer and are cleared first.
-    for (std::size_t s = 0; s + 1 < N && entries[s].maxArfcn != unused; ++s) {
+    for (std::size_t s = 0; s < N && entries[s].maxArfcn != unused; ++s) {
         entries[s].*weight = 0;
     }
     Bench& bench = Bench::Instance();
@@ -78,7 +78,8 @@ QUOR_RESULT ReadSubbandDetectors(const char* function, int handleId, unsigned in
     if (!code) {
         return quorsim::kQuorInvalidArgument;
     }
-    for (std::size_t s = 0; s + 1 < N; ++s) {
+    // Every listed sub-band is answered, a full table's last entry too.
+    for (std::size_t s = 0; s < N; ++s) {
         if (entries[s].maxArfcn == unused) {
             break;
         }

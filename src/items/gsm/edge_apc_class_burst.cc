@@ -142,7 +142,8 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
             return false;
         }
     }
-    const uint32_t count = std::min<uint32_t>(m_subbandCount[band], kSearchedSubbands);
+    // Every sub-band is measured, the twelfth too: the compensation reads each one's power.
+    const uint32_t count = std::min<uint32_t>(m_subbandCount[band], kEpskSubbandEntries);
     for (uint32_t k = 0; k < count; ++k) {
         uint16_t arfcn = 0;
         if (!GetSubbandCenterArfcn(band, k, &arfcn)) {

@@ -144,6 +144,7 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
             GetTargetAfcDacAndSlope(&dac, &slopeInv);
             m_slopeInv = static_cast<int32_t>(slopeInv);
         } else {
+            Log(id, "CGsmAfcTrxOffsetClass::ReqQuorNvramRead()");
             NvramRecordImage afc(id, kAfcLid, m_errorStatus);
             afc.Read();
             afc.GetField("slopeInv", &m_slopeInv, sizeof m_slopeInv);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,6 +99,61 @@ TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
     EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "calibrated", -1), 2);
     EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "Reference Temperature", -1), 25);
     EXPECT_FALSE(ini->KeyExists("EPSK Closed-Loop TXPC", "GSM850 TXPC"));
+}
+
+// A band may have all twelve sub-bands: each is measured at its centre, the last one too,
+// and its compensation comes from that measurement (before: the sweep stopped at eleven and
+// the twelfth was compensated from a power never measured).
+TEST_F(EdgeTxpcTest, EveryOneOfTwelveSubbandsIsMeasuredAndCompensated) {
+    UseTxpcCfg();
+    UseEdgeIni(
+        "[EPSK GSM900 level, ramp]\nSubband max arfcn=10,20,30,40,50,60,70,80,90,100,110,124\n");
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    // C0 60 lies in sub-band 5 (above 50, up to 60).
+    const uint32_t centres[12] = {5, 15, 25, 35, 45, 55, 65, 75, 85, 95, 105, 117};
+    for (uint32_t centre : centres) {
+        char line[64];
+        std::snprintf(line, sizeof line, " read TX power on ARFCN (%4u) (", centre);
+        EXPECT_EQ(LinesWith(line).size(), 1u) << centre;
+    }
+    const EpskRampTable& ramp = item->RampTable(2);
+    const uint16_t top = ramp.powerLevel[14];
+    const double wanted = CfgEpskWanted(2, 11);
+    const double reference = ModelDetector(2, top, centres[5]);
+    for (int k = 0; k < 12; ++k) {
+        if (k == 5) {
+            EXPECT_EQ(ramp.subband[k].highWeight, 4096);
+            continue;
+        }
+        const double output = ModelOutputDbm(2, top, centres[k]);
+        const double ideal = ModelDetector(2, top, centres[k]) + 32.0 * (wanted - output);
+        EXPECT_EQ(ramp.subband[k].highWeight,
+                  4096 + static_cast<int>(std::trunc(ideal - reference)))
+            << k;
+    }
+}
+
+// A band past the four is refused by the sweep itself: false, 3000 with its detail, nothing
+// thrown and no burst sent.
+TEST_F(EdgeTxpcTest, AChannelSweepOfABandPastTheFourIsRefused) {
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    auto item = MakeEdgeItem();
+    double powers[12] = {};
+    for (uint32_t band : {5u, 6u}) {
+        SCOPED_TRACE(band);
+        quorsim::journal::Clear();
+        bool answered = true;
+        EXPECT_NO_THROW(answered = item->ChannelSweep(true, -99, band, 0, 0, powers));
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), "eFreqBand >= FrequencyBandCount");
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r"), 0u);
+    }
 }
 
 TEST_F(EdgeTxpcTest, WithoutTheTemperatureBitTheCurvesStayAsRead) {

@@ -255,6 +255,101 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
     }
 }
 
+// The texts a user reads of one band: the steps' names, one line per tracking command
+// (numbered from 1) and per search pass (numbered from 0), the band's closing lines and its
+// report row, whose offset is the one the phone now holds and whose error is the smallest one
+// measured: within a DAC step at the band's uplink on the bench.
+TEST_F(GsmTrxOffsetTest, EachBandIsLoggedAndReportedInTheItemsWords) {
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    UseIni("");
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(MakeItem()->RunCalibration(), 0u);
+
+    // Both records go through the read step: the band's ramp table and the AFC record.
+    EXPECT_EQ(driver_testing::LinesWith("CGsmAfcTrxOffsetClass::ReqQuorNvramRead()").size(), 2u);
+    const char* const steps[] = {
+        "CGsmAfcTrxOffsetClass::PopulateInitialValues()",
+        "CGsmAfcTrxOffsetClass::StartCalibration()",
+        "VANTIX_GGE_TRXOffset_InitAFC Finished",
+        "CGsmAfcTrxOffsetClass::AFCSlopeCalibration()",
+        "CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration()",
+        "FrequencyBand: GSM900",
+        "CGsmAfcTrxOffsetClass::StartCheck()",
+        "CGsmAfcTrxOffsetClass::WriteCalibrationData()",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        while (at < driver_testing::g_lines.size() &&
+               driver_testing::g_lines[at].find(step) == std::string::npos) {
+            ++at;
+        }
+        EXPECT_LT(at, driver_testing::g_lines.size()) << step << " missing or out of order";
+    }
+
+    const std::vector<std::string> tracking = driver_testing::LinesWith(": Initail Dac[");
+    ASSERT_EQ(tracking.size(), Sent("QUOR_Rf_AFC_Ex_r"));
+    for (size_t i = 0; i < tracking.size(); ++i) {
+        EXPECT_NE(tracking[i].find(" " + std::to_string(i + 1) + ": Initail Dac["),
+                  std::string::npos)
+            << tracking[i];
+        EXPECT_NE(tracking[i].find("], Frequency Offset["), std::string::npos) << tracking[i];
+    }
+    const std::vector<std::string> passes = driver_testing::LinesWith(": TX AFC Offset[");
+    ASSERT_EQ(passes.size(), Sent("VANTIX_GGE_TRXOffset_Iteration"));
+    ASSERT_GE(passes.size(), 3u);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        EXPECT_NE(passes[i].find(" " + std::to_string(i) + ": TX AFC Offset["), std::string::npos)
+            << passes[i];
+    }
+
+    // From the second pass on each pass moves the offset one step against the sign of the
+    // error it measured; the search ends after the first pass from the third on whose error
+    // changed sign against the pass before, so the moves change direction only at the end.
+    std::vector<int> written;
+    for (const std::string& line : passes) {
+        const size_t at = line.find("TX AFC Offset[");
+        ASSERT_NE(at, std::string::npos);
+        written.push_back(std::stoi(line.substr(at + 14)));
+    }
+    std::vector<int> moves;
+    for (size_t k = 1; k < written.size(); ++k) {
+        moves.push_back(written[k] - written[k - 1]);
+        EXPECT_EQ(std::abs(moves.back()), 1) << "pass " << k;
+    }
+    ASSERT_GE(moves.size(), 2u);
+    for (size_t k = 1; k + 1 < moves.size(); ++k) {
+        EXPECT_EQ(moves[k], moves[k - 1])
+            << "the search went on after a sign change at pass " << k + 1;
+    }
+    EXPECT_NE(moves[moves.size() - 1], moves[moves.size() - 2])
+        << "the search ended without a sign change";
+
+    const std::vector<std::string> minimum = driver_testing::LinesWith("Min. Frequency Error: ");
+    ASSERT_EQ(minimum.size(), 1u);
+    double fMin = 0.0;
+    ASSERT_EQ(std::sscanf(minimum[0].c_str() + minimum[0].find(": ") + 2, "%lf", &fMin), 1);
+    double uplinkMHz = 0.0;
+    ASSERT_EQ(BenchGsmCarrierMHz(2, kC0[2], false, &uplinkMHz), 0);
+    EXPECT_LE(std::fabs(fMin), kPpbPerStep * uplinkMHz / 1000.0 + 0.001);
+    // The last pass's running minimum is the band's minimum.
+    const size_t value = passes.back().find("], Frequency Min[");
+    ASSERT_NE(value, std::string::npos) << passes.back();
+    double running = 1e9;
+    ASSERT_EQ(std::sscanf(passes.back().c_str() + value + 17, "%lf", &running), 1);
+    EXPECT_NEAR(running, fMin, 0.0005);
+
+    char row[96];
+    std::snprintf(row, sizeof row, "GSM900, %8.3f, %8d", fMin, OffsetOnThePhone(2));
+    handle_->FlushReports(false);
+    const std::string report = testing_support::ReadFile(folder_.File("run.csv"));
+    EXPECT_NE(report.find("[TRx Frequency Offset Calibration]"), std::string::npos);
+    EXPECT_NE(report.find("Band, Min. Frequency Error, Min. TX AFC Offset"), std::string::npos);
+    EXPECT_NE(report.find(row), std::string::npos) << row;
+    char closing[64];
+    std::snprintf(closing, sizeof closing, "Min. TX AFC Offset: %8d", OffsetOnThePhone(2));
+    EXPECT_EQ(driver_testing::LinesWith(closing).size(), 1u);
+}
+
 TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
     UseCfg("[Frequency Bank]\nbank=0x1004\n");
     UseIni("");
