@@ -226,13 +226,12 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
         auto item = MakeItem();
         ASSERT_EQ(item->RunCalibration(), c.expectedResult);
         if (c.expectedResult != 0) {
-            // A negative limit is no limit at all: the configuration refuses it before the
-            // phone is commanded.
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
-            EXPECT_STREQ(
-                item->ErrorStatus().GetDetail(),
-                "Section:[Crystal AFC Calibration], Keyword:CRYSTAL_AFC_RECURSIVE_TIMES, value:-1");
-            EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
+            // A negative limit ends the slope loop after its first AFC command and runs no
+            // search pass; the band then fails on the count.
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "count > m_sCRYSTAL_AFC_RECURSIVE_TIMES");
+            EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 1u);
+            EXPECT_EQ(Sent("VANTIX_GGE_TRXOffset_Iteration"), 0u);
             continue;
         }
         const std::vector<int> dacs = BurstDacs();

@@ -554,8 +554,9 @@ inline constexpr ConfigRow kTrxMaxTrackInitFreqErr{
     "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR", K::kReal, "Hz", 0,
     1000000, "100.0", "the largest frequency error the tracking starts from"};
 inline constexpr ConfigRow kTrxRecursiveTimes{
-    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxI16Count, "20",
-    "the iteration limit of the offset search"};
+    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", -kMaxI16Count - 1,
+    kMaxI16Count, "20",
+    "the iteration limit of the offset search (a negative one: a command per band, then 3000)"};
 // The CAP ID item (section "Crystal AFC Calibration"; its PCLs, calibration DAC, count and
 // iteration limit are the rows above).
 inline constexpr double kMaxCapId = 1023;
