@@ -22,6 +22,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_plan.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_array.h"
 #include "handle/library_handle.h"
 #include "platform/instrument_fhc_records.h"
@@ -401,6 +402,35 @@ TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
         EXPECT_STREQ(unit.m_status.GetDetail(),
                      "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
     }
+}
+
+// The block header holds two RF routes (at 2 and 4) and a reserved word (at 6) that a third
+// route of the list does not reach; a unit of more than 64 frequencies fails the fill 3000
+// with the size logged against the limit.
+TEST_F(RxT2DataUnitTest, TheHeaderTakesTwoRoutesAndMoreThanSixtyFourFrequenciesFail) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.EvaluateCalibrationResult(Report());
+    unit.m_rfRouteList = {kRoute, 14, 99};
+    const std::vector<MmrfRxType2BlockV8> blocks = unit.ComposeBaseCalDataListV8();
+    ASSERT_EQ(blocks.size(), 1u);
+    uint8_t header[8];
+    std::memcpy(header, &blocks[0], sizeof header);
+    EXPECT_EQ(header[2] | header[3] << 8, kRoute);
+    EXPECT_EQ(header[4] | header[5] << 8, 14);
+    EXPECT_EQ(header[6] | header[7] << 8, 0) << "the reserved word";
+
+    CRxT2CalibrationDataUnit wide = Unit();
+    wide.EvaluateCalibrationResult(Report());
+    wide.m_freqKhzList.resize(65, 2150000);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { wide.ComposeBaseCalDataListV8(); }), 3000);
+    EXPECT_STREQ(wide.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss() "
+                        "scPathLoss.size() = 65 > MMTST_MAX_FHC_FREQ_NUM_V8 = 64, unexpected "
+                        "condition"),
+              1u);
 }
 
 // A generation-6 round of the route on the V8 phone: an SC block per path and a GBG block at
