@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/record_bytes.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -480,7 +482,21 @@ TEST(RxSxOffsetBlocksV9, ACbSlotHoldsTheUnitsValuesAndZeroElsewhere) {
     MmtstRxPlSxOffsetCbSlotV9 slot;
     ASSERT_EQ(sizeof slot, 56u);
     std::memset(&slot, 0xAB, sizeof slot);
+    testing_support::CapturedLog log;
     unit.ComposeCbCalDataV9(&slot);
+    // A missing value logs its path, power mode, channel and NV index.
+    const auto missing = [&](const char* path, const char* mode, int channel, int nv) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeCbCalDataV9() data "
+                      "pointer is NULL, %s, %s, currentIdx = %d, lnaNvIdx = %d ",
+                      path, mode, channel, nv);
+        return log.Count(LOG_LEVEL_PLAIN, text) + log.Count(LOG_LEVEL_INFO, text);
+    };
+    EXPECT_EQ(missing("m_mainPathLoss", "MMTST_RX_HPM", 0, 2), 0u) << "the unit holds it";
+    EXPECT_EQ(missing("m_divPathLoss", "MMTST_RX_HPM", 0, 2), 1u);
+    EXPECT_EQ(missing("m_divPathLoss", "MMTST_RX_LPM", 0, 1), 0u) << "the unit holds it";
+    EXPECT_EQ(missing("m_mainPathLoss", "MMTST_RX_LPM", 1, 1), 1u);
     std::vector<uint8_t> held(sizeof slot);
     std::memcpy(held.data(), &slot, sizeof slot);
     fhc_testing::RecordBytes expected(56);

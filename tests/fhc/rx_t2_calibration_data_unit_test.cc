@@ -418,6 +418,11 @@ TEST_F(RxT2DataUnitTest, TheHeaderTakesTwoRoutesAndMoreThanSixtyFourFrequenciesF
     EXPECT_EQ(header[2] | header[3] << 8, kRoute);
     EXPECT_EQ(header[4] | header[5] << 8, 14);
     EXPECT_EQ(header[6] | header[7] << 8, 0) << "the reserved word";
+    unit.m_rfRouteList = {kRoute};
+    const std::vector<MmrfRxType2BlockV8> one = unit.ComposeBaseCalDataListV8();
+    ASSERT_EQ(one.size(), 1u);
+    std::memcpy(header, &one[0], sizeof header);
+    EXPECT_EQ(header[4] | header[5] << 8, 0) << "a unit of one RF route";
 
     CRxT2CalibrationDataUnit wide = Unit();
     wide.EvaluateCalibrationResult(Report());
