@@ -485,12 +485,38 @@ TEST_F(RxT2DataUnitTest, AThirteenthAnchorGbgStepFails) {
     EXPECT_EQ(record->frequencyCount, 1);
     // One calibrated step more than the attribute claims fails at that step.
     sources.gbgCount = 11;
+    testing_support::CapturedLog log;
     EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
     EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorGbgPathLoss() "
+                        "pwrModeIdx = 0, stepIdx = 11 >= expectedStepCount = 11, unexpected "
+                        "condition"),
+              1u);
     sources.calibratedGbg.push_back({1, 1, 0});
     sources.gbgCount = 13;
+    log.Clear();
     EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
     EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorGbgPathLoss() "
+                        "pwrModeIdx = 0, stepIdx = 12 >= "
+                        "MMTST_MAX_RX_ANCHOR_PWR_STEP_PER_MODE_ACCESS_NUM_V8 = 12, unexpected "
+                        "condition"),
+              1u);
+    // The SC steps: four claimed where three are calibrated.
+    sources.gbgCount = 12;
+    sources.calibratedGbg.pop_back();
+    sources.scCount = 4;
+    log.Clear();
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorScPathLoss");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorScPathLoss() "
+                        "pwrModeIdx = 0, final stepIdx = 3 != expectedStepCount = 4, unexpected "
+                        "condition"),
+              1u);
 }
 
 // A generation-6 round of the route on the V8 phone: an SC block per path and a GBG block at
