@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -38,6 +39,7 @@ std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned in
     if (request == nullptr || (confirmNeeded && confirm == nullptr)) {
         return quorsim::kQuorInvalidArgument;
     }
+    quorsim::MmrfCalDataStore::Instance().KeepRequest(handleId, function, request, sizeof *request);
     return std::nullopt;
 }
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -97,6 +97,7 @@ std::optional<QUOR_RESULT> BeginRecordCommand(const char* function, int handle,
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    MmrfCalDataStore::Instance().KeepRequest(handle, function, request, sizeof *request);
     return std::nullopt;
 }
 

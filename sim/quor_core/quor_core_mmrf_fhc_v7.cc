@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -164,6 +165,7 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V8_r(int handleId, unsigned int timeoutMs
     if (auto early = BeginTrxSetting(__func__, handleId, timeoutMs, request, confirm)) {
         return *early;
     }
+    quorsim::MmrfCalDataStore::Instance().KeepRequest(handleId, __func__, request, sizeof *request);
     if (quorsim::MmrfFhcV7State::Instance().TrxSettingV8Refused(handleId)) {
         std::snprintf(confirm->txStatus, sizeof confirm->txStatus, "%s", "tx store refused");
         return quorsim::kQuorOk;

@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* kComposeAnchor =
     "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::ComposeAnchorCalData";
+constexpr const char* kFillAnchorSc =
+    "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorScPathLoss";
+constexpr const char* kFillAnchorGbg =
+    "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorGbgPathLoss";
 constexpr uint8_t kT2Paths = 2;
 
 }  // namespace
@@ -32,22 +36,34 @@ void CRxT2CalibrationDataUnit::ComposeAnchorCalData(
     }
     record->frequencyCount = static_cast<uint16_t>(anchorFreqs.size());
     const bool offset = IsRxOffsetCalData();
-    // A step beyond the record or beyond what the attribute measures has no place.
+    // A step beyond the record or beyond what the attribute measures has no place; the SC and
+    // GBG steps are checked under the names of their fills.
+    const auto fill = [](const char* kind) {
+        return std::string(kind[0] == 'S' ? kFillAnchorSc : kFillAnchorGbg);
+    };
     const auto checkStep = [&](const char* kind, uint8_t mode, uint32_t step, uint32_t expected) {
-        if (step >= kMmrfRxAnchorSteps || step >= expected) {
+        if (step >= kMmrfRxAnchorSteps) {
             FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
-                       "%s() %s pwrModeIdx = %d, stepIdx = %d >= expectedStepCount = %d, "
+                       "%s() pwrModeIdx = %d, stepIdx = %d >= "
+                       "MMTST_MAX_RX_ANCHOR_PWR_STEP_PER_MODE_ACCESS_NUM_V8 = %d, unexpected "
+                       "condition",
+                       fill(kind).c_str(), mode, static_cast<int>(step),
+                       static_cast<int>(kMmrfRxAnchorSteps));
+        }
+        if (step >= expected) {
+            FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                       "%s() pwrModeIdx = %d, stepIdx = %d >= expectedStepCount = %d, "
                        "unexpected condition",
-                       kComposeAnchor, kind, mode, static_cast<int>(step),
-                       static_cast<int>(std::min<uint32_t>(expected, kMmrfRxAnchorSteps)));
+                       fill(kind).c_str(), mode, static_cast<int>(step),
+                       static_cast<int>(expected));
         }
     };
     const auto checkCount = [&](const char* kind, uint8_t mode, uint32_t steps, uint32_t expected) {
         if (steps != expected) {
-            FailLogged(3000, kComposeAnchor,
-                       "%s() %s pwrModeIdx = %d, final stepIdx = %d != expectedStepCount = %d, "
+            FailLogged(3000, fill(kind),
+                       "%s() pwrModeIdx = %d, final stepIdx = %d != expectedStepCount = %d, "
                        "unexpected condition",
-                       kComposeAnchor, kind, mode, static_cast<int>(steps),
+                       fill(kind).c_str(), mode, static_cast<int>(steps),
                        static_cast<int>(expected));
         }
     };

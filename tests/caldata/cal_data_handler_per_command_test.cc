@@ -321,6 +321,60 @@ TEST_F(PerCommandTest, TheSetRequestHoldsEachFieldAtItsOffset) {
         (std::vector<unsigned>{0, 0, 0, 0}));
 }
 
+// The read requests as the phone takes them, whole (3,592 bytes, zero but for what the
+// layout lists): rat at 0, the Rx base, LMHB, CB and Tx entry counts at 4, 5, 6 and 7; the
+// entries { u8 block count, u8 reserved, u16 calibration index } of the Rx base from 8, the
+// LMHB from 212 and the CB from 2,504; the Tx entries { u8 block count, u8 reserved, u16
+// calibration index, u32 aggregate bandwidth kHz } from 2,584.
+TEST_F(PerCommandTest, TheReadRequestsHoldEachEntryAtItsOffset) {
+    TxRoute(0, 20, 1);
+    RxRoute(1, 30, 20);  // 20 frequencies: two blocks of sixteen
+    RxRoute(2, 31, 5);
+    SxRoute(CAL_DATA_RX_LMHB, 3, 40, 401);
+    SxRoute(CAL_DATA_RX_CB, 4, 41, 402);
+    auto handler = MakeHandler(Routes());
+    FillTx(&Tx(*handler, 0), kFrequenciesKhz, 7);
+    FillRx(&Rx(*handler, 1), 1000);
+    FillRx(&Rx(*handler, 2), 1500);
+    Rx(*handler, 3).m_subBandIdxList = {2};
+    Rx(*handler, 3).m_freqKhzList = {1};
+    FillRx(&Rx(*handler, 3), 2000);
+    Rx(*handler, 4).m_subBandIdxList = {3, 9};
+    Rx(*handler, 4).m_freqKhzList = {1, 2};
+    FillRx(&Rx(*handler, 4), 3000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+    const std::vector<std::vector<uint8_t>> requests =
+        quorsim::mmrf_caldata::RequestsAsSent(0, kGetTrx);
+    fhc_testing::RecordBytes tx(3592);
+    tx.U8(7, 1).U8(2584, 1).U16(2586, 20).U32(2588, kBandwidthKhz);
+    fhc_testing::RecordBytes rx(3592);
+    rx.U8(4, 2).U8(8, 2).U16(10, 30).U8(12, 1).U16(14, 31);
+    fhc_testing::RecordBytes lmhb(3592);
+    lmhb.U8(5, 1).U8(212, 1).U16(214, 40);
+    fhc_testing::RecordBytes cb(3592);
+    cb.U8(6, 1).U8(2504, 1).U16(2506, 41);
+    std::vector<std::vector<uint8_t>> expected = {tx.Bytes(), rx.Bytes(), lmhb.Bytes(), cb.Bytes()};
+    ASSERT_EQ(requests.size(), expected.size());
+    for (const std::vector<uint8_t>& request : requests) {
+        ASSERT_EQ(request.size(), 3592u);
+        // Each kind goes in a request of its own; find it by the count it sets.
+        size_t kind = 0;
+        while (kind < 4 && request[4 + (kind + 3) % 4] == 0) {
+            ++kind;
+        }
+        ASSERT_LT(kind, 4u) << "a request asking nothing";
+        EXPECT_EQ(fhc_testing::DifferingOffsets(request, expected[kind]), std::vector<size_t>{})
+            << "request of kind " << kind;
+        expected[kind].clear();
+    }
+    for (const std::vector<uint8_t>& left : expected) {
+        EXPECT_TRUE(left.empty()) << "a kind asked twice or not at all";
+    }
+}
+
 // 574 LMHB indexes: the write takes 573 groups a request (the array), the read 255 entries a
 // request (its one-byte count), so the phone answers 255, 255 and 64; every fresh unit holds
 // its slot's path losses and its channel from the base unit.
@@ -739,6 +793,73 @@ TEST_F(PerCommandTasRxTest, UnitsShareTheirIndexRecordSplitAt108AndReadBackEqual
         EXPECT_TRUE(read.m_isLoaded) << u;
         EXPECT_EQ(read.m_freqKhzList, Tas(*handler, u).m_freqKhzList) << u;
         EXPECT_EQ(Held(read, 4), Expected(u, 4)) << u;
+    }
+}
+
+// The TAS requests as the phone takes them, header and info arrays (the set request's first
+// 2,312 bytes, the whole get request): rat at 0, the Tx and Rx counts (u16) at 4 and 6, the
+// Tx info { u8 Tx carkit, u8 bandwidth index, u16 calibration index } from 8 and the Rx info
+// { u16 band, u16 calibration index } from 1,880; the Tx records start at 2,312.
+TEST_F(PerCommandTasRxTest, TheSetAndGetRequestsHoldTheirInfoAtItsOffsets) {
+    for (uint16_t u = 0; u < 2; ++u) {
+        CTxCalibrationUnit* route = TxRoute(u, static_cast<uint16_t>(500 + u));
+        route->MutableRouteKey().type = CAL_DATA_TAS_TX;
+    }
+    TasRoute(2, 700, {4, 6});
+    TasRoute(3, 700, {5, 7});
+    TasRoute(4, 703, {4, 6});
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u < 2; ++u) {
+        FillTx(&Tx(*handler, u), kFrequenciesKhz, static_cast<int16_t>(3 + u));
+    }
+    for (size_t u = 2; u < 5; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas | kNvramRxTas));
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTas | kNvramRxTas));
+
+    fhc_testing::RecordBytes txInfo(2312);
+    txInfo.U16(4, 2);
+    for (size_t u = 0; u < 2; ++u) {
+        txInfo.U8(8 + 4 * u, quorsim_test::kTxCarkit)
+            .U8(9 + 4 * u, m_bwIdx)
+            .U16(10 + 4 * u, static_cast<int>(500 + u));
+    }
+    fhc_testing::RecordBytes rxInfo(2312);
+    rxInfo.U16(6, 2).U16(1880, kBand).U16(1882, 700).U16(1884, kBand).U16(1886, 703);
+    const std::vector<uint8_t>* expected[] = {&txInfo.Bytes(), &rxInfo.Bytes()};
+    const auto kindOf = [](const std::vector<uint8_t>& request) {
+        return fhc_testing::U16At(request, 4) != 0 ? 0 : 1;
+    };
+
+    const auto sets = quorsim::mmrf_caldata::RequestsAsSent(0, kSetTas);
+    ASSERT_EQ(sets.size(), 2u) << "the Tx and the Rx records";
+    for (const std::vector<uint8_t>& set : sets) {
+        ASSERT_EQ(set.size(), 120032u);
+        EXPECT_EQ(
+            fhc_testing::DifferingOffsets(std::vector<uint8_t>(set.begin(), set.begin() + 2312),
+                                          *expected[kindOf(set)]),
+            std::vector<size_t>{});
+    }
+    // The first Tx record (band first) and the first Rx record at their places.
+    const std::vector<uint8_t>& txSet = sets[kindOf(sets[0]) == 0 ? 0 : 1];
+    const std::vector<uint8_t>& rxSet = sets[kindOf(sets[0]) == 0 ? 1 : 0];
+    EXPECT_EQ(fhc_testing::U16At(txSet, 2312), quorsim_test::kMmrfBand);
+    EXPECT_EQ(std::vector<uint8_t>(txSet.begin() + 2312 + 126, txSet.begin() + 2312 + 252),
+              quorsim::mmrf_caldata::StoredTasTxRecord(0, 0, 501, m_bwIdx, quorsim_test::kTxCarkit)
+                  .value_or(std::vector<uint8_t>{}))
+        << "the second Tx record 126 bytes on";
+    EXPECT_EQ(std::vector<uint8_t>(rxSet.begin() + 61280 + 544, rxSet.begin() + 61280 + 1088),
+              quorsim::mmrf_caldata::StoredTasRxRecord(0, 0, 703).value_or(std::vector<uint8_t>{}))
+        << "the second Rx record at 61,280 + 544";
+
+    const auto gets = quorsim::mmrf_caldata::RequestsAsSent(0, kGetTas);
+    ASSERT_EQ(gets.size(), 2u);
+    for (const std::vector<uint8_t>& get : gets) {
+        ASSERT_EQ(get.size(), 2312u);
+        EXPECT_EQ(fhc_testing::DifferingOffsets(get, *expected[kindOf(get)]),
+                  std::vector<size_t>{});
     }
 }
 

@@ -22,8 +22,10 @@
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_generation.h"
 #include "caldata/cal_data_handler_v8.h"
+#include "fhc/record_bytes.h"
 #include "fhc/tx_route_round.h"
 #include "foundation/ports/captured_log.h"
+#include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_caldata_v8.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
@@ -279,6 +281,84 @@ TEST_F(V8HandlerTest, BaseBlocksSplitAtThePeerBuffersAndReadBackEqual) {
             ASSERT_NE(found, t2Read.m_pathLoss[ant].gbg.end());
             EXPECT_EQ(found->second, value);
         }
+    }
+}
+
+// The V8 requests as the phone takes them, their headers and entry arrays read at the offsets
+// of their layouts. The set request (161,284 bytes, the first 1,260 compared whole): rat at 0,
+// op_mode at 4, the Rx type-1, type-2 and Tx counts (u16) at 6, 8 and 10; type-1 entries
+// { u16 total_blk_num, u16 route_idx } from 12, type-2 entries { u16 total_blk_num, u16
+// used_blk_this_round, u16 blk_idx[4], u16 route_idx } from 184, Tx entries { u32 agg_bw_khz,
+// u16 total_blk_num, u16 route_idx } from 212; the Tx blocks from 102,072 (band first). The
+// read request (1,252 bytes, whole): rat at 0, the type-1, type-2 and Tx counts (u8) at 4, 5,
+// 6; entries { u8 block count, u8 0, u16 index } from 8 and from 180 (12 bytes each), Tx
+// entries { u8 block count, u8, u16 index, u32 bandwidth kHz } from 204. The anchor request's
+// header (24 bytes): rat, op_mode 1 at 4, the type-1 route count and its HPM and LPM step
+// counts at 6, 8 and 10.
+TEST_F(V8HandlerTest, TheRequestsHoldTheirHeadersAndEntriesAtTheirOffsets) {
+    TxRoute(0, 20, 2);
+    Rx(CAL_DATA_RX_TYPE1, 1, 100, 5);
+    Rx(CAL_DATA_RX_TYPE1, 2, 101, 5);
+    Rx(CAL_DATA_RX_TYPE2, 3, 60, 20);
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 4, 110, 4);
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 32), 7);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 10);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2), 20);
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 3), 3000);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 4), 40);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+
+    const auto sets = quorsim::mmrf_caldata::RequestsAsSent(0, kSetTrx);
+    ASSERT_EQ(sets.size(), 4u) << "Tx, Rx type-1, Rx type-2, then the marker";
+    fhc_testing::RecordBytes tx(1260);
+    tx.U16(10, 1).U32(212, kBandwidthKhz).U16(216, 2).U16(218, 20);
+    fhc_testing::RecordBytes t1(1260);
+    t1.U16(6, 2).U16(12, 1).U16(14, 100).U16(16, 1).U16(18, 101);
+    fhc_testing::RecordBytes t2(1260);
+    t2.U16(8, 1).U16(184, 2).U16(186, 2).U16(188, 0).U16(190, 1).U16(196, 60);
+    fhc_testing::RecordBytes marker(1260);
+    marker.U8(4, 1);
+    const fhc_testing::RecordBytes* expectedSets[] = {&tx, &t1, &t2, &marker};
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_EQ(sets[k].size(), 161284u);
+        EXPECT_EQ(fhc_testing::DifferingOffsets(
+                      std::vector<uint8_t>(sets[k].begin(), sets[k].begin() + 1260),
+                      expectedSets[k]->Bytes()),
+                  std::vector<size_t>{})
+            << "set request " << k;
+    }
+    EXPECT_EQ(fhc_testing::U16At(sets[0], 102072), quorsim_test::kMmrfBand);
+    EXPECT_EQ(fhc_testing::U16At(sets[0], 102072 + 452), quorsim_test::kMmrfBand)
+        << "the second block 452 bytes on";
+
+    const auto anchors = quorsim::mmrf_caldata::RequestsAsSent(0, kSetAnchor);
+    ASSERT_EQ(anchors.size(), 1u);
+    ASSERT_EQ(anchors[0].size(), 114808u);
+    fhc_testing::RecordBytes anchorHeader(24);
+    anchorHeader.U8(4, 1).U16(6, 1).U16(8, 3).U16(10, 3);
+    EXPECT_EQ(fhc_testing::DifferingOffsets(
+                  std::vector<uint8_t>(anchors[0].begin(), anchors[0].begin() + 24),
+                  anchorHeader.Bytes()),
+              std::vector<size_t>{});
+
+    auto fresh = MakeV8();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+    const auto gets = quorsim::mmrf_caldata::RequestsAsSent(0, kGetTrx);
+    fhc_testing::RecordBytes getTx(1252);
+    getTx.U8(6, 1).U8(204, 2).U16(206, 20).U32(208, kBandwidthKhz);
+    fhc_testing::RecordBytes getT1(1252);
+    getT1.U8(4, 2).U8(8, 1).U16(10, 100).U8(12, 1).U16(14, 101);
+    fhc_testing::RecordBytes getT2(1252);
+    getT2.U8(5, 1).U8(180, 2).U16(182, 60);
+    const fhc_testing::RecordBytes* expectedGets[] = {&getTx, &getT1, &getT2};
+    ASSERT_EQ(gets.size(), 3u) << "one request of each kind";
+    for (const std::vector<uint8_t>& get : gets) {
+        ASSERT_EQ(get.size(), 1252u);
+        const size_t kind = get[6] != 0 ? 0 : get[4] != 0 ? 1 : 2;
+        EXPECT_EQ(fhc_testing::DifferingOffsets(get, expectedGets[kind]->Bytes()),
+                  std::vector<size_t>{})
+            << "read request of kind " << kind;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/record_bytes.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -460,6 +462,48 @@ TEST(RxSxOffsetBlocksV9, AGroupWithoutTheUnitsRouteLeavesTheUnitUntouched) {
     EXPECT_FALSE(other.DecomposeLmhbCalDataV9(group));
     EXPECT_EQ(other.m_subBandIdxList, std::vector<uint8_t>{4});
     EXPECT_EQ(Stored(other, 0, 0, 0), 77);
+}
+
+// A CB slot composed over whatever the buffer held, byte by byte from its layout (56 bytes):
+// the two channel positions at 0 and 1 (a unit of one sub-band leaves the second 0), two
+// reserved bytes, the RF route at 4, then the path losses [path][power mode][NV index 0 to 2]
+// [channel] as i16 from 8; a value the unit's tables do not hold is 0.
+TEST(RxSxOffsetBlocksV9, ACbSlotHoldsTheUnitsValuesAndZeroElsewhere) {
+    Sources sources;
+    sources.diversityNv = 1;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    unit.m_calDataType = CAL_DATA_RX_CB;
+    unit.m_sxIdxList = {12};
+    unit.m_subBandIdxList = {6};
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0,
+                                              sources.GetScGainByStep(true, 0, 0, 0, true), 96);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[1], 1, 0,
+                                              sources.GetScGainByStep(true, 1, 0, 0, false), -40);
+    MmtstRxPlSxOffsetCbSlotV9 slot;
+    ASSERT_EQ(sizeof slot, 56u);
+    std::memset(&slot, 0xAB, sizeof slot);
+    testing_support::CapturedLog log;
+    unit.ComposeCbCalDataV9(&slot);
+    // A missing value logs its path, power mode, channel and NV index.
+    const auto missing = [&](const char* path, const char* mode, int channel, int nv) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeCbCalDataV9() data "
+                      "pointer is NULL, %s, %s, currentIdx = %d, lnaNvIdx = %d ",
+                      path, mode, channel, nv);
+        return log.Count(LOG_LEVEL_PLAIN, text) + log.Count(LOG_LEVEL_INFO, text);
+    };
+    EXPECT_EQ(missing("m_mainPathLoss", "MMTST_RX_HPM", 0, 2), 0u) << "the unit holds it";
+    EXPECT_EQ(missing("m_divPathLoss", "MMTST_RX_HPM", 0, 2), 1u);
+    EXPECT_EQ(missing("m_divPathLoss", "MMTST_RX_LPM", 0, 1), 0u) << "the unit holds it";
+    EXPECT_EQ(missing("m_mainPathLoss", "MMTST_RX_LPM", 1, 1), 1u);
+    std::vector<uint8_t> held(sizeof slot);
+    std::memcpy(held.data(), &slot, sizeof slot);
+    fhc_testing::RecordBytes expected(56);
+    expected.U8(0, 6).U32(4, 12);
+    expected.U16(8 + 24 * 0 + 12 * 0 + 4 * 2 + 2 * 0, 96);   // main path, HPM, NV 2
+    expected.U16(8 + 24 * 1 + 12 * 1 + 4 * 1 + 2 * 0, -40);  // diversity path, LPM, NV 1
+    EXPECT_EQ(fhc_testing::DifferingOffsets(held, expected.Bytes()), std::vector<size_t>{});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -349,6 +350,39 @@ TEST(RxBlocksV8, ABlockThatCannotBeComposedFailsTheList) {
     EXPECT_EQ(gap.ComposeBaseCalDataListV8().size(), 1u);
 }
 
+// A unit of more than 64 frequencies cannot be composed: the fill logs the size against the
+// limit and fails 3000 naming itself; 64 frequencies make four blocks.
+TEST(RxBlocksV8, MoreThanSixtyFourFrequenciesFailTheFill) {
+    V8Sources sources;
+    for (const size_t frequencies : {size_t{64}, size_t{65}}) {
+        SCOPED_TRACE(frequencies);
+        CRxT1CalibrationDataUnit unit = Unit(&sources, frequencies);
+        for (uint8_t f = 0; f < frequencies; ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (const Combination& c : sources.calibrated[mode]) {
+                        unit.SetScPathLoss(&unit.m_pathLoss[path], mode, f, c.first, c.second, 5);
+                    }
+                }
+            }
+        }
+        testing_support::CapturedLog log;
+        if (frequencies == 64) {
+            EXPECT_EQ(unit.ComposeBaseCalDataListV8().size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV8(); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(),
+                     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillBaseScPathLoss");
+        EXPECT_EQ(
+            log.Count(LOG_LEVEL_ERROR,
+                      "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillBaseScPathLoss() "
+                      "pathLoss.size() = 65 > MMTST_MAX_FHC_FREQ_NUM_V8 = 64, unexpected "
+                      "condition"),
+            1u);
+    }
+}
+
 // The anchor record of the frequencies given: header, each frequency with its position's path
 // losses as steps in gain order (HPM entries from byte 4, LPM from byte 100 of the item), and
 // the naming bytes of each combination. Seven frequencies, a frequency the unit does not
@@ -421,8 +455,15 @@ TEST(RxAnchorV8, TheRecordCarriesTheGivenFrequenciesStepsAndNames) {
     for (const Combination& c : many.calibrated[0]) {
         wide.SetScPathLoss(&wide.m_pathLoss[0], 0, 0, c.first, c.second, 1);
     }
+    testing_support::CapturedLog log;
     EXPECT_EQ(CodeOf([&] { wide.ComposeAnchorCalData(&other, wide.m_freqKhzList); }), 3000);
     EXPECT_STREQ(wide.m_status.GetDetail(), "Index out of range:stepIdx");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillAnchorScPathLoss() "
+                        "pwrModeIdx = 0, stepIdx = 12 >= "
+                        "MMTST_MAX_RX_ANCHOR_PWR_STEP_PER_MODE_ACCESS_NUM_V8 = 12, unexpected "
+                        "condition"),
+              1u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_plan.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_array.h"
 #include "handle/library_handle.h"
 #include "platform/instrument_fhc_records.h"
@@ -68,7 +69,10 @@ class T2Sources final : public IRxDataUnitSources {
         return {};
     }
     std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
-    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t attrIdx) override {
+        if (scCount != 0) {
+            return attrIdx == 0 ? scCount : scCount + 1;  // another attribute measures more
+        }
         return static_cast<uint32_t>(kScStates[mode].size());
     }
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override {
@@ -102,6 +106,9 @@ class T2Sources final : public IRxDataUnitSources {
         return GainOf(kScDerived.at(step));
     }
     uint32_t GetGbgGainStepCount(bool, uint16_t mode) override {
+        if (gbgCount != 0) {
+            return gbgCount;
+        }
         return static_cast<uint32_t>(kGbgSteps[mode].size());
     }
     int16_t GetGbgDlPowerByStep(bool, uint16_t, uint8_t) override {
@@ -154,6 +161,8 @@ class T2Sources final : public IRxDataUnitSources {
     std::vector<GbgGainStep> gbgDerived = kGbgDerived;
     // The GBG combinations the phone calibrates; none listed: every one.
     std::vector<GbgGainStep> calibratedGbg;
+    uint32_t scCount = 0;   // a step count every power mode claims, when not 0
+    uint32_t gbgCount = 0;  // the same for the GBG steps
 };
 
 quorsim::MmrfGbgStepTruth TruthStep(const GbgGainStep& gain) {
@@ -401,6 +410,113 @@ TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
         EXPECT_STREQ(unit.m_status.GetDetail(),
                      "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
     }
+}
+
+// The block header holds two RF routes (at 2 and 4) and a reserved word (at 6) that a third
+// route of the list does not reach; a unit of more than 64 frequencies fails the fill 3000
+// with the size logged against the limit.
+TEST_F(RxT2DataUnitTest, TheHeaderTakesTwoRoutesAndMoreThanSixtyFourFrequenciesFail) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.EvaluateCalibrationResult(Report());
+    unit.m_rfRouteList = {kRoute, 14, 99};
+    const std::vector<MmrfRxType2BlockV8> blocks = unit.ComposeBaseCalDataListV8();
+    ASSERT_EQ(blocks.size(), 1u);
+    uint8_t header[8];
+    std::memcpy(header, &blocks[0], sizeof header);
+    EXPECT_EQ(header[2] | header[3] << 8, kRoute);
+    EXPECT_EQ(header[4] | header[5] << 8, 14);
+    EXPECT_EQ(header[6] | header[7] << 8, 0) << "the reserved word";
+    unit.m_rfRouteList = {kRoute};
+    const std::vector<MmrfRxType2BlockV8> one = unit.ComposeBaseCalDataListV8();
+    ASSERT_EQ(one.size(), 1u);
+    std::memcpy(header, &one[0], sizeof header);
+    EXPECT_EQ(header[4] | header[5] << 8, 0) << "a unit of one RF route";
+
+    CRxT2CalibrationDataUnit wide = Unit();
+    wide.EvaluateCalibrationResult(Report());
+    wide.m_freqKhzList.resize(65, 2150000);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { wide.ComposeBaseCalDataListV8(); }), 3000);
+    EXPECT_STREQ(wide.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss() "
+                        "scPathLoss.size() = 65 > MMTST_MAX_FHC_FREQ_NUM_V8 = 64, unexpected "
+                        "condition"),
+              1u);
+}
+
+// An anchor record holds twelve GBG steps a power mode: a calibrated step beyond the
+// attribute's count, or a thirteenth even when the attribute claims thirteen, fails 3000 at
+// that step rather than being written.
+TEST_F(RxT2DataUnitTest, AThirteenthAnchorGbgStepFails) {
+    sources.scCount = 3;  // attribute 0: the three SC combinations in both power modes
+    for (uint8_t e = 0; e < 2; ++e) {
+        for (uint8_t i0 = 0; i0 < 3; ++i0) {
+            for (uint8_t i1 = 0; i1 < 3; ++i1) {
+                if (sources.calibratedGbg.size() < 13) {
+                    sources.calibratedGbg.push_back({e, i0, i1});
+                }
+            }
+        }
+    }
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.m_calDataType = CAL_DATA_RX_TYPE2_ANCHOR;
+    for (uint8_t ant = 0; ant < 2; ++ant) {
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (uint8_t p = 0; p < 2; ++p) {
+                for (const uint16_t state : kScStates[0]) {
+                    unit.SetScPathLoss(&unit.m_pathLoss[ant], mode, 0, p, GainOf(state).b0,
+                                       GainOf(state).b1, 100);
+                }
+                for (const GbgGainStep& g : sources.calibratedGbg) {
+                    unit.SetGbgPathLoss(&unit.m_pathLoss[ant], mode, 0, p, g.eLna, g.i0Lna, g.i1Lna,
+                                        200);
+                }
+            }
+        }
+    }
+    auto record = std::make_unique<MmrfRxType2AnchorRecordV8>();
+    const std::vector<uint32_t> one = {kFrequenciesKhz[0]};
+    sources.gbgCount = 12;
+    sources.calibratedGbg.pop_back();  // twelve: the record takes them
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 0)
+        << unit.m_status.GetDetail();
+    EXPECT_EQ(record->frequencyCount, 1);
+    // One calibrated step more than the attribute claims fails at that step.
+    sources.gbgCount = 11;
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorGbgPathLoss() "
+                        "pwrModeIdx = 0, stepIdx = 11 >= expectedStepCount = 11, unexpected "
+                        "condition"),
+              1u);
+    sources.calibratedGbg.push_back({1, 1, 0});
+    sources.gbgCount = 13;
+    log.Clear();
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorGbgPathLoss() "
+                        "pwrModeIdx = 0, stepIdx = 12 >= "
+                        "MMTST_MAX_RX_ANCHOR_PWR_STEP_PER_MODE_ACCESS_NUM_V8 = 12, unexpected "
+                        "condition"),
+              1u);
+    // The SC steps: four claimed where three are calibrated.
+    sources.gbgCount = 12;
+    sources.calibratedGbg.pop_back();
+    sources.scCount = 4;
+    log.Clear();
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(record.get(), one); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorScPathLoss");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillAnchorScPathLoss() "
+                        "pwrModeIdx = 0, final stepIdx = 3 != expectedStepCount = 4, unexpected "
+                        "condition"),
+              1u);
 }
 
 // A generation-6 round of the route on the V8 phone: an SC block per path and a GBG block at

@@ -290,31 +290,33 @@ void MmrfCalDataStore::Keep(int handle, int rat, std::uint8_t opMode,
     }
 }
 
-void MmrfCalDataStore::KeepTrxRequest(int handle, bool v9r, const void* request, std::size_t size) {
-    if (!Valid(handle)) {
+void MmrfCalDataStore::KeepRequest(int handle, const std::string& command, const void* request,
+                                   std::size_t size) {
+    if (!Valid(handle) || request == nullptr) {
         return;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(request);
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto& kept = m_phones[handle].trxRequests[v9r ? 1 : 0];
-    if (kept.size() == kKeptTrxRequests) {
+    auto& kept = m_phones[handle].requests[command];
+    if (kept.size() == kKeptRequests) {
         kept.erase(kept.begin());
     }
     kept.emplace_back(bytes, bytes + size);
 }
 
-std::vector<std::vector<std::uint8_t>> MmrfCalDataStore::TrxWriteRequests(int handle,
-                                                                          bool v9r) const {
+std::vector<std::vector<std::uint8_t>> MmrfCalDataStore::RequestsAsSent(
+    int handle, const std::string& command) const {
     if (!Valid(handle)) {
         return {};
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_phones[handle].trxRequests[v9r ? 1 : 0];
+    const auto& requests = m_phones[handle].requests;
+    const auto found = requests.find(command);
+    return found != requests.end() ? found->second : std::vector<std::vector<std::uint8_t>>{};
 }
 
 bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& request,
                                   std::string* reason) {
-    KeepTrxRequest(handle, false, &request, sizeof request);
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
         request.lmhbCount > kSetTrxV9Lmhb || request.cbCount > kSetTrxV9Cb ||
         request.txCount > kSetTrxV9Tx) {
@@ -356,7 +358,6 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
 
 bool MmrfCalDataStore::WriteTrxV9r(int handle, const SetTrxSettingV9rRequest& request,
                                    std::string* reason) {
-    KeepTrxRequest(handle, true, &request, sizeof request);
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9rRxBase ||
         request.txCount > kSetTrxV9rTx) {
         *reason = "invalid RAT or entry counts";
@@ -778,7 +779,12 @@ void SetTrxWriteStatusRefused(int handle, bool refused) {
 }
 
 std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r) {
-    return MmrfCalDataStore::Instance().TrxWriteRequests(handle, v9r);
+    return RequestsAsSent(
+        handle, v9r ? "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r" : "QUOR_MMRf_EN_SetTRxSetting_V9_r");
+}
+
+std::vector<std::vector<std::uint8_t>> RequestsAsSent(int handle, const std::string& command) {
+    return MmrfCalDataStore::Instance().RequestsAsSent(handle, command);
 }
 
 std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,

@@ -135,10 +135,12 @@ class MmrfCalDataStore {
     bool TrxWriteStatusRefused(int handle) const;
     void SetTuningExtraRecords(int handle, std::uint16_t extra);
     std::uint16_t TuningExtraRecords(int handle) const;
-    // The per-command set requests (V9 or V9r) the phone took, byte for byte as sent, the
-    // last kKeptTrxRequests of each form.
-    static constexpr std::size_t kKeptTrxRequests = 16;
-    std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r) const;
+    // The requests of each calibration-data command the phone took, byte for byte as sent,
+    // the last kKeptRequests of each command (named as the library calls it).
+    static constexpr std::size_t kKeptRequests = 16;
+    void KeepRequest(int handle, const std::string& command, const void* request, std::size_t size);
+    std::vector<std::vector<std::uint8_t>> RequestsAsSent(int handle,
+                                                          const std::string& command) const;
 
   private:
     MmrfCalDataStore() = default;
@@ -166,9 +168,8 @@ class MmrfCalDataStore {
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
         std::uint16_t tuningExtraRecords = 0;
-        std::vector<std::vector<std::uint8_t>> trxRequests[2];  // V9, V9r
+        std::map<std::string, std::vector<std::vector<std::uint8_t>>> requests;  // by command
     };
-    void KeepTrxRequest(int handle, bool v9r, const void* request, std::size_t size);
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
     // A write's units kept under the store's lock, each with the next sequence number, the Tx
     // units in `txStore`; a last-calibration-data op mode counts a marker for its RAT.

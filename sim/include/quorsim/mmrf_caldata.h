@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorsim {
@@ -33,6 +34,11 @@ void SetTrxWriteStatusRefused(int handle, bool refused);
 // (SetTRxSetting_MRx10_V9), byte for byte as the library sent them, oldest first: the last 16
 // of each form since the bench was reset.
 std::vector<std::vector<std::uint8_t>> TrxWriteRequests(int handle, bool v9r);
+// The requests of a calibration-data command (its name as the library calls it, such as
+// "QUOR_MMRf_EN_GetTRxSetting_V9_r"), byte for byte as sent, oldest first: the last 16 the
+// phone took since the bench was reset. The Set/Get TRx (V8, V9, V9r), Set/Get TAS (V9, V9r),
+// anchor and multi-TRx header requests are kept.
+std::vector<std::vector<std::uint8_t>> RequestsAsSent(int handle, const std::string& command);
 // The Rx record the phone holds for a calibration index in a record version (100 base
 // blocks, 101 LMHB and 102 CB groups), byte for byte as written; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,

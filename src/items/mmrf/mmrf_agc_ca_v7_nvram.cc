@@ -26,20 +26,29 @@ void CMmrfAgcCaV7Class::WriteNvramData() {
         size_t lastType2 = 0;
         for (size_t i = 0; i < m_routeInfo.size(); ++i) {
             const RxPathLossRouteInfo& info = m_routeInfo[i];
-            (info.rxType == FHC_V7_RX_TYPE1 ? lastType1 : lastType2) = i;
-            if (info.rxType == FHC_V7_RX_TYPE1 && NrShareSkip(info.route)) {
-                continue;
-            }
-            routes.push_back({info.record, info.rxType});
+            const bool type1 = info.rxType == FHC_V7_RX_TYPE1;
+            (type1 ? lastType1 : lastType2) = i;
+            routes.push_back({info.record, info.rxType, type1 && NrShareSkip(info.route)});
         }
         Log(id, "rxRouteCount = %d, finalRxType1RouteArrIdx = %d, finalRxType2RouteArrIdx = %d",
             static_cast<int>(m_routeInfo.size()), static_cast<int>(lastType1),
             static_cast<int>(lastType2));
-        for (const auto& request : PackRxPathLossRequests(m_rat, routes)) {
+        std::vector<size_t> next;
+        const auto requests = PackRxPathLossRequests(m_rat, routes, &next);
+        for (size_t q = 0; q < requests.size(); ++q) {
             Owner().CheckIfUserTerminate();
-            const char* kind = request->rxType1Count != 0 ? "type1" : "type2";
+            const MmrfTrxSettingV8Request& request = *requests[q];
+            const bool type1 = request.rxType1Count != 0;
+            const char* kind = type1 ? "type1" : "type2";
             Log(id, "%s - RX %s start", RatName(), kind);
-            SendTRxSetting(*request);
+            if (type1) {
+                Log(id, "next routeArrIdx %d, finalRxType1RouteArrIdx %d",
+                    static_cast<int>(next[q]), static_cast<int>(lastType1));
+            } else {
+                Log(id, "next routeArrIdx %d, finalRxType2RouteArrIdx %d",
+                    static_cast<int>(next[q]), static_cast<int>(lastType2));
+            }
+            SendTRxSetting(request);
             Log(id, "%s - RX %s end", RatName(), kind);
         }
     });

@@ -51,12 +51,12 @@ MmrfRxType2BlockV8 RxType2BlockOf(const RxRoutePathLossRecord& record, size_t bl
 }
 
 std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
-    uint32_t rat, const std::vector<RxPathLossNvramRoute>& routes) {
+    uint32_t rat, const std::vector<RxPathLossNvramRoute>& routes, std::vector<size_t>* next) {
     std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> requests;
-    // Type-1 routes, whole.
+    // Type-1 routes, whole; the last flag goes with the last route sent.
     size_t lastType1 = routes.size();
     for (size_t i = 0; i < routes.size(); ++i) {
-        lastType1 = routes[i].rxType == 1 ? i : lastType1;
+        lastType1 = routes[i].rxType == 1 && !routes[i].skipped ? i : lastType1;
     }
     for (size_t i = 0; i < routes.size();) {
         auto request = std::make_unique<MmrfTrxSettingV8Request>();
@@ -66,7 +66,7 @@ std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
         while (blocks * sizeof(MmrfRxType1BlockV8) < kTrxSettingNewType1RouteBytes &&
                i < routes.size()) {
             const RxPathLossNvramRoute& entry = routes[i++];
-            if (entry.rxType != 1) {
+            if (entry.rxType != 1 || entry.skipped) {
                 continue;
             }
             const size_t n = BlocksOf(*entry.record);
@@ -83,6 +83,9 @@ std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
             request->rat = rat;
             request->opMode = lastType1 < i ? 1 : 0;
             requests.push_back(std::move(request));
+            if (next != nullptr) {
+                next->push_back(i);
+            }
         }
     }
     // Type-2 routes, two blocks a request; a route may continue in the next one.
@@ -90,22 +93,23 @@ std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
         const RxRoutePathLossRecord* record;
         size_t index;
         size_t count;
+        size_t entry;  // the route's place in `routes`
     };
     std::vector<Type2Block> pending;
-    for (const RxPathLossNvramRoute& entry : routes) {
-        if (entry.rxType == 2) {
-            const size_t n = BlocksOf(*entry.record);
+    for (size_t r = 0; r < routes.size(); ++r) {
+        if (routes[r].rxType == 2) {
+            const size_t n = BlocksOf(*routes[r].record);
             for (size_t b = 0; b < n; ++b) {
-                pending.push_back({entry.record, b, n});
+                pending.push_back({routes[r].record, b, n, r});
             }
         }
     }
-    for (size_t next = 0; next < pending.size();) {
+    for (size_t taken = 0; taken < pending.size();) {
         auto request = std::make_unique<MmrfTrxSettingV8Request>();
         std::memset(request.get(), 0, sizeof *request);
-        for (size_t slot = 0; slot < kTrxSettingType2Blocks && next < pending.size();
-             ++slot, ++next) {
-            const Type2Block& block = pending[next];
+        for (size_t slot = 0; slot < kTrxSettingType2Blocks && taken < pending.size();
+             ++slot, ++taken) {
+            const Type2Block& block = pending[taken];
             MmrfRxType2TableEntry* entry = Type2EntryFor(*request, block.record->route);
             entry->route = block.record->route;
             entry->blockCount = static_cast<uint16_t>(block.count);
@@ -114,8 +118,11 @@ std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
             std::memcpy(request->rxType2Blocks + slot * sizeof image, &image, sizeof image);
         }
         request->rat = rat;
-        request->opMode = next >= pending.size() ? 1 : 0;
+        request->opMode = taken >= pending.size() ? 1 : 0;
         requests.push_back(std::move(request));
+        if (next != nullptr) {
+            next->push_back(pending[taken - 1].entry + 1);
+        }
     }
     return requests;
 }

@@ -24,14 +24,20 @@ inline constexpr size_t kTrxSettingType2Blocks = 2;
 struct RxPathLossNvramRoute {
     const RxRoutePathLossRecord* record = nullptr;
     uint8_t rxType = 1;
+    // A type-1 route another item writes (an NR twin of an LTE route): taken in its turn, not
+    // sent.
+    bool skipped = false;
 };
 
 // Block `block` (frequencies 16 block .. 16 block + 15) of a route's record.
 MmrfRxType1BlockV8 RxType1BlockOf(const RxRoutePathLossRecord& record, size_t block);
 MmrfRxType2BlockV8 RxType2BlockOf(const RxRoutePathLossRecord& record, size_t block);
 
+// With `next`, each request's entry after the last one it took (the index in `routes`; for a
+// type-2 request, the entry after the route of its last block).
 std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
-    uint32_t rat, const std::vector<RxPathLossNvramRoute>& routes);
+    uint32_t rat, const std::vector<RxPathLossNvramRoute>& routes,
+    std::vector<size_t>* next = nullptr);
 
 void RepackTrxSettingToV7(const MmrfTrxSettingV8Request& request, MmrfTrxSettingV7Request* out);
 

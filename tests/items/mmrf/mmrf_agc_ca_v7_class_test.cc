@@ -425,6 +425,37 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     EXPECT_EQ(file.ReadString("LTE BAND1 Route NCCA0 RX loss", "Comp Route", ""), "41");
 }
 
+// The NVRAM write names its route counts and, per request, the entry after its last one:
+// entry 0 the type-1 route, entry 1 the type-2 route; the type-1 request takes both entries
+// (the second is no type-1 route), the type-2 request the entry after its route.
+TEST_F(MmrfAgcCaV7ClassTest, TheNvramWriteLogsEachRequestsNextEntryBetweenItsStartAndEnd) {
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const std::vector<std::string> expected = {
+        "rxRouteCount = 2, finalRxType1RouteArrIdx = 0, finalRxType2RouteArrIdx = 1",
+        "LTE - RX type1 start",
+        "next routeArrIdx 2, finalRxType1RouteArrIdx 0",
+        "LTE - RX type1 end",
+        "LTE - RX type2 start",
+        "next routeArrIdx 2, finalRxType2RouteArrIdx 1",
+        "LTE - RX type2 end",
+    };
+    // From the write's first line on (the initial values' read logs start and end lines too).
+    std::vector<std::string> seen;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (seen.empty() && line.find(expected[0]) == std::string::npos) {
+            continue;
+        }
+        for (const std::string& text : expected) {
+            if (line.size() >= text.size() &&
+                line.compare(line.size() - text.size(), text.size(), text) == 0) {
+                seen.push_back(text);
+            }
+        }
+    }
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
     for (const bool csv : {false, true}) {
         SCOPED_TRACE(csv);

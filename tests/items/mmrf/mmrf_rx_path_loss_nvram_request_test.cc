@@ -132,6 +132,34 @@ TEST(RxPathLossNvramRequestTest, Type2BlocksGoTwoARequestAndARouteContinuesInThe
     }
 }
 
+// Each request names the entry after the last one it took: a type-1 request the entry its
+// loop stopped at (eleven routes of four blocks: ten, then the rest), a type-2 request the
+// entry after the route of its last block. A skipped twin is taken in its turn but not sent,
+// and the last flag goes with the last type-1 route sent.
+TEST(RxPathLossNvramRequestTest, EachRequestNamesTheEntryAfterItsLastAndASkippedTwinIsNotSent) {
+    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+    std::vector<RxPathLossNvramRoute> routes;
+    for (size_t r = 0; r < 11; ++r) {
+        records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
+        routes.push_back({records.back().get(), 1});
+    }
+    records.push_back(Route(30, 40));  // entry 11: a type-2 route of three blocks
+    routes.push_back({records.back().get(), 2});
+    records.push_back(Route(40, 16));  // entry 12: a skipped type-1 twin
+    routes.push_back({records.back().get(), 1, true});
+    std::vector<size_t> next;
+    const auto requests = PackRxPathLossRequests(0, routes, &next);
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(next, (std::vector<size_t>{10, 13, 12, 12}));
+    EXPECT_EQ(requests[0]->rxType1Count, 10u);
+    EXPECT_EQ(requests[0]->opMode, 0);
+    ASSERT_EQ(requests[1]->rxType1Count, 1u) << "the twin is not sent";
+    EXPECT_EQ(Type1Table(*requests[1])[0].route, 20u);
+    EXPECT_EQ(requests[1]->opMode, 1) << "the last type-1 route sent";
+    EXPECT_EQ(requests[2]->opMode, 0);
+    EXPECT_EQ(requests[3]->opMode, 1);
+}
+
 TEST(RxPathLossNvramRequestTest, TheV7LayoutKeepsEightSlotsAndSevenGbgElnas) {
     const auto type1 = Route(5, 16);
     const auto type2 = Route(6, 16);
