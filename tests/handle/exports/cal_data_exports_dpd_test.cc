@@ -188,16 +188,7 @@ class CalDataExportsDpd : public CalDataExportsTest {
 };
 
 TEST_F(CalDataExportsDpd, TheDpdCalibrationItemCarriesEveryBandwidthsResultsThroughTheExports) {
-    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
-    std::vector<S_CAL_DATA_ITEM_T> items(QUORCAL_CAL_DATA_ITEM_COUNT);
-    int32_t capacity = static_cast<int32_t>(items.size());
-    ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemArray(kId, &capacity, items.data()), 0);
-    bool listed[3] = {};
-    for (int32_t k = 0; k < capacity; ++k) {
-        for (uint8_t id : {kLteDpd, kLteDpdTuning, kLteDpdCalibration}) {
-            listed[id - kLteDpd] |= items[k].itemId == id;
-        }
-    }
+    const std::vector<bool> listed = ListedItems(kId, {kLteDpd, kLteDpdTuning, kLteDpdCalibration});
     // Purified tuning data at the ElvaR revision: the split items, not the plain one.
     EXPECT_FALSE(listed[0]);
     EXPECT_TRUE(listed[1]);

@@ -91,16 +91,7 @@ TEST_F(CalDataExportsEt, TheEtCalibrationItemCarriesABandwidthsResultsThroughThe
             << et_v9_testing::SectionText("LTE BAND1 CID1 BW1 ET", et_v9_testing::CalResult(2))
             << et_v9_testing::SectionText(kSection, text);
     }
-    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
-    std::vector<S_CAL_DATA_ITEM_T> items(QUORCAL_CAL_DATA_ITEM_COUNT);
-    int32_t capacity = static_cast<int32_t>(items.size());
-    ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemArray(kId, &capacity, items.data()), 0);
-    bool listed[3] = {};
-    for (int32_t k = 0; k < capacity; ++k) {
-        for (uint8_t id : {kLteEt, kLteEtTuning, kLteEtCalibration}) {
-            listed[id - kLteEt] |= items[k].itemId == id;
-        }
-    }
+    const std::vector<bool> listed = ListedItems(kId, {kLteEt, kLteEtTuning, kLteEtCalibration});
     // Purified tuning data at ET generation 7: the split items, not the plain one.
     EXPECT_FALSE(listed[0]);
     EXPECT_TRUE(listed[1]);

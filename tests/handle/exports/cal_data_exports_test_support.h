@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,29 @@ inline std::vector<std::string> StatusesOf(const std::string& itemText) {
         }
     }
     return seen;
+}
+
+// Whether the phone's calibration-data item list names each of `ids`, in their order; none when
+// the list cannot be read.
+inline std::vector<bool> ListedItems(uint32_t handle, std::initializer_list<uint8_t> ids) {
+    std::vector<bool> listed(ids.size(), false);
+    std::vector<S_CAL_DATA_ITEM_T> items(QUORCAL_CAL_DATA_ITEM_COUNT);
+    int32_t capacity = static_cast<int32_t>(items.size());
+    if (QUORCalibrationLibrary_GetTargetCalDataItemCount(handle) <= 0 ||
+        QUORCalibrationLibrary_GetTargetCalDataItemArray(handle, &capacity, items.data()) != 0) {
+        ADD_FAILURE() << "the phone's item list could not be read";
+        return listed;
+    }
+    for (int32_t k = 0; k < capacity; ++k) {
+        size_t i = 0;
+        for (uint8_t id : ids) {
+            if (items[k].itemId == id) {
+                listed[i] = true;
+            }
+            ++i;
+        }
+    }
+    return listed;
 }
 
 // The handle the tests use, its slot occupied by Init with the log and status callbacks, and
