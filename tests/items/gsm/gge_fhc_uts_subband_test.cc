@@ -167,6 +167,7 @@ TEST_F(UtsSubbandEvaluationTest, AWeightingLimitIsAnyNumber) {
         const char* table;
         int32_t code;
         const char* detail;
+        uint16_t middleDac = 500;
     } const cases[] = {
         // 600 / 500 = 1.2 against limits beyond 0..10 either way.
         {"MIN_GMSK_DCS1800_APC_WEIGHTING_LIMIT=-1\nMAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=11\n", 0,
@@ -174,10 +175,12 @@ TEST_F(UtsSubbandEvaluationTest, AWeightingLimitIsAnyNumber) {
         {"MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=-0.5\n", 4000, "weighting"},
         {"MIN_GMSK_DCS1800_APC_WEIGHTING_LIMIT=12\nMAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=20\n", 4000,
          "weighting"},
+        // 600 / 250 = 2.4 lies within the limits but not in the signed Q14 field (below 2.0).
+        {"MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=11\n", 4000, "weighting", 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        CGgeFhcUtsClass* item = Prepared(c.table);
+        CGgeFhcUtsClass* item = Prepared(c.table, c.middleDac);
         UsePlan(item, {612, 604, 596, 588}, 4);
         std::string detail;
         EXPECT_EQ(FailureCode(item, &detail), c.code);
