@@ -373,8 +373,10 @@ void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t mod
                     m_errorStatus.SetError(4000, "weighting");
                     throw CQuorErrorStatus(m_errorStatus);
                 }
-            } else if (!(weighting >= 0.0 && weighting <= kMaxQ14Weighting)) {
-                // The signed Q14 field wraps from 2.0 on into a negative weighting.
+            }
+            if (!(weighting >= 0.0 && weighting <= kMaxQ14Weighting)) {
+                // The signed Q14 field wraps from 2.0 on into a negative weighting, whatever
+                // limits a GMSK weighting was given.
                 LogError(id, "[TX sub-band cal]: weighting (%f) is out of range (%f ~ %f)",
                          weighting, 0.0, kMaxQ14Weighting);
                 m_errorStatus.SetError(4000, "weighting");

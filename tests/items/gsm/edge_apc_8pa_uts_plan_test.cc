@@ -219,6 +219,42 @@ TEST_F(EightLevelPaUtsTest, SubbandWeightsCancelTheTiltAgainstTheSubbandOfC0) {
     }
 }
 
+// The sub-band weighting limits are only compared with the weighting (in dB): any number is a
+// limit. On the tilt the sub-band below C0's needs about +0.64 dB, the one above about -0.67 dB.
+TEST_F(EightLevelPaUtsTest, ASubbandWeightingLimitIsAnyNumber) {
+    truth_.tx[{quorsim::SimRat::kGsm, 2}].tiltDbPer100MHz = 8.0;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    handle_->ResetTargetInfo();
+    struct Case {
+        const char* limits;
+        uint32_t code;
+        const char* detail;
+    } const cases[] = {
+        {"MIN_EPSK_GSM900_APC_WEIGHTING_LIMIT=-41\nMAX_EPSK_GSM900_APC_WEIGHTING_LIMIT=41\n", 0,
+         ""},
+        {"MIN_EPSK_GSM900_APC_WEIGHTING_LIMIT=0.9\nMAX_EPSK_GSM900_APC_WEIGHTING_LIMIT=41\n", 4000,
+         "WeightingDb"},
+        {"MAX_EPSK_GSM900_APC_WEIGHTING_LIMIT=nan\n", 1002,
+         "Section:[TX PCL table], Keyword:MAX_EPSK_GSM900_APC_WEIGHTING_LIMIT, value:nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        UseEdgeCfg("0x04", Table() + c.limits);
+        UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=40,80,124\n");
+        CGgeFhcUtsClass* item = MakeUts();
+        const uint32_t result = item->RunCalibration();
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0u) << item->ErrorStatus().GetStatusText();
+            EXPECT_NE(pa_->RampTable(2).subband[0].highWeight, 4096);
+            continue;
+        }
+        EXPECT_NE(result, 0u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()), c.detail);
+    }
+}
+
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary

@@ -160,6 +160,47 @@ TEST_F(UtsSubbandEvaluationTest, OutOfRangeResultsFailAndLeaveTheWeightsAsTheyWe
     }
 }
 
+// The weighting limits are only compared with the weighting: any number is a limit, and only
+// what is no number is refused (1002, naming the key).
+TEST_F(UtsSubbandEvaluationTest, AWeightingLimitIsAnyNumber) {
+    struct Case {
+        const char* table;
+        int32_t code;
+        const char* detail;
+        uint16_t middleDac = 500;
+    } const cases[] = {
+        // 600 / 500 = 1.2 against limits beyond 0..10 either way.
+        {"MIN_GMSK_DCS1800_APC_WEIGHTING_LIMIT=-1\nMAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=11\n", 0,
+         ""},
+        {"MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=-0.5\n", 4000, "weighting"},
+        {"MIN_GMSK_DCS1800_APC_WEIGHTING_LIMIT=12\nMAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=20\n", 4000,
+         "weighting"},
+        // 600 / 250 = 2.4 lies within the limits but not in the signed Q14 field (below 2.0).
+        {"MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=11\n", 4000, "weighting", 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        CGgeFhcUtsClass* item = Prepared(c.table, c.middleDac);
+        UsePlan(item, {612, 604, 596, 588}, 4);
+        std::string detail;
+        EXPECT_EQ(FailureCode(item, &detail), c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightA, c.code == 0 ? 19660 : 16384);
+    }
+    UseUtsCfg("0x08", "MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT=nan\n");
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts(true, true);
+    try {
+        item->ParseCalibrationConfig();
+        ADD_FAILURE() << "a limit that is no number was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  "Section:[TX PCL table], Keyword:MAX_GMSK_DCS1800_APC_WEIGHTING_LIMIT, "
+                  "value:nan");
+    }
+}
+
 TEST_F(UtsSubbandEvaluationTest, MissingOrUnusableSamplesFail3000) {
     struct Case {
         std::vector<uint16_t> dacs;

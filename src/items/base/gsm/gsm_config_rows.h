@@ -315,10 +315,12 @@ inline constexpr ConfigRow kMaxGmskApcDacLimit{
     kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac,
     "1023", "the highest APC DAC a level may take"};
 inline constexpr ConfigRow kMinGmskWeightingLimit{
-    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "0.8",
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", -kAnyFinite,
+    kAnyFinite, "0.8",
     "the lowest sub-band weight"};
 inline constexpr ConfigRow kMaxGmskWeightingLimit{
-    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "1.2",
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", -kAnyFinite,
+    kAnyFinite, "1.2",
     "the highest sub-band weight"};
 inline constexpr ConfigRow kUtsGmskMeasureCount{
     kGsmTxPclTableSection, "FHC_UTS_GMSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxU16Count, "1",
@@ -349,10 +351,12 @@ inline constexpr ConfigRow kPaGainLimits{
     kGsmTxPclTableSection, "%s", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
     "a PA gain limit of a level (1/32 dB, 16 bits)"};
 inline constexpr ConfigRow kMinEpskWeightingLimit{
-    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "-1.5",
+    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "-1.5",
     "the lowest sub-band weight"};
 inline constexpr ConfigRow kMaxEpskWeightingLimit{
-    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "1.5",
+    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "1.5",
     "the highest sub-band weight"};
 inline constexpr ConfigRow kGainRfLimits{
     kGsmTxPclTableSection, "%s", K::kRealList, "dB", -100, 100, "", "a gain-RF limit of a step"};
