@@ -504,6 +504,33 @@ TEST_F(EtLabTuningV7Test, AMissingOrShortKeyFailsWith2002NamingTheCountItNeeds) 
     EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW1 ET] section doesn't exist"), std::string::npos);
 }
 
+// Lists longer than the blocks need are read whole and only their first 8 x blocks values
+// used (two blocks: value 8 j + s to block j, sub-band s); only the DPD depth keys need their
+// count exactly, which the short-key table above shows.
+TEST_F(EtLabTuningV7Test, ALongerListIsAcceptedAndOnlyItsFirstValuesAreUsed) {
+    std::string numbered;
+    for (int i = 0; i < 20; ++i) {
+        numbered += (i > 0 ? "," : "") + std::to_string(100 + i);
+    }
+    UseIni(EtSection("LTE BAND1 BW0 ET", 2,
+                     {{"Tr Value", numbered}, {"Algorithm Parameter0", numbered}}) +
+           EtSection("LTE BAND1 BW1 ET", 1) + EtSection("LTE BAND1 CA0 BW0 ET", 2) +
+           EtSection("LTE BAND1 CA0 BW1 ET", 1) + EtSection("LTE BAND3 BW0 ET", 1));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    ASSERT_EQ(bw.blocks.size(), 2u);
+    ASSERT_EQ(bw.results.size(), 2u);
+    for (int j = 0; j < 2; ++j) {
+        for (int s = 0; s < 8; ++s) {
+            SCOPED_TRACE(8 * j + s);
+            EXPECT_EQ(bw.blocks[j].trValue[s], 100 + 8 * j + s);
+            EXPECT_EQ(bw.blocks[j].algorithmParameter0[s], 100u + 8 * j + s);
+            EXPECT_EQ(bw.results[j].trValue[s], 100 + 8 * j + s);
+            EXPECT_EQ(bw.results[j].algorithmParameter0[s], 100u + 8 * j + s);
+        }
+    }
+}
+
 // ---- 4. the initial group-delay search ----
 
 TEST_F(EtLabTuningV7Test, TheInitialSearchSendsTheBlocksAndKeepsThePhonesGroupDelays) {
