@@ -1761,6 +1761,28 @@ TEST_F(EtLabTuningV7SearchTest, AStageWhoseCandidatesAllFailAGroupFailsAndEndsTh
     EXPECT_EQ(Band1("FAIL, 0x1, 0x1, -, -, -").size(), 1u);
 }
 
+// The phone's confirm counts one entry fewer than the table it answered (two sub-groups, one
+// counted): the second sub-group's rows are written as answered, then the stage fails with 4005
+// and the KPI rows of the optimum are not written.
+TEST_F(EtLabTuningV7SearchTest, AShortEtmResultTableFailsAfterTheSubGroupsRows) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.resultTableShort = true;
+    etdpd::SetKnobs(Id(), knobs);
+    UseStages({2});
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
+    EXPECT_NE(Logged().find("etm_update_result_tbl[] exceeds setCnfLocal.etm_data_num(1)"),
+              std::string::npos)
+        << Logged();
+    // ETM candidate 1 is the one the truth lets pass on LUT 1 (see UseStages).
+    // What the failed band buffered goes into its file.
+    handle_->FlushReports(false);
+    EXPECT_EQ(Band1("PASS, 0x0, 0x1, 1, ").size(), 1u);
+    EXPECT_EQ(Band1("PASS, 0x1, 0x1, 1, ").size(), 1u);
+    // The header of the measured table only; the optimum's table is not written.
+    EXPECT_EQ(Band1("Candidate, GroupIdx, SubGroupIdx, Test Case").size(), 1u);
+}
+
 TEST_F(EtLabTuningV7SearchTest, NoiseOnTheReadingsLeavesEveryChoice) {
     etdpd::Knobs knobs = etdpd::KnobsOf(Id());
     knobs.aclrNoiseDb = 0.3;
