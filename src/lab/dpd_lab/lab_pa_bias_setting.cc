@@ -37,11 +37,14 @@ std::vector<std::string> SplitTokens(const std::string& text, size_t most) {
 
 void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, const char* ratName,
                           uint16_t routeCount, const uint16_t* routes, uint32_t handleId,
-                          PaBiasSetting* setting) {
+                          PaBiasSetting* setting, int routeLogRatSel) {
     const ConfigRow codes = InSection(rows::kBiasCodes, section.c_str());
     const ConfigRow steps = InSection(rows::kBiasStep, section.c_str());
     for (uint16_t r = 0; r < routeCount; ++r) {
         const int n = routes[r];
+        if (routeLogRatSel >= 0) {
+            Log(handleId, "m_ratSel(%d) routeIdx(%d) manualCompRoute(%d)", routeLogRatSel, r, n);
+        }
         for (int b = 0; b < kLabFeBandwidths; ++b) {
             const std::string head = std::string(ratName) + "_Comp_Route" + std::to_string(n) +
                                      "_BW" + std::to_string(b);
@@ -123,10 +126,9 @@ std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasReq
     const uint16_t count = std::min<uint16_t>(request.routeCount, kLabPaBiasRoutes);
     for (uint16_t r = 0; r < count; ++r) {
         routes[r] = request.routes[r];
-        Log(request.handleId, "routeIdx(%d) manualCompRoute(%d)", r, routes[r]);
     }
     ReadLabPaBiasSetting(reader, section, request.ratName, count, routes, request.handleId,
-                         &setting);
+                         &setting, request.ratSel);
     auto processor = std::make_unique<CMmrfLabPaBiasProcessorV7>(
         request.handle, request.handleId, kPaBiasOpModeEt, count, routes, setting);
     processor->CalculatePaBiasCodeWord();

@@ -16,9 +16,11 @@ namespace QUORCalibrationLibrary {
 
 // Reads the sweep of the first `routeCount` routes (the keys carry each route's number, the
 // log lines its index) from `section`; a code that is no "0x" code of 0 to 0xFF is refused.
+// With `routeLogRatSel` 0 or more each route's keys follow a line naming that RAT select, the
+// route's index and number.
 void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, const char* ratName,
                           uint16_t routeCount, const uint16_t* routes, uint32_t handleId,
-                          PaBiasSetting* setting);
+                          PaBiasSetting* setting, int routeLogRatSel = -1);
 
 // Reads "<RAT> ET Bias Setting" and makes the code words (operation mode ET).
 std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request);

@@ -36,6 +36,7 @@ struct LabPaBiasRequest {
     uint32_t handleId = 0;
     CQuorErrorStatus* status = nullptr;
     const char* ratName = "LTE";  // the keys' and section's "%s"
+    uint8_t ratSel = 0;           // 0 LTE, 1 NR: named in each route's log line
     uint16_t routeCount = 0;
     const uint16_t* routes = nullptr;  // 100 entries
 };

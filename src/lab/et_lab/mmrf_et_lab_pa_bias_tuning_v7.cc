@@ -69,6 +69,7 @@ void CMmrfEtLabTuningPaBiasV7::ParseCalibrationConfig() {
     request.handleId = id;
     request.status = &ErrorStatus();
     request.ratName = RatName();
+    request.ratSel = m_ratSel;
     request.routeCount = m_ETLabCommonSetting.manualCompRouteNum[m_ratSel];
     request.routes = m_ETLabCommonSetting.manualCompRoute[m_ratSel];
     ReadVoltageSetting();

@@ -327,12 +327,6 @@ bool CMmrfEtLabTuningV7::SetBiasTuningResult(uint32_t bandIndex, uint32_t stage)
         const bool chosen =
             std::any_of(records.begin(), records.end(),
                         [](const EtLabOptResult& x) { return x.optCandidate != kNoCandidate; });
-        if (chosen && r >= confirm.dataNum) {
-            FailLogged(4005, "",
-                       etm ? "etm_update_result_tbl[] exceeds setCnfLocal.etm_data_num(%d)"
-                           : "pa_update_result_tbl[] exceeds setCnfLocal.pa_data_num(%d)",
-                       confirm.dataNum);
-        }
         int k = 0;
         if (etm) {
             // A sub-group without a chosen candidate has no answer of its own: its registers
@@ -400,8 +394,16 @@ bool CMmrfEtLabTuningV7::SetBiasTuningResult(uint32_t bandIndex, uint32_t stage)
                 }
             }
         }
+        // The sub-group's rows stay written when the phone's table turns out shorter: they
+        // show what it answered last.
         if (chosen) {
             ++r;
+            if (r > confirm.dataNum) {
+                FailLogged(4005, "",
+                           etm ? "etm_update_result_tbl[] exceeds setCnfLocal.etm_data_num(%d)"
+                               : "pa_update_result_tbl[] exceeds setCnfLocal.pa_data_num(%d)",
+                           confirm.dataNum);
+            }
         }
         Owner().AddReportLine(section, "");
     }

@@ -456,6 +456,25 @@ TEST_F(EtLabGcTest, ASearchBandwidthOfTheOtherRatOnlySearchesNothing) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id()), 0u);
 }
 
+// A pattern list longer than the RAT holds keeps its first entries: five for LTE, eight for NR;
+// the values beyond them are not read (an LTE 5 there is no refusal).
+TEST_F(EtLabGcTest, APatternListKeepsTheFirstFiveForLteAndEightForNr) {
+    UseCfg(0,
+           "[NR ET Lab Tuning GC Settings]\nNR_ET_GC_Search_Pattern = 7,6,5,4,3,2,1,0,9\n"
+           "[LTE ET Lab Tuning GC Settings]\nLTE_ET_GC_Search_Pattern = 0,1,2,3,4,5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabGCSetting& lte = item_->GcSetting(0);
+    ASSERT_EQ(lte.gc_search_pattern_count, 5);
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(lte.gc_search_pattern[p], p);
+    }
+    const EtLabGCSetting& nr = item_->GcSetting(1);
+    ASSERT_EQ(nr.gc_search_pattern_count, 8);
+    for (int p = 0; p < 8; ++p) {
+        EXPECT_EQ(nr.gc_search_pattern[p], 7 - p);
+    }
+}
+
 TEST_F(EtLabGcTest, NoTrialsMeasureNothingButStillSetTheToolUsage) {
     UseCfg(0, "LTE_GC_Trial_Number = 0\n");
     quorsim::journal::Clear();

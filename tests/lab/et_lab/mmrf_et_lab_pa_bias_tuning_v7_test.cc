@@ -484,6 +484,35 @@ TEST_F(EtLabPaBiasTest, TheSearchLogsEachTrialsGcAndEachCasesIndices) {
     EXPECT_EQ(*(fast + 1), "suboptimalDly = -5");
 }
 
+// The bias settings are read route by route: each route's line (RAT select, its index in the
+// manual list, its number) comes right before the first value read for it.
+TEST_F(EtLabPaBiasTest, EachRoutesBiasKeysFollowTheLineNamingTheRoute) {
+    const struct {
+        const char* rat;
+        uint16_t ratField;
+        const char* routeLine;
+    } cases[] = {
+        {"LTE", CMmrfEtCalibrationV7::kRatLte, "m_ratSel(0) routeIdx(0) manualCompRoute(1)"},
+        {"NR", CMmrfEtCalibrationV7::kRatNr, "m_ratSel(1) routeIdx(0) manualCompRoute(2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rat);
+        if (c.ratField == CMmrfEtCalibrationV7::kRatLte) {
+            UseCfg(0);
+        } else {
+            UseNrCfg({"2", "20", "0", "0x18", "1.0,1.0", "1,1"});
+        }
+        testing_support::CapturedLog log;
+        item_ = std::make_unique<CMmrfEtLabTuningPaBiasV7>(Handle(), id_, c.ratField,
+                                                           &MakeEtLabPaBiasCodeWords);
+        item_->ParseCalibrationConfig();
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        const auto route = std::find(lines.begin(), lines.end(), c.routeLine);
+        ASSERT_NE(route, lines.end());
+        ASSERT_NE(route + 1, lines.end());
+        EXPECT_EQ(*(route + 1), "paBiasSetting.paBiasStart[routeIdx:0][febwIdx:0][biasIdx:0] = 18");
+    }
+}
+
 // Without a code word every iteration only resets the bias and reports a header.
 TEST_F(EtLabPaBiasTest, NoCodeWordOnlyResetsTheBias) {
     UseCfg(0, "", "", "",

@@ -293,6 +293,43 @@ TEST(EtLabTuningV7DecisionTest, BiasUpdateTablesCarryTheChosenCandidatesPerSubGr
     EXPECT_TRUE(BuildEtmUpdateTable(none).entries.empty());
 }
 
+// The ETM table holds 300 entries and the PA table 500. Capacity is checked before each
+// sub-group, so a sub-group after a full table is refused even when it has no chosen candidate.
+TEST(EtLabTuningV7DecisionTest, BiasUpdateTablesHoldTheirCapacityAndRefuseOneSubGroupMore) {
+    struct Case {
+        const char* table;
+        uint32_t capacity;
+        const char* error;
+    };
+    const Case cases[] = {{"ETM", 300, "etm_update_tbl[] exceeds max size(300)"},
+                          {"PA", 500, "pa_update_tbl[] exceeds max size(500)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const bool etm = c.capacity == 300;
+        const auto build = [etm](const EtLabOptResults& opt) {
+            return etm ? BuildEtmUpdateTable(opt).error : BuildPaUpdateTable(opt).error;
+        };
+        const auto size = [etm](const EtLabOptResults& opt) {
+            return etm ? BuildEtmUpdateTable(opt).entries.size()
+                       : BuildPaUpdateTable(opt).entries.size();
+        };
+        EtLabOptResults full;
+        for (uint32_t s = 0; s < c.capacity; ++s) {
+            full[s] = {Opt(1, s)};
+        }
+        EXPECT_TRUE(build(full).empty()) << build(full);
+        EXPECT_EQ(size(full), c.capacity);
+
+        EtLabOptResults oneMore = full;
+        oneMore[c.capacity] = {Opt(1, c.capacity)};
+        EXPECT_EQ(build(oneMore), c.error);
+
+        EtLabOptResults emptyAfterFull = full;
+        emptyAfterFull[c.capacity] = {Opt(kNoCandidate, c.capacity)};
+        EXPECT_EQ(build(emptyAfterFull), c.error);
+    }
+}
+
 TEST(EtLabTuningV7DecisionTest, GcUpdateSendsOnlyCompleteSubGroupsWithTheAppliedCodes) {
     std::vector<EtLabKpiResult> rows(4);
     rows[1].gcCode = -4;

@@ -504,6 +504,33 @@ TEST_F(EtLabTuningV7Test, AMissingOrShortKeyFailsWith2002NamingTheCountItNeeds) 
     EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW1 ET] section doesn't exist"), std::string::npos);
 }
 
+// Lists longer than the blocks need are read whole and only their first 8 x blocks values
+// used (two blocks: value 8 j + s to block j, sub-band s); only the DPD depth keys need their
+// count exactly, which the short-key table above shows.
+TEST_F(EtLabTuningV7Test, ALongerListIsAcceptedAndOnlyItsFirstValuesAreUsed) {
+    std::string numbered;
+    for (int i = 0; i < 20; ++i) {
+        numbered += (i > 0 ? "," : "") + std::to_string(100 + i);
+    }
+    UseIni(EtSection("LTE BAND1 BW0 ET", 2,
+                     {{"Tr Value", numbered}, {"Algorithm Parameter0", numbered}}) +
+           EtSection("LTE BAND1 BW1 ET", 1) + EtSection("LTE BAND1 CA0 BW0 ET", 2) +
+           EtSection("LTE BAND1 CA0 BW1 ET", 1) + EtSection("LTE BAND3 BW0 ET", 1));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    ASSERT_EQ(bw.blocks.size(), 2u);
+    ASSERT_EQ(bw.results.size(), 2u);
+    for (int j = 0; j < 2; ++j) {
+        for (int s = 0; s < 8; ++s) {
+            SCOPED_TRACE(8 * j + s);
+            EXPECT_EQ(bw.blocks[j].trValue[s], 100 + 8 * j + s);
+            EXPECT_EQ(bw.blocks[j].algorithmParameter0[s], 100u + 8 * j + s);
+            EXPECT_EQ(bw.results[j].trValue[s], 100 + 8 * j + s);
+            EXPECT_EQ(bw.results[j].algorithmParameter0[s], 100u + 8 * j + s);
+        }
+    }
+}
+
 // ---- 4. the initial group-delay search ----
 
 TEST_F(EtLabTuningV7Test, TheInitialSearchSendsTheBlocksAndKeepsThePhonesGroupDelays) {
@@ -1732,6 +1759,28 @@ TEST_F(EtLabTuningV7SearchTest, AStageWhoseCandidatesAllFailAGroupFailsAndEndsTh
     // LUT 0's sub-group still goes to the phone; LUT 1's shows as FAIL.
     EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
     EXPECT_EQ(Band1("FAIL, 0x1, 0x1, -, -, -").size(), 1u);
+}
+
+// The phone's confirm counts one entry fewer than the table it answered (two sub-groups, one
+// counted): the second sub-group's rows are written as answered, then the stage fails with 4005
+// and the KPI rows of the optimum are not written.
+TEST_F(EtLabTuningV7SearchTest, AShortEtmResultTableFailsAfterTheSubGroupsRows) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.resultTableShort = true;
+    etdpd::SetKnobs(Id(), knobs);
+    UseStages({2});
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
+    EXPECT_NE(Logged().find("etm_update_result_tbl[] exceeds setCnfLocal.etm_data_num(1)"),
+              std::string::npos)
+        << Logged();
+    // ETM candidate 1 is the one the truth lets pass on LUT 1 (see UseStages).
+    // What the failed band buffered goes into its file.
+    handle_->FlushReports(false);
+    EXPECT_EQ(Band1("PASS, 0x0, 0x1, 1, ").size(), 1u);
+    EXPECT_EQ(Band1("PASS, 0x1, 0x1, 1, ").size(), 1u);
+    // The header of the measured table only; the optimum's table is not written.
+    EXPECT_EQ(Band1("Candidate, GroupIdx, SubGroupIdx, Test Case").size(), 1u);
 }
 
 TEST_F(EtLabTuningV7SearchTest, NoiseOnTheReadingsLeavesEveryChoice) {
