@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ class TxTestSources final : public ITxDataUnitSources {
     }
     bool IsTpwoSetGetCapable() override { return tpwo; }
     std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t) override {
+        if (boundaryFault) {
+            throw std::runtime_error("boundary record unreadable");
+        }
         return boundary;
     }
     bool IsPcMaxCheckEnabled() override { return pcMax; }
@@ -76,6 +80,7 @@ class TxTestSources final : public ITxDataUnitSources {
     bool hasCriteria = true;
     bool tpwo = false;
     std::optional<std::pair<int16_t, int16_t>> boundary;
+    bool boundaryFault = false;  // the boundary question fails with a plain exception
     bool pcMax = true;
     uint32_t centralKhz = 0;
     bool acceptRoute = true;
