@@ -517,16 +517,39 @@ TEST(TxPaDataChecks, EachGapIsLoggedAndTheBoundariesBelongToTheRangesBelow) {
 // A fault the check does not know (here a plain exception from the phone's question) leaves
 // 3000 naming the check, never a pass and never an unknown exception to the reader.
 TEST(TxPaDataChecks, AnUnexpectedFaultBecomesAStatusNamingTheCheck) {
-    Sources sources;
-    sources.boundaryFault = true;
-    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
-    try {
-        unit.CheckPADataMRX();
-        ADD_FAILURE() << "the check passed";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 3000);
-        EXPECT_STREQ(status.GetDetail(), "CheckPADataMRX");
+    for (const bool mrx : {true, false}) {
+        SCOPED_TRACE(mrx ? "MRX" : "PC-max");
+        Sources sources;
+        sources.boundaryFault = mrx;
+        sources.capabilityFault = !mrx;
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        try {
+            mrx ? unit.CheckPADataMRX() : unit.CheckPADataPCMax();
+            ADD_FAILURE() << "the check passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_STREQ(status.GetDetail(), mrx ? "CheckPADataMRX" : "CheckPADataPCMax");
+        }
     }
+}
+
+// The class's section counts down from the top past the 256QAM ones: with seven of eight on
+// 256QAM, exactly one is left for PC2 (section 8 - 1 - 7 = 0), which is enough.
+TEST(TxPaDataChecks, OneUsableSectionIsEnoughForOneClass) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_pcMaxOffset = {{0, 127}};
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    for (int s = 1; s < 8; ++s) {
+        set.m_pa_level_handle[s].qam256Usage = 1;
+    }
+    set.m_pa_level_handle[0].prf = 26 * 32;
+    bool passed = false;
+    EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataPCMax(); }), 0);
+    EXPECT_TRUE(passed);
+    set.m_pa_level_handle[0].prf = 26 * 32 - 1;  // 1/32 dB short of PC2
+    EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataPCMax(); }), 0);
+    EXPECT_FALSE(passed);
 }
 
 // The dynamic-VCC form checks table 0, and table 1 when it has sections, each with its own
@@ -551,6 +574,13 @@ TEST(TxPaDataChecks, TheDynamicVccFormChecksEachTableOnItsOwn) {
     EXPECT_FALSE(unit.CheckPADataPCMax());
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "mismatch"), 1u);
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "] Prf(5) mismatch PC3max(23.000000dBm) (table 1)"), 1u);
+    // Table 0's PC3 section (6) below 23 dBm: its own line.
+    set.m_pa_level_handle_v9_dym_vcc[6].prf = 22 * 32;
+    testing_support::CapturedLog table0;
+    EXPECT_FALSE(unit.CheckPADataPCMax());
+    EXPECT_EQ(table0.Count(LOG_LEVEL_ERROR, "] Prf(6) mismatch PC3max(23.000000dBm) (table 0)"),
+              1u);
+    set.m_pa_level_handle_v9_dym_vcc[6].prf = 26 * 32;
     // Every section of table 1 on 256QAM: no section left to hold PC2 against.
     for (TxPaLevelDymVcc& level : set.m_pa_level_handle_v9_dym_vcc) {
         level.qam256Usage[1] = 1;
