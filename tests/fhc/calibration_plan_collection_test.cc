@@ -317,8 +317,11 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
         // The unit has frequencies 0..2: a step of frequency 3 names none of them.
         {"frequency past the unit's", [this] { map_[2].freqDataIdx = 3; }, 3000,
          "Index out of range:stepInfo.freqIdx"},
-        {"power past the frequency's", [this] { map_[2].pwrStepIdx = 9; }, 3000,
+        // Each frequency has two powers (0 and 1).
+        {"power past the frequency's", [this] { map_[2].pwrStepIdx = 2; }, 3000,
          "Index out of range:stepInfo.pwrIdx"},
+        {"step of a unit not in the round", [this] { map_[2].arrgmtUnitIdx = 7; }, 3000,
+         "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPower"},
     };
     CTxCalibrationUnit* unit = TxCal(0, 3);
     for (const Case& c : cases) {
