@@ -293,6 +293,9 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     float m_tpwoStored = 0.0f;  // dB, what the phone holds
 
   protected:
+    // The two PA checks' bodies; the public forms turn any other fault into 3000.
+    bool CoverMrxRanges();
+    bool ReachPowerClasses();
     // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section; with
     // `suffix` appended the names of its other sections, of `owner`'s RAT and calibration index.
     std::string CalSection() const;

@@ -111,7 +111,10 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
     const ArrangementRound& round, const std::vector<FhcResultItem>& results,
     const std::vector<FhcStepMapEntry>& stepMap, TxReachedMap* reached, TxMeasPowerMap* table1,
     TxReachedMap* reached1) {
-    const std::string name = Qualified("CollectTxMeasPower");
+    // With a second table the DUT runs APT2 elements: every line then names its table.
+    const bool apt2 = table1 != nullptr;
+    const std::string name = Qualified(apt2 ? "CollectTxMeasPowerApt2" : "CollectTxMeasPower");
+    const char* table0Tag = apt2 ? "(table 0)" : "";
     Log(m_handleId, "%s()", name.c_str());
     if (stepMap.size() != results.size()) {
         LogError(m_handleId,
@@ -149,8 +152,8 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
         if (table == tables.end()) {
             LogError(m_handleId,
                      "%s() something wrong happened, this round does not have TX "
-                     "arrgmtUnitIndex=%d, failed.",
-                     name.c_str(), index);
+                     "arrgmtUnitIndex=%d, failed.%s",
+                     name.c_str(), index, apt2 ? " (table 0)" : "");
             Raise(3000, name);
         }
         if (step.freqDataIdx >= table->second.size()) {
@@ -175,7 +178,7 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
             marks1[index][step.freqDataIdx][step.pwrStepIdx] = true;
             double& cell1 = (*table1)[index][step.freqDataIdx][step.pwrStepIdx];
             cell1 += results[i].measuredDbm;
-            Log(m_handleId, "TX(%4d):(%d,%d,%d) measPowerTable1[freq%d][pwr%d]=%.3f (ori=%.3f)",
+            Log(m_handleId, "TX(%4d):(%d,%d,%d) measPower[freq%d][pwr%d]=%.3f (ori=%.3f)(table 1)",
                 static_cast<int>(i), index, static_cast<int>(step.freqDataIdx),
                 static_cast<int>(step.pwrStepIdx), static_cast<int>(step.freqDataIdx),
                 static_cast<int>(step.pwrStepIdx), cell1, results[i].measuredDbm);
@@ -192,10 +195,10 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
         mark = true;
         double& cell = row[step.pwrStepIdx];
         cell += results[i].measuredDbm;
-        Log(m_handleId, "TX(%4d):(%d,%d,%d) measPower[freq%d][pwr%d]=%.3f (ori=%.3f)",
+        Log(m_handleId, "TX(%4d):(%d,%d,%d) measPower[freq%d][pwr%d]=%.3f (ori=%.3f)%s",
             static_cast<int>(i), index, static_cast<int>(step.freqDataIdx),
             static_cast<int>(step.pwrStepIdx), static_cast<int>(step.freqDataIdx),
-            static_cast<int>(step.pwrStepIdx), cell, results[i].measuredDbm);
+            static_cast<int>(step.pwrStepIdx), cell, results[i].measuredDbm, table0Tag);
     }
     if (reached != nullptr) {
         *reached = std::move(marks);

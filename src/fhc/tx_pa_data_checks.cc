@@ -5,6 +5,7 @@
 // index that names nothing stops the reading.
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -34,6 +35,16 @@ std::string CTxCalibrationDataUnit::CalSection() const {
 }
 
 bool CTxCalibrationDataUnit::CheckPADataMRX() {
+    try {
+        return CoverMrxRanges();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (const std::exception&) {
+        Fail(3000, "CheckPADataMRX");
+    }
+}
+
+bool CTxCalibrationDataUnit::CoverMrxRanges() {
     if (!m_checkMidChannel) {
         return true;
     }
@@ -103,6 +114,16 @@ bool CTxCalibrationDataUnit::CheckPADataMRX() {
 }
 
 bool CTxCalibrationDataUnit::CheckPADataPCMax() {
+    try {
+        return ReachPowerClasses();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (const std::exception&) {
+        Fail(3000, "CheckPADataPCMax");
+    }
+}
+
+bool CTxCalibrationDataUnit::ReachPowerClasses() {
     if (!m_checkMidChannel || !Sources().IsPcMaxCheckEnabled()) {
         return true;
     }

@@ -293,7 +293,7 @@ TEST_F(PlanTxCollectionTest, TxUnitsWalkTheBlocksAndReportsInRoundOrder) {
 
 // What the block walk and the measured powers refuse: more steps than a report holds, more
 // frequencies than a block holds, a used step the instrument never measured, a cell measured
-// twice, a step map that is not the result's, a Tx step of no unit.
+// twice, a step map that is not the result's, a Tx step of no unit, of no frequency or power.
 TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
     struct Case {
         const char* name;
@@ -314,6 +314,14 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
          "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPower"},
         {"step of no unit", [this] { map_[2].arrgmtUnitIdx = kStepMapNoUnit; }, 3000,
          "Index out of range:stepInfo.arrgmtUnitIndex"},
+        // The unit has frequencies 0..2: a step of frequency 3 names none of them.
+        {"frequency past the unit's", [this] { map_[2].freqDataIdx = 3; }, 3000,
+         "Index out of range:stepInfo.freqIdx"},
+        // Each frequency has two powers (0 and 1).
+        {"power past the frequency's", [this] { map_[2].pwrStepIdx = 2; }, 3000,
+         "Index out of range:stepInfo.pwrIdx"},
+        {"step of a unit not in the round", [this] { map_[2].arrgmtUnitIdx = 7; }, 3000,
+         "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPower"},
     };
     CTxCalibrationUnit* unit = TxCal(0, 3);
     for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include "calibration_unit_test_support.h"
 #include "fhc/calibration_plan.h"
 #include "fhc/round_confirm_v9.h"
+#include "foundation/ports/captured_log.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -313,6 +314,38 @@ TEST_F(PlanTxCollectionV9Test, Apt2AddsTheMiddleChannelsSecondTableRow) {
             EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[m][1], m + 0.25);
         }
     }
+}
+
+// The APT2 collection names its table on every measured line: the middle channel's first
+// steps "(table 0)", its steps measured again "(table 1)".
+TEST_F(PlanTxCollectionV9Test, Apt2MeasuredLinesNameTheirTable) {
+    CTxArrangementUnit* unit = Unit(0, 5);
+    auto* cal =
+        const_cast<CTxCalibrationUnit*>(static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
+    cal->m_midChannelIdx = 2;
+    Request(*unit, kFhcTxApt2Base, 2, 0);
+    AddElement(*cal, kFhcTxApt2Base, false, true, 2, 2, 5);
+    Steps(0, {0, 1, 2, 3, 4, 2}, 2);
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({unit}); });
+    ASSERT_EQ(code, 0) << detail;
+    std::vector<std::string> measured;
+    for (const auto& line : log.Lines()) {
+        if (line.text.find(") measPower") != std::string::npos) {
+            measured.push_back(line.text);
+        }
+    }
+    // Step 0 switches; steps 1..10 the five frequencies, 11 and 12 the middle one again.
+    ASSERT_EQ(measured.size(), 12u);
+    EXPECT_EQ(measured[0], "TX(   1):(0,0,0) measPower[freq0][pwr0]=0.000 (ori=0.000)(table 0)");
+    EXPECT_EQ(measured[5], "TX(   6):(0,2,1) measPower[freq2][pwr1]=2.250 (ori=2.250)(table 0)");
+    EXPECT_EQ(measured[10], "TX(  11):(0,2,0) measPower[freq2][pwr0]=2.500 (ori=2.500)(table 1)");
+    EXPECT_EQ(measured[11], "TX(  12):(0,2,1) measPower[freq2][pwr1]=2.750 (ori=2.750)(table 1)");
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                        "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPowerApt2()") +
+                  log.Count(LOG_LEVEL_INFO,
+                            "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPowerApt2()"),
+              1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +45,17 @@ class TxTestSources final : public ITxDataUnitSources {
     }
     bool IsTpwoSetGetCapable() override { return tpwo; }
     std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t) override {
+        if (boundaryFault) {
+            throw std::runtime_error("boundary record unreadable");
+        }
         return boundary;
     }
-    bool IsPcMaxCheckEnabled() override { return pcMax; }
+    bool IsPcMaxCheckEnabled() override {
+        if (capabilityFault) {
+            throw std::runtime_error("capability record unreadable");
+        }
+        return pcMax;
+    }
     uint32_t GetTxCentralFreq(uint16_t, uint16_t) override { return centralKhz; }
     bool SetTxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
         routeFrequencies = list;
@@ -76,6 +85,8 @@ class TxTestSources final : public ITxDataUnitSources {
     bool hasCriteria = true;
     bool tpwo = false;
     std::optional<std::pair<int16_t, int16_t>> boundary;
+    bool boundaryFault = false;    // the boundary question fails with a plain exception
+    bool capabilityFault = false;  // so does the PC-max capability question
     bool pcMax = true;
     uint32_t centralKhz = 0;
     bool acceptRoute = true;

@@ -444,6 +444,156 @@ TEST(TxPaDataChecks, TheTopSectionsMustReachThePowerClasses) {
     EXPECT_TRUE(unit.CheckPADataPCMax());
 }
 
+// Each gap is named by its own line, in the order sections, mode map, references; a Prf on
+// the low boundary is in the low range, one on the high boundary in the middle range.
+TEST(TxPaDataChecks, EachGapIsLoggedAndTheBoundariesBelongToTheRangesBelow) {
+    const std::string lowSection = "Missing Prf in range <= 0.000000dBm";
+    const std::string highSection = "Missing Prf in range > 15.000000dBm";
+    const std::string lowMap =
+        "Missing Prf in range <= 0.000000dBm for low mode Pa mode map, check Pa mode map.";
+    const std::string highMap =
+        "Missing Prf in range > 15.000000dBm for high mode Pa mode map, check Pa mode map.";
+    const std::string lowRef =
+        "Missing Prf in range <= 0.000000dBm for low mode Pa mode "
+        "prf_idx, check Pa mode prf_idx.";
+    const std::string midRef =
+        "Missing Prf in range 0.000000~15.000000dBm for middle mode Pa "
+        "mode prf_idx, check Pa mode prf_idx.";
+    const std::string highRef =
+        "Missing Prf in range > 15.000000dBm for high mode Pa mode "
+        "prf_idx, check Pa mode prf_idx.";
+    struct Case {
+        const char* name;
+        std::vector<int16_t> prf;  // 1/32 dBm; sections 0..2 low mode, 3..5 middle, 6..7 high
+        std::vector<uint8_t> references;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"low sections only on the low boundary",
+         {0, 0, 0, 160, 320, 480, 640, 832},
+         {7, 4, 1},
+         {}},
+        {"middle sections on the high boundary",
+         {-320, -160, 0, 480, 480, 480, 640, 832},
+         {7, 4, 1},
+         {}},
+        {"low sections 1/32 dB above the low boundary",
+         {1, 1, 1, 160, 320, 480, 640, 832},
+         {7, 4, 1},
+         {lowSection, lowMap, lowRef}},
+        {"high sections on the high boundary",
+         {-320, -160, 0, 160, 320, 480, 480, 480},
+         {7, 4, 1},
+         {highSection, highMap, highRef}},
+        {"both references low",
+         {-320, -160, 0, 160, 320, 480, 640, 832},
+         {0, 1, 2},
+         {midRef, highRef}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.boundary = {15 * 32, 0};  // either order gives the same ranges
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        for (size_t s = 0; s < 8; ++s) {
+            set.m_pa_level_handle[s].prf = c.prf[s];
+        }
+        set.m_pa_level_idx = c.references;
+        testing_support::CapturedLog log;
+        bool passed = true;
+        EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataMRX(); }), 0);
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.text.rfind("Missing Prf", 0) == 0) {
+                errors.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(passed, c.errors.empty());
+    }
+}
+
+// A fault the check does not know (here a plain exception from the phone's question) leaves
+// 3000 naming the check, never a pass and never an unknown exception to the reader.
+TEST(TxPaDataChecks, AnUnexpectedFaultBecomesAStatusNamingTheCheck) {
+    for (const bool mrx : {true, false}) {
+        SCOPED_TRACE(mrx ? "MRX" : "PC-max");
+        Sources sources;
+        sources.boundaryFault = mrx;
+        sources.capabilityFault = !mrx;
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        try {
+            mrx ? unit.CheckPADataMRX() : unit.CheckPADataPCMax();
+            ADD_FAILURE() << "the check passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_STREQ(status.GetDetail(), mrx ? "CheckPADataMRX" : "CheckPADataPCMax");
+        }
+    }
+}
+
+// The class's section counts down from the top past the 256QAM ones: with seven of eight on
+// 256QAM, exactly one is left for PC2 (section 8 - 1 - 7 = 0), which is enough.
+TEST(TxPaDataChecks, OneUsableSectionIsEnoughForOneClass) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_pcMaxOffset = {{0, 127}};
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    for (int s = 1; s < 8; ++s) {
+        set.m_pa_level_handle[s].qam256Usage = 1;
+    }
+    set.m_pa_level_handle[0].prf = 26 * 32;
+    bool passed = false;
+    EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataPCMax(); }), 0);
+    EXPECT_TRUE(passed);
+    set.m_pa_level_handle[0].prf = 26 * 32 - 1;  // 1/32 dB short of PC2
+    EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataPCMax(); }), 0);
+    EXPECT_FALSE(passed);
+}
+
+// The dynamic-VCC form checks table 0, and table 1 when it has sections, each with its own
+// lines; the class's 256QAM sections are left out from the top.
+TEST(TxPaDataChecks, TheDynamicVccFormChecksEachTableOnItsOwn) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_isApt2 = true;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 8;
+    set.m_pa_section_used1 = 8;
+    const int16_t prf[8] = {-10, -5, 0, 5, 10, 15, 26, 30};
+    set.m_pa_level_handle_v9_dym_vcc.assign(8, TxPaLevelDymVcc{});
+    for (int s = 0; s < 8; ++s) {
+        set.m_pa_level_handle_v9_dym_vcc[s].prf = static_cast<int16_t>(prf[s] * 32);
+    }
+    // Table 1 uses 256QAM on the top section: PC2 (26 dBm) falls on section 6 (26 dBm, passes),
+    // PC3 (23 dBm) on section 5 (15 dBm, fails). Table 0: PC2 on 7, PC3 on 6, both pass.
+    set.m_pa_level_handle_v9_dym_vcc[7].qam256Usage[1] = 1;
+    unit.m_pcMaxOffset = {{0, 0}};
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(unit.CheckPADataPCMax());
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "mismatch"), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "] Prf(5) mismatch PC3max(23.000000dBm) (table 1)"), 1u);
+    // Table 0's PC3 section (6) below 23 dBm: its own line.
+    set.m_pa_level_handle_v9_dym_vcc[6].prf = 22 * 32;
+    testing_support::CapturedLog table0;
+    EXPECT_FALSE(unit.CheckPADataPCMax());
+    EXPECT_EQ(table0.Count(LOG_LEVEL_ERROR, "] Prf(6) mismatch PC3max(23.000000dBm) (table 0)"),
+              1u);
+    set.m_pa_level_handle_v9_dym_vcc[6].prf = 26 * 32;
+    // Every section of table 1 on 256QAM: no section left to hold PC2 against.
+    for (TxPaLevelDymVcc& level : set.m_pa_level_handle_v9_dym_vcc) {
+        level.qam256Usage[1] = 1;
+    }
+    testing_support::CapturedLog counted;
+    EXPECT_EQ(CodeOf([&] { unit.CheckPADataPCMax(); }), 2002);
+    const std::vector<std::string> countLines = counted.TextsOf(0);
+    EXPECT_NE(std::find(countLines.begin(), countLines.end(),
+                        "Count of 256QAM usage (8) is too big to run PC2 max power checking "
+                        "(table 1)."),
+              countLines.end());
+}
+
 // A unit of 20 frequencies gives two V9 blocks; decoded, they give back its tables, the
 // frequency list padded to the blocks' 32 slots.
 TEST(TxBlockForms, V9BlocksCarrySixteenFrequenciesEachAndDecodeIntoTheSameTables) {
