@@ -252,8 +252,13 @@ TEST_F(LteAfcTest, NoMeasurementsFailBeforeAnyTone) {
     CLteAfcClass item(Handle(), id_, true);
     EXPECT_EQ(item.RunCalibration(false), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "QUORCalibrationLibrary::CLteAfcClass::StartCalibration");
     EXPECT_EQ(Sent("VANTIX_LTE_AFC_PreSetting_r"), 1u);
     EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    // The tone's CAP ID is read before the count is judged: once for the file's values written
+    // to the phone, once for the tone.
+    EXPECT_EQ(Sent("QUOR_ERf_GetAfcSetting_r"), 2u);
 }
 
 TEST_F(LteAfcTest, APhoneWithoutCapIdCalibrationTonesAndWritesCapIdZero) {
