@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_afc_fit.h"
@@ -245,6 +249,40 @@ TEST_F(LteAfcTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
                                           {"VANTIX_LTE_AFC_Initiate_r", 1},
                                           {"VANTIX_LTE_AFC_FetchResult_r", 1}},
                                          sweep);
+}
+
+// A refused phone command fails 4001 with the command, its answer and the phone's text, after
+// the command's own error line.
+TEST_F(LteAfcTest, ARefusedPhoneCommandNamesItselfInTheDetailAndTheLine) {
+    struct Case {
+        const char* call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"QUOR_ERf_GetAfcSetting_r", "QUOR_ERf_GetAfcSetting_r (7) refused"},
+        {"QUOR_ERf_SetAfcSetting_r", "QUOR_ERf_SetAfcSetting_r (7) refused"},
+        {"QUOR_ERf_AfcSingleToneTx_r", "QUOR_ERf_AfcSingleToneTx_r: (7)refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.call;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "refused";
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        CLteAfcClass item(Handle(), id_, true);
+        EXPECT_EQ(item.RunCalibration(false), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+        EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+                  std::string("Command:") + c.call + ", ReturnCode:7, Error String: refused");
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        quorsim::failures::Clear();
+    }
 }
 
 TEST_F(LteAfcTest, NoMeasurementsFailBeforeAnyTone) {
