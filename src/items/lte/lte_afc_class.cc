@@ -193,11 +193,11 @@ void CLteAfcClass::StartCalibration() {
     SwitchTxPort();
     const LteAfcPreset preset = AfcPreset();
     Calls().VANTIX_LTE_AFC_PreSetting_r(static_cast<int>(ItemHandleId()), &preset);
+    ErfAfcSingleToneRequest tone = AfcTone();
+    tone.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
     if (m_measureCount == 0) {
         Fail(3000, "Divided by zero!", kStartCalibration);
     }
-    ErfAfcSingleToneRequest tone = AfcTone();
-    tone.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
     const LteAfcPoint first{m_dac1, MeasureTone(tone, m_dac1)};
     const LteAfcPoint second{m_dac2, MeasureTone(tone, m_dac2)};
 
@@ -220,6 +220,8 @@ void CLteAfcClass::StartCalibration() {
                 fit.slope, m_minSlope, m_maxSlope);
             Fail(4000, "The AFC slope has no 16-bit inverse", "d_slope");
         case LteAfcFitFailure::kZeroSlopeInverse:
+            Log(ItemHandleId(), "Evaluate: slope = %lf initial AFC DAC = %d", fit.slope,
+                fit.initialDac);
             Fail(3000, "AFC Slope or Inv == 0!", kStartCalibration);
         case LteAfcFitFailure::kNone:
             break;

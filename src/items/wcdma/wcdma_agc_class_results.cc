@@ -2,18 +2,22 @@
 // NVRAM record) and to the calibration-data file.
 
 #include <string>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/common_interface.h"
-#include "items/base/nvram_record_image.h"
+#include "items/base/nvram_record_access.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "target/qualified_failures.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
 constexpr unsigned int kPathLossTimeoutMs = 5000;
+constexpr unsigned int kNvramReadTimeoutMs = 5000;
+constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr uint8_t kMainPath = 0;
 constexpr uint8_t kDiversityPath = 2;
 // nvram_access_interface: bit 0 valid, bit 3 the diversity path by command.
@@ -98,19 +102,39 @@ void CWcdmaAgcClass::WriteBandRecordByInterface(uint32_t band, uint8_t path,
 }
 
 // The band's record is read from the phone first and written whole, so that the bytes the
-// composed table does not fill keep the phone's values rather than another band's.
+// composed table does not fill keep the phone's values rather than another band's. Every
+// refused command fails by the item's command rule under the operation's name.
 void CWcdmaAgcClass::WriteRecordByNvram(const std::string& lid, const char* composer,
                                         const void* table, bool rows) {
-    NvramRecordImage image(m_handleId, lid.c_str(), m_errorStatus);
     const int id = static_cast<int>(m_handleId);
-    image.Apply(composer, [&](uint8_t* buffer, uint32_t length) {
-        // Handed back: the record image fails the compose through the item's status.
-        return rows ? ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossData_r(
-                          id, static_cast<const WcdmaRxPathLossRows*>(table), buffer, length)
-                    : ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossRxdData_r(
-                          id, static_cast<const WcdmaRxPathLossBand*>(table), buffer, length);
-    });
-    image.Write();
+    unsigned int length = 0;
+    Calls().QUOR_NVRAM_GetRecLen_r(id, lid.c_str(), &length);
+    std::vector<uint8_t> record(length, 0);
+    const QUOR_RESULT read =
+        ReadNvramRecord(m_handleId, lid.c_str(), 1, record.data(), length, kNvramReadTimeoutMs);
+    if (read != 0) {
+        PhoneCommandFailed("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
+    }
+    // Handed back: a refused compose fails by the item's command rule below.
+    const QUOR_RESULT composed =
+        rows ? ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossData_r(
+                   id, static_cast<const WcdmaRxPathLossRows*>(table), record.data(), length)
+             : ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossRxdData_r(
+                   id, static_cast<const WcdmaRxPathLossBand*>(table), record.data(), length);
+    if (composed != 0) {
+        PhoneCommandFailed(composer, composed);
+    }
+    uint8_t status = 0;
+    const QUOR_RESULT written = SendNvramRecordWrite(m_handleId, lid.c_str(), 1, record.data(),
+                                                     length, kNvramWriteTimeoutMs, &status);
+    if (written != 0) {
+        PhoneCommandFailed("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", written);
+    }
+    if (status != 0) {
+        Fail(m_operation, 4001,
+             std::string("QUOR_NVRAM_4Bytes_LID_Write_Ex_r (") + TargetErrorText(0) +
+                 ") cnf.status(" + std::to_string(status) + ")");
+    }
 }
 
 void CWcdmaAgcClass::DumpRxPathLossData(uint32_t band) {

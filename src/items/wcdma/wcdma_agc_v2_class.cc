@@ -11,6 +11,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/wcdma/wcdma_rx_config_rows.h"
 #include "target/qualified_failures.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -396,8 +397,20 @@ void CWcdmaAgcV2Class::WriteNvramDataByBandByPath(uint32_t band, uint16_t path) 
     request.band = static_cast<uint8_t>(band + 1);
     request.path = static_cast<uint8_t>(path);
     request.record = path == kWcdmaDiversityPath ? m_rxdPathLossV2[band] : m_rxPathLossV2[band];
-    Calls().QUOR_3Grf_Set_RX_CalibrationData_r(static_cast<int>(m_handleId),
-                                               kCalibrationDataTimeoutMs, &request);
+    RefusingCalls("QUOR_3Grf_Set_RX_CalibrationData_r")
+        .QUOR_3Grf_Set_RX_CalibrationData_r(static_cast<int>(m_handleId), kCalibrationDataTimeoutMs,
+                                            &request);
+}
+
+void CWcdmaAgcV2Class::CommandRefused(const char* command, QUOR_RESULT result) {
+    Fail(m_operation, 4001,
+         ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));
+}
+
+CheckedCalls CWcdmaAgcV2Class::RefusingCalls(const char* command) {
+    return Calls().WithFailureAction([this, command](int32_t result) {
+        CommandRefused(command, static_cast<QUOR_RESULT>(result));
+    });
 }
 
 }  // namespace QUORCalibrationLibrary

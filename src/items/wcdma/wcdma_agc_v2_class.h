@@ -122,6 +122,10 @@ class CWcdmaAgcV2Class : public CWcdmaAgcClass {
     void DumpPathLossDataCalibrationDataBySection(const std::string& section,
                                                   const WcdmaRxPathLossBandV2& record);
     void WriteNvramDataByBandByPath(uint32_t band, uint16_t path);
+    // A refused measurement or table write of this generation: 4001 with the command, its
+    // answer and the phone's text for that answer, logged under the operation's name.
+    [[noreturn]] void CommandRefused(const char* command, QUOR_RESULT result);
+    CheckedCalls RefusingCalls(const char* command);
     // A band the run calibrates has a channel to measure; none is 2002 naming its section.
     void RequireLeadingChannel(uint32_t band, const char* qualifiedName);
     // The diversity-only run of a band (logged as `logName`'s): the nine modes through the

@@ -149,10 +149,11 @@ void CWcdmaAgcV2Class::DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32
     request.request.gainQuarterDb = static_cast<int16_t>(std::trunc(4.0 * gain));
     request.lowPowerMode = powerMode == kWcdmaLowPowerModeV2 ? 1 : 0;
     WcdmaRssiConfirm confirm{};
-    Calls().QUOR_3Grf_Lpm_Rssi_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    RefusingCalls("QUOR_3Grf_Lpm_Rssi_r")
+        .QUOR_3Grf_Lpm_Rssi_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
     // An answer without a measurement fails as a refused command.
     if (confirm.ok == 0) {
-        PhoneCommandFailed("QUOR_3Grf_Lpm_Rssi_r", 0);
+        CommandRefused("QUOR_3Grf_Lpm_Rssi_r", 0);
     }
     *mainRssi = confirm.mainRssi;
     Log(m_handleId, "CWcdmaAgcV2Class::DutRssiMeasurement() main_ant = %d", *mainRssi);

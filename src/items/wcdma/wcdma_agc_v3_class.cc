@@ -318,10 +318,10 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
 void CWcdmaAgcV3Class::LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
                                                int32_t loss) {
     LogError(m_handleId,
-             "%s::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), %s Gain Offset(%d), "
-             "MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
-             GetClassName(), uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
-             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), %s Gain "
+             "Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
+             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss, MIN_WCDMA_LOSS,
+             MAX_WCDMA_LOSS);
 }
 
 void CWcdmaAgcV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) {

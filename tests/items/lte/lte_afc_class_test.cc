@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_afc_fit.h"
@@ -247,13 +251,52 @@ TEST_F(LteAfcTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
                                          sweep);
 }
 
+// A refused phone command fails 4001 with the command, its answer and the phone's text, after
+// the command's own error line.
+TEST_F(LteAfcTest, ARefusedPhoneCommandNamesItselfInTheDetailAndTheLine) {
+    struct Case {
+        const char* call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"QUOR_ERf_GetAfcSetting_r", "QUOR_ERf_GetAfcSetting_r (7) refused"},
+        {"QUOR_ERf_SetAfcSetting_r", "QUOR_ERf_SetAfcSetting_r (7) refused"},
+        {"QUOR_ERf_AfcSingleToneTx_r", "QUOR_ERf_AfcSingleToneTx_r: (7)refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.call;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "refused";
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        CLteAfcClass item(Handle(), id_, true);
+        EXPECT_EQ(item.RunCalibration(false), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+        EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+                  std::string("Command:") + c.call + ", ReturnCode:7, Error String: refused");
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        quorsim::failures::Clear();
+    }
+}
+
 TEST_F(LteAfcTest, NoMeasurementsFailBeforeAnyTone) {
     UseCfg("[LTE AFC table]\nLTE_AFC_MEASURE_COUNT=0\n");
     CLteAfcClass item(Handle(), id_, true);
     EXPECT_EQ(item.RunCalibration(false), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "QUORCalibrationLibrary::CLteAfcClass::StartCalibration");
     EXPECT_EQ(Sent("VANTIX_LTE_AFC_PreSetting_r"), 1u);
     EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    // The tone's CAP ID is read before the count is judged: once for the file's values written
+    // to the phone, once for the tone.
+    EXPECT_EQ(Sent("QUOR_ERf_GetAfcSetting_r"), 2u);
 }
 
 TEST_F(LteAfcTest, APhoneWithoutCapIdCalibrationTonesAndWritesCapIdZero) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "items/wcdma/wcdma_rx_test_support.h"
 
@@ -251,29 +252,57 @@ TEST_F(WcdmaAgcClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
     ExpectEveryCallFailing([this] { return CWcdmaAgcClass(handle_, id_, true).RunCalibration(); });
 }
 
+// Each refused command of the band's NVRAM write fails 4001 with the command's name, its
+// result and the phone's text for it, logged under the write's own name.
 TEST_F(WcdmaAgcClassTest, OldStructureNvramFailuresEndTheRunToo) {
     UsePhone(Band1Phone());
     UseIni(
         "[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
         "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
         "Temperature 3 RX loss low mode=0\r\n");
-    for (const char* call : {"QUOR_NVRAM_GetRecLen_r", "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
-                             "QUOR_NVRAM_3G_Compose_pathlossData_r",
-                             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r", "QUOR_3Grf_RxDRssi_r"}) {
-        SCOPED_TRACE(call);
+    struct Case {
+        const char* call;
+        const char* detail;
+        const char* operation;
+        unsigned int nthCall;
+    };
+    const char* const kWrite =
+        "QUORCalibrationLibrary::CWcdmaAgcClass::WriteNvramDataSingleBandByNVRAM";
+    const Case cases[] = {
+        {"QUOR_NVRAM_GetRecLen_r", "QUOR_NVRAM_GetRecLen_r (7) refused", kWrite, 2},
+        {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", "QUOR_NVRAM_4Bytes_LID_Read_Ex_r (7) refused", kWrite,
+         3},
+        {"QUOR_NVRAM_3G_Compose_pathlossData_r", "QUOR_NVRAM_3G_Compose_pathlossData_r (7) refused",
+         kWrite, 1},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", "QUOR_NVRAM_4Bytes_LID_Write_Ex_r (7) refused", kWrite,
+         1},
+        {"QUOR_3Grf_RxDRssi_r", "QUOR_3Grf_RxDRssi_r (7) refused",
+         "QUORCalibrationLibrary::CWcdmaAgcClass::DutRssiMeasurement", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
         g_statuses.clear();
         quorsim::FailureSpec spec;
-        spec.function = call;
+        spec.function = c.call;
         spec.times = 0;
-        // The handle reads its AFC DAC record first.
-        spec.nthCall = std::string(call) == "QUOR_NVRAM_GetRecLen_r" ||
-                               std::string(call) == "QUOR_NVRAM_4Bytes_LID_Read_Ex_r"
-                           ? 2
-                           : 1;
+        spec.result = 7;
+        spec.errorText = "refused";
+        // The run reads its AFC DAC record before the path-loss record.
+        spec.nthCall = c.nthCall;
         quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
         CWcdmaAgcClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 1u);
         EXPECT_EQ(LastError().code, 4001u);
+        EXPECT_EQ(LastError().detail, c.detail);
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        const std::string line = std::string(c.operation) + "() ";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& text) {
+                                    return text.rfind(line, 0) == 0 &&
+                                           text.find(c.detail) != std::string::npos;
+                                }))
+            << line << ::testing::PrintToString(lines);
         quorsim::failures::Clear();
     }
 }

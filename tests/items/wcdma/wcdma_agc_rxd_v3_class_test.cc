@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_rxd_v3_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
@@ -157,6 +158,25 @@ TEST_F(WcdmaAgcRxdV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
             ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
             EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
         });
+}
+
+// The diversity loss out of the block's range is logged in the generation's own words, with
+// the block's bounds, before the run fails.
+TEST_F(WcdmaAgcRxdV3ClassTest, ADiversityLossOutOfTheBlockIsLoggedWithTheBounds) {
+    wcdma_rx_testing::AddBand1RxLoss(Id(), 1, 40.0);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CWcdmaAgcRxdV3Class(handle_, id_, true).RunCalibration(), 1u);
+    const std::string head = "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(";
+    const std::string tail = ", MIN_WCDMA_LOSS:(-1024), MAX_WCDMA_LOSS:(1023)";
+    bool found = false;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind(head, 0) == 0 && line.find("), Rxd Gain Offset(") != std::string::npos &&
+            line.size() >= tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(WcdmaAgcRxdV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {

@@ -17,6 +17,17 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+// The phone refuses every later call of `function` with `result` and the text "refused".
+void Refuse(int handle, const char* function, int result) {
+    quorsim::FailureSpec spec;
+    spec.function = function;
+    spec.handle = handle;
+    spec.times = 0;
+    spec.result = result;
+    spec.errorText = "refused";
+    quorsim::failures::Inject(spec);
+}
+
 using driver_testing::g_statuses;
 using wcdma_rx_testing::kChannels;
 using wcdma_rx_testing::Split;
@@ -233,16 +244,13 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
              truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].present = false;
              quorsim::truth::Set(handle, truth);
          },
-         4001, "QUOR_3Grf_Lpm_Rssi_r (0)"},
+         4001, "Command:QUOR_3Grf_Lpm_Rssi_r, ReturnCode:0, Error String: "},
         {"a refused measurement", wcdma_v2_testing::V2Cfg(), channels,
-         [](int handle) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_Lpm_Rssi_r";
-             spec.handle = handle;
-             spec.result = 7;
-             quorsim::failures::Inject(spec);
-         },
-         4001, "QUOR_3Grf_Lpm_Rssi_r (7)"},
+         [](int handle) { Refuse(handle, "QUOR_3Grf_Lpm_Rssi_r", 7); }, 4001,
+         "Command:QUOR_3Grf_Lpm_Rssi_r, ReturnCode:7, Error String: refused"},
+        {"a refused table write", wcdma_v2_testing::V2Cfg(), channels,
+         [](int handle) { Refuse(handle, "QUOR_3Grf_Set_RX_CalibrationData_r", 5); }, 4001,
+         "Command:QUOR_3Grf_Set_RX_CalibrationData_r, ReturnCode:5, Error String: refused"},
         {"a band without a channel", wcdma_v2_testing::V2Cfg(), Sections("0,10700", "", ""),
          [](int) {}, 2002, "Section:[WCDMA BAND1 RX loss]"},
         {"a cell power beyond its row", wcdma_v2_testing::V2Cfg("WCDMA_LNA_HPM3_P_DL = 5\r\n"),
