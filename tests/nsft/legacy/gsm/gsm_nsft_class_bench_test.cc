@@ -171,6 +171,22 @@ INSTANTIATE_TEST_SUITE_P(Limits, GsmNsftBerLimitTest,
                                            BerLimitCase{"Below", 2.0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the GGE NSFT item BER off no channel is judged on its BER: no "BER" or "RxQuality" row
+// and no BER line, while the Tx rows are written.
+TEST_F(GsmNsftItemTest, WithTheBerItemOffNoBerIsJudged) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    UseCfg(NsftCfg());
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), 0u);
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(kNames[band]);
+        EXPECT_EQ(BandRows(band, "PCL" + std::to_string(kPcls[band][0]) + "-MaxPower").size(), 1u);
+        EXPECT_TRUE(BandRows(band, "BER").empty());
+        EXPECT_TRUE(BandRows(band, "RxQuality").empty());
+    }
+    EXPECT_TRUE(driver_testing::LinesWith("LOOP BER").empty());
+}
+
 // "NSFT_bank" 0x02 enables GSM850 alone: only its band headline and rows are written.
 TEST_F(GsmNsftItemTest, ABankOfGsm850AloneJudgesOnlyThatBand) {
     UseCfg(NsftCfg("[NSFT Common]\nNSFT_bank=0x02\n"));
