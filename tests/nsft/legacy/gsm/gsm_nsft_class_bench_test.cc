@@ -147,12 +147,13 @@ TEST_P(GsmNsftBerLimitTest, TheLoopBerLineAndRowFollowTheLimit) {
     if (!c.passes) {
         EXPECT_EQ(LastStatusCode(), 4000);
     }
-    char spec[64];
-    std::snprintf(spec, sizeof spec, " Spec:%f %s", c.limitPct, c.passes ? "PASS" : "FAIL");
+    char limitText[64];
+    std::snprintf(limitText, sizeof limitText, " Spec:%f %s", c.limitPct,
+                  c.passes ? "PASS" : "FAIL");
     const std::vector<std::string> lines = driver_testing::LinesWith("LOOP BER : ");
     ASSERT_EQ(lines.size(), 4u);
     for (const std::string& line : lines) {
-        EXPECT_NE(line.find(spec), std::string::npos) << line;
+        EXPECT_NE(line.find(limitText), std::string::npos) << line;
     }
     EXPECT_TRUE(driver_testing::LinesWith("Single-End BER").empty());
     for (int band = 1; band <= 4; ++band) {
