@@ -3,7 +3,10 @@
 // figures come from the CFG text and the truth of gsm_nsft_bench_fixture.h.
 
 #include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
 
@@ -110,6 +113,95 @@ TEST_F(GsmNsftItemTest, AnRxLevelWindowReachingBelowZeroDoesNotWrap) {
     EXPECT_EQ(rows[0].lowerLimit, -85 + 110 - 90);
     EXPECT_EQ(rows[0].upperLimit, -85 + 110 + 90);
     EXPECT_EQ(rows[0].result, 1);
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// The loop BER judged against "BER_RATIO_MAX": at a TCH of -105 dBm the main path sits 2 dB
+// below its -104 dBm sensitivity, so the receiver errs on several percent of its bits: under
+// a 20 % limit, over a 2 % one.
+struct BerLimitCase {
+    const char* name;
+    double limitPct;
+    bool passes;
+};
+void PrintTo(const BerLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class GsmNsftBerLimitTest : public GsmNsftItemTest,
+                            public ::testing::WithParamInterface<BerLimitCase> {};
+
+TEST_P(GsmNsftBerLimitTest, TheLoopBerLineAndRowFollowTheLimit) {
+    const BerLimitCase& c = GetParam();
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_GMSK, 0);
+    UseCfg(NsftCfg("[NSFT BER]\nTCH_CELL_POWER=-105\n[NSFT CHECK]\nBER_RATIO_MAX=" +
+                   std::to_string(c.limitPct) + "\n"));
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), c.passes ? 0u : 1u);
+    if (!c.passes) {
+        EXPECT_EQ(LastStatusCode(), 4000);
+    }
+    char limitText[64];
+    std::snprintf(limitText, sizeof limitText, " Spec:%f %s", c.limitPct,
+                  c.passes ? "PASS" : "FAIL");
+    const std::vector<std::string> lines = driver_testing::LinesWith("LOOP BER : ");
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find(limitText), std::string::npos) << line;
+    }
+    EXPECT_TRUE(driver_testing::LinesWith("Single-End BER").empty());
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(kNames[band]);
+        const std::vector<S_REPORT_ITEM_T> rows = BandRows(band, "BER");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_GT(rows[0].value, 2.0);
+        EXPECT_LT(rows[0].value, 20.0);
+        EXPECT_DOUBLE_EQ(rows[0].upperLimit, c.limitPct);
+        EXPECT_EQ(rows[0].result, c.passes ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GsmNsftBerLimitTest,
+                         ::testing::Values(BerLimitCase{"Above", 20.0, true},
+                                           BerLimitCase{"Below", 2.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the GGE NSFT item BER off no channel is judged on its BER: no "BER" or "RxQuality" row
+// and no BER line, while the Tx rows are written.
+TEST_F(GsmNsftItemTest, WithTheBerItemOffNoBerIsJudged) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    UseCfg(NsftCfg());
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), 0u);
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(kNames[band]);
+        EXPECT_EQ(BandRows(band, "PCL" + std::to_string(kPcls[band][0]) + "-MaxPower").size(), 1u);
+        EXPECT_TRUE(BandRows(band, "BER").empty());
+        EXPECT_TRUE(BandRows(band, "RxQuality").empty());
+    }
+    EXPECT_TRUE(driver_testing::LinesWith("LOOP BER").empty());
+}
+
+// "NSFT_bank" 0x02 enables GSM850 alone: only its band headline and rows are written.
+TEST_F(GsmNsftItemTest, ABankOfGsm850AloneJudgesOnlyThatBand) {
+    UseCfg(NsftCfg("[NSFT Common]\nNSFT_bank=0x02\n"));
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), 0u);
+    ASSERT_FALSE(g_rows.empty());
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        EXPECT_EQ(row.band, 850u) << row.item;
+    }
+    EXPECT_EQ(BandRows(1, "BER").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith(" BAND= 1 (1:850 2:EGSM 3:DCS 4:PCS)").size(), 1u);
+    for (const char* other : {" BAND= 2 (", " BAND= 3 (", " BAND= 4 ("}) {
+        EXPECT_TRUE(driver_testing::LinesWith(other).empty()) << other;
+    }
 }
 
 }  // namespace
