@@ -95,12 +95,12 @@ void CGsmNsftClass::ParseNsftConfig() {
     ReadInstrumentSettings(reader);
     if (!m_v5) {
         // The older request carries each cell level as the gain (-35 - level) x 8 in an
-        // unsigned 16-bit field: a level above -35 dBm has no gain the field can hold, and the
-        // phone would tune its receiver for a cell some thousand dB weaker. The V5 request
-        // carries the level itself and takes any level its row allows.
+        // unsigned 16-bit field: a level above -35 dBm has no gain the field can hold (read
+        // unsigned, -1 dBm would set the receiver for a cell near -8200 dBm). The rows end at
+        // -255 dBm, whose gain of 1760 the field holds. The V5 request carries the level
+        // itself and takes any level its row allows.
         const auto refuseUnheld = [&reader](const ConfigRow& row, int32_t dbm) {
-            const double gain = (-35.0 - dbm) * 8.0;
-            if (gain < 0.0 || gain > 65535.0) {
+            if (dbm > -35) {
                 reader.Refuse(row, nullptr, std::to_string(dbm),
                               "the older start request holds no gain for a level above -35 dBm");
             }
