@@ -133,9 +133,8 @@ TEST_F(GsmNsftPlainRequestTest, ACellLevelAboveMinus35IsRefusedNamingSectionAndK
         const char* key;
         const char* value;
     } cases[] = {
-        {"NSFT GMSK TX", "TCH_CELL_POWER", "-1"},
-        {"NSFT GMSK TX", "TCH_CELL_POWER", "-34"},
-        {"NSFT BER", "TCH_CELL_POWER", "-1"},
+        {"NSFT GMSK TX", "TCH_CELL_POWER", "-1"}, {"NSFT GMSK TX", "TCH_CELL_POWER", "-34"},
+        {"NSFT GMSK TX", "BCH_CELL_POWER", "-1"}, {"NSFT BER", "TCH_CELL_POWER", "-1"},
         {"NSFT BER", "BCH_CELL_POWER", "10"},
     };
     for (const auto& c : cases) {
