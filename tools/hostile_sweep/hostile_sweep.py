@@ -294,18 +294,19 @@ def baseline(sample, scratch, timeout):
     return first
 
 
-def sampled(keys, step):
-    """Every step-th key of a file in its order, from the first (every key for a step of 1)."""
-    return keys[::step] if step > 1 else keys
+def sampled(keys, step, offset=0):
+    """Every step-th key of a file in its order, from the key at `offset` (counted from 0; every
+    key for a step of 1 and no offset)."""
+    return keys[offset::max(step, 1)]
 
 
-def mutations(sample, key_filter, value_set="full", key_step=1):
+def mutations(sample, key_filter, value_set="full", key_step=1, key_offset=0):
     for kind, path in sample["files"].items():
         with open(path, encoding="utf-8", errors="replace") as handle:
             text = handle.read()
         keys = [k for k in parse_keys(text)
                 if not key_filter or key_filter.search(f"{kind}:{k[1]}:{k[2]}")]
-        for index, section, key, value in sampled(keys, key_step):
+        for index, section, key, value in sampled(keys, key_step, key_offset):
             for label, new_value in hostile_values(value, value_set):
                 yield kind, path, text, index, section, key, label, new_value
 
@@ -323,7 +324,8 @@ def sweep(args):
     seen = set()
     counts = {}
     for sample in samples:
-        items = [item for item in mutations(sample, key_filter, args.values, args.key_step)
+        items = [item for item in mutations(sample, key_filter, args.values, args.key_step,
+                                            args.key_offset)
                  if args.every_run or (sample["items"],) + item[1:8:2] not in seen]
         if not items:
             continue
@@ -413,6 +415,9 @@ def main():
                              "one entry shorter and longer")
     parser.add_argument("--key-step", type=int, default=1,
                         help="sweep every N-th key of each file (in file order, from the first)")
+    parser.add_argument("--key-offset", type=int, default=0,
+                        help="with --key-step, start at the N-th key of each file (from 0), to "
+                             "sweep the keys another step skipped")
     parser.add_argument("--count", action="store_true",
                         help="print the number of mutated runs per RAT and run nothing")
     parser.add_argument("--jobs", type=int, default=4)

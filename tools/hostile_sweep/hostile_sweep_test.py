@@ -63,9 +63,9 @@ class MutationTest(unittest.TestCase):
     def test_a_key_step_takes_every_nth_key_of_the_file_from_the_first(self):
         sample = {"files": {"ini": FIXTURE}}
 
-        def keys(step, pattern=None):
+        def keys(step, pattern=None, offset=0):
             found = []
-            for item in sweep.mutations(sample, pattern, "reduced", step):
+            for item in sweep.mutations(sample, pattern, "reduced", step, offset):
                 if item[5] not in found:
                     found.append(item[5])
             return found
@@ -73,6 +73,10 @@ class MutationTest(unittest.TestCase):
                                    "Profile", "Empty key"])
         self.assertEqual(keys(2), ["TX power level", "Loss.Port1.Tx", "Empty key"])
         self.assertEqual(keys(3), ["TX power level", "Profile"])
+        # An offset sweeps the keys a step from the first skipped.
+        self.assertEqual(keys(2, offset=1), ["Subband max arfcn", "Profile"])
+        self.assertEqual(keys(3, offset=2), ["Loss.Port1.Tx"])
+        self.assertEqual(keys(1, offset=4), ["Empty key"])
         import re
         self.assertEqual(keys(2, re.compile("Loss|Profile|Subband")),
                          ["Subband max arfcn", "Profile"])

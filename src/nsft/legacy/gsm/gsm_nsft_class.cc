@@ -1,6 +1,7 @@
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
 
 #include <exception>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -90,7 +91,27 @@ void CGsmNsftClass::ParseNsftConfig() {
     ConfigReader reader(m_owner->GetCfg(), ICommonInterface::m_errorStatus);
     m_config = ReadGsmNsftConfig(reader);
     Log(id, "NSFT_bank = %s", m_config.bandMaskText.c_str());
+    const int32_t configuredGmskBch = m_config.gmskBchDbm;
     ReadInstrumentSettings(reader);
+    if (!m_v5) {
+        // The older request carries each cell level as the gain (-35 - level) x 8 in an
+        // unsigned 16-bit field: a level above -35 dBm has no gain the field can hold (read
+        // unsigned, -1 dBm would set the receiver for a cell near -8200 dBm). The rows end at
+        // -255 dBm, whose gain of 1760 the field holds. The V5 request carries the level
+        // itself and takes any level its row allows.
+        const auto refuseUnheld = [&reader](const ConfigRow& row, int32_t dbm) {
+            if (dbm > -35) {
+                reader.Refuse(row, nullptr, std::to_string(dbm),
+                              "the older start request holds no gain for a level above -35 dBm");
+            }
+        };
+        if (m_config.gmskBchDbm == configuredGmskBch) {
+            refuseUnheld(gsm_nsft_rows::kGmskBchPower, m_config.gmskBchDbm);
+        }
+        refuseUnheld(gsm_nsft_rows::kGmskTchPower, m_config.gmskTchDbm);
+        refuseUnheld(gsm_nsft_rows::kBerBchPower, m_config.berBchDbm);
+        refuseUnheld(gsm_nsft_rows::kBerTchPower, m_config.berTchDbm);
+    }
     m_config.berDelayMs = static_cast<uint16_t>(reader.Integer(gsm_nsft_rows::kBerDelay));
     m_config.rxdCheck = !reader.Flag(gsm_nsft_rows::kBypassRxdCheck);
 }

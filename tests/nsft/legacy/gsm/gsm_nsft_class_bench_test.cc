@@ -115,6 +115,89 @@ TEST_F(GsmNsftItemTest, AnRxLevelWindowReachingBelowZeroDoesNotWrap) {
     EXPECT_EQ(rows[0].result, 1);
 }
 
+// The older start request carries each cell level as the gain (-35 - level) x 8 in an
+// unsigned 16-bit field: a level above -35 dBm has no gain there and is refused before the
+// tester or the phone is set up; the V5 request carries the level itself and keeps it.
+class GsmNsftPlainRequestTest : public GsmNsftItemTest {
+  protected:
+    void SetUp() override {
+        GsmNsftItemTest::SetUp();
+        g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0;
+        handle_->ResetTargetInfo();
+        Calibrate(kNoOffset);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+    }
+};
+
+TEST_F(GsmNsftPlainRequestTest, ACellLevelAboveMinus35IsRefusedNamingSectionAndKey) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"NSFT GMSK TX", "TCH_CELL_POWER", "-1"}, {"NSFT GMSK TX", "TCH_CELL_POWER", "-34"},
+        {"NSFT GMSK TX", "BCH_CELL_POWER", "-1"}, {"NSFT BER", "TCH_CELL_POWER", "-1"},
+        {"NSFT BER", "BCH_CELL_POWER", "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.value);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        UseCfg(NsftCfg(std::string("[") + c.section + "]\n" + c.key + "=" + c.value + "\n"));
+        EXPECT_EQ(MakeTest()->Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002);
+        EXPECT_EQ(
+            driver_testing::g_statuses.back().detail,
+            std::string("Section:[") + c.section + "], Keyword:" + c.key + ", value:" + c.value);
+        EXPECT_EQ(Sent("QUOR_Rf_NSFT_Start_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_NSFT_PreSetting_r"), 0u);
+    }
+}
+
+// -35 dBm (a gain of 0) and a usual level run; the phone reports RXLEV = level - main loss +
+// 110, so it hears the cell at the configured level. The main path loses 20 dB here so that
+// -35 dBm stays below the report's top of 63.
+TEST_F(GsmNsftPlainRequestTest, LevelsUpToMinus35RunAndThePhoneHearsThem) {
+    constexpr double kLossDb = 20.0;
+    for (int band = 1; band <= 4; ++band) {
+        truth_.rx[{quorsim::SimRat::kGsm, band, 0}].lossDb = kLossDb;
+    }
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    for (int level : {-35, -60}) {
+        SCOPED_TRACE(level);
+        driver_testing::g_statuses.clear();
+        g_rows.clear();
+        quorsim::journal::Clear();
+        const std::string dbm = std::to_string(level);
+        UseCfg(NsftCfg("BCH_CELL_POWER=" + dbm + "\nTCH_CELL_POWER=" + dbm +
+                       "\n[NSFT CHECK]\nRX Level_Error_Limit=25\n"));
+        EXPECT_EQ(MakeTest()->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+        EXPECT_EQ(Sent("QUOR_Rf_NSFT_Start_r"), 1u);
+        for (int band = 1; band <= 4; ++band) {
+            SCOPED_TRACE(kNames[band]);
+            const std::vector<S_REPORT_ITEM_T> rows = BandRows(band, "RxLevel");
+            ASSERT_EQ(rows.size(), kPcls[band].size());
+            for (const S_REPORT_ITEM_T& row : rows) {
+                EXPECT_EQ(row.value, std::lround(level - kLossDb + 110.0));
+            }
+        }
+    }
+}
+
+TEST_F(GsmNsftItemTest, TheV5RequestKeepsACellLevelAboveMinus35) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    Calibrate(kNoOffset);
+    driver_testing::g_statuses.clear();
+    quorsim::journal::Clear();
+    UseCfg(NsftCfg("BCH_CELL_POWER=-1\nTCH_CELL_POWER=-1\n"));
+    MakeTest()->Run();
+    EXPECT_NE(LastStatusCode(), 1002);
+    EXPECT_EQ(Sent("QUOR_Rf_NSFT_Start_V5_r"), 1u);
+}
+
 }  // namespace
 }  // namespace gsm_nsft_testing
 }  // namespace QUORCalibrationLibrary
