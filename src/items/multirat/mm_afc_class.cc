@@ -79,6 +79,26 @@ bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band) {
     return true;
 }
 
+// An LTE band text: its number starts at the fifth character, whatever the four before it
+// are ("BAND5", "band5"); the leading digits there are the band, and a text without any is
+// refused.
+bool LteBandNumberOf(const std::string& text, uint16_t* band) {
+    constexpr size_t kNumberAt = 4;
+    uint32_t number = 0;
+    size_t i = kNumberAt;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (number > 0xFFFF) {
+            return false;
+        }
+    }
+    if (i == kNumberAt) {
+        return false;
+    }
+    *band = static_cast<uint16_t>(number);
+    return true;
+}
+
 // Joined with ", " in the default number format.
 std::string Joined(const double values[], size_t count) {
     std::ostringstream text;
@@ -211,7 +231,7 @@ void CMmAfcClass::ParseLteConfig() {
     ConfigReader reader(Cfg(), ItemStatus());
     const std::string text = reader.Text(mm_afc_rows::kLteBand);
     uint16_t band = 0;
-    if (!BandNumberOf(text, "BAND", &band) || (m_bandIndex = GetBandIndex(band, 0)) == 255) {
+    if (!LteBandNumberOf(text, &band) || (m_bandIndex = GetBandIndex(band, 0)) == 255) {
         LogError(ItemHandleId(), "cfg [%s] %s(%s) value invalid, should be like %s = BAND5",
                  mm_afc_rows::kLteAfcSection, "LTE_AFC_BAND", text.c_str(), "LTE_AFC_BAND");
         ItemStatus().SetError(1002, ErrorDetailSectionKeywordValue(mm_afc_rows::kLteAfcSection,

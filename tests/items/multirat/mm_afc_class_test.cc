@@ -575,6 +575,9 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
         {"NR band of another letter", true, "[NR AFC table]\nNR_AFC_BAND=x5\n", 1002},
         {"NR band the phone lacks", true, "[NR AFC table]\nNR_AFC_BAND=n78\n", 1002},
         {"short LTE band", false, "[LTE AFC table]\nLTE_AFC_BAND=BA\n", 1002},
+        {"LTE band of four characters", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND\n", 1002},
+        {"LTE band without a number at its fifth character", false,
+         "[LTE AFC table]\nLTE_AFC_BAND=BAND 5\n", 1002},
         {"LTE band the phone lacks", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND7\n", 1002},
         {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 1002},
         {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 1002},
@@ -598,6 +601,19 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
     UseRxTrigger();
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4004);
+}
+
+// The LTE band's number is read from the fifth character of its text, whatever the four
+// before it: each of these names band 5, the band the phone lists, and calibrates on it.
+TEST_F(MmAfcTest, TheLteBandNumberStartsAtTheFifthCharacter) {
+    for (const char* text : {"BAND5", "band5", "Band5", "LTEB5", "BAND05", "BAND5 "}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + text + "\n");
+        EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_FALSE(ToneCapIds().empty());
+    }
 }
 
 // A band the phone lists without a route would calibrate on another band's route 0.
