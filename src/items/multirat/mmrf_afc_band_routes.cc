@@ -268,7 +268,7 @@ void CMmrfAfcBandRoutes::GetCarkitInfo(uint8_t direction, uint8_t* carkit) {
                  ErrorDetailIndexOutOfRange("ucBandIndex"));
     }
     *carkit = m_carkitMappingAgent->GetCarkit(m_route, direction);
-    Log(ItemHandleId(), "band = %d, comp_route(verify idx) = %d, carkit = %d", band, m_route,
+    LogInfo(ItemHandleId(), "band = %d, comp_route(verify idx) = %d, carkit = %d", band, m_route,
         *carkit);
 }
 

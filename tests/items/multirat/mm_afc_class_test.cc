@@ -24,6 +24,7 @@
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_array.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/multirat/mm_afc_class.h"
@@ -614,6 +615,16 @@ TEST_F(MmAfcTest, TheLteBandNumberStartsAtTheFifthCharacter) {
         EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
         EXPECT_FALSE(ToneCapIds().empty());
     }
+}
+
+// The route and car kit found for the AFC band are an information line, once per direction
+// the run looks up (the Tx-triggered run: its Tx path).
+TEST_F(MmAfcTest, TheBandsRouteAndCarkitAreAnInformationLine) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::string line = "band = 5, comp_route(verify idx) = ";
+    EXPECT_GE(log.Count(LOG_LEVEL_INFO, line), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 0u);
 }
 
 // A band the phone lists without a route would calibrate on another band's route 0.
