@@ -59,46 +59,6 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
 }
 
-// "<prefix><number>" with nothing after the digits; false otherwise.
-bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band) {
-    const std::string head(prefix);
-    if (text.size() <= head.size() || text.compare(0, head.size(), head) != 0) {
-        return false;
-    }
-    uint32_t number = 0;
-    for (size_t i = head.size(); i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
-        if (number > 0xFFFF) {
-            return false;
-        }
-    }
-    *band = static_cast<uint16_t>(number);
-    return true;
-}
-
-// An LTE band text: its number starts at the fifth character, whatever the four before it
-// are ("BAND5", "band5"); the leading digits there are the band, and a text without any is
-// refused.
-bool LteBandNumberOf(const std::string& text, uint16_t* band) {
-    constexpr size_t kNumberAt = 4;
-    uint32_t number = 0;
-    size_t i = kNumberAt;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
-        if (number > 0xFFFF) {
-            return false;
-        }
-    }
-    if (i == kNumberAt) {
-        return false;
-    }
-    *band = static_cast<uint16_t>(number);
-    return true;
-}
-
 // Joined with ", " in the default number format.
 std::string Joined(const double values[], size_t count) {
     std::ostringstream text;
