@@ -627,6 +627,28 @@ TEST_F(MmAfcTest, TheBandsRouteAndCarkitAreAnInformationLine) {
     EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 0u);
 }
 
+// The band number of an LTE band text, by itself: the digits from the fifth character on, up
+// to the first other character, as a 16-bit number; no digit there, or a number past 16 bits,
+// gives none.
+TEST(LteBandText, TheNumberIsTheDigitsFromTheFifthCharacter) {
+    struct Case {
+        const char* text;
+        bool read;
+        uint16_t band;
+    };
+    const Case cases[] = {
+        {"BAND5", true, 5},         {"band41", true, 41},    {"BAND12ab", true, 12},
+        {"XXXX65535", true, 65535}, {"BAND65536", false, 0}, {"BAND", false, 0},
+        {"BAND x", false, 0},       {"BA", false, 0},        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint16_t band = 7;
+        EXPECT_EQ(LteBandNumberOf(c.text, &band), c.read);
+        EXPECT_EQ(band, c.read ? c.band : 7) << "untouched when none is read";
+    }
+}
+
 // A band the phone lists without a route would calibrate on another band's route 0.
 TEST_F(MmAfcTest, ABandWithoutARouteFailsBeforeAnyTone) {
     Phone().lteTables.txRoutes.clear();
