@@ -323,6 +323,27 @@ TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
     EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
 }
 
+// The lower limits hold as the upper ones do: a power on its minimum (-55 dBm by default) and a
+// sub-band compensation on its minimum (-3 dB) pass, a 32nd of a dB below either fails.
+TEST_F(TdscdmaApcTest, ValuesOnTheirLowerLimitsPass) {
+    UseCfg(cfg_);
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    TdscdmaTxDacRecord& record = item.Record(0);
+    record.vgaDac[2][0] = 700;
+    record.power[2][0] = -55 * 32;
+    record.subbandMaxUarfcn[0] = 10070;
+    record.subbandCompensation[2][0] = -3 * 32;
+    EXPECT_TRUE(item.TDA_TPC_Check());
+    record.subbandCompensation[2][0] = -3 * 32 - 1;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Freq Comp");
+    record.subbandCompensation[2][0] = -3 * 32;
+    record.power[2][0] = -55 * 32 - 1;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Power");
+}
+
 // A failing check names itself in one error line with the status text, whether the check is
 // called by itself (as the fast-hopping item calls it) or through the item's own check step;
 // a passing check logs none.
