@@ -190,14 +190,18 @@ void CGpsCoClockClass::WriteApRecord() {
 void CGpsCoClockClass::Switch2AP() {
     const int id = static_cast<int>(GetHandleId());
     Log(GetHandleId(), "CGpsCoClockClass::Switch2AP()");
+    // Until the modem is let go the phone stays connected as it was: a failure before that
+    // leaves nothing to reconnect.
+    Calls().QUOR_Check_SmartPhoneModem_support_r(id, kSmartPhoneTimeoutMs);
+    m_media = 0;
+    m_port = 0;
+    Calls().QUOR_QueryConnectionMedia_r(id, &m_media, &m_port);
+    Log(GetHandleId(), "CGpsCoClockClass::Switch2AP() QUOR_QueryConnectionMedia_r %d (%d, %d)", 0,
+        m_media, m_port);
     try {
-        Calls().QUOR_Check_SmartPhoneModem_support_r(id, kSmartPhoneTimeoutMs);
-        m_media = 0;
-        m_port = 0;
-        Calls().QUOR_QueryConnectionMedia_r(id, &m_media, &m_port);
-        Log(GetHandleId(), "CGpsCoClockClass::Switch2AP() QUOR_QueryConnectionMedia_r %d (%d, %d)",
-            0, m_media, m_port);
-        Calls().QUOR_DisconnectModem_r(id);
+        // The disconnect's answer is not judged: the connection to the application processor
+        // that follows is.
+        AnsweredCalls().QUOR_DisconnectModem_r(id);
         if (m_media == 0) {
             Calls().SP_QUOR_Wrapper_ConnectTargetByUart_r(id, kCommandTimeoutMs, m_port);
         } else {

@@ -59,26 +59,6 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
 }
 
-// "<prefix><number>" with nothing after the digits; false otherwise.
-bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band) {
-    const std::string head(prefix);
-    if (text.size() <= head.size() || text.compare(0, head.size(), head) != 0) {
-        return false;
-    }
-    uint32_t number = 0;
-    for (size_t i = head.size(); i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
-        if (number > 0xFFFF) {
-            return false;
-        }
-    }
-    *band = static_cast<uint16_t>(number);
-    return true;
-}
-
 // Joined with ", " in the default number format.
 std::string Joined(const double values[], size_t count) {
     std::ostringstream text;
@@ -211,7 +191,7 @@ void CMmAfcClass::ParseLteConfig() {
     ConfigReader reader(Cfg(), ItemStatus());
     const std::string text = reader.Text(mm_afc_rows::kLteBand);
     uint16_t band = 0;
-    if (!BandNumberOf(text, "BAND", &band) || (m_bandIndex = GetBandIndex(band, 0)) == 255) {
+    if (!LteBandNumberOf(text, &band) || (m_bandIndex = GetBandIndex(band, 0)) == 255) {
         LogError(ItemHandleId(), "cfg [%s] %s(%s) value invalid, should be like %s = BAND5",
                  mm_afc_rows::kLteAfcSection, "LTE_AFC_BAND", text.c_str(), "LTE_AFC_BAND");
         ItemStatus().SetError(1002, ErrorDetailSectionKeywordValue(mm_afc_rows::kLteAfcSection,

@@ -28,6 +28,46 @@ static_assert(sizeof(BandRouteRecord) == 6, "6-byte band route records");
 
 }  // namespace
 
+// "<prefix><number>" with nothing after the digits; false otherwise.
+bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band) {
+    const std::string head(prefix);
+    if (text.size() <= head.size() || text.compare(0, head.size(), head) != 0) {
+        return false;
+    }
+    uint32_t number = 0;
+    for (size_t i = head.size(); i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (number > 0xFFFF) {
+            return false;
+        }
+    }
+    *band = static_cast<uint16_t>(number);
+    return true;
+}
+
+// An LTE band text: its number starts at the fifth character, whatever the four before it
+// are ("BAND5", "band5"); the leading digits there are the band, and a text without any is
+// refused.
+bool LteBandNumberOf(const std::string& text, uint16_t* band) {
+    constexpr size_t kNumberAt = 4;
+    uint32_t number = 0;
+    size_t i = kNumberAt;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (number > 0xFFFF) {
+            return false;
+        }
+    }
+    if (i == kNumberAt) {
+        return false;
+    }
+    *band = static_cast<uint16_t>(number);
+    return true;
+}
+
 CMmrfAfcBandRoutes::CMmrfAfcBandRoutes(IItemHandle* owner, uint32_t handleId, uint32_t ratSelector)
     : IMmrfCalibrationInterface(owner, ratSelector == 1 ? 1 : 0),
       ILteAfcInterface(owner, handleId, false),
@@ -268,8 +308,8 @@ void CMmrfAfcBandRoutes::GetCarkitInfo(uint8_t direction, uint8_t* carkit) {
                  ErrorDetailIndexOutOfRange("ucBandIndex"));
     }
     *carkit = m_carkitMappingAgent->GetCarkit(m_route, direction);
-    Log(ItemHandleId(), "band = %d, comp_route(verify idx) = %d, carkit = %d", band, m_route,
-        *carkit);
+    LogInfo(ItemHandleId(), "band = %d, comp_route(verify idx) = %d, carkit = %d", band, m_route,
+            *carkit);
 }
 
 }  // namespace QUORCalibrationLibrary

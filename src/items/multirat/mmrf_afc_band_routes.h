@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
@@ -14,6 +15,13 @@
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
+
+// A band text of a prefix and a band number ("n78"): false when the prefix or a number
+// after it is missing, or the number exceeds 16 bits.
+bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band);
+// An LTE band text: its number starts at the fifth character, whatever the four before it
+// are ("BAND5", "band5"); the leading digits there are the band; false without any.
+bool LteBandNumberOf(const std::string& text, uint16_t* band);
 
 class CMmrfAfcBandRoutes : public ILteAfcInterface {
   public:

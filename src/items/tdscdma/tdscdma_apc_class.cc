@@ -566,87 +566,97 @@ void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDa
 bool CTdscdmaApcClass::TDA_TPC_Check() {
     Log(m_handleId, "CTdscdmaApcClass::TDA_TPC_Check()");
     return RunReportingToHandle([&] {
-        for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
-            if (!IsBandSupported(band)) {
-                continue;
-            }
-            const TdscdmaTxDacRecord& record = m_records[band];
-            Owner().ReportLine(GetDisplayName(), "Band: (%s)", kTdscdmaReportBandNames[band]);
-            Owner().CheckIfUserTerminate();
-            const char* failure = nullptr;
-            for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
-                if (record.vgaDac[mode][0] == 0) {
-                    continue;
-                }
-                Owner().ReportLine(GetDisplayName(),
-                                   "PA mode, TPC Index, PA DAC, PA Power, MAX, MIN, Check Result");
-                Log(m_handleId, " ---- check: %s on %s ---- ", kTdscdmaSubbandNames[band],
-                    kCheckModeNames[mode]);
-                // The configured points, also those whose search moved their DAC to 0.
-                const uint32_t points =
-                    std::max(m_configuredPoints[band][mode], LeadingPoints(record.vgaDac[mode]));
-                for (uint32_t i = 0; i < points; ++i) {
-                    const double p = record.power[mode][i] / 32.0;
-                    const double maximum = m_maxPower[band][mode][i];
-                    const double minimum = m_minPower[band][mode][i];
-                    const bool ok = minimum <= p && p <= maximum;
-                    if (ok) {
-                        Log(m_handleId,
-                            " Pass: TDSCDMA TPC PA Power check -- (apc_data, pa power) = (%5d, "
-                            "%.5f) is within(%.2f, %.2f)",
-                            record.vgaDac[mode][i], p, minimum, maximum);
-                    } else {
-                        LogError(m_handleId,
-                                 "TDSCDMA TPC PA Power check -- (apc_data, pa power) = (%5d, "
-                                 "%.5f) is not within(%.2f, %.2f)",
-                                 record.vgaDac[mode][i], p, minimum, maximum);
-                        failure = "PA Power";
-                    }
-                    Owner().ReportLine(GetDisplayName(), "%s, %d, %d, %.5f, %.2f, %.2f, %s",
-                                       kPaModeNames[mode], i, record.vgaDac[mode][i], p, maximum,
-                                       minimum, ok ? "PASS" : "FAIL");
-                    Owner().ReportLine(GetDisplayName(),
-                                       "UARFCN, Freq Compensation, MAX, MIN, Check Result");
-                    for (uint32_t s = 0; s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0;
-                         ++s) {
-                        const double c = record.subbandCompensation[mode][s] / 32.0;
-                        const double high = m_maxFreqComp[band][s];
-                        const double low = m_minFreqComp[band][s];
-                        const bool inside = low <= c && c <= high;
-                        if (inside) {
-                            Log(m_handleId,
-                                " Pass: TDSCDMA TPC Freq Comp check -- (UARFCN, freq comp) = "
-                                "(%5d, %.5f) is within(%.2f, %.2f)",
-                                record.subbandMaxUarfcn[s], c, low, high);
-                        } else {
-                            LogError(m_handleId,
-                                     "TDSCDMA TPC Freq Comp check -- (UARFCN, freq comp) = (%5d, "
-                                     "%.5f) is not within(%.2f, %.2f)",
-                                     record.subbandMaxUarfcn[s], c, low, high);
-                            failure = "Freq Comp";
-                        }
-                        Owner().ReportLine(GetDisplayName(),
-                                           "UARFCN, Freq Compensation, MAX, MIN, Check Result");
-                        Owner().ReportLine(GetDisplayName(), "%d, %.5f, %.5f, %.5f, %s",
-                                           record.subbandMaxUarfcn[s], c, high, low,
-                                           inside ? "PASS" : "FAIL");
-                    }
-                }
-            }
-            Log(m_handleId, " ---- check: %s end ---- ", kTdscdmaSubbandNames[band]);
-            if (failure != nullptr) {
-                m_errorStatus.SetError(4000, failure);
-                throw m_errorStatus;
-            }
+        try {
+            CheckBands();
+        } catch (const CQuorErrorStatus& failure) {
+            // Logged here, before the handle hears of it: the check fails the same way for the
+            // item run by itself and for the fast-hopping item that calls it.
+            LogError(m_handleId, "%s() %s",
+                     "QUORCalibrationLibrary::CTdscdmaApcClass::TDA_TPC_Check",
+                     failure.GetStatusText());
+            throw;
         }
     });
+}
+
+void CTdscdmaApcClass::CheckBands() {
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        if (!IsBandSupported(band)) {
+            continue;
+        }
+        const TdscdmaTxDacRecord& record = m_records[band];
+        Owner().ReportLine(GetDisplayName(), "Band: (%s)", kTdscdmaReportBandNames[band]);
+        Owner().CheckIfUserTerminate();
+        const char* failure = nullptr;
+        for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
+            if (record.vgaDac[mode][0] == 0) {
+                continue;
+            }
+            Owner().ReportLine(GetDisplayName(),
+                               "PA mode, TPC Index, PA DAC, PA Power, MAX, MIN, Check Result");
+            Log(m_handleId, " ---- check: %s on %s ---- ", kTdscdmaSubbandNames[band],
+                kCheckModeNames[mode]);
+            // The configured points, also those whose search moved their DAC to 0.
+            const uint32_t points =
+                std::max(m_configuredPoints[band][mode], LeadingPoints(record.vgaDac[mode]));
+            for (uint32_t i = 0; i < points; ++i) {
+                const double p = record.power[mode][i] / 32.0;
+                const double maximum = m_maxPower[band][mode][i];
+                const double minimum = m_minPower[band][mode][i];
+                const bool ok = minimum <= p && p <= maximum;
+                if (ok) {
+                    Log(m_handleId,
+                        " Pass: TDSCDMA TPC PA Power check -- (apc_data, pa power) = (%5d, "
+                        "%.5f) is within(%.2f, %.2f)",
+                        record.vgaDac[mode][i], p, minimum, maximum);
+                } else {
+                    LogError(m_handleId,
+                             "TDSCDMA TPC PA Power check -- (apc_data, pa power) = (%5d, "
+                             "%.5f) is not within(%.2f, %.2f)",
+                             record.vgaDac[mode][i], p, minimum, maximum);
+                    failure = "PA Power";
+                }
+                Owner().ReportLine(GetDisplayName(), "%s, %d, %d, %.5f, %.2f, %.2f, %s",
+                                   kPaModeNames[mode], i, record.vgaDac[mode][i], p, maximum,
+                                   minimum, ok ? "PASS" : "FAIL");
+                Owner().ReportLine(GetDisplayName(),
+                                   "UARFCN, Freq Compensation, MAX, MIN, Check Result");
+                for (uint32_t s = 0; s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0; ++s) {
+                    const double c = record.subbandCompensation[mode][s] / 32.0;
+                    const double high = m_maxFreqComp[band][s];
+                    const double low = m_minFreqComp[band][s];
+                    const bool inside = low <= c && c <= high;
+                    if (inside) {
+                        Log(m_handleId,
+                            " Pass: TDSCDMA TPC Freq Comp check -- (UARFCN, freq comp) = "
+                            "(%5d, %.5f) is within(%.2f, %.2f)",
+                            record.subbandMaxUarfcn[s], c, low, high);
+                    } else {
+                        LogError(m_handleId,
+                                 "TDSCDMA TPC Freq Comp check -- (UARFCN, freq comp) = (%5d, "
+                                 "%.5f) is not within(%.2f, %.2f)",
+                                 record.subbandMaxUarfcn[s], c, low, high);
+                        failure = "Freq Comp";
+                    }
+                    Owner().ReportLine(GetDisplayName(),
+                                       "UARFCN, Freq Compensation, MAX, MIN, Check Result");
+                    Owner().ReportLine(GetDisplayName(), "%d, %.5f, %.5f, %.5f, %s",
+                                       record.subbandMaxUarfcn[s], c, high, low,
+                                       inside ? "PASS" : "FAIL");
+                }
+            }
+        }
+        Log(m_handleId, " ---- check: %s end ---- ", kTdscdmaSubbandNames[band]);
+        if (failure != nullptr) {
+            m_errorStatus.SetError(4000, failure);
+            throw m_errorStatus;
+        }
+    }
 }
 
 void CTdscdmaApcClass::StartCheck() {
     Owner().ReportLine(GetDisplayName(), "[APC Calibration]");
     if (!TDA_TPC_Check()) {
-        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CTdscdmaApcClass::TDA_TPC_Check",
-                 m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }

@@ -72,6 +72,8 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     // rows; false (4000 "PA Power" or "Freq Comp", reported to the handle) at the first band
     // with a value outside.
     bool TDA_TPC_Check();
+    // The bands of the check; throws the first failing band's status.
+    void CheckBands();
     // Measures the power of the request's transmission into `power`, which holds the power to
     // expect on entry. With the check flag up to five attempts are made while the power is
     // outside [minimum, maximum]; the last one stands. False when a command failed (reported

@@ -507,6 +507,42 @@ TEST_F(GpsCoClockTest, ApRecordThroughTheSwitchAndBackToTheModem) {
     }
 }
 
+// The switch to the application processor: a step refused while the modem is still connected
+// fails the item without touching the connection; once the modem was let go, a refused
+// connection to the application processor reconnects the modem before the failure leaves; the
+// modem's disconnect itself is not judged, the connection that follows is (on the bench a
+// phone that kept its modem connection does not reach the application processor's records).
+TEST_F(GpsCoClockTest, TheSwitchToTheApplicationProcessorReconnectsOnlyWhatItLetGo) {
+    struct Case {
+        const char* refused;
+        const char* failing;
+        size_t disconnects;
+        size_t reconnects;
+    };
+    const Case cases[] = {
+        {"QUOR_Check_SmartPhoneModem_support_r", "QUOR_Check_SmartPhoneModem_support_r", 0, 0},
+        {"QUOR_QueryConnectionMedia_r", "QUOR_QueryConnectionMedia_r", 0, 0},
+        {"SP_QUOR_Wrapper_ConnectTargetByUsb_r", "SP_QUOR_Wrapper_ConnectTargetByUsb_r", 1, 1},
+        {"QUOR_DisconnectModem_r", "SP_QUOR_Wrapper_NVRAM_Init_rW", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        Restart();
+        UseStore(Store::kApRecord);
+        Fail(c.refused);
+        driver_testing::g_statuses.clear();
+        EXPECT_NE(RunAll(), 0u);
+        EXPECT_EQ(LastErrorCode(), 4001u);
+        EXPECT_NE(LastErrorDetail().find(std::string("Command:") + c.failing), std::string::npos)
+            << LastErrorDetail();
+        EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_DisconnectModem_r"), c.disconnects);
+        EXPECT_EQ(Sent("QUOR_ConnectWithMultiModeTarget_r"), c.reconnects);
+        EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+        quorsim::failures::Clear();
+    }
+}
+
 // A TCXO type other than -2 fails 4005 after the phone is back on the modem, and so does a
 // phone whose fixed AFC is off (before any switch); neither writes a record.
 TEST_F(GpsCoClockTest, WrongTcxoTypeOrFixedAfcOffFail4005) {

@@ -24,6 +24,7 @@
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_array.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/multirat/mm_afc_class.h"
@@ -575,6 +576,9 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
         {"NR band of another letter", true, "[NR AFC table]\nNR_AFC_BAND=x5\n", 1002},
         {"NR band the phone lacks", true, "[NR AFC table]\nNR_AFC_BAND=n78\n", 1002},
         {"short LTE band", false, "[LTE AFC table]\nLTE_AFC_BAND=BA\n", 1002},
+        {"LTE band of four characters", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND\n", 1002},
+        {"LTE band without a number at its fifth character", false,
+         "[LTE AFC table]\nLTE_AFC_BAND=BAND 5\n", 1002},
         {"LTE band the phone lacks", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND7\n", 1002},
         {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 1002},
         {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 1002},
@@ -598,6 +602,51 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
     UseRxTrigger();
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4004);
+}
+
+// The LTE band's number is read from the fifth character of its text, whatever the four
+// before it: each of these names band 5, the band the phone lists, and calibrates on it.
+TEST_F(MmAfcTest, TheLteBandNumberStartsAtTheFifthCharacter) {
+    for (const char* text : {"BAND5", "band5", "Band5", "LTEB5", "BAND05", "BAND5 "}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + text + "\n");
+        EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_FALSE(ToneCapIds().empty());
+    }
+}
+
+// The route and car kit found for the AFC band are an information line, once per direction
+// the run looks up (the Tx-triggered run: its Tx path).
+TEST_F(MmAfcTest, TheBandsRouteAndCarkitAreAnInformationLine) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::string line = "band = 5, comp_route(verify idx) = ";
+    EXPECT_GE(log.Count(LOG_LEVEL_INFO, line), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 0u);
+}
+
+// The band number of an LTE band text, by itself: the digits from the fifth character on, up
+// to the first other character, as a 16-bit number; no digit there, or a number past 16 bits,
+// gives none.
+TEST(LteBandText, TheNumberIsTheDigitsFromTheFifthCharacter) {
+    struct Case {
+        const char* text;
+        bool read;
+        uint16_t band;
+    };
+    const Case cases[] = {
+        {"BAND5", true, 5},         {"band41", true, 41},    {"BAND12ab", true, 12},
+        {"XXXX65535", true, 65535}, {"BAND65536", false, 0}, {"BAND", false, 0},
+        {"BAND x", false, 0},       {"BA", false, 0},        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint16_t band = 7;
+        EXPECT_EQ(LteBandNumberOf(c.text, &band), c.read);
+        EXPECT_EQ(band, c.read ? c.band : 7) << "untouched when none is read";
+    }
 }
 
 // A band the phone lists without a route would calibrate on another band's route 0.

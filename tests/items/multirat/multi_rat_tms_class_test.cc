@@ -409,6 +409,35 @@ TEST_F(MultiRatTmsTest, RefusedConfigurationHeatsNothing) {
     }
 }
 
+// The LTE AFC band's number follows the first four characters of its text, whatever they are:
+// each of these names band 5, which the phone lists, and the item calibrates on it; a text
+// without a number there is refused before anything heats.
+TEST_F(MultiRatTmsTest, TheLteBandNumberFollowsTheFirstFourCharacters) {
+    struct Case {
+        const char* text;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{"band5", 0}, Case{"Band5", 0}, Case{"LTEB5", 0}, Case{"BAND 5", 1},
+                          Case{"BAND", 1}}) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg({}, "n1");
+        const std::string band = "LTE_AFC_BAND=BAND5\n";
+        ASSERT_NE(cfg.find(band), std::string::npos);
+        cfg.replace(cfg.find(band), band.size(), std::string("LTE_AFC_BAND=") + c.text + "\n");
+        UseCfg(cfg);
+        EXPECT_EQ(Run(0), c.result) << code_ << " " << detail_;
+        if (c.result != 0) {
+            EXPECT_EQ(code_, 1002);
+            EXPECT_EQ(
+                detail_,
+                std::string("Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:") + c.text);
+            EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+        }
+    }
+}
+
 // The Rx trigger: the instrument's CW tone, the phone's own reading of temperature and offset;
 // a confirm without a temperature falls back to the AUXADC reading. Both fit the truth.
 TEST_F(MultiRatTmsTest, RxTriggerFitsTheTruthFromThePhonesReadings) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/tdscdma/tdscdma_apc_class.h"
 #include "sim/sim_test_support.h"
 #include "tdscdma_item_test_support.h"
@@ -320,6 +321,59 @@ TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
     EXPECT_EQ(rows[2], "PA middle mode, 0, 600, 10.50000, 10.50, -55.00, PASS");
     EXPECT_EQ(rows.back(), "10070, 3.03125, 3.00000, -3.00000, FAIL");
     EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
+}
+
+// The lower limits hold as the upper ones do: a power on its minimum (-55 dBm by default) and a
+// sub-band compensation on its minimum (-3 dB) pass, a 32nd of a dB below either fails.
+TEST_F(TdscdmaApcTest, ValuesOnTheirLowerLimitsPass) {
+    UseCfg(cfg_);
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    TdscdmaTxDacRecord& record = item.Record(0);
+    record.vgaDac[2][0] = 700;
+    record.power[2][0] = -55 * 32;
+    record.subbandMaxUarfcn[0] = 10070;
+    record.subbandCompensation[2][0] = -3 * 32;
+    EXPECT_TRUE(item.TDA_TPC_Check());
+    record.subbandCompensation[2][0] = -3 * 32 - 1;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Freq Comp");
+    record.subbandCompensation[2][0] = -3 * 32;
+    record.power[2][0] = -55 * 32 - 1;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Power");
+}
+
+// A failing check names itself in one error line with the status text, whether the check is
+// called by itself (as the fast-hopping item calls it) or through the item's own check step;
+// a passing check logs none.
+TEST_F(TdscdmaApcTest, AFailingCheckLogsItsOwnErrorLineOnce) {
+    const std::string line = "QUORCalibrationLibrary::CTdscdmaApcClass::TDA_TPC_Check() ";
+    UseCfg(cfg_);
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    TdscdmaTxDacRecord& record = item.Record(0);
+    record.vgaDac[0][0] = 600;
+    record.power[0][0] = 24 * 32;  // on the default maximum of 24 dBm
+    {
+        testing_support::CapturedLog log;
+        EXPECT_TRUE(item.TDA_TPC_Check());
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, line), 0u);
+    }
+    record.power[0][0] = 24 * 32 + 1;
+    {
+        testing_support::CapturedLog log;
+        EXPECT_FALSE(item.TDA_TPC_Check());
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, line), 1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, line + item.ErrorStatus().GetStatusText()), 1u);
+    }
+    {
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item.StartCheck(), CQuorErrorStatus);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Power");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, line), 1u) << "once, not again by the check step";
+    }
 }
 
 // With the temperature trace on, every power measurement ends with a temperature sample; with
