@@ -21,6 +21,7 @@
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dpd_v9.h"
+#include "support/value_texts.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -73,24 +74,6 @@ uint16_t Data1(int w, int c) {
 }
 int16_t Data2(int w, int c) {
     return static_cast<int16_t>(3 * c - 40 - 9 * w);
-}
-
-std::string Fifths(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%.5f", text.empty() ? "" : ",", value);
-        text += one;
-    }
-    return text;
-}
-template <typename T>
-std::string Joined(const std::vector<T>& values) {
-    std::string text;
-    for (const T& value : values) {
-        text += (text.empty() ? "" : ",") + std::to_string(value);
-    }
-    return text;
 }
 
 // The keys of bandwidth `w`'s calibration results as the file holds them.

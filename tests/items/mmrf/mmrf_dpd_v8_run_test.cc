@@ -20,32 +20,13 @@
 #include "quorsim/control.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/etdpd.h"
+#include "support/value_texts.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
 using lte_testing::LteItemTest;
-
-// "%.5f" of each value, joined by ",".
-std::string Fifths(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%.5f", text.empty() ? "" : ",", value);
-        text += one;
-    }
-    return text;
-}
-
-template <typename T>
-std::string Joined(const std::vector<T>& values) {
-    std::ostringstream text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        text << (i > 0 ? "," : "") << values[i];
-    }
-    return text.str();
-}
 
 // `count` numbers from `first` by `step`.
 std::vector<double> Series(int count, double first, double step) {

@@ -29,6 +29,7 @@
 #include "quorsim/control.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/etdpd.h"
+#include "support/value_texts.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -39,25 +40,6 @@ using lte_testing::LteItemTest;
 constexpr uint32_t kCalData = 0x800;
 constexpr uint32_t kTuningData = 0x400;
 constexpr uint32_t kParameterData = 0;
-
-template <typename T>
-std::string Joined(const std::vector<T>& values) {
-    std::ostringstream text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        text << (i > 0 ? "," : "") << values[i];
-    }
-    return text.str();
-}
-
-std::string Fifths(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%.5f", text.empty() ? "" : ",", value);
-        text += one;
-    }
-    return text;
-}
 
 std::vector<double> Reals(const std::string& text) {
     std::vector<double> values;

@@ -24,6 +24,7 @@
 #include "quorsim/control.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/etdpd.h"
+#include "support/value_texts.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -50,16 +51,6 @@ const std::vector<Bandwidth> kKept = {
 };
 const std::vector<double> kGains1 = {0.25, -0.5};
 const std::vector<double> kGains3 = {0.75, 1.0};
-
-std::string Fifths(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%.5f", text.empty() ? "" : ",", value);
-        text += one;
-    }
-    return text;
-}
 
 std::vector<double> Values(const std::string& text) {
     std::vector<double> values;

@@ -25,6 +25,7 @@
 #include "quorsim/control.h"
 #include "quorsim/et_v9.h"
 #include "quorsim/etdpd.h"
+#include "support/value_texts.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -56,16 +57,6 @@ const std::vector<Bandwidth> kBandwidths = {
 constexpr const char* kCfg =
     "[LTE Common]\nLTE_BAND = 1,3\n[LTE ET]\nStart Cal Timeout = 45\n"
     "Dispersion and peaking check switch = 1\nExport Cal Data = 1\n";
-
-std::string Fifths(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%.5f", text.empty() ? "" : ",", value);
-        text += one;
-    }
-    return text;
-}
 
 std::string Line(const std::string& key, double value) {
     char text[160];
