@@ -92,18 +92,43 @@ TEST_F(FhcDtsExTest, WholeBandsArePackedIntoRoundsAndEveryBandGetsItsTrueOffsets
 }
 
 TEST_F(FhcDtsExTest, TheLastRoundsHeaderNamesTheSynchronisationCarrierAndTheLastBandsSteps) {
-    Prepare(48, 2, 0);
-    ASSERT_EQ(item_->RunCalibration(), 0u) << LastStatus().item;
-    // The second round holds DCS1800 alone; the first synchronised on GSM850's first carrier.
-    const RF_DTS_BIG_REQ& request = item_->BigRequest().req;
-    EXPECT_EQ(request.step_cnt, 20);
-    EXPECT_EQ(request.AfcDSS.band, kGsmBandDcs1800);
-    EXPECT_EQ(request.AfcDSS.arfcn, 512);
-    EXPECT_EQ(request.afc_cal, 0);
-    EXPECT_EQ(request.pl_cal, 1);
-    EXPECT_EQ(request.fine_sync_frames, 5);
-    EXPECT_EQ(request.PathLossDSS[19].band, kGsmBandDcs1800);
-    EXPECT_EQ(request.PathLossDSS[19].Arfcn, 885);
+    struct HeaderCase {
+        const char* name;
+        uint32_t testerSteps;
+        uint16_t dtsWord;
+        uint32_t syncBand;
+        uint16_t syncArfcn;
+        double syncMHz;  // downlink of the synchronisation carrier
+        int stepCount;
+    };
+    // The phone looks for the synchronisation bursts where the header says, so a round of
+    // several bands keeps the carrier it synchronises on (the first band's first carrier)
+    // while the other header fields come from the last band copied in.
+    const HeaderCase cases[] = {
+        {"DCS1800 alone in the second round", 48, 0, kGsmBandDcs1800, 512, 1805.2, 20},
+        {"three bands in one round", 98, 0x7, kGsmBand850, 128, 869.2, 60},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(c.testerSteps, 2, c.dtsWord);
+        ASSERT_EQ(item_->RunCalibration(), 0u) << LastStatus().item;
+        const RF_DTS_BIG_REQ& request = item_->BigRequest().req;
+        EXPECT_EQ(request.step_cnt, c.stepCount);
+        EXPECT_EQ(request.AfcDSS.band, c.syncBand);
+        EXPECT_EQ(request.AfcDSS.arfcn, c.syncArfcn);
+        EXPECT_NEAR(item_->StepList().freq_mhz[0], c.syncMHz, 1e-6);
+        EXPECT_NEAR(item_->StepList().freq_mhz[1], c.syncMHz, 1e-6);
+        EXPECT_EQ(request.afc_cal, 0);
+        EXPECT_EQ(request.pl_cal, 1);
+        EXPECT_EQ(request.fine_sync_frames, 5);
+        EXPECT_EQ(request.PathLossDSS[c.stepCount - 1].band, kGsmBandDcs1800);
+        EXPECT_EQ(request.PathLossDSS[c.stepCount - 1].Arfcn, 885);
+        // The phone heard every step: the last band's results are its true offsets.
+        EXPECT_NEAR(agc_->GetPathLoss(kGsmBandDcs1800, kGsmLnaHigh, 9),
+                    TrueOffset(kGsmBandDcs1800, 885, kGsmLnaHigh), 1.0);
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+    }
 }
 
 TEST_F(FhcDtsExTest, ABandLargerThanARoundFailsInsteadOfWaitingForAStop) {
