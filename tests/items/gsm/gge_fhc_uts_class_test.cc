@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,6 +256,83 @@ TEST(UtsRoundNearest, AHalfGoesTowardZero) {
                        {3.0, 3}, {899.5, 899}, {163.44, 163}};
     for (const Case& c : cases) {
         EXPECT_EQ(CGgeFhcUtsClass::RoundNearest(c.x), c.rounded) << c.x;
+    }
+}
+
+// The power check sweeps every PCL of the band at C0, one burst each; the EPSK powers carry
+// the band's own compensation (2.5 dB here against the tester's 1 dB under-read), through a
+// lossy cable the library compensates and with the tester's noise.
+TEST_F(UtsTest, TheChecksPclSweepAddsTheBandsEpskCompensationToEveryBurst) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
+    UseUtsCfg("0x04", "FHC_UTS_GSM900_EPSK_POWER_COMPENSATE=2.5\n");
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts(false, true);
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    // The last plan is the check's: PCL 5 to 19 of GSM900 on C0 (65, 903.0 MHz uplink).
+    ASSERT_EQ(item->Plan().entries.size(), 1u);
+    const GgeUtsPlanEntry& entry = item->Plan().entries.front();
+    const uint32_t modeFlags = (g_gge.capability & 0x2u) != 0 ? 8u : 4u;
+    EXPECT_EQ(entry.request.stepCount, 15);
+    EXPECT_EQ(entry.request.apcDcOffset[2], 0);
+    EXPECT_EQ(entry.instrument.stepCount, 15);
+    EXPECT_EQ(entry.instrument.stepCount2, 15);
+    EXPECT_EQ(entry.instrument.modulation, 1);
+    EXPECT_EQ(entry.instrument.channelSweep, 0);
+    EXPECT_EQ(entry.instrument.repeat_cnt, 1u);
+    EXPECT_DOUBLE_EQ(entry.instrument.targetPower, CfgEpskWanted(2, 14));
+    // The phone sends each PCL with the DAC its EPSK table holds for the PCL's level.
+    const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+    const double compensation = 2.5 - quorsim::instrument::UtsEpskUnderReadDb(2);
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        const USS& uss = entry.request.uss[i];
+        EXPECT_EQ(uss.band, 2u);
+        EXPECT_EQ(uss.arfcn, 65);
+        EXPECT_EQ(uss.slots, 1);
+        EXPECT_EQ(uss.dacSweep, 0);
+        EXPECT_EQ(uss.apc_dac_pcl_value[0], 5 + i);
+        EXPECT_EQ(uss.modulationCode[0], 11u);
+        EXPECT_EQ(uss.modulationCode[1], 0u) << "the PCL sweep codes slot 0 only";
+        EXPECT_EQ(uss.repeat_cnt, 1u);
+        EXPECT_EQ(uss.modeFlags, modeFlags);
+        const GgeUtsInstrumentStep& step = entry.instrument.step[i];
+        EXPECT_EQ(step.band, 2);
+        EXPECT_EQ(step.arfcn, 65u);
+        EXPECT_NEAR(step.uplinkMHz, 903.0, 1e-9);
+        EXPECT_EQ(step.slots, 1);
+        EXPECT_EQ(step.repeat, 1u);
+        EXPECT_EQ(entry.dac[i], 5 + i);
+        const uint16_t dac = phone.blocks[3 + 2].levelDac[14 - i];  // PCL 5 is the top level
+        EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, dac, 65) + compensation, 0.3);
+    }
+    EXPECT_EQ(LinesWith(" CGgeFhcUtsClass::FHC_UTS_PCLSweep").size(), 1u);
+    EXPECT_FALSE(LinesWith(" Target FHC UTS Settings: repeat_cnt(1)").empty());
+    EXPECT_FALSE(LinesWith(" Setting instrument FHC iterations.... (start)").empty());
+    EXPECT_FALSE(LinesWith(" MS FHC iterations.... (end)").empty());
+    const std::vector<std::string> last = LinesWith("d_all_burst_power[14]  = ");
+    ASSERT_FALSE(last.empty());
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "d_all_burst_power[14]  = %f", entry.power[14]);
+    EXPECT_NE(last.back().find(expected), std::string::npos) << last.back();
+}
+
+// An entry without steps costs neither the tester nor the phone a command.
+TEST_F(UtsTest, AnEntryWithoutStepsIsSkippedWithoutACommand) {
+    UseUtsCfg("0x04");
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts(false, true);
+    item->ParseCalibrationConfig();
+    item->MutablePlan().entries.assign(2, GgeUtsPlanEntry{});
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    item->ExecuteCalibrationPlan(2, kUtsEpsk);
+    EXPECT_EQ(LinesWith("Empty Arrangement... Skip").size(), 2u);
+    for (const char* call : {"VANTIX_GGE_FHC_UTS_SetIteration_r", "QUOR_Rf_StartFdtUL_r",
+                             "VANTIX_GGE_FHC_UTS_StartIteration_r"}) {
+        EXPECT_EQ(quorsim::journal::Count(call, Id()), 0u) << call;
     }
 }
 
