@@ -196,6 +196,8 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // undefined error becomes 3000 with `qualifiedName`, and the item's status is thrown.
     void ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl, double* powers,
                              const char* failLine, const char* qualifiedName);
+    // C0 lies in none of the band's sub-bands: 3000 with `qualifiedName`.
+    [[noreturn]] void FailMiddleChannel(const char* qualifiedName);
 
     class SequenceFailure final : public CallFailureBase {
       public:

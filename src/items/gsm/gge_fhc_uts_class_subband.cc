@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "foundation/common/cubic_spline.h"
-#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -127,6 +125,13 @@ void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
     });
 }
 
+void CGgeFhcUtsClass::FailMiddleChannel(const char* qualifiedName) {
+    // The line says what failed; the operation's name is the detail only.
+    LogError(Id(), " Getting index of middle channel failed");
+    m_errorStatus.SetError(3000, qualifiedName);
+    throw CQuorErrorStatus(m_errorStatus);
+}
+
 void CGgeFhcUtsClass::ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl,
                                           double* powers, const char* failLine,
                                           const char* qualifiedName) {
@@ -158,8 +163,7 @@ void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
         const auto c0 = static_cast<int16_t>(GetC0(b));
         const int32_t middle = m_edgeItem->FindSubband(band, c0);
         if (middle < 0) {
-            LogError(id, " Getting index of middle channel failed");
-            Fail(3000, kStartSubChannel);
+            FailMiddleChannel(kStartSubChannel);
         }
         Log(id, "Get mid channel power: %f", powers[middle]);
         Log(id, "Evaluate subband weighting");
@@ -209,8 +213,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
         const int32_t middle = modulation == kUtsEpsk ? m_edgeItem->FindSubband(band, c0)
                                                       : m_gmskItem->FindSubbandOfArfcn(b, c0);
         if (middle < 0) {
-            LogError(id, " Getting index of middle channel failed");
-            Fail(3000, kStartTxpcSubband);
+            FailMiddleChannel(kStartTxpcSubband);
         }
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
         ChannelSweepOrThrow(band, modulation, minPcl, powers, "FHC_UTS_ChannelSweep failed",
@@ -267,8 +270,6 @@ void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t mod
     const int32_t n = m_config.maxPclDacDeltaSamples;
     const int32_t c0 = static_cast<int32_t>(GetC0(b));
     const bool gmsk = modulation == kUtsGmsk;
-    const std::string dacUpperKey = ConfigKeyName(gsm_rows::kMaxGmskApcDacLimit, BandName(band));
-    const std::string dacLowerKey = ConfigKeyName(gsm_rows::kMinGmskApcDacLimit, BandName(band));
     int32_t position = 0;
     std::vector<double> x(static_cast<size_t>(n));
     std::vector<int16_t> y(static_cast<size_t>(n));

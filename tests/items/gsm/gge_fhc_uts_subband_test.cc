@@ -267,7 +267,9 @@ constexpr int16_t kGsm900Subbands[] = {10, 30, 50, 70, 90, 124};
 // The GSM900 band with C0 at 60 inside sub-band 3 of six, the second phase on.
 class UtsSecondPhaseTest : public UtsTest {
   protected:
-    CGgeFhcUtsClass* PrepareEpsk(uint32_t capability, uint32_t rfChipId) {
+    CGgeFhcUtsClass* PrepareEpsk(
+        uint32_t capability, uint32_t rfChipId,
+        const std::string& subbands = "Subband max arfcn=10,30,50,70,90,124\n") {
         g_gge.capability = capability;
         g_gge.rfChipId = rfChipId;
         handle_->ResetTargetInfo();
@@ -276,7 +278,7 @@ class UtsSecondPhaseTest : public UtsTest {
         profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
         quorsim::phone::SetProfile(Id(), profile);
         UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=60\n");
-        UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n");
+        UseEdgeIni("[EPSK GSM900 level, ramp]\n" + subbands);
         return MakeUts(false, true);
     }
 };
@@ -387,6 +389,44 @@ TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEve
         }
         EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_GetTXPCSubbandCompensationGMSK_r", Id()), 1u);
         quorsim::journal::Clear();
+    }
+}
+
+// C0 (60) beyond the last of the band's sub-bands: the closed loop and the open loop cannot
+// refer the sub-bands to the middle channel and fail 3000 naming their operation, with the
+// one line saying why.
+TEST_F(UtsSecondPhaseTest, AC0OutsideEverySubbandFailsTheSecondPhaseWith3000) {
+    struct Case {
+        const char* name;
+        uint32_t capability;
+        uint32_t rfChipId;
+        const char* detail;
+        const char* begin;
+    } const cases[] = {
+        {"closed loop", 0x1000 | 0x800, 0,
+         "QUORCalibrationLibrary::CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration",
+         "======== Closed Loop TXPC calibration begin ========"},
+        {"open loop", 0, 0x1000000D,
+         "QUORCalibrationLibrary::CGgeFhcUtsClass::StartSubChannelCalibration",
+         " ******* FHC UTS SULMEK EPSK Open loop begin *******"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGgeFhcUtsClass* item =
+            PrepareEpsk(c.capability, c.rfChipId, "Subband max arfcn=10,30,50,-1\n");
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(driver_testing::LinesWith(c.begin).size(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith(" Getting index of middle channel failed").size(), 1u);
+        // The name is the detail; no line of its own.
+        size_t alone = 0;
+        for (const std::string& line : driver_testing::g_lines) {
+            const size_t at = line.find(c.detail);
+            alone += at != std::string::npos && line.size() == at + std::strlen(c.detail) ? 1 : 0;
+        }
+        EXPECT_EQ(alone, 0u);
     }
 }
 
