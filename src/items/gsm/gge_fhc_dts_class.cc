@@ -534,28 +534,31 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
     IterationStopScope iteration(id);
     Attempt attempt;
     for (int32_t number = 1; number <= m_retry; ++number) {
+        bool passed = false;
         {
             CQUORCalLibTargetGsmRfStopHelper rfStop(id);
             Log(id, " Setting MS FHC iterations.... (start)");
             attempt = Attempt{};
             RunAttempt(attempt, number, iteration);
-            const bool passed = attempt.startResult == 0 && attempt.complete &&
-                                attempt.queryResult == 0 &&
-                                RoundVerdict(ex ? m_confirm.cnf : attempt.plainConfirm);
-            if (passed) {
-                iteration.Stop(Calls());
-                if (!ex) {
-                    std::memset(&m_confirm, 0, sizeof m_confirm);
-                    m_confirm.cnf = attempt.plainConfirm;
-                }
-                Log(id, " ****** Start END %d******", number);
-                break;
+            passed = attempt.startResult == 0 && attempt.complete && attempt.queryResult == 0 &&
+                     RoundVerdict(ex ? m_confirm.cnf : attempt.plainConfirm);
+            if (!passed) {
+                Log(id, "Re-Try for QUOR_Rf_GetFdtDL_Ex_r()! %d", number);
+                // A stop between attempts only logs; the next attempt starts anyway.
+                AnsweredCalls([id](int32_t stop) {
+                    LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);
+                }).QUOR_Rf_Stop_Ex_r(static_cast<int>(id), kRfStopTimeoutMs);
             }
-            Log(id, "Re-Try for QUOR_Rf_GetFdtDL_Ex_r()! %d", number);
-            // A stop between attempts only logs; the next attempt starts anyway.
-            AnsweredCalls([id](int32_t stop) {
-                LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);
-            }).QUOR_Rf_Stop_Ex_r(static_cast<int>(id), kRfStopTimeoutMs);
+        }
+        // The phone's test mode has stopped; then the tester's iteration.
+        if (passed) {
+            iteration.Stop(Calls());
+            if (!ex) {
+                std::memset(&m_confirm, 0, sizeof m_confirm);
+                m_confirm.cnf = attempt.plainConfirm;
+            }
+            Log(id, " ****** Start END %d******", number);
+            break;
         }
         if (number == m_retry) {
             const char* get = ex ? "QUOR_Rf_GetFdtDL_Ex_r" : "QUOR_Rf_GetFdtDL_r";

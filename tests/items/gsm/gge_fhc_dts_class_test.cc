@@ -226,6 +226,24 @@ TEST_F(FhcDtsTest, ARetryAfterFailedQueriesTakesTheAttemptThatSucceeds) {
     EXPECT_EQ(SentWith("QUOR_Rf_Stop_Ex_r", "timeout=1000"), 2u);
     EXPECT_EQ(LinesWith(" ****** Start END 3******").size(), 1u);
     EXPECT_EQ(LinesWith(" ****** Start END 1******").size(), 1u) << "the LNA round";
+    // An attempt that passes closes the phone's test mode (its 3,000 ms stop) before the
+    // tester's iteration ends.
+    std::vector<std::string> order;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_GGE_FHC_DTS_StopIteration_r" ||
+            (entry.function == "QUOR_Rf_Stop_Ex_r" &&
+             entry.fields.find("timeout=3000") != std::string::npos)) {
+            order.push_back(entry.function);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "QUOR_Rf_Stop_Ex_r",
+        "QUOR_Rf_Stop_Ex_r",
+        "QUOR_Rf_Stop_Ex_r",
+        "VANTIX_GGE_FHC_DTS_StopIteration_r",  // the main round's third attempt
+        "QUOR_Rf_Stop_Ex_r",
+        "VANTIX_GGE_FHC_DTS_StopIteration_r"};  // the LNA round
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn) {
