@@ -17,7 +17,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class";
 constexpr unsigned int kRuntimeTimeoutMs = 30000;
 constexpr unsigned int kCalDataTimeoutMs = 10000;
 constexpr unsigned int kMeasureTimeoutMs = 3000;
@@ -124,7 +123,7 @@ std::vector<uint16_t> CGsmAgcWCoefV5Class::CalSeqWArfcns(uint32_t band) const {
 }
 
 void CGsmAgcWCoefV5Class::ParseCalibrationConfig() {
-    const std::string name = std::string(kClass) + "::ParseCalibrationConfig";
+    const std::string name = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class::ParseCalibrationConfig";
     RunLoggingFailures(GetHandleId(), name.c_str(), m_errorStatus, [this] {
         const uint32_t id = GetHandleId();
         Log(id, "CGsmAgcWCoefV5Class::ParseCalibrationConfig()");
@@ -243,7 +242,7 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
 }
 
 void CGsmAgcWCoefV5Class::PopulateInitialValues() {
-    const std::string name = std::string(kClass) + "::PopulateInitialValues";
+    const std::string name = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class::PopulateInitialValues";
     RunLoggingFailures(GetHandleId(), name.c_str(), m_errorStatus, [this] {
         Log(GetHandleId(), "CGsmAgcWCoefV5Class::PopulateInitialValues()");
         GetRuntimeCalibrationResults();
@@ -326,7 +325,7 @@ void CGsmAgcWCoefV5Class::SetUpBand(uint32_t band) {
 }
 
 void CGsmAgcWCoefV5Class::StartCalibration() {
-    const std::string name = std::string(kClass) + "::StartCalibration";
+    const std::string name = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class::StartCalibration";
     GuardCalibration(name.c_str(), [this] {
         const uint32_t id = GetHandleId();
         Log(id, "CGsmAgcWCoefV5Class::StartCalibration()");
@@ -417,7 +416,7 @@ void CGsmAgcWCoefV5Class::StartCheck() {
     if (!anyInvalid) {
         return;
     }
-    const std::string name = std::string(kClass) + "::StartCheck";
+    const std::string name = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class::StartCheck";
     if (IsFhcMode()) {
         LogError(id, "%s() failed.", name.c_str());
         m_errorStatus.SetError(3000, name.c_str());
@@ -435,7 +434,7 @@ void CGsmAgcWCoefV5Class::StartCheck() {
 }
 
 void CGsmAgcWCoefV5Class::WriteCalibrationData() {
-    const std::string name = std::string(kClass) + "::WriteCalibrationData";
+    const std::string name = "QUORCalibrationLibrary::CGsmAgcWCoefV5Class::WriteCalibrationData";
     RunLoggingFailures(GetHandleId(), name.c_str(), m_errorStatus, [this] {
         const uint32_t id = GetHandleId();
         Log(id, "CGsmAgcWCoefV5Class::WriteCalibrationData()");

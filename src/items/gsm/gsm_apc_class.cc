@@ -21,17 +21,11 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcClass::";
-
 // Item selection entries of the start record that steer the item.
 constexpr E_START_CONFIG_FLAG kSubbandTxpcFlag = START_FLAG_GGE_APC_OPTION;
 constexpr E_START_CONFIG_FLAG kPowerCheckFlag = START_FLAG_GGE_OPTION_1;
 
 constexpr unsigned int kTpoTimeoutMs = 3000;
-
-std::string Qualified(const char* operation) {
-    return std::string(kName) + operation;
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ void CGSMApcClass::RecordCommandFailure(const char* command, QUOR_RESULT result)
 // ---- Configuration ----
 
 void CGSMApcClass::ParseCalibrationConfig() {
-    const std::string name = Qualified("ParseCalibrationConfig");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::ParseCalibrationConfig";
     RunGuarded(name.c_str(), [this] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "CGSMApcClass::ParseCalibrationConfig ()");
@@ -165,7 +159,7 @@ void CGSMApcClass::ResetTpo() {
 }
 
 void CGSMApcClass::PopulateInitialValues() {
-    const std::string name = Qualified("PopulateInitialValues");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::PopulateInitialValues";
     RunGuarded(name.c_str(), [this] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "CGSMApcClass::PopulateInitialValues()");
@@ -180,7 +174,7 @@ void CGSMApcClass::PopulateInitialValues() {
 
 void CGSMApcClass::StartCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const std::string name = Qualified("StartCalibration");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::StartCalibration";
     try {
         Log(id, "CGSMApcClass::StartCalibration()");
         GSMFULLCalibration();
@@ -214,7 +208,7 @@ void CGSMApcClass::RunClosedLoopTxpc() {
     const auto fail = [this, id](const char* line) {
         LogError(id, "%s", line);
         if (m_errorStatus.GetCode() == 999) {
-            m_errorStatus.SetError(3000, Qualified("StartCalibration").c_str());
+            m_errorStatus.SetError(3000, "QUORCalibrationLibrary::CGSMApcClass::StartCalibration");
         }
         throw m_errorStatus;
     };
@@ -237,7 +231,7 @@ void CGSMApcClass::FivePointCalibration() {
 // ---- Results ----
 
 void CGSMApcClass::WriteCalibrationData() {
-    const std::string name = Qualified("WriteCalibrationData");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::WriteCalibrationData";
     RunGuarded(name.c_str(), [this] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "CGSMApcClass::WriteCalibrationData()");

@@ -25,7 +25,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcClass::";
 constexpr const char kOpenLoopSection[] = "GMSK Open-Loop TXPC";
 constexpr const char kClosedLoopSection[] = "GMSK Closed-Loop TXPC";
 constexpr const char kTxpcRecordId[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
@@ -70,10 +69,6 @@ constexpr unsigned int kTxDataTimeoutMs = 5000;
 // The mask of slots 11 to 15 is the value of their pointer-sized argument.
 uint32_t MaskOf(const void* argument) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
-}
-
-std::string Qualified(const char* operation) {
-    return std::string(kName) + operation;
 }
 
 template <typename T>
@@ -394,7 +389,7 @@ bool CGSMApcClass::IsSectionExist(void* file, const char* maskArgument) {
     auto* ini = static_cast<TIniFile*>(file);
     if (ini == nullptr) {
         LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty input file",
-                 Qualified("IsSectionExist").c_str());
+                 "QUORCalibrationLibrary::CGSMApcClass::IsSectionExist");
         return false;
     }
     const uint32_t mask = MaskOf(maskArgument);
@@ -433,7 +428,7 @@ int32_t CGSMApcClass::ImportFromFile(void* file, const char* maskArgument) {
     auto* ini = static_cast<TIniFile*>(file);
     if (ini == nullptr) {
         LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty iniFile parameter!",
-                 Qualified("ImportFromFile").c_str());
+                 "QUORCalibrationLibrary::CGSMApcClass::ImportFromFile");
         return 1;
     }
     m_imported = false;
@@ -443,7 +438,7 @@ int32_t CGSMApcClass::ImportFromFile(void* file, const char* maskArgument) {
     }
     m_imported = true;
     const uint32_t mask = MaskOf(maskArgument);
-    const std::string name = Qualified("ImportFromFile");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::ImportFromFile";
     try {
         RunGuarded(name.c_str(), [this, ini, mask] {
             if (mask == kMaskRamp) {
@@ -465,7 +460,7 @@ int32_t CGSMApcClass::ExportToFile(void* file, const char* maskArgument) {
     auto* ini = static_cast<TIniFile*>(file);
     if (ini == nullptr) {
         LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty iniFile parameter!",
-                 Qualified("ExportToFile").c_str());
+                 "QUORCalibrationLibrary::CGSMApcClass::ExportToFile");
         return 1;
     }
     const uint32_t mask = MaskOf(maskArgument);

@@ -19,17 +19,12 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcDcOffsetClass::";
 constexpr const char kPedestalCall[] = "VANTIX_GGE_Pedestal_DCOffset_Iteration_r";
 constexpr unsigned int kBurstTimeoutMs = 3000;
 constexpr unsigned int kBandSelectTimeoutMs = 1000;
 constexpr int32_t kMaxOffset = 1023;
 constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
                                                       "PCS1900"};
-
-std::string Qualified(const char* operation) {
-    return std::string(kName) + operation;
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ void CGSMApcDcOffsetClass::FailBandIndex(const char* line, const char* what, int
 // ---- Configuration and results ----
 
 void CGSMApcDcOffsetClass::ParseCalibrationConfig() {
-    const std::string name = Qualified("ParseCalibrationConfig");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcDcOffsetClass::ParseCalibrationConfig";
     RunGuarded(name.c_str(), [this] {
         Log(ICalibrationInterface::GetHandleId(),
             "CGSMApcDcOffsetClass::ParseCalibrationConfig ()");
@@ -89,7 +84,7 @@ void CGSMApcDcOffsetClass::ParseCalibrationConfig() {
 }
 
 void CGSMApcDcOffsetClass::PopulateInitialValues() {
-    const std::string name = Qualified("PopulateInitialValues");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcDcOffsetClass::PopulateInitialValues";
     RunGuarded(name.c_str(), [this] {
         Log(ICalibrationInterface::GetHandleId(), "CGSMApcDcOffsetClass::PopulateInitialValues()");
         CGSMApcClass::PopulateInitialValues();
@@ -108,7 +103,7 @@ void CGSMApcDcOffsetClass::PopulateInitialValues() {
 }
 
 void CGSMApcDcOffsetClass::WriteCalibrationData() {
-    const std::string name = Qualified("WriteCalibrationData");
+    const std::string name = "QUORCalibrationLibrary::CGSMApcDcOffsetClass::WriteCalibrationData";
     RunGuarded(name.c_str(), [this] {
         Log(ICalibrationInterface::GetHandleId(), "CGSMApcDcOffsetClass::WriteCalibrationData()");
         TIniFile* result = Owner().GetCalibrationResult();

@@ -207,6 +207,9 @@ TEST_F(GsmApcCalDataTest, AnImportOfAPartialRampProfileIsRefusedAndWritesNothing
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "Section:[GSM900 level, ramp], Keyword:profile 2 ramp up, value:0,0,12");
+    EXPECT_FALSE(
+        driver_testing::LinesWith("QUORCalibrationLibrary::CGSMApcClass::ImportFromFile() ")
+            .empty());
     EXPECT_FALSE(item->IsBandImported(1));
     EXPECT_FALSE(item->IsBandImported(2));
     quorsim::journal::Clear();
@@ -308,9 +311,17 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
         quorsim::failures::Clear();
     }
     auto item = Make();
+    driver_testing::g_lines.clear();
     EXPECT_EQ(item->ImportFromFile(nullptr, FileMask(1)), 1);
     EXPECT_EQ(item->ExportToFile(nullptr, FileMask(1)), 1);
     EXPECT_FALSE(item->IsSectionExist(nullptr, FileMask(1)));
+    for (const char* line :
+         {"QUORCalibrationLibrary::CGSMApcClass::ImportFromFile () failed, empty iniFile "
+          "parameter!",
+          "QUORCalibrationLibrary::CGSMApcClass::ExportToFile () failed, empty iniFile parameter!",
+          "QUORCalibrationLibrary::CGSMApcClass::IsSectionExist () failed, empty input file"}) {
+        EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+    }
     EXPECT_FALSE(item->IsSectionExist(file.get(), FileMask(1)));  // no ramp section
     EXPECT_EQ(item->ImportFromFile(file.get(), FileMask(1)), 1);
     // Nothing imported: nothing is written.

@@ -438,6 +438,10 @@ TEST_F(GsmApcClassTest, HostileLevelRampValuesAreRefusedBeforeAnythingIsWritten)
         }
         EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
         EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("GSM900 level, ramp"));
+        // The guard logs the refusal under the operation's qualified name.
+        EXPECT_FALSE(
+            LinesWith("QUORCalibrationLibrary::CGSMApcClass::PopulateInitialValues() ").empty());
+        driver_testing::g_lines.clear();
     }
     // The edges that still name every value: GSM900's fifteen levels (the sixteenth repeats
     // the fifteenth) and one mid level for each of three sub-bands (a list without its -1

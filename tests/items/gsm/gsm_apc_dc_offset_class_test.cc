@@ -211,6 +211,46 @@ TEST_F(GsmApcDcOffsetClassTest, ARampRecordThePhoneRefusesFailsWithTheItemsOwnTe
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
 }
 
+// Each guarded step logs a failure under its own qualified name: a "DC offset Delta" that is
+// no number refuses the configuration; a ramp record the phone refuses fails the initial
+// values and the data write.
+TEST_F(GsmApcDcOffsetClassTest, EachStepLogsItsFailureUnderItsQualifiedName) {
+    const char* const parse =
+        "QUORCalibrationLibrary::CGSMApcDcOffsetClass::ParseCalibrationConfig() ";
+    const char* const populate =
+        "QUORCalibrationLibrary::CGSMApcDcOffsetClass::PopulateInitialValues() ";
+    const char* const write =
+        "QUORCalibrationLibrary::CGSMApcDcOffsetClass::WriteCalibrationData() ";
+    UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\nDC offset Delta=x\n");
+    auto refused = Make();
+    driver_testing::g_lines.clear();
+    EXPECT_THROW(refused->ParseCalibrationConfig(), CQuorErrorStatus);
+    EXPECT_EQ(refused->ErrorStatus().GetCode(), 1002);
+    EXPECT_EQ(LinesWith(parse).size(), 1u);
+
+    UseCfg("[Frequency Bank]\nbank=0x1E\n");
+    for (const char* step : {populate, write}) {
+        SCOPED_TRACE(step);
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        if (step == write) {
+            item->PopulateInitialValues();
+        }
+        driver_testing::g_lines.clear();
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
+        spec.handle = Id();
+        spec.result = 0;
+        quorsim::failures::Inject(spec);
+        EXPECT_THROW(step == write ? item->WriteCalibrationData() : item->PopulateInitialValues(),
+                     CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        EXPECT_EQ(LinesWith(step).size(), 1u);
+        quorsim::failures::Clear();
+    }
+}
+
 }  // namespace
 }  // namespace gsm_testing
 }  // namespace QUORCalibrationLibrary
