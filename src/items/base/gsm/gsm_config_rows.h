@@ -90,17 +90,28 @@ inline constexpr double kMaxLevelIterations = 100;
 inline constexpr ConfigRow kRecursiveTimes{
     kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxLevelIterations, "10",
     "the iteration limit of a level"};
-// The per-band lists of the GMSK items; their defaults differ between the low and the high
-// bands and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.
+// The per-band lists of the GMSK items, one row per band under its own key (index 0, GSM450,
+// names no key and is never read); their defaults differ between the low and the high bands
+// and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.
 inline constexpr ConfigRow kCorrectionList{
-    kGsmTxPclTableSection, "%s_C", K::kIntegerList, "", 0, kMaxApcDac, "",
+    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, kMaxApcDac, "",
     "the DAC steps per dB of a level"};
+inline constexpr ConfigRow kCorrectionLists[kGsmBandCount] = {
+    kCorrectionList, WithKey(kCorrectionList, "GSM850_C"), WithKey(kCorrectionList, "GSM900_C"),
+    WithKey(kCorrectionList, "DCS1800_C"), WithKey(kCorrectionList, "PCS1900_C")};
 inline constexpr ConfigRow kPclList{
-    kGsmTxPclTableSection, "%s_PCL", K::kIntegerList, "", 0, 31, "",
+    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, 31, "",
     "the power control levels of a band", nullptr, 1};
+inline constexpr ConfigRow kPclLists[kGsmBandCount] = {
+    kPclList, WithKey(kPclList, "GSM850_PCL"), WithKey(kPclList, "GSM900_PCL"),
+    WithKey(kPclList, "DCS1800_PCL"), WithKey(kPclList, "PCS1900_PCL")};
 inline constexpr ConfigRow kWantedPowerList{
-    kGsmTxPclTableSection, "%s_WANTED_P", K::kRealList, "dBm", -60, 40, "",
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "",
     "the wanted power of a level"};
+inline constexpr ConfigRow kWantedPowerLists[kGsmBandCount] = {
+    kWantedPowerList, WithKey(kWantedPowerList, "GSM850_WANTED_P"),
+    WithKey(kWantedPowerList, "GSM900_WANTED_P"), WithKey(kWantedPowerList, "DCS1800_WANTED_P"),
+    WithKey(kWantedPowerList, "PCS1900_WANTED_P")};
 inline constexpr ConfigRow kTxpcTemperature{
     kGsmTxPclTableSection, "TXPC_CAL_TEMP", K::kReal, "degrees", -kMaxTemperature - 1, kMaxTemperature, "25.0",
     "the temperature of the power detector calibration"};
@@ -275,17 +286,38 @@ inline constexpr ConfigRow kEpskPowerCorrection{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
 // The limits of a level's measured power, GMSK.
 inline constexpr ConfigRow kMaxPowerList{
-    kGsmTxPclTableSection, "%s_MAX_P", K::kRealList, "dBm", -60, 40, "",
-    "the highest power of a level"};
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the highest power of a level"};
+inline constexpr ConfigRow kMaxPowerLists[kGsmBandCount] = {
+    kMaxPowerList, WithKey(kMaxPowerList, "GSM850_MAX_P"), WithKey(kMaxPowerList, "GSM900_MAX_P"),
+    WithKey(kMaxPowerList, "DCS1800_MAX_P"), WithKey(kMaxPowerList, "PCS1900_MAX_P")};
 inline constexpr ConfigRow kMinPowerList{
-    kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
-    "the lowest power of a level"};
-// The same five lists of the EPSK items: the same fields, under their own keys.
-inline constexpr ConfigRow kEpskCorrectionList = WithKey(kCorrectionList, "%s_EPSK_C");
-inline constexpr ConfigRow kEpskPclList = WithKey(kPclList, "%s_EPSK_PCL");
-inline constexpr ConfigRow kEpskWantedPowerList = WithKey(kWantedPowerList, "%s_EPSK_WANTED_P");
-inline constexpr ConfigRow kEpskMaxPowerList = WithKey(kMaxPowerList, "%s_EPSK_MAX_P");
-inline constexpr ConfigRow kEpskMinPowerList = WithKey(kMinPowerList, "%s_EPSK_MIN_P");
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the lowest power of a level"};
+inline constexpr ConfigRow kMinPowerLists[kGsmBandCount] = {
+    kMinPowerList, WithKey(kMinPowerList, "GSM850_MIN_P"), WithKey(kMinPowerList, "GSM900_MIN_P"),
+    WithKey(kMinPowerList, "DCS1800_MIN_P"), WithKey(kMinPowerList, "PCS1900_MIN_P")};
+// The same five lists of the EPSK items: the same fields, under their own keys. GSM850's
+// steps per dB are asked for under a key that ends with a blank; a file's key never does, so
+// that band keeps its default steps whatever the file says.
+inline constexpr ConfigRow kEpskCorrectionLists[kGsmBandCount] = {
+    kCorrectionList, WithKey(kCorrectionList, "GSM850_EPSK_C "),
+    WithKey(kCorrectionList, "GSM900_EPSK_C"), WithKey(kCorrectionList, "DCS1800_EPSK_C"),
+    WithKey(kCorrectionList, "PCS1900_EPSK_C")};
+inline constexpr ConfigRow kEpskPclLists[kGsmBandCount] = {
+    kPclList, WithKey(kPclList, "GSM850_EPSK_PCL"), WithKey(kPclList, "GSM900_EPSK_PCL"),
+    WithKey(kPclList, "DCS1800_EPSK_PCL"), WithKey(kPclList, "PCS1900_EPSK_PCL")};
+inline constexpr ConfigRow kEpskWantedPowerLists[kGsmBandCount] = {
+    kWantedPowerList, WithKey(kWantedPowerList, "GSM850_EPSK_WANTED_P"),
+    WithKey(kWantedPowerList, "GSM900_EPSK_WANTED_P"),
+    WithKey(kWantedPowerList, "DCS1800_EPSK_WANTED_P"),
+    WithKey(kWantedPowerList, "PCS1900_EPSK_WANTED_P")};
+inline constexpr ConfigRow kEpskMaxPowerLists[kGsmBandCount] = {
+    kMaxPowerList, WithKey(kMaxPowerList, "GSM850_EPSK_MAX_P"),
+    WithKey(kMaxPowerList, "GSM900_EPSK_MAX_P"), WithKey(kMaxPowerList, "DCS1800_EPSK_MAX_P"),
+    WithKey(kMaxPowerList, "PCS1900_EPSK_MAX_P")};
+inline constexpr ConfigRow kEpskMinPowerLists[kGsmBandCount] = {
+    kMinPowerList, WithKey(kMinPowerList, "GSM850_EPSK_MIN_P"),
+    WithKey(kMinPowerList, "GSM900_EPSK_MIN_P"), WithKey(kMinPowerList, "DCS1800_EPSK_MIN_P"),
+    WithKey(kMinPowerList, "PCS1900_EPSK_MIN_P")};
 
 // ---- The uplink fast-hopping item (section "TX PCL table") ----
 inline constexpr ConfigRow kStepsFhc{
@@ -630,42 +662,50 @@ inline constexpr ConfigRow kDtsExtraFb{
 inline constexpr const ConfigRow* kAllRows[] = {
     &kDownlinkPower, &kTrainingSequence, &kBandMask, &kBaseBandMask, &kC0Arfcn[1], &kC0Arfcn[2],
     &kC0Arfcn[3], &kC0Arfcn[4], &kCsvLog, &kCommandRetry, &kApcDelta, &kRecursiveTimes,
-    &kCorrectionList, &kPclList, &kWantedPowerList, &kTxpcTemperature, &kTadcCurrentTemperature,
-    &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange, &kPclDacDeltaRangeMidLevel,
-    &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting, &kFlatnessCheckPcl,
-    &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc,
-    &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset, &kTxPowerLevels, &kRampProfile,
-    &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel, &kSubbandHighWeight,
-    &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset, &kBatteryCompensation,
-    &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation, &kEpskTxpcValues,
-    &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower, &kDetectorSubbandCompensation,
-    &kEightLevelHighWeight, &kEightLevelLowWeight, &kSubbandHighWeightPlusFour,
-    &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain, &kInterSlotRamp,
-    &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
-    &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
-    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kEpskCorrectionList, &kEpskPclList,
-    &kEpskWantedPowerList, &kEpskMaxPowerList, &kEpskMinPowerList, &kStepsFhc, &kUtsMathMode,
-    &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset, &kUtsEpskLogSpaceOffsetHigh,
-    &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit, &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit,
-    &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount, &kUtsEpskMeasureCount, &kUtsGmskApcDacMode,
-    &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots, &kApcLowestPower, &kPaGainLimits,
-    &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit, &kGainRfLimits, &kGainRfGains, &kOgpcPcls,
-    &kEpskPaCalDisable, &kTxIqMeasurementCount, &kTxIqBand, &kTxIqArfcn, &kTxIqPcl,
-    &kTxIqDcOffsetMax, &kTxIqGainImbalanceMax, &kBbTxSigned, &kBbTxUnsigned, &kBbTxCalibrated,
-    &kDcOffsetDelta, &kPedestalPower, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac,
-    &kFbDacC, &kSlopeSkewTarget, &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower,
-    &kRxMeasureSamples, &kRxMeasureRounds, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn,
-    &kRxLoss, &kWRetryCount, &kWCellPower, &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb,
-    &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn, &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac,
-    &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope, &kAd6548PreCal, &kCrystalCalDac,
-    &kCrystalCalDacDisInc, &kCrystalCalDacDisDec, &kCrystalAfcStepDac, &kCrystalAfcStepError,
-    &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax, &kLpmCload, &kTrxOffsetPcl, &kTrxOffsetAlignment,
-    &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr, &kTrxRecursiveTimes, &kCrystalAfcBand,
-    &kCrystalAfcArfcn, &kCrystalCheckDac1, &kCrystalCheckDac2, &kCrystalMinFreqErrPpm,
-    &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm, &kCapIdAccuracyMaxPpm, &kCapIdKeys[0],
-    &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3], &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6],
-    &kCapIdKeys[7], &kCapIdInitialValue, &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2,
-    &kDtsExtraFb
+    &kCorrectionLists[1], &kCorrectionLists[2], &kCorrectionLists[3], &kCorrectionLists[4],
+    &kPclLists[1], &kPclLists[2], &kPclLists[3], &kPclLists[4], &kWantedPowerLists[1],
+    &kWantedPowerLists[2], &kWantedPowerLists[3], &kWantedPowerLists[4], &kTxpcTemperature,
+    &kTadcCurrentTemperature, &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange,
+    &kPclDacDeltaRangeMidLevel, &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting,
+    &kFlatnessCheckPcl, &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc,
+    &kMinTempAdc, &kMaxPdAdc, &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset,
+    &kTxPowerLevels, &kRampProfile, &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel,
+    &kSubbandHighWeight, &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset,
+    &kBatteryCompensation, &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation,
+    &kEpskTxpcValues, &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower,
+    &kDetectorSubbandCompensation, &kEightLevelHighWeight, &kEightLevelLowWeight,
+    &kSubbandHighWeightPlusFour, &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain,
+    &kInterSlotRamp, &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac,
+    &kMaxGmskApcDac, &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
+    &kEpskPowerCorrection, &kMaxPowerLists[1], &kMaxPowerLists[2], &kMaxPowerLists[3],
+    &kMaxPowerLists[4], &kMinPowerLists[1], &kMinPowerLists[2], &kMinPowerLists[3],
+    &kMinPowerLists[4], &kEpskCorrectionLists[2], &kEpskCorrectionLists[3],
+    &kEpskCorrectionLists[4], &kEpskPclLists[1], &kEpskPclLists[2], &kEpskPclLists[3],
+    &kEpskPclLists[4], &kEpskWantedPowerLists[1], &kEpskWantedPowerLists[2],
+    &kEpskWantedPowerLists[3], &kEpskWantedPowerLists[4], &kEpskMaxPowerLists[1],
+    &kEpskMaxPowerLists[2], &kEpskMaxPowerLists[3], &kEpskMaxPowerLists[4], &kEpskMinPowerLists[1],
+    &kEpskMinPowerLists[2], &kEpskMinPowerLists[3], &kEpskMinPowerLists[4], &kStepsFhc,
+    &kUtsMathMode, &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset,
+    &kUtsEpskLogSpaceOffsetHigh, &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit,
+    &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit, &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount,
+    &kUtsEpskMeasureCount, &kUtsGmskApcDacMode, &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots,
+    &kApcLowestPower, &kPaGainLimits, &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit,
+    &kGainRfLimits, &kGainRfGains, &kOgpcPcls, &kEpskPaCalDisable, &kTxIqMeasurementCount,
+    &kTxIqBand, &kTxIqArfcn, &kTxIqPcl, &kTxIqDcOffsetMax, &kTxIqGainImbalanceMax, &kBbTxSigned,
+    &kBbTxUnsigned, &kBbTxCalibrated, &kDcOffsetDelta, &kPedestalPower, &kFbDacBand, &kFbDacArfcn,
+    &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC, &kSlopeSkewTarget, &kSlopeSkewMaxDiff,
+    &kRxLossLimits, &kCellPower, &kRxMeasureSamples, &kRxMeasureRounds, &kUseHighModeResult,
+    &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower, &kWCoefficients,
+    &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn, &kCrystalDac1,
+    &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope, &kAd6548PreCal,
+    &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec, &kCrystalAfcStepDac,
+    &kCrystalAfcStepError, &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax, &kLpmCload,
+    &kTrxOffsetPcl, &kTrxOffsetAlignment, &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr,
+    &kTrxRecursiveTimes, &kCrystalAfcBand, &kCrystalAfcArfcn, &kCrystalCheckDac1,
+    &kCrystalCheckDac2, &kCrystalMinFreqErrPpm, &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm,
+    &kCapIdAccuracyMaxPpm, &kCapIdKeys[0], &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3],
+    &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6], &kCapIdKeys[7], &kCapIdInitialValue,
+    &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2, &kDtsExtraFb
 };
 // clang-format on
 
