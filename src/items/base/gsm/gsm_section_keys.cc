@@ -14,7 +14,28 @@ constexpr const char kRampDownDefault[] = "255,255,246,214,158,99,44,13,0,0,0,0,
 
 constexpr const char* kBatteryClass[5] = {"ultra low", "low", "mid", "high", "ultra high"};
 constexpr size_t kWideClasses = 5;
-constexpr size_t kClasses = 3;
+constexpr size_t kNineEntries = 9;
+// The nine-entry form: voltage low, mid, high, each with temperature low, mid, high; the Q14
+// form and the dBm form.
+constexpr const char* kBatteryKeys[2][kNineEntries] = {
+    {"Battery compensate, low voltage, low temperature",
+     "Battery compensate, low voltage, mid temperature",
+     "Battery compensate, low voltage, high temperature",
+     "Battery compensate, mid voltage, low temperature",
+     "Battery compensate, mid voltage, mid temperature",
+     "Battery compensate, mid voltage, high temperature",
+     "Battery compensate, high voltage, low temperature",
+     "Battery compensate, high voltage, mid temperature",
+     "Battery compensate, high voltage, high temperature"},
+    {"Battery compensate, low voltage, low temperature (dBm)",
+     "Battery compensate, low voltage, mid temperature (dBm)",
+     "Battery compensate, low voltage, high temperature (dBm)",
+     "Battery compensate, mid voltage, low temperature (dBm)",
+     "Battery compensate, mid voltage, mid temperature (dBm)",
+     "Battery compensate, mid voltage, high temperature (dBm)",
+     "Battery compensate, high voltage, low temperature (dBm)",
+     "Battery compensate, high voltage, mid temperature (dBm)",
+     "Battery compensate, high voltage, high temperature (dBm)"}};
 
 const ConfigRow& ProfileRow(size_t key) {
     return key % 2 == 0 ? gsm_rows::kRampProfile : gsm_rows::kRampProfileDown;
@@ -104,13 +125,18 @@ uint32_t GsmSectionKeys::RampProfilesFound(TIniFile* file) const {
 }
 
 std::string BatteryCompensationKey(size_t entry, bool wide, bool dbm) {
-    const size_t classes = wide ? kWideClasses : kClasses;
-    // The nine-entry form names low, mid and high: the wide form's classes 1 to 3.
-    const size_t first = wide ? 0 : 1;
-    const size_t voltage = first + entry / classes % classes;
-    const size_t temperature = first + entry % classes;
-    return std::string("Battery compensate, ") + kBatteryClass[voltage] + " voltage, " +
-           kBatteryClass[temperature] + " temperature" + (dbm ? " (dBm)" : "");
+    if (!wide) {
+        return kBatteryKeys[dbm ? 1 : 0][entry % kNineEntries];
+    }
+    // The 25-entry form: voltage outer, temperature inner, each over the five classes.
+    const char* voltage = kBatteryClass[entry / kWideClasses % kWideClasses];
+    const char* temperature = kBatteryClass[entry % kWideClasses];
+    char key[96] = {};
+    std::snprintf(key, sizeof key,
+                  dbm ? "Battery compensate, %s voltage, %s temperature (dBm)"
+                      : "Battery compensate, %s voltage, %s temperature",
+                  voltage, temperature);
+    return key;
 }
 
 }  // namespace QUORCalibrationLibrary
