@@ -136,11 +136,10 @@ void CEDGEApc8PaClass::ParsingInitialFile() {
         ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             EpskPaOctLevel* levels = BandLevels(band);
-            const char* name = kEpskBandNames[band];
             int16_t pcls[kEpskPaOctLevelCount] = {};
-            const std::vector<int32_t> pclsRead =
-                reader.IntegerList(InSection(gsm_rows::kVbiasPcls, kPaVbiasSection), name, kLevels,
-                                   band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
+            const std::vector<int32_t> pclsRead = reader.IntegerList(
+                InSection(gsm_rows::kVbiasPcls[band], kPaVbiasSection), nullptr, kLevels,
+                band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
             std::copy(pclsRead.begin(), pclsRead.end(), pcls);
             const auto listed = static_cast<int>(pclsRead.size());
             int used = 0;
@@ -152,13 +151,15 @@ void CEDGEApc8PaClass::ParsingInitialFile() {
             for (int k = used; k < kLevels; ++k) {
                 levels[k].pcl = -1;
             }
-            const std::vector<int32_t> vbias = reader.IntegerList(
-                InSection(gsm_rows::kVbias, kPaVbiasSection), name, kLevels, kDefaultVbias);
+            const std::vector<int32_t> vbias =
+                reader.IntegerList(InSection(gsm_rows::kVbias[band], kPaVbiasSection), nullptr,
+                                   kLevels, kDefaultVbias);
             for (size_t k = 0; k < vbias.size(); ++k) {
                 levels[k].vbias = static_cast<uint8_t>(vbias[k]);
             }
-            const std::vector<double> gains = reader.RealList(
-                InSection(gsm_rows::kVbiasGain, kPaVbiasSection), name, kLevels, kZeroGains);
+            const std::vector<double> gains =
+                reader.RealList(InSection(gsm_rows::kVbiasGain[band], kPaVbiasSection), nullptr,
+                                kLevels, kZeroGains);
             for (size_t k = 0; k < gains.size(); ++k) {
                 levels[k].paGain = ThirtySecondsOfDb(gains[k]);
             }
@@ -209,17 +210,17 @@ void CEDGEApc8PaClass::WriteCalibrationData() {
             }
             const EpskPaOctLevel* levels = BandLevels(band);
             result->WriteString(
-                kPaVbiasSection, BandKey("%s band Vbias PCL", band).c_str(),
+                kPaVbiasSection, gsm_rows::kVbiasPcls[band].key,
                 JoinLevels(
                     levels, [](const EpskPaOctLevel& e) { return int{e.pcl}; }, "%d")
                     .c_str());
             result->WriteString(
-                kPaVbiasSection, BandKey("%s band Vbias", band).c_str(),
+                kPaVbiasSection, gsm_rows::kVbias[band].key,
                 JoinLevels(
                     levels, [](const EpskPaOctLevel& e) { return int{e.vbias}; }, "%d")
                     .c_str());
             // Signed, so that a gain below 0 dB reads back as itself.
-            result->WriteString(kPaVbiasSection, BandKey("%s band Gain(dB)", band).c_str(),
+            result->WriteString(kPaVbiasSection, gsm_rows::kVbiasGain[band].key,
                                 JoinLevels(
                                     levels,
                                     [](const EpskPaOctLevel& e) {

@@ -50,10 +50,6 @@ constexpr const char* kVbiasDefaults[kGsmBandCount] = {"", "120,120,120,120,120,
                                                        "120,120,120,120,120,120,120,120",
                                                        "5,5,5,5,5,5,5,5", "5,5,5,5,5,5,5,5"};
 
-std::string BandKey(uint32_t band, const char* suffix) {
-    return std::string(kEpskBandNames[band]) + suffix;
-}
-
 }  // namespace
 
 void CEdgeApcClass::PopulateInitialValues() {
@@ -273,8 +269,8 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const std::string pclKey = BandKey(band, " band Vbias PCL");
-        const std::string vbiasKey = BandKey(band, " band Vbias");
+        const std::string pclKey = gsm_rows::kVbiasPcls[band].key;
+        const std::string vbiasKey = gsm_rows::kVbias[band].key;
         if (!source->KeyExists(kPaVbiasSection, pclKey.c_str())) {
             LogError(id, "Lack of %s band Vbias PCL ini setting", kEpskBandNames[band]);
             m_errorStatus.SetError(
@@ -289,17 +285,17 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
         }
     }
     ConfigReader reader(source, m_errorStatus);
-    const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls, kPaVbiasSection);
-    const ConfigRow vbiasRow = InSection(gsm_rows::kVbias, kPaVbiasSection);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls[band], kPaVbiasSection);
+        const ConfigRow vbiasRow = InSection(gsm_rows::kVbias[band], kPaVbiasSection);
         PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
         const std::vector<int32_t> pcls =
-            reader.IntegerList(pclRow, kEpskBandNames[band], 8, kVbiasPclDefaults[band]);
+            reader.IntegerList(pclRow, nullptr, 8, kVbiasPclDefaults[band]);
         for (size_t k = 0; k < pcls.size(); ++k) {
             entries[k].pcl = static_cast<int16_t>(pcls[k]);
         }
         const std::vector<int32_t> vbias =
-            reader.IntegerList(vbiasRow, kEpskBandNames[band], 8, kVbiasDefaults[band]);
+            reader.IntegerList(vbiasRow, nullptr, 8, kVbiasDefaults[band]);
         for (size_t k = 0; k < vbias.size(); ++k) {
             entries[k].vbias = static_cast<uint8_t>(vbias[k]);
         }
@@ -307,23 +303,22 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
 }
 
 void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
-    const std::string pclKey = BandKey(band, " band Vbias PCL");
-    const std::string vbiasKey = BandKey(band, " band Vbias");
-    const std::string gainKey = BandKey(band, " band Gain(dB)");
+    const std::string pclKey = gsm_rows::kVbiasPcls[band].key;
+    const std::string vbiasKey = gsm_rows::kVbias[band].key;
+    const std::string gainKey = gsm_rows::kVbiasGain[band].key;
     if (HasPaVbias(m_ggeCapability)) {
         ConfigReader reader(source, m_errorStatus);
-        const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls, kPaVbiasSection);
-        const ConfigRow vbiasRow = InSection(gsm_rows::kVbias, kPaVbiasSection);
-        const char* name = kEpskBandNames[band];
+        const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls[band], kPaVbiasSection);
+        const ConfigRow vbiasRow = InSection(gsm_rows::kVbias[band], kPaVbiasSection);
         if (!HasEightLevelPa(m_ggeCapability)) {
             PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
             const std::vector<int32_t> pcls =
-                reader.IntegerList(pclRow, name, 8, "-1,-1,-1,-1,-1,-1,-1,-1,");
+                reader.IntegerList(pclRow, nullptr, 8, "-1,-1,-1,-1,-1,-1,-1,-1,");
             for (size_t k = 0; k < pcls.size(); ++k) {
                 entries[k].pcl = static_cast<int16_t>(pcls[k]);
             }
             const std::vector<int32_t> vbias =
-                reader.IntegerList(vbiasRow, name, 8, "0,0,0,0,0,0,0,0,");
+                reader.IntegerList(vbiasRow, nullptr, 8, "0,0,0,0,0,0,0,0,");
             for (size_t k = 0; k < vbias.size(); ++k) {
                 entries[k].vbias = static_cast<uint8_t>(vbias[k]);
             }
@@ -331,16 +326,16 @@ void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
             PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
             int32_t values[16] = {};
             const std::vector<int32_t> pcls = reader.IntegerList(
-                pclRow, name, 16, "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
+                pclRow, nullptr, 16, "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
             std::copy(pcls.begin(), pcls.end(), values);
             const auto k = static_cast<int>(pcls.size());
             int32_t vbias[16] = {};
             double gains[16] = {};
             const std::vector<int32_t> vbiasRead =
-                reader.IntegerList(vbiasRow, name, 16, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+                reader.IntegerList(vbiasRow, nullptr, 16, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
             std::copy(vbiasRead.begin(), vbiasRead.end(), vbias);
             const std::vector<double> gainsRead =
-                reader.RealList(InSection(gsm_rows::kVbiasGain, kPaVbiasSection), name, 16,
+                reader.RealList(InSection(gsm_rows::kVbiasGain[band], kPaVbiasSection), nullptr, 16,
                                 "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
             std::copy(gainsRead.begin(), gainsRead.end(), gains);
             for (int e = 0; e < 16; ++e) {

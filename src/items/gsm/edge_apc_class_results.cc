@@ -65,12 +65,11 @@ void WriteWeights(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& h
 // The PCL and the Vbias of a band's PA Vbias entries, 8 or 16 of them.
 template <typename Entry>
 void WriteVbiasEntries(const GsmSectionKeys& section, TIniFile* file, const Entry* entries,
-                       int count, const char* bandName) {
-    section.WriteIntegers(file, gsm_rows::kVbiasPcls,
-                          Integers(entries, count, [](const Entry& e) { return e.pcl; }), bandName);
-    section.WriteIntegers(file, gsm_rows::kVbias,
-                          Integers(entries, count, [](const Entry& e) { return e.vbias; }),
-                          bandName);
+                       int count, uint32_t band) {
+    section.WriteIntegers(file, gsm_rows::kVbiasPcls[band],
+                          Integers(entries, count, [](const Entry& e) { return e.pcl; }));
+    section.WriteIntegers(file, gsm_rows::kVbias[band],
+                          Integers(entries, count, [](const Entry& e) { return e.vbias; }));
 }
 
 }  // namespace
@@ -79,21 +78,20 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
     const char* section = kEpskLevelRampSections[band];
     const GsmSectionKeys keys(section);
     EpskRampTable& table = m_epskRampTable[band];
-    const char* name = kEpskBandNames[band];
     const bool eightLevelPa = HasEightLevelPa(m_ggeCapability);
     const GsmSectionKeys vbias(kPaVbiasSection);
     // A calibration-data file carries the PA Vbias of every phone that has it, in the form the
     // phone keeps; the result INI only that of the chips whose record the item writes.
     if (m_calDataMode && HasPaVbias(m_ggeCapability) && eightLevelPa) {
         const PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
-        WriteVbiasEntries(vbias, file, entries, 16, name);
+        WriteVbiasEntries(vbias, file, entries, 16, band);
         // Signed, so that a gain below 0 dB reads back as itself.
         vbias.WriteReals(
-            file, gsm_rows::kVbiasGain,
-            Reals(entries, 16, [](const PaVbiasEntry16& e) { return e.gain * 0.03125; }), name);
+            file, gsm_rows::kVbiasGain[band],
+            Reals(entries, 16, [](const PaVbiasEntry16& e) { return e.gain * 0.03125; }));
     } else if (m_calDataMode ? HasPaVbias(m_ggeCapability)
                              : IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
-        WriteVbiasEntries(vbias, file, m_paVbias.eight[band - 1], 8, name);
+        WriteVbiasEntries(vbias, file, m_paVbias.eight[band - 1], 8, band);
     }
     if (band <= kGsmBand900) {
         RepeatLowestLevelInLastPlace(table.powerLevel);

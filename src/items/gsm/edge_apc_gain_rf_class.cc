@@ -139,7 +139,7 @@ void CEDGEApcGainRfClass::PopulateInitialValues() {
             for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
                 const char* name = kEpskBandNames[band];
                 const std::vector<int32_t> vbias =
-                    reader.IntegerList(InSection(gsm_rows::kVbias, kPaVbiasSection), name,
+                    reader.IntegerList(InSection(gsm_rows::kVbias[band], kPaVbiasSection), nullptr,
                                        kEpskPaOctLevelCount, kDefaultVbias);
                 for (size_t k = 0; k < vbias.size(); ++k) {
                     m_paOctLevelTable.level[band - 1][k].vbias = static_cast<uint8_t>(vbias[k]);

@@ -243,14 +243,26 @@ inline constexpr ConfigRow kSubbandHighWeightPlusFour{
     "", "Subband high weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
 inline constexpr ConfigRow kSubbandLowWeightPlusFour{
     "", "Subband low weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
-inline constexpr ConfigRow kVbiasPcls{
-    "", "%s band Vbias PCL", K::kIntegerList, "", -1, 32767, "",
-    "the 16-bit PCL of a Vbias entry (-1: none)"};
-inline constexpr ConfigRow kVbias{
-    "", "%s band Vbias", K::kIntegerList, "", 0, 255, "", "the 8-bit Vbias of an entry"};
-inline constexpr ConfigRow kVbiasGain{
-    "", "%s band Gain(dB)", K::kRealList, "dB", -1024, 32767.0 / 32.0, "",
+// The PA Vbias entries of a band, one row per band (index 0, GSM450, names no key).
+inline constexpr ConfigRow kVbiasPcl{
+    "", "", K::kIntegerList, "", -1, 32767, "", "the 16-bit PCL of a Vbias entry (-1: none)"};
+inline constexpr ConfigRow kVbiasPcls[kGsmBandCount] = {
+    kVbiasPcl, WithKey(kVbiasPcl, "GSM850 band Vbias PCL"),
+    WithKey(kVbiasPcl, "GSM900 band Vbias PCL"), WithKey(kVbiasPcl, "DCS1800 band Vbias PCL"),
+    WithKey(kVbiasPcl, "PCS1900 band Vbias PCL")};
+inline constexpr ConfigRow kVbiasValue{
+    "", "", K::kIntegerList, "", 0, 255, "", "the 8-bit Vbias of an entry"};
+inline constexpr ConfigRow kVbias[kGsmBandCount] = {
+    kVbiasValue, WithKey(kVbiasValue, "GSM850 band Vbias"), WithKey(kVbiasValue, "GSM900 band Vbias"),
+    WithKey(kVbiasValue, "DCS1800 band Vbias"), WithKey(kVbiasValue, "PCS1900 band Vbias")};
+inline constexpr ConfigRow kVbiasGainValue{
+    "", "", K::kRealList, "dB", -1024, 32767.0 / 32.0, "",
     "the gain of a Vbias entry (1/32 dB, 16 bits)"};
+inline constexpr ConfigRow kVbiasGain[kGsmBandCount] = {
+    kVbiasGainValue, WithKey(kVbiasGainValue, "GSM850 band Gain(dB)"),
+    WithKey(kVbiasGainValue, "GSM900 band Gain(dB)"),
+    WithKey(kVbiasGainValue, "DCS1800 band Gain(dB)"),
+    WithKey(kVbiasGainValue, "PCS1900 band Gain(dB)")};
 
 // Inter-slot ramps (INI): the section is the band's, the key the ramp's.
 inline constexpr ConfigRow kInterSlotRamp{
@@ -674,18 +686,19 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kBatteryCompensation, &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation,
     &kEpskTxpcValues, &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower,
     &kDetectorSubbandCompensation, &kEightLevelHighWeight, &kEightLevelLowWeight,
-    &kSubbandHighWeightPlusFour, &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain,
-    &kInterSlotRamp, &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac,
-    &kMaxGmskApcDac, &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
-    &kEpskPowerCorrection, &kMaxPowerLists[1], &kMaxPowerLists[2], &kMaxPowerLists[3],
-    &kMaxPowerLists[4], &kMinPowerLists[1], &kMinPowerLists[2], &kMinPowerLists[3],
-    &kMinPowerLists[4], &kEpskCorrectionLists[2], &kEpskCorrectionLists[3],
-    &kEpskCorrectionLists[4], &kEpskPclLists[1], &kEpskPclLists[2], &kEpskPclLists[3],
-    &kEpskPclLists[4], &kEpskWantedPowerLists[1], &kEpskWantedPowerLists[2],
-    &kEpskWantedPowerLists[3], &kEpskWantedPowerLists[4], &kEpskMaxPowerLists[1],
-    &kEpskMaxPowerLists[2], &kEpskMaxPowerLists[3], &kEpskMaxPowerLists[4], &kEpskMinPowerLists[1],
-    &kEpskMinPowerLists[2], &kEpskMinPowerLists[3], &kEpskMinPowerLists[4], &kStepsFhc,
-    &kUtsMathMode, &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset,
+    &kSubbandHighWeightPlusFour, &kSubbandLowWeightPlusFour, &kVbiasPcls[1], &kVbiasPcls[2],
+    &kVbiasPcls[3], &kVbiasPcls[4], &kVbias[1], &kVbias[2], &kVbias[3], &kVbias[4], &kVbiasGain[1],
+    &kVbiasGain[2], &kVbiasGain[3], &kVbiasGain[4], &kInterSlotRamp, &kOpenLoopTxpcCalibrated,
+    &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac, &kGmskPowerCorrection,
+    &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac, &kEpskPowerCorrection,
+    &kMaxPowerLists[1], &kMaxPowerLists[2], &kMaxPowerLists[3], &kMaxPowerLists[4],
+    &kMinPowerLists[1], &kMinPowerLists[2], &kMinPowerLists[3], &kMinPowerLists[4],
+    &kEpskCorrectionLists[2], &kEpskCorrectionLists[3], &kEpskCorrectionLists[4], &kEpskPclLists[1],
+    &kEpskPclLists[2], &kEpskPclLists[3], &kEpskPclLists[4], &kEpskWantedPowerLists[1],
+    &kEpskWantedPowerLists[2], &kEpskWantedPowerLists[3], &kEpskWantedPowerLists[4],
+    &kEpskMaxPowerLists[1], &kEpskMaxPowerLists[2], &kEpskMaxPowerLists[3], &kEpskMaxPowerLists[4],
+    &kEpskMinPowerLists[1], &kEpskMinPowerLists[2], &kEpskMinPowerLists[3], &kEpskMinPowerLists[4],
+    &kStepsFhc, &kUtsMathMode, &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset,
     &kUtsEpskLogSpaceOffsetHigh, &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit,
     &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit, &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount,
     &kUtsEpskMeasureCount, &kUtsGmskApcDacMode, &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots,
