@@ -100,7 +100,7 @@ void CGsmAfcTrxOffsetClass::ParseCalibrationConfig() {
         IGsmAfcInterface::ParseCalibrationConfig();
         ConfigReader reader(Owner().GetCfg(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            m_bandPcl[band] = reader.Integer(gsm_rows::kTrxOffsetPcl, kBandNames[band]);
+            m_bandPcl[band] = reader.Integer(gsm_rows::kTrxOffsetPcl[band]);
             m_trxOffsetAlignment[band] = static_cast<int16_t>(
                 reader.Integer(gsm_rows::kTrxOffsetAlignment, kBandNames[band]));
         }

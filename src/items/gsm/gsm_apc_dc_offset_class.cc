@@ -67,16 +67,15 @@ void CGSMApcDcOffsetClass::ParseCalibrationConfig() {
         m_delta = reader.Real(gsm_rows::kDcOffsetDelta);
         m_recursiveTimes = static_cast<uint32_t>(reader.Integer(gsm_rows::kRecursiveTimes));
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            const auto power = [&reader, band](const char* what, double fallback) {
-                const std::string name = std::string(kGsmBandName[band]) + "_" + what;
-                return reader.Real(gsm_rows::kPedestalPower, name.c_str(), fallback);
+            const auto power = [&reader, band](const ConfigRow& row, double fallback) {
+                return reader.Real(row, kGsmBandName[band], fallback);
             };
-            m_maxHigh[band] = power("MAX_HIGH", -3.5);
-            m_minHigh[band] = power("MIN_HIGH", -4.5);
-            m_maxLow[band] = power("MAX_LOW", -3.5);
-            m_minLow[band] = power("MIN_LOW", -4.5);
-            m_wantedHigh[band] = power("WANTED_HIGH", -4.0);
-            m_wantedLow[band] = power("WANTED_LOW", -4.0);
+            m_maxHigh[band] = power(gsm_rows::kPedestalMaxHigh, -3.5);
+            m_minHigh[band] = power(gsm_rows::kPedestalMinHigh, -4.5);
+            m_maxLow[band] = power(gsm_rows::kPedestalMaxLow, -3.5);
+            m_minLow[band] = power(gsm_rows::kPedestalMinLow, -4.5);
+            m_wantedHigh[band] = power(gsm_rows::kPedestalWantedHigh, -4.0);
+            m_wantedLow[band] = power(gsm_rows::kPedestalWantedLow, -4.0);
         }
         // The ramp word of these items always carries both offsets.
         SetTwoApcDcOffset(true);

@@ -217,10 +217,10 @@ void CGsmCapIdClass::ParseCalibrationConfig() {
     ConfigReader reader(cfg, m_errorStatus);
     m_bandName = reader.Text(gsm_rows::kCrystalAfcBand);
     m_arfcn = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalAfcArfcn));
-    m_pcl850 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "GSM850"));
-    m_pcl900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "GSM900"));
-    m_pcl1800 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "DCS1800"));
-    m_pcl1900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "PCS1900"));
+    m_pcl850 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl[kGsmBand850]));
+    m_pcl900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl[kGsmBand900]));
+    m_pcl1800 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl[kGsmBandDcs1800]));
+    m_pcl1900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl[kGsmBandPcs1900]));
     m_calDac = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCalDac));
     m_checkDacs[0] = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCheckDac1));
     m_checkDacs[1] = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCheckDac2));

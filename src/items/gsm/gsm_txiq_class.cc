@@ -169,15 +169,16 @@ void CGsmTXIQClass::ParseCalibrationConfig() {
 
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     m_measurementCount = static_cast<uint32_t>(reader.Integer(gsm_rows::kTxIqMeasurementCount));
-    const auto band = [&reader](BandSetting& setting, const char* suffix, const char* name) {
-        setting.name = reader.Raw(gsm_rows::kTxIqBand, suffix, name);
-        setting.arfcn = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqArfcn, suffix));
-        setting.pcl = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqPcl, suffix));
-        setting.maxDcOffset = reader.Real(gsm_rows::kTxIqDcOffsetMax, suffix);
-        setting.maxGainImbalance = reader.Real(gsm_rows::kTxIqGainImbalanceMax, suffix);
+    // The low band's keys, then the high band's ("TX_IQ_BAND", "TX_IQ_BAND_HIGH").
+    const auto band = [&reader](BandSetting& setting, size_t high, const char* name) {
+        setting.name = reader.Raw(gsm_rows::kTxIqBand[high], nullptr, name);
+        setting.arfcn = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqArfcn[high]));
+        setting.pcl = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqPcl[high]));
+        setting.maxDcOffset = reader.Real(gsm_rows::kTxIqDcOffsetMax[high]);
+        setting.maxGainImbalance = reader.Real(gsm_rows::kTxIqGainImbalanceMax[high]);
     };
-    band(m_bands[0], "", "GSM");
-    band(m_bands[1], "_HIGH", "DCS");
+    band(m_bands[0], 0, "GSM");
+    band(m_bands[1], 1, "DCS");
 
     m_databaseVersion = Get_BbTxCfgVer_FromNVDB();
     m_configVersion = Query_BBTxCfgVer_Start();

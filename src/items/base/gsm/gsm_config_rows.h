@@ -140,16 +140,22 @@ inline constexpr ConfigRow kSubbandOnMaxArfcn{
 inline constexpr ConfigRow kSubbandLowWeighting{
     kGsmTxPclTableSection, "SUBBAND_LOW_WEIGHTING_CAL", K::kFlag, "", 0, 1, "0",
     "the low-weight pass switch"};
-inline constexpr ConfigRow kFlatnessCheckPcl{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_CHECK_PCL", K::kInteger, "", -1, 31, "-1",
+inline constexpr ConfigRow kFlatnessCheckPclRow{
+    kGsmTxPclTableSection, "", K::kInteger, "", -1, 31, "-1",
     "the PCL of the flatness check (-1: none)"};
+inline constexpr ConfigRow kFlatnessCheckPcl[kGsmBandCount] = {
+    kFlatnessCheckPclRow, WithKey(kFlatnessCheckPclRow, "GSM850_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "GSM900_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "DCS1800_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "PCS1900_SUBBAND_FLATNESS_CHECK_PCL")};
 // A flatness range is only compared with a power difference, and kept as a 32-bit float.
-inline constexpr ConfigRow kFlatnessRange{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE", K::kReal, "dB", -kMaxFloat, kMaxFloat,
+inline constexpr ConfigRow kFlatnessRangeRow{
+    kGsmTxPclTableSection, "", K::kReal, "dB", -kMaxFloat, kMaxFloat,
     "0.3", "the flatness range of a sub-band (a 32-bit float)"};
-inline constexpr ConfigRow kFlatnessRangeMidLevel{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", -kMaxFloat,
+inline constexpr ConfigRow kFlatnessRange[kGsmBandCount] = {
+    kFlatnessRangeRow, WithKey(kFlatnessRangeRow, "GSM850_SUBBAND_FLATNESS_RANGE"), WithKey(kFlatnessRangeRow, "GSM900_SUBBAND_FLATNESS_RANGE"), WithKey(kFlatnessRangeRow, "DCS1800_SUBBAND_FLATNESS_RANGE"), WithKey(kFlatnessRangeRow, "PCS1900_SUBBAND_FLATNESS_RANGE")};
+inline constexpr ConfigRow kFlatnessRangeMidLevelRow{
+    kGsmTxPclTableSection, "", K::kReal, "dB", -kMaxFloat,
     kMaxFloat, "0.3", "the flatness range of a sub-band's middle level (a 32-bit float)"};
+inline constexpr ConfigRow kFlatnessRangeMidLevel[kGsmBandCount] = {
+    kFlatnessRangeMidLevelRow, WithKey(kFlatnessRangeMidLevelRow, "GSM850_SUBBAND_FLATNESS_RANGE_MID_LEVEL"), WithKey(kFlatnessRangeMidLevelRow, "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL"), WithKey(kFlatnessRangeMidLevelRow, "DCS1800_SUBBAND_FLATNESS_RANGE_MID_LEVEL"), WithKey(kFlatnessRangeMidLevelRow, "PCS1900_SUBBAND_FLATNESS_RANGE_MID_LEVEL")};
 inline constexpr ConfigRow kTxPdFrames{
     kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxPdFrames, "0",
     "the frames per step of a detector sweep"};
@@ -421,19 +427,24 @@ inline constexpr ConfigRow kEpskPaCalDisable{
 inline constexpr ConfigRow kTxIqMeasurementCount{
     "TX IQ table", "TX_IQ_MEASUREMENT_COUNT", K::kInteger, "", 1, kMaxCount, "20",
     "the IQ measurements per step"};
-inline constexpr ConfigRow kTxIqBand{
-    "TX IQ table", "TX_IQ_BAND%s", K::kText, "", 0, 0, "", "the band of the IQ calibration"};
-inline constexpr ConfigRow kTxIqArfcn{
-    "TX IQ table", "TX_IQ_ARFCN%s", K::kInteger, "", 0, kMaxArfcn, "70",
+inline constexpr ConfigRow kTxIqBandRow{
+    "TX IQ table", "", K::kText, "", 0, 0, "", "the band of the IQ calibration"};
+inline constexpr ConfigRow kTxIqBand[2] = {WithKey(kTxIqBandRow, "TX_IQ_BAND"), WithKey(kTxIqBandRow, "TX_IQ_BAND_HIGH")};
+inline constexpr ConfigRow kTxIqArfcnRow{
+    "TX IQ table", "", K::kInteger, "", 0, kMaxArfcn, "70",
     "the channel of the IQ calibration"};
-inline constexpr ConfigRow kTxIqPcl{
-    "TX IQ table", "TX_IQ_PCL%s", K::kInteger, "", 0, 31, "10", "the PCL of the IQ calibration"};
-inline constexpr ConfigRow kTxIqDcOffsetMax{
-    "TX IQ table", "TX_IQ_DC_OFFSET_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+inline constexpr ConfigRow kTxIqArfcn[2] = {WithKey(kTxIqArfcnRow, "TX_IQ_ARFCN"), WithKey(kTxIqArfcnRow, "TX_IQ_ARFCN_HIGH")};
+inline constexpr ConfigRow kTxIqPclRow{
+    "TX IQ table", "", K::kInteger, "", 0, 31, "10", "the PCL of the IQ calibration"};
+inline constexpr ConfigRow kTxIqPcl[2] = {WithKey(kTxIqPclRow, "TX_IQ_PCL"), WithKey(kTxIqPclRow, "TX_IQ_PCL_HIGH")};
+inline constexpr ConfigRow kTxIqDcOffsetMaxRow{
+    "TX IQ table", "", K::kReal, "dB", -100, 100, "-40.0",
     "the largest carrier leakage"};
-inline constexpr ConfigRow kTxIqGainImbalanceMax{
-    "TX IQ table", "TX_IQ_GAIN_IMBALANCE_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+inline constexpr ConfigRow kTxIqDcOffsetMax[2] = {WithKey(kTxIqDcOffsetMaxRow, "TX_IQ_DC_OFFSET_MAX"), WithKey(kTxIqDcOffsetMaxRow, "TX_IQ_DC_OFFSET_MAX_HIGH")};
+inline constexpr ConfigRow kTxIqGainImbalanceMaxRow{
+    "TX IQ table", "", K::kReal, "dB", -100, 100, "-40.0",
     "the largest image"};
+inline constexpr ConfigRow kTxIqGainImbalanceMax[2] = {WithKey(kTxIqGainImbalanceMaxRow, "TX_IQ_GAIN_IMBALANCE_MAX"), WithKey(kTxIqGainImbalanceMaxRow, "TX_IQ_GAIN_IMBALANCE_MAX_HIGH")};
 // The BB TX parameters of the initial values (INI).
 inline constexpr ConfigRow kBbTxSigned{
     "BB TX Parameters", "%s", K::kInteger, "", -128, 127, "0", "an 8-bit BB TX parameter"};
@@ -446,10 +457,22 @@ inline constexpr ConfigRow kBbTxCalibrated{
 inline constexpr ConfigRow kDcOffsetDelta{
     kGsmTxPclTableSection, "DC offset Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
     "the power tolerance of the pedestal"};
-// The pedestal powers of a band: "%s" is the band and the bound ("GSM900_MAX_HIGH").
-inline constexpr ConfigRow kPedestalPower{
-    kGsmTxPclTableSection, "SKY77328_%s_APC_DC_OFFSET_P", K::kReal, "dBm", -60, 40, "",
-    "a pedestal power"};
+// The pedestal powers of a band ("%s" is the band), by bound: the highest, lowest and wanted
+// power of the high and of the low DC offset.
+inline constexpr ConfigRow kPedestalPowerRow{
+    kGsmTxPclTableSection, "", K::kReal, "dBm", -60, 40, "", "a pedestal power"};
+inline constexpr ConfigRow kPedestalMaxHigh =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_MAX_HIGH_APC_DC_OFFSET_P");
+inline constexpr ConfigRow kPedestalMinHigh =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_MIN_HIGH_APC_DC_OFFSET_P");
+inline constexpr ConfigRow kPedestalMaxLow =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_MAX_LOW_APC_DC_OFFSET_P");
+inline constexpr ConfigRow kPedestalMinLow =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_MIN_LOW_APC_DC_OFFSET_P");
+inline constexpr ConfigRow kPedestalWantedHigh =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_WANTED_HIGH_APC_DC_OFFSET_P");
+inline constexpr ConfigRow kPedestalWantedLow =
+    WithKey(kPedestalPowerRow, "SKY77328_%s_WANTED_LOW_APC_DC_OFFSET_P");
 
 // ---- The feedback-DAC and slope-skew steps of one RF chip's Tx power item ----
 // The band names are checked, with the item's own code, after the read.
@@ -589,9 +612,11 @@ inline constexpr ConfigRow kLpmCload{
     "DCXO low power mode data", "cload", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
     "the 32-bit load frequency offset"};
 // The Tx/Rx offset item (section "Crystal AFC Calibration").
-inline constexpr ConfigRow kTrxOffsetPcl{
-    "Crystal AFC Calibration", "CRYSTAL_AFC_%s_PCL", K::kInteger, "", 0, 31, "12",
+inline constexpr ConfigRow kTrxOffsetPclRow{
+    "Crystal AFC Calibration", "", K::kInteger, "", 0, 31, "12",
     "the PCL of the offset measurement"};
+inline constexpr ConfigRow kTrxOffsetPcl[kGsmBandCount] = {
+    kTrxOffsetPclRow, WithKey(kTrxOffsetPclRow, "CRYSTAL_AFC_GSM850_PCL"), WithKey(kTrxOffsetPclRow, "CRYSTAL_AFC_GSM900_PCL"), WithKey(kTrxOffsetPclRow, "CRYSTAL_AFC_DCS1800_PCL"), WithKey(kTrxOffsetPclRow, "CRYSTAL_AFC_PCS1900_PCL")};
 inline constexpr ConfigRow kTrxOffsetAlignment{
     "Crystal AFC Calibration", "CRYSTAL_AFC_%s_TRX_OFFSET_ALIGNMENT", K::kInteger, "DAC", -32768,
     32767, "0", "the 16-bit offset alignment"};
@@ -679,46 +704,52 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kWantedPowerLists[2], &kWantedPowerLists[3], &kWantedPowerLists[4], &kTxpcTemperature,
     &kTadcCurrentTemperature, &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange,
     &kPclDacDeltaRangeMidLevel, &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting,
-    &kFlatnessCheckPcl, &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc,
-    &kMinTempAdc, &kMaxPdAdc, &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset,
-    &kTxPowerLevels, &kRampProfile, &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel,
-    &kSubbandHighWeight, &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset,
-    &kBatteryCompensation, &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation,
-    &kEpskTxpcValues, &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower,
-    &kDetectorSubbandCompensation, &kEightLevelHighWeight, &kEightLevelLowWeight,
-    &kSubbandHighWeightPlusFour, &kSubbandLowWeightPlusFour, &kVbiasPcls[1], &kVbiasPcls[2],
-    &kVbiasPcls[3], &kVbiasPcls[4], &kVbias[1], &kVbias[2], &kVbias[3], &kVbias[4], &kVbiasGain[1],
-    &kVbiasGain[2], &kVbiasGain[3], &kVbiasGain[4], &kInterSlotRamp, &kOpenLoopTxpcCalibrated,
-    &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac, &kGmskPowerCorrection,
-    &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac, &kEpskPowerCorrection,
-    &kMaxPowerLists[1], &kMaxPowerLists[2], &kMaxPowerLists[3], &kMaxPowerLists[4],
-    &kMinPowerLists[1], &kMinPowerLists[2], &kMinPowerLists[3], &kMinPowerLists[4],
-    &kEpskCorrectionLists[2], &kEpskCorrectionLists[3], &kEpskCorrectionLists[4], &kEpskPclLists[1],
-    &kEpskPclLists[2], &kEpskPclLists[3], &kEpskPclLists[4], &kEpskWantedPowerLists[1],
-    &kEpskWantedPowerLists[2], &kEpskWantedPowerLists[3], &kEpskWantedPowerLists[4],
-    &kEpskMaxPowerLists[1], &kEpskMaxPowerLists[2], &kEpskMaxPowerLists[3], &kEpskMaxPowerLists[4],
-    &kEpskMinPowerLists[1], &kEpskMinPowerLists[2], &kEpskMinPowerLists[3], &kEpskMinPowerLists[4],
-    &kStepsFhc, &kUtsMathMode, &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset,
+    &kFlatnessCheckPcl[1], &kFlatnessCheckPcl[2], &kFlatnessCheckPcl[3], &kFlatnessCheckPcl[4],
+    &kFlatnessRange[1], &kFlatnessRange[2], &kFlatnessRange[3], &kFlatnessRange[4],
+    &kFlatnessRangeMidLevel[1], &kFlatnessRangeMidLevel[2], &kFlatnessRangeMidLevel[3],
+    &kFlatnessRangeMidLevel[4], &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc, &kMinPdAdc,
+    &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset, &kTxPowerLevels, &kRampProfile, &kRampProfileDown,
+    &kSubbandMaxArfcn, &kSubbandMidLevel, &kSubbandHighWeight, &kSubbandHighWeightClosedLoop,
+    &kSubbandLowWeight, &kTxAfcDacOffset, &kBatteryCompensation, &kBatteryCompensationDbm,
+    &kTxpcValues, &kTxpcTemperatureCompensation, &kEpskTxpcValues, &kEpskTxpcCalibrated,
+    &kInterslotLowestDac, &kEightLevelPower, &kDetectorSubbandCompensation, &kEightLevelHighWeight,
+    &kEightLevelLowWeight, &kSubbandHighWeightPlusFour, &kSubbandLowWeightPlusFour, &kVbiasPcls[1],
+    &kVbiasPcls[2], &kVbiasPcls[3], &kVbiasPcls[4], &kVbias[1], &kVbias[2], &kVbias[3], &kVbias[4],
+    &kVbiasGain[1], &kVbiasGain[2], &kVbiasGain[3], &kVbiasGain[4], &kInterSlotRamp,
+    &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
+    &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
+    &kEpskPowerCorrection, &kMaxPowerLists[1], &kMaxPowerLists[2], &kMaxPowerLists[3],
+    &kMaxPowerLists[4], &kMinPowerLists[1], &kMinPowerLists[2], &kMinPowerLists[3],
+    &kMinPowerLists[4], &kEpskCorrectionLists[2], &kEpskCorrectionLists[3],
+    &kEpskCorrectionLists[4], &kEpskPclLists[1], &kEpskPclLists[2], &kEpskPclLists[3],
+    &kEpskPclLists[4], &kEpskWantedPowerLists[1], &kEpskWantedPowerLists[2],
+    &kEpskWantedPowerLists[3], &kEpskWantedPowerLists[4], &kEpskMaxPowerLists[1],
+    &kEpskMaxPowerLists[2], &kEpskMaxPowerLists[3], &kEpskMaxPowerLists[4], &kEpskMinPowerLists[1],
+    &kEpskMinPowerLists[2], &kEpskMinPowerLists[3], &kEpskMinPowerLists[4], &kStepsFhc,
+    &kUtsMathMode, &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset,
     &kUtsEpskLogSpaceOffsetHigh, &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit,
     &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit, &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount,
     &kUtsEpskMeasureCount, &kUtsGmskApcDacMode, &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots,
     &kApcLowestPower, &kPaGainLimits, &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit,
     &kGainRfLimits, &kGainRfGains, &kOgpcPcls, &kEpskPaCalDisable, &kTxIqMeasurementCount,
-    &kTxIqBand, &kTxIqArfcn, &kTxIqPcl, &kTxIqDcOffsetMax, &kTxIqGainImbalanceMax, &kBbTxSigned,
-    &kBbTxUnsigned, &kBbTxCalibrated, &kDcOffsetDelta, &kPedestalPower, &kFbDacBand, &kFbDacArfcn,
-    &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC, &kSlopeSkewTarget, &kSlopeSkewMaxDiff,
-    &kRxLossLimits, &kCellPower, &kRxMeasureSamples, &kRxMeasureRounds, &kUseHighModeResult,
-    &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower, &kWCoefficients,
-    &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn, &kCrystalDac1,
-    &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope, &kAd6548PreCal,
-    &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec, &kCrystalAfcStepDac,
-    &kCrystalAfcStepError, &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax, &kLpmCload,
-    &kTrxOffsetPcl, &kTrxOffsetAlignment, &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr,
-    &kTrxRecursiveTimes, &kCrystalAfcBand, &kCrystalAfcArfcn, &kCrystalCheckDac1,
-    &kCrystalCheckDac2, &kCrystalMinFreqErrPpm, &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm,
-    &kCapIdAccuracyMaxPpm, &kCapIdKeys[0], &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3],
-    &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6], &kCapIdKeys[7], &kCapIdInitialValue,
-    &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2, &kDtsExtraFb
+    &kTxIqBand[0], &kTxIqBand[1], &kTxIqArfcn[0], &kTxIqArfcn[1], &kTxIqPcl[0], &kTxIqPcl[1],
+    &kTxIqDcOffsetMax[0], &kTxIqDcOffsetMax[1], &kTxIqGainImbalanceMax[0],
+    &kTxIqGainImbalanceMax[1], &kBbTxSigned, &kBbTxUnsigned, &kBbTxCalibrated, &kDcOffsetDelta,
+    &kPedestalMaxHigh, &kPedestalMinHigh, &kPedestalMaxLow, &kPedestalMinLow, &kPedestalWantedHigh,
+    &kPedestalWantedLow, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC,
+    &kSlopeSkewTarget, &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower, &kRxMeasureSamples,
+    &kRxMeasureRounds, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount,
+    &kWCellPower, &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand,
+    &kAfcArfcn, &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope,
+    &kMaxAfcSlope, &kAd6548PreCal, &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec,
+    &kCrystalAfcStepDac, &kCrystalAfcStepError, &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax,
+    &kLpmCload, &kTrxOffsetPcl[1], &kTrxOffsetPcl[2], &kTrxOffsetPcl[3], &kTrxOffsetPcl[4],
+    &kTrxOffsetAlignment, &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr, &kTrxRecursiveTimes,
+    &kCrystalAfcBand, &kCrystalAfcArfcn, &kCrystalCheckDac1, &kCrystalCheckDac2,
+    &kCrystalMinFreqErrPpm, &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm, &kCapIdAccuracyMaxPpm,
+    &kCapIdKeys[0], &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3], &kCapIdKeys[4], &kCapIdKeys[5],
+    &kCapIdKeys[6], &kCapIdKeys[7], &kCapIdInitialValue, &kAfcInitialValue, &kAfcSlope, &kAfcDac1,
+    &kAfcDac2, &kDtsExtraFb
 };
 // clang-format on
 
