@@ -137,7 +137,6 @@ void CEDGEApcGainRfClass::PopulateInitialValues() {
             CEdgeApcClass::PopulateInitialValues();
             ConfigReader reader(Owner().GetIni(), m_errorStatus);
             for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-                const char* name = kEpskBandNames[band];
                 const std::vector<int32_t> vbias =
                     reader.IntegerList(InSection(gsm_rows::kVbias[band], kPaVbiasSection), nullptr,
                                        kEpskPaOctLevelCount, kDefaultVbias);
@@ -145,8 +144,8 @@ void CEDGEApcGainRfClass::PopulateInitialValues() {
                     m_paOctLevelTable.level[band - 1][k].vbias = static_cast<uint8_t>(vbias[k]);
                 }
                 double gains[kMaxGainRfSteps] = {};
-                const std::vector<double> gainsRead =
-                    reader.RealList(gsm_rows::kGainRfGains, name, m_ucNumOfGainRf, kZeroSteps);
+                const std::vector<double> gainsRead = reader.RealList(
+                    gsm_rows::kGainRfGains[band], nullptr, m_ucNumOfGainRf, kZeroSteps);
                 std::copy(gainsRead.begin(), gainsRead.end(), gains);
                 // Steps the list does not name start from 0, never from another band's values.
                 for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
@@ -278,28 +277,28 @@ void CEDGEApcGainRfClass::StartCheck() {
 }
 
 void CEDGEApcGainRfClass::WriteCalibrationData() {
-    GuardItemStep(
-        *this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::WriteCalibrationData", [this] {
-            Log(GetHandleId(), "CEDGEApcGainRfClass::WriteCalibrationData()");
-            CEdgeApcClass::WriteCalibrationData();
-            TIniFile* result = Owner().GetCalibrationResult();
-            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-                if (result == nullptr || !IsBandEnabled(band)) {
-                    continue;
-                }
-                std::string text;
-                for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
-                    char value[32] = {};
-                    std::snprintf(value, sizeof value, "%.5lf",
-                                  m_gainRfTable.gainRf[band][i] / 32.0);
-                    text += (i == 0 ? "" : ",") + std::string(value);
-                }
-                result->WriteString(kTxGainRfSection, BandKey("%s band Gain RF(dB)", band).c_str(),
-                                    text.c_str());
-            }
-            OutputRfChipId(kTxGainRfSection);
-            WriteNvram();
-        });
+    GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::WriteCalibrationData",
+                  [this] {
+                      Log(GetHandleId(), "CEDGEApcGainRfClass::WriteCalibrationData()");
+                      CEdgeApcClass::WriteCalibrationData();
+                      TIniFile* result = Owner().GetCalibrationResult();
+                      for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                          if (result == nullptr || !IsBandEnabled(band)) {
+                              continue;
+                          }
+                          std::string text;
+                          for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
+                              char value[32] = {};
+                              std::snprintf(value, sizeof value, "%.5lf",
+                                            m_gainRfTable.gainRf[band][i] / 32.0);
+                              text += (i == 0 ? "" : ",") + std::string(value);
+                          }
+                          result->WriteString(kTxGainRfSection, gsm_rows::kGainRfGains[band].key,
+                                              text.c_str());
+                      }
+                      OutputRfChipId(kTxGainRfSection);
+                      WriteNvram();
+                  });
 }
 
 void CEDGEApcGainRfClass::WriteNvram() {

@@ -211,7 +211,7 @@ void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
         "CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig()");
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        m_slopeSkewTarget[band] = reader.Real(gsm_rows::kSlopeSkewTarget, kGsmBandName[band]);
+        m_slopeSkewTarget[band] = reader.Real(gsm_rows::kSlopeSkewTarget[band]);
     }
     m_slopeSkewMinDiff = reader.Real(gsm_rows::kSlopeSkewMaxDiff);
 }

@@ -26,8 +26,13 @@ constexpr unsigned int kTwoDcOffsetTimeoutMs = 10000;
 constexpr uint32_t kInterSlotRampCapability = 0x2;
 constexpr const char kDefaultInterSlotProfile[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
+// The section of a band's inter-slot ramp profile, by band 0 to 4.
+constexpr const char* kInterSlotSections[kGsmBandCount] = {
+    "", "GSM850 inter slot ramp", "GSM900 inter slot ramp", "DCS1800 inter slot ramp",
+    "PCS1900 inter slot ramp"};
+
 std::string InterSlotSection(uint32_t band) {
-    return std::string(kGsmBandName[band]) + " inter slot ramp";
+    return band < kGsmBandCount ? kInterSlotSections[band] : "";
 }
 
 }  // namespace

@@ -25,10 +25,6 @@ constexpr const char kQualifiedEvaluate[] =
 constexpr const char kLowBandSweep[] = "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
 constexpr const char kHighBandSweep[] = "15,14,13,12,11,10, 9, 8, 7, 6, 5,4,3,2,1,0,";
 
-std::string SweepKey(uint32_t band, const char* suffix) {
-    return std::string(kGsmBandName[band]) + suffix;
-}
-
 }  // namespace
 
 CGSMApcOGPCClass::CGSMApcOGPCClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
@@ -49,14 +45,12 @@ void CGSMApcOGPCClass::ParseCalibrationConfig() {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         const char* defaults = band <= kGsmBand900 ? kLowBandSweep : kHighBandSweep;
         // The high-speed list is the default of the OGPC list.
-        const std::string highSpeed =
-            reader.Raw(gsm_rows::kOgpcPcls, SweepKey(band, "_HighSpeed_PCL").c_str(), defaults);
+        const std::string highSpeed = reader.Raw(gsm_rows::kHighSpeedPcls[band], nullptr, defaults);
         m_mathMode[band] =
             static_cast<uint8_t>(reader.Integer(gsm_rows::kUtsMathMode, kGsmBandName[band]));
         std::fill(std::begin(m_sweepPcl[band]), std::end(m_sweepPcl[band]), int16_t{-1});
-        const std::vector<int32_t> sweep =
-            reader.IntegerList(gsm_rows::kOgpcPcls, SweepKey(band, "_OGPC_PCL").c_str(),
-                               kGsmLevelCount, highSpeed.c_str());
+        const std::vector<int32_t> sweep = reader.IntegerList(gsm_rows::kOgpcPcls[band], nullptr,
+                                                              kGsmLevelCount, highSpeed.c_str());
         std::copy(sweep.begin(), sweep.end(), m_sweepPcl[band]);
         const auto count = static_cast<int>(sweep.size());
         m_sweepCount[band] = static_cast<int16_t>(count);
@@ -171,8 +165,8 @@ bool CGSMApcOGPCClass::LevelOfSweepPcl(uint32_t band, int16_t pcl, uint16_t* lev
     LogError(ICalibrationInterface::GetHandleId(), "PCL %d is not a PCL of band %s", pcl,
              kGsmBandName[band]);
     m_errorStatus.SetError(
-        1002, ErrorDetailSectionKeywordValue(
-                  kGsmTxPclTableSection, SweepKey(band, "_OGPC_PCL").c_str(), static_cast<int>(pcl))
+        1002, ErrorDetailSectionKeywordValue(kGsmTxPclTableSection, gsm_rows::kOgpcPcls[band].key,
+                                             static_cast<int>(pcl))
                   .c_str());
     return false;
 }
@@ -194,8 +188,7 @@ bool CGSMApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arfc
     const int32_t n = std::min<int32_t>(m_sweepCount[b], kGsmLevelCount);
     if (n < 0) {
         LogError(id, "iPcl_Number = %d, failed", n);
-        fail(ErrorDetailSectionKeywordValue(kGsmTxPclTableSection, SweepKey(b, "_OGPC_PCL").c_str(),
-                                            n));
+        fail(ErrorDetailSectionKeywordValue(kGsmTxPclTableSection, gsm_rows::kOgpcPcls[b].key, n));
     }
     GsmRampTable& table = RampTable(b);
     double powers[kGsmLevelCount] = {};

@@ -410,13 +410,24 @@ inline constexpr ConfigRow kMaxEpskWeightingLimit{
     "the highest sub-band weight"};
 inline constexpr ConfigRow kGainRfLimits{
     kGsmTxPclTableSection, "%s", K::kRealList, "dB", -100, 100, "", "a gain-RF limit of a step"};
-inline constexpr ConfigRow kGainRfGains{
-    "TX Gain RF", "%s band Gain RF(dB)", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
+inline constexpr ConfigRow kGainRfGainsRow{
+    "TX Gain RF", "", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
     "the gain of a gain-RF step (1/32 dB, 16 bits)"};
+inline constexpr ConfigRow kGainRfGains[kGsmBandCount] = {
+    kGainRfGainsRow, WithKey(kGainRfGainsRow, "GSM850 band Gain RF(dB)"), WithKey(kGainRfGainsRow, "GSM900 band Gain RF(dB)"), WithKey(kGainRfGainsRow, "DCS1800 band Gain RF(dB)"), WithKey(kGainRfGainsRow, "PCS1900 band Gain RF(dB)")};
 
 // ---- The optimised-gain items and one PA's EPSK switch ----
-inline constexpr ConfigRow kOgpcPcls{
-    kGsmTxPclTableSection, "%s", K::kIntegerList, "", 0, 31, "", "a PCL of the sweep"};
+// The PCLs of a band's high-speed sweep, and of its OGPC sweep (whose default is the
+// high-speed list), one row per band.
+inline constexpr ConfigRow kOgpcPclRow{
+    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, 31, "", "a PCL of the sweep"};
+inline constexpr ConfigRow kHighSpeedPcls[kGsmBandCount] = {
+    kOgpcPclRow, WithKey(kOgpcPclRow, "GSM850_HighSpeed_PCL"),
+    WithKey(kOgpcPclRow, "GSM900_HighSpeed_PCL"), WithKey(kOgpcPclRow, "DCS1800_HighSpeed_PCL"),
+    WithKey(kOgpcPclRow, "PCS1900_HighSpeed_PCL")};
+inline constexpr ConfigRow kOgpcPcls[kGsmBandCount] = {
+    kOgpcPclRow, WithKey(kOgpcPclRow, "GSM850_OGPC_PCL"), WithKey(kOgpcPclRow, "GSM900_OGPC_PCL"),
+    WithKey(kOgpcPclRow, "DCS1800_OGPC_PCL"), WithKey(kOgpcPclRow, "PCS1900_OGPC_PCL")};
 inline constexpr ConfigRow kEpskPaCalDisable{
     kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", K::kText, "", 0, 0, "N",
     "the EPSK PA calibration switch"};
@@ -490,9 +501,11 @@ inline constexpr ConfigRow kFbDacApcDac{
 inline constexpr ConfigRow kFbDacC{
     "TX FB DAC table", "TX_FB_DAC_C", K::kReal, "", -1000, 1000, "1.1",
     "the DAC steps per dB of the feedback DAC"};
-inline constexpr ConfigRow kSlopeSkewTarget{
-    "TX slope skew table", "TX_SLOPE_SKEW_TARGET_POWER_%s", K::kReal, "dBm", -60, 40, "14.2",
+inline constexpr ConfigRow kSlopeSkewTargetRow{
+    "TX slope skew table", "", K::kReal, "dBm", -60, 40, "14.2",
     "the target power of the slope skew"};
+inline constexpr ConfigRow kSlopeSkewTarget[kGsmBandCount] = {
+    kSlopeSkewTargetRow, WithKey(kSlopeSkewTargetRow, "TX_SLOPE_SKEW_TARGET_POWER_GSM850"), WithKey(kSlopeSkewTargetRow, "TX_SLOPE_SKEW_TARGET_POWER_GSM900"), WithKey(kSlopeSkewTargetRow, "TX_SLOPE_SKEW_TARGET_POWER_DCS1800"), WithKey(kSlopeSkewTargetRow, "TX_SLOPE_SKEW_TARGET_POWER_PCS1900")};
 inline constexpr ConfigRow kSlopeSkewMaxDiff{
     "TX slope skew table", "TX_SLOPE_SKEW_MAX_POWER_DIFF", K::kReal, "dB", 0, 40, "1.5",
     "the largest power difference of the slope skew"};
@@ -731,17 +744,20 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit, &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount,
     &kUtsEpskMeasureCount, &kUtsGmskApcDacMode, &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots,
     &kApcLowestPower, &kPaGainLimits, &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit,
-    &kGainRfLimits, &kGainRfGains, &kOgpcPcls, &kEpskPaCalDisable, &kTxIqMeasurementCount,
+    &kGainRfLimits, &kGainRfGains[1], &kGainRfGains[2], &kGainRfGains[3], &kGainRfGains[4],
+    &kHighSpeedPcls[1], &kHighSpeedPcls[2], &kHighSpeedPcls[3], &kHighSpeedPcls[4], &kOgpcPcls[1],
+    &kOgpcPcls[2], &kOgpcPcls[3], &kOgpcPcls[4], &kEpskPaCalDisable, &kTxIqMeasurementCount,
     &kTxIqBand[0], &kTxIqBand[1], &kTxIqArfcn[0], &kTxIqArfcn[1], &kTxIqPcl[0], &kTxIqPcl[1],
     &kTxIqDcOffsetMax[0], &kTxIqDcOffsetMax[1], &kTxIqGainImbalanceMax[0],
     &kTxIqGainImbalanceMax[1], &kBbTxSigned, &kBbTxUnsigned, &kBbTxCalibrated, &kDcOffsetDelta,
     &kPedestalMaxHigh, &kPedestalMinHigh, &kPedestalMaxLow, &kPedestalMinLow, &kPedestalWantedHigh,
     &kPedestalWantedLow, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC,
-    &kSlopeSkewTarget, &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower, &kRxMeasureSamples,
-    &kRxMeasureRounds, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount,
-    &kWCellPower, &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand,
-    &kAfcArfcn, &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope,
-    &kMaxAfcSlope, &kAd6548PreCal, &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec,
+    &kSlopeSkewTarget[1], &kSlopeSkewTarget[2], &kSlopeSkewTarget[3], &kSlopeSkewTarget[4],
+    &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower, &kRxMeasureSamples, &kRxMeasureRounds,
+    &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower,
+    &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn,
+    &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope,
+    &kAd6548PreCal, &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec,
     &kCrystalAfcStepDac, &kCrystalAfcStepError, &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax,
     &kLpmCload, &kTrxOffsetPcl[1], &kTrxOffsetPcl[2], &kTrxOffsetPcl[3], &kTrxOffsetPcl[4],
     &kTrxOffsetAlignment, &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr, &kTrxRecursiveTimes,
