@@ -232,19 +232,21 @@ void CGSMApcDcOffsetClass::SearchApcDcOffset(int32_t band, double wanted, int16_
         REQ_RfSetRampTableApcDac(band);
     }
     SetApcDcOffsetForPcl(index, pcl, static_cast<uint16_t>(dac));
-    const char* verdict = "TX power = %.3lf , min power = %.3lf, max power = %.3lf";
     if (minimum <= measured && measured <= maximum) {
-        Log(id, (std::string("PASS: ") + verdict).c_str(), measured, minimum, maximum);
+        Log(id, "PASS: TX power = %.3lf , min power = %.3lf, max power = %.3lf", measured, minimum,
+            maximum);
         return;
     }
     if (low <= measured && measured <= high) {
         LogWarning(id,
                    "Please check your delta range(+/- %.3lf) and the min/max (%.3lf/%.3lf)range",
                    m_delta, low, high);
-        Log(id, (std::string("PASS: ") + verdict).c_str(), measured, minimum, maximum);
+        Log(id, "PASS: TX power = %.3lf , min power = %.3lf, max power = %.3lf", measured, minimum,
+            maximum);
         return;
     }
-    LogError(id, (std::string("FAIL: ") + verdict).c_str(), measured, minimum, maximum);
+    LogError(id, "FAIL: TX power = %.3lf , min power = %.3lf, max power = %.3lf", measured, minimum,
+             maximum);
     m_errorStatus.SetError(4000, "measure power");
     throw m_errorStatus;
 }

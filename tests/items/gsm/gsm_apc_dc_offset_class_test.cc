@@ -88,6 +88,11 @@ TEST_F(GsmApcDcOffsetClassTest, ARunFromTheDefaultsPutsEveryPedestalAtMinusFourD
     }
     EXPECT_EQ(LinesWith("FAIL: TX power").size(), 0u);
     EXPECT_EQ(LinesWith("PASS: TX power").size(), 8u);
+    // Each verdict names the pedestal's window, -4.5 to -3.5 dBm by default for either offset.
+    for (const std::string& line : LinesWith("PASS: TX power = ")) {
+        EXPECT_NE(line.find(" , min power = -4.500, max power = -3.500"), std::string::npos)
+            << line;
+    }
 }
 
 TEST_F(GsmApcDcOffsetClassTest, TheBankMaskAndTheLowestPowerChooseTheSearches) {
