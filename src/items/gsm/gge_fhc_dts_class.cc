@@ -573,9 +573,13 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
             if (attempt.queryResult != 0) {
                 FailCommand(get, attempt.queryResult);
             }
-            Fail(4001, std::string(get) + (m_request.req.afc_cal != 0 || m_request.req.pl_cal == 0
-                                               ? "() m_target_dts_50p_cnf.AfcResult.ok != 1!"
-                                               : "() m_target_dts_50p_cnf.PLResult.ok != 1!"));
+            const bool afcVerdict = m_request.req.afc_cal != 0 || m_request.req.pl_cal == 0;
+            if (afcVerdict) {
+                Fail(4001, ex ? "QUOR_Rf_GetFdtDL_Ex_r() m_target_dts_50p_cnf.AfcResult.ok != 1!"
+                              : "QUOR_Rf_GetFdtDL_r() m_target_dts_50p_cnf.AfcResult.ok != 1!");
+            }
+            Fail(4001, ex ? "QUOR_Rf_GetFdtDL_Ex_r() m_target_dts_50p_cnf.PLResult.ok != 1!"
+                          : "QUOR_Rf_GetFdtDL_r() m_target_dts_50p_cnf.PLResult.ok != 1!");
         }
     }
     SampleTemperature();

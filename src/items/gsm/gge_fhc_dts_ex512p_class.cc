@@ -393,10 +393,9 @@ bool CGgeFhcDtsEx512PClass::UsesV3Commands() const {
     return (word & 0x3u) == 0x3u && (word & (1u << 7 | 1u << 8)) != 0;
 }
 
-void CGgeFhcDtsEx512PClass::FailTimeOut(const char* command, QUOR_RESULT lastResult,
-                                        bool withDetail) {
-    const std::string text = std::string(command) + ": loop over 100 times";
-    LogError(Id(), "%s", text.c_str());
+void CGgeFhcDtsEx512PClass::FailTimeOut(const char* command, const char* text,
+                                        QUOR_RESULT lastResult, bool withDetail) {
+    LogError(Id(), "%s", text);
     if (withDetail) {
         FailCommand(command, lastResult);
     }
@@ -430,10 +429,9 @@ void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
         static_cast<int>(m_roundRequest.step_cnt));
     CheckIfUserTerminate();
     const bool v3 = UsesV3Commands();
-    const char* startName = v3 ? "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r"
-                               : "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_r";
     const char* getName = v3 ? "QUOR_Rf_GetFdtDL_Lpm_512p_V3_r" : "QUOR_Rf_GetFdtDL_Lpm_512p_r";
-    Log(id, "%s()", startName);
+    Log(id, v3 ? "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r()"
+               : "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_r()");
     if (v3) {
         Calls().QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r(handle, kStartTimeoutMs,
                                                               &m_roundRequest);
@@ -456,7 +454,10 @@ void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
     const bool complete = polled.done;
     const QUOR_RESULT result = polled.answer;
     if (!complete) {
-        FailTimeOut(getName, result, false);
+        FailTimeOut(getName,
+                    v3 ? "QUOR_Rf_GetFdtDL_Lpm_512p_V3_r: loop over 100 times"
+                       : "QUOR_Rf_GetFdtDL_Lpm_512p_r: loop over 100 times",
+                    result, false);
     }
     if (result != 0) {
         FailCommand(getName, result);

@@ -118,7 +118,8 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     bool UsesMmrfAfcSetting();
     // Logs and throws 4001 " FAIL: RX Path Loss ..." for a round whose verdict is 0.
     [[noreturn]] void FailRoundVerdict(const char* detail);
-    [[noreturn]] void FailTimeOut(const char* command, QUOR_RESULT lastResult, bool withDetail);
+    [[noreturn]] void FailTimeOut(const char* command, const char* text, QUOR_RESULT lastResult,
+                                  bool withDetail);
 
     DtsEqList512 m_roundList{};
     DtsEqList512 m_allBandsList{};

@@ -383,7 +383,8 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
         FailCommand(kStartName, attempt.startResult);
     }
     if (!attempt.complete) {
-        FailTimeOut(kGetName, attempt.queryResult, true);
+        FailTimeOut(kGetName, "QUOR_Rf_GetFdtDL_Lpm_512p_V5_r: loop over 100 times",
+                    attempt.queryResult, true);
     }
     if (attempt.queryResult != 0) {
         FailCommand(kGetName, attempt.queryResult);

@@ -501,7 +501,6 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
     RfPmExCnf confirm{};
     confirm.ok = 0;
     const bool sawless = mode == kGsmLnaMiddleSawless;
-    const char* command = sawless ? "QUOR_Rf_Sawless_Pm_r" : "QUOR_Rf_PmEx_r";
     if (sawless) {
         Calls().QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     } else {
@@ -509,8 +508,9 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
     }
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: MF_rf_pm_cnf.ok != 1");
-        Fail(4001, okFailure != nullptr ? std::string(okFailure)
-                                        : std::string(command) + "() failed, rf_pm_cnf.ok != 1");
+        Fail(4001, okFailure != nullptr ? okFailure
+                   : sawless            ? "QUOR_Rf_Sawless_Pm_r() failed, rf_pm_cnf.ok != 1"
+                                        : "QUOR_Rf_PmEx_r() failed, rf_pm_cnf.ok != 1");
     }
     const double rssi = confirm.rssi / 8.0;
     Log(Id(), " %s mode Set points: %d, RSSI: %.2f", ModeName(mode), s, rssi);
@@ -555,10 +555,12 @@ void CGsmAgcClass::RefillPathlossByCapabilitySetting() {
 }
 
 void CGsmAgcClass::StartCheck() {
-    CheckModes(kGsmLnaMiddleSawless, false, "CGsmAgcClass");
+    CheckModes(kGsmLnaMiddleSawless, false,
+               {"CGsmAgcClass::StartCheck: RSSI", "CGsmAgcClass::StartCheck(): By pass %s mode",
+                "CGsmAgcClass::StartCheck"});
 }
 
-void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* className) {
+void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const CheckLines& lines) {
     static const char* const kFailText[kGsmLnaModeCount] = {nullptr,
                                                             "pathloss(LNA: high)",
                                                             "pathloss(LNA: middle)",
@@ -568,7 +570,7 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
                                                             "pathloss(LNA: high sensitivity)",
                                                             "pathloss(LNA: low paxpin)"};
     RefillPathlossByCapabilitySetting();
-    Log(Id(), "%s::StartCheck: RSSI", className);
+    Log(Id(), "%s", lines.heading);
     bool pass = true;
     bool middleLowHeading = false;
     for (uint32_t mode = kGsmLnaHigh; mode <= lastMode && mode < kGsmLnaModeCount; ++mode) {
@@ -603,7 +605,7 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
                     anyBand = GsmElnaModeCalibrationIsNeedByBand(mode, band) || anyBand;
                 }
                 if (!anyBand) {
-                    Log(Id(), "%s::StartCheck(): By pass %s mode", className, ModeName(mode));
+                    Log(Id(), lines.bypassedMode, ModeName(mode));
                     continue;
                 }
                 AddReportLine(mode == kGsmLnaElnaHighSensitivity
@@ -655,8 +657,7 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
         }
         if (!pass) {
             m_errorStatus.SetError(4000, kFailText[mode]);
-            LogError(Id(), "%s() %s", (std::string(className) + "::StartCheck").c_str(),
-                     m_errorStatus.GetStatusText());
+            LogError(Id(), "%s() %s", lines.step, m_errorStatus.GetStatusText());
             throw m_errorStatus;
         }
     }

@@ -129,7 +129,14 @@ class CGsmAgcClass : public IGsmAgcInterface {
     void WriteResultSections(const ModeKey* keys, size_t count, int decimals);
     // The limit check of modes 1 to lastMode. With the eLNA rules every band is also judged
     // by GsmElnaModeCalibrationIsNeedByBand and every entry becomes a report row.
-    void CheckModes(uint32_t lastMode, bool elnaRules, const char* className);
+    // The lines of a generation's check: its heading, the line of a mode no band needs (with
+    // the mode's name) and the step's qualified name.
+    struct CheckLines {
+        const char* heading;
+        const char* bypassedMode;
+        const char* step;
+    };
+    void CheckModes(uint32_t lastMode, bool elnaRules, const CheckLines& lines);
     // Fills the status with 4001 and the command's detail, logs it and throws it.
     // Bands 1 to 4 outside the mask take all entries of the phone's table.
     template <typename Table>

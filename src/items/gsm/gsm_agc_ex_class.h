@@ -14,9 +14,9 @@ namespace QUORCalibrationLibrary {
 struct GsmAgcExRecord {
     using Table = GsmRxPathLossTableEx;
     using Request = RfSetRxPathLossReq;
-    static constexpr char kClassName[] = "CGsmAgcExClass";
-    static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLoss_r";
-    static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLoss_r";
+    static constexpr char kReadLine[] =
+        "CGsmAgcExClass::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLoss_r";
+    static constexpr char kWriteLine[] = "CGsmAgcExClass::WriteNvram()-->QUOR_Rf_SetRxPathLoss_r";
     static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLoss_r;
     static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLoss_r;
 };

@@ -6,7 +6,7 @@
 // it does differently.
 //
 // Record provides: Table (the phone's table), Request (the set request: flag, then the table),
-// kClassName, kGetCommand and kSetCommand (the commands' names for the log) and kGet and kSet
+// kReadLine and kWriteLine (the log lines of the read and the write) and kGet and kSet
 // (the checked commands: a failure ends the item with the command's error).
 
 #include <cstdint>
@@ -44,8 +44,7 @@ class GsmAgcRecordFamily : public Base {
 
     // A failed read leaves the phone's table as it was and skips the partial update.
     void ReadNvramForPartialUpdate() override {
-        Log(this->Id(), "%s::ReadNvramForPartialUpdate()-->%s", Record::kClassName,
-            Record::kGetCommand);
+        Log(this->Id(), "%s", Record::kReadLine);
         Table phone{};
         const CheckedCalls calls = this->Calls();
         (calls.*Record::kGet)(static_cast<int>(this->Id()), kPathLossTimeoutMs, &phone);
@@ -54,7 +53,7 @@ class GsmAgcRecordFamily : public Base {
     }
 
     void WriteNvram(uint8_t flag) override {
-        Log(this->Id(), "%s::WriteNvram()-->%s", Record::kClassName, Record::kSetCommand);
+        Log(this->Id(), "%s", Record::kWriteLine);
         typename Record::Request request{};
         request.flag = flag;
         request.table = m_pathLoss.table;

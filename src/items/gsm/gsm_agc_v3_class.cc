@@ -80,7 +80,9 @@ void CGsmAgcV3Class::WriteCalibrationData() {
 }
 
 void CGsmAgcV3Class::StartCheck() {
-    CheckModes(kGsmLnaElnaBypassLowMaxpin, true, "CGsmAgcV3Class");
+    CheckModes(kGsmLnaElnaBypassLowMaxpin, true,
+               {"CGsmAgcV3Class::StartCheck: RSSI", "CGsmAgcV3Class::StartCheck(): By pass %s mode",
+                "CGsmAgcV3Class::StartCheck"});
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -15,9 +15,9 @@ namespace QUORCalibrationLibrary {
 struct GsmAgcV3Record {
     using Table = GsmRxPathLossTableV3;
     using Request = RfSetRxPathLossV3Req;
-    static constexpr char kClassName[] = "CGsmAgcV3Class";
-    static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLossV3_r";
-    static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLossV3_r";
+    static constexpr char kReadLine[] =
+        "CGsmAgcV3Class::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLossV3_r";
+    static constexpr char kWriteLine[] = "CGsmAgcV3Class::WriteNvram()-->QUOR_Rf_SetRxPathLossV3_r";
     static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLossV3_r;
     static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLossV3_r;
 };

@@ -116,6 +116,13 @@ TEST_F(AgcGenerationTest, ExRunCalibratesEveryModeIncludingMiddleSawless) {
         EXPECT_EQ(ResultList("GSM850 Sub band, RX loss", key).size(), 12u) << key;
     }
     EXPECT_FALSE(Result().SectionExists("PCS1900 Sub band, RX loss"));
+    // The phone's table is read once before the initial values go out; it is written with
+    // them and with the results; the check heads its lines.
+    EXPECT_EQ(
+        LinesWith("CGsmAgcExClass::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLoss_r").size(),
+        1u);
+    EXPECT_EQ(LinesWith("CGsmAgcExClass::WriteNvram()-->QUOR_Rf_SetRxPathLoss_r").size(), 2u);
+    EXPECT_EQ(LinesWith("CGsmAgcClass::StartCheck: RSSI").size(), 1u);
 }
 
 TEST_F(AgcGenerationTest, ExInitialValuesFillTheMiddleSawlessField) {
@@ -169,6 +176,11 @@ TEST_F(AgcGenerationTest, V3RunMeasuresTheExternalLnaModesOnTheirBandsOnly) {
     EXPECT_EQ(bypass[0], expected);
     EXPECT_EQ(ResultList("GSM900 Sub band, RX loss", "Max ARFCN").size(), 12u);
     EXPECT_EQ(Sent("VANTIX_GGE_AGC_PreSettings_r"), 9u) << "3 x 2 bands, then modes 4, 6, 7 once";
+    EXPECT_EQ(
+        LinesWith("CGsmAgcV3Class::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLossV3_r").size(),
+        1u);
+    EXPECT_EQ(LinesWith("CGsmAgcV3Class::WriteNvram()-->QUOR_Rf_SetRxPathLossV3_r").size(), 2u);
+    EXPECT_EQ(LinesWith("CGsmAgcV3Class::StartCheck: RSSI").size(), 1u);
 }
 
 TEST_F(AgcGenerationTest, V3WithoutExternalLnaBandsNeverMeasuresTheirModes) {
