@@ -61,7 +61,7 @@ CGgeFhcDtsEx512PClass::CGgeFhcDtsEx512PClass(IItemHandle* owner, uint32_t handle
 
 CGgeFhcDtsEx512PClass::~CGgeFhcDtsEx512PClass() = default;
 
-void CGgeFhcDtsEx512PClass::ReadStepLimit(const char* className) {
+void CGgeFhcDtsEx512PClass::ReadStepLimit() {
     m_maxSteps = kDefaultMaxSteps;
     m_bandsPerRoundCode = kDefaultBandsCode;
     S_GGE_SPECIFIC_SETTINGS settings{};
@@ -74,14 +74,14 @@ void CGgeFhcDtsEx512PClass::ReadStepLimit(const char* className) {
     const uint32_t maximum = std::min(m_maxSteps, limit);
     // Two steps of every round are the synchronisation steps.
     m_maxSteps = maximum > 2 ? maximum - 2 : 0;
-    Log(Id(), "%s::ParseCalibrationConfig() max DTS steps = %d", className,
+    Log(Id(), "CGgeFhcDtsEx512PClass::ParseCalibrationConfig() max DTS steps = %d",
         static_cast<int>(m_maxSteps));
 }
 
 void CGgeFhcDtsEx512PClass::ParseCalibrationConfig() {
     Log(Id(), "CGgeFhcDtsEx512PClass::ParseCalibrationConfig()");
     CGgeFhcDtsClass::ParseCalibrationConfig();
-    ReadStepLimit("CGgeFhcDtsEx512PClass");
+    ReadStepLimit();
 }
 
 bool CGgeFhcDtsEx512PClass::UsesMmrfAfcSetting() {

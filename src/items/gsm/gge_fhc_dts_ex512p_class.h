@@ -107,7 +107,7 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     // Hands the tester the round list.
     void SetRoundIteration();
     // Whether the generation's tester settings and the phone's level allow 512 points.
-    void ReadStepLimit(const char* className);
+    void ReadStepLimit();
     // The rounds of the Rx part over one step table; `round` rearranges, runs and collects
     // one round and returns its phone steps (0: nothing to run).
     void RunRxGroups(uint32_t bandsPerRound, const std::function<bool(uint32_t band)>& startsRound,

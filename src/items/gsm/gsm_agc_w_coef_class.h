@@ -128,8 +128,14 @@ class CGsmAgcWCoefClass : public IGsmAgcInterface {
     BandLevels LevelsOf(uint32_t band) const;
     // The steps of a band in another item's sequence: its sequence channels at its cell power.
     std::vector<WPlanStep> PlanSteps(uint32_t band) const;
+    // The generation's two plan lines: the W steps added for a band (band name, count) and the
+    // counts left (phone steps, instrument steps).
+    struct PlanStepLines {
+        const char* added;
+        const char* counts;
+    };
     // Logs the W steps a plan step added for a band and the counts it leaves.
-    void LogPlanSteps(const char* className, uint32_t band, int32_t added, int32_t plCount,
+    void LogPlanSteps(const PlanStepLines& lines, uint32_t band, int32_t added, int32_t plCount,
                       int32_t eqCount) const;
     // Selects the 1900 band for PCS1900, else the 1800 band.
     void SelectBand1900(uint32_t band);

@@ -197,15 +197,11 @@ std::vector<WPlanStep> CGsmAgcWCoefClass::PlanSteps(uint32_t band) const {
     return steps;
 }
 
-void CGsmAgcWCoefClass::LogPlanSteps(const char* className, uint32_t band, int32_t added,
+void CGsmAgcWCoefClass::LogPlanSteps(const PlanStepLines& lines, uint32_t band, int32_t added,
                                      int32_t plCount, int32_t eqCount) const {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]", className,
-        band < kGsmBandCount ? kWCoefBandNames[band] : "", added);
-    Log(id,
-        "%s::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  W-Coeff  "
-        "currEqListMaxIdx = [%d]",
-        className, plCount, eqCount);
+    Log(id, lines.added, band < kGsmBandCount ? kWCoefBandNames[band] : "", added);
+    Log(id, lines.counts, plCount, eqCount);
 }
 
 void CGsmAgcWCoefClass::ArrangeCalibrationPlan(int32_t band, DtsEqList* list, RF_DTS_REQ* request,
@@ -250,7 +246,11 @@ void CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* lis
     if (steps != nullptr && b < kGsmBandCount) {
         steps[b][kWStepsColumn] = static_cast<uint32_t>(added);
     }
-    LogPlanSteps("CGsmAgcWCoefClass", b, added, *plCount, *eqCount);
+    LogPlanSteps(
+        {"CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]",
+         "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  "
+         "W-Coeff  currEqListMaxIdx = [%d]"},
+        b, added, *plCount, *eqCount);
 }
 
 void CGsmAgcWCoefClass::EvaluateCalibrationResultEx(const RF_DTS_512P_CNF*, int32_t) {

@@ -600,7 +600,11 @@ void CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* l
     if (steps != nullptr && b < kGsmBandCount) {
         steps[b][kWStepsColumnV5] = static_cast<uint32_t>(added);
     }
-    LogPlanSteps("CGsmAgcWCoefV5Class", b, added, *plCount, *eqCount);
+    LogPlanSteps(
+        {"CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]",
+         "CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  W-Coeff  "
+         "currEqListMaxIdx = [%d]"},
+        b, added, *plCount, *eqCount);
 }
 
 }  // namespace QUORCalibrationLibrary

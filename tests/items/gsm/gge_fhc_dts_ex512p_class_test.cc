@@ -160,6 +160,11 @@ TEST_F(Fhc512Test, TheStepLimitFollowsThePhonesLevelAndTheTester) {
         CGgeFhcDtsEx512PClass item(handle_, id_, nullptr, nullptr, nullptr, nullptr, nullptr, true);
         item.ParseCalibrationConfig();
         EXPECT_EQ(item.GetMaxSteps(), c.maximum) << c.dtsWord << " " << c.testerSteps;
+        EXPECT_EQ(LinesWith("CGgeFhcDtsEx512PClass::ParseCalibrationConfig() max DTS steps = " +
+                            std::to_string(c.maximum))
+                      .size(),
+                  1u);
+        driver_testing::g_lines.clear();
     }
 }
 

@@ -222,6 +222,18 @@ TEST_F(WCoefFhcTest, ExtendedPlanSlotCountsTheBandsStepsInItsRow) {
     EXPECT_EQ(request->PathLossDSS[4].Arfcn, 836);
     EXPECT_EQ(request->PathLossDSS[4].lna_mode, 4u);
     EXPECT_EQ(LinesWith("Band = [DCS1800]  W-Coeff  Steps = [3]").size(), 1u);
+    // Each band's line, then the counts it leaves: 2 phone and 2 instrument steps after
+    // GSM900, 5 and 5 after DCS1800.
+    EXPECT_EQ(LinesWith("CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): Band = [GSM900]  W-Coeff  "
+                        "Steps = [2]")
+                  .size(),
+              1u);
+    for (const char* counts : {"CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): "
+                               "currTargetListMaxIdx = [2]  W-Coeff  currEqListMaxIdx = [2]",
+                               "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): "
+                               "currTargetListMaxIdx = [5]  W-Coeff  currEqListMaxIdx = [5]"}) {
+        EXPECT_EQ(LinesWith(counts).size(), 1u) << counts;
+    }
 }
 
 }  // namespace
