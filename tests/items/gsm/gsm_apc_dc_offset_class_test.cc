@@ -53,6 +53,17 @@ class GsmApcDcOffsetClassTest : public GsmBaseTest {
 
     GsmRampTable RampRecord(uint32_t band) { return ReadRampRecord(Id(), band); }
 
+    // The write command goes through and the phone answers its next record write with a
+    // non-zero status.
+    void RefuseNextRecordWrite() {
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
+        spec.handle = Id();
+        spec.result = 0;
+        quorsim::failures::Inject(spec);
+    }
+
     int32_t Code(const std::unique_ptr<CGSMApcDcOffsetClass>& item, bool expectThrow) {
         try {
             item->StartCalibration();
@@ -197,12 +208,7 @@ TEST_F(GsmApcDcOffsetClassTest, ARampRecordThePhoneRefusesFailsWithTheItemsOwnTe
     item->PopulateInitialValues();
     driver_testing::g_lines.clear();
     quorsim::journal::Clear();
-    quorsim::failures::Clear();
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
-    spec.handle = Id();
-    spec.result = 0;
-    quorsim::failures::Inject(spec);
+    RefuseNextRecordWrite();
     try {
         item->WriteCalibrationData();
         ADD_FAILURE() << "a refused ramp record passed";
@@ -242,12 +248,7 @@ TEST_F(GsmApcDcOffsetClassTest, EachStepLogsItsFailureUnderItsQualifiedName) {
             item->PopulateInitialValues();
         }
         driver_testing::g_lines.clear();
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
-        spec.handle = Id();
-        spec.result = 0;
-        quorsim::failures::Inject(spec);
+        RefuseNextRecordWrite();
         EXPECT_THROW(step == write ? item->WriteCalibrationData() : item->PopulateInitialValues(),
                      CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
