@@ -93,9 +93,26 @@ TEST_F(GsmTxPclTableTest, AShortListKeepsTheFieldOrTakesTheDefaultsEntriesByItsF
     EXPECT_EQ(over[2], 13);  // the default "15,14,13,...,0" from its third entry on
     EXPECT_EQ(over[15], 0);
 
+    // A list of real values fills the same two ways: the EPSK wanted powers of DCS1800 default
+    // to "0,2,4,...".
+    ConfigReader realReader(&Cfg("DCS1800_EPSK_WANTED_P=1.5,2.5\n"), m_status);
+    double realGiven[kGsmLevelCount];
+    std::fill(std::begin(realGiven), std::end(realGiven), -1.0);
+    ReadTxPclList(realReader, kEpskTxPclTable.wantedPower, kGsmBandDcs1800, 16,
+                  GsmTxPclFill::kGiven, realGiven);
+    EXPECT_EQ(realGiven[1], 2.5);
+    EXPECT_EQ(realGiven[2], -1.0);
+    double realOver[kGsmLevelCount] = {};
+    ReadTxPclList(realReader, kEpskTxPclTable.wantedPower, kGsmBandDcs1800, 16,
+                  GsmTxPclFill::kOverDefault, realOver);
+    EXPECT_EQ(realOver[1], 2.5);
+    EXPECT_EQ(realOver[2], 4.0);
+    EXPECT_EQ(realOver[15], 25.5);
+
     // The GMSK key of the same band is its own.
+    ConfigReader gmskReader(&Cfg("DCS1800_EPSK_PCL=3,4\nDCS1800_PCL=7\n"), m_status);
     int32_t gmsk[kGsmLevelCount] = {};
-    ReadTxPclList(reader, kGmskTxPclTable.pcl, kGsmBandDcs1800, 16, GsmTxPclFill::kOverDefault,
+    ReadTxPclList(gmskReader, kGmskTxPclTable.pcl, kGsmBandDcs1800, 16, GsmTxPclFill::kOverDefault,
                   gmsk);
     EXPECT_EQ(gmsk[0], 7);
     EXPECT_EQ(gmsk[1], 14);
@@ -128,6 +145,26 @@ TEST_F(GsmTxPclTableTest, Gsm850sEpskStepsKeepTheirDefaultsWhatTheFileGives) {
     }
     // Nothing to refuse either: the band's list is its full default.
     EXPECT_NO_THROW(RefuseShortTxPclList(reader, kEpskTxPclTable.correction, kGsmBand850, 15));
+}
+
+// GSM450 (band 0) names no key in any list of either modulation.
+TEST_F(GsmTxPclTableTest, Gsm450NamesNoKey) {
+    for (const GsmTxPclTable* table : {&kGmskTxPclTable, &kEpskTxPclTable}) {
+        for (const GsmTxPclList* list : {&table->correction, &table->pcl, &table->wantedPower,
+                                         &table->maxPower, &table->minPower}) {
+            EXPECT_EQ(list->KeyOf(0), "");
+            EXPECT_STREQ(list->DefaultOf(0), "");
+        }
+    }
+}
+
+// A PCL list of every level with a fraction among its PCLs is refused: a PCL is a whole number.
+TEST_F(GsmTxPclTableTest, APclListWithAFractionIsRefusedByTheCountCheck) {
+    ConfigReader reader(&Cfg("GSM900_PCL=19,18,17,16,15,14,13,12,11,10,9,8,7,6,5.5\n"), m_status);
+    EXPECT_THROW(RefuseShortTxPclList(reader, kGmskTxPclTable.pcl, kGsmBand900, 15),
+                 CQuorErrorStatus);
+    EXPECT_NE(std::string(m_status.GetDetail()).find("Keyword:GSM900_PCL"), std::string::npos)
+        << m_status.GetDetail();
 }
 
 TEST_F(GsmTxPclTableTest, ALevelWhoseMaximumLiesBelowItsMinimumIsRefusedUnderTheMaximumsKey) {
