@@ -392,6 +392,33 @@ TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEve
     }
 }
 
+// C0 (60) in the first of the band's sub-bands: the closed loop and the open loop refer the
+// others to it and pass; their channel sweep is one burst per sub-band at the band's lowest PCL
+// number (5), once each.
+TEST_F(UtsSecondPhaseTest, AC0InTheFirstSubbandIsTheMiddleChannel) {
+    for (const auto& [capability, chip] : {std::pair<uint32_t, uint32_t>{0x1000 | 0x800, 0},
+                                           std::pair<uint32_t, uint32_t>{0, 0x1000000D}}) {
+        SCOPED_TRACE(chip);
+        CGgeFhcUtsClass* item = PrepareEpsk(capability, chip, "Subband max arfcn=70,90,124,-1\n");
+        driver_testing::g_lines.clear();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        EXPECT_TRUE(driver_testing::LinesWith(" Getting index of middle channel failed").empty());
+        ASSERT_EQ(item->Plan().entries.size(), 1u);
+        const GgeUtsPlanEntry& sweep = item->Plan().entries.front();
+        ASSERT_EQ(sweep.request.stepCount, 3);
+        EXPECT_EQ(sweep.instrument.channelSweep, 1);
+        EXPECT_EQ(sweep.instrument.repeat_cnt, 1u);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(sweep.request.uss[s].apc_dac_pcl_value[0], 5) << s;
+            EXPECT_EQ(sweep.request.uss[s].repeat_cnt, 1u) << s;
+            EXPECT_EQ(sweep.instrument.step[s].repeat, 1u) << s;
+            for (int slot = 0; slot < 4; ++slot) {
+                EXPECT_EQ(sweep.request.uss[s].modulationCode[slot], 11u) << s << " " << slot;
+            }
+        }
+    }
+}
+
 // C0 (60) beyond the last of the band's sub-bands: the closed loop and the open loop cannot
 // refer the sub-bands to the middle channel and fail 3000 naming their operation, with the
 // one line saying why.
