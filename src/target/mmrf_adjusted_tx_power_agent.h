@@ -133,8 +133,9 @@ class CMmrfAdjustedTxPowerAgent {
     template <typename Confirm>
     void CaConfigWrapperV7_DS(std::vector<MaxPrfRouteEntry>& entries, const Confirm& confirm);
     void UpdateMaxPrfTable(const std::vector<MaxPrfRouteEntry>& entries);
+    // The maximum of the path's first boundary at or above the bandwidth; *khz the bandwidth.
     float LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz, const char* qualifiedName,
-                       const char* method);
+                       uint32_t* khz);
 
     CQuorErrorStatus* m_status;
     CQuorErrorStatus m_ownStatus;
