@@ -92,7 +92,7 @@ void CEdgeApcClass::ParseCalibrationConfig() {
                                       m_minEpskApcDac[band]);
             // -1, no check, is kept as the 16-bit field's 0xFFFF.
             m_epskFlatnessCheckPcl[band] =
-                static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, name));
+                static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl.band[band]));
             const std::vector<double> corrections =
                 reader.RealListOver(gsm_rows::kEpskPowerCorrection, name, kGsmLevelCount,
                                     gsm_rows::kEpskPowerCorrection.defaultText);

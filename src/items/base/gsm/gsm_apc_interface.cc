@@ -67,13 +67,13 @@ void IGsmApcInterface::ParseCalibrationConfig() {
     m_subbandLowWeighting = reader.Flag(gsm_rows::kSubbandLowWeighting);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         m_flatnessCheckPcl[band] =
-            static_cast<int16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, kGsmBandName[band]));
+            static_cast<int16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl.band[band]));
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const double range = reader.Real(gsm_rows::kFlatnessRange, kGsmBandName[band]);
+        const double range = reader.Real(gsm_rows::kFlatnessRange.band[band]);
         m_flatnessRange[band].range = static_cast<float>(range);
         m_flatnessRange[band].rangeMidLevel = static_cast<float>(
-            reader.Real(gsm_rows::kFlatnessRangeMidLevel, kGsmBandName[band], range));
+            reader.Real(gsm_rows::kFlatnessRangeMidLevel.band[band], nullptr, range));
     }
     m_txPdFrames = reader.Integer(gsm_rows::kTxPdFrames);
     m_maxTempAdc = reader.Integer(gsm_rows::kMaxTempAdc);

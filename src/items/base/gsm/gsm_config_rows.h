@@ -90,17 +90,37 @@ inline constexpr double kMaxLevelIterations = 100;
 inline constexpr ConfigRow kRecursiveTimes{
     kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxLevelIterations, "10",
     "the iteration limit of a level"};
-// The per-band lists of the GMSK items; their defaults differ between the low and the high
-// bands and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.
-inline constexpr ConfigRow kCorrectionList{
-    kGsmTxPclTableSection, "%s_C", K::kIntegerList, "", 0, kMaxApcDac, "",
+// A setting each band holds under its own key: one row per band, indexed by band number
+// (GSM450 reads none).
+struct GsmBandRows {
+    ConfigRow band[kGsmBandCount];
+};
+constexpr GsmBandRows PerBand(const ConfigRow& row, const char* gsm850, const char* gsm900,
+                              const char* dcs1800, const char* pcs1900) {
+    return {{WithKey(row, ""), WithKey(row, gsm850), WithKey(row, gsm900), WithKey(row, dcs1800),
+             WithKey(row, pcs1900)}};
+}
+// The kinds and ranges of the per-band level lists; the keys are each band's below.
+inline constexpr ConfigRow kStepsPerDbLevels{
+    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, kMaxApcDac, "",
     "the DAC steps per dB of a level"};
-inline constexpr ConfigRow kPclList{
-    kGsmTxPclTableSection, "%s_PCL", K::kIntegerList, "", 0, 31, "",
+inline constexpr ConfigRow kPclLevels{
+    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, 31, "",
     "the power control levels of a band", nullptr, 1};
-inline constexpr ConfigRow kWantedPowerList{
-    kGsmTxPclTableSection, "%s_WANTED_P", K::kRealList, "dBm", -60, 40, "",
-    "the wanted power of a level"};
+inline constexpr ConfigRow kWantedPowerLevels{
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the wanted power of a level"};
+inline constexpr ConfigRow kMaxPowerLevels{
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the highest power of a level"};
+inline constexpr ConfigRow kMinPowerLevels{
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the lowest power of a level"};
+// The per-band lists of the GMSK items; their defaults differ between the low and the high
+// bands and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK lists' below.
+inline constexpr GsmBandRows kCorrectionList =
+    PerBand(kStepsPerDbLevels, "GSM850_C", "GSM900_C", "DCS1800_C", "PCS1900_C");
+inline constexpr GsmBandRows kPclList =
+    PerBand(kPclLevels, "GSM850_PCL", "GSM900_PCL", "DCS1800_PCL", "PCS1900_PCL");
+inline constexpr GsmBandRows kWantedPowerList = PerBand(
+    kWantedPowerLevels, "GSM850_WANTED_P", "GSM900_WANTED_P", "DCS1800_WANTED_P", "PCS1900_WANTED_P");
 inline constexpr ConfigRow kTxpcTemperature{
     kGsmTxPclTableSection, "TXPC_CAL_TEMP", K::kReal, "degrees", -kMaxTemperature - 1, kMaxTemperature, "25.0",
     "the temperature of the power detector calibration"};
@@ -129,16 +149,22 @@ inline constexpr ConfigRow kSubbandOnMaxArfcn{
 inline constexpr ConfigRow kSubbandLowWeighting{
     kGsmTxPclTableSection, "SUBBAND_LOW_WEIGHTING_CAL", K::kFlag, "", 0, 1, "0",
     "the low-weight pass switch"};
-inline constexpr ConfigRow kFlatnessCheckPcl{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_CHECK_PCL", K::kInteger, "", -1, 31, "-1",
-    "the PCL of the flatness check (-1: none)"};
+inline constexpr GsmBandRows kFlatnessCheckPcl =
+    PerBand({kGsmTxPclTableSection, "", K::kInteger, "", -1, 31, "-1",
+             "the PCL of the flatness check (-1: none)"},
+            "GSM850_SUBBAND_FLATNESS_CHECK_PCL", "GSM900_SUBBAND_FLATNESS_CHECK_PCL",
+            "DCS1800_SUBBAND_FLATNESS_CHECK_PCL", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL");
 // A flatness range is only compared with a power difference, and kept as a 32-bit float.
-inline constexpr ConfigRow kFlatnessRange{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE", K::kReal, "dB", -kMaxFloat, kMaxFloat,
-    "0.3", "the flatness range of a sub-band (a 32-bit float)"};
-inline constexpr ConfigRow kFlatnessRangeMidLevel{
-    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", -kMaxFloat,
-    kMaxFloat, "0.3", "the flatness range of a sub-band's middle level (a 32-bit float)"};
+inline constexpr GsmBandRows kFlatnessRange =
+    PerBand({kGsmTxPclTableSection, "", K::kReal, "dB", -kMaxFloat, kMaxFloat, "0.3",
+             "the flatness range of a sub-band (a 32-bit float)"},
+            "GSM850_SUBBAND_FLATNESS_RANGE", "GSM900_SUBBAND_FLATNESS_RANGE",
+            "DCS1800_SUBBAND_FLATNESS_RANGE", "PCS1900_SUBBAND_FLATNESS_RANGE");
+inline constexpr GsmBandRows kFlatnessRangeMidLevel =
+    PerBand({kGsmTxPclTableSection, "", K::kReal, "dB", -kMaxFloat, kMaxFloat, "0.3",
+             "the flatness range of a sub-band's middle level (a 32-bit float)"},
+            "GSM850_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL",
+            "DCS1800_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "PCS1900_SUBBAND_FLATNESS_RANGE_MID_LEVEL");
 inline constexpr ConfigRow kTxPdFrames{
     kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxPdFrames, "0",
     "the frames per step of a detector sweep"};
@@ -274,18 +300,26 @@ inline constexpr ConfigRow kEpskPowerCorrection{
     kGsmTxPclTableSection, "%s_EPSK_CORRECTION", K::kRealList, "dB", -40, 40,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
 // The limits of a level's measured power, GMSK.
-inline constexpr ConfigRow kMaxPowerList{
-    kGsmTxPclTableSection, "%s_MAX_P", K::kRealList, "dBm", -60, 40, "",
-    "the highest power of a level"};
-inline constexpr ConfigRow kMinPowerList{
-    kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
-    "the lowest power of a level"};
-// The same five lists of the EPSK items: the same fields, under their own keys.
-inline constexpr ConfigRow kEpskCorrectionList = WithKey(kCorrectionList, "%s_EPSK_C");
-inline constexpr ConfigRow kEpskPclList = WithKey(kPclList, "%s_EPSK_PCL");
-inline constexpr ConfigRow kEpskWantedPowerList = WithKey(kWantedPowerList, "%s_EPSK_WANTED_P");
-inline constexpr ConfigRow kEpskMaxPowerList = WithKey(kMaxPowerList, "%s_EPSK_MAX_P");
-inline constexpr ConfigRow kEpskMinPowerList = WithKey(kMinPowerList, "%s_EPSK_MIN_P");
+inline constexpr GsmBandRows kMaxPowerList =
+    PerBand(kMaxPowerLevels, "GSM850_MAX_P", "GSM900_MAX_P", "DCS1800_MAX_P", "PCS1900_MAX_P");
+inline constexpr GsmBandRows kMinPowerList =
+    PerBand(kMinPowerLevels, "GSM850_MIN_P", "GSM900_MIN_P", "DCS1800_MIN_P", "PCS1900_MIN_P");
+// The same five lists of the EPSK items: the same fields, under their own keys. GSM850's
+// steps per dB are asked for under a key that ends with a blank. A file's key never does, so
+// the band keeps its default steps whatever the file says; the other bands read theirs.
+inline constexpr GsmBandRows kEpskCorrectionList = PerBand(
+    kStepsPerDbLevels, "GSM850_EPSK_C ", "GSM900_EPSK_C", "DCS1800_EPSK_C", "PCS1900_EPSK_C");
+inline constexpr GsmBandRows kEpskPclList = PerBand(
+    kPclLevels, "GSM850_EPSK_PCL", "GSM900_EPSK_PCL", "DCS1800_EPSK_PCL", "PCS1900_EPSK_PCL");
+inline constexpr GsmBandRows kEpskWantedPowerList =
+    PerBand(kWantedPowerLevels, "GSM850_EPSK_WANTED_P", "GSM900_EPSK_WANTED_P",
+            "DCS1800_EPSK_WANTED_P", "PCS1900_EPSK_WANTED_P");
+inline constexpr GsmBandRows kEpskMaxPowerList =
+    PerBand(kMaxPowerLevels, "GSM850_EPSK_MAX_P", "GSM900_EPSK_MAX_P", "DCS1800_EPSK_MAX_P",
+            "PCS1900_EPSK_MAX_P");
+inline constexpr GsmBandRows kEpskMinPowerList =
+    PerBand(kMinPowerLevels, "GSM850_EPSK_MIN_P", "GSM900_EPSK_MIN_P", "DCS1800_EPSK_MIN_P",
+            "PCS1900_EPSK_MIN_P");
 
 // ---- The uplink fast-hopping item (section "TX PCL table") ----
 inline constexpr ConfigRow kStepsFhc{
@@ -630,10 +664,9 @@ inline constexpr ConfigRow kDtsExtraFb{
 inline constexpr const ConfigRow* kAllRows[] = {
     &kDownlinkPower, &kTrainingSequence, &kBandMask, &kBaseBandMask, &kC0Arfcn[1], &kC0Arfcn[2],
     &kC0Arfcn[3], &kC0Arfcn[4], &kCsvLog, &kCommandRetry, &kApcDelta, &kRecursiveTimes,
-    &kCorrectionList, &kPclList, &kWantedPowerList, &kTxpcTemperature, &kTadcCurrentTemperature,
+    &kTxpcTemperature, &kTadcCurrentTemperature,
     &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange, &kPclDacDeltaRangeMidLevel,
-    &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting, &kFlatnessCheckPcl,
-    &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc,
+    &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting, &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc,
     &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset, &kTxPowerLevels, &kRampProfile,
     &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel, &kSubbandHighWeight,
     &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset, &kBatteryCompensation,
@@ -643,8 +676,7 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain, &kInterSlotRamp,
     &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
     &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
-    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kEpskCorrectionList, &kEpskPclList,
-    &kEpskWantedPowerList, &kEpskMaxPowerList, &kEpskMinPowerList, &kStepsFhc, &kUtsMathMode,
+    &kEpskPowerCorrection, &kStepsFhc, &kUtsMathMode,
     &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset, &kUtsEpskLogSpaceOffsetHigh,
     &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit, &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit,
     &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount, &kUtsEpskMeasureCount, &kUtsGmskApcDacMode,
@@ -666,6 +698,12 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3], &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6],
     &kCapIdKeys[7], &kCapIdInitialValue, &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2,
     &kDtsExtraFb
+};
+// Every per-band setting above, for the same checks band by band.
+inline constexpr const GsmBandRows* kAllBandRows[] = {
+    &kCorrectionList, &kPclList, &kWantedPowerList, &kMaxPowerList, &kMinPowerList,
+    &kFlatnessCheckPcl, &kFlatnessRange, &kFlatnessRangeMidLevel, &kEpskCorrectionList,
+    &kEpskPclList, &kEpskWantedPowerList, &kEpskMaxPowerList, &kEpskMinPowerList
 };
 // clang-format on
 

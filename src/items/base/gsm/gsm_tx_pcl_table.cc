@@ -13,10 +13,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-const char* BandNameOf(uint32_t band) {
-    return band < kGsmBandCount ? kGsmBandName[band] : "";
-}
-
 // The DAC steps per dB every level starts from.
 constexpr const char kGmskSteps[] = "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,";
 constexpr const char kEpskSteps[] = "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,";
@@ -39,10 +35,7 @@ const GsmTxPclTable kGmskTxPclTable = {
 
 // EPSK saturates lower than GMSK: the top levels of each band share one wanted power.
 const GsmTxPclTable kEpskTxPclTable = {
-    // GSM850's steps per dB are asked for under a key that ends with a blank. A file's key
-    // never does, so the band keeps its default steps whatever the file says; the other bands
-    // read theirs.
-    {gsm_rows::kEpskCorrectionList, kEpskSteps, kEpskSteps, "%s_EPSK_C "},
+    {gsm_rows::kEpskCorrectionList, kEpskSteps, kEpskSteps},
     {gsm_rows::kEpskPclList, "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,",
      "15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0,"},
     {gsm_rows::kEpskWantedPowerList, "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
@@ -62,12 +55,12 @@ const char* GsmTxPclList::DefaultOf(uint32_t band) const {
     return IsGsmLowBand(band) ? lowBands : highBands;
 }
 
-ConfigRow GsmTxPclList::RowOf(uint32_t band) const {
-    return band == kGsmBand850 && gsm850Key != nullptr ? WithKey(row, gsm850Key) : row;
+const ConfigRow& GsmTxPclList::RowOf(uint32_t band) const {
+    return rows.band[band < kGsmBandCount ? band : kGsmBand450];
 }
 
 std::string GsmTxPclList::KeyOf(uint32_t band) const {
-    return ConfigKeyName(RowOf(band), BandNameOf(band));
+    return RowOf(band).key;
 }
 
 namespace {
@@ -75,17 +68,16 @@ namespace {
 template <class T>
 std::vector<T> ReadList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band,
                         size_t capacity, GsmTxPclFill fill) {
-    const char* name = BandNameOf(band);
     const char* fallback = list.DefaultOf(band);
-    const ConfigRow row = list.RowOf(band);
+    const ConfigRow& row = list.RowOf(band);
     if constexpr (std::is_same_v<T, int32_t>) {
         return fill == GsmTxPclFill::kOverDefault
-                   ? reader.IntegerListOver(row, name, capacity, fallback)
-                   : reader.IntegerList(row, name, capacity, fallback);
+                   ? reader.IntegerListOver(row, nullptr, capacity, fallback)
+                   : reader.IntegerList(row, nullptr, capacity, fallback);
     } else {
         return fill == GsmTxPclFill::kOverDefault
-                   ? reader.RealListOver(row, name, capacity, fallback)
-                   : reader.RealList(row, name, capacity, fallback);
+                   ? reader.RealListOver(row, nullptr, capacity, fallback)
+                   : reader.RealList(row, nullptr, capacity, fallback);
     }
 }
 
@@ -99,7 +91,7 @@ void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band
 
 void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band, size_t capacity,
                    GsmTxPclFill fill, double* out) {
-    if (list.row.kind == ConfigKind::kIntegerList) {
+    if (list.RowOf(band).kind == ConfigKind::kIntegerList) {
         const std::vector<int32_t> values = ReadList<int32_t>(reader, list, band, capacity, fill);
         std::copy(values.begin(), values.end(), out);
         return;
@@ -110,14 +102,13 @@ void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band
 
 void RefuseShortTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band,
                           size_t count) {
-    const char* name = BandNameOf(band);
     const char* fallback = list.DefaultOf(band);
-    const ConfigRow row = list.RowOf(band);
+    const ConfigRow& row = list.RowOf(band);
     const size_t given = row.kind == ConfigKind::kIntegerList
-                             ? reader.IntegerList(row, name, count, fallback).size()
-                             : reader.RealList(row, name, count, fallback).size();
+                             ? reader.IntegerList(row, nullptr, count, fallback).size()
+                             : reader.RealList(row, nullptr, count, fallback).size();
     if (given < count) {
-        reader.Refuse(row, name, reader.Raw(row, name, fallback),
+        reader.Refuse(row, nullptr, reader.Raw(row, nullptr, fallback),
                       "fewer entries than the band's " + std::to_string(count) + " levels");
     }
 }
@@ -126,7 +117,7 @@ void ReadTxPclPowerLimits(ConfigReader& reader, const GsmTxPclTable& table, uint
                           size_t count, GsmTxPclFill fill, double* maximum, double* minimum) {
     ReadTxPclList(reader, table.maxPower, band, count, fill, maximum);
     ReadTxPclList(reader, table.minPower, band, count, fill, minimum);
-    RefuseCrossedPowerLimits(reader, table.maxPower.row, BandNameOf(band), maximum, minimum, count);
+    RefuseCrossedPowerLimits(reader, table.maxPower.RowOf(band), nullptr, maximum, minimum, count);
 }
 
 }  // namespace QUORCalibrationLibrary

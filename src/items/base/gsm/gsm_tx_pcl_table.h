@@ -2,29 +2,29 @@
 // The per-band level lists of the "TX PCL table" section, one table per modulation. Each Tx
 // power item hands its base the table of its modulation; the base reads the lists every Tx
 // power item shares (steps per dB, PCLs, wanted powers) and the item the power limits and its
-// own forms of the same lists, all through the readers below. A list's row holds its key
-// pattern (the band name in place of "%s"), its kind and range; its default differs between
-// the low bands (GSM850, GSM900: 15 levels) and the high bands (DCS1800, PCS1900: 16).
+// own forms of the same lists, all through the readers below. A list holds one row per band
+// (the band's key, the list's kind and range); its default differs between the low bands
+// (GSM850, GSM900: 15 levels) and the high bands (DCS1800, PCS1900: 16).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "foundation/config/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
 struct GsmTxPclList {
-    ConfigRow row;
+    // The list's row of each band, each under the band's own key.
+    gsm_rows::GsmBandRows rows;
     const char* lowBands;   // the default of GSM850 and GSM900
     const char* highBands;  // the default of DCS1800 and PCS1900
-    // GSM850's own key pattern where it is not the row's, else null.
-    const char* gsm850Key = nullptr;
 
     // The default of a band; "" for a number that names no GSM band.
     const char* DefaultOf(uint32_t band) const;
-    // The row the band reads under: the list's row, with GSM850's own key where it has one.
-    ConfigRow RowOf(uint32_t band) const;
+    // The row the band reads under (GSM450's, with no key, for a number that names no band).
+    const ConfigRow& RowOf(uint32_t band) const;
     // The key the band reads: "DCS1800_EPSK_WANTED_P".
     std::string KeyOf(uint32_t band) const;
 };
