@@ -32,8 +32,6 @@ constexpr size_t kNrSpecialFunctionItem = 11;
 
 constexpr const char* kCapabilityV7 = "QUOR_MMRf_GetDpdRfCapability_V7_r";
 constexpr const char* kPartialCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r";
-constexpr const char* kResultCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r";
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
@@ -317,7 +315,7 @@ void CMmrfDpdV7Class::ProcessSetPartialCommand(const DpdV7PartialRequest& reques
         if (status != "OK") {
             Fail(4005, name + " with error. status_msg: " + status);
         }
-        Log(id, "%s is OK (1)", kPartialCommand);
+        Log(id, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r is OK (1)");
     });
 }
 
@@ -394,7 +392,7 @@ void CMmrfDpdV7Class::SendStart(const std::vector<DpdV7StartEntry>& entries, boo
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r is OK (1)");
     });
 }
 
@@ -445,11 +443,13 @@ void CMmrfDpdV7Class::ProcessGetDPDCommand(const DpdV7Batch& batch) {
         const uint8_t* confirm = reinterpret_cast<const uint8_t*>(m_getCnf.get());
         const DpdV7ResultHead head = DecodeDpdV7ResultHead(confirm, sizeof *m_getCnf);
         if (head.statusMsg != "OK") {
-            Fail(4001, std::string(kResultCommand) + " with error. status_msg: " + head.statusMsg);
+            Fail(4001,
+                 std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r with error. status_msg: ") +
+                     head.statusMsg);
         }
-        Log(id, "%s is OK (1)", kResultCommand);
+        Log(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r is OK (1)");
         if (head.bwCount != asks.size()) {
-            Fail(4005, std::string(kResultCommand) + " confirm of num_of_bw(" +
+            Fail(4005, std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r confirm of num_of_bw(") +
                            std::to_string(head.bwCount) + ") doesn't match command(" +
                            std::to_string(asks.size()) + ")");
         }
@@ -457,7 +457,7 @@ void CMmrfDpdV7Class::ProcessGetDPDCommand(const DpdV7Batch& batch) {
         // whose blocks pass the confirm, would file another bandwidth's values.
         const std::string mismatch = DpdV7ResultMismatch(m_bwInfos, batch.first, head);
         if (!mismatch.empty()) {
-            Fail(4005, std::string(kResultCommand) + " " + mismatch);
+            Fail(4005, std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r ") + mismatch);
         }
         size_t block = 0;
         for (size_t j = 0; j < head.bandwidths.size(); ++j) {

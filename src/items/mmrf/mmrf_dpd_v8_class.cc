@@ -18,8 +18,6 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfDpdV8Class::";
 constexpr unsigned int kSetDpdTimeoutMs = 30000;
 constexpr unsigned int kGetDpdTimeoutMs = 60000;
 constexpr uint32_t kLteDpdRatIndex = 4;
-constexpr const char* kSetCommand = "QUOR_MMRf_SetDpd_V8_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpd_V8_r";
 
 std::string StatusText(const char (&text)[32]) {
@@ -224,11 +222,12 @@ void CMmrfDpdV8Class::SetDpdCalData(const DpdV8Command& command) {
                                   m_setDpdPayload.get(), &confirm);
     const std::string status = StatusText(confirm.statusMsg);
     if (status != "OK") {
-        const std::string text = std::string(kSetCommand) + " with error. status_msg: " + status;
+        const std::string text =
+            std::string("QUOR_MMRf_SetDpd_V8_r with error. status_msg: ") + status;
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    Log(id, "%s is OK (1)", kSetCommand);
+    Log(id, "QUOR_MMRf_SetDpd_V8_r is OK (1)");
 }
 
 // ---- the phone's calibration ----
@@ -255,7 +254,7 @@ void CMmrfDpdV8Class::StartCalibration() {
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)");
     });
 }
 
@@ -297,11 +296,12 @@ void CMmrfDpdV8Class::GetDpdCalData(const DpdV8Command& command) {
                                   &m_getDpdCnf, m_getDpdPayload.get());
     const std::string status = StatusText(m_getDpdCnf.statusMsg);
     if (status != "OK") {
-        const std::string text = std::string(kGetCommand) + " with error. status_msg: " + status;
+        const std::string text =
+            std::string("QUOR_MMRf_GetDpd_V8_r with error. status_msg: ") + status;
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    Log(id, "%s is OK (1)", kGetCommand);
+    Log(id, "QUOR_MMRf_GetDpd_V8_r is OK (1)");
     const std::pair<int32_t, std::string> mismatch = GetDpdMismatch(command);
     if (mismatch.first != 0) {
         LogError(id, "%s", mismatch.second.c_str());

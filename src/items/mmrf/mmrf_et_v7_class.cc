@@ -24,7 +24,6 @@ constexpr unsigned int kLogTimeoutMs = 5000;
 constexpr size_t kMostRoutesPerBw = 500;
 constexpr int kRouteMapBandwidths = 4;
 constexpr const char kResultV7[] = "QUOR_MMRf_GetEtCalibrationResult_V7_r";
-constexpr const char kLogCommand[] = "QUOR_MMRf_GetEtCalibrationLog_V7_r";
 
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
@@ -653,7 +652,8 @@ void CMmrfEtCalibrationV7::GetEtCalibrationLog(const MmrfEtV7StartLocal& local) 
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V7_r(
             static_cast<int>(id), kLogTimeoutMs, &request, &confirm, log.get());
         if (result != 0) {
-            LogError(id, "Get ET calibration log by %s failed (%d) %s", kLogCommand,
+            LogError(id,
+                     "Get ET calibration log by QUOR_MMRf_GetEtCalibrationLog_V7_r failed (%d) %s",
                      static_cast<int>(result), TargetErrorText(result));
             return;
         }
