@@ -109,7 +109,10 @@ void CMmrfDpdV8Class::GetBWInfo() {
         Fail(4005, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    LogDpdBandwidths(id, "CMmrfDpdV8Class", m_bwInfos);
+    LogDpdBandwidths(id,
+                     "CMmrfDpdV8Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
+                     "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
+                     m_bwInfos);
     if (m_bwInfos.empty()) {
         LogError(id, "No any route is specified to be calibrated.");
         Fail(4005, "No any route is specified to be calibrated.");
@@ -319,7 +322,8 @@ void CMmrfDpdV8Class::GetDpdCalData(const DpdV8Command& command) {
 std::pair<int32_t, std::string> CMmrfDpdV8Class::GetDpdMismatch(const DpdV8Command& command) const {
     const std::string name = kGetCommand;
     if (m_getDpdCnf.numOfBw != m_getDpdReq.numOfBw) {
-        return {4001, name + " confirm of num_of_bw(" + std::to_string(m_getDpdCnf.numOfBw) +
+        return {4001, "QUOR_MMRf_GetDpd_V8_r confirm of num_of_bw(" +
+                          std::to_string(m_getDpdCnf.numOfBw) +
                           ") doesn't match request num_of_bw(" +
                           std::to_string(m_getDpdReq.numOfBw) + ")"};
     }
