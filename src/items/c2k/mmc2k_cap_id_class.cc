@@ -138,10 +138,14 @@ void CMMC2kCapIdClass::WriteCalibrationData() {
         }
     }
     if (!IsMmrfMode()) {
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToWcdma()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToTdscdma()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_C2K, "CMMC2kCapIdClass::SyncCapIdCalibrationDataTo", m_owner, m_handleId,
-             &m_errorStatus, nullptr},
-            GetCapId());
+            {RAT_INDEX_C2K, &kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr}, GetCapId());
     }
 }
 
