@@ -472,7 +472,7 @@ bool CMmrfAdjustedTxPowerAgent::FindMaxPrfTestPath(uint16_t route, uint16_t* txT
 }
 
 float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz,
-                                              const char* qualifiedName, uint32_t* khzOut) {
+                                              const char* qualifiedName, const char* replaceLine) {
     const auto path = m_maxPrfTable.find(txTestPath);
     if (path == m_maxPrfTable.end()) {
         const std::string detail =
@@ -487,8 +487,9 @@ float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwi
             ", bandwidth: " + std::to_string(khz);
         Fail(4005, detail.c_str(), qualifiedName);
     }
-    *khzOut = khz;
-    return static_cast<float>(boundary->second) / 32.0f;
+    const float result = static_cast<float>(boundary->second) / 32.0f;
+    Log(m_handleId, replaceLine, static_cast<double>(result), txTestPath, khz);
+    return result;
 }
 
 float CMmrfAdjustedTxPowerAgent::TranslateTxPower(uint16_t txTestPath, double bandwidthMhz,
@@ -499,30 +500,20 @@ float CMmrfAdjustedTxPowerAgent::TranslateTxPower(uint16_t txTestPath, double ba
     if (!m_perRouteMaxPrfQuery) {
         return kMaxPowerMarker;
     }
-    uint32_t khz = 0;
-    const float result =
-        LookUpMaxPrf(txTestPath, bandwidthMhz,
-                     "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::TranslateTxPower", &khz);
-    Log(m_handleId,
-        "CMmrfAdjustedTxPowerAgent::TranslateTxPower(): Replace to new max txPower: %f compRoute: "
-        "%d, bwBoundaryKhz: %d ",
-        static_cast<double>(result), txTestPath, khz);
-    return result;
+    return LookUpMaxPrf(txTestPath, bandwidthMhz,
+                        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::TranslateTxPower",
+                        "CMmrfAdjustedTxPowerAgent::TranslateTxPower(): Replace to new max "
+                        "txPower: %f compRoute: %d, bwBoundaryKhz: %d ");
 }
 
 float CMmrfAdjustedTxPowerAgent::GetMaxTxPower(uint16_t txTestPath, double bandwidthMhz) {
     if (!m_perRouteMaxPrfQuery) {
         return 23.0f;
     }
-    uint32_t khz = 0;
-    const float result =
-        LookUpMaxPrf(txTestPath, bandwidthMhz,
-                     "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::GetMaxTxPower", &khz);
-    Log(m_handleId,
-        "CMmrfAdjustedTxPowerAgent::GetMaxTxPower(): Replace to new max txPower: %f compRoute: %d, "
-        "bwBoundaryKhz: %d ",
-        static_cast<double>(result), txTestPath, khz);
-    return result;
+    return LookUpMaxPrf(txTestPath, bandwidthMhz,
+                        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::GetMaxTxPower",
+                        "CMmrfAdjustedTxPowerAgent::GetMaxTxPower(): Replace to new max txPower: "
+                        "%f compRoute: %d, bwBoundaryKhz: %d ");
 }
 
 bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
