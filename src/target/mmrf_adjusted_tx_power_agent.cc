@@ -35,13 +35,6 @@ constexpr size_t kMmrfItemSupportEnQueryTxPowerOffsetInfo = 87;
 // Query id of the Tx verify-index records of the dynamic configuration.
 constexpr uint32_t kTxVerifyIndexQueryId = 1;
 
-constexpr char kAgent[] = "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::";
-constexpr char kQueryLog[] = "[QueryAdjustedTxPowerInfo] ";
-
-std::string Qualified(const char* member) {
-    return std::string(kAgent) + member;
-}
-
 auto Key(const AdjustedTxPowerRequest& r) {
     return std::make_tuple(r.verifyIndex, r.bandwidth, r.txPower, r.rbStart, r.rbLength, r.mcs,
                            r.frequency, r.scs, r.rat, r.flags);
@@ -109,7 +102,8 @@ CMmrfAdjustedTxPowerAgent::CMmrfAdjustedTxPowerAgent(IItemHandle* handle, uint32
       m_rat(rat),
       m_handleId(handleId) {
     if (handle == nullptr) {
-        Fail(3000, "NULL Pointer", Qualified("CMmrfAdjustedTxPowerAgent").c_str());
+        Fail(3000, "NULL Pointer",
+             "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::CMmrfAdjustedTxPowerAgent");
     }
     S_MMRF_UE_CAPABILITY capability{};
     handle->GetMmrfUeCapability(&capability);
@@ -134,13 +128,14 @@ void CMmrfAdjustedTxPowerAgent::Fail(int32_t code, const char* detail, const cha
 bool CMmrfAdjustedTxPowerAgent::QueryAdjustedTxPowerInfo(
     const std::vector<AdjustedTxPowerRequest>& requests) {
     if (!IsAdjustedTxPowerQueryEnabled()) {
-        Log(m_handleId, "%sTarget does not support query adjusted Tx power info", kQueryLog);
+        Log(m_handleId,
+            "[QueryAdjustedTxPowerInfo] Target does not support query adjusted Tx power info");
         return false;
     }
     if (requests.empty()) {
         Log(m_handleId,
-            "%srequestVec is empty (no Tx step requested), no need to query info from target",
-            kQueryLog);
+            "[QueryAdjustedTxPowerInfo] requestVec is empty (no Tx step requested), no need to "
+            "query info from target");
         return true;
     }
     try {
@@ -154,8 +149,8 @@ bool CMmrfAdjustedTxPowerAgent::QueryAdjustedTxPowerInfo(
             }
             AdjustedTxPowerConfirmHeader header{};
             Log(m_handleId,
-                "%sExecute Dut Command -- FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)",
-                kQueryLog);
+                "[QueryAdjustedTxPowerInfo] Execute Dut Command -- "
+                "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)");
             const QUOR_RESULT result = QuorApi().QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
                 static_cast<int>(m_handleId), kTimeoutMs, &count, entries.data(),
                 static_cast<unsigned int>(entries.size() * sizeof(AdjustedTxPowerRequestEntry)),
@@ -163,15 +158,14 @@ bool CMmrfAdjustedTxPowerAgent::QueryAdjustedTxPowerInfo(
                 static_cast<unsigned int>(results.size() * sizeof(AdjustedTxPowerResultEntry)));
             if (result != 0) {
                 LogError(m_handleId,
-                         "%sExecute Dut Command -- Failed -- "
+                         "[QueryAdjustedTxPowerInfo] Execute Dut Command -- Failed -- "
                          "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r), QuorResult:(%d)",
-                         kQueryLog, result);
+                         result);
                 return false;
             }
             Log(m_handleId,
-                "%sExecute Dut Command -- Done -- "
-                "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)",
-                kQueryLog);
+                "[QueryAdjustedTxPowerInfo] Execute Dut Command -- Done -- "
+                "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)");
             if (!SaveDutResult(&requests[first], entries.size(), header, results.data())) {
                 return false;
             }
@@ -250,7 +244,8 @@ bool CMmrfAdjustedTxPowerAgent::GetAdjustedTxPower(const AdjustedTxPowerRequest&
 
 bool CMmrfAdjustedTxPowerAgent::ParseUplinkPower(TIniFile* ini, const char* section,
                                                  const char* key, int* count, float* values) {
-    static const std::string kName = Qualified("ParseUplinkPower");
+    static constexpr char kName[] =
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::ParseUplinkPower";
     if (ini == nullptr || count == nullptr || values == nullptr) {
         return false;
     }
@@ -263,14 +258,14 @@ bool CMmrfAdjustedTxPowerAgent::ParseUplinkPower(TIniFile* ini, const char* sect
             LogError(m_handleId,
                      "%s() Target does not support \"max\" for Uplink Power with Max Power (dBm), "
                      "please modify the config file",
-                     kName.c_str());
-            Fail(4004, "support_per_route_max_prf_query", kName.c_str());
+                     kName);
+            Fail(4004, "support_per_route_max_prf_query", kName);
         }
         for (size_t at = text.find("max"); at != std::string::npos; at = text.find("max", at)) {
             text.replace(at, 3, "999");
         }
     }
-    Log(m_handleId, "%s : %s", kName.c_str(), text.c_str());
+    Log(m_handleId, "%s : %s", kName, text.c_str());
     float parsed[kMaxUplinkPowers] = {};
     TIniFile parser;
     const int found =
@@ -285,7 +280,8 @@ bool CMmrfAdjustedTxPowerAgent::ParseUplinkPower(TIniFile* ini, const char* sect
 void CMmrfAdjustedTxPowerAgent::QueryPerRouteMaxPrfInfo() {
     const E_MODEM_GEN_TYPE generation =
         ItemModemGenType(m_handle, m_rat == 1 ? MODEM_RAT_SELECTOR_NR : MODEM_RAT_SELECTOR_LTE);
-    Log(m_handleId, "%s(), Gen%d", Qualified("QueryPerRouteMaxPrfInfo").c_str(), generation);
+    Log(m_handleId, "%s(), Gen%d",
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::QueryPerRouteMaxPrfInfo", generation);
     if (generation == MODEM_GEN_TYPE_INVALID) {
         return;
     }
@@ -297,14 +293,15 @@ void CMmrfAdjustedTxPowerAgent::QueryPerRouteMaxPrfInfo() {
 }
 
 void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7() {
-    static const std::string kName = Qualified("GetMaxPrfPerRouteFromTargetV7");
+    static constexpr char kName[] =
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7";
     if (!m_perRouteMaxPrfQuery) {
         return;
     }
     Log(m_handleId,
         "%s() m_ratInde: %d, m_IsDynamicQuerySupport %d, m_IsRouteExtendSupport %d, "
         "m_IsBwExtend %d",
-        kName.c_str(), m_rat, m_dynamicQuery, m_routeExtend, m_bwExtend);
+        kName, m_rat, m_dynamicQuery, m_routeExtend, m_bwExtend);
     std::vector<MaxPrfRouteEntry> entries;
     if (m_dynamicQuery) {
         uint32_t count = 0;
@@ -316,7 +313,7 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7() {
             static_cast<int>(m_handleId), kTimeoutMs, m_rat, confirm.get());
         if (result != 0) {
             Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_r", result).c_str(),
-                 kName.c_str());
+                 kName);
         }
         CaConfigWrapperV7_DS(entries, *confirm);
     } else {
@@ -325,7 +322,7 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7() {
             static_cast<int>(m_handleId), kTimeoutMs, m_rat, confirm.get());
         if (result != 0) {
             Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_2_r", result).c_str(),
-                 kName.c_str());
+                 kName);
         }
         CaConfigWrapperV7_DS(entries, *confirm);
     }
@@ -339,7 +336,8 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTestUnitTable() {
     std::vector<MaxPrfRouteEntry> entries;
     if (m_txTestPaths == nullptr) {
         LogError(m_handleId, "%s() no Tx test path source",
-                 Qualified("GetMaxPrfPerRouteFromTestUnitTable").c_str());
+                 "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::"
+                 "GetMaxPrfPerRouteFromTestUnitTable");
     } else {
         const uint16_t count = m_txTestPaths->GetTxTestPathCount();
         for (uint16_t i = 0; i < count; ++i) {
@@ -355,7 +353,8 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTestUnitTable() {
 template <typename Confirm>
 void CMmrfAdjustedTxPowerAgent::CaConfigWrapperV7_DS(std::vector<MaxPrfRouteEntry>& entries,
                                                      const Confirm& confirm) {
-    Log(m_handleId, "%s() tx_comp_route_used=%d", Qualified("CaConfigWrapperV7_DS").c_str(),
+    Log(m_handleId, "%s() tx_comp_route_used=%d",
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::CaConfigWrapperV7_DS",
         confirm.tx_comp_route_used);
     constexpr size_t kRoom = sizeof(confirm.records) / sizeof(confirm.records[0]);
     const size_t count = std::min<size_t>(confirm.tx_comp_route_used, kRoom);
@@ -373,14 +372,15 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryRouteCount(uint32_t* count) {
         static_cast<int>(m_handleId), kTimeoutMs, &request, &answered, 0);
     if (result != 0) {
         Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_cnt_r", result).c_str(),
-             Qualified("DynamicQueryRouteCount").c_str());
+             "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::DynamicQueryRouteCount");
     }
     *count = answered;
 }
 
 void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfRouteEntry>& entries,
                                                              uint32_t count) {
-    static const std::string kName = Qualified("DynamicQueryMaxPowerPerRoute");
+    static constexpr char kName[] =
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute";
     entries.clear();
     const MaxPrfDqDataRequest request{m_rat, count};
     if (m_bwExtend) {
@@ -388,7 +388,7 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfR
         try {
             records.assign(count, MaxPrfRouteExtendedRecord{});
         } catch (const std::bad_alloc&) {
-            Log(m_handleId, "%s(): memory not enough!(%u)", kName.c_str(),
+            Log(m_handleId, "%s(): memory not enough!(%u)", kName,
                 static_cast<unsigned int>(count * sizeof(MaxPrfRouteExtendedRecord)));
             return;
         }
@@ -398,7 +398,7 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfR
         if (result != 0) {
             // Nothing of the phone's data arrived: the table stays empty rather than holding
             // zero maxima.
-            LogError(m_handleId, "%s(%d) %s", kName.c_str(), result,
+            LogError(m_handleId, "%s(%d) %s", kName, result,
                      ReturnedCalls().QUOR_GetErrorString(result));
             return;
         }
@@ -411,14 +411,14 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfR
     try {
         records.assign(count, MaxPrfRouteRecord{});
     } catch (const std::bad_alloc&) {
-        Fail(3000, "NULL Pointer", kName.c_str());
+        Fail(3000, "NULL Pointer", kName);
     }
     MaxPrfRouteRecord* array = records.data();
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r(
         static_cast<int>(m_handleId), kTimeoutMs, &request, &array);
     if (result != 0) {
         Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r", result).c_str(),
-             kName.c_str());
+             kName);
     }
     for (const MaxPrfRouteRecord& record : records) {
         entries.push_back(EntryFromRecord<kShortRecordBandwidths>(record));
@@ -472,7 +472,7 @@ bool CMmrfAdjustedTxPowerAgent::FindMaxPrfTestPath(uint16_t route, uint16_t* txT
 }
 
 float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz,
-                                              const char* qualifiedName, const char* method) {
+                                              const char* qualifiedName, const char* replaceLine) {
     const auto path = m_maxPrfTable.find(txTestPath);
     if (path == m_maxPrfTable.end()) {
         const std::string detail =
@@ -488,10 +488,7 @@ float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwi
         Fail(4005, detail.c_str(), qualifiedName);
     }
     const float result = static_cast<float>(boundary->second) / 32.0f;
-    Log(m_handleId,
-        "CMmrfAdjustedTxPowerAgent::%s(): Replace to new max txPower: %f compRoute: %d, "
-        "bwBoundaryKhz: %d ",
-        method, static_cast<double>(result), txTestPath, khz);
+    Log(m_handleId, replaceLine, static_cast<double>(result), txTestPath, khz);
     return result;
 }
 
@@ -503,16 +500,20 @@ float CMmrfAdjustedTxPowerAgent::TranslateTxPower(uint16_t txTestPath, double ba
     if (!m_perRouteMaxPrfQuery) {
         return kMaxPowerMarker;
     }
-    return LookUpMaxPrf(txTestPath, bandwidthMhz, Qualified("TranslateTxPower").c_str(),
-                        "TranslateTxPower");
+    return LookUpMaxPrf(txTestPath, bandwidthMhz,
+                        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::TranslateTxPower",
+                        "CMmrfAdjustedTxPowerAgent::TranslateTxPower(): Replace to new max "
+                        "txPower: %f compRoute: %d, bwBoundaryKhz: %d ");
 }
 
 float CMmrfAdjustedTxPowerAgent::GetMaxTxPower(uint16_t txTestPath, double bandwidthMhz) {
     if (!m_perRouteMaxPrfQuery) {
         return 23.0f;
     }
-    return LookUpMaxPrf(txTestPath, bandwidthMhz, Qualified("GetMaxTxPower").c_str(),
-                        "GetMaxTxPower");
+    return LookUpMaxPrf(txTestPath, bandwidthMhz,
+                        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::GetMaxTxPower",
+                        "CMmrfAdjustedTxPowerAgent::GetMaxTxPower(): Replace to new max txPower: "
+                        "%f compRoute: %d, bwBoundaryKhz: %d ");
 }
 
 bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
@@ -551,7 +552,8 @@ bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
 void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
     const std::vector<NsftBandRoutes>& bandRoutes, const std::vector<uint8_t>& bandwidths,
     WantedPowerOffsetMap& offsets) {
-    static const std::string kName = Qualified("ParseWantedPowerOffset");
+    static constexpr char kName[] =
+        "QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset";
     static constexpr char kSection[] = "LTE TPC table";
     if (IsAdjustedTxPowerQueryEnabled()) {
         return;
@@ -601,7 +603,7 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
                     LogWarning(m_handleId,
                                "%s() Target may not support parse wanted power offset from cfg "
                                "file.",
-                               kName.c_str());
+                               kName);
                     m_status->SetError(4004, "Modem gen does not support wanted power offset");
                     throw *m_status;
                 }

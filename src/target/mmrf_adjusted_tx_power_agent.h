@@ -133,8 +133,10 @@ class CMmrfAdjustedTxPowerAgent {
     template <typename Confirm>
     void CaConfigWrapperV7_DS(std::vector<MaxPrfRouteEntry>& entries, const Confirm& confirm);
     void UpdateMaxPrfTable(const std::vector<MaxPrfRouteEntry>& entries);
+    // The maximum of the path's first boundary at or above the bandwidth, logged with the
+    // caller's line (the maximum, the path, the bandwidth in kHz).
     float LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz, const char* qualifiedName,
-                       const char* method);
+                       const char* replaceLine);
 
     CQuorErrorStatus* m_status;
     CQuorErrorStatus m_ownStatus;

@@ -63,16 +63,18 @@ void CMmrfCarkitMappingHandleClass::LoadMapping() {
     m_handle->GetCarkitMapInfo(&record);
     switch (rat) {
         case RAT_INDEX_GSM:
-            LoadLegacy(record.gsm, "GSM");
+            LoadLegacy(record.gsm, "GSM band:(%2u) tx carkit:(%u) rx carkit:(%u) rxd carkit:(%u)");
             break;
         case RAT_INDEX_TDSCDMA:
-            LoadLegacy(record.tdscdma, "TDSCDMA");
+            LoadLegacy(record.tdscdma,
+                       "TDSCDMA band:(%2u) tx carkit:(%u) rx carkit:(%u) rxd carkit:(%u)");
             break;
         case RAT_INDEX_C2K:
-            LoadLegacy(record.c2k, "C2K");
+            LoadLegacy(record.c2k, "C2K band:(%2u) tx carkit:(%u) rx carkit:(%u) rxd carkit:(%u)");
             break;
         case RAT_INDEX_WCDMA:
-            LoadLegacy(record.wcdma, "WCDMA");
+            LoadLegacy(record.wcdma,
+                       "WCDMA band:(%2u) tx carkit:(%u) rx carkit:(%u) rxd carkit:(%u)");
             ShareWcdmaBand5();
             break;
         case RAT_INDEX_LTE:
@@ -100,11 +102,10 @@ void CMmrfCarkitMappingHandleClass::LoadMapping() {
 }
 
 void CMmrfCarkitMappingHandleClass::LoadLegacy(
-    const std::vector<S_CARKIT_MAP_LEGACY_ENTRY>& entries, const char* rat) {
+    const std::vector<S_CARKIT_MAP_LEGACY_ENTRY>& entries, const char* entryLine) {
     for (const S_CARKIT_MAP_LEGACY_ENTRY& entry : entries) {
         m_legacy[entry.band] = entry;
-        Log(m_handleId, "%s band:(%2u) tx carkit:(%u) rx carkit:(%u) rxd carkit:(%u)", rat,
-            entry.band, entry.txCarkit, entry.rxCarkit, entry.rxdCarkit);
+        Log(m_handleId, entryLine, entry.band, entry.txCarkit, entry.rxCarkit, entry.rxdCarkit);
     }
 }
 

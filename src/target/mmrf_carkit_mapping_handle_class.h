@@ -62,7 +62,9 @@ class CMmrfCarkitMappingHandleClass {
     }
 
   private:
-    void LoadLegacy(const std::vector<S_CARKIT_MAP_LEGACY_ENTRY>& entries, const char* rat);
+    // Keeps the RAT's entries by band, each logged with the RAT's line (band, Tx, Rx, Rx
+    // diversity car kit).
+    void LoadLegacy(const std::vector<S_CARKIT_MAP_LEGACY_ENTRY>& entries, const char* entryLine);
     void ShareWcdmaBand5();
     void LoadRoutes(const std::vector<S_CARKIT_MAP_ROUTE_ENTRY>& tx,
                     const std::vector<S_CARKIT_MAP_ROUTE_ENTRY>& rx, const char* label, bool nr);

@@ -9,7 +9,6 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CMmrfNsftRouteAgent::";
 constexpr int32_t kNoGeneration = -1;
 
 // Test-unit keys read here.
@@ -22,10 +21,6 @@ constexpr int32_t kPathKeys = 20;
 // Band keys of the test-unit table.
 constexpr uint32_t kBandKeyBand = 0;
 constexpr uint32_t kBandKeyRxOnly = 1;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 // Appends the value to the entry of its band, a new entry at the end for a new band.
 void AppendToBand(MmrfNsftRouteInfo* info, uint16_t band, uint16_t value) {
@@ -51,7 +46,7 @@ CMmrfNsftRouteAgent::CMmrfNsftRouteAgent(IItemHandle* handle, int32_t rat)
     const uint32_t ratIndex = rat == RAT_INDEX_NR ? 1u : 0u;
     if (handle == nullptr) {
         LogError(m_handleId, "%s() m_calibrationHandle is null in CMmrfNsftRouteAgent constructor",
-                 Qualified("CMmrfNsftRouteAgent").c_str());
+                 "QUORCalibrationLibrary::CMmrfNsftRouteAgent::CMmrfNsftRouteAgent");
         return;
     }
     m_generation = ItemModemGenType(handle, static_cast<uint8_t>(ratIndex));
@@ -68,8 +63,8 @@ bool CMmrfNsftRouteAgent::IsVerifyIndexGeneration() const {
 
 bool CMmrfNsftRouteAgent::GetNsftRouteInfo(bool isTx, uint32_t bypassRouteType,
                                            MmrfNsftRouteInfo* info) {
-    const std::string name = Qualified("GetNsftRouteInfo");
-    Log(m_handleId, "%s Gen%d, isTx %d", name.c_str(), m_generation, isTx ? 1 : 0);
+    static constexpr char name[] = "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetNsftRouteInfo";
+    Log(m_handleId, "%s Gen%d, isTx %d", name, m_generation, isTx ? 1 : 0);
     if (info == nullptr) {
         return false;
     }
@@ -80,7 +75,7 @@ bool CMmrfNsftRouteAgent::GetNsftRouteInfo(bool isTx, uint32_t bypassRouteType,
         return isTx ? GetNsftTxVerifyIndexInfo(info) : GetNsftRxVerifyIndexInfo(info);
     }
     LogError(m_handleId, "%s [Fail Cause] Illegal generation cause get route/verify index fail",
-             name.c_str());
+             name);
     return false;
 }
 
@@ -124,7 +119,7 @@ struct CMmrfNsftRouteAgent::VerifyIndexTexts {
 
 bool CMmrfNsftRouteAgent::GetNsftTxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
     static const VerifyIndexTexts kTx = {
-        "GetNsftTxVerifyIndexInfo",
+        "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetNsftTxVerifyIndexInfo",
         "%s [Fail Cause] Tx test unit count is empty cause get verify index fail",
         "%s [Fail Cause] Illegal TX base index or attribute cause get band attribute fail",
         "%s [Fail Cause] Illegal TX base index or attribute cause get verify index attribute "
@@ -134,7 +129,7 @@ bool CMmrfNsftRouteAgent::GetNsftTxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
 
 bool CMmrfNsftRouteAgent::GetNsftRxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
     static const VerifyIndexTexts kRx = {
-        "GetNsftRxVerifyIndexInfo",
+        "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetNsftRxVerifyIndexInfo",
         "%s [Fail Cause] Rx test unit count is empty cause get verify index fail",
         "%s [Fail Cause] Illegal RX base index or attribute cause get band attribute fail",
         "%s [Fail Cause] Illegal RX base index or attribute cause get verify index attribute "
@@ -144,7 +139,7 @@ bool CMmrfNsftRouteAgent::GetNsftRxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
 
 bool CMmrfNsftRouteAgent::BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts& texts,
                                                MmrfNsftRouteInfo* info) {
-    const std::string name = Qualified(texts.method);
+    const char* name = texts.method;
     if (info == nullptr) {
         return false;
     }
@@ -153,7 +148,7 @@ bool CMmrfNsftRouteAgent::BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts
         count = isRx ? m_testUnits->GetRxTestPathCount() : m_testUnits->GetTxTestPathCount();
     }
     if (count == 0) {
-        LogError(m_handleId, texts.emptyCount, name.c_str());
+        LogError(m_handleId, texts.emptyCount, name);
         return false;
     }
     std::map<uint16_t, uint16_t>& verifyIndexes = isRx ? m_rxVerifyIndexes : m_txVerifyIndexes;
@@ -164,11 +159,11 @@ bool CMmrfNsftRouteAgent::BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts
         uint16_t band = 0;
         uint16_t verifyIndex = 0;
         if (!GetPathAttribute(isRx, row, kKeyBand, &band)) {
-            LogError(m_handleId, texts.bandFailure, name.c_str());
+            LogError(m_handleId, texts.bandFailure, name);
             return false;
         }
         if (!GetPathAttribute(isRx, row, kKeyVerifyIndex, &verifyIndex)) {
-            LogError(m_handleId, texts.verifyIndexFailure, name.c_str());
+            LogError(m_handleId, texts.verifyIndexFailure, name);
             return false;
         }
         // Rx type-2 paths get a base index but no route-info entry.
@@ -177,7 +172,7 @@ bool CMmrfNsftRouteAgent::BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts
             LogError(m_handleId,
                      "%s [Fail Cause] Illegal RX base index or attribute cause get is RX type 2 "
                      "attribute fail",
-                     name.c_str());
+                     name);
             return false;
         }
         verifyIndexes[verifyIndex] = row;
@@ -218,12 +213,20 @@ bool CMmrfNsftRouteAgent::BaseIndex(bool isRx, uint16_t verifyIndex, uint16_t* b
 template <typename T>
 bool CMmrfNsftRouteAgent::TestPathAttribute(bool isRx, uint16_t testPath,
                                             const std::map<int32_t, T*>& request) {
-    const std::string name = Qualified(isRx ? "GetRxTestPathAttribute" : "GetTxTestPathAttribute");
+    const char* name = isRx ? "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetRxTestPathAttribute"
+                            : "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetTxTestPathAttribute";
     const char* direction = isRx ? "RX" : "TX";
     uint16_t baseIndex = 0;
     if (!(isRx ? GetRxBaseIndex(testPath, &baseIndex) : GetTxBaseIndex(testPath, &baseIndex))) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal %s test path:(%u) caused get base index fail",
-                 name.c_str(), direction, testPath);
+        if (isRx) {
+            LogError(m_handleId,
+                     "%s [Fail Cause] Illegal RX test path:(%u) caused get base index fail", name,
+                     testPath);
+        } else {
+            LogError(m_handleId,
+                     "%s [Fail Cause] Illegal TX test path:(%u) caused get base index fail", name,
+                     testPath);
+        }
         return false;
     }
     for (const auto& [key, destination] : request) {
@@ -232,7 +235,7 @@ bool CMmrfNsftRouteAgent::TestPathAttribute(bool isRx, uint16_t testPath,
             LogError(m_handleId,
                      "%s [Fail Cause] Illegal %s base index:(%u) or attribute:(%d) caused get "
                      "attribute fail",
-                     name.c_str(), direction, baseIndex, key);
+                     name, direction, baseIndex, key);
             return false;
         }
     }
@@ -275,7 +278,8 @@ bool CMmrfNsftRouteAgent::GetTestPathAttribute(uint16_t testPath,
 }
 
 bool CMmrfNsftRouteAgent::GetTxToRxSyncRoute(uint16_t txTestPath, uint16_t* rxRoute) {
-    const std::string name = Qualified("GetTxToRxSyncRoute");
+    static constexpr char name[] =
+        "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetTxToRxSyncRoute";
     if (rxRoute == nullptr) {
         return false;
     }
@@ -284,15 +288,14 @@ bool CMmrfNsftRouteAgent::GetTxToRxSyncRoute(uint16_t txTestPath, uint16_t* rxRo
     }
     if (!IsVerifyIndexGeneration()) {
         LogError(m_handleId,
-                 "%s [Fail Cause] Illegal generation cause get Tx to Rx sync route fail",
-                 name.c_str());
+                 "%s [Fail Cause] Illegal generation cause get Tx to Rx sync route fail", name);
         return false;
     }
     uint16_t baseIndex = 0;
     if (!GetTxBaseIndex(txTestPath, &baseIndex)) {
         LogError(m_handleId,
-                 "%s [Fail Cause] Illegal TX verify index:(%u) caused get base index fail",
-                 name.c_str(), txTestPath);
+                 "%s [Fail Cause] Illegal TX verify index:(%u) caused get base index fail", name,
+                 txTestPath);
         return false;
     }
     std::vector<uint16_t> rxIndexes;
@@ -301,11 +304,11 @@ bool CMmrfNsftRouteAgent::GetTxToRxSyncRoute(uint16_t txTestPath, uint16_t* rxRo
             m_handleId,
             "%s [Fail Cause] Illegal TX base index:(%u) or attribute:(%d) caused get attribute "
             "fail",
-            name.c_str(), baseIndex, kKeyRxIndexes);
+            name, baseIndex, kKeyRxIndexes);
         return false;
     }
     if (rxIndexes.empty()) {
-        LogError(m_handleId, "%s [Fail Cause] RX indexes empty", name.c_str());
+        LogError(m_handleId, "%s [Fail Cause] RX indexes empty", name);
         return false;
     }
     *rxRoute = rxIndexes.front();
@@ -324,8 +327,9 @@ bool CMmrfNsftRouteAgent::IsDynamicRxOnlyBand(uint16_t band) const {
 }
 
 bool CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>* routes) {
-    const std::string name = Qualified("GetRxToTxPseudoTRxRoute");
-    Log(m_handleId, "%s() Gen%d", name.c_str(), m_generation);
+    static constexpr char name[] =
+        "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute";
+    Log(m_handleId, "%s() Gen%d", name, m_generation);
     if (routes == nullptr) {
         return false;
     }
@@ -336,14 +340,13 @@ bool CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>* 
     if (!IsVerifyIndexGeneration()) {
         LogError(m_handleId,
                  "%s [Fail Cause] Illegal generation cause get RX to TX pseudo TRX route fail",
-                 name.c_str());
+                 name);
         return false;
     }
     const uint32_t count = m_testUnits->GetRxTestPathCount();
     if (count == 0) {
         LogError(m_handleId,
-                 "%s() [Fail Cause] Rx test unit count is empty cause get verify index fail",
-                 name.c_str());
+                 "%s() [Fail Cause] Rx test unit count is empty cause get verify index fail", name);
         return false;
     }
     constexpr char kAttributeFailure[] =
@@ -355,7 +358,7 @@ bool CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>* 
             LogError(m_handleId,
                      "%s() [Fail Cause] Illegal RX base index:(%u) or attribute:(%d) caused get is "
                      "Rx type 2 fail",
-                     name.c_str(), row, kKeyIsRxType2);
+                     name, row, kKeyIsRxType2);
             return false;
         }
         if (isType2 != 0) {
@@ -363,12 +366,12 @@ bool CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>* 
         }
         uint16_t verifyIndex = 0;
         if (!GetPathAttribute(true, row, kKeyVerifyIndex, &verifyIndex)) {
-            LogError(m_handleId, kAttributeFailure, name.c_str(), row, kKeyVerifyIndex);
+            LogError(m_handleId, kAttributeFailure, name, row, kKeyVerifyIndex);
             return false;
         }
         std::vector<uint16_t> pseudoTx;
         if (!GetPathAttribute(true, row, kKeyPseudoTxIndexes, &pseudoTx)) {
-            LogError(m_handleId, kAttributeFailure, name.c_str(), row, kKeyPseudoTxIndexes);
+            LogError(m_handleId, kAttributeFailure, name, row, kKeyPseudoTxIndexes);
             return false;
         }
         if (!pseudoTx.empty()) {
@@ -377,12 +380,12 @@ bool CMmrfNsftRouteAgent::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>* 
         }
         uint16_t band = 0;
         if (!GetPathAttribute(true, row, kKeyBand, &band)) {
-            LogError(m_handleId, kAttributeFailure, name.c_str(), row, kKeyBand);
+            LogError(m_handleId, kAttributeFailure, name, row, kKeyBand);
             return false;
         }
         if (!IsDynamicRxOnlyBand(band)) {
             LogInfo(m_handleId, "%s() Pseudo TX indexes empty, Band:(%u), RX verify index:(%u)",
-                    name.c_str(), band, verifyIndex);
+                    name, band, verifyIndex);
         }
     }
     return true;

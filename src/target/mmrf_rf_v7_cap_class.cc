@@ -50,6 +50,11 @@ struct CMmrfRfV7CapClass::TxRouteByRxCommands {
     const char* dataName;
     const char* fixedName;
     const char* extendedName;
+    // The line each command's failure is logged with.
+    const char* countFailure;
+    const char* dataFailure;
+    const char* fixedFailure;
+    const char* extendedFailure;
     QUOR_RESULT (*count)(int, unsigned int, QUOR_TX_ROUTE_LIST_DQ_COUNT*);
     QUOR_RESULT (*data)(int, unsigned int, QUOR_TX_ROUTE_LIST_DQ_DATA*);
     QUOR_RESULT (*fixed)(int, unsigned int, QUOR_TX_ROUTE_BY_RX_RECORD*);
@@ -341,6 +346,9 @@ bool CMmrfRfV7CapClass::LteGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) 
         "%s() LTE rx route to tx route mapping : ", "LTE rx route:(%d) -> tx route:(%d) ",
         "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_ERf_GetTxRouteList_V7_DQ_data_r",
         "QUOR_ERf_GetTxRouteByRx_V7_r", "QUOR_ERf_GetTxRouteByRxEx_V7_r",
+        "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r() failed.",
+        "QUOR_ERf_GetTxRouteList_V7_DQ_data_r() failed.", "QUOR_ERf_GetTxRouteByRx_V7_r() failed.",
+        "QUOR_ERf_GetTxRouteByRxEx_V7_r() failed.",
         // Raw (the four commands): a failed route query is only logged "<command>() failed."
         // and the query answers false to its caller: the mapping query never throws.
         &platform::QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r,
@@ -356,6 +364,9 @@ bool CMmrfRfV7CapClass::NrGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) {
         "%s() NR rx route to tx route mapping : ", "NR rx route:(%d) -> tx route:(%d) ",
         "QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_NRf_GetTxRouteList_V7_DQ_data_r",
         "QUOR_NRf_GetTxRouteByRx_V7_r", "QUOR_NRf_GetTxRouteByRx_V7_Ex_r",
+        "QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r() failed.",
+        "QUOR_NRf_GetTxRouteList_V7_DQ_data_r() failed.", "QUOR_NRf_GetTxRouteByRx_V7_r() failed.",
+        "QUOR_NRf_GetTxRouteByRx_V7_Ex_r() failed.",
         // Raw (the four commands): a failed route query is only logged "<command>() failed."
         // and the query answers false to its caller: the mapping query never throws.
         &platform::QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r,
@@ -371,7 +382,7 @@ bool CMmrfRfV7CapClass::GetTxRouteByRx(const TxRouteByRxCommands& commands,
         return false;
     }
     bool result = false;
-    const char* command = commands.fixedName;
+    const char* failure = commands.fixedFailure;
     try {
         if (IsCapable(MmrfItem(kMmrfItemSupportEnDynamicQueryCfg))) {
             result = GetTxRouteByRxDynamic(commands, rxToTx);
@@ -381,14 +392,14 @@ bool CMmrfRfV7CapClass::GetTxRouteByRx(const TxRouteByRxCommands& commands,
                 commands.fixed(static_cast<int>(m_handleId), kRouteQueryTimeoutMs, record.get());
             result = CheckTxRouteByRxResult(*record, status, rxToTx);
         } else {
-            command = commands.extendedName;
+            failure = commands.extendedFailure;
             auto record = std::make_unique<QUOR_TX_ROUTE_BY_RX_EX_RECORD>();
             const QUOR_RESULT status =
                 commands.extended(static_cast<int>(m_handleId), kRouteQueryTimeoutMs, record.get());
             result = CheckTxRouteByRxResult(*record, status, rxToTx);
         }
     } catch (...) {
-        LogError(m_handleId, "%s() failed.", command);
+        LogError(m_handleId, "%s", failure);
         return false;
     }
     Log(m_handleId, commands.mappingHeader, commands.qualifiedMethod);
@@ -405,7 +416,7 @@ bool CMmrfRfV7CapClass::GetTxRouteByRxDynamic(const TxRouteByRxCommands& command
     QUOR_TX_ROUTE_LIST_DQ_COUNT count{};
     const QUOR_RESULT countResult = commands.count(id, kRouteQueryTimeoutMs, &count);
     if (countResult != 0) {
-        LogError(m_handleId, "%s() failed.", commands.countName);
+        LogError(m_handleId, "%s", commands.countFailure);
         return false;
     }
     // The count comes from the phone: a table larger than any the fixed answers can hold
@@ -427,7 +438,7 @@ bool CMmrfRfV7CapClass::GetTxRouteByRxDynamic(const TxRouteByRxCommands& command
             ThrowTargetCommandFailure(m_handleId, commands.dataName, dataResult,
                                       m_ratIndex == 1 ? RAT_INDEX_NR : RAT_INDEX_LTE);
         } catch (const CQuorErrorStatus&) {
-            LogError(m_handleId, "%s() failed.", commands.dataName);
+            LogError(m_handleId, "%s", commands.dataFailure);
         }
         return false;
     }

@@ -24,6 +24,55 @@ constexpr unsigned int kScriptMs = 5000;
 constexpr size_t kMaxScriptLine = 1024;
 constexpr size_t kMaxTokensLogged = 7;
 
+// The entries of a register line by unit: a read, a bit-field read, a write, a bit-field
+// write (address, then the bits and the value; a WF path's selector before the address).
+struct CrUnitEntries {
+    const char* read;
+    const char* readBits;
+    const char* write;
+    const char* writeBits;
+};
+constexpr CrUnitEntries kMacEntries = {
+    "R : MAC 0x%08X = 0x%08X\n", "R : MAC 0x%08X Bits %lu-%lu = 0x%08X\n",
+    "W : MAC 0x%08X = 0x%08X\n", "W : MAC 0x%08X To Bits %lu-%lu = 0x%08X\n"};
+constexpr CrUnitEntries kRfAtopEntries = {
+    "R : RF ATOP 0x%04X = 0x%08X\n", "R : RF ATOP 0x%04X Bits %lu-%lu = 0x%08X\n",
+    "W : RF ATOP 0x%04X = 0x%08X\n", "W : RF ATOP 0x%04X To Bits %lu-%lu = 0x%08X\n"};
+constexpr CrUnitEntries kRfWfEntries = {
+    "R : RF WF%01X 0x%04X = 0x%08X\n", "R : RF WF%01X 0x%04X Bits %lu-%lu = 0x%08X\n",
+    "W : RF WF%01X 0x%04X = 0x%08X\n", "W : RF WF%01X 0x%04X To Bits %lu-%lu = 0x%08X\n"};
+// The RF path selector that names the analog top rather than a WF path.
+constexpr uint32_t kRfAtopSelector = 0xF;
+
+// The lines a unit kind's commands are logged with: a single read's answer (result, value),
+// a bulk read's (count, length, result), a write's (result), a bit-field write's (value,
+// result), and each command's failure.
+struct CrCommandLines {
+    const char* readAnswer;
+    const char* readFail;
+    const char* bulkAnswer;
+    const char* bulkFail;
+    const char* writeAnswer;
+    const char* bitsWriteAnswer;
+    const char* writeFail;
+};
+constexpr CrCommandLines kMacLines = {
+    "mr = SP_QUOR_WIFI_RVX_MacRegBulkRead_r() = %d, ulpData = 0x%08X",
+    "SP_QUOR_WIFI_RVX_MacRegBulkRead_r() Fail",
+    "CR_Num = %lu, ulLength = %lu, mr = SP_QUOR_WIFI_RVX_MacRegBulkRead_r() = %d",
+    "SP_QUOR_WIFI_RVX_MacRegBulkRead_r() Fail",
+    "mr = SP_QUOR_WIFI_RVX_MacRegWrite_r() = %d",
+    "ulData = 0x%08X, mr = SP_QUOR_WIFI_RVX_MacRegWrite_r() = %d",
+    "SP_QUOR_WIFI_RVX_MacRegWrite_r() Fail"};
+constexpr CrCommandLines kRfLines = {
+    "mr = SP_QUOR_WIFI_RVX_RfRegReadV2_r() = %d, ulpData = 0x%08X",
+    "SP_QUOR_WIFI_RVX_RfRegReadV2_r() Fail",
+    "CR_Num = %lu, ulLength = %lu, mr = SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r() = %d",
+    "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r() Fail",
+    "mr = SP_QUOR_WIFI_RVX_RfRegWriteV2_r() = %d",
+    "ulData = 0x%08X, mr = SP_QUOR_WIFI_RVX_RfRegWriteV2_r() = %d",
+    "SP_QUOR_WIFI_RVX_RfRegWriteV2_r() Fail"};
+
 // The file name of a path without its folder and extension.
 std::wstring Stem(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"/\\");
@@ -52,15 +101,14 @@ bool CrDumpRun::Registers(const CrLine& line) {
     const int id = static_cast<int>(m_handleId);
     const bool mac = line.kind == CrKind::Mac;
     const uint32_t step = mac ? 4u : 1u;
-    const std::string unit =
-        mac ? std::string("MAC") : std::string("RF ") + CrRfPathName(line.selector);
-    const auto where = [&](uint32_t address) {
-        return unit + (mac ? WifiText(" 0x%08X", address) : WifiText(" 0x%04X", address));
+    const bool wf = !mac && line.selector != kRfAtopSelector;
+    const CrUnitEntries& entries = mac ? kMacEntries : wf ? kRfWfEntries : kRfAtopEntries;
+    const CrCommandLines& lines = mac ? kMacLines : kRfLines;
+    // An entry of the unit at the address, the rest of its fields after it.
+    const auto entryAt = [&](const char* format, uint32_t address, auto... rest) {
+        return wf ? WifiText(format, line.selector & 0xFu, address, rest...)
+                  : WifiText(format, address, rest...);
     };
-    const char* readName =
-        mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegReadV2_r";
-    const char* writeName =
-        mac ? "SP_QUOR_WIFI_RVX_MacRegWrite_r" : "SP_QUOR_WIFI_RVX_RfRegWriteV2_r";
     // Handed back: a refused access is the entry's failure, not the dump's.
     // A bulk line reads by the bulk command whatever its count; a single RF read by its own.
     const auto read = [&](uint32_t count, unsigned int* values, bool bulk) {
@@ -82,7 +130,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
     // One register read with its answer logged, alone or inside a bit-field write.
     const auto loggedRead = [&](unsigned int* value) {
         const QUOR_RESULT r = read(1, value, false);
-        Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r), *value);
+        Log(m_handleId, lines.readAnswer, static_cast<int>(r), *value);
         return r;
     };
     if (mac)
@@ -90,9 +138,10 @@ bool CrDumpRun::Registers(const CrLine& line) {
     else
         Log(m_handleId, "ulWFSel = %01X, ulOffset = 0x%04X", line.selector, line.address);
     std::string entry;
-    const auto failed = [&](const char* what, const char* suffix) {
-        LogError(m_handleId, "%s() Fail", what);
-        entry = line.text + " Fail" + suffix + "\n";
+    // The entry of a failed command: the line's own text and the failure.
+    const auto failed = [&](const char* failLine, const char* entryTail) {
+        LogError(m_handleId, "%s", failLine);
+        entry = line.text + entryTail;
     };
     const auto wrongBits = [&] {
         LogError(m_handleId, "Wrong Bit Setting");
@@ -107,31 +156,26 @@ bool CrDumpRun::Registers(const CrLine& line) {
         }
         std::vector<unsigned int> values(std::max<uint32_t>(count, 1), 0);
         const QUOR_RESULT r = read(count, values.data(), true);
-        const char* bulkName =
-            mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r";
-        Log(m_handleId, "CR_Num = %lu, ulLength = %lu, mr = %s() = %d",
-            static_cast<unsigned long>(count), static_cast<unsigned long>(4 * count), bulkName,
-            static_cast<int>(r));
+        Log(m_handleId, lines.bulkAnswer, static_cast<unsigned long>(count),
+            static_cast<unsigned long>(4 * count), static_cast<int>(r));
         if (r != 0 || count == 0) {
-            failed(bulkName, "");
+            failed(lines.bulkFail, " Fail\n");
         } else {
             for (uint32_t i = 0; i < count; ++i)
-                entry += WifiText("R : %s = 0x%08X\n", where(line.address + step * i).c_str(),
-                                  values[i]);
+                entry += entryAt(entries.read, line.address + step * i, values[i]);
         }
     } else if (!line.write) {
         unsigned int value = 0;
         const QUOR_RESULT r = loggedRead(&value);
         if (r != 0)
-            failed(readName, "");
+            failed(lines.readFail, " Fail\n");
         else if (line.access != CrAccess::Bits)
-            entry = WifiText("R : %s = 0x%08X\n", where(line.address).c_str(), value);
+            entry = entryAt(entries.read, line.address, value);
         else if (!CrBitsValid(line))
             wrongBits();
         else
-            entry = WifiText("R : %s Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                             static_cast<unsigned long>(line.bitEnd),
-                             static_cast<unsigned long>(line.bitStart), CrExtractBits(value, line));
+            entry = entryAt(entries.readBits, line.address, static_cast<unsigned long>(line.bitEnd),
+                            static_cast<unsigned long>(line.bitStart), CrExtractBits(value, line));
     } else if (line.access == CrAccess::Bits) {
         Log(m_handleId, "BitStart = %lu, BitEnd = %lu, CR_Val = 0x%08X, Max_Val = 0x%012llX",
             static_cast<unsigned long>(line.bitStart), static_cast<unsigned long>(line.bitEnd),
@@ -140,27 +184,26 @@ bool CrDumpRun::Registers(const CrLine& line) {
         if (!CrBitsValid(line)) {
             wrongBits();
         } else if (const QUOR_RESULT r = loggedRead(&value); r != 0) {
-            failed(readName, ": Read Error");
+            failed(lines.readFail, " Fail: Read Error\n");
         } else {
             const uint32_t updated = CrInsertBits(value, line);
             const QUOR_RESULT w = write(updated);
-            Log(m_handleId, "ulData = 0x%08X, mr = %s() = %d", updated, writeName,
-                static_cast<int>(w));
+            Log(m_handleId, lines.bitsWriteAnswer, updated, static_cast<int>(w));
             if (w != 0)
-                failed(writeName, ": Write Error");
+                failed(lines.writeFail, " Fail: Write Error\n");
             else
-                entry = WifiText("W : %s To Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                                 static_cast<unsigned long>(line.bitEnd),
-                                 static_cast<unsigned long>(line.bitStart), line.value);
+                entry = entryAt(entries.writeBits, line.address,
+                                static_cast<unsigned long>(line.bitEnd),
+                                static_cast<unsigned long>(line.bitStart), line.value);
         }
     } else {
         Log(m_handleId, "ulData = 0x%08X", line.value);
         const QUOR_RESULT w = write(line.value);
-        Log(m_handleId, "mr = %s() = %d", writeName, static_cast<int>(w));
+        Log(m_handleId, lines.writeAnswer, static_cast<int>(w));
         if (w != 0)
-            failed(writeName, "");
+            failed(lines.writeFail, " Fail\n");
         else
-            entry = WifiText("W : %s = 0x%08X\n", where(line.address).c_str(), line.value);
+            entry = entryAt(entries.write, line.address, line.value);
     }
     if (entry.find(" Fail") == std::string::npos)
         Log(m_handleId, "%s", entry.c_str());

@@ -112,7 +112,16 @@ TEST_F(AdjustedTxPowerAgentTest, AMismatchedAnswerFailsAndKeepsTheEarlierOnes) {
 
     quorsim::failures::Inject({"QUOR_MMRf_QueryAdjustedTxPowerInfo_r", 1, 1, Id(), 9, "busy"});
     EXPECT_FALSE(agent.QueryAdjustedTxPowerInfo({Step(4, 0)}));
-    EXPECT_EQ(LinesWith("QuorResult:(9)"), 1u);
+    EXPECT_EQ(LinesWith("[QueryAdjustedTxPowerInfo] Execute Dut Command -- Failed -- "
+                        "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r), QuorResult:(9)"),
+              1u);
+    // Two commands were sent, the first answered, the second refused.
+    EXPECT_EQ(LinesWith("[QueryAdjustedTxPowerInfo] Execute Dut Command -- "
+                        "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)"),
+              2u);
+    EXPECT_EQ(LinesWith("[QueryAdjustedTxPowerInfo] Execute Dut Command -- Done -- "
+                        "FunctionCall:(QUOR_MMRf_QueryAdjustedTxPowerInfo_r)"),
+              1u);
 }
 
 TEST_F(AdjustedTxPowerAgentTest, TheQueryNeedsSupportAndTheSwitch) {
@@ -128,7 +137,12 @@ TEST_F(AdjustedTxPowerAgentTest, TheQueryNeedsSupportAndTheSwitch) {
     off.SetAdjustedTxPowerQueryEnable(true);
     EXPECT_TRUE(off.QueryAdjustedTxPowerInfo({}));
     EXPECT_EQ(Sent("QUOR_MMRf_QueryAdjustedTxPowerInfo_r"), 0u);
-    EXPECT_EQ(LinesWith("Target does not support query adjusted Tx power info"), 3u);
+    EXPECT_EQ(LinesWith("[QueryAdjustedTxPowerInfo] Target does not support query adjusted Tx "
+                        "power info"),
+              3u);
+    EXPECT_EQ(LinesWith("[QueryAdjustedTxPowerInfo] requestVec is empty (no Tx step requested), "
+                        "no need to query info from target"),
+              1u);
 }
 
 TEST_F(AdjustedTxPowerAgentTest, UplinkPowersReadMaxOnlyWithThePerRouteQuery) {
@@ -193,6 +207,14 @@ TEST_F(AdjustedTxPowerAgentTest, MaxPowerTranslatesByTheSmallestBoundaryThatHold
     EXPECT_FLOAT_EQ(agent.TranslateTxPower(0, 5.0, 998.9f), 998.9f);
     EXPECT_FLOAT_EQ(agent.TranslateTxPower(0, 5.0, 1000.0f), 1000.0f);
     EXPECT_FLOAT_EQ(agent.GetMaxTxPower(0, 10.0), 22.5f);
+    // Each lookup names its own operation and the kHz it was asked for.
+    EXPECT_EQ(
+        LinesWith("CMmrfAdjustedTxPowerAgent::TranslateTxPower(): Replace to new max txPower: "
+                  "22.500000 compRoute: 0, bwBoundaryKhz: 7500 "),
+        1u);
+    EXPECT_EQ(LinesWith("CMmrfAdjustedTxPowerAgent::GetMaxTxPower(): Replace to new max txPower: "
+                        "22.500000 compRoute: 0, bwBoundaryKhz: 10000 "),
+              1u);
     const auto fails = [&](uint16_t path, double mhz, const char* detail) {
         try {
             agent.TranslateTxPower(path, mhz, 999.0f);
@@ -205,6 +227,8 @@ TEST_F(AdjustedTxPowerAgentTest, MaxPowerTranslatesByTheSmallestBoundaryThatHold
     fails(0, 25.0, "Info not found in max power table, Tx test path: 0, bandwidth: 25000");
     fails(1, 5.0, "Info not found in max power table, Tx test path: 1, bandwidth: 5000");
     fails(3, 5.0, "Info not found in max power table, Tx test path: 3");
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::TranslateTxPower() "),
+              3u);
     // A short record claiming seven bandwidths keeps its four.
     EXPECT_EQ(agent.GetMaxPrfTable().at(2).size(), 4u);
     EXPECT_FLOAT_EQ(agent.GetMaxTxPower(2, 40.0), 21.5f);

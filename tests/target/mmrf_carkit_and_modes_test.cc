@@ -31,6 +31,31 @@ TEST_F(MmrfCarkitTest, WcdmaBandsSixAndNineteenShareBandFivesCarkits) {
     EXPECT_EQ(LinesWith("[Use shared band5] WCDMA band:( 6) tx carkit:(4) rx carkit:(2)"), 1u);
 }
 
+// Each legacy RAT logs every band of its mapping under its own name.
+TEST_F(MmrfCarkitTest, EachLegacyRatLogsItsBandsCarkitsUnderItsName) {
+    const struct {
+        E_RAT_INDEX_T rat;
+        const char* line;
+    } cases[] = {
+        {RAT_INDEX_GSM, "GSM band:( 3) tx carkit:(4) rx carkit:(1) rxd carkit:(2)"},
+        {RAT_INDEX_TDSCDMA, "TDSCDMA band:( 3) tx carkit:(4) rx carkit:(1) rxd carkit:(2)"},
+        {RAT_INDEX_C2K, "C2K band:( 3) tx carkit:(4) rx carkit:(1) rxd carkit:(2)"},
+        {RAT_INDEX_WCDMA, "WCDMA band:( 3) tx carkit:(4) rx carkit:(1) rxd carkit:(2)"},
+    };
+    Phone().carkits.gsm = {{3, 1, 2, 4}};
+    Phone().carkits.tdscdma = {{3, 1, 2, 4}};
+    Phone().carkits.c2k = {{3, 1, 2, 4}};
+    Phone().carkits.wcdma = {{3, 1, 2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CMmrfCarkitMappingHandleClass mapping(Handle(), c.rat);
+        uint8_t carkit = 0;
+        EXPECT_TRUE(mapping.GetLegacyCarkit(3, 0, &carkit));
+        EXPECT_EQ(carkit, 4);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
 TEST_F(MmrfCarkitTest, LteLookupsByIndexAndByBandAndFront_End) {
     UseCormPhone();
     Phone().carkits.lteTx = {{10, 3, 1, 0}, {11, 1, 1, 0}, {12, 7, 2, 0}};

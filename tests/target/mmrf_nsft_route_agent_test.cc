@@ -53,7 +53,9 @@ TEST_F(DornRouteAgentTest, VerifyIndexesPerBandAndTheirBaseIndexes) {
     EXPECT_TRUE(agent.GetTxBaseIndex(2, &base));
     EXPECT_EQ(base, 1);
     EXPECT_FALSE(agent.GetTxBaseIndex(9, &base));
-    EXPECT_EQ(target_testing::LinesWith("GetNsftRouteInfo Gen98, isTx 1"), 1u);
+    EXPECT_EQ(target_testing::LinesWith(
+                  "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetNsftRouteInfo Gen98, isTx 1"),
+              1u);
 }
 
 TEST_F(DornRouteAgentTest, TestPathAttributesStopAtTheFirstKeyThatCannotBeServed) {
@@ -72,12 +74,19 @@ TEST_F(DornRouteAgentTest, TestPathAttributesStopAtTheFirstKeyThatCannotBeServed
     EXPECT_FALSE(agent.GetRxTestPathAttribute(5, {{0, &band}, {20, &beyond}}));
     EXPECT_EQ(band, 1);  // written before key 20 stopped the request
     EXPECT_EQ(beyond, 77);
-    EXPECT_EQ(target_testing::LinesWith("GetRxTestPathAttribute [Fail Cause] Illegal RX base "
+    EXPECT_EQ(target_testing::LinesWith("QUORCalibrationLibrary::CMmrfNsftRouteAgent::"
+                                        "GetRxTestPathAttribute [Fail Cause] Illegal RX base "
                                         "index:(0) or attribute:(20) caused get attribute fail"),
               1u);
     EXPECT_FALSE(agent.GetTxTestPathAttribute(9, {{0, &band}}));
-    EXPECT_EQ(target_testing::LinesWith("[Fail Cause] Illegal TX test path:(9) caused get base "
-                                        "index fail"),
+    EXPECT_EQ(target_testing::LinesWith("QUORCalibrationLibrary::CMmrfNsftRouteAgent::"
+                                        "GetTxTestPathAttribute [Fail Cause] Illegal TX test "
+                                        "path:(9) caused get base index fail"),
+              1u);
+    EXPECT_FALSE(agent.GetRxTestPathAttribute(99, {{0, &band}}));
+    EXPECT_EQ(target_testing::LinesWith("QUORCalibrationLibrary::CMmrfNsftRouteAgent::"
+                                        "GetRxTestPathAttribute [Fail Cause] Illegal RX test "
+                                        "path:(99) caused get base index fail"),
               1u);
 }
 
@@ -87,7 +96,9 @@ TEST_F(DornRouteAgentTest, SyncRouteAndPseudoTxRoutesComeFromThePairings) {
     EXPECT_TRUE(agent.GetTxToRxSyncRoute(1, &rx));
     EXPECT_EQ(rx, 5);
     EXPECT_FALSE(agent.GetTxToRxSyncRoute(9, &rx));
-    EXPECT_EQ(target_testing::LinesWith("Illegal TX verify index:(9) caused get base index fail"),
+    EXPECT_EQ(target_testing::LinesWith("QUORCalibrationLibrary::CMmrfNsftRouteAgent::"
+                                        "GetTxToRxSyncRoute [Fail Cause] Illegal TX verify "
+                                        "index:(9) caused get base index fail"),
               1u);
     std::map<uint16_t, uint16_t> routes;
     EXPECT_TRUE(agent.GetRxToTxPseudoTRxRoute(&routes));

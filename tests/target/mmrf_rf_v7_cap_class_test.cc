@@ -227,6 +227,17 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute
     EXPECT_FALSE(capability.NrGetTxRouteByRx(&failed));
     EXPECT_EQ(LinesWith("QUOR_NRf_GetTxRouteList_V7_DQ_data_r() failed."), 1u);
     EXPECT_TRUE(failed.empty());
+
+    // A refused count or list names its own command; the query answers false.
+    for (const char* command :
+         {"QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_ERf_GetTxRouteList_V7_DQ_data_r"}) {
+        SCOPED_TRACE(command);
+        quorsim::failures::Inject({command, 1, 1, Id(), 5, "x"});
+        std::map<uint16_t, uint16_t> lte;
+        EXPECT_FALSE(capability.LteGetTxRouteByRx(&lte));
+        EXPECT_EQ(LinesWith(std::string(command) + "() failed."), 1u);
+        EXPECT_TRUE(lte.empty());
+    }
 }
 
 // The dynamic list's size is the phone's count: a table larger than every Rx route of the

@@ -37,20 +37,31 @@ void CheckCoTmsResult(
         fail(4000, line, detail);
     }
     Log(handleId, "Temperature diff %f is in range %f", d, settings.maxStartEndDifference);
-    const auto both = [&](const char* name, float heat, float cool, double low, double high) {
+    // A coefficient of the heating and of the cooling half, both inside its range: the line
+    // logged (heat, cool, range) when they are, the failure and its detail when one is not.
+    struct HalvesTexts {
+        const char* inRange;
+        const char* outOfRange;
+        const char* detail;
+    };
+    const auto both = [&](const HalvesTexts& texts, float heat, float cool, double low,
+                          double high) {
         if (inside(heat, low, high) && inside(cool, low, high)) {
-            Log(handleId, "%s: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", name, heat,
-                cool, low, high);
+            Log(handleId, texts.inRange, heat, cool, low, high);
             return;
         }
-        std::snprintf(line, sizeof line,
-                      "One of the %s: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)", name,
-                      heat, cool, low, high);
-        std::snprintf(detail, sizeof detail, "One of the %s: [heat %f, cool %f]", name, heat, cool);
+        std::snprintf(line, sizeof line, texts.outOfRange, heat, cool, low, high);
+        std::snprintf(detail, sizeof detail, texts.detail, heat, cool);
         fail(4000, line, detail);
     };
-    both("C0", result.heatC0, result.coolC0, settings.minC0, settings.maxC0);
-    both("C1", result.heatC1, result.coolC1, settings.minC1, settings.maxC1);
+    both({"C0: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)",
+          "One of the C0: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+          "One of the C0: [heat %f, cool %f]"},
+         result.heatC0, result.coolC0, settings.minC0, settings.maxC0);
+    both({"C1: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)",
+          "One of the C1: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+          "One of the C1: [heat %f, cool %f]"},
+         result.heatC1, result.coolC1, settings.minC1, settings.maxC1);
     const double interpolated =
         result.endFrequency - result.finalC1 * (result.endTemperature - result.startTemperature);
     const double h = std::fabs(interpolated - result.startFrequency);

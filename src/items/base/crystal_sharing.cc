@@ -19,19 +19,18 @@ constexpr int32_t kCheckSumFailed = 34;
 
 using Base = IMultiRatBasedAfcCalibrationInterface;
 
-// The five RATs in push order: whether the item needs the result, and the RAT's name in the
-// push's log line.
+// The five RATs in push order: whether the item needs the result, and the push's log line.
 struct SyncStep {
     bool (Base::*need)();
     E_RAT_INDEX_T rat;
-    const char* name;
+    const char* CrystalSharePushLines::*line;
 };
 constexpr SyncStep kSyncSteps[] = {
-    {&Base::NeedSyncToGge, RAT_INDEX_GSM, "Gge"},
-    {&Base::NeedSyncToWcdma, RAT_INDEX_WCDMA, "Wcdma"},
-    {&Base::NeedSyncToTdscdma, RAT_INDEX_TDSCDMA, "Tdscdma"},
-    {&Base::NeedSyncToLte, RAT_INDEX_LTE, "Lte"},
-    {&Base::NeedSyncToC2k, RAT_INDEX_C2K, "C2k"},
+    {&Base::NeedSyncToGge, RAT_INDEX_GSM, &CrystalSharePushLines::gge},
+    {&Base::NeedSyncToWcdma, RAT_INDEX_WCDMA, &CrystalSharePushLines::wcdma},
+    {&Base::NeedSyncToTdscdma, RAT_INDEX_TDSCDMA, &CrystalSharePushLines::tdscdma},
+    {&Base::NeedSyncToLte, RAT_INDEX_LTE, &CrystalSharePushLines::lte},
+    {&Base::NeedSyncToC2k, RAT_INDEX_C2K, &CrystalSharePushLines::c2k},
 };
 
 template <typename Push>
@@ -40,7 +39,7 @@ void PushToRats(Base& item, const CrystalShare& share, const Push& push) {
         if (!(item.*step.need)()) {
             continue;
         }
-        Log(share.handleId, "%s%s()", share.logName, step.name);
+        Log(share.handleId, "%s", share.pushLines->*step.line);
         if (step.rat == share.ownRat) {
             continue;
         }

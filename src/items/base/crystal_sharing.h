@@ -27,14 +27,22 @@ class IMultiRatBasedAfcCalibrationInterface {
     ~IMultiRatBasedAfcCalibrationInterface() = default;
 };
 
-// Who shares a crystal result: its own RAT (which gets no push), the name each push logs with
-// the RAT after it ("<class>::Sync<kind>CalibrationDataTo"), where the pushes go and the status
-// a RAT without a writer fails in. `leaveOwnMode`, when set, holds the phone outside the item's
-// own mode for as long as the RAT it is given writes; it answers null for a RAT that needs no
-// change.
+// The line each push logs, by the RAT it goes to ("CLteAfcClass::SyncAfcCalibrationDataToWcdma()").
+struct CrystalSharePushLines {
+    const char* gge;
+    const char* wcdma;
+    const char* tdscdma;
+    const char* lte;
+    const char* c2k;
+};
+
+// Who shares a crystal result: its own RAT (which gets no push), the lines its pushes log,
+// where the pushes go and the status a RAT without a writer fails in. `leaveOwnMode`, when
+// set, holds the phone outside the item's own mode for as long as the RAT it is given writes;
+// it answers null for a RAT that needs no change.
 struct CrystalShare {
     E_RAT_INDEX_T ownRat;
-    const char* logName;
+    const CrystalSharePushLines* pushLines;
     IItemHandle* owner;
     uint32_t handleId;
     CQuorErrorStatus* status;

@@ -78,12 +78,12 @@ TIniFile& IMmrfAgcInterface::Cfg() {
     return RequireCfg(m_calibrationHandle, m_agcErrorStatus);
 }
 
-void IMmrfAgcInterface::Run(const char* member, const std::function<void()>& body) {
-    RunMmrfMember(m_calibrationHandleId, "IMmrfAgcInterface", member, m_agcErrorStatus, body);
+void IMmrfAgcInterface::Run(const char* qualifiedName, const std::function<void()>& body) {
+    RunMmrfMember(m_calibrationHandleId, qualifiedName, m_agcErrorStatus, body);
 }
 
 void IMmrfAgcInterface::ParseShareInformation() {
-    Run("ParseShareInformation", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParseShareInformation", [&] {
         TIniFile& cfg = Cfg();
         const bool crossRat = cfg.SectionExists("CrossRat Share Settings");
         const char* key = crossRat ? "CrossRat share" : "CoRat share";
@@ -96,7 +96,7 @@ void IMmrfAgcInterface::ParseShareInformation() {
 }
 
 uint8_t IMmrfAgcInterface::ParseRxCommonCfg() {
-    Run("ParseRxCommonCfg", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParseRxCommonCfg", [&] {
         m_skipRxdPathCheck =
             static_cast<uint8_t>(Cfg().ReadInteger(RssiSection(), "SKIP_RXD_PATH_CHECK", 0));
     });
@@ -104,7 +104,7 @@ uint8_t IMmrfAgcInterface::ParseRxCommonCfg() {
 }
 
 void IMmrfAgcInterface::ParsePathLossCheckRangeV7() {
-    Run("ParsePathLossCheckRangeV7", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParsePathLossCheckRangeV7", [&] {
         TIniFile& cfg = Cfg();
         const char* section = RssiSection();
         const char* prefix = MmrfBandPrefix(m_calibrationRatIndex);
@@ -159,7 +159,7 @@ uint8_t IMmrfAgcInterface::RoutePosition(uint16_t band) {
 
 bool IMmrfAgcInterface::ParseT1RouetPathLossCheckRangeV7(TIniFile& cfg, const char* section,
                                                          const uint16_t band) {
-    Run("ParseT1RouetPathLossCheckRangeV7", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParseT1RouetPathLossCheckRangeV7", [&] {
         Log(m_calibrationHandleId, "IMmrfAgcInterface::ParseT1RouetPathLossCheckRangeV7() Band: %d",
             band);
         const uint8_t position = RoutePosition(band);
@@ -189,7 +189,7 @@ bool IMmrfAgcInterface::ParseT1RouetPathLossCheckRangeV7(TIniFile& cfg, const ch
 
 bool IMmrfAgcInterface::ParseT2RouetPathLossCheckRangeV7(TIniFile& cfg, const char* section,
                                                          const uint16_t band) {
-    Run("ParseT2RouetPathLossCheckRangeV7", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParseT2RouetPathLossCheckRangeV7", [&] {
         Log(m_calibrationHandleId, "IMmrfAgcInterface::ParseT2RouetPathLossCheckRangeV7() Band: %d",
             band);
         const uint8_t position = RoutePosition(band);
@@ -215,7 +215,7 @@ bool IMmrfAgcInterface::ParseT2RouetPathLossCheckRangeV7(TIniFile& cfg, const ch
 }
 
 void IMmrfAgcInterface::ParseDownLinkFrequencyInfo() {
-    Run("ParseDownLinkFrequencyInfo", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ParseDownLinkFrequencyInfo", [&] {
         if (m_downlink.size() < kMmrfRxRouteTableSize) {
             m_downlink.resize(kMmrfRxRouteTableSize);
         }
@@ -266,7 +266,7 @@ void IMmrfAgcInterface::ParseDownLinkFrequencyInfo() {
 }
 
 void IMmrfAgcInterface::GetSupportedRxPartialOnPathByRoute() {
-    Run("GetSupportedRxPartialOnPathByRoute", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::GetSupportedRxPartialOnPathByRoute", [&] {
         if (m_partialOnPaths.size() < kMmrfRxRouteTableSize) {
             m_partialOnPaths.resize(kMmrfRxRouteTableSize);
         }
@@ -288,7 +288,7 @@ void IMmrfAgcInterface::GetSupportedRxPartialOnPathByRoute() {
 }
 
 void IMmrfAgcInterface::ResetParamMemory() {
-    Run("ResetParamMemory", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::ResetParamMemory", [&] {
         for (std::vector<MmrfLossSteps>& table : m_bandLosses) {
             table.assign(kMmrfBandPositions, MmrfLossSteps{});
         }
@@ -304,7 +304,7 @@ void IMmrfAgcInterface::ResetParamMemory() {
 }
 
 void IMmrfAgcInterface::PrepareShareRouteTable() {
-    Run("PrepareShareRouteTable", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::PrepareShareRouteTable", [&] {
         if (m_share == 0 || m_calibrationHandle == nullptr ||
             !IsShareRouteSupported(*m_calibrationHandle) ||
             (MmrfItem(kMmrfItemRatmapSupportWm) & (1u << 8)) == 0) {
@@ -373,7 +373,7 @@ bool IMmrfAgcInterface::IsType2NccaLossInRange(const double loss, const uint16_t
 
 uint16_t IMmrfAgcInterface::GetBandByRxRoute(const uint16_t route) {
     uint16_t band = 0;
-    Run("GetBandByRxRoute", [&] {
+    Run("QUORCalibrationLibrary::IMmrfAgcInterface::GetBandByRxRoute", [&] {
         if (m_rxRouteToBand.empty()) {
             for (const MmrfCompensationRouteList* list :
                  {&m_rxType1Compensation, &m_rxType2Compensation}) {

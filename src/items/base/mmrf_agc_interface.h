@@ -102,7 +102,7 @@ class IMmrfAgcInterface : public IMmrfCalibrationInterface {
   private:
     const char* RssiSection() const;
     TIniFile& Cfg();
-    void Run(const char* member, const std::function<void()>& body);
+    void Run(const char* qualifiedName, const std::function<void()>& body);
     // The band's position; 4005 "ucBandIndex=<p> exceed 35" when it has none.
     uint8_t RoutePosition(uint16_t band);
     bool InRange(double loss, const MmrfLossSteps& low, const MmrfLossSteps& high,

@@ -76,12 +76,12 @@ TIniFile& IMmrfApcInterface::Cfg() {
     return RequireCfg(m_calibrationHandle, m_apcErrorStatus);
 }
 
-void IMmrfApcInterface::Run(const char* member, const std::function<void()>& body) {
-    RunMmrfMember(m_calibrationHandleId, "IMmrfApcInterface", member, m_apcErrorStatus, body);
+void IMmrfApcInterface::Run(const char* qualifiedName, const std::function<void()>& body) {
+    RunMmrfMember(m_calibrationHandleId, qualifiedName, m_apcErrorStatus, body);
 }
 
 void IMmrfApcInterface::ParsePaGainAndPdGainCheckRange() {
-    Run("ParsePaGainAndPdGainCheckRange", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::ParsePaGainAndPdGainCheckRange", [&] {
         TIniFile& cfg = Cfg();
         const char* section = TpcSection();
         const char* rat = MmrfRatName(m_calibrationRatIndex);
@@ -119,7 +119,7 @@ void IMmrfApcInterface::ParsePaGainAndPdGainCheckRange() {
 void IMmrfApcInterface::ParseRoutePaGainAndPdGainCheckRange(const char* section,
                                                             const uint16_t band, uint16_t route,
                                                             uint32_t caIndex) {
-    Run("ParseRoutePaGainAndPdGainCheckRange", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::ParseRoutePaGainAndPdGainCheckRange", [&] {
         Log(m_calibrationHandleId,
             "IMmrfAgcInterface::ParseRoutePaGainAndPdGainCheckRange() Band: %d", band);
         const std::string head =
@@ -130,7 +130,7 @@ void IMmrfApcInterface::ParseRoutePaGainAndPdGainCheckRange(const char* section,
 }
 
 void IMmrfApcInterface::GetSupportedTxBwByRoute() {
-    Run("GetSupportedTxBwByRoute", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::GetSupportedTxBwByRoute", [&] {
         if (m_supportedBandwidths.size() < kMmrfTxRouteTableSize) {
             m_supportedBandwidths.resize(kMmrfTxRouteTableSize);
         }
@@ -156,7 +156,7 @@ void IMmrfApcInterface::GetSupportedTxBwByRoute() {
 }
 
 void IMmrfApcInterface::ParsePowerBackOffSetting() {
-    Run("ParsePowerBackOffSetting", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::ParsePowerBackOffSetting", [&] {
         TIniFile& cfg = Cfg();
         const char* section = TpcSection();
         const char* prefix = MmrfBandPrefix(m_calibrationRatIndex);
@@ -203,7 +203,7 @@ void IMmrfApcInterface::ParsePowerBackOffSetting() {
 double IMmrfApcInterface::GetPowerBackOff(const uint8_t bandPosition, const uint16_t route,
                                           const uint8_t bandwidthIndex) {
     double result = 0.0;
-    Run("GetPowerBackOff", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::GetPowerBackOff", [&] {
         if (bandPosition >= m_powerBackOff.size()) {
             return;
         }
@@ -284,7 +284,7 @@ void IMmrfApcInterface::ParseUpLinkFrequencyInfo() {
 }
 
 void IMmrfApcInterface::ResetParamMemory() {
-    Run("ResetParamMemory", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::ResetParamMemory", [&] {
         std::fill(std::begin(m_bandTable), std::end(m_bandTable), 0.0);
         std::fill(std::begin(m_subbandStep), std::end(m_subbandStep), 0.0);
         std::fill(std::begin(m_subbandEdgeStep), std::end(m_subbandEdgeStep), 0.0);
@@ -300,7 +300,7 @@ void IMmrfApcInterface::ResetParamMemory() {
 
 uint16_t IMmrfApcInterface::GetBandByTxRoute(const uint16_t route) {
     uint16_t band = 0;
-    Run("GetBandByTxRoute", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::GetBandByTxRoute", [&] {
         if (m_txRouteToBand.empty()) {
             for (const MmrfCompensationRouteEntry& entry : m_txCompensation) {
                 for (const uint16_t r : entry.routes) {
@@ -326,7 +326,7 @@ const MmrfTxGainCheckRange* IMmrfApcInterface::FindRange(uint16_t route, const c
 bool IMmrfApcInterface::CheckMiddleChannelPaGain(const uint16_t gain, const uint16_t route,
                                                  const uint8_t paMode) {
     bool pass = false;
-    Run("CheckMiddleChannelPaGain", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::CheckMiddleChannelPaGain", [&] {
         Log(m_calibrationHandleId, " PA mode index: %d, PA Gain: %d", paMode, gain);
         const MmrfTxGainCheckRange* range = FindRange(route, "CheckMiddleChannelPaGain");
         if (range == nullptr || paMode > MMRF_PA_LOW) {
@@ -347,7 +347,7 @@ bool IMmrfApcInterface::CheckMiddleChannelPaGain(const uint16_t gain, const uint
 
 bool IMmrfApcInterface::CheckMiddleChannelCouplerLoss(const int16_t loss, const uint16_t route) {
     bool pass = false;
-    Run("CheckMiddleChannelCouplerLoss", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::CheckMiddleChannelCouplerLoss", [&] {
         Log(m_calibrationHandleId, " Coupler Loss: %d", loss);
         const MmrfTxGainCheckRange* range = FindRange(route, "CheckMiddleChannelCouplerLoss");
         if (range == nullptr) {
@@ -366,7 +366,7 @@ bool IMmrfApcInterface::CheckMiddleChannelCouplerLoss(const int16_t loss, const 
 
 bool IMmrfApcInterface::CheckSubbandChannelPaGainComp(const double comp, const uint16_t route) {
     bool pass = false;
-    Run("CheckSubbandChannelPaGainComp", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::CheckSubbandChannelPaGainComp", [&] {
         Log(m_calibrationHandleId, "      PA Gain Comp: %.2f", comp);
         const MmrfTxGainCheckRange* range = FindRange(route, "CheckSubbandChannelPaGainComp");
         if (range == nullptr) {
@@ -386,7 +386,7 @@ bool IMmrfApcInterface::CheckSubbandChannelPaGainComp(const double comp, const u
 bool IMmrfApcInterface::CheckSubbandChannelCouplerLossComp(const double comp,
                                                            const uint16_t route) {
     bool pass = false;
-    Run("CheckSubbandChannelCouplerLossComp", [&] {
+    Run("QUORCalibrationLibrary::IMmrfApcInterface::CheckSubbandChannelCouplerLossComp", [&] {
         Log(m_calibrationHandleId, " Coupler Loss Comp: %.2f", comp);
         const MmrfTxGainCheckRange* range = FindRange(route, "CheckSubbandChannelCouplerLossComp");
         if (range == nullptr) {

@@ -1,5 +1,6 @@
 #include "items/base/mmrf_member_run.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -7,12 +8,16 @@
 
 namespace QUORCalibrationLibrary {
 
-void RunMmrfMember(uint32_t handleId, const char* className, const char* member,
-                   CQuorErrorStatus& status, const std::function<void()>& body) {
-    Log(handleId, "%s::%s ()", className, member);
-    const std::string qualified =
-        std::string("QUORCalibrationLibrary::") + className + "::" + member;
-    RunLoggingFailures(handleId, qualified.c_str(), status, body);
+void RunMmrfMember(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                   const std::function<void()>& body) {
+    // The entry line names the class and the member without the namespace.
+    constexpr char kNamespace[] = "QUORCalibrationLibrary::";
+    const char* unqualified = qualifiedName;
+    if (std::strncmp(qualifiedName, kNamespace, sizeof kNamespace - 1) == 0) {
+        unqualified += sizeof kNamespace - 1;
+    }
+    Log(handleId, "%s ()", unqualified);
+    RunLoggingFailures(handleId, qualifiedName, status, body);
 }
 
 TIniFile& RequireCfg(IItemHandle* handle, CQuorErrorStatus& status) {

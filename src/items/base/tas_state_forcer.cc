@@ -18,8 +18,7 @@ bool TasStateForcer::ForceTasState(const QUOR_FORCE_TAS_STATE_REQ& request,
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_ForceTasState_V7_r(
         static_cast<int>(m_handleId), 5000, &request, confirm);
     if (result != 0) {
-        LogError(m_handleId, "%s QUOR_MMRf_ForceTasState_V7_r(%d) %s", m_texts.failurePrefix,
-                 result, TargetErrorText(result));
+        LogError(m_handleId, m_texts.failureLine, result, TargetErrorText(result));
         return false;
     }
     return true;
@@ -36,13 +35,12 @@ bool TasStateForcer::Send(uint8_t force, uint8_t txTasState, uint8_t rxTasState)
 }
 
 bool TasStateForcer::ForceTasSwitch(uint8_t txTasState, uint8_t rxTasState) {
-    Log(m_handleId, "%s::ForceTasSwitch() TxTasState:(%u), RxTasState:(%u)", m_texts.className,
-        txTasState, rxTasState);
+    Log(m_handleId, m_texts.forceLine, txTasState, rxTasState);
     return Send(1, txTasState, rxTasState);
 }
 
 bool TasStateForcer::ResetTasState() {
-    Log(m_handleId, "%s::ResetTasState()", m_texts.className);
+    Log(m_handleId, "%s", m_texts.resetLine);
     return Send(0, 0, 0);
 }
 

@@ -14,9 +14,12 @@ inline constexpr uint16_t kForceTasRatNr = 0x0040;
 
 class TasStateForcer {
   public:
+    // The lines the class logs: the force (Tx and Rx state), the reset, and a refused force
+    // (result and its text).
     struct Texts {
-        const char* className;      // heads the force and reset lines
-        const char* failurePrefix;  // heads the failure line
+        const char* forceLine;
+        const char* resetLine;
+        const char* failureLine;
     };
 
     TasStateForcer(uint32_t handleId, uint16_t ratCode, const Texts& texts)

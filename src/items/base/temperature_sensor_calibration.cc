@@ -52,14 +52,14 @@ bool HasSection(TIniFile* file, const char* section) {
     return file != nullptr && section != nullptr && file->SectionExists(section);
 }
 
-// Logs "Cannot find [<section>] section in <file kind> file" and throws `code`.
+// Logs the file's line (the section) and throws `code`.
 [[noreturn]] void ThrowMissingSection(uint32_t handleId, CQuorErrorStatus& status, int32_t code,
-                                      const char* section, const char* fileKind, bool warning) {
+                                      const char* section, const char* line, bool warning) {
     const char* name = section != nullptr ? section : "";
     if (warning) {
-        LogWarning(handleId, "Cannot find [%s] section in %s file", name, fileKind);
+        LogWarning(handleId, line, name);
     } else {
-        LogError(handleId, "Cannot find [%s] section in %s file", name, fileKind);
+        LogError(handleId, line, name);
     }
     status.SetError(code, ErrorDetailSection(name).c_str());
     throw status;
@@ -254,7 +254,8 @@ void ITemperatureSensorCalibrationInterface::ParseCalibrationConfig() {
         SetCfgKeys();
         TIniFile* cfg = m_owner->GetCfg();
         if (!HasSection(cfg, m_cfgSection)) {
-            ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection, "CFG", false);
+            ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection,
+                                "Cannot find [%s] section in CFG file", false);
         }
         ConfigReader reader(cfg, m_errorStatus);
         const auto row = [this](const ConfigRow& r, const char* key) {
@@ -274,7 +275,8 @@ void ITemperatureSensorCalibrationInterface::PopulateInitialValues() {
         SetIniKeys();
         TIniFile* ini = m_owner->GetIni();
         if (!HasSection(ini, m_section)) {
-            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "INI", false);
+            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section,
+                                "Cannot find [%s] section in INI file", false);
         }
         for (int index = 0; index < kTadcPointCount; ++index) {
             const std::string key = TableKey(m_keyPrefix, index);
@@ -442,7 +444,8 @@ void ITemperatureSensorCalibrationInterface::ReadCalibrationData() {
         SetIniKeys();
         TIniFile* file = m_owner->GetCalibrationResult();
         if (!HasSection(file, m_section)) {
-            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "cal", false);
+            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section,
+                                "Cannot find [%s] section in cal file", false);
         }
         ConfigReader reader(file, m_errorStatus);
         for (int index = 0; index < kTadcPointCount; ++index) {
@@ -507,11 +510,13 @@ void ITemperatureSensorCalibrationInterface::CopyCalibrationData(
 void ITemperatureSensorCalibrationInterface::CheckSectionsExist() {
     SetCfgKeys();
     if (!HasSection(m_owner->GetCfg(), m_cfgSection)) {
-        ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection, "CFG", true);
+        ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection,
+                            "Cannot find [%s] section in CFG file", true);
     }
     SetIniKeys();
     if (!HasSection(m_owner->GetIni(), m_section)) {
-        ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "INI", true);
+        ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section,
+                            "Cannot find [%s] section in INI file", true);
     }
 }
 

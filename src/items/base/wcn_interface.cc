@@ -11,29 +11,29 @@ namespace {
 
 constexpr const char kDriverName[] = "QUORCalibrationLibrary::IWcnInterface::Run";
 
-// One connectivity RAT: its bypass key, the name of its bypass line, its flag at the handle
-// and the status codes of its failed checks.
+// One connectivity RAT: its bypass key, its bypass line (the failed check's code), its flag at
+// the handle and the status codes of its failed checks.
 struct WcnRat {
     E_RAT_INDEX_T rat;
     const char* bypassKey;
-    const char* name;
+    const char* bypassLine;
     uint8_t ConnectivityOutcome::*checkBypassed;
     uint32_t codes[2];
 };
 constexpr WcnRat kWcnRats[] = {
     {RAT_INDEX_WIFI,
      "by_pass_WIFI_NSFT_checking_failed",
-     "WIFI",
+     "Bypass WIFI Check failed (error code: %d)",
      &ConnectivityOutcome::wifiCheckBypassed,
      {10153, 10154}},
     {RAT_INDEX_BT,
      "by_pass_BT_NSFT_checking_failed",
-     "BT",
+     "Bypass BT Check failed (error code: %d)",
      &ConnectivityOutcome::btCheckBypassed,
      {10108, 10109}},
     {RAT_INDEX_GPS,
      "by_pass_GPS_NSFT_checking_failed",
-     "GPS",
+     "Bypass GPS Check failed (error code: %d)",
      &ConnectivityOutcome::gpsCheckBypassed,
      {10195, 10195}},
 };
@@ -41,7 +41,7 @@ constexpr size_t kWcnRatCount = sizeof kWcnRats / sizeof kWcnRats[0];
 
 void MarkCheckBypassed(IItemHandle& owner, const WcnRat& rat, int32_t code) {
     owner.GetConnectivityOutcome().*rat.checkBypassed = 1;
-    Log(owner.GetHandleId(), "Bypass %s Check failed (error code: %d)", rat.name, code);
+    Log(owner.GetHandleId(), rat.bypassLine, code);
 }
 
 }  // namespace

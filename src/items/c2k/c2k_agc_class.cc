@@ -41,10 +41,35 @@ std::string JoinReals(const double* values, size_t count) {
     return text;
 }
 
+// The lines the item logs under its class name.
+constexpr C2kLegacyRxLines kLines = {
+    "CC2kAgcClass::PopulateInitialValues()",
+    "CC2kAgcClass::WriteCalibrationData()",
+    "CC2kAgcClass::TesterPreSetting()",
+    "CC2kAgcClass::TesterChangeBand() %d",
+    "CC2kAgcClass::TesterChangeChannel() %d",
+    "CC2kAgcClass::TesterChangePower() %f",
+    "CC2kAgcClass::TesterPreSetting_RxD()",
+    "CC2kAgcClass::TesterChangeBand_RxD() %d",
+    "CC2kAgcClass::TesterChangeChannel_RxD() %d",
+    "CC2kAgcClass::TesterChangePower_RxD() %f",
+    "CC2kAgcClass::StartLnaCalibration(): Band: %d",
+    "CC2kAgcClass::StartCalibration()",
+    "CC2kAgcClass::DutRssiMeasurement() main_ant = %f, div_ant = %f",
+    "CC2kAgcClass::StartValueCheck() %d",
+    "CC2kAgcClass::StartValueCheck_RxD() %d",
+    "CC2kAgcClass::StartCheck()",
+    {"CC2kAgcClass::ParseRxAgcInitialValues() %d",
+     "CC2kAgcClass::ParseRxAgcInitialValues_RxD() %d"},
+    {"CC2kAgcClass::WriteNvramDataByBand() %d", "CC2kAgcClass::WriteNvramDataByBand_RxD() %d"},
+    {"CC2kAgcClass::DumpRxAgcCalibrationData() %d",
+     "CC2kAgcClass::DumpRxAgcCalibrationData_RxD() %d"},
+};
+
 }  // namespace
 
 CC2kAgcClass::CC2kAgcClass(IItemHandle* owner, uint32_t handleId)
-    : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClass", 1, false),
+    : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClass", kLines, 1, false),
       m_tables(new C2kRxGainTable[kC2kBandClassCount * 2]()) {}
 
 CC2kAgcClass::~CC2kAgcClass() = default;

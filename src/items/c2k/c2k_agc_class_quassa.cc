@@ -75,10 +75,36 @@ void EmptyFrom(C2kQuassaRxLossRecord& record, uint32_t first) {
     }
 }
 
+// The lines the item logs under its class name.
+constexpr C2kLegacyRxLines kLines = {
+    "CC2kAgcClassQuassa::PopulateInitialValues()",
+    "CC2kAgcClassQuassa::WriteCalibrationData()",
+    "CC2kAgcClassQuassa::TesterPreSetting()",
+    "CC2kAgcClassQuassa::TesterChangeBand() %d",
+    "CC2kAgcClassQuassa::TesterChangeChannel() %d",
+    "CC2kAgcClassQuassa::TesterChangePower() %f",
+    "CC2kAgcClassQuassa::TesterPreSetting_RxD()",
+    "CC2kAgcClassQuassa::TesterChangeBand_RxD() %d",
+    "CC2kAgcClassQuassa::TesterChangeChannel_RxD() %d",
+    "CC2kAgcClassQuassa::TesterChangePower_RxD() %f",
+    "CC2kAgcClassQuassa::StartLnaCalibration(): Band: %d",
+    "CC2kAgcClassQuassa::StartCalibration()",
+    "CC2kAgcClassQuassa::DutRssiMeasurement() main_ant = %f, div_ant = %f",
+    "CC2kAgcClassQuassa::StartValueCheck() %d",
+    "CC2kAgcClassQuassa::StartValueCheck_RxD() %d",
+    "CC2kAgcClassQuassa::StartCheck()",
+    {"CC2kAgcClassQuassa::ParseRxAgcInitialValues() %d",
+     "CC2kAgcClassQuassa::ParseRxAgcInitialValues_RxD() %d"},
+    {"CC2kAgcClassQuassa::WriteNvramDataByBand() %d",
+     "CC2kAgcClassQuassa::WriteNvramDataByBand_RxD() %d"},
+    {"CC2kAgcClassQuassa::DumpRxAgcCalibrationData() %d",
+     "CC2kAgcClassQuassa::DumpRxAgcCalibrationData_RxD() %d"},
+};
+
 }  // namespace
 
 CC2kAgcClassQuassa::CC2kAgcClassQuassa(IItemHandle* owner, uint32_t handleId)
-    : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClassQuassa", 2, true),
+    : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClassQuassa", kLines, 2, true),
       m_records(static_cast<size_t>(kC2kBandClassCount) * kC2kQuassaPowerModeCount *
                 kC2kQuassaRxPathCount) {}
 

@@ -42,8 +42,28 @@ constexpr double kClosingPaGainDb = 30.0;
 constexpr uint16_t kClosingDcdc = 3400;
 // Chip 3: the PA control table in "C2K BC%d TX", sub-band lists ended by channel 0, and a
 // detector reading announced by 7.
+constexpr C2kTxPowerLines kChip3Lines = {
+    "CC2kApcClass::ParseCalibrationConfig()",
+    "CC2kApcClass::TesterPreSetting()",
+    "CC2kApcClass::TesterChangeBandForMidChannel() %d",
+    "CC2kApcClass::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d",
+    "CC2kApcClass::SampleTxPower() = %f",
+    "CC2kApcClass::InitiatePdMeasurement()",
+    "CC2kApcClass::InitiatePdMeasurement() = %f",
+    "CC2kApcClass::StartCalibration()",
+    "CC2kApcClass::StartPaControlLevelCalibration()",
+    "CC2kApcClass::StartPaControlLevelCalibrationByIndex()",
+    "CC2kApcClass::SampleTxPowerPaCal()",
+    "CC2kApcClass::PowerTrackingTerminated()",
+    "CC2kApcClass::CouplerLossEvaluation()",
+    "CC2kApcClass::StartCouplerLossCalibration()",
+    "CC2kApcClass::SampleTxPowerCouplerLossCal()",
+    "CC2kApcClass::InitiatePdMeasurementCouplerLossCal()",
+    "CC2kApcClass::WriteCalibrationData()",
+    "CC2kApcClass::StartCheck()",
+};
 constexpr CC2kApcClass::Variant kChip3Variant{"CC2kApcClass", "", 0, "MidUL-Tx-PA",
-                                              "MidUL-Tx-PA",  7,  0};
+                                              "MidUL-Tx-PA",  7,  0, &kChip3Lines};
 
 int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
@@ -68,7 +88,8 @@ CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
     : CC2kApcClass(owner, handleId, kChip3Variant) {}
 
 CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant)
-    : C2kTxPowerRoutine(owner, handleId, {variant.name, false, kDefaultMidChannel, false}),
+    : C2kTxPowerRoutine(owner, handleId,
+                        {variant.name, false, kDefaultMidChannel, false, variant.lines}),
       m_name(variant.name),
       m_variant(variant),
       m_tables(new BandTables[16]()) {}

@@ -44,6 +44,7 @@ class CC2kApcClass : public C2kTxPowerRoutine {
         const char* couplerLossItemPrefix;
         uint16_t detectorReportFollows;
         uint8_t closingPaMode;
+        const C2kTxPowerLines* lines;
     };
 
     CC2kApcClass(IItemHandle* owner, uint32_t handleId);

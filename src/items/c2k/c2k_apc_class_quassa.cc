@@ -32,8 +32,29 @@ constexpr const char kRtt[] = "1xRTT";
 
 // The PA control table in "C2K BC%d TX EVDO", sub-band lists ended by 65535, and a detector
 // reading announced by 6; the closing set-up names section 0 in the high PA mode.
+constexpr C2kTxPowerLines kQuassaLines = {
+    "CC2kApcClassQuassa::ParseCalibrationConfig()",
+    "CC2kApcClassQuassa::TesterPreSetting()",
+    "CC2kApcClassQuassa::TesterChangeBandForMidChannel() %d",
+    "CC2kApcClassQuassa::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d",
+    "CC2kApcClassQuassa::SampleTxPower() = %f",
+    "CC2kApcClassQuassa::InitiatePdMeasurement()",
+    "CC2kApcClassQuassa::InitiatePdMeasurement() = %f",
+    "CC2kApcClassQuassa::StartCalibration()",
+    "CC2kApcClassQuassa::StartPaControlLevelCalibration()",
+    "CC2kApcClassQuassa::StartPaControlLevelCalibrationByIndex()",
+    "CC2kApcClassQuassa::SampleTxPowerPaCal()",
+    "CC2kApcClassQuassa::PowerTrackingTerminated()",
+    "CC2kApcClassQuassa::CouplerLossEvaluation()",
+    "CC2kApcClassQuassa::StartCouplerLossCalibration()",
+    "CC2kApcClassQuassa::SampleTxPowerCouplerLossCal()",
+    "CC2kApcClassQuassa::InitiatePdMeasurementCouplerLossCal()",
+    "CC2kApcClassQuassa::WriteCalibrationData()",
+    "CC2kApcClassQuassa::StartCheck()",
+};
 constexpr CC2kApcClass::Variant kQuassaVariant{
-    "CC2kApcClassQuassa", " EVDO", kC2kQuassaTxNoChannel, "Mid-Tx-PA", "Tx-PA", 6, 0x70};
+    "CC2kApcClassQuassa", " EVDO", kC2kQuassaTxNoChannel, "Mid-Tx-PA", "Tx-PA", 6, 0x70,
+    &kQuassaLines};
 
 std::string CompensationSection(uint32_t bandClass, const char* airInterface) {
     return C2kText("C2K BC%u TX %s", bandClass, airInterface);

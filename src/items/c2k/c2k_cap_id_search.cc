@@ -27,21 +27,19 @@ unsigned int PointNumber(const CapIdPreSearchPoint* point, const CapIdPreSearchP
 
 class Search {
   public:
-    Search(uint32_t handleId, const char* className, IC2kCapIdMeasurement& measurement)
-        : m_id(handleId), m_class(className), m_measurement(measurement) {}
+    Search(uint32_t handleId, const C2kCapIdSearchLines& lines, IC2kCapIdMeasurement& measurement)
+        : m_id(handleId), m_lines(lines), m_measurement(measurement) {}
 
     // The second point of the pre-search (its predecessor the first), or null.
     const CapIdPreSearchPoint* PreSearch(int32_t maximum, int32_t start, int16_t step) {
         int32_t s = step;
         while (true) {
-            Log(m_id, "%s::C2K_CAP_ID_PreSearch() MaxCapId(%d), CapId(%d), index(%d), stepSize(%d)",
-                m_class, maximum, start, 0, s);
+            Log(m_id, m_lines.preSearch, maximum, start, 0, s);
             m_measurement.CheckStop();
             m_points[0] = CapIdPreSearchPoint{};
             m_points[1] = CapIdPreSearchPoint{};
             SetPoint(&m_points[0], m_measurement.FrequencyErrorAt(start), start, nullptr);
-            Log(m_id, "%s::C2K_CAP_ID_PreSearch() MaxCapId(%d), CapId(%d), index(%d), stepSize(%d)",
-                m_class, maximum, start, 1, s);
+            Log(m_id, m_lines.preSearch, maximum, start, 1, s);
             m_measurement.CheckStop();
             if (static_cast<int64_t>(start) + s > maximum || static_cast<int64_t>(start) - s < 0) {
                 if (s > 1) {
@@ -58,24 +56,20 @@ class Search {
 
     int32_t BinarySearch(int32_t a, int32_t errorA, int32_t c, int32_t best, int32_t bestError) {
         while (true) {
-            Log(m_id,
-                "%s::C2K_CAP_ID_BinarySearch A(%d), frequencyError_A(%d), C(%d), optimalCapId(%d), "
-                "minFrequencyError(%d)",
-                m_class, a, errorA, c, best, bestError);
+            Log(m_id, m_lines.bisection, a, errorA, c, best, bestError);
             m_measurement.CheckStop();
             const auto mid =
                 static_cast<int32_t>((static_cast<uint32_t>(a) + static_cast<uint32_t>(c)) / 2u);
             if (mid == a || mid == c) {
-                Log(m_id, "%s::C2K_CAP_ID_BinarySearch CAP ID(%d)", m_class, a);
-                Log(m_id, "%s::C2K_CAP_ID_BinarySearch optimalCapId(%d)", m_class, best);
+                Log(m_id, m_lines.endCapId, a);
+                Log(m_id, m_lines.endOptimal, best);
                 return best;
             }
             const double e = m_measurement.FrequencyErrorAt(mid);
             if (std::fabs(e) < std::fabs(static_cast<double>(bestError))) {
                 best = mid;
                 bestError = TruncatedHz(e);
-                Log(m_id, "%s::C2K_CAP_ID_BinarySearch optimalCapId(%d), minFrequencyError(%d)",
-                    m_class, best, bestError);
+                Log(m_id, m_lines.improved, best, bestError);
             }
             // The same sign at A and at mid: the zero crossing lies between mid and C.
             if (Sign(errorA) != 0 && Sign(errorA) == Sign(e)) {
@@ -94,15 +88,12 @@ class Search {
         point->frequencyError = TruncatedHz(error);
         point->capId = capId;
         point->predecessor = predecessor;
-        Log(m_id,
-            "%s::C2K_CAP_ID_SetPreSearchResult() current(0x%X), valid(%d), capId(%d), "
-            "frequencyError(%d), last(0x%X)",
-            m_class, PointNumber(point, m_points), 1, capId, point->frequencyError,
+        Log(m_id, m_lines.point, PointNumber(point, m_points), 1, capId, point->frequencyError,
             PointNumber(predecessor, m_points));
     }
 
     uint32_t m_id;
-    const char* m_class;
+    const C2kCapIdSearchLines& m_lines;
     IC2kCapIdMeasurement& m_measurement;
     CapIdPreSearchPoint m_points[2];
 };
@@ -126,10 +117,10 @@ double C2kCapIdMeasurementCalls::FrequencyErrorAt(int32_t capId) {
     return error;
 }
 
-std::optional<int32_t> SearchC2kCapId(uint32_t handleId, const char* className, int32_t maximum,
-                                      int32_t start, int16_t step,
+std::optional<int32_t> SearchC2kCapId(uint32_t handleId, const C2kCapIdSearchLines& lines,
+                                      int32_t maximum, int32_t start, int16_t step,
                                       IC2kCapIdMeasurement& measurement) {
-    Search search(handleId, className, measurement);
+    Search search(handleId, lines, measurement);
     const CapIdPreSearchPoint* p1 = search.PreSearch(maximum, start, step);
     if (p1 == nullptr) {
         return std::nullopt;

@@ -50,11 +50,24 @@ struct CapIdPreSearchPoint {
     const CapIdPreSearchPoint* predecessor = nullptr;
 };
 
+// The lines a search logs, each under the item's class name: a pre-search step (maximum, start,
+// index, step), a bisection step (A, its error, C, the best and its error), the end (A, then
+// the best), a better point (the best and its error) and a measured point (its number, valid,
+// CAP ID, error, its predecessor's number).
+struct C2kCapIdSearchLines {
+    const char* preSearch;
+    const char* bisection;
+    const char* endCapId;
+    const char* endOptimal;
+    const char* improved;
+    const char* point;
+};
+
 // Searches CAP IDs 0 to `maximum` from `start` with the first step `step` (at least 1). No
 // value when the pre-search finds no second point in range; otherwise the best CAP ID, which
-// the caller refuses when it is 0. Log lines carry `className` as their prefix.
-std::optional<int32_t> SearchC2kCapId(uint32_t handleId, const char* className, int32_t maximum,
-                                      int32_t start, int16_t step,
+// the caller refuses when it is 0.
+std::optional<int32_t> SearchC2kCapId(uint32_t handleId, const C2kCapIdSearchLines& lines,
+                                      int32_t maximum, int32_t start, int16_t step,
                                       IC2kCapIdMeasurement& measurement);
 
 }  // namespace QUORCalibrationLibrary

@@ -14,6 +14,18 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+// The CAP ID search lines under this class's name.
+constexpr C2kCapIdSearchLines kSearchLines = {
+    "CC2kDcxoAfcClass::C2K_CAP_ID_PreSearch() MaxCapId(%d), CapId(%d), index(%d), stepSize(%d)",
+    "CC2kDcxoAfcClass::C2K_CAP_ID_BinarySearch A(%d), frequencyError_A(%d), C(%d), "
+    "optimalCapId(%d), "
+    "minFrequencyError(%d)",
+    "CC2kDcxoAfcClass::C2K_CAP_ID_BinarySearch CAP ID(%d)",
+    "CC2kDcxoAfcClass::C2K_CAP_ID_BinarySearch optimalCapId(%d)",
+    "CC2kDcxoAfcClass::C2K_CAP_ID_BinarySearch optimalCapId(%d), minFrequencyError(%d)",
+    "CC2kDcxoAfcClass::C2K_CAP_ID_SetPreSearchResult() current(0x%X), valid(%d), capId(%d), "
+    "frequencyError(%d), last(0x%X)"};
+
 constexpr uint32_t kPlainFormsRfId = 3;
 constexpr int32_t kDefaultStartCapId = 150;
 
@@ -89,7 +101,7 @@ void CC2kDcxoAfcClass::CapIdCalibration() {
         C2kCapIdMeasurementCalls measurement(
             m_handleId, m_search.searchDac, [this](int32_t capId) { C2K_SetCAPID(capId); },
             [this] { return FetchFrequencyError(); }, [this] { m_owner->CheckIfUserTerminate(); });
-        result = SearchC2kCapId(m_handleId, "CC2kDcxoAfcClass", m_searchMaximum, m_searchCapId,
+        result = SearchC2kCapId(m_handleId, kSearchLines, m_searchMaximum, m_searchCapId,
                                 m_search.initialStep, measurement);
         if (result) {
             C2K_SetCAPID(*result);

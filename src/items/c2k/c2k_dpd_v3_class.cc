@@ -29,13 +29,41 @@ constexpr unsigned int kC2kTimeoutMs = 5000;
 constexpr int32_t kInvalidInfo = 4005;
 constexpr int32_t kCommandFailed = 4001;
 constexpr int32_t kInvalidIniValue = 2002;
-constexpr const char kSetPartial[] = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r";
-constexpr const char kStart[] = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r";
-constexpr const char kGetAll[] = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r";
-constexpr const char* kPartialStatusNames[] = {
-    "C2K_TEST_START_DPD_INVALID", nullptr, "C2K_TEST_START_DPD_FAILURE",
-    "C2K_TEST_START_DPD_PEER_SIZE_MISMATCH", "C2K_TEST_START_DPD_PARAM_ERROR"};
-constexpr uint32_t kKnownStatuses = sizeof kPartialStatusNames / sizeof kPartialStatusNames[0];
+// The statuses a confirm may name: 1 is success, 0 and 2 to 4 the known failures.
+constexpr uint32_t kKnownStatuses = 5;
+
+// The texts of one command's confirm: its success line, its failure line for a known and an
+// unknown status (the status), and the heads of its status and band-count details.
+struct C2kDpdCommandTexts {
+    const char* ok;
+    const char* knownError;
+    const char* unknownError;
+    const char* statusDetail;
+    const char* countDetail;
+};
+constexpr C2kDpdCommandTexts kSetPartialTexts = {
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r is OK (1)", nullptr,
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with unknown error (%d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r confirm status: ",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with inconsistent number of band (confirm: "};
+// The partial command names its known failures, by status (1, success, has none).
+constexpr const char* kPartialStatusLines[kKnownStatuses] = {
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_INVALID (0)", nullptr,
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_FAILURE (2)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_PEER_SIZE_MISMATCH "
+    "(3)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_PARAM_ERROR (4)"};
+constexpr C2kDpdCommandTexts kStartTexts = {
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r is OK (1)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (%d)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with unknown error (%d)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r confirm status: ", nullptr};
+constexpr C2kDpdCommandTexts kGetAllTexts = {
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r is OK (1)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with error (%d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with unknown error (%d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r confirm status: ",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with inconsistent number of band (confirm: "};
 
 std::string BandName(uint32_t bandClass) {
     return "BC" + std::to_string(bandClass);
@@ -46,13 +74,12 @@ int16_t RoundedThirtySeconds(double value) {
     return static_cast<int16_t>(scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5));
 }
 
-std::string StatusDetail(const char* command, uint32_t status) {
-    return std::string(command) + " confirm status: " + std::to_string(status) + ", error!";
+std::string StatusDetail(const C2kDpdCommandTexts& texts, uint32_t status) {
+    return texts.statusDetail + std::to_string(status) + ", error!";
 }
 
-std::string CountDetail(const char* command, uint32_t confirmed, uint32_t requested) {
-    return std::string(command) +
-           " with inconsistent number of band (confirm: " + std::to_string(confirmed) +
+std::string CountDetail(const C2kDpdCommandTexts& texts, uint32_t confirmed, uint32_t requested) {
+    return texts.countDetail + std::to_string(confirmed) +
            ", request: " + std::to_string(requested) + ")";
 }
 
@@ -287,22 +314,21 @@ void CC2kDpdV3Class::WriteCalDataToFile(const C2kDpdGetAllConfirm& confirm, uint
 
 void CC2kDpdV3Class::CheckPartialConfirm(const C2kDpdSetPartialConfirm& confirm, uint32_t count) {
     if (confirm.bandCount != count) {
-        const std::string text = CountDetail(kSetPartial, confirm.bandCount, count);
+        const std::string text = CountDetail(kSetPartialTexts, confirm.bandCount, count);
         LogError(m_handleId, "%s", text.c_str());
         Fail(kInvalidInfo, text);
     }
     const uint32_t status = confirm.status;
     if (status == kC2kDpdStatusSuccess) {
-        Log(m_handleId, "%s is OK (1)", kSetPartial);
+        Log(m_handleId, "%s", kSetPartialTexts.ok);
         return;
     }
     if (status < kKnownStatuses) {
-        LogError(m_handleId, "%s with error %s (%d)", kSetPartial, kPartialStatusNames[status],
-                 status);
+        LogError(m_handleId, "%s", kPartialStatusLines[status]);
     } else {
-        LogError(m_handleId, "%s with unknown error (%d)", kSetPartial, status);
+        LogError(m_handleId, kSetPartialTexts.unknownError, status);
     }
-    const std::string detail = StatusDetail(kSetPartial, status);
+    const std::string detail = StatusDetail(kSetPartialTexts, status);
     LogError(m_handleId, "%s", detail.c_str());
     Fail(kCommandFailed, detail);
 }
@@ -310,34 +336,32 @@ void CC2kDpdV3Class::CheckPartialConfirm(const C2kDpdSetPartialConfirm& confirm,
 void CC2kDpdV3Class::CheckStartConfirm(const C2kDpdStartConfirm& confirm) {
     const uint32_t status = confirm.status;
     if (status == kC2kDpdStatusSuccess) {
-        Log(m_handleId, "%s is OK (1)", kStart);
+        Log(m_handleId, "%s", kStartTexts.ok);
         return;
     }
     LogError(m_handleId,
-             status < kKnownStatuses ? "%s with error (%d)" : "%s with unknown error (%d)", kStart,
-             status);
+             status < kKnownStatuses ? kStartTexts.knownError : kStartTexts.unknownError, status);
     LogError(m_handleId, "curr_band_num: %d, curr_channel: %d, curr_pa_idx: %d, pa_gain: %d",
              confirm.currentBand, confirm.currentChannel, confirm.currentPaIndex, confirm.paGain);
-    const std::string detail = StatusDetail(kStart, status);
+    const std::string detail = StatusDetail(kStartTexts, status);
     LogError(m_handleId, "%s", detail.c_str());
     Fail(kCommandFailed, detail);
 }
 
 void CC2kDpdV3Class::CheckResultConfirm(const C2kDpdGetAllConfirm& confirm, uint32_t count) {
     if (confirm.bandCount != count) {
-        const std::string text = CountDetail(kGetAll, confirm.bandCount, count);
+        const std::string text = CountDetail(kGetAllTexts, confirm.bandCount, count);
         LogError(m_handleId, "%s", text.c_str());
         Fail(kInvalidInfo, text);
     }
     const uint32_t status = confirm.status;
     if (status == kC2kDpdStatusSuccess) {
-        Log(m_handleId, "%s is OK (1)", kGetAll);
+        Log(m_handleId, "%s", kGetAllTexts.ok);
         return;
     }
     LogError(m_handleId,
-             status < kKnownStatuses ? "%s with error (%d)" : "%s with unknown error (%d)", kGetAll,
-             status);
-    const std::string detail = StatusDetail(kGetAll, status);
+             status < kKnownStatuses ? kGetAllTexts.knownError : kGetAllTexts.unknownError, status);
+    const std::string detail = StatusDetail(kGetAllTexts, status);
     LogError(m_handleId, "%s", detail.c_str());
     Fail(kCommandFailed, detail);
 }

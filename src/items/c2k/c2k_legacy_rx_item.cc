@@ -23,9 +23,11 @@ constexpr const char* kPathReportLines[] = {"[Main Path]", "[Diversity Path]", "
 }  // namespace
 
 CC2kLegacyRxItem::CC2kLegacyRxItem(IItemHandle* owner, uint32_t handleId, const char* name,
-                                   uint32_t rxdPaths, bool rxdPortWithMain)
+                                   const C2kLegacyRxLines& lines, uint32_t rxdPaths,
+                                   bool rxdPortWithMain)
     : IC2kAgcInterface(owner, handleId),
       m_name(name),
+      m_lines(lines),
       m_rxdPaths(rxdPaths),
       m_rxdPortWithMain(rxdPortWithMain) {
     m_startBanner = "-------------- C2K AGC start --------------";
@@ -77,17 +79,18 @@ void CC2kLegacyRxItem::ReadReportSwitch(ConfigReader& reader) {
 
 // ---- Records: the initial values, the phone and the calibration-data file ----
 
-void CC2kLegacyRxItem::LogPathStep(const char* operation, uint32_t bandClass, uint32_t path) {
-    Log(m_handleId, "%s::%s%s() %d", m_name, operation, path == kMainPath ? "" : "_RxD", bandClass);
+void CC2kLegacyRxItem::LogPathStep(const char* const (&lines)[2], uint32_t bandClass,
+                                   uint32_t path) {
+    Log(m_handleId, lines[path == kMainPath ? 0 : 1], bandClass);
 }
 
 void CC2kLegacyRxItem::ParsePath(TIniFile& ini, uint32_t bandClass, uint32_t path) {
-    LogPathStep("ParseRxAgcInitialValues", bandClass, path);
+    LogPathStep(m_lines.parseRxAgcInitialValues, bandClass, path);
     ParsePathRecords(ini, bandClass, path);
 }
 
 void CC2kLegacyRxItem::WritePath(uint32_t bandClass, uint32_t path) {
-    LogPathStep("WriteNvramDataByBand", bandClass, path);
+    LogPathStep(m_lines.writeNvramDataByBand, bandClass, path);
     WritePathRecords(bandClass, path);
 }
 
@@ -120,7 +123,7 @@ void CC2kLegacyRxItem::LoadInitialValues() {
 
 void CC2kLegacyRxItem::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::PopulateInitialValues()", m_name);
+        Log(m_handleId, m_lines.populateInitialValues);
         LoadInitialValues();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
             if (!IsBandEnabled(band)) {
@@ -139,7 +142,7 @@ void CC2kLegacyRxItem::PopulateInitialValues() {
 
 void CC2kLegacyRxItem::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::WriteCalibrationData()", m_name);
+        Log(m_handleId, m_lines.writeCalibrationData);
         TIniFile* file = m_owner->GetCalibrationResult();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
             if (!IsBandEnabled(band)) {
@@ -148,7 +151,7 @@ void CC2kLegacyRxItem::WriteCalibrationData() {
             const uint32_t paths = IsRxdActive(band) ? m_rxdPaths : 0;
             for (uint32_t path = kMainPath; path <= paths; ++path) {
                 if (file != nullptr) {
-                    LogPathStep("DumpRxAgcCalibrationData", band, path);
+                    LogPathStep(m_lines.dumpRxAgcCalibrationData, band, path);
                     DumpPathRecords(*file, band, path);
                 }
                 WritePath(band, path);
@@ -161,7 +164,7 @@ void CC2kLegacyRxItem::WriteCalibrationData() {
 
 void CC2kLegacyRxItem::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterPreSetting()", m_name);
+        Log(m_handleId, m_lines.testerPreSetting);
         const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
         Calls().VANTIX_C2K_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
     });
@@ -169,28 +172,28 @@ void CC2kLegacyRxItem::TesterPreSetting() {
 
 void CC2kLegacyRxItem::TesterChangeBand(uint32_t bandClass) {
     RunLoggingFailures(m_handleId, Qualified("TesterChangeBand").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterChangeBand() %d", m_name, bandClass);
+        Log(m_handleId, m_lines.testerChangeBand, bandClass);
         Calls().VANTIX_C2K_AGC_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
     });
 }
 
 void CC2kLegacyRxItem::TesterChangeChannel(uint16_t channel) {
     RunLoggingFailures(m_handleId, Qualified("TesterChangeChannel").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterChangeChannel() %d", m_name, channel);
+        Log(m_handleId, m_lines.testerChangeChannel, channel);
         Calls().VANTIX_C2K_AGC_ChangeChannel_r(static_cast<int>(m_handleId), channel);
     });
 }
 
 void CC2kLegacyRxItem::TesterChangePower(double powerDbm) {
     RunLoggingFailures(m_handleId, Qualified("TesterChangePower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterChangePower() %f", m_name, powerDbm);
+        Log(m_handleId, m_lines.testerChangePower, powerDbm);
         Calls().VANTIX_C2K_AGC_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
     });
 }
 
 void CC2kLegacyRxItem::TesterPreSetting_RxD() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterPreSetting_RxD()", m_name);
+        Log(m_handleId, m_lines.testerPreSettingRxD);
         const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
         Calls().VANTIX_C2K_AGC_RXD_PreSetting_r(static_cast<int>(m_handleId), &setting);
     });
@@ -198,7 +201,7 @@ void CC2kLegacyRxItem::TesterPreSetting_RxD() {
 
 void CC2kLegacyRxItem::TesterChangeBand_RxD(uint32_t bandClass) {
     RunLoggingFailures(m_handleId, Qualified("TesterChangeBand_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterChangeBand_RxD() %d", m_name, bandClass);
+        Log(m_handleId, m_lines.testerChangeBandRxD, bandClass);
         Calls().VANTIX_C2K_AGC_RXD_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
     });
 }
@@ -206,14 +209,14 @@ void CC2kLegacyRxItem::TesterChangeBand_RxD(uint32_t bandClass) {
 void CC2kLegacyRxItem::TesterChangeChannel_RxD(uint16_t channel) {
     RunLoggingFailures(
         m_handleId, Qualified("TesterChangeChannel_RxD").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::TesterChangeChannel_RxD() %d", m_name, channel);
+            Log(m_handleId, m_lines.testerChangeChannelRxD, channel);
             Calls().VANTIX_C2K_AGC_RXD_ChangeChannel_r(static_cast<int>(m_handleId), channel);
         });
 }
 
 void CC2kLegacyRxItem::TesterChangePower_RxD(double powerDbm) {
     RunLoggingFailures(m_handleId, Qualified("TesterChangePower_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterChangePower_RxD() %f", m_name, powerDbm);
+        Log(m_handleId, m_lines.testerChangePowerRxD, powerDbm);
         Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
     });
 }
@@ -221,7 +224,7 @@ void CC2kLegacyRxItem::TesterChangePower_RxD(double powerDbm) {
 // ---- Measurement ----
 
 void CC2kLegacyRxItem::StartLnaCalibration(uint32_t bandClass) {
-    Log(m_handleId, "%s::StartLnaCalibration(): Band: %d", m_name, bandClass);
+    Log(m_handleId, m_lines.startLnaCalibration, bandClass);
     AddReportLine(C2kText("[AGC Band Class (%d)]", bandClass));
     if (IsRxdActive(bandClass) && !IsTwoPortOn()) {
         RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Main_Div").c_str(),
@@ -233,7 +236,7 @@ void CC2kLegacyRxItem::StartLnaCalibration(uint32_t bandClass) {
 }
 
 void CC2kLegacyRxItem::StartCalibration() {
-    Log(m_handleId, "%s::StartCalibration()", m_name);
+    Log(m_handleId, m_lines.startCalibration);
     TesterPreSetting();
     const bool rxdCheck = m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_CHECK);
     for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
@@ -313,8 +316,7 @@ void CC2kLegacyRxItem::DutRssiMeasurement(uint32_t count, double* mainDbm, doubl
     *mainDbm = main / readings;
     *diversityDbm = diversity / readings;
     Calls().QUOR_C2K_EnableRxTxSpy_r(id, kTimeoutMs, 0);
-    Log(m_handleId, "%s::DutRssiMeasurement() main_ant = %f, div_ant = %f", m_name, *mainDbm,
-        *diversityDbm);
+    Log(m_handleId, m_lines.dutRssiMeasurement, *mainDbm, *diversityDbm);
 }
 
 void CC2kLegacyRxItem::WithReceiverOffAfter(const std::function<void()>& pass) {
@@ -390,13 +392,13 @@ bool CC2kLegacyRxItem::ReportLossCheck(uint32_t bandClass, uint32_t path, uint16
 }
 
 void CC2kLegacyRxItem::StartValueCheck(uint32_t bandClass) {
-    Log(m_handleId, "%s::StartValueCheck() %d", m_name, bandClass);
+    Log(m_handleId, m_lines.startValueCheck, bandClass);
     AddReportLine(kPathReportLines[kMainPath]);
     CheckPathValues(bandClass, kMainPath);
 }
 
 void CC2kLegacyRxItem::StartValueCheck_RxD(uint32_t bandClass) {
-    Log(m_handleId, "%s::StartValueCheck_RxD() %d", m_name, bandClass);
+    Log(m_handleId, m_lines.startValueCheckRxD, bandClass);
     for (uint32_t path = 1; path <= m_rxdPaths && path < std::size(kPathReportLines); ++path) {
         AddReportLine(kPathReportLines[path]);
         CheckPathValues(bandClass, path);
@@ -404,7 +406,7 @@ void CC2kLegacyRxItem::StartValueCheck_RxD(uint32_t bandClass) {
 }
 
 void CC2kLegacyRxItem::StartCheck() {
-    Log(m_handleId, "%s::StartCheck()", m_name);
+    Log(m_handleId, m_lines.startCheck);
     AddReportLine("[C2K AGC CHECK]");
     for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
         if (!IsBandEnabled(band)) {

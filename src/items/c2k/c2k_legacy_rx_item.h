@@ -17,6 +17,30 @@
 
 namespace QUORCalibrationLibrary {
 
+// The lines a legacy Rx item logs, each under its class name; a path step has a main-path
+// and a diversity form (the band class).
+struct C2kLegacyRxLines {
+    const char* populateInitialValues;
+    const char* writeCalibrationData;
+    const char* testerPreSetting;
+    const char* testerChangeBand;
+    const char* testerChangeChannel;
+    const char* testerChangePower;
+    const char* testerPreSettingRxD;
+    const char* testerChangeBandRxD;
+    const char* testerChangeChannelRxD;
+    const char* testerChangePowerRxD;
+    const char* startLnaCalibration;
+    const char* startCalibration;
+    const char* dutRssiMeasurement;
+    const char* startValueCheck;
+    const char* startValueCheckRxD;
+    const char* startCheck;
+    const char* parseRxAgcInitialValues[2];
+    const char* writeNvramDataByBand[2];
+    const char* dumpRxAgcCalibrationData[2];
+};
+
 class CC2kLegacyRxItem : public IC2kAgcInterface {
   public:
     ~CC2kLegacyRxItem() override;
@@ -64,8 +88,8 @@ class CC2kLegacyRxItem : public IC2kAgcInterface {
     // `rxdPaths`: the paths beside main that the phone's diversity adds (1 to rxdPaths);
     // `rxdPortWithMain`: the diversity port is switched beside the main one where the main pass
     // measures the diversity paths too.
-    CC2kLegacyRxItem(IItemHandle* owner, uint32_t handleId, const char* name, uint32_t rxdPaths,
-                     bool rxdPortWithMain);
+    CC2kLegacyRxItem(IItemHandle* owner, uint32_t handleId, const char* name,
+                     const C2kLegacyRxLines& lines, uint32_t rxdPaths, bool rxdPortWithMain);
 
     bool IsBandEnabled(uint32_t bandClass);
     // The band class has a diversity receiver and "RXD Check" is on.
@@ -118,6 +142,7 @@ class CC2kLegacyRxItem : public IC2kAgcInterface {
     void WithReceiverOffAfter(const std::function<void()>& pass);
 
     const char* m_name;
+    const C2kLegacyRxLines& m_lines;
     uint32_t m_rxdPaths;
     bool m_rxdPortWithMain;
     double m_cellPowerDbm = -90.0;
@@ -130,9 +155,8 @@ class CC2kLegacyRxItem : public IC2kAgcInterface {
 
   private:
     void StartLnaCalibration(uint32_t bandClass);
-    // "<item>::<operation>() <band class>", with "_RxD" after the operation for a path but
-    // main.
-    void LogPathStep(const char* operation, uint32_t bandClass, uint32_t path);
+    // The step's main-path line, or its diversity line for a path but main (the band class).
+    void LogPathStep(const char* const (&lines)[2], uint32_t bandClass, uint32_t path);
     void ParsePath(TIniFile& ini, uint32_t bandClass, uint32_t path);
     void WritePath(uint32_t bandClass, uint32_t path);
 

@@ -90,10 +90,6 @@ std::string C2kTxPowerRoutine::Qualified(const char* operation) const {
     return std::string("QUORCalibrationLibrary::") + m_row.name + "::" + operation;
 }
 
-std::string C2kTxPowerRoutine::Where(uint32_t /*bandClass*/, uint32_t /*rfMode*/) const {
-    return "";
-}
-
 std::string C2kTxPowerRoutine::PassTitle(uint32_t /*rfMode*/, const char* pass) const {
     return std::string("[") + pass + "]";
 }
@@ -164,7 +160,7 @@ void C2kTxPowerRoutine::FailOnSweptBandFailures() {
 
 void C2kTxPowerRoutine::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::ParseCalibrationConfig()", m_row.name);
+        Log(m_handleId, m_row.lines->parseCalibrationConfig);
         PrepareConfig();
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         m_toleranceDb = reader.Real(rows::kTolerance);
@@ -194,7 +190,7 @@ void C2kTxPowerRoutine::ParseCalibrationConfig() {
 
 void C2kTxPowerRoutine::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterPreSetting()", m_row.name);
+        Log(m_handleId, m_row.lines->testerPreSetting);
         const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, PreSettingCalType()};
         Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
     });
@@ -203,7 +199,7 @@ void C2kTxPowerRoutine::TesterPreSetting() {
 void C2kTxPowerRoutine::TesterChangeBandForMidChannel(uint32_t bandClass) {
     RunLoggingFailures(
         m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::TesterChangeBandForMidChannel() %d", m_row.name, bandClass);
+            Log(m_handleId, m_row.lines->testerChangeBandForMidChannel, bandClass);
             Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
             Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId),
                                                    m_midChannel[bandClass]);
@@ -241,12 +237,12 @@ double C2kTxPowerRoutine::SampleTxPower(const C2kTxLevel& level, uint16_t channe
                                         int32_t powerDbm) {
     double measured = -999.0;
     RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d",
-            m_row.name, level.bandClass, channel, LevelPaMode(level), powerDbm);
+        Log(m_handleId, m_row.lines->sampleTxPower, level.bandClass, channel, LevelPaMode(level),
+            powerDbm);
         DutTx(level, powerDbm);
         Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
         Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
-        Log(m_handleId, "%s::SampleTxPower() = %f", m_row.name, measured);
+        Log(m_handleId, m_row.lines->sampleTxPowerResult, measured);
         JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r", measured,
                                kTxPowerReadingDbm);
     });
@@ -254,7 +250,7 @@ double C2kTxPowerRoutine::SampleTxPower(const C2kTxLevel& level, uint16_t channe
 }
 
 int32_t C2kTxPowerRoutine::InitiatePdMeasurement() {
-    Log(m_handleId, "%s::InitiatePdMeasurement()", m_row.name);
+    Log(m_handleId, m_row.lines->initiatePdMeasurement);
     double reading = 0.0;
     for (int i = 0; i < kPdReadings; ++i) {
         reading = ReadDetectorDbm();
@@ -262,14 +258,14 @@ int32_t C2kTxPowerRoutine::InitiatePdMeasurement() {
             break;
         }
     }
-    Log(m_handleId, "%s::InitiatePdMeasurement() = %f", m_row.name, reading);
+    Log(m_handleId, m_row.lines->initiatePdMeasurementResult, reading);
     return MmC2kPdReport(reading);
 }
 
 // ---- Procedure ----
 
 void C2kTxPowerRoutine::StartCalibration() {
-    Log(m_handleId, "%s::StartCalibration()", m_row.name);
+    Log(m_handleId, m_row.lines->startCalibration);
     BeginCalibration();
     TesterPreSetting();
     const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
@@ -299,8 +295,7 @@ void C2kTxPowerRoutine::StartCalibration() {
 }
 
 void C2kTxPowerRoutine::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {
-    Log(m_handleId, "%s::StartPaControlLevelCalibration()%s", m_row.name,
-        Where(bandClass, rfMode).c_str());
+    Log(m_handleId, m_row.lines->startPaControlLevelCalibration, bandClass, rfMode);
     AddReportLine(PassTitle(rfMode, "PA Gain calibration"));
     const uint32_t count = LevelCount(bandClass, rfMode);
     for (uint32_t k = 0; k < count; ++k) {
@@ -314,7 +309,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
     RunLoggingFailures(
         m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(), m_errorStatus, [&] {
             const uint32_t band = level.bandClass;
-            Log(m_handleId, "%s::StartPaControlLevelCalibrationByIndex()", m_row.name);
+            Log(m_handleId, m_row.lines->startPaControlLevelCalibrationByIndex);
             const int32_t prf = LevelPrf(level);
             TesterChangeExpectedPower(prf);
             const double target = prf + WantedOffset(band, level.rfMode);
@@ -333,11 +328,11 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
                 Fail(kRfPerformanceFailed, detail);
             };
             for (uint32_t k = 0; k < m_maxIterations; ++k) {
-                Log(m_handleId, "%s::SampleTxPowerPaCal()", m_row.name);
+                Log(m_handleId, m_row.lines->sampleTxPowerPaCal);
                 measured = SampleTxPower(level, channel, prf);
                 AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", band, channel, level.index,
                                       mode, search.Gain(), target, measured, m_toleranceDb));
-                Log(m_handleId, "%s::PowerTrackingTerminated()", m_row.name);
+                Log(m_handleId, m_row.lines->powerTrackingTerminated);
                 const MmC2kPaGainSearch::Step step = search.Next(measured);
                 switch (step.outcome) {
                     case MmC2kPaGainSearch::Outcome::kDone:
@@ -368,7 +363,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
 int32_t C2kTxPowerRoutine::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
                                                  double measuredDbm, int32_t pdReport,
                                                  int32_t currentLoss) {
-    Log(m_handleId, "%s::CouplerLossEvaluation()", m_row.name);
+    Log(m_handleId, m_row.lines->couplerLossEvaluation);
     const int32_t loss = EvaluatedCouplerLoss(currentLoss, pdReport, measuredDbm, offsetDb);
     Log(m_handleId,
         "[Result] Evaluated Coupler Loss(%d) = INI Coupler Loss(%d) + TX Power(%f dBm)*32 - PD "
@@ -387,8 +382,7 @@ int32_t C2kTxPowerRoutine::CouplerLossEvaluation(uint32_t bandClass, int32_t prf
 void C2kTxPowerRoutine::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode) {
     RunLoggingFailures(
         m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::StartCouplerLossCalibration()%s", m_row.name,
-                Where(bandClass, rfMode).c_str());
+            Log(m_handleId, m_row.lines->startCouplerLossCalibration, bandClass, rfMode);
             m_owner->CheckIfUserTerminate();
             AddReportLine(PassTitle(rfMode, "Coupler Loss calibration"));
             AddReportLine(
@@ -403,11 +397,11 @@ void C2kTxPowerRoutine::StartCouplerLossCalibration(uint32_t bandClass, uint32_t
                     continue;
                 }
                 TesterChangeExpectedPower(prf);
-                Log(m_handleId, "%s::SampleTxPowerCouplerLossCal()", m_row.name);
+                Log(m_handleId, m_row.lines->sampleTxPowerCouplerLossCal);
                 m_pdWanted = true;
                 const double measured = SampleTxPower(level, channel, prf);
                 m_pdWanted = false;
-                Log(m_handleId, "%s::InitiatePdMeasurementCouplerLossCal()", m_row.name);
+                Log(m_handleId, m_row.lines->initiatePdMeasurementCouplerLossCal);
                 const int32_t pd = InitiatePdMeasurement();
                 const int32_t current = CouplerLoss(bandClass, rfMode, m);
                 const int32_t loss =
@@ -423,7 +417,7 @@ void C2kTxPowerRoutine::StartCouplerLossCalibration(uint32_t bandClass, uint32_t
 
 void C2kTxPowerRoutine::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::WriteCalibrationData()", m_row.name);
+        Log(m_handleId, m_row.lines->writeCalibrationData);
         TIniFile* file = m_owner->GetCalibrationResult();
         for (uint32_t band = 0; band < 16; ++band) {
             if (!IsBandEnabled(band)) {
@@ -439,7 +433,7 @@ void C2kTxPowerRoutine::WriteCalibrationData() {
 }
 
 void C2kTxPowerRoutine::StartCheck() {
-    Log(m_handleId, "%s::StartCheck()", m_row.name);
+    Log(m_handleId, m_row.lines->startCheck);
     AddReportLine("[C2K APC CHECK]");
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "C2K");

@@ -36,6 +36,29 @@ struct C2kTxLevel {
     uint32_t index;
 };
 
+// The lines a variant logs, each under its class name; a line's fields follow it (the two
+// calibration passes take the band class and the RF mode, which a variant may leave out).
+struct C2kTxPowerLines {
+    const char* parseCalibrationConfig;
+    const char* testerPreSetting;
+    const char* testerChangeBandForMidChannel;
+    const char* sampleTxPower;
+    const char* sampleTxPowerResult;
+    const char* initiatePdMeasurement;
+    const char* initiatePdMeasurementResult;
+    const char* startCalibration;
+    const char* startPaControlLevelCalibration;
+    const char* startPaControlLevelCalibrationByIndex;
+    const char* sampleTxPowerPaCal;
+    const char* powerTrackingTerminated;
+    const char* couplerLossEvaluation;
+    const char* startCouplerLossCalibration;
+    const char* sampleTxPowerCouplerLossCal;
+    const char* initiatePdMeasurementCouplerLossCal;
+    const char* writeCalibrationData;
+    const char* startCheck;
+};
+
 struct C2kTxPowerRow {
     // The name the logs, failures and the class name carry.
     const char* name;
@@ -45,6 +68,7 @@ struct C2kTxPowerRow {
     const uint16_t* defaultMidChannels;
     // The search runs from the last level down rather than from the first up.
     bool levelsTopDown;
+    const C2kTxPowerLines* lines;
 };
 
 class C2kTxPowerRoutine : public IC2kApcInterface {
@@ -116,8 +140,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     virtual void SetLevelGain(const C2kTxLevel& level, int32_t gain) = 0;
     // "band, section" or "band, RF mode, level": how a failure names a level.
     virtual std::string LevelArguments(const C2kTxLevel& level) const = 0;
-    // What follows an operation's name in its log line: nothing or the RF mode.
-    virtual std::string Where(uint32_t bandClass, uint32_t rfMode) const;
     // "[<pass>]" or "[<RF mode> <pass>]": a pass's title in the report.
     virtual std::string PassTitle(uint32_t rfMode, const char* pass) const;
     // The Tx AGC set-up of a level at a power.

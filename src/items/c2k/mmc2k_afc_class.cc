@@ -274,21 +274,27 @@ void CMMC2kAfcClass::StartCheck() {
 }
 
 void CMMC2kAfcClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAfcClass::WriteCalibrationData",
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CMMC2kAfcClass::WriteCalibrationData()");
-                           if (TIniFile* file = m_owner->GetCalibrationResult()) {
-                               WriteAfcControl(*file);
-                           }
-                           WriteNvram();
-                           // In the multi-mode AFC mode every RAT reads the one record.
-                           if (!m_mmrfMode) {
-                               SyncMultiRatAfcSharedCalibrationData(
-                                   {RAT_INDEX_C2K, "CMMC2kAfcClass::SyncAfcCalibrationDataTo",
-                                    m_owner, m_handleId, &m_errorStatus, nullptr},
-                                   GetInitDac(), GetSlope());
-                           }
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CMMC2kAfcClass::WriteCalibrationData", m_errorStatus,
+        [&] {
+            Log(m_handleId, "CMMC2kAfcClass::WriteCalibrationData()");
+            if (TIniFile* file = m_owner->GetCalibrationResult()) {
+                WriteAfcControl(*file);
+            }
+            WriteNvram();
+            // In the multi-mode AFC mode every RAT reads the one record.
+            if (!m_mmrfMode) {
+                static constexpr CrystalSharePushLines kPushLines = {
+                    "CMMC2kAfcClass::SyncAfcCalibrationDataToGge()",
+                    "CMMC2kAfcClass::SyncAfcCalibrationDataToWcdma()",
+                    "CMMC2kAfcClass::SyncAfcCalibrationDataToTdscdma()",
+                    "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()",
+                    "CMMC2kAfcClass::SyncAfcCalibrationDataToC2k()"};
+                SyncMultiRatAfcSharedCalibrationData(
+                    {RAT_INDEX_C2K, &kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr},
+                    GetInitDac(), GetSlope());
+            }
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

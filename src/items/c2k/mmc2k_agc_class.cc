@@ -23,7 +23,9 @@ constexpr uint32_t kTableDiversityPaths = 2;
 constexpr uint32_t kCheckedTemperature = 4;
 constexpr uint8_t kPathMasks[kMmC2kRxPathCount] = {1, 2, 4};
 constexpr const char* kCfgPathNames[kMmC2kRxPathCount] = {"MAIN", "DIVERSITY", "SECOND"};
-constexpr const char* kLimitPathNames[kMmC2kRxPathCount] = {"", "_DIV", "_SECOND"};
+static_assert(sizeof mmc2k_rx_rows::kLossRows / sizeof mmc2k_rx_rows::kLossRows[0] ==
+                  kMmC2kRxPathCount,
+              "one row of loss limits per path");
 constexpr const char* kPowerModeNames[kMmC2kPowerModeCount] = {"High Power", "Low Power"};
 constexpr const char kPowerModeLetters[kMmC2kPowerModeCount] = {'H', 'L'};
 constexpr int kRfPerformanceFailed = 4000;
@@ -211,18 +213,16 @@ void CMMC2kAgcClass::ReadCfgLnaModes(ConfigReader& reader, uint32_t bandClass) {
 void CMMC2kAgcClass::ReadLossLimits(ConfigReader& reader, uint32_t bandClass) {
     TIniFile* cfg = m_owner->GetCfg();
     for (uint32_t path = 0; path < kMmC2kRxPathCount; ++path) {
-        const std::string name = BandName(bandClass) + kLimitPathNames[path];
+        const std::string name = std::to_string(bandClass);
+        const mmc2k_rx_rows::MmC2kPathLossRows& rows = mmc2k_rx_rows::kLossRows[path];
         LossLimits& limits = m_limits[bandClass][path];
-        SpreadLimits(reader.RealList(mmc2k_rx_rows::kMaxLoss, name.c_str(), kMmC2kSubbandCount),
-                     limits.max, 0);
-        SpreadLimits(reader.RealList(mmc2k_rx_rows::kMinLoss, name.c_str(), kMmC2kSubbandCount),
-                     limits.min, 0);
+        SpreadLimits(reader.RealList(rows.max, name.c_str(), kMmC2kSubbandCount), limits.max, 0);
+        SpreadLimits(reader.RealList(rows.min, name.c_str(), kMmC2kSubbandCount), limits.min, 0);
         // A missing low power key takes the high power limits.
         const struct {
             const ConfigRow& row;
             double (*table)[kMmC2kPowerModeCount];
-        } lowPower[] = {{mmc2k_rx_rows::kMaxLossLowPower, limits.max},
-                        {mmc2k_rx_rows::kMinLossLowPower, limits.min}};
+        } lowPower[] = {{rows.maxLowPower, limits.max}, {rows.minLowPower, limits.min}};
         for (const auto& entry : lowPower) {
             const std::string key = ConfigKeyName(entry.row, name.c_str());
             if (cfg != nullptr && cfg->KeyExists(entry.row.section, key.c_str())) {

@@ -35,7 +35,28 @@ int32_t ThirtySecondsOf(double valueDb) {
 }
 
 // The V3 capability's band classes, the levels searched from the last down.
-constexpr C2kTxPowerRow kMultiModeRow{"CMMC2kApcClass", true, rows::kMidChannelDefaults, true};
+constexpr C2kTxPowerLines kMultiModeLines = {
+    "CMMC2kApcClass::ParseCalibrationConfig()",
+    "CMMC2kApcClass::TesterPreSetting()",
+    "CMMC2kApcClass::TesterChangeBandForMidChannel() %d",
+    "CMMC2kApcClass::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d",
+    "CMMC2kApcClass::SampleTxPower() = %f",
+    "CMMC2kApcClass::InitiatePdMeasurement()",
+    "CMMC2kApcClass::InitiatePdMeasurement() = %f",
+    "CMMC2kApcClass::StartCalibration()",
+    "CMMC2kApcClass::StartPaControlLevelCalibration() band:%d, rf mode:%d",
+    "CMMC2kApcClass::StartPaControlLevelCalibrationByIndex()",
+    "CMMC2kApcClass::SampleTxPowerPaCal()",
+    "CMMC2kApcClass::PowerTrackingTerminated()",
+    "CMMC2kApcClass::CouplerLossEvaluation()",
+    "CMMC2kApcClass::StartCouplerLossCalibration() band:%d, rf mode:%d",
+    "CMMC2kApcClass::SampleTxPowerCouplerLossCal()",
+    "CMMC2kApcClass::InitiatePdMeasurementCouplerLossCal()",
+    "CMMC2kApcClass::WriteCalibrationData()",
+    "CMMC2kApcClass::StartCheck()",
+};
+constexpr C2kTxPowerRow kMultiModeRow{"CMMC2kApcClass", true, rows::kMidChannelDefaults, true,
+                                      &kMultiModeLines};
 
 }  // namespace
 
@@ -454,10 +475,6 @@ void CMMC2kApcClass::SetLevelGain(const C2kTxLevel& level, int32_t gain) {
 
 std::string CMMC2kApcClass::LevelArguments(const C2kTxLevel& level) const {
     return C2kText("%u, %u, %u", level.bandClass, level.rfMode, level.index);
-}
-
-std::string CMMC2kApcClass::Where(uint32_t bandClass, uint32_t rfMode) const {
-    return C2kText(" band:%d, rf mode:%d", bandClass, rfMode);
 }
 
 std::string CMMC2kApcClass::PassTitle(uint32_t rfMode, const char* pass) const {

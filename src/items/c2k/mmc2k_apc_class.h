@@ -116,7 +116,6 @@ class CMMC2kApcClass : public C2kTxPowerRoutine {
     int32_t LevelGain(const C2kTxLevel& level) const override;
     void SetLevelGain(const C2kTxLevel& level, int32_t gain) override;
     std::string LevelArguments(const C2kTxLevel& level) const override;
-    std::string Where(uint32_t bandClass, uint32_t rfMode) const override;
     std::string PassTitle(uint32_t rfMode, const char* pass) const override;
     // The level is sent as the level measured: a power shared by two levels of a PA mode, or
     // levels out of order, cannot make the phone transmit another level's gain.

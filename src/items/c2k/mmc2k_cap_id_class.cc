@@ -8,6 +8,22 @@
 
 namespace QUORCalibrationLibrary {
 
+namespace {
+
+// The CAP ID search lines under this class's name.
+constexpr C2kCapIdSearchLines kSearchLines = {
+    "CMMC2kCapIdClass::C2K_CAP_ID_PreSearch() MaxCapId(%d), CapId(%d), index(%d), stepSize(%d)",
+    "CMMC2kCapIdClass::C2K_CAP_ID_BinarySearch A(%d), frequencyError_A(%d), C(%d), "
+    "optimalCapId(%d), "
+    "minFrequencyError(%d)",
+    "CMMC2kCapIdClass::C2K_CAP_ID_BinarySearch CAP ID(%d)",
+    "CMMC2kCapIdClass::C2K_CAP_ID_BinarySearch optimalCapId(%d)",
+    "CMMC2kCapIdClass::C2K_CAP_ID_BinarySearch optimalCapId(%d), minFrequencyError(%d)",
+    "CMMC2kCapIdClass::C2K_CAP_ID_SetPreSearchResult() current(0x%X), valid(%d), capId(%d), "
+    "frequencyError(%d), last(0x%X)"};
+
+}  // namespace
+
 CMMC2kCapIdClass::CMMC2kCapIdClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner), CMMC2kAfcClass(owner, handleId, mostDerived) {
     m_startBanner = "-------------- C2K CAP ID start --------------";
@@ -77,7 +93,7 @@ void CMMC2kCapIdClass::CapIdCalibration() {
         C2kCapIdMeasurementCalls measurement(
             m_handleId, m_search.searchDac, [this](int32_t capId) { C2K_SetCAPID(capId); },
             [this] { return FetchFrequencyError(); }, [this] { m_owner->CheckIfUserTerminate(); });
-        result = SearchC2kCapId(m_handleId, "CMMC2kCapIdClass", m_searchMaximum, m_searchCapId,
+        result = SearchC2kCapId(m_handleId, kSearchLines, m_searchMaximum, m_searchCapId,
                                 m_search.initialStep, measurement);
         if (result) {
             C2K_SetCAPID(*result);
@@ -138,10 +154,14 @@ void CMMC2kCapIdClass::WriteCalibrationData() {
         }
     }
     if (!IsMmrfMode()) {
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToWcdma()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToTdscdma()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()",
+            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_C2K, "CMMC2kCapIdClass::SyncCapIdCalibrationDataTo", m_owner, m_handleId,
-             &m_errorStatus, nullptr},
-            GetCapId());
+            {RAT_INDEX_C2K, &kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr}, GetCapId());
     }
 }
 

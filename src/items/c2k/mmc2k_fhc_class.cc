@@ -437,7 +437,7 @@ void CMMC2kFhcClass::StartCheck() {
         }
     } catch (const CQuorErrorStatus& status) {
         m_errorStatus = status;
-        LogError(m_handleId, "%s() %s", Qualified("StartCheck").c_str(),
+        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CMMC2kFhcClass::StartCheck",
                  m_errorStatus.GetStatusText());
         throw m_errorStatus;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
@@ -447,8 +447,9 @@ void CMMC2kFhcClass::StartCheck() {
             m_errorStatus.SetError(value, "");
             throw m_errorStatus;
         }
-        LogError(m_handleId, "%s() failed.", Qualified("StartCheck").c_str());
-        m_errorStatus.SetError(kToolFlowException, Qualified("StartCheck").c_str());
+        LogError(m_handleId, "%s() failed.", "QUORCalibrationLibrary::CMMC2kFhcClass::StartCheck");
+        m_errorStatus.SetError(kToolFlowException,
+                               "QUORCalibrationLibrary::CMMC2kFhcClass::StartCheck");
         throw m_errorStatus;
     }
 }

@@ -447,10 +447,15 @@ void CGsmAfcClass::WriteCalibrationData() {
         WriteCalibrationDataByInput(GetInitDac(), GetSlope());
         // In multi-mode AFC mode the result sits in the setting every RAT reads.
         if (!m_mmrfAfcMode) {
+            static constexpr CrystalSharePushLines kPushLines = {
+                "CGsmAfcClass::SyncAfcCalibrationDataToGge()",
+                "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()",
+                "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()",
+                "CGsmAfcClass::SyncAfcCalibrationDataToLte()",
+                "CGsmAfcClass::SyncAfcCalibrationDataToC2k()"};
             SyncMultiRatAfcSharedCalibrationData(
-                {RAT_INDEX_GSM, "CGsmAfcClass::SyncAfcCalibrationDataTo", &Owner(), id,
-                 &m_errorStatus, nullptr},
-                GetInitDac(), GetSlope());
+                {RAT_INDEX_GSM, &kPushLines, &Owner(), id, &m_errorStatus, nullptr}, GetInitDac(),
+                GetSlope());
         }
         Log(id, "GSM AFC is done.");
     });

@@ -644,9 +644,14 @@ void CGsmCapIdClass::WriteCalibrationData() {
     WriteCalibrationDataByInput(Get_CapId());
     if (!m_mmrfAfcMode) {
         // The log names the AFC kind, as the GSM CAP ID item always has.
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CGsmCapIdClass::SyncAfcCalibrationDataToGge()",
+            "CGsmCapIdClass::SyncAfcCalibrationDataToWcdma()",
+            "CGsmCapIdClass::SyncAfcCalibrationDataToTdscdma()",
+            "CGsmCapIdClass::SyncAfcCalibrationDataToLte()",
+            "CGsmCapIdClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_GSM, "CGsmCapIdClass::SyncAfcCalibrationDataTo", &Owner(), GetTargetHandle(),
-             &m_errorStatus, nullptr},
+            {RAT_INDEX_GSM, &kPushLines, &Owner(), GetTargetHandle(), &m_errorStatus, nullptr},
             m_capId);
     }
 }

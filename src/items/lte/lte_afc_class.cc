@@ -282,9 +282,14 @@ void CLteAfcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAfcClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
     if (!m_mmrfMode) {
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CLteAfcClass::SyncAfcCalibrationDataToGge()",
+            "CLteAfcClass::SyncAfcCalibrationDataToWcdma()",
+            "CLteAfcClass::SyncAfcCalibrationDataToTdscdma()",
+            "CLteAfcClass::SyncAfcCalibrationDataToLte()",
+            "CLteAfcClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatAfcSharedCalibrationData(
-            {RAT_INDEX_LTE, "CLteAfcClass::SyncAfcCalibrationDataTo", &Owner(), ItemHandleId(),
-             &ItemStatus(), nullptr},
+            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr},
             GetInitAfcDac(), GetSlope());
     }
 }

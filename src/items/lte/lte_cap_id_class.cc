@@ -189,9 +189,14 @@ void CLteCapIdClass::WriteCalibrationData() {
     WriteCalibrationDataByInput(m_capId);
     // A multi-mode setting is the one all RATs read: nothing to push.
     if (!m_mmrfSetGet) {
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CLteCapIdClass::SyncCapIdCalibrationDataToGge()",
+            "CLteCapIdClass::SyncCapIdCalibrationDataToWcdma()",
+            "CLteCapIdClass::SyncCapIdCalibrationDataToTdscdma()",
+            "CLteCapIdClass::SyncCapIdCalibrationDataToLte()",
+            "CLteCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_LTE, "CLteCapIdClass::SyncCapIdCalibrationDataTo", &Owner(), ItemHandleId(),
-             &ItemStatus(), nullptr},
+            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr},
             m_capId);
     }
 }

@@ -27,14 +27,12 @@ DpdRunSettings ReadDpdRunSettings(ConfigReader& reader, bool lte, uint32_t handl
     return settings;
 }
 
-void LogDpdBandwidths(uint32_t handleId, const char* className,
+void LogDpdBandwidths(uint32_t handleId, const char* line,
                       const std::vector<DpdV7BwInfo>& bwInfos) {
     for (const DpdV7BwInfo& info : bwInfos) {
-        Log(handleId,
-            "%s:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, bw_boundary_khz = %d, "
-            "routeIdxInBand = %d, bwIdxInRoute = %d",
-            className, info.band, info.compRoute, info.blkNum, static_cast<int>(info.bwBoundaryKhz),
-            static_cast<int>(info.routeIdxInBand), static_cast<int>(info.bwIdxInRoute));
+        Log(handleId, line, info.band, info.compRoute, info.blkNum,
+            static_cast<int>(info.bwBoundaryKhz), static_cast<int>(info.routeIdxInBand),
+            static_cast<int>(info.bwIdxInRoute));
     }
 }
 

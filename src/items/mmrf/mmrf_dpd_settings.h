@@ -22,8 +22,8 @@ struct DpdRunSettings {
 DpdRunSettings ReadDpdRunSettings(ConfigReader& reader, bool lte, uint32_t handleId,
                                   size_t mostBands);
 
-// Logs each kept bandwidth as "<className>:: Add BWInfo, band = ..., bwIdxInRoute = ...".
-void LogDpdBandwidths(uint32_t handleId, const char* className,
-                      const std::vector<DpdV7BwInfo>& bwInfos);
+// Logs each kept bandwidth with the item's line (band, route, block count, boundary, route
+// index in its band, bandwidth index in its route).
+void LogDpdBandwidths(uint32_t handleId, const char* line, const std::vector<DpdV7BwInfo>& bwInfos);
 
 }  // namespace QUORCalibrationLibrary

@@ -15,7 +15,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfDpdV7Class::";
 constexpr unsigned int kCapabilityTimeoutMs = 5000;
 constexpr unsigned int kPartialTimeoutMs = 30000;
 constexpr unsigned int kResultTimeoutMs = 60000;
@@ -30,14 +29,7 @@ constexpr size_t kLteSpecialFunctionItem = 49;
 constexpr size_t kNrCommandGenerationItem = 7;
 constexpr size_t kNrSpecialFunctionItem = 11;
 
-constexpr const char* kCapabilityV7 = "QUOR_MMRf_GetDpdRfCapability_V7_r";
 constexpr const char* kPartialCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r";
-constexpr const char* kResultCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r";
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 DpdV7CapabilityWords WordsOf(IItemHandle& owner, bool lte) {
     DpdV7CapabilityWords words;
@@ -90,19 +82,14 @@ CMmrfDpdV7Class::CMmrfDpdV7Class(IItemHandle* owner, uint32_t handleId, uint16_t
 CMmrfDpdV7Class::~CMmrfDpdV7Class() = default;
 
 template <typename Body>
-void CMmrfDpdV7Class::Run(const char* method, Body&& body) {
-    const std::string name = Qualified(method);
-    RunItemOperation(GetHandleId(), name.c_str(), ICommonInterface::m_errorStatus, [&] { body(); });
+void CMmrfDpdV7Class::Run(const char* qualifiedName, Body&& body) {
+    RunItemOperation(GetHandleId(), qualifiedName, ICommonInterface::m_errorStatus,
+                     [&] { body(); });
 }
 
 void CMmrfDpdV7Class::Fail(int32_t code, const std::string& detail) {
     ICommonInterface::m_errorStatus.SetError(code, detail.c_str());
     throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
-}
-
-const char* CMmrfDpdV7Class::BitmapName() const {
-    return IsLteRat() ? "calibrationItems.lte_dpd_special_function_bitmap"
-                      : "calibrationItems.dpd_special_function_bitmap";
 }
 
 void CMmrfDpdV7Class::StartCheck() {}
@@ -112,7 +99,7 @@ void CMmrfDpdV7Class::StartCheck() {}
 void CMmrfDpdV7Class::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfDpdV7Class::ParseCalibrationConfig()");
-    Run("ParseCalibrationConfig", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::ParseCalibrationConfig", [&] {
         namespace rows = dpd_v7_rows;
         TIniFile* cfg = Owner().GetCfg();
         ConfigReader reader(cfg, ErrorStatus());
@@ -141,7 +128,12 @@ void CMmrfDpdV7Class::ParseCalibrationConfig() {
                 Log(id, "%s", line.c_str());
             }
         } else {
-            Log(id, "Enable by route in %s does not support", BitmapName());
+            Log(id, "%s",
+                IsLteRat()
+                    ? "Enable by route in calibrationItems.lte_dpd_special_function_bitmap does "
+                      "not support"
+                    : "Enable by route in calibrationItems.dpd_special_function_bitmap does not "
+                      "support");
         }
         GetDpdRfCapability();
     });
@@ -151,7 +143,7 @@ void CMmrfDpdV7Class::GetDpdRfCapability() {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfDpdV7Class::GetDpdRfCapability()");
     std::vector<DpdV7CapabilityEntry> entries;
-    Run("GetDpdRfCapability", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::GetDpdRfCapability", [&] {
         if (m_useCapabilityV7_2) {
             auto record = std::make_unique<MmrfDpdV7_2Capability>();
             std::memset(record.get(), 0, sizeof *record);
@@ -190,7 +182,10 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
         Fail(3000, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    LogDpdBandwidths(id, "CMmrfDpdV7Class", m_bwInfos);
+    LogDpdBandwidths(id,
+                     "CMmrfDpdV7Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
+                     "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
+                     m_bwInfos);
 }
 
 bool CMmrfDpdV7Class::IsCalTheBW(uint16_t compRoute, uint32_t bwIdx) {
@@ -210,7 +205,10 @@ bool CMmrfDpdV7Class::IsAddTrValueSupported() {
     if (m_words.AddsTrValue()) {
         return true;
     }
-    Log(GetHandleId(), "Add TR value in %s does not support", BitmapName());
+    Log(GetHandleId(), "%s",
+        IsLteRat()
+            ? "Add TR value in calibrationItems.lte_dpd_special_function_bitmap does not support"
+            : "Add TR value in calibrationItems.dpd_special_function_bitmap does not support");
     return false;
 }
 
@@ -269,7 +267,7 @@ void CMmrfDpdV7Class::ReadBandwidthFromIni(const DpdV7BwInfo& info, DpdV7BwEntry
 void CMmrfDpdV7Class::PopulateInitialValues() {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfDpdV7Class::PopulateInitialValues()");
-    Run("PopulateInitialValues", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::PopulateInitialValues", [&] {
         const bool addTr = IsAddTrValueSupported();
         std::vector<DpdV7Batch> batches;
         if (!PlanDpdV7Batches(m_bwInfos, kDpdV7PartialMostBlocks, kDpdV7PartialMostBw, &batches)) {
@@ -287,16 +285,18 @@ void CMmrfDpdV7Class::PopulateInitialValues() {
                 }
                 block += m_bwInfos[i].blkNum;
             }
-            ProcessSetPartialCommand(*m_partial, addTr, "ProcessSetPartialCommand");
+            ProcessSetPartialCommand(
+                *m_partial, addTr,
+                "QUORCalibrationLibrary::CMmrfDpdV7Class::ProcessSetPartialCommand");
         }
         m_partial->Clear();
     });
 }
 
 void CMmrfDpdV7Class::ProcessSetPartialCommand(const DpdV7PartialRequest& request, bool addTr,
-                                               const char* method) {
+                                               const char* qualifiedName) {
     const uint32_t id = GetHandleId();
-    Run(method, [&] {
+    Run(qualifiedName, [&] {
         MmrfDpdV7PartialBwReq bandwidths{};
         std::memcpy(&bandwidths, request.bwRecord, sizeof bandwidths);
         MmrfDpdV7PartialCnf confirm{};
@@ -317,7 +317,7 @@ void CMmrfDpdV7Class::ProcessSetPartialCommand(const DpdV7PartialRequest& reques
         if (status != "OK") {
             Fail(4005, name + " with error. status_msg: " + status);
         }
-        Log(id, "%s is OK (1)", kPartialCommand);
+        Log(id, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r is OK (1)");
     });
 }
 
@@ -369,9 +369,9 @@ DpdV7StartEntry CMmrfDpdV7Class::StartEntryOf(const DpdV7BwInfo& info) {
 }
 
 void CMmrfDpdV7Class::SendStart(const std::vector<DpdV7StartEntry>& entries, bool last,
-                                const char* method) {
+                                const char* qualifiedName) {
     const uint32_t id = GetHandleId();
-    Run(method, [&] {
+    Run(qualifiedName, [&] {
         MmrfDpdV7StartExtReq request{};
         if (!EncodeDpdV7StartRequest(m_rat, last, entries, m_useExtCommands, m_performanceCheck,
                                      reinterpret_cast<uint8_t*>(&request), sizeof request)) {
@@ -394,12 +394,12 @@ void CMmrfDpdV7Class::SendStart(const std::vector<DpdV7StartEntry>& entries, boo
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r is OK (1)");
     });
 }
 
 void CMmrfDpdV7Class::StartCalibration() {
-    Run("StartCalibration", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::StartCalibration", [&] {
         for (const DpdV7Batch& round : PlanDpdV7StartRounds(m_bwInfos.size())) {
             Log(GetHandleId(), "CMmrfDpdV7Class::StartCalibration() round %d",
                 static_cast<int>(round.first / kDpdV7StartMostBw));
@@ -407,7 +407,8 @@ void CMmrfDpdV7Class::StartCalibration() {
             for (size_t i = round.first; i < round.first + round.count; ++i) {
                 entries.push_back(StartEntryOf(m_bwInfos[i]));
             }
-            SendStart(entries, round.last, "StartCalibration");
+            SendStart(entries, round.last,
+                      "QUORCalibrationLibrary::CMmrfDpdV7Class::StartCalibration");
         }
     });
 }
@@ -416,7 +417,7 @@ void CMmrfDpdV7Class::StartCalibration() {
 
 void CMmrfDpdV7Class::WriteCalibrationData() {
     Log(GetHandleId(), "CMmrfDpdV7Class::WriteCalibrationData()");
-    Run("WriteCalibrationData", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::WriteCalibrationData", [&] {
         std::vector<DpdV7Batch> batches;
         if (!PlanDpdV7Batches(m_bwInfos, kDpdV7ResultMostBlocks, kDpdV7ResultMostBw, &batches)) {
             Fail(3000, "a DPD bandwidth has more blocks than a result confirm holds");
@@ -429,7 +430,7 @@ void CMmrfDpdV7Class::WriteCalibrationData() {
 
 void CMmrfDpdV7Class::ProcessGetDPDCommand(const DpdV7Batch& batch) {
     const uint32_t id = GetHandleId();
-    Run("ProcessGetDPDCommand", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::ProcessGetDPDCommand", [&] {
         std::vector<DpdV7ResultAsk> asks;
         for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
             asks.push_back({m_bwInfos[i].band, m_bwInfos[i].compRoute, m_bwInfos[i].bwBoundaryKhz});
@@ -445,11 +446,13 @@ void CMmrfDpdV7Class::ProcessGetDPDCommand(const DpdV7Batch& batch) {
         const uint8_t* confirm = reinterpret_cast<const uint8_t*>(m_getCnf.get());
         const DpdV7ResultHead head = DecodeDpdV7ResultHead(confirm, sizeof *m_getCnf);
         if (head.statusMsg != "OK") {
-            Fail(4001, std::string(kResultCommand) + " with error. status_msg: " + head.statusMsg);
+            Fail(4001,
+                 std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r with error. status_msg: ") +
+                     head.statusMsg);
         }
-        Log(id, "%s is OK (1)", kResultCommand);
+        Log(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r is OK (1)");
         if (head.bwCount != asks.size()) {
-            Fail(4005, std::string(kResultCommand) + " confirm of num_of_bw(" +
+            Fail(4005, std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r confirm of num_of_bw(") +
                            std::to_string(head.bwCount) + ") doesn't match command(" +
                            std::to_string(asks.size()) + ")");
         }
@@ -457,7 +460,7 @@ void CMmrfDpdV7Class::ProcessGetDPDCommand(const DpdV7Batch& batch) {
         // whose blocks pass the confirm, would file another bandwidth's values.
         const std::string mismatch = DpdV7ResultMismatch(m_bwInfos, batch.first, head);
         if (!mismatch.empty()) {
-            Fail(4005, std::string(kResultCommand) + " " + mismatch);
+            Fail(4005, std::string("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r ") + mismatch);
         }
         size_t block = 0;
         for (size_t j = 0; j < head.bandwidths.size(); ++j) {
@@ -498,7 +501,7 @@ bool CMmrfDpdV7Class::InitPartialCommand() {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfDpdV7Class::InitPartialCommand()");
     bool prepared = false;
-    Run("InitPartialCommand", [&] {
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::InitPartialCommand", [&] {
         prepared = m_prepared.Prepare(
             m_rat, m_bwInfos,
             [&](size_t i) {
@@ -531,7 +534,8 @@ void CMmrfDpdV7Class::SetPartialCommand() {
     Log(id, "m_startCmdReqPairs.size(): %d", static_cast<int>(m_prepared.CommandCount()));
     // Every prepared command goes: the phone must hold each bandwidth the start names.
     for (size_t c = 0; c < m_prepared.CommandCount(); ++c) {
-        ProcessSetPartialCommand(m_prepared.Command(c), addTr, "SetPartialCommand");
+        ProcessSetPartialCommand(m_prepared.Command(c), addTr,
+                                 "QUORCalibrationLibrary::CMmrfDpdV7Class::SetPartialCommand");
     }
 }
 
@@ -540,7 +544,7 @@ void CMmrfDpdV7Class::StartDpdCalibration() {
     for (size_t c = 0; c < m_prepared.CommandCount(); ++c) {
         Log(id, "CMmrfDpdV7Class::StartDpdCalibration() cmdIdx %d", static_cast<int>(c));
         std::vector<DpdV7StartEntry> entries;
-        Run("StartDpdCalibration", [&] {
+        Run("QUORCalibrationLibrary::CMmrfDpdV7Class::StartDpdCalibration", [&] {
             for (size_t i : m_prepared.BandwidthsOf(c)) {
                 const DpdV7BwInfo& info = m_bwInfos[i];
                 Log(id,
@@ -551,7 +555,8 @@ void CMmrfDpdV7Class::StartDpdCalibration() {
             }
         });
         // Each command starts its own bandwidths; the last one ends the phone's calibration.
-        SendStart(entries, c + 1 == m_prepared.CommandCount(), "StartDpdCalibration");
+        SendStart(entries, c + 1 == m_prepared.CommandCount(),
+                  "QUORCalibrationLibrary::CMmrfDpdV7Class::StartDpdCalibration");
     }
 }
 
@@ -569,7 +574,8 @@ bool CMmrfDpdV7Class::SetDpdVoltage(uint16_t compRoute, uint16_t febwIdx,
         return false;
     }
     bool set = false;
-    Run("SetDpdVoltage", [&] { set = m_prepared.SetVoltage(static_cast<size_t>(index), vcc); });
+    Run("QUORCalibrationLibrary::CMmrfDpdV7Class::SetDpdVoltage",
+        [&] { set = m_prepared.SetVoltage(static_cast<size_t>(index), vcc); });
     return set;
 }
 

@@ -106,7 +106,7 @@ class CMmrfDpdV7Class : public ICalibrationInterface,
 
   private:
     template <typename Body>
-    void Run(const char* method, Body&& body);
+    void Run(const char* qualifiedName, Body&& body);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void GetDpdRfCapability();
     void GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries);
@@ -116,16 +116,16 @@ class CMmrfDpdV7Class : public ICalibrationInterface,
     void ReadBandwidthFromIni(const DpdV7BwInfo& info, DpdV7BwEntry* entry,
                               std::vector<DpdV7Block>* blocks);
     void ProcessSetPartialCommand(const DpdV7PartialRequest& request, bool addTr,
-                                  const char* method);
+                                  const char* qualifiedName);
     DpdV7StartEntry StartEntryOf(const DpdV7BwInfo& info);
     int16_t GetTpcWantedPowerOffset(const DpdV7BwInfo& info);
     uint32_t GetDpdCalFrequency(const DpdV7BwInfo& info);
-    void SendStart(const std::vector<DpdV7StartEntry>& entries, bool last, const char* method);
+    void SendStart(const std::vector<DpdV7StartEntry>& entries, bool last,
+                   const char* qualifiedName);
     void ProcessGetDPDCommand(const DpdV7Batch& batch);
     void WriteSectionCalDataToFile(const std::string& section, const DpdV7BwEntry& bandwidth,
                                    size_t firstBlock);
     const char* CfgPart() const { return IsLteRat() ? "LTE" : "NR"; }
-    const char* BitmapName() const;
 
     std::vector<uint8_t> m_userBands;
     uint16_t m_rat;

@@ -18,8 +18,6 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfDpdV8Class::";
 constexpr unsigned int kSetDpdTimeoutMs = 30000;
 constexpr unsigned int kGetDpdTimeoutMs = 60000;
 constexpr uint32_t kLteDpdRatIndex = 4;
-constexpr const char* kSetCommand = "QUOR_MMRf_SetDpd_V8_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpd_V8_r";
 
 std::string StatusText(const char (&text)[32]) {
@@ -111,7 +109,10 @@ void CMmrfDpdV8Class::GetBWInfo() {
         Fail(4005, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    LogDpdBandwidths(id, "CMmrfDpdV8Class", m_bwInfos);
+    LogDpdBandwidths(id,
+                     "CMmrfDpdV8Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
+                     "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
+                     m_bwInfos);
     if (m_bwInfos.empty()) {
         LogError(id, "No any route is specified to be calibrated.");
         Fail(4005, "No any route is specified to be calibrated.");
@@ -224,11 +225,12 @@ void CMmrfDpdV8Class::SetDpdCalData(const DpdV8Command& command) {
                                   m_setDpdPayload.get(), &confirm);
     const std::string status = StatusText(confirm.statusMsg);
     if (status != "OK") {
-        const std::string text = std::string(kSetCommand) + " with error. status_msg: " + status;
+        const std::string text =
+            std::string("QUOR_MMRf_SetDpd_V8_r with error. status_msg: ") + status;
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    Log(id, "%s is OK (1)", kSetCommand);
+    Log(id, "QUOR_MMRf_SetDpd_V8_r is OK (1)");
 }
 
 // ---- the phone's calibration ----
@@ -255,7 +257,7 @@ void CMmrfDpdV8Class::StartCalibration() {
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)");
     });
 }
 
@@ -297,11 +299,12 @@ void CMmrfDpdV8Class::GetDpdCalData(const DpdV8Command& command) {
                                   &m_getDpdCnf, m_getDpdPayload.get());
     const std::string status = StatusText(m_getDpdCnf.statusMsg);
     if (status != "OK") {
-        const std::string text = std::string(kGetCommand) + " with error. status_msg: " + status;
+        const std::string text =
+            std::string("QUOR_MMRf_GetDpd_V8_r with error. status_msg: ") + status;
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    Log(id, "%s is OK (1)", kGetCommand);
+    Log(id, "QUOR_MMRf_GetDpd_V8_r is OK (1)");
     const std::pair<int32_t, std::string> mismatch = GetDpdMismatch(command);
     if (mismatch.first != 0) {
         LogError(id, "%s", mismatch.second.c_str());
@@ -319,7 +322,8 @@ void CMmrfDpdV8Class::GetDpdCalData(const DpdV8Command& command) {
 std::pair<int32_t, std::string> CMmrfDpdV8Class::GetDpdMismatch(const DpdV8Command& command) const {
     const std::string name = kGetCommand;
     if (m_getDpdCnf.numOfBw != m_getDpdReq.numOfBw) {
-        return {4001, name + " confirm of num_of_bw(" + std::to_string(m_getDpdCnf.numOfBw) +
+        return {4001, "QUOR_MMRf_GetDpd_V8_r confirm of num_of_bw(" +
+                          std::to_string(m_getDpdCnf.numOfBw) +
                           ") doesn't match request num_of_bw(" +
                           std::to_string(m_getDpdReq.numOfBw) + ")"};
     }

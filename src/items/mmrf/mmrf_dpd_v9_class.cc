@@ -233,7 +233,7 @@ void CMmrfDpdV9Class::GetBWInfo(bool userSelection) {
     m_kept.assign(m_bwInfos.size(), DpdV9Kept());
     if (m_bwInfos.empty()) {
         LogError(id, "No any route is specified to be calibrated.");
-        Fail(3000, std::string(kClass) + "GetBWInfo");
+        Fail(3000, std::string("QUORCalibrationLibrary::CMmrfDpdV9Class::GetBWInfo"));
     }
 }
 
@@ -333,7 +333,7 @@ void CMmrfDpdV9Class::SetDpdCalData(TIniFile* file, const DpdV9Command& command,
         static_cast<int>(id), kSetDpdTimeoutMs, &request, m_setDpdPayload.get(), &confirm);
     CheckCommand(kSetCommand, result);
     CheckStatus(kSetCommand, confirm.statusMsg);
-    Log(id, "%s is OK (1)", kSetCommand);
+    Log(id, "QUOR_MMRf_SetDpd_V9_r is OK (1)");
 }
 
 // ---- the phone's calibration ----
@@ -360,7 +360,7 @@ void CMmrfDpdV9Class::StartCalibration() {
             LogError(id, "%s", DpdV8StartErrorText(confirm).c_str());
             Fail(4001, "Start DPD with error");
         }
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r is OK (1)");
     });
 }
 
@@ -403,13 +403,14 @@ void CMmrfDpdV9Class::GetDpdCalData(TIniFile* file, const DpdV9Command& command)
     CheckCommand(kGetCommand, result);
     CheckStatus(kGetCommand, confirm.statusMsg);
     if (confirm.numOfBw != request.numOfBw) {
-        const std::string text = Clipped(
-            std::string(kGetCommand) + " confirm of num_of_bw(" + std::to_string(confirm.numOfBw) +
-            ") doesn't match request num_of_bw(" + std::to_string(request.numOfBw) + ")");
+        const std::string text =
+            Clipped(std::string("QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(") +
+                    std::to_string(confirm.numOfBw) + ") doesn't match request num_of_bw(" +
+                    std::to_string(request.numOfBw) + ")");
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    Log(id, "%s is OK (1)", kGetCommand);
+    Log(id, "QUOR_MMRf_GetDpd_V9_r is OK (1)");
     const uint32_t present = confirm.partBitmap & kDpdV9PartMask;
     std::string fault;
     if (!KeepDpdV9Answer(m_bwInfos, command, present, *m_getDpdPayload, &m_kept, &fault)) {

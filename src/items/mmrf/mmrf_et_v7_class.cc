@@ -23,8 +23,6 @@ constexpr unsigned int kResultTimeoutMs = 60000;
 constexpr unsigned int kLogTimeoutMs = 5000;
 constexpr size_t kMostRoutesPerBw = 500;
 constexpr int kRouteMapBandwidths = 4;
-constexpr const char kResultV7[] = "QUOR_MMRf_GetEtCalibrationResult_V7_r";
-constexpr const char kLogCommand[] = "QUOR_MMRf_GetEtCalibrationLog_V7_r";
 
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
@@ -653,7 +651,8 @@ void CMmrfEtCalibrationV7::GetEtCalibrationLog(const MmrfEtV7StartLocal& local) 
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V7_r(
             static_cast<int>(id), kLogTimeoutMs, &request, &confirm, log.get());
         if (result != 0) {
-            LogError(id, "Get ET calibration log by %s failed (%d) %s", kLogCommand,
+            LogError(id,
+                     "Get ET calibration log by QUOR_MMRf_GetEtCalibrationLog_V7_r failed (%d) %s",
                      static_cast<int>(result), TargetErrorText(result));
             return;
         }
@@ -723,7 +722,7 @@ bool CMmrfEtCalibrationV7::GetEtCalibrationResult(const std::vector<size_t>& ban
         }
     }
     if (confirm->getStatus != 0) {
-        Log(id, "%s is OK (1)", kResultV7);
+        Log(id, "QUOR_MMRf_GetEtCalibrationResult_V7_r is OK (1)");
         return true;
     }
     const std::string line = BadResultLine(*confirm);
@@ -993,7 +992,7 @@ bool CMmrfEtCalibrationV7::GetETAllData() {
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationResult_V7_r(
             static_cast<int>(id), kResultTimeoutMs, &request, &confirm, buffer.get());
         if (result != 0) {
-            LogError(id, "%s (%d) %s", kResultV7, static_cast<int>(result),
+            LogError(id, "QUOR_MMRf_GetEtCalibrationResult_V7_r (%d) %s", static_cast<int>(result),
                      TargetErrorText(result));
             return false;
         }
@@ -1001,7 +1000,7 @@ bool CMmrfEtCalibrationV7::GetETAllData() {
             LogError(id, "%s", BadResultLine(confirm).c_str());
             return false;
         }
-        Log(id, "%s is OK (1)", kResultV7);
+        Log(id, "QUOR_MMRf_GetEtCalibrationResult_V7_r is OK (1)");
         MmrfEtV7AllDataEntry entry{};
         const uint8_t* all = reinterpret_cast<const uint8_t*>(buffer.get());
         size_t running = 0;

@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtCalibrationV8::";
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V8_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V8_r";
-constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V8_r";
-constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V8_r";
 // Capability words (32-bit items of the capability record): the ET log and pattern word at
 // LTE byte 316 / NR byte 104, the calibration-by-route word at LTE byte 260 / NR byte 44.
 constexpr size_t kLteLogItem = 62;
@@ -135,7 +131,7 @@ void CMmrfEtCalibrationV8::ParseCalibrationConfig() {
 
 void CMmrfEtCalibrationV8::GetBWInfo() {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetBWInfo()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV8::GetBWInfo()");
     m_bwInfo.clear();
     m_setCalDataInfo = MmrfEtV8CalDataInfo{};
     m_getCalDataInfo = MmrfEtV8CalDataInfo{};
@@ -253,7 +249,7 @@ void CMmrfEtCalibrationV8::SetEtData() {
         const std::string status = Text(confirm.statusMsg);
         if (status != "OK") {
             const std::string text =
-                std::string(kSetCommand) + "() with error. status_msg: " + status;
+                std::string("QUOR_MMRf_SetEt_V8_r() with error. status_msg: ") + status;
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }
@@ -299,12 +295,12 @@ void CMmrfEtCalibrationV8::HandleStartFacCalCnf(const MmrfEtV8StartCnf& confirm)
         return;
     }
     const uint32_t id = GetHandleId();
-    const std::string text = std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
-                             Text(confirm.statusMsg) +
-                             ", err_num: " + std::to_string(confirm.errNum) +
-                             ", rat_idx: " + std::to_string(confirm.ratIdx);
+    const std::string text =
+        std::string("QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_") +
+        Text(confirm.statusMsg) + ", err_num: " + std::to_string(confirm.errNum) +
+        ", rat_idx: " + std::to_string(confirm.ratIdx);
     ICommonInterface::m_errorStatus.SetError(4001, text.c_str());
-    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
+    LogError(id, "%s() %s", "QUORCalibrationLibrary::CMmrfEtCalibrationV8::HandleStartFacCalCnf",
              ICommonInterface::m_errorStatus.GetStatusText());
     const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtV8StartErrors);
     for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
@@ -315,7 +311,7 @@ void CMmrfEtCalibrationV8::HandleStartFacCalCnf(const MmrfEtV8StartCnf& confirm)
 
 void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtCalibrationLog()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV8::GetEtCalibrationLog()");
     auto log = std::make_unique<MmrfEtV8LogBuffer>();
     for (const std::vector<EtV8LogBlock>& blocks : PlanEtV8LogRequests(m_bwInfo)) {
         MmrfEtV8LogReq request{};
@@ -336,8 +332,8 @@ void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V8_r(
             static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
         const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
-        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.numOfEntries,
-                           confirm)) {
+        if (!EtLogAnswered(id, "QUOR_MMRf_GetEtCalibrationLog_V8_r failed (%d) %s", result, text,
+                           request.rat, request.numOfEntries, confirm)) {
             return;
         }
         LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, false));
@@ -380,9 +376,9 @@ void CMmrfEtCalibrationV8::GetEtData() {
         const std::string status = Text(confirm.statusMsg);
         std::string text;
         if (status != "OK") {
-            text = std::string(kGetCommand) + "() with error. status_msg: " + status;
+            text = std::string("QUOR_MMRf_GetEt_V8_r() with error. status_msg: ") + status;
         } else if (confirm.numOfBw != request.numOfBw) {
-            text = std::string(kGetCommand) + "() with error. confirm of num_of_bw(" +
+            text = std::string("QUOR_MMRf_GetEt_V8_r() with error. confirm of num_of_bw(") +
                    std::to_string(confirm.numOfBw) + ") doesn't match request num_of_bw(" +
                    std::to_string(request.numOfBw) + ")";
         }
@@ -393,8 +389,8 @@ void CMmrfEtCalibrationV8::GetEtData() {
         std::string fault;
         if (!UnpackEtV8Answer(*m_getPayload, bitmap, blocks, &m_data, &fault)) {
             // Filing records from outside the answer would write another bandwidth's data.
-            LogError(id, "%s() %s", kGetCommand, fault.c_str());
-            Fail(4005, std::string(kGetCommand) + "() " + fault);
+            LogError(id, "QUOR_MMRf_GetEt_V8_r() %s", fault.c_str());
+            Fail(4005, std::string("QUOR_MMRf_GetEt_V8_r() ") + fault);
         }
     }
 }

@@ -20,9 +20,6 @@ namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtCalibrationV9::";
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
-constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
-constexpr const char* kExpendCommand = "QUOR_MMRf_GetEtExpendLog_V9_r";
 constexpr const char* kDispersionSection = "[ET Gain Dispersion and Gain Peaking]";
 constexpr const char* kCalDataSection = "[ET Calibration Data]";
 constexpr int kReportItemKey = 27;
@@ -182,7 +179,7 @@ void CMmrfEtCalibrationV9::ReadEtFeatureSupport(bool allRoutes) {
 
 void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetBWInfo()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetBWInfo()");
     m_bwInfoList.clear();
     m_setAccess = MmrfEtV9CalDataAccess{};
     m_getAccess = MmrfEtV9CalDataAccess{};
@@ -228,13 +225,13 @@ void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
 
 void CMmrfEtCalibrationV9::GetExpendLogInfo() {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetExpendLogInfo()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetExpendLogInfo()");
     const MmrfEtV9ExpendLogInfo info = QueryEtV9ExpendLogInfo(Owner(), id, IsLteRat());
     if (info.bitmap != 0 || info.word0 != 0) {
         m_expendLogInfo = info;
     }
     if (m_expendLogInfo.bitmap != 0 && IsEtV9ElvaR(GetEtCapabilityParameter())) {
-        Log(id, "%sLogBitmapCheckSeq()", kClass);
+        Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV9::LogBitmapCheckSeq()");
         std::string refusal;
         m_expendLogBitmapOk = EtV9ExpendLogBitmapOk(m_expendLogInfo.bitmap, &refusal);
         if (!m_expendLogBitmapOk) {
@@ -283,7 +280,8 @@ void CMmrfEtCalibrationV9::ReadAllSections(TIniFile* file, bool lenient) {
             LogError(id, "%s", note.c_str());
         }
         if (!read) {
-            const std::string method = std::string(kClass) + "ReadSectionCalDataFromFile";
+            const std::string method = std::string(
+                "QUORCalibrationLibrary::CMmrfEtCalibrationV9::ReadSectionCalDataFromFile");
             if (fault.log.rfind("Number of", 0) == 0) {
                 LogError(id, "%s", fault.log.c_str());
             } else {
@@ -305,7 +303,7 @@ void CMmrfEtCalibrationV9::ReadAllSections(TIniFile* file, bool lenient) {
 
 void CMmrfEtCalibrationV9::WriteToFile(TIniFile* file) {
     const uint32_t id = GetHandleId();
-    Log(id, "%sWriteToFile()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV9::WriteToFile()");
     if (file == nullptr) {
         Fail(3000, ErrorDetailNullPointer("file"));
     }
@@ -326,7 +324,8 @@ void CMmrfEtCalibrationV9::WriteToFile(TIniFile* file) {
                               static_cast<unsigned>(block + info.blkNum),
                               static_cast<unsigned>(m_blocks[t].size()));
                 LogError(id, "%s", text);
-                Fail(3000, std::string(kClass) + "WriteToFile");
+                Fail(3000,
+                     std::string("QUORCalibrationLibrary::CMmrfEtCalibrationV9::WriteToFile"));
             }
         }
         Log(id, "Write: %s", section.c_str());
@@ -404,7 +403,7 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
     const std::string status = Text(confirm.statusMsg);
     if (status != "OK") {
         const std::string text =
-            Cut(std::string(kSetCommand) + " with error. status_msg: " + status, 100);
+            Cut(std::string("QUOR_MMRf_SetEt_V9_r with error. status_msg: ") + status, 100);
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
@@ -431,8 +430,8 @@ void CMmrfEtCalibrationV9::StartCalibration() {
         m_calWithLog = m_expendLogBitmapOk && m_expendLogSupport >= 2;
         m_facCalOk = RunEtV9FactoryCalibration(
             RecordingCalls(), ICommonInterface::m_errorStatus, GetHandleId(),
-            (std::string(kClass) + "HandleStartFacCalCnf").c_str(), m_startCalTimeout, m_rat,
-            m_etControl, m_calWithLog, m_bwInfoList, [&] {
+            "QUORCalibrationLibrary::CMmrfEtCalibrationV9::HandleStartFacCalCnf", m_startCalTimeout,
+            m_rat, m_etControl, m_calWithLog, m_bwInfoList, [&] {
                 if (m_getCalLog) {
                     GetEtCalibrationLog();
                 }
@@ -445,15 +444,18 @@ void CMmrfEtCalibrationV9::StartCalibration() {
 }
 
 void CMmrfEtCalibrationV9::GetEtCalibrationLog() {
-    Log(GetHandleId(), "%sGetEtCalibrationLog()", kClass);
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetEtCalibrationLog()");
     PrintEtV9CalibrationLog(GetHandleId(), m_rat, m_bwInfoList);
 }
 
 void CMmrfEtCalibrationV9::GetEtExpendCalLog() {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtExpendCalLog(), cal log execute flag:(%d)", kClass, m_calWithLog ? 1 : 0);
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetEtExpendCalLog(), cal log execute "
+        "flag:(%d)",
+        m_calWithLog ? 1 : 0);
     if (!m_calWithLog) {
-        Log(id, "Skip execute %s cmd", kExpendCommand);
+        Log(id, "Skip execute QUOR_MMRf_GetEtExpendLog_V9_r cmd");
         ExportGainDispersion();
         return;
     }
@@ -475,9 +477,10 @@ void CMmrfEtCalibrationV9::GetEtExpendCalLog() {
 
 void CMmrfEtCalibrationV9::GetEtExpendCalLogCommand(size_t firstBw, size_t numBw, bool last) {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtExpendCalLogCommand()", kClass);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetEtExpendCalLogCommand()");
     if (m_expendLogBlocks[0].size() < firstBw + numBw) {
-        Fail(3000, std::string(kClass) + "GetEtExpendCalLogCommand");
+        Fail(3000,
+             std::string("QUORCalibrationLibrary::CMmrfEtCalibrationV9::GetEtExpendCalLogCommand"));
     }
     std::vector<MmrfEtBwEntryV9> list(numBw);
     for (size_t k = 0; k < numBw; ++k) {
@@ -493,9 +496,9 @@ void CMmrfEtCalibrationV9::GetEtExpendCalLogCommand(size_t firstBw, size_t numBw
     const std::string status = Text(confirm.statusMsg);
     std::string text;
     if (status != "OK") {
-        text = std::string(kExpendCommand) + " with error. status_msg: " + status;
+        text = std::string("QUOR_MMRf_GetEtExpendLog_V9_r with error. status_msg: ") + status;
     } else if (confirm.numOfBw != request.numOfBw) {
-        text = std::string(kExpendCommand) + "() with error. confirm of num_of_bw(" +
+        text = std::string("QUOR_MMRf_GetEtExpendLog_V9_r() with error. confirm of num_of_bw(") +
                std::to_string(confirm.numOfBw) + ") doesn't match request num_of_bw(" +
                std::to_string(request.numOfBw) + ")";
     }
@@ -515,9 +518,10 @@ void CMmrfEtCalibrationV9::GetEtExpendCalLogCommand(size_t firstBw, size_t numBw
     if (records.count != blocks ||
         uint64_t{records.offset} + uint64_t{records.count} * kEtV9DispersionRecordBytes >
             sizeof pdu->data) {
-        const std::string fault = std::string(kExpendCommand) + "() dispersion records (" +
-                                  std::to_string(records.count) + ") do not match the blocks (" +
-                                  std::to_string(blocks) + ")";
+        const std::string fault =
+            std::string("QUOR_MMRf_GetEtExpendLog_V9_r() dispersion records (") +
+            std::to_string(records.count) + ") do not match the blocks (" + std::to_string(blocks) +
+            ")";
         LogError(id, "%s", fault.c_str());
         Fail(4001, fault);
     }
@@ -551,7 +555,7 @@ void CMmrfEtCalibrationV9::ExportGainDispersion() {
 
 void CMmrfEtCalibrationV9::ExportToCsvAndCB(const std::string& keyPrefix, size_t bwIndex,
                                             size_t firstBlock) {
-    Log(GetHandleId(), "%sExportToCsvAndCB()", kClass);
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfEtCalibrationV9::ExportToCsvAndCB()");
     ReportManager& reports = Reports();
     for (const EtV9ReportLine& line :
          EtV9CalDataLines(m_blocks, m_getAccess.bitmap, firstBlock, m_bwInfoList[bwIndex].blkNum,
@@ -594,7 +598,8 @@ void CMmrfEtCalibrationV9::ProcessGetETCommand(size_t firstBw, size_t numBw, boo
     const uint32_t id = GetHandleId();
     const uint32_t bitmap = m_getAccess.bitmap;
     if (m_blocks[0].size() < firstBw + numBw) {
-        Fail(3000, std::string(kClass) + "ProcessGetETCommand");
+        Fail(3000,
+             std::string("QUORCalibrationLibrary::CMmrfEtCalibrationV9::ProcessGetETCommand"));
     }
     std::vector<MmrfEtBwEntryV9> list(numBw);
     size_t blocks = 0;
@@ -612,9 +617,9 @@ void CMmrfEtCalibrationV9::ProcessGetETCommand(size_t firstBw, size_t numBw, boo
     const std::string status = Text(confirm.statusMsg);
     std::string text;
     if (status != "OK") {
-        text = std::string(kGetCommand) + " with error. status_msg: " + status;
+        text = std::string("QUOR_MMRf_GetEt_V9_r with error. status_msg: ") + status;
     } else if (confirm.numOfBw != request.numOfBw) {
-        text = Cut(std::string(kGetCommand) + "() with error. confirm of num_of_bw(" +
+        text = Cut(std::string("QUOR_MMRf_GetEt_V9_r() with error. confirm of num_of_bw(") +
                        std::to_string(confirm.numOfBw) + ") doesn't match request num_of_bw(" +
                        std::to_string(request.numOfBw) + ")",
                    120);

@@ -121,14 +121,14 @@ std::vector<EtLogLine> EtCalibrationLogLines(bool lte, const MmrfEtV8LogCnf& con
     return lines;
 }
 
-// Whether the answer to a calibration-log request is to be printed: a failed command (its
-// code and `errorText`) or a status other than "SUCCESS" is logged and ends the printing,
-// never the calibration.
-inline bool EtLogAnswered(uint32_t handleId, const char* command, int32_t result,
+// Whether the answer to a calibration-log request is to be printed: a failed command (logged
+// with `failureLine`, its code and `errorText`) or a status other than "SUCCESS" is logged and
+// ends the printing, never the calibration.
+inline bool EtLogAnswered(uint32_t handleId, const char* failureLine, int32_t result,
                           const char* errorText, uint16_t rat, uint16_t asked,
                           const MmrfEtV8LogCnf& confirm) {
     if (result != 0) {
-        LogError(handleId, "%s failed (%d) %s", command, static_cast<int>(result),
+        LogError(handleId, failureLine, static_cast<int>(result),
                  errorText != nullptr ? errorText : "");
         return false;
     }

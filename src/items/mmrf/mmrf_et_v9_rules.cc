@@ -227,36 +227,30 @@ constexpr size_t kDeltaSubBands = 8;
 
 struct AccessRule {
     size_t index;
-    const char* name;
     std::vector<uint16_t> accepted;
-    const char* acceptedText;
+    const char* refusal;  // the message a bitmap outside `accepted` fails with
 };
 
+// clang-format off
 const AccessRule kElvaRRules[] = {
-    {kEtV9FactorySet, "MMET_FACTORY_K_SET", {0x801, 0x001, 0x4001}, "{0x801, 0x001, 0x4001}"},
-    {kEtV9FactoryGet, "MMET_FACTORY_K_GET", {0x1001, 0x3001, 0x7001}, "{0x1001, 0x3001, 0x7001}"},
-    {kEtV9ParameterSet,
-     "MMET_UPDATE_PARAMETER_SET",
-     {0x1801, 0x7001, 0xF001},
-     "{0x1801, 0x7001, 0xF001}"},
-    {kEtV9ParameterGet,
-     "MMET_UPDATE_PARAMETER_GET",
-     {0x1801, 0x7001, 0xF001},
-     "{0x1801, 0x7001, 0xF001}"},
-    {kEtV9TuningSet,
-     "MMET_UPDATE_TUNING_DATA_SET",
-     {0x801, 0x4001, 0xC001},
-     "{0x801, 0x4001, 0xC001}"},
-    {kEtV9TuningGet,
-     "MMET_UPDATE_TUNING_DATA_GET",
-     {0x801, 0x4001, 0xC001},
-     "{0x801, 0x4001, 0xC001}"},
-    {kEtV9CalDataSet,
-     "MMET_UPDATE_CAL_DATA_SET",
-     {0x1001, 0x3001, 0x4001, 0xC001},
-     "{0x1001, 0x3001, 0x4001, 0xC001}"},
-    {kEtV9CalDataGet, "MMET_UPDATE_CAL_DATA_GET", {0x1001, 0x3001}, "{0x1001, 0x3001}"},
+    {kEtV9FactorySet, {0x801, 0x001, 0x4001},
+     "ET ElvaR MMET_FACTORY_K_SET bitmap need equal to {0x801, 0x001, 0x4001}."},
+    {kEtV9FactoryGet, {0x1001, 0x3001, 0x7001},
+     "ET ElvaR MMET_FACTORY_K_GET bitmap need equal to {0x1001, 0x3001, 0x7001}."},
+    {kEtV9ParameterSet, {0x1801, 0x7001, 0xF001},
+     "ET ElvaR MMET_UPDATE_PARAMETER_SET bitmap need equal to {0x1801, 0x7001, 0xF001}."},
+    {kEtV9ParameterGet, {0x1801, 0x7001, 0xF001},
+     "ET ElvaR MMET_UPDATE_PARAMETER_GET bitmap need equal to {0x1801, 0x7001, 0xF001}."},
+    {kEtV9TuningSet, {0x801, 0x4001, 0xC001},
+     "ET ElvaR MMET_UPDATE_TUNING_DATA_SET bitmap need equal to {0x801, 0x4001, 0xC001}."},
+    {kEtV9TuningGet, {0x801, 0x4001, 0xC001},
+     "ET ElvaR MMET_UPDATE_TUNING_DATA_GET bitmap need equal to {0x801, 0x4001, 0xC001}."},
+    {kEtV9CalDataSet, {0x1001, 0x3001, 0x4001, 0xC001},
+     "ET ElvaR MMET_UPDATE_CAL_DATA_SET bitmap need equal to {0x1001, 0x3001, 0x4001, 0xC001}."},
+    {kEtV9CalDataGet, {0x1001, 0x3001},
+     "ET ElvaR MMET_UPDATE_CAL_DATA_GET bitmap need equal to {0x1001, 0x3001}."},
 };
+// clang-format on
 
 bool IsLevelField(const DpdV9Field& field) {
     return field.form == F::kSupply;
@@ -348,8 +342,7 @@ std::string EtV9ElvaRAccessRefusal(const EtV9AccessTable& table) {
     for (const AccessRule& rule : kElvaRRules) {
         const uint16_t bitmap = table[rule.index].bitmap;
         if (std::find(rule.accepted.begin(), rule.accepted.end(), bitmap) == rule.accepted.end()) {
-            return EtText("ET ElvaR %s bitmap need equal to %s. Current value: %u", rule.name,
-                          rule.acceptedText, static_cast<unsigned>(bitmap));
+            return EtText("%s Current value: %u", rule.refusal, static_cast<unsigned>(bitmap));
         }
     }
     return std::string();

@@ -16,8 +16,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
 // Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
 // LTE byte 316 / NR byte 104.
 constexpr size_t kLteRouteItem = 48;
@@ -119,8 +117,8 @@ void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V9_r(
             static_cast<int>(handleId), kCommandTimeoutMs, &request, &confirm, log.get());
         const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
-        if (!EtLogAnswered(handleId, kLogCommand, result, text, request.rat, request.totalBlkNum,
-                           confirm)) {
+        if (!EtLogAnswered(handleId, "QUOR_MMRf_GetEtCalibrationLog_V9_r failed (%d) %s", result,
+                           text, request.rat, request.totalBlkNum, confirm)) {
             return;
         }
         LogEtLines(handleId, EtCalibrationLogLines(rat == 16, confirm, log->records, true));
@@ -179,7 +177,11 @@ bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uin
                                uint16_t control, bool withLog,
                                const std::vector<EtV9BwInfo>& bwInfos,
                                const std::function<void()>& readBack) {
-    Log(handleId, "et_cal_type: [%s]", withLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
+    if (withLog) {
+        Log(handleId, "et_cal_type: [MMET_FACTORY_CAL_WITH_LOG]");
+    } else {
+        Log(handleId, "et_cal_type: [MMET_FACTORY_K]");
+    }
     MmrfEtFacCalV9Req request{};
     request.rat = rat;
     request.etCalType = withLog ? 11 : 0;
@@ -197,7 +199,7 @@ bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uin
     // failure in the confirm's own words.
     if (confirm.status != 1) {
         const std::string text =
-            std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
+            std::string("QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: MMET_TEST_ET_CAL_") +
             std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +
             ", err_num: " + std::to_string(confirm.errNum) +
             ", rat_idx: " + std::to_string(confirm.ratIdx);

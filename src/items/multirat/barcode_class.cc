@@ -40,15 +40,15 @@ CBarcodeClass::~CBarcodeClass() {
     delete[] m_record;
 }
 
-void CBarcodeClass::Fail(const char* step, QUOR_RESULT result) {
-    ThrowRecordStepFailure(m_handleId, m_errorStatus, step, result);
+void CBarcodeClass::Fail(const char* failure, QUOR_RESULT result) {
+    ThrowRecordStepFailure(m_handleId, m_errorStatus, failure, result);
 }
 
 void CBarcodeClass::PrepareRecord() {
     const QUOR_RESULT result =
         GetBufferForNvramOperation(m_handleId, kBarcodeLid, &m_record, &m_recordLength);
     if (result != 0) {
-        Fail("GetBufferForNvramOperation", result);
+        Fail("GetBufferForNvramOperation fail (%d) (%s)", result);
     }
 }
 
@@ -59,7 +59,7 @@ void CBarcodeClass::ReadRecord() {
     const uint32_t lengths[] = {m_recordLength};
     const QUOR_RESULT result = ReadFromNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
     if (result != 0) {
-        Fail("ReadFromNvramByNum", result);
+        Fail("ReadFromNvramByNum fail (%d) (%s)", result);
     }
 }
 
@@ -74,7 +74,7 @@ int32_t CBarcodeClass::ReadFromTarget(void*) {
                     static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(), m_record,
                     m_recordLength, &m_barcode[i], 1);
                 if (result != 0) {
-                    Fail("Decompose barcode", result);
+                    Fail("Decompose barcode fail (%d) (%s)", result);
                 }
             }
             m_barcode[kBarcodeCharacters] = '\0';
@@ -95,7 +95,7 @@ int32_t CBarcodeClass::WriteToTarget(void*) {
                     static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(), m_record,
                     m_recordLength, &m_barcode[i], 1);
                 if (result != 0) {
-                    Fail("Compose barcode", result);
+                    Fail("Compose barcode fail (%d) (%s)", result);
                 }
             }
             const char* const lids[] = {kBarcodeLid};
@@ -105,7 +105,7 @@ int32_t CBarcodeClass::WriteToTarget(void*) {
             const QUOR_RESULT result =
                 WriteToNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
             if (result != 0) {
-                Fail("WriteToNvramByNum", result);
+                Fail("WriteToNvramByNum fail (%d) (%s)", result);
             }
         });
     return 0;

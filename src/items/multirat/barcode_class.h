@@ -35,7 +35,7 @@ class CBarcodeClass : public ICalDataItem {
   private:
     void PrepareRecord();
     void ReadRecord();
-    [[noreturn]] void Fail(const char* step, QUOR_RESULT result);
+    [[noreturn]] void Fail(const char* failure, QUOR_RESULT result);
 
     char m_barcode[kBarcodeLength] = {};
     uint8_t* m_record = nullptr;

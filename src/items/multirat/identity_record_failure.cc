@@ -7,10 +7,10 @@
 
 namespace QUORCalibrationLibrary {
 
-void ThrowRecordStepFailure(uint32_t handleId, CQuorErrorStatus& status, const char* step,
+void ThrowRecordStepFailure(uint32_t handleId, CQuorErrorStatus& status, const char* failure,
                             QUOR_RESULT result) {
     char detail[256];
-    std::snprintf(detail, sizeof detail, "%s fail (%d) (%s)", step, static_cast<int>(result),
+    std::snprintf(detail, sizeof detail, failure, static_cast<int>(result),
                   TargetErrorText(result));
     LogError(handleId, "%s", detail);
     status.SetError(4001, detail);

@@ -1,7 +1,7 @@
 #pragma once
-// The failure of a step of the identity items' record transfers: "<step> fail (<code>)
-// (<target's text>)" logged as an error, set as the detail of 4001 on the item's status and
-// thrown.
+// The failure of a step of the identity items' record transfers: the step's failure line
+// ("ReadFromNvramByNum fail (%d) (%s)", the code and the target's text) logged as an error,
+// set as the detail of 4001 on the item's status and thrown.
 
 #include <cstdint>
 
@@ -11,6 +11,6 @@
 namespace QUORCalibrationLibrary {
 
 [[noreturn]] void ThrowRecordStepFailure(uint32_t handleId, CQuorErrorStatus& status,
-                                         const char* step, QUOR_RESULT result);
+                                         const char* failure, QUOR_RESULT result);
 
 }  // namespace QUORCalibrationLibrary

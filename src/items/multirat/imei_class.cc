@@ -46,8 +46,8 @@ CImeiClass::~CImeiClass() {
     }
 }
 
-void CImeiClass::Fail(const char* step, QUOR_RESULT result) {
-    ThrowRecordStepFailure(m_handleId, m_errorStatus, step, result);
+void CImeiClass::Fail(const char* failure, QUOR_RESULT result) {
+    ThrowRecordStepFailure(m_handleId, m_errorStatus, failure, result);
 }
 
 uint32_t CImeiClass::RecordCount() {
@@ -84,7 +84,7 @@ void CImeiClass::PrepareBuffers() {
         const QUOR_RESULT result =
             GetBufferForNvramOperation(m_handleId, kImeiLid, &m_buffers[i], &m_lengths[i]);
         if (result != 0) {
-            Fail("GetBufferForNvramOperation", result);
+            Fail("GetBufferForNvramOperation fail (%d) (%s)", result);
         }
     }
 }
@@ -99,7 +99,7 @@ void CImeiClass::ReadRecords() {
     const QUOR_RESULT result = ReadFromNvramByNum(m_handleId, static_cast<int32_t>(m_count), lids,
                                                   numbers, m_buffers, m_lengths);
     if (result != 0) {
-        Fail("ReadFromNvramByNum", result);
+        Fail("ReadFromNvramByNum fail (%d) (%s)", result);
     }
 }
 
@@ -111,7 +111,7 @@ void CImeiClass::Decompose(bool withText) {
         if (result != 0) {
             LogError(m_handleId, "QUOR_NVRAM_Decompose_IMEISV_r fail (%d) (%s)",
                      static_cast<int>(result), TargetErrorText(result));
-            Fail("Decompose", result);
+            Fail("Decompose fail (%d) (%s)", result);
         }
         if (withText) {
             std::memcpy(m_imei[i], m_records[i].imei, sizeof m_imei[i]);
@@ -186,10 +186,10 @@ int32_t CImeiClass::WriteToTarget(void*) {
             const QUOR_RESULT written =
                 WriteToNvramByNum(m_handleId, count, lids, numbers, buffers, lengths);
             if (written != 0) {
-                Fail("WriteToNvramByNum", written);
+                Fail("WriteToNvramByNum fail (%d) (%s)", written);
             }
             if (composed != 0) {
-                Fail("Compose", composed);
+                Fail("Compose fail (%d) (%s)", composed);
             }
         });
     return 0;

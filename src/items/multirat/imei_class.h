@@ -42,7 +42,7 @@ class CImeiClass : public ICalDataItem {
     // The phone's records into the IMEI/IMEISV records; the IMEI texts too when `withText`.
     void Decompose(bool withText);
     QUOR_RESULT Compose();
-    [[noreturn]] void Fail(const char* step, QUOR_RESULT result);
+    [[noreturn]] void Fail(const char* failure, QUOR_RESULT result);
 
     // The records the arrays hold: the count, which RecordCount refuses above the arrays'
     // size, bounded again where it indexes them.

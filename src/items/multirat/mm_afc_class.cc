@@ -55,10 +55,6 @@ constexpr unsigned int kSyncGroup = 4;
 constexpr unsigned int kCommandGroup = 1;
 constexpr SharedCommandPhase kRxPortPhase{kSyncGroup, 9, kCommandGroup};
 
-std::string Qualified(const char* operation) {
-    return std::string(kClass) + "::" + operation;
-}
-
 // Joined with ", " in the default number format.
 std::string Joined(const double values[], size_t count) {
     std::ostringstream text;
@@ -68,20 +64,22 @@ std::string Joined(const double values[], size_t count) {
     return text.str();
 }
 
-const char* RxAfcStatusText(uint32_t status) {
+// The failure line of a refused or failing AFC measurement: the result, its text and the
+// phone's status.
+const char* RxAfcFailureLine(uint32_t status) {
     switch (status) {
         case 1:
-            return "[AAC check fail] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [AAC check fail] ";
         case 2:
-            return "[FOE invalid] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [FOE invalid] ";
         case 3:
-            return "[CapID check fail] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [CapID check fail] ";
         case 4:
-            return "[DAC check fail] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [DAC check fail] ";
         case 5:
-            return "[Cload check fail] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [Cload check fail] ";
         default:
-            return "[Unknow error] ";
+            return "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) [Unknow error] ";
     }
 }
 
@@ -130,7 +128,8 @@ void CMmAfcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
 void CMmAfcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CMmAfcClass::ParseCalibrationConfig()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), "QUORCalibrationLibrary::CMmAfcClass::ParseCalibrationConfig", ItemStatus(),
+        [&] {
             unsigned int mode = 0;
             Calls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(ItemHandleId()), &mode);
             m_sharedDownlink = mode == kSharedDownlinkMode;
@@ -261,7 +260,7 @@ void CMmAfcClass::PopulateInitialValues() {
         return;
     }
     Fail(3000, "CMmAfcClass::PopulateInitialValues() the initial values were not imported",
-         Qualified("PopulateInitialValues"));
+         std::string("QUORCalibrationLibrary::CMmAfcClass::PopulateInitialValues"));
 }
 
 void CMmAfcClass::StartCheck() {
@@ -310,7 +309,7 @@ void CMmAfcClass::WriteCalibrationData() {
         TIniFile* file = Owner().GetCalibrationResult();
         if (file == nullptr || ExportToFile(file, nullptr) != 0) {
             Fail(3000, "CMmAfcClass::WriteCalibrationData() the setting was not exported",
-                 Qualified("WriteCalibrationData"));
+                 std::string("QUORCalibrationLibrary::CMmAfcClass::WriteCalibrationData"));
         }
     }
     // In Rx trigger mode the phone has stored its values itself.
@@ -320,20 +319,22 @@ void CMmAfcClass::WriteCalibrationData() {
 }
 
 void CMmAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationDataByInput").c_str(),
-                       ItemStatus(), [&] {
-                           Log(ItemHandleId(),
-                               "CNrAfcClass::WriteCalibrationDataByInput() AFC DAC, slope (%d, %f)",
-                               initialDac, slope);
-                           SetInitialAfcDac(initialDac);
-                           SetSlope(slope);
-                           TIniFile* file = Owner().GetCalibrationResult();
-                           if (!m_setGetSupported || file == nullptr ||
-                               !WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetSlope())) {
-                               Fail(3000, "CNrAfcClass::WriteCalibrationDataByInput() not written",
-                                    Qualified("WriteCalibrationDataByInput"));
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), "QUORCalibrationLibrary::CMmAfcClass::WriteCalibrationDataByInput",
+        ItemStatus(), [&] {
+            Log(ItemHandleId(),
+                "CNrAfcClass::WriteCalibrationDataByInput() AFC DAC, slope (%d, %f)", initialDac,
+                slope);
+            SetInitialAfcDac(initialDac);
+            SetSlope(slope);
+            TIniFile* file = Owner().GetCalibrationResult();
+            if (!m_setGetSupported || file == nullptr ||
+                !WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetSlope())) {
+                Fail(3000, "CNrAfcClass::WriteCalibrationDataByInput() not written",
+                     std::string(
+                         "QUORCalibrationLibrary::CMmAfcClass::WriteCalibrationDataByInput"));
+            }
+        });
 }
 
 void CMmAfcClass::WriteNvram() {
@@ -351,7 +352,7 @@ void CMmAfcClass::WriteNvram() {
 uint32_t CMmAfcClass::ReadCapIdFromNvram() {
     if (!m_setGetSupported) {
         Fail(3000, "CMmAfcClass::ReadCapIdFromNvram() no MMRF AFC set/get",
-             Qualified("ReadCapIdFromNvram"));
+             std::string("QUORCalibrationLibrary::CMmAfcClass::ReadCapIdFromNvram"));
     }
     uint32_t capId = 0;
     GetTargetAfcValue3(&capId);
@@ -379,7 +380,7 @@ int32_t CMmAfcClass::ImportFromFile(void* file, const char*) {
 void CMmAfcClass::Import(TIniFile& file) {
     if (!IsSectionExist(&file, nullptr)) {
         Fail(3000, "CMmAfcClass::ImportFromFile() no [MMRF AFC control] section",
-             Qualified("ImportFromFile"));
+             std::string("QUORCalibrationLibrary::CMmAfcClass::ImportFromFile"));
     }
     ImportMmAfcSetting(file, Form(), ItemStatus(), &m_setting);
 }
@@ -421,7 +422,8 @@ void CMmAfcClass::TxTriggerAfc() {
     m_rfPort->SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(m_txCarkit), 0, 0);
     m_rfPort->SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(m_txCarkit), 0, 0, false);
     if (!m_crystalCapIdMode) {
-        RunLoggingFailures(ItemHandleId(), Qualified("StartAfcCalibration").c_str(), ItemStatus(),
+        RunLoggingFailures(ItemHandleId(),
+                           "QUORCalibrationLibrary::CMmAfcClass::StartAfcCalibration", ItemStatus(),
                            [&] { StartAfcCalibration(); });
         return;
     }
@@ -536,9 +538,8 @@ void CMmAfcClass::StartRxAfcCalibration() {
     if (result != 0 || confirm.status != 0 || confirm.slopeStep == 0) {
         const uint32_t status = result != 0 || confirm.status != 0 ? confirm.status : 6;
         char line[256];
-        std::snprintf(line, sizeof line, "QUOR_MMRf_RxAfcCal_r: (%d)%s, status code: (%u) %s",
-                      static_cast<int>(result), TargetErrorText(result), status,
-                      RxAfcStatusText(status));
+        std::snprintf(line, sizeof line, RxAfcFailureLine(status), static_cast<int>(result),
+                      TargetErrorText(result), status);
         Fail(4001, line, ErrorDetailCommand("QUOR_MMRf_RxAfcCal_r", static_cast<int>(result)));
     }
     Log(ItemHandleId(), "cap_id=%d", static_cast<int>(confirm.capId));
@@ -558,7 +559,8 @@ void CMmAfcClass::StartAacCalibration() {
 
 void CMmAfcClass::FetchFailed(const char* call) {
     const uint16_t band = GetBandFromIndex(m_bandIndex, m_ratSelector);
-    LogError(ItemHandleId(), "%s() %s failed", Qualified("FetchResult").c_str(), call);
+    LogError(ItemHandleId(), "%s() %s failed", "QUORCalibrationLibrary::CMmAfcClass::FetchResult",
+             call);
     ItemStatus().SetError(
         5002, ErrorDetailTestCase(0, band, nullptr, nullptr, m_txCarkit, 0xFF, 0xFF).c_str());
     throw ItemStatus();
@@ -627,7 +629,8 @@ void CMmAfcClass::StartAfcCalibration() {
     Log(ItemHandleId(), "CMmAfcClass::StartAfcCalibration()");
     const int id = static_cast<int>(ItemHandleId());
     if (m_measureCount == 0) {
-        Fail(3000, "Divided by zero!", Qualified("StartAfcCalibration"));
+        Fail(3000, "Divided by zero!",
+             std::string("QUORCalibrationLibrary::CMmAfcClass::StartAfcCalibration"));
     }
     PresetAfcMeasurement();
     const auto capId = static_cast<uint8_t>(ReadCapIdFromNvram());
@@ -652,7 +655,8 @@ void CMmAfcClass::StartAfcCalibration() {
         if (stepping.outOfRange) {
             Fail(4000, stepping.failure, "Initial DAC");
         }
-        Fail(3000, stepping.failure, Qualified("StartAfcCalibration"));
+        Fail(3000, stepping.failure,
+             std::string("QUORCalibrationLibrary::CMmAfcClass::StartAfcCalibration"));
     }
     m_setting.initialDac = stepping.initialDac;
     m_setting.slopeWord = stepping.slopeWord;
@@ -680,7 +684,7 @@ void CMmAfcClass::FhcCapIdMeasurement(uint8_t count) {
         Fail(3000,
              "CMmAfcClass::StartAfcCapIdCalibration() lte_afc_fhc asks for " +
                  std::to_string(count) + " CAP IDs, not 4 to 32",
-             Qualified("StartAfcCapIdCalibration"));
+             std::string("QUORCalibrationLibrary::CMmAfcClass::StartAfcCapIdCalibration"));
     }
     MmAfcFhcSweepSetUp setUp;
     setUp.bandNumber = GetBandFromIndex(m_bandIndex, m_ratSelector);
@@ -775,7 +779,7 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
     const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, errors, m_largestCapId);
     if (fit.singular || frequencyMHz <= 0.0) {
         Fail(3000, "CMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
-             Qualified("EvaluateResult"));
+             std::string("QUORCalibrationLibrary::CMmAfcClass::EvaluateResult"));
     }
     PrintMmAfcCoefficients(fit);
     const MmAfcCrystalValues values = MmAfcCrystalValuesOfFit(
@@ -794,7 +798,7 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
 
 void CMmAfcClass::LoadIniCalData(uint32_t ratSelector, uint32_t generation, uint16_t band,
                                  uint16_t route) {
-    const std::string name = Qualified("LoadIniCalData");
+    const std::string name = std::string("QUORCalibrationLibrary::CMmAfcClass::LoadIniCalData");
     RunLoggingFailures(ItemHandleId(), name.c_str(), ItemStatus(), [&] {
         Log(ItemHandleId(), "%s() start", name.c_str());
         std::unique_ptr<IMmAfcTxCalDataHandler> handler =

@@ -116,7 +116,7 @@ void CMmrfTemperatureSensorClass::ParseCalibrationConfig() {
         Log(m_handleId, "CMmrfTemperatureSensorClass::ParseCalibrationConfig()");
         TIniFile* cfg = m_owner->GetCfg();
         if (cfg == nullptr || !cfg->SectionExists(kCfgSection)) {
-            LogError(m_handleId, "Cannot find [%s] section in CFG file", kCfgSection);
+            LogError(m_handleId, "Cannot find [MMRF Temperature ADC table] section in CFG file");
             m_errorStatus.SetError(1000, ErrorDetailSection(kCfgSection).c_str());
             throw m_errorStatus;
         }
@@ -142,7 +142,7 @@ void CMmrfTemperatureSensorClass::PopulateInitialValues() {
         Log(m_handleId, "CMmrfTemperatureSensorClass::PopulateInitialValues()");
         TIniFile* ini = m_owner->GetIni();
         if (ini == nullptr || !ini->SectionExists(kSection)) {
-            LogError(m_handleId, "Cannot find [%s] section in INI file", kSection);
+            LogError(m_handleId, "Cannot find [Multi-RAT Temperature Sensor] section in INI file");
             m_errorStatus.SetError(2000, ErrorDetailSection(kSection).c_str());
             throw m_errorStatus;
         }

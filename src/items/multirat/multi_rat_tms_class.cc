@@ -32,10 +32,6 @@ constexpr uint16_t kNrFrequencyOffset = 90;
 constexpr float kUnitTestC0 = 2.0f;
 constexpr float kUnitTestC1 = 1.0f;
 
-std::string Qualified(const char* operation) {
-    return std::string(kClass) + "::" + operation;
-}
-
 // A passing error status is logged "%s() failed." and passes on; anything else becomes 3000.
 void RunLoggingFailed(uint32_t id, const std::string& name, CQuorErrorStatus& status,
                       const std::function<void()>& operation) {
@@ -117,18 +113,21 @@ void CMultiRatTmsClass::Refuse1002(const char* key, const std::string& value) {
 
 void CMultiRatTmsClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CMultiRatTmsClass::ParseCalibrationConfig()");
-    RunLoggingFailed(ItemHandleId(), Qualified("ParseCalibrationConfig"), ItemStatus(), [&] {
-        unsigned int mode = 0;
-        Calls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(ItemHandleId()), &mode);
-        m_forcedRx = mode == kSharedDownlinkMode;
-        ParseTrxCaInfoForTrxRoute(m_ratIndex);
-        ParseAfcTone();
-        ParseTmsSettings();
-        if ((m_rxTrigger || m_forcedRx) && !m_rxCoTmsSupported) {
-            Fail(4004, "Use TMS RX trigger mode but capability didn't support.",
-                 "Use TMS RX trigger mode but capability didn't support.");
-        }
-    });
+    RunLoggingFailed(
+        ItemHandleId(),
+        std::string("QUORCalibrationLibrary::CMultiRatTmsClass::ParseCalibrationConfig"),
+        ItemStatus(), [&] {
+            unsigned int mode = 0;
+            Calls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(ItemHandleId()), &mode);
+            m_forcedRx = mode == kSharedDownlinkMode;
+            ParseTrxCaInfoForTrxRoute(m_ratIndex);
+            ParseAfcTone();
+            ParseTmsSettings();
+            if ((m_rxTrigger || m_forcedRx) && !m_rxCoTmsSupported) {
+                Fail(4004, "Use TMS RX trigger mode but capability didn't support.",
+                     "Use TMS RX trigger mode but capability didn't support.");
+            }
+        });
 }
 
 void CMultiRatTmsClass::ParseAfcTone() {
@@ -188,13 +187,16 @@ void CMultiRatTmsClass::ParseTmsSettings() {
 
 void CMultiRatTmsClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CMultiRatTmsClass::PopulateInitialValues()");
-    RunLoggingFailed(ItemHandleId(), Qualified("PopulateInitialValues"), ItemStatus(), [&] {
-        TIniFile* ini = Owner().GetIni();
-        const double c0 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C0", 0.0) : 0.0;
-        const double c1 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C1", 0.0) : 0.0;
-        m_heatC0 = m_coolC0 = static_cast<float>(c0);
-        m_heatC1 = m_coolC1 = static_cast<float>(c1);
-    });
+    RunLoggingFailed(
+        ItemHandleId(),
+        std::string("QUORCalibrationLibrary::CMultiRatTmsClass::PopulateInitialValues"),
+        ItemStatus(), [&] {
+            TIniFile* ini = Owner().GetIni();
+            const double c0 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C0", 0.0) : 0.0;
+            const double c1 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C1", 0.0) : 0.0;
+            m_heatC0 = m_coolC0 = static_cast<float>(c0);
+            m_heatC1 = m_coolC1 = static_cast<float>(c1);
+        });
 }
 
 // ---- Bands ----
@@ -214,7 +216,7 @@ uint16_t CMultiRatTmsClass::FindLteTxRoute(uint16_t band) {
     uint16_t route = 0;
     if (!FindTxRouteOfBand(band, 0, &route)) {
         Fail(3000, "Lte Band " + std::to_string(band) + ", find Tx route fail!",
-             Qualified("FindLteTxRoute"));
+             std::string("QUORCalibrationLibrary::CMultiRatTmsClass::FindLteTxRoute"));
     }
     return route;
 }
@@ -223,7 +225,7 @@ uint16_t CMultiRatTmsClass::FindNrTxRoute(uint16_t band) {
     uint16_t route = 0;
     if (!FindTxRouteOfBand(band, 1, &route)) {
         Fail(3000, "Nr Band " + std::to_string(band) + ", find Tx route fail!",
-             Qualified("FindNrTxRoute"));
+             std::string("QUORCalibrationLibrary::CMultiRatTmsClass::FindNrTxRoute"));
     }
     return route;
 }
@@ -260,7 +262,7 @@ void CMultiRatTmsClass::CalcualteC0C1(float* c0, float* c1, uint16_t count,
             : CalcC0C1FromVoltageRatio(m_t0, known, voltageRatios, frequencyErrors, count, fitted);
     if (!fit) {
         Fail(3000, degrees ? "CO_CLK_LS_TEMP return fail!" : "CO_CLK_LS return fail!",
-             Qualified("CalcualteC0C1"));
+             std::string("QUORCalibrationLibrary::CMultiRatTmsClass::CalcualteC0C1"));
     }
     *c0 = m_settings.unitTest != 0 ? kUnitTestC0 : fitted[0];
     *c1 = m_settings.unitTest != 0 ? kUnitTestC1 : fitted[1];
@@ -310,19 +312,23 @@ void CMultiRatTmsClass::StartCheck() {
 
 void CMultiRatTmsClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CMultiRatTmsClass::WriteCalibrationData()");
-    RunLoggingFailed(ItemHandleId(), Qualified("WriteCalibrationData"), ItemStatus(), [&] {
-        m_finalC0 = m_settings.tmsMode == 1 ? m_coolC0 : m_heatC0;
-        m_finalC1 = m_settings.tmsMode == 1 ? m_coolC1 : m_heatC1;
-        TIniFile* file = Owner().GetCalibrationResult();
-        if (file == nullptr ||
-            file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||
-            file->WriteFloat(kCoefficientSection, "C1", m_finalC1, -1) != E_INI_FILE_OK) {
-            Fail(3000,
-                 "CMultiRatTmsClass::WriteCalibrationData() the coefficients were not written",
-                 Qualified("WriteCalibrationData"));
-        }
-        WriteNvram();
-    });
+    RunLoggingFailed(
+        ItemHandleId(),
+        std::string("QUORCalibrationLibrary::CMultiRatTmsClass::WriteCalibrationData"),
+        ItemStatus(), [&] {
+            m_finalC0 = m_settings.tmsMode == 1 ? m_coolC0 : m_heatC0;
+            m_finalC1 = m_settings.tmsMode == 1 ? m_coolC1 : m_heatC1;
+            TIniFile* file = Owner().GetCalibrationResult();
+            if (file == nullptr ||
+                file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||
+                file->WriteFloat(kCoefficientSection, "C1", m_finalC1, -1) != E_INI_FILE_OK) {
+                Fail(
+                    3000,
+                    "CMultiRatTmsClass::WriteCalibrationData() the coefficients were not written",
+                    std::string("QUORCalibrationLibrary::CMultiRatTmsClass::WriteCalibrationData"));
+            }
+            WriteNvram();
+        });
 }
 
 void CMultiRatTmsClass::WriteNvram() {
@@ -355,7 +361,8 @@ void CMultiRatTmsClass::WriteNvram() {
         return;
     }
     if (IsNr()) {
-        Fail(3000, "Need to support MMrf Set/Get.", Qualified("WriteNvram"));
+        Fail(3000, "Need to support MMrf Set/Get.",
+             std::string("QUORCalibrationLibrary::CMultiRatTmsClass::WriteNvram"));
     }
     ErfCoTmsDataReq request{};
     request.c0 = m_finalC0;

@@ -106,21 +106,19 @@ PaHeaterFailureTexts PaHeaterFormMissingTexts(uint8_t txType, uint16_t band, dou
                                               uint8_t generation) {
     // The GSM line names the RAT in capitals and its detail does not; production-line log
     // parsers read each as it is.
-    const char* line = "Nr";
-    const char* detail = "Nr";
+    const char* line = "Set Nr PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d";
+    const char* detail = line;
     if (txType == kTxTypeGsm) {
-        line = "GSM";
-        detail = "Gsm";
+        line = "Set GSM PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d";
+        detail = "Set Gsm PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d";
     } else if (txType == kTxTypeWcdma) {
-        line = detail = "WCDMA";
+        line = detail = "Set WCDMA PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d";
     } else if (txType == kTxTypeLte) {
-        line = detail = "Lte";
+        line = detail = "Set Lte PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d";
     }
-    const auto compose = [&](const char* rat) {
+    const auto compose = [&](const char* format) {
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                      band, static_cast<int>(power), txType, generation);
+        std::snprintf(text, sizeof text, format, band, static_cast<int>(power), txType, generation);
         return std::string(text);
     };
     return PaHeaterFailureTexts{compose(line), compose(detail)};
@@ -343,7 +341,8 @@ void CMultiRatTmsClass::ShutDownPmicHeater(bool cooling) {
 
 void CMultiRatTmsClass::StartCalibration() {
     Log(ItemHandleId(), "CMultiRatTmsClass::StartCalibration()");
-    const std::string name = Qualified("StartCalibration");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CMultiRatTmsClass::StartCalibration");
     try {
         uint32_t slope = 0;
         uint32_t capId = 0;
@@ -416,7 +415,8 @@ void CMultiRatTmsClass::RxTriggerTms() {
 }
 
 bool CMultiRatTmsClass::InstrumentConfigAndTurnOn() {
-    Log(ItemHandleId(), "%s()", Qualified("InstrumentConfigAndTurnOn").c_str());
+    Log(ItemHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMultiRatTmsClass::InstrumentConfigAndTurnOn");
     const int id = static_cast<int>(ItemHandleId());
     try {
         if (IsNr()) {
@@ -433,7 +433,7 @@ bool CMultiRatTmsClass::InstrumentConfigAndTurnOn() {
 }
 
 bool CMultiRatTmsClass::InstrumentCwToneOff() {
-    Log(ItemHandleId(), "%s()", Qualified("InstrumentCwToneOff").c_str());
+    Log(ItemHandleId(), "%s()", "QUORCalibrationLibrary::CMultiRatTmsClass::InstrumentCwToneOff");
     const int id = static_cast<int>(ItemHandleId());
     try {
         if (IsNr()) {
@@ -534,7 +534,8 @@ CoTmsPhasePoints CMultiRatTmsClass::RaiseTemp(bool cooling) {
             ShutDownPmicHeater(cooling);
             LogError(id, "Current temporature (%.2f) is not within %d~%d degree Celcius.",
                      temperature, m_settings.minTemperature, m_settings.maxTemperature);
-            Fail(3000, "RaiseTemp", Qualified("RaiseTemp"));
+            Fail(3000, "RaiseTemp",
+                 std::string("QUORCalibrationLibrary::CMultiRatTmsClass::RaiseTemp"));
         }
     };
     const auto toneError = [&] { return m_singleTone ? MeasureMmTxFreqErr() : MeasureTxFreqErr(); };
@@ -629,7 +630,7 @@ double CMultiRatTmsClass::MeasureTemp(float* ratio) {
     }
     if (IsNr()) {
         Fail(3000, "NR need support support_query_tms_degree_c or support_rx_cotms_cal.",
-             Qualified("MeasureTemp"));
+             std::string("QUORCalibrationLibrary::CMultiRatTmsClass::MeasureTemp"));
     }
     unsigned int auxAdc = 0;
     Calls().QUOR_ERf_QueryTempAuxAdc_r(static_cast<int>(id), kCommandTimeoutMs, &auxAdc);

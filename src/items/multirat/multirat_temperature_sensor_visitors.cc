@@ -150,7 +150,10 @@ void CMultiRatTemperatureSensorCapabilitySanityVisitor::Check(
                  "differs from the group mask 0x%X of the RAT of mask %u it names",
                  rat, sensor.GetGroupMask(), other->GetGroupMask(), mask);
         m_errorStatus.SetError(3000, kSanityName);
-        LogError(m_handleId, "%s() %s", kSanityName, m_errorStatus.GetStatusText());
+        LogError(
+            m_handleId,
+            "QUORCalibrationLibrary::CMultiRatTemperatureSensorCapabilitySanityVisitor::Visit() %s",
+            m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }

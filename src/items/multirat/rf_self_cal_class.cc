@@ -106,11 +106,11 @@ bool CRfSelfCalClass::PostStageOnV1Target() const {
     return (MmrfItem(kMmrfItemRatmapSupportRfSelfCal) & 1u) != 0 && m_stage == 1;
 }
 
-bool CRfSelfCalClass::Bypassed(const char* operation) const {
+bool CRfSelfCalClass::Bypassed(const char* bypassLine) const {
     if ((m_bypassBitmap & m_ratBit) == 0) {
         return false;
     }
-    Log(m_handleId, "CRfSelfCalClass::%s() : Bypass Self calibration flow", operation);
+    Log(m_handleId, "%s", bypassLine);
     return true;
 }
 
@@ -147,21 +147,24 @@ void CRfSelfCalClass::WriteHex(const char* section, const std::string& key, cons
 }
 
 void CRfSelfCalClass::StartCheck() {
-    if (PostStageOnV1Target() || Bypassed("StartCheck")) {
+    if (PostStageOnV1Target() ||
+        Bypassed("CRfSelfCalClass::StartCheck() : Bypass Self calibration flow")) {
         return;
     }
     Log(m_handleId, "CRfSelfCalClass::StartCheck()");
 }
 
 void CRfSelfCalClass::PopulateInitialValues() {
-    if (PostStageOnV1Target() || Bypassed("PopulateInitialValues")) {
+    if (PostStageOnV1Target() ||
+        Bypassed("CRfSelfCalClass::PopulateInitialValues() : Bypass Self calibration flow")) {
         return;
     }
     Log(m_handleId, "CRfSelfCalClass::PopulateInitialValues()");
 }
 
 void CRfSelfCalClass::ParseCalibrationConfig() {
-    if (PostStageOnV1Target() || Bypassed("ParseCalibrationConfig")) {
+    if (PostStageOnV1Target() ||
+        Bypassed("CRfSelfCalClass::ParseCalibrationConfig() : Bypass Self calibration flow")) {
         return;
     }
     Log(m_handleId, "CRfSelfCalClass::ParseCalibrationConfig()");
@@ -179,7 +182,8 @@ void CRfSelfCalClass::ParseCalibrationConfig() {
 }
 
 void CRfSelfCalClass::StartCalibration() {
-    if (PostStageOnV1Target() || Bypassed("StartCalibration")) {
+    if (PostStageOnV1Target() ||
+        Bypassed("CRfSelfCalClass::StartCalibration() : Bypass Self calibration flow")) {
         return;
     }
     Log(m_handleId, "CRfSelfCalClass::StartCalibration() rat_index %d = %s",
@@ -509,12 +513,12 @@ void CRfSelfCalClass::WriteCalibrationData() {
     // The generation the start chose: a phone with V1 and a later generation for the RAT
     // ran V1, whose results go back to the phone and into the file.
     if (IsV1ForRat()) {
-        if (!Bypassed("WriteCalibrationData")) {
+        if (!Bypassed("CRfSelfCalClass::WriteCalibrationData() : Bypass Self calibration flow")) {
             WriteSelfCalDataToTargetV1();
         }
     } else if (IsV2ForRat()) {
-        if (!Bypassed("WriteCalibrationData") && m_v2Confirm != nullptr &&
-            m_v2Confirm->stageSupported != 0) {
+        if (!Bypassed("CRfSelfCalClass::WriteCalibrationData() : Bypass Self calibration flow") &&
+            m_v2Confirm != nullptr && m_v2Confirm->stageSupported != 0) {
             DumpSelfCalibrationDataV2();
         }
     } else if (IsV7()) {

@@ -77,7 +77,7 @@ class CRfSelfCalClass : public ICalibrationInterface, public virtual IMmrfCalibr
     // The two gates of every operation: a post stage on a V1 target, then the bypass bitmap
     // (with the operation's bypass line). True when the operation is to do nothing.
     bool PostStageOnV1Target() const;
-    bool Bypassed(const char* operation) const;
+    bool Bypassed(const char* bypassLine) const;
     bool IsV1ForRat() const;
     bool IsV2ForRat() const;
     bool IsV7() const;

@@ -289,9 +289,14 @@ void CTdscdmaAfcClass::WriteCalibrationData() {
     WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
     // In multi-mode AFC mode the result sits in the setting every RAT reads.
     if (!m_mmrfMode) {
-        SyncMultiRatAfcSharedCalibrationData(
-            TdscdmaCrystalShare("CTdscdmaAfcClass::SyncAfcCalibrationDataTo"), GetInitialAfcDac(),
-            GetSlope());
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CTdscdmaAfcClass::SyncAfcCalibrationDataToGge()",
+            "CTdscdmaAfcClass::SyncAfcCalibrationDataToWcdma()",
+            "CTdscdmaAfcClass::SyncAfcCalibrationDataToTdscdma()",
+            "CTdscdmaAfcClass::SyncAfcCalibrationDataToLte()",
+            "CTdscdmaAfcClass::SyncAfcCalibrationDataToC2k()"};
+        SyncMultiRatAfcSharedCalibrationData(TdscdmaCrystalShare(&kPushLines), GetInitialAfcDac(),
+                                             GetSlope());
     }
 }
 

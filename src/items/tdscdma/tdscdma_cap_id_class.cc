@@ -160,8 +160,13 @@ void CTdscdmaCapIdClass::WriteCalibrationData() {
     Log(ICommonInterface::GetHandleId(), "CTdscdmaCapIdClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(m_capId);
     if (!m_mmrfMode) {
-        SyncMultiRatCapIdSharedCalibrationData(
-            TdscdmaCrystalShare("CTdscdmaCapIdClass::SyncCapIdCalibrationDataTo"), m_capId);
+        static constexpr CrystalSharePushLines kPushLines = {
+            "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToGge()",
+            "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToWcdma()",
+            "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToTdscdma()",
+            "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToLte()",
+            "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToC2k()"};
+        SyncMultiRatCapIdSharedCalibrationData(TdscdmaCrystalShare(&kPushLines), m_capId);
     }
 }
 

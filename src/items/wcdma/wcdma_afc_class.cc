@@ -302,9 +302,9 @@ void CWcdmaAfcClass::StartCheck() {
                        "PASS");
 }
 
-CrystalShare CWcdmaAfcClass::WcdmaCrystalShare(const char* logName) {
+CrystalShare CWcdmaAfcClass::WcdmaCrystalShare(const CrystalSharePushLines* pushLines) {
     return {RAT_INDEX_WCDMA,
-            logName,
+            pushLines,
             &Owner(),
             HandleId(),
             &Status(),
@@ -318,17 +318,22 @@ CrystalShare CWcdmaAfcClass::WcdmaCrystalShare(const char* logName) {
 }
 
 void CWcdmaAfcClass::WriteCalibrationData() {
-    RunLoggingFailures(HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::WriteCalibrationData",
-                       Status(), [&] {
-                           Log(HandleId(), "CWcdmaAfcClass::WriteCalibrationData()");
-                           WriteCalibrationDataByInput(GetInitialAfcDac(), GetAfcSlope());
-                           // The multi-mode setting serves every RAT.
-                           if (!m_mmrfMode) {
-                               SyncMultiRatAfcSharedCalibrationData(
-                                   WcdmaCrystalShare("CWcdmaAfcClass::SyncAfcCalibrationDataTo"),
-                                   GetInitialAfcDac(), GetAfcSlope());
-                           }
-                       });
+    RunLoggingFailures(
+        HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::WriteCalibrationData", Status(), [&] {
+            Log(HandleId(), "CWcdmaAfcClass::WriteCalibrationData()");
+            WriteCalibrationDataByInput(GetInitialAfcDac(), GetAfcSlope());
+            // The multi-mode setting serves every RAT.
+            if (!m_mmrfMode) {
+                static constexpr CrystalSharePushLines kPushLines = {
+                    "CWcdmaAfcClass::SyncAfcCalibrationDataToGge()",
+                    "CWcdmaAfcClass::SyncAfcCalibrationDataToWcdma()",
+                    "CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma()",
+                    "CWcdmaAfcClass::SyncAfcCalibrationDataToLte()",
+                    "CWcdmaAfcClass::SyncAfcCalibrationDataToC2k()"};
+                SyncMultiRatAfcSharedCalibrationData(WcdmaCrystalShare(&kPushLines),
+                                                     GetInitialAfcDac(), GetAfcSlope());
+            }
+        });
 }
 
 bool CWcdmaAfcClass::SharesWith(bool mmrfShared, uint32_t bitmapBit) const {

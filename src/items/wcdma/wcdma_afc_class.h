@@ -54,9 +54,9 @@ class CWcdmaAfcClass : public IWcdmaAfcInterface, public IMultiRatAfcCalibration
     double GetInitialDacEstimate() const { return m_initialDacEstimate; }
 
   protected:
-    // The WCDMA crystal result's sharing, logged as `logName`; TD-SCDMA takes its record outside
-    // WCDMA's UBIN mode.
-    CrystalShare WcdmaCrystalShare(const char* logName);
+    // The WCDMA crystal result's sharing, logged with `pushLines`; TD-SCDMA takes its record
+    // outside WCDMA's UBIN mode.
+    CrystalShare WcdmaCrystalShare(const CrystalSharePushLines* pushLines);
     // The phone keeps WCDMA crystal records of its own (bit 0 of the WCDMA AFC bitmap).
     bool HasOwnRecord() const { return m_ownRecord; }
     bool IsMmrfMode() const { return m_mmrfMode; }

@@ -191,8 +191,13 @@ void CWcdmaDcxoAfcClass::WriteCalibrationData() {
             // A CAP ID this run did not calibrate (no DCXO) is not pushed over the
             // other RATs' own; the multi-mode setting serves every RAT.
             if (!IsMmrfMode() && m_capIdCalibrated) {
-                SyncMultiRatCapIdSharedCalibrationData(
-                    WcdmaCrystalShare("CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataTo"), m_capId);
+                static constexpr CrystalSharePushLines kPushLines = {
+                    "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToGge()",
+                    "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToWcdma()",
+                    "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToTdscdma()",
+                    "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToLte()",
+                    "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToC2k()"};
+                SyncMultiRatCapIdSharedCalibrationData(WcdmaCrystalShare(&kPushLines), m_capId);
             }
         });
 }

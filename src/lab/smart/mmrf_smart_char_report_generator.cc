@@ -7,8 +7,17 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-const char* const kReportNames[kSmartCharReports] = {"m_testCaseReport", "m_testRecordReport",
-                                                     "m_testResultReport", "m_extremeCaseReport"};
+// The lines each report's opening and closing are logged with (the method's qualified name).
+struct ReportLines {
+    const char* create;
+    const char* close;
+};
+constexpr ReportLines kReportLines[kSmartCharReports] = {
+    {"%s(), create m_testCaseReport", "%s(), close m_testCaseReport"},
+    {"%s(), create m_testRecordReport", "%s(), close m_testRecordReport"},
+    {"%s(), create m_testResultReport", "%s(), close m_testResultReport"},
+    {"%s(), create m_extremeCaseReport", "%s(), close m_extremeCaseReport"},
+};
 
 }  // namespace
 
@@ -45,9 +54,8 @@ void CMmrfSmartCharReportGenerator::CreateReport(const wchar_t* path, uint32_t r
     if (slot == nullptr) {
         Fail(3002);
     }
-    Log(m_handleId, "%s(), create %s",
-        "QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::CreateReport",
-        kReportNames[reportIdx]);
+    Log(m_handleId, kReportLines[reportIdx].create,
+        "QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::CreateReport");
 }
 
 void CMmrfSmartCharReportGenerator::WriteReport(const std::string& line, uint32_t reportIdx) {
@@ -73,8 +81,8 @@ void CMmrfSmartCharReportGenerator::SaveReport() {
         if (m_reports[i] == nullptr) {
             continue;
         }
-        Log(m_handleId, "%s(), close %s",
-            "QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::SaveReport", kReportNames[i]);
+        Log(m_handleId, kReportLines[i].close,
+            "QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::SaveReport");
         FlushFile(m_reports[i]);
         CloseFile(m_reports[i]);
         m_reports[i] = nullptr;

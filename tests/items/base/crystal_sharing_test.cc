@@ -28,12 +28,22 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
     bool NeedSyncToC2k() override { return Needs("C2K"); }
 
     void ShareAfc() {
-        SyncMultiRatAfcSharedCalibrationData(Share("CCrystalProbe::SyncAfcCalibrationDataTo"), 4523,
-                                             7.0);
+        static constexpr CrystalSharePushLines kLines = {
+            "CCrystalProbe::SyncAfcCalibrationDataToGge()",
+            "CCrystalProbe::SyncAfcCalibrationDataToWcdma()",
+            "CCrystalProbe::SyncAfcCalibrationDataToTdscdma()",
+            "CCrystalProbe::SyncAfcCalibrationDataToLte()",
+            "CCrystalProbe::SyncAfcCalibrationDataToC2k()"};
+        SyncMultiRatAfcSharedCalibrationData(Share(&kLines), 4523, 7.0);
     }
     void ShareCapId() {
-        SyncMultiRatCapIdSharedCalibrationData(Share("CCrystalProbe::SyncCapIdCalibrationDataTo"),
-                                               33);
+        static constexpr CrystalSharePushLines kLines = {
+            "CCrystalProbe::SyncCapIdCalibrationDataToGge()",
+            "CCrystalProbe::SyncCapIdCalibrationDataToWcdma()",
+            "CCrystalProbe::SyncCapIdCalibrationDataToTdscdma()",
+            "CCrystalProbe::SyncCapIdCalibrationDataToLte()",
+            "CCrystalProbe::SyncCapIdCalibrationDataToC2k()"};
+        SyncMultiRatCapIdSharedCalibrationData(Share(&kLines), 33);
     }
 
     E_RAT_INDEX_T ownRat = RAT_INDEX_GENERAL;
@@ -45,8 +55,8 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
     bool Needs(const std::string& rat) const {
         return std::find(m_needs.begin(), m_needs.end(), rat) != m_needs.end();
     }
-    CrystalShare Share(const char* logName) {
-        CrystalShare share{ownRat, logName, nullptr, 6, &m_status, nullptr};
+    CrystalShare Share(const CrystalSharePushLines* lines) {
+        CrystalShare share{ownRat, lines, nullptr, 6, &m_status, nullptr};
         if (!leaveFor.empty()) {
             share.leaveOwnMode = [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
                 if (std::find(leaveFor.begin(), leaveFor.end(), rat) == leaveFor.end()) {

@@ -306,14 +306,17 @@ TEST_F(TadcSensor, MissingConfigurationFailsBeforeSampling) {
         const char* name;
         std::string cfg, ini;
         int32_t code;
+        std::string line;  // the error line naming the missing section
     };
     const Table table = {3600, 3200, 2600, 2000, 1800, 1500, 1300, 1200};
     std::string withoutLastKey = IniTable(table);
     withoutLastKey.erase(withoutLastKey.find("ADC7"));
     const Case cases[] = {
-        {"no CFG section", "[Other]\r\nA = 1\r\n", IniTable(table), 1000},
-        {"no INI section", Cfg(40.0, 4096), "[Other]\r\nA = 1\r\n", 2000},
-        {"no INI key", Cfg(40.0, 4096), withoutLastKey, 2001},
+        {"no CFG section", "[Other]\r\nA = 1\r\n", IniTable(table), 1000,
+         std::string("Cannot find [") + kCfgSection + "] section in CFG file"},
+        {"no INI section", Cfg(40.0, 4096), "[Other]\r\nA = 1\r\n", 2000,
+         std::string("Cannot find [") + kSection + "] section in INI file"},
+        {"no INI key", Cfg(40.0, 4096), withoutLastKey, 2001, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +330,9 @@ TEST_F(TadcSensor, MissingConfigurationFailsBeforeSampling) {
         EXPECT_EQ(g_statuses.back().code, static_cast<uint32_t>(c.code));
         EXPECT_EQ(Sent("QUOR_Rf_GetTXPCTemperature_r"), 0u);
         if (c.code != 2001) {
+            EXPECT_EQ(LinesWith(c.line).size(), 1u);
             EXPECT_THROW(probe.CheckSectionsExist(), CQuorErrorStatus);
+            EXPECT_EQ(LinesWith(c.line).size(), 2u) << "the check logs its own line";
         }
     }
 }

@@ -211,6 +211,11 @@ TEST_F(C2kAgcQuassa, TheTwoPortWayMeasuresDiversityThenShdrInASecondPass) {
         EXPECT_EQ(codes[i], i < 8 ? "path=1" : i < 16 ? "path=3" : "path=4") << i;
     }
     EXPECT_EQ(JournalledFields("VANTIX_C2K_AGC_RXD_ChangeCellPower_r").size(), 20u);
+    // The second pass's steps are logged as the diversity forms, under the item's name.
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::TesterPreSetting_RxD()"), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::TesterChangePower_RxD() "), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::StartLnaCalibration(): Band: 0"), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::DutRssiMeasurement() main_ant = "), 1u);
 }
 
 // A High Power list that starts empty measures nothing in High Power and zeroes its record;

@@ -141,6 +141,10 @@ TEST_F(C2kAgc, TheTwoPortWayMeasuresTheDiversityPathInASecondPass) {
         EXPECT_NE(controls[i].find(i < 6 ? "path=1" : "path=2"), std::string::npos) << controls[i];
     }
     EXPECT_FALSE(JournalledFields("VANTIX_C2K_AGC_RXD_ChangeCellPower_r").empty());
+    // Each path's record is written under its own step line.
+    EXPECT_GE(LinesWith("CC2kAgcClass::WriteNvramDataByBand() 0"), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClass::WriteNvramDataByBand_RxD() 0"), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClass::TesterChangeBand_RxD() 0"), 1u);
 }
 
 // Without RXD Check only the main path is measured and only its record is written.

@@ -16,6 +16,17 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+// The search's lines under a test name.
+constexpr C2kCapIdSearchLines kTestLines = {
+    "Test::C2K_CAP_ID_PreSearch() MaxCapId(%d), CapId(%d), index(%d), stepSize(%d)",
+    "Test::C2K_CAP_ID_BinarySearch A(%d), frequencyError_A(%d), C(%d), optimalCapId(%d), "
+    "minFrequencyError(%d)",
+    "Test::C2K_CAP_ID_BinarySearch CAP ID(%d)",
+    "Test::C2K_CAP_ID_BinarySearch optimalCapId(%d)",
+    "Test::C2K_CAP_ID_BinarySearch optimalCapId(%d), minFrequencyError(%d)",
+    "Test::C2K_CAP_ID_SetPreSearchResult() current(0x%X), valid(%d), capId(%d), "
+    "frequencyError(%d), last(0x%X)"};
+
 // A carrier whose error is `hzPerDac` per DAC step from zero at `zeroDac`; later errors (the
 // refinement) may be replaced by a fixed value.
 class LinearCrystal : public IC2kAfcMeasurement {
@@ -158,7 +169,7 @@ TEST(C2kCapIdSearch, TheFarEndFollowsTheSignsAndSizesOfTheFirstTwoErrors) {
         TableCrystal crystal([&](int32_t capId) {
             return capId == 150 ? c.at150 : capId == 160 ? c.at160 : 1000.0;
         });
-        const auto result = SearchC2kCapId(0, "Test", 255, 150, 10, crystal);
+        const auto result = SearchC2kCapId(0, kTestLines, 255, 150, 10, crystal);
         ASSERT_TRUE(result);
         ASSERT_GE(crystal.measured.size(), 3u);
         EXPECT_EQ(crystal.measured[0], 150);
@@ -170,12 +181,12 @@ TEST(C2kCapIdSearch, TheFarEndFollowsTheSignsAndSizesOfTheFirstTwoErrors) {
 TEST(C2kCapIdSearch, TheBisectionKeepsTheSmallestErrorSeen) {
     // A crystal of -37 Hz per CAP ID with zero at 171.4: the best CAP ID is 171.
     TableCrystal crystal([](int32_t capId) { return -37.0 * (capId - 171.4); });
-    const auto result = SearchC2kCapId(0, "Test", 255, 150, 10, crystal);
+    const auto result = SearchC2kCapId(0, kTestLines, 255, 150, 10, crystal);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, 171);
     // Large errors of one sign keep their sign (no product that overflows).
     TableCrystal wide([](int32_t capId) { return -90000.0 * (capId - 200.2); });
-    EXPECT_EQ(SearchC2kCapId(0, "Test", 255, 150, 10, wide).value_or(-1), 200);
+    EXPECT_EQ(SearchC2kCapId(0, kTestLines, 255, 150, 10, wide).value_or(-1), 200);
 }
 
 TEST(C2kCapIdSearch, OnlyAStrictlySmallerErrorReplacesTheBest) {
@@ -191,7 +202,7 @@ TEST(C2kCapIdSearch, OnlyAStrictlySmallerErrorReplacesTheBest) {
                 return 300.0 + capId;
         }
     });
-    const auto result = SearchC2kCapId(0, "Test", 255, 150, 10, crystal);
+    const auto result = SearchC2kCapId(0, kTestLines, 255, 150, 10, crystal);
     ASSERT_TRUE(result);
     EXPECT_EQ(crystal.measured[2], 155);
     EXPECT_EQ(*result, 160);
@@ -200,18 +211,18 @@ TEST(C2kCapIdSearch, OnlyAStrictlySmallerErrorReplacesTheBest) {
 TEST(C2kCapIdSearch, TheStepHalvesUntilTheSecondPointLiesInRange) {
     // One step above CAP ID 0 the range holds both points: no halving.
     TableCrystal low([](int32_t capId) { return -10.0 * (capId - 40); });
-    ASSERT_TRUE(SearchC2kCapId(0, "Test", 255, 10, 10, low));
+    ASSERT_TRUE(SearchC2kCapId(0, kTestLines, 255, 10, 10, low));
     EXPECT_EQ(low.measured[0], 10);
     EXPECT_EQ(low.measured[1], 20);
 
     TableCrystal crystal([](int32_t capId) { return -10.0 * (capId - 240); });
-    ASSERT_TRUE(SearchC2kCapId(0, "Test", 255, 250, 10, crystal));
+    ASSERT_TRUE(SearchC2kCapId(0, kTestLines, 255, 250, 10, crystal));
     EXPECT_EQ(crystal.measured[0], 250);
     EXPECT_EQ(crystal.measured[1], 250) << "measured again with the halved step";
     EXPECT_EQ(crystal.measured[2], 255);
 
     TableCrystal atZero([](int32_t capId) { return 5.0 * capId; });
-    EXPECT_FALSE(SearchC2kCapId(0, "Test", 255, 0, 10, atZero)) << "0 - 1 lies below the range";
+    EXPECT_FALSE(SearchC2kCapId(0, kTestLines, 255, 0, 10, atZero)) << "0 - 1 lies below the range";
 }
 
 }  // namespace

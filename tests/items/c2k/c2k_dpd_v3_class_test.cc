@@ -362,28 +362,34 @@ TEST_F(C2kDpdV3, BadConfirmsEndTheRunWithTheirCodes) {
         uint32_t code;
         std::string detail;
         size_t starts;
+        const char* line;  // the error line naming the status, if the confirm has one
     } cases[] = {
         {"download count",
          {-1, -1, -1, 1},
          4005,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with inconsistent number of band (confirm: "
          "3, request: 2)",
-         0},
+         0,
+         nullptr},
         {"download status",
          {4, -1, -1, 0},
          4001,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r confirm status: 4, error!",
-         0},
+         0,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_PARAM_ERROR "
+         "(4)"},
         {"start status",
          {-1, 0, -1, 0},
          4001,
          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r confirm status: 0, error!",
-         1},
+         1,
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (0)"},
         {"read-back status",
          {-1, -1, 7, 0},
          4001,
          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r confirm status: 7, error!",
-         2},
+         2,
+         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with unknown error (7)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,6 +402,9 @@ TEST_F(C2kDpdV3, BadConfirmsEndTheRunWithTheirCodes) {
         EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
         EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r"), c.starts);
         EXPECT_EQ(Sent("QUOR_MMC2K_SetDpdCalibrationFlag_r"), 0u);
+        if (c.line != nullptr) {
+            EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        }
     }
 }
 

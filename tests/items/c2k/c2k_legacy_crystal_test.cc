@@ -44,6 +44,12 @@ TEST_F(C2kLegacyCrystal, DcxoFindsTheCrystalsCapIdDacAndSlope) {
         EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 2u) << "the AFC and the coefficient records";
         EXPECT_NE(FieldsOf("QUOR_C2K_TransmitterCtrl_r").back().find(" on=0 "), std::string::npos)
             << "the phone is silent after the item";
+        // The search logs its steps under the item's own name.
+        EXPECT_FALSE(driver_testing::LinesWith("CC2kDcxoAfcClass::C2K_CAP_ID_PreSearch() MaxCapId(")
+                         .empty());
+        EXPECT_FALSE(
+            driver_testing::LinesWith("CC2kDcxoAfcClass::C2K_CAP_ID_BinarySearch optimalCapId(")
+                .empty());
         quorsim::journal::Clear();
     }
 }

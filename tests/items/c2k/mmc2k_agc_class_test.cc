@@ -160,6 +160,29 @@ TEST_F(MmC2kAgc, AWeakReceiverFailsTheLimitAndLeavesTheReceiverOff) {
     EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
 }
 
+// Each path reads its own limits: the diversity path's wider lower limit lets the weak receiver
+// pass, the main path's does not.
+TEST_F(MmC2kAgc, EachPathReadsItsOwnLossLimits) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx.at({quorsim::SimRat::kC2k, 0, 1}).lossDb = 14.0;
+    quorsim::truth::Set(Id(), truth);
+    const struct {
+        const char* table;
+        uint32_t failures;
+    } cases[] = {
+        {"BC0_MIN_RX_LOSS=-20\nBC0_MIN_RX_LOSS_LOWPOWER=-20\n"
+         "BC0_SECOND_MIN_RX_LOSS=-20\nBC0_SECOND_MIN_RX_LOSS_LOWPOWER=-20\n",
+         1u},
+        {"BC0_DIV_MIN_RX_LOSS=-20\nBC0_DIV_MIN_RX_LOSS_LOWPOWER=-20\n", 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        driver_testing::g_statuses.clear();
+        UseCfg(std::string(kCfg) + "[C2K RSSI/LNA table]\n" + c.table);
+        EXPECT_EQ(Run(), c.failures);
+    }
+}
+
 // The off that follows a failed limit fails too: the limit failure stays the run's.
 TEST_F(MmC2kAgc, AFailingOffAfterAFailedLimitKeepsTheLimitFailure) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());

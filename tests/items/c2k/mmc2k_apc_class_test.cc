@@ -285,6 +285,10 @@ TEST_F(MmC2kApc, WithoutTheSubbandSwitchTheCompensationsKeepTheirInitialValues) 
     for (const std::string& fields : JournalledFields("VANTIX_C2K_APC_ChangeChannel_r")) {
         EXPECT_EQ(fields, "channel=400");
     }
+    // Each pass names the band class and the RF mode it calibrates.
+    EXPECT_GE(LinesWith("CMMC2kApcClass::StartPaControlLevelCalibration() band:0, rf mode:0"), 1u);
+    EXPECT_GE(LinesWith("CMMC2kApcClass::StartPaControlLevelCalibration() band:0, rf mode:1"), 1u);
+    EXPECT_GE(LinesWith("CMMC2kApcClass::SampleTxPower() Band: 0, UARFCN: 400, PA Mode: "), 1u);
 }
 
 // The EVDO pass at the mid channel keeps the 1xRTT settings of the request the 1xRTT pass

@@ -412,6 +412,8 @@ TEST_F(MmrfDpdV7RunTest, WithoutTheRouteMapAndTrValuesThePlainFormsCarryEveryVal
         mmrf_testing::LinesWith("Enable by route in calibrationItems.lte_dpd_special_function_"
                                 "bitmap does not support"),
         1u);
+    // Each kept bandwidth is logged with its band, route, blocks, boundary and indexes.
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfDpdV7Class:: Add BWInfo, band = "), 5u);
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r"), 0u)
         << "band 1 route 7 at 100 MHz has no DPD section";
 
@@ -432,6 +434,9 @@ TEST_F(MmrfDpdV7RunTest, WithoutTheRouteMapAndTrValuesThePlainFormsCarryEveryVal
     const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 100000);
     ASSERT_TRUE(held.has_value());
     EXPECT_FALSE(held->withTrValues);
+    EXPECT_GE(mmrf_testing::LinesWith("Add TR value in calibrationItems.lte_dpd_special_function_"
+                                      "bitmap does not support"),
+              1u);
     EXPECT_EQ(+held->blocks[0].trValue[1], 0);
     EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Tr Value"), "0,0,0,0,0,0,0,0");
     EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Comp route"), "7");

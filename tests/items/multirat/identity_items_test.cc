@@ -254,7 +254,9 @@ TEST_F(IdentityItemsTest, FailuresThrowWithTheirStep) {
             ADD_FAILURE() << "passed";
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 4001);
-            EXPECT_EQ(std::string(status.GetDetail()).rfind(c.step, 0), 0u) << status.GetDetail();
+            // The step, the phone's code and its text.
+            EXPECT_EQ(std::string(status.GetDetail()).rfind(std::string(c.step) + " (5) (", 0), 0u)
+                << status.GetDetail();
         }
         quorsim::failures::Clear();
     }

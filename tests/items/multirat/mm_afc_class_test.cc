@@ -498,7 +498,9 @@ TEST_F(MmAfcTest, RxTriggerStatusesFailWithTheirCheck) {
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, 4001);
         EXPECT_EQ(detail_, "Command:QUOR_MMRf_RxAfcCal_r, ReturnCode:0");
-        EXPECT_EQ(mmrf_testing::LinesWith(text), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_RxAfcCal_r: (0)"), 1u);
+        EXPECT_EQ(
+            mmrf_testing::LinesWith(", status code: (" + std::to_string(status) + ") " + text), 1u);
         EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "the tone goes off";
         EXPECT_EQ(Sent("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
     }

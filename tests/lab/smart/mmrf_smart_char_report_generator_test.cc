@@ -45,8 +45,21 @@ TEST_F(SmartCharReportTest, FourReportsAppendedTo) {
         EXPECT_EQ(Read(PathOf(names[i])),
                   "run0,report" + std::to_string(i) + "\nrun1,report" + std::to_string(i) + "\n");
     }
-    EXPECT_EQ(mmrf_testing::LinesWith("create m_extremeCaseReport"), 2u);
-    EXPECT_EQ(mmrf_testing::LinesWith("close m_testRecordReport"), 2u);
+    // Each report's opening and closing name it, under the method's qualified name.
+    for (const char* report :
+         {"m_testCaseReport", "m_testRecordReport", "m_testResultReport", "m_extremeCaseReport"}) {
+        SCOPED_TRACE(report);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      std::string("QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::"
+                                  "CreateReport(), create ") +
+                      report),
+                  2u);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      std::string("QUORCalibrationLibrary::CMmrfSmartCharReportGenerator::"
+                                  "SaveReport(), close ") +
+                      report),
+                  2u);
+    }
 }
 
 TEST_F(SmartCharReportTest, OnlyOpenReportsAreClosedAndLongLinesGoOutWhole) {

@@ -46,20 +46,40 @@ inline constexpr ConfigRow kHpmLnaCount{
 inline constexpr ConfigRow kLpmLnaCount{
     kRssiTableSection, "%s_LPM_LNA_NUM", K::kInteger, "", 0, 8, "6",
     "the low power LNA mode count"};
-// The loss limits of a band class and path table, one per sub-band or one for all ("BC0",
-// "BC0_DIV", "BC0_SECOND"; the low power keys end in "_LOWPOWER").
-inline constexpr ConfigRow kMaxLoss{
-    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
-    "the highest Rx loss"};
-inline constexpr ConfigRow kMinLoss{
-    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
-    "the lowest Rx loss"};
-inline constexpr ConfigRow kMaxLossLowPower{
-    kRssiTableSection, "%s_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
-    "the highest low power Rx loss"};
-inline constexpr ConfigRow kMinLossLowPower{
-    kRssiTableSection, "%s_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
-    "the lowest low power Rx loss"};
+// The loss limits of a band class's path tables, one per sub-band or one for all, by path
+// (main, diversity, second); the band class number in place of "%s".
+struct MmC2kPathLossRows {
+    ConfigRow max;
+    ConfigRow min;
+    ConfigRow maxLowPower;
+    ConfigRow minLowPower;
+};
+inline constexpr MmC2kPathLossRows kLossRows[] = {
+    {{kRssiTableSection, "BC%s_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
+      "the highest Rx loss"},
+     {kRssiTableSection, "BC%s_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
+      "the lowest Rx loss"},
+     {kRssiTableSection, "BC%s_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+      "10", "the highest low power Rx loss"},
+     {kRssiTableSection, "BC%s_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+      "-10", "the lowest low power Rx loss"}},
+    {{kRssiTableSection, "BC%s_DIV_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
+      "the highest Rx loss"},
+     {kRssiTableSection, "BC%s_DIV_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
+      "the lowest Rx loss"},
+     {kRssiTableSection, "BC%s_DIV_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite,
+      kAnyFinite, "10", "the highest low power Rx loss"},
+     {kRssiTableSection, "BC%s_DIV_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite,
+      kAnyFinite, "-10", "the lowest low power Rx loss"}},
+    {{kRssiTableSection, "BC%s_SECOND_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+      "10", "the highest Rx loss"},
+     {kRssiTableSection, "BC%s_SECOND_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+      "-10", "the lowest Rx loss"},
+     {kRssiTableSection, "BC%s_SECOND_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite,
+      kAnyFinite, "10", "the highest low power Rx loss"},
+     {kRssiTableSection, "BC%s_SECOND_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite,
+      kAnyFinite, "-10", "the lowest low power Rx loss"}},
+};
 
 // ---- Rx calibration sections ----
 inline constexpr ConfigRow kSubbandChannels{

@@ -67,12 +67,11 @@ uint8_t IGsmInterface::LookUpCarkit(uint32_t band, uint32_t path) const {
     return carkit;
 }
 
-void IGsmInterface::CheckBand(uint32_t band, const char* method) {
+void IGsmInterface::CheckBand(uint32_t band, const char* refusalLine) {
     if (band >= kGsmBand850 && band <= kGsmBandPcs1900) {
         return;
     }
-    LogError(m_gsmHandleId, "IGsmInterface::%s(): Invalid band enum value %d.", method,
-             static_cast<int>(band));
+    LogError(m_gsmHandleId, refusalLine, static_cast<int>(band));
     m_gsmStatus.SetError(1002, "Invalid band enum value");
     throw m_gsmStatus;
 }
@@ -86,7 +85,7 @@ uint8_t IGsmInterface::GetRfPort(uint32_t handleId, uint8_t bandIndex, uint32_t 
 }
 
 int IGsmInterface::SwitchAndConfigTxPort(uint32_t band) {
-    CheckBand(band, "SwitchAndConfigTxPort");
+    CheckBand(band, "IGsmInterface::SwitchAndConfigTxPort(): Invalid band enum value %d.");
     const uint8_t carkit = LookUpCarkit(band, kGsmPathTx);
     m_rfPort->SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
                                              static_cast<int8_t>(carkit), 0, 0);
@@ -94,7 +93,7 @@ int IGsmInterface::SwitchAndConfigTxPort(uint32_t band) {
 }
 
 int IGsmInterface::SwitchAndConfigRxPort(uint32_t path, uint32_t band) {
-    CheckBand(band, "SwitchAndConfigRxPort");
+    CheckBand(band, "IGsmInterface::SwitchAndConfigRxPort(): Invalid band enum value %d.");
     const uint8_t carkit = LookUpCarkit(band, path);
     m_rfPort->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
                                              static_cast<int8_t>(carkit), 0, 0,
@@ -103,7 +102,7 @@ int IGsmInterface::SwitchAndConfigRxPort(uint32_t path, uint32_t band) {
 }
 
 int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
-    CheckBand(band, "SwitchAndConfigMultipleRxPort");
+    CheckBand(band, "IGsmInterface::SwitchAndConfigMultipleRxPort(): Invalid band enum value %d.");
     const auto mainCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRx));
     const auto diversityCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRxDiversity));
     const auto bandIndex = static_cast<uint16_t>(band - 1);

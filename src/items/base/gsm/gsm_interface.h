@@ -66,8 +66,9 @@ class IGsmInterface : public IGsmCapabilityInterface {
   protected:
     // The carkit of (band, path), 14 when the band has no mapping.
     uint8_t LookUpCarkit(uint32_t band, uint32_t path) const;
-    // Throws the part's error status for a band outside 1 to 4.
-    void CheckBand(uint32_t band, const char* method);
+    // Throws the part's error status for a band outside 1 to 4, after the caller's line
+    // (the band).
+    void CheckBand(uint32_t band, const char* refusalLine);
 
     uint32_t m_bankMask = 0;
     uint32_t m_c0[kGsmBandCount] = {};

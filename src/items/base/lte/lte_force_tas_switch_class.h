@@ -10,8 +10,11 @@ namespace QUORCalibrationLibrary {
 class CLteForceTasSwitchClass : public TasStateForcer {
   public:
     explicit CLteForceTasSwitchClass(uint32_t handleId)
-        : TasStateForcer(handleId, kForceTasRatLte,
-                         {"CLteForceTasSwitchClass", "CLteForceTasSwitchClass::ForceTasState()"}) {}
+        : TasStateForcer(
+              handleId, kForceTasRatLte,
+              {"CLteForceTasSwitchClass::ForceTasSwitch() TxTasState:(%u), RxTasState:(%u)",
+               "CLteForceTasSwitchClass::ResetTasState()",
+               "CLteForceTasSwitchClass::ForceTasState() QUOR_MMRf_ForceTasState_V7_r(%d) %s"}) {}
 };
 
 }  // namespace QUORCalibrationLibrary

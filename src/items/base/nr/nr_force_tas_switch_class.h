@@ -10,8 +10,11 @@ namespace QUORCalibrationLibrary {
 class CNrForceTasSwitchClass : public TasStateForcer {
   public:
     explicit CNrForceTasSwitchClass(uint32_t handleId)
-        : TasStateForcer(handleId, kForceTasRatNr,
-                         {"CNrForceTasSwitchClass", "CNrTasV7Class::ForceTasState()"}) {}
+        : TasStateForcer(
+              handleId, kForceTasRatNr,
+              {"CNrForceTasSwitchClass::ForceTasSwitch() TxTasState:(%u), RxTasState:(%u)",
+               "CNrForceTasSwitchClass::ResetTasState()",
+               "CNrTasV7Class::ForceTasState() QUOR_MMRf_ForceTasState_V7_r(%d) %s"}) {}
 };
 
 }  // namespace QUORCalibrationLibrary

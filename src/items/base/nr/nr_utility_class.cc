@@ -75,9 +75,10 @@ const S_NR_EXTRA_BAND_ENTRY_T* FindExtraBand(uint16_t band, const S_NR_EXTRA_BAN
     return nullptr;
 }
 
-// The duplex test of either kind: wantTdd selects which extra-band duplex byte answers true.
+// The duplex test of either kind: wantTdd selects which extra-band duplex byte answers true;
+// notSupported is the detail of a band neither table knows.
 bool IsDuplexMode(uint16_t band, bool supportExtraBandInfo, const S_NR_EXTRA_BAND_ENTRY_T* entries,
-                  size_t count, bool wantTdd, const char* function) {
+                  size_t count, bool wantTdd, const char* notSupported) {
     const E_DUPLEX_MODE_T mode = GetNrDuplexModeFromBand(band);
     if (!supportExtraBandInfo || mode != DUPLEX_MODE_NOT_SUPPORTED) {
         return mode == (wantTdd ? DUPLEX_MODE_TDD : DUPLEX_MODE_FDD);
@@ -96,10 +97,7 @@ bool IsDuplexMode(uint16_t band, bool supportExtraBandInfo, const S_NR_EXTRA_BAN
                                        "Invalid duplex mode supported in Extra Band Info.");
         }
     }
-    const std::string detail =
-        std::string("Input band is not duplex mode supported in ") + function + ".";
-    throw CQuorErrorStatus(4004, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_NR,
-                           detail.c_str());
+    throw CQuorErrorStatus(4004, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_NR, notSupported);
 }
 
 }  // namespace
@@ -222,12 +220,14 @@ bool CNrUtilityClass::IsTddBand(uint16_t band) {
 
 bool CNrUtilityClass::IsDuplexTddMode(uint16_t band, bool supportExtraBandInfo,
                                       const S_NR_EXTRA_BAND_ENTRY_T* entries, size_t count) {
-    return IsDuplexMode(band, supportExtraBandInfo, entries, count, true, "IsDuplexTddMode");
+    return IsDuplexMode(band, supportExtraBandInfo, entries, count, true,
+                        "Input band is not duplex mode supported in IsDuplexTddMode.");
 }
 
 bool CNrUtilityClass::IsDuplexFddMode(uint16_t band, bool supportExtraBandInfo,
                                       const S_NR_EXTRA_BAND_ENTRY_T* entries, size_t count) {
-    return IsDuplexMode(band, supportExtraBandInfo, entries, count, false, "IsDuplexFddMode");
+    return IsDuplexMode(band, supportExtraBandInfo, entries, count, false,
+                        "Input band is not duplex mode supported in IsDuplexFddMode.");
 }
 
 uint16_t CNrUtilityClass::GetDefaultScsOfBand(bool fdd, uint16_t band, bool supportExtraBandInfo,

@@ -109,9 +109,9 @@ bool ITdscdmaAfcInterface::SharesCrystalWith(TdscdmaCrystalPeer peer) const {
     return false;
 }
 
-CrystalShare ITdscdmaAfcInterface::TdscdmaCrystalShare(const char* logName) {
+CrystalShare ITdscdmaAfcInterface::TdscdmaCrystalShare(const CrystalSharePushLines* pushLines) {
     return {RAT_INDEX_TDSCDMA,
-            logName,
+            pushLines,
             &Owner(),
             GetHandleId(),
             &m_errorStatus,

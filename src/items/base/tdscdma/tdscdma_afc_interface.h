@@ -62,9 +62,9 @@ class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface,
     bool NeedSyncToC2k() override { return SharesCrystalWith(TdscdmaCrystalPeer::kC2k); }
 
   protected:
-    // The TD-SCDMA crystal result's sharing, logged as `logName`; the WCDMA item writes outside
+    // The TD-SCDMA crystal result's sharing, logged with `pushLines`; the WCDMA item writes outside
     // TD-SCDMA UBIN mode.
-    CrystalShare TdscdmaCrystalShare(const char* logName);
+    CrystalShare TdscdmaCrystalShare(const CrystalSharePushLines* pushLines);
     // The item's own members, not those of the multi-mode RF part.
     using ICommonInterface::m_errorStatus;
     using ICommonInterface::m_handleId;

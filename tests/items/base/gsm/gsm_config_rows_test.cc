@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "items/base/config_row_table_test_support.h"
 #include "items/base/gsm/gsm_config_rows.h"
 
@@ -25,6 +27,32 @@ TEST(GsmConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
 TEST(GsmConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
     config_row_testing::RowTableChecker(kGivenSection, "GSM900", kCfg, kIniSections)
         .ReadsDefaultsAndRangeEnds(gsm_rows::kAllRows);
+}
+
+// Each band's row of a per-band setting, bands GSM850 to PCS1900, under its own key. GSM850's
+// EPSK steps per dB are asked for under a key with a trailing blank that no file can give
+// (its test is in the level-list table's).
+TEST(GsmConfigRowsTest, EveryBandsRowRefusesOutsideItsRangeAndReadsItsEnds) {
+    using BandRows = const ConfigRow(*)[kGsmBandCount];
+    const BandRows lists[] = {&gsm_rows::kCorrectionLists,      &gsm_rows::kPclLists,
+                              &gsm_rows::kWantedPowerLists,     &gsm_rows::kMaxPowerLists,
+                              &gsm_rows::kMinPowerLists,        &gsm_rows::kFlatnessCheckPcl,
+                              &gsm_rows::kFlatnessRange,        &gsm_rows::kFlatnessRangeMidLevel,
+                              &gsm_rows::kEpskCorrectionLists,  &gsm_rows::kEpskPclLists,
+                              &gsm_rows::kEpskWantedPowerLists, &gsm_rows::kEpskMaxPowerLists,
+                              &gsm_rows::kEpskMinPowerLists};
+    std::vector<const ConfigRow*> rows;
+    for (const BandRows list : lists) {
+        for (uint32_t band = 1; band < kGsmBandCount; ++band) {
+            if (list != &gsm_rows::kEpskCorrectionLists || band != 1) {
+                rows.push_back(&(*list)[band]);
+            }
+        }
+    }
+    ASSERT_EQ(rows.size(), 13u * 4u - 1u);
+    config_row_testing::RowTableChecker checker(kGivenSection, "GSM900", kCfg, kIniSections);
+    checker.RefusesOutsideAndOtherKinds(rows.data(), rows.size());
+    checker.ReadsDefaultsAndRangeEnds(rows.data(), rows.size());
 }
 
 }  // namespace

@@ -107,6 +107,12 @@ TEST_F(GsmBaseTest, PortSwitchesRefuseABandOutsideOneToFourBeforeAnyInstrumentCa
     EXPECT_TRUE(InstrumentCalls().empty());
     EXPECT_EQ(
         LinesWith("IGsmInterface::SwitchAndConfigRxPort(): Invalid band enum value 0.").size(), 1u);
+    EXPECT_EQ(
+        LinesWith("IGsmInterface::SwitchAndConfigTxPort(): Invalid band enum value 5.").size(), 1u);
+    EXPECT_EQ(
+        LinesWith("IGsmInterface::SwitchAndConfigMultipleRxPort(): Invalid band enum value 0.")
+            .size(),
+        1u);
     EXPECT_FALSE(item->IsCarkitBypassed(2, kGsmPathRx));  // empty bypass list
 
     // Both Rx ports of a band in one switch, then their cable losses.

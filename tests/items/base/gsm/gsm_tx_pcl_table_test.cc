@@ -118,6 +118,63 @@ TEST_F(GsmTxPclTableTest, AShortListKeepsTheFieldOrTakesTheDefaultsEntriesByItsF
     EXPECT_EQ(gmsk[1], 14);
 }
 
+// Each band reads each list under its own key: a file giving only that key fills the band's
+// first level with its value; the other bands and lists keep what their fields held.
+TEST_F(GsmTxPclTableTest, EachBandReadsEachListUnderItsOwnKey) {
+    using List = GsmTxPclList GsmTxPclTable::*;
+    const struct {
+        const List list;
+        const char* name;
+        const char* gmsk[4];
+        const char* epsk[4];
+    } lists[] = {
+        {&GsmTxPclTable::correction,
+         "steps per dB",
+         {"GSM850_C", "GSM900_C", "DCS1800_C", "PCS1900_C"},
+         {nullptr, "GSM900_EPSK_C", "DCS1800_EPSK_C", "PCS1900_EPSK_C"}},
+        {&GsmTxPclTable::pcl,
+         "PCL",
+         {"GSM850_PCL", "GSM900_PCL", "DCS1800_PCL", "PCS1900_PCL"},
+         {"GSM850_EPSK_PCL", "GSM900_EPSK_PCL", "DCS1800_EPSK_PCL", "PCS1900_EPSK_PCL"}},
+        {&GsmTxPclTable::wantedPower,
+         "wanted power",
+         {"GSM850_WANTED_P", "GSM900_WANTED_P", "DCS1800_WANTED_P", "PCS1900_WANTED_P"},
+         {"GSM850_EPSK_WANTED_P", "GSM900_EPSK_WANTED_P", "DCS1800_EPSK_WANTED_P",
+          "PCS1900_EPSK_WANTED_P"}},
+        {&GsmTxPclTable::maxPower,
+         "maximum",
+         {"GSM850_MAX_P", "GSM900_MAX_P", "DCS1800_MAX_P", "PCS1900_MAX_P"},
+         {"GSM850_EPSK_MAX_P", "GSM900_EPSK_MAX_P", "DCS1800_EPSK_MAX_P", "PCS1900_EPSK_MAX_P"}},
+        {&GsmTxPclTable::minPower,
+         "minimum",
+         {"GSM850_MIN_P", "GSM900_MIN_P", "DCS1800_MIN_P", "PCS1900_MIN_P"},
+         {"GSM850_EPSK_MIN_P", "GSM900_EPSK_MIN_P", "DCS1800_EPSK_MIN_P", "PCS1900_EPSK_MIN_P"}},
+    };
+    for (const auto& l : lists) {
+        for (const GsmTxPclTable* table : {&kGmskTxPclTable, &kEpskTxPclTable}) {
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                const char* key = (table == &kGmskTxPclTable ? l.gmsk : l.epsk)[band - 1];
+                if (key == nullptr) {
+                    continue;  // GSM850's EPSK steps: the test below
+                }
+                SCOPED_TRACE(std::string(l.name) + " " + key);
+                ConfigReader reader(&Cfg(std::string(key) + "=7\n"), m_status);
+                for (const GsmTxPclTable* other : {&kGmskTxPclTable, &kEpskTxPclTable}) {
+                    for (uint32_t b = kGsmBand850; b <= kGsmBandPcs1900; ++b) {
+                        double field[kGsmLevelCount];
+                        std::fill(std::begin(field), std::end(field), -99.0);
+                        ReadTxPclList(reader, other->*l.list, b, kGsmLevelCount,
+                                      GsmTxPclFill::kGiven, field);
+                        const bool same = other == table && b == band;
+                        EXPECT_EQ(field[0] == 7.0 && field[1] == -99.0, same)
+                            << (other == &kGmskTxPclTable ? "GMSK" : "EPSK") << " band " << b;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The EPSK steps per dB of GSM850 are asked for as "GSM850_EPSK_C " with a trailing blank, which
 // no key of a file matches: the band keeps "32,..." whatever its line says, while the other bands
 // and GSM850's GMSK list read their lines.

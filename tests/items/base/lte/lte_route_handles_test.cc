@@ -140,6 +140,10 @@ TEST_F(LteRouteHandles, ScopedHelpersUndoTheirStepAlsoDuringAnException) {
     EXPECT_FALSE(tas.ForceTasSwitch(1, 1));
     EXPECT_EQ(LinesWith("CLteForceTasSwitchClass::ForceTasState() QUOR_MMRf_ForceTasState_V7_r(6)"),
               1u);
+    // The forced switch and the release that follows it each log their line.
+    EXPECT_EQ(LinesWith("CLteForceTasSwitchClass::ForceTasSwitch() TxTasState:(1), RxTasState:(1)"),
+              1u);
+    EXPECT_EQ(LinesWith("CLteForceTasSwitchClass::ResetTasState()"), 1u);
 }
 
 TEST_F(LteRouteHandles, TasVerifyListsCopyTheirRatsList) {

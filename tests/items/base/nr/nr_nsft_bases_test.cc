@@ -141,6 +141,7 @@ TEST_F(NrNsftBases, RfStopsAndTheForcedTasStateEndWithTheirScope) {
     EXPECT_EQ(
         LinesWith("CNrForceTasSwitchClass::ForceTasSwitch() TxTasState:(1), RxTasState:(2)").size(),
         1u);
+    EXPECT_EQ(LinesWith("CNrForceTasSwitchClass::ResetTasState()").size(), 1u);
 }
 
 TEST_F(NrNsftBases, IfFrequencyFromThePhoneAndItsFailure) {
