@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_test_support.h"
@@ -56,6 +57,35 @@ inline constexpr char kTdscdmaAfcLid[] = "NVRAM_EF_ZEB_TL1_AFC_DATA_LID";
 // Longer than the fields, so that a write that clobbers the rest shows.
 inline constexpr uint32_t kCrystalRecordLength = 16;
 
+// The phone holds the crystal records of GSM, WCDMA and TD-SCDMA, filled with bytes the items
+// do not own, which must survive their writes.
+inline void DefineCrystalRecords(int id) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(id);
+    for (const char* lid : {kAfcLid, kWcdmaAfcLid, kTdscdmaAfcLid}) {
+        profile.nvramRecords[lid] = {kCrystalRecordLength, 1};
+    }
+    quorsim::phone::SetProfile(id, profile);
+    for (const char* lid : {kAfcLid, kWcdmaAfcLid, kTdscdmaAfcLid}) {
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+            id, lid, 1, std::vector<uint8_t>(kCrystalRecordLength, 0x5A)));
+    }
+}
+
+// A crystal that gives zero error at `zeroDac` and `hzPerStep` at (band, ARFCN)'s downlink,
+// at the reference temperature; returns that downlink in MHz.
+inline double UseCrystalOf(int id, int zeroDac, double hzPerStep, uint32_t band, uint32_t arfcn) {
+    double downlinkMHz = 0.0;
+    EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &downlinkMHz), 0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+    truth.crystal.centreDac = zeroDac;
+    truth.crystal.offsetPpb = 0.0;
+    truth.crystal.ppbPerDacStep = hzPerStep * 1000.0 / downlinkMHz;
+    truth.thermal.chamberC = truth.crystal.tempRefC;
+    truth.thermal.selfHeatingC = 0.0;
+    quorsim::truth::Set(id, truth);
+    return downlinkMHz;
+}
+
 class CrystalTest : public gsm_testing::GsmBaseTest {
   protected:
     void SetUp() override {
@@ -78,31 +108,12 @@ class CrystalTest : public gsm_testing::GsmBaseTest {
         std::fclose(cal);
         handle_->SetCalibrationResult(std::make_unique<TIniFile>(calPath.c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        for (const char* lid : {kAfcLid, kWcdmaAfcLid, kTdscdmaAfcLid}) {
-            profile.nvramRecords[lid] = {kCrystalRecordLength, 1};
-        }
-        quorsim::phone::SetProfile(Id(), profile);
-        // Bytes the items do not own, which must survive their writes.
-        for (const char* lid : {kAfcLid, kWcdmaAfcLid, kTdscdmaAfcLid}) {
-            ASSERT_TRUE(quorsim::phone::SetNvramRecord(
-                Id(), lid, 1, std::vector<uint8_t>(kCrystalRecordLength, 0x5A)));
-        }
+        DefineCrystalRecords(Id());
     }
 
-    // A crystal that gives zero error at `zeroDac` and `hzPerStep` at (band, ARFCN)'s downlink,
-    // at the reference temperature; returns that downlink in MHz.
+    // This DUT's crystal, as UseCrystalOf shapes it.
     double UseCrystal(int zeroDac, double hzPerStep, uint32_t band, uint32_t arfcn) {
-        double downlinkMHz = 0.0;
-        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &downlinkMHz), 0);
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.centreDac = zeroDac;
-        truth.crystal.offsetPpb = 0.0;
-        truth.crystal.ppbPerDacStep = hzPerStep * 1000.0 / downlinkMHz;
-        truth.thermal.chamberC = truth.crystal.tempRefC;
-        truth.thermal.selfHeatingC = 0.0;
-        quorsim::truth::Set(Id(), truth);
-        return downlinkMHz;
+        return UseCrystalOf(Id(), zeroDac, hzPerStep, band, arfcn);
     }
 
     // A little-endian field of a record the phone holds; -1 when it holds none.
