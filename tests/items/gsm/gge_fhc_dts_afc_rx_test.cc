@@ -28,6 +28,15 @@ constexpr double kLowPowerOffsetPpb = 40000.0;
 
 enum class Fault { kNone, kCrystalOutOfReach, kDeadReceiver };
 
+struct VerdictCase {
+    const char* name;
+    Fault fault;
+    uint32_t code;       // 0: the run passes
+    const char* detail;  // the failure's detail
+    size_t mainStarts;   // the phone's starts of the sequence
+    size_t retryStops;
+};
+
 class FhcDtsAfcAndRxTest : public AgcItemTest {
   protected:
     void SetUp() override {
@@ -88,6 +97,25 @@ class FhcDtsAfcAndRxTest : public AgcItemTest {
         return count;
     }
 
+    // Runs the item: the sequences started with the form's command (none with the other's),
+    // the stops between attempts, and the crystal and path losses of the truth or the failure.
+    void RunAndExpect(CGgeFhcDtsClass& item, const VerdictCase& c, bool ex) {
+        EXPECT_EQ(item.RunCalibration(), c.code == 0 ? 0u : 1u) << LastStatus().detail;
+        const char* plain = "QUOR_Rf_StartFdtDLNotWaitResult_r";
+        const char* exStart = "QUOR_Rf_StartFdtDLNotWaitResult_Ex_r";
+        EXPECT_EQ(Sent(ex ? exStart : plain), c.mainStarts);
+        EXPECT_EQ(Sent(ex ? plain : exStart), 0u);
+        EXPECT_EQ(RetryStops(), c.retryStops);
+        if (c.code == 0) {
+            EXPECT_NEAR(afc_->GetInitDac(), kZeroDac, 1);
+            EXPECT_NEAR(afc_->GetMeasuredSlope(), kHzPerStep, 0.025);
+            ExpectTrueHighModeOffsets();
+        } else {
+            EXPECT_EQ(LastStatus().code, c.code);
+            EXPECT_EQ(LastStatus().detail, c.detail);
+        }
+    }
+
     void ExpectTrueHighModeOffsets() {
         const std::vector<uint16_t> arfcns = DefaultArfcns(kGsmBand900);
         for (uint32_t i = 0; i < arfcns.size(); ++i) {
@@ -101,15 +129,6 @@ class FhcDtsAfcAndRxTest : public AgcItemTest {
     double mhz_ = 0.0;  // the crystal's carrier
     std::unique_ptr<CGsmAgcClass> agc_;
     std::unique_ptr<CGsmAfcClass> afc_;
-};
-
-struct VerdictCase {
-    const char* name;
-    Fault fault;
-    uint32_t code;       // 0: the run passes
-    const char* detail;  // the failure's detail
-    size_t mainStarts;   // the phone's starts of the sequence
-    size_t retryStops;
 };
 
 // The AFC item's steps and the path-loss steps in one round: the crystal's verdict decides
@@ -127,18 +146,7 @@ TEST_F(FhcDtsAfcAndRxTest, ARoundWithAfcAndPathLossStepsStandsOrFallsByTheAfcVer
         SCOPED_TRACE(c.name);
         Prepare(c.fault);
         CGgeFhcDtsClass item(handle_, id_, nullptr, nullptr, afc_.get(), agc_.get(), nullptr, true);
-        EXPECT_EQ(item.RunCalibration(), c.code == 0 ? 0u : 1u) << LastStatus().detail;
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Ex_r"), 0u);
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), c.mainStarts);
-        EXPECT_EQ(RetryStops(), c.retryStops);
-        if (c.code == 0) {
-            EXPECT_NEAR(afc_->GetInitDac(), kZeroDac, 1);
-            EXPECT_NEAR(afc_->GetMeasuredSlope(), kHzPerStep, 0.025);
-            ExpectTrueHighModeOffsets();
-        } else {
-            EXPECT_EQ(LastStatus().code, c.code);
-            EXPECT_EQ(LastStatus().detail, c.detail);
-        }
+        RunAndExpect(item, c, false);
     }
 }
 
@@ -161,18 +169,9 @@ TEST_F(FhcDtsAfcAndRxTest, WithTheLowPowerItemThePathLossRoundsAreJudgedByTheirO
         CGsmAfcRemove32kClass lowPower(handle_, id_, afc_.get(), &capId, true);
         CGgeFhcDtsClass item(handle_, id_, &capId, &lowPower, afc_.get(), agc_.get(), nullptr,
                              true);
-        EXPECT_EQ(item.RunCalibration(), c.code == 0 ? 0u : 1u) << LastStatus().detail;
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Ex_r"), c.mainStarts);
-        EXPECT_EQ(RetryStops(), c.retryStops);
+        RunAndExpect(item, c, true);
         if (c.code == 0) {
-            EXPECT_NEAR(afc_->GetInitDac(), kZeroDac, 1);
-            EXPECT_NEAR(afc_->GetMeasuredSlope(), kHzPerStep, 0.025);
             EXPECT_NEAR(lowPower.GetCloadFreqOffset(), kLowPowerOffsetPpb * mhz_ / 1000.0, 2.0);
-            ExpectTrueHighModeOffsets();
-        } else {
-            EXPECT_EQ(LastStatus().code, c.code);
-            EXPECT_EQ(LastStatus().detail, c.detail);
         }
     }
 }

@@ -282,22 +282,28 @@ TEST_F(FhcDtsTest, ARetryCountBelowOneFailsBeforeTheSequenceIsSent) {
 }
 
 TEST_F(FhcDtsTest, TheSequenceMayEndAtTheLastPollButNotAfterIt) {
+    // With two attempts, each sequence running as long: the second attempt polls again.
     struct {
         int runningQueries;
+        const char* retry;
         uint32_t result;
-    } cases[] = {{99, 0}, {100, 1}};
+        size_t queries;
+    } cases[] = {{99, "1", 0, 100}, {100, "1", 1, 100}, {99, "2", 0, 100}, {100, "2", 1, 200}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.runningQueries);
+        SCOPED_TRACE(std::to_string(c.runningQueries) + " retry " + c.retry);
         quorsim::journal::Clear();
-        Prepare("[Frequency Bank]\nbank=0x04\n", false);  // one round of High steps
+        // One round of High steps.
+        Prepare(std::string("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=") + c.retry + "\n",
+                false);
         quorsim::gsm_w::SetSequenceRunningQueries(Id(), c.runningQueries);
         auto item = MakeItem();
         EXPECT_EQ(item->RunCalibration(), c.result);
-        EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 100u);
+        EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), c.queries);
         EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), 1u);
         if (c.result != 0) {
             EXPECT_EQ(LastStatus().code, 4001u);
             EXPECT_TRUE(Logged("QUOR_Rf_GetFdtDL_r() time out!"));
+            EXPECT_EQ(LastStatus().detail, "QUOR_Rf_GetFdtDL_r() time out!");
         }
     }
 }
