@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/w_coef_test_support.h"
@@ -27,8 +29,13 @@ class FhcDtsWCoefTest : public WCoefTest {
     }
 };
 
-TEST_F(FhcDtsWCoefTest, TheWStepsOfEachRoundGiveThePhonesCoefficients) {
-    UseWCfg("16", "DCS", 5);
+// Run once and with three attempts a round: W steps ask the phone for its path-loss verdict
+// and no AFC one, so a first attempt the phone measured stands.
+class FhcDtsWCoefRetryTest : public FhcDtsWCoefTest,
+                             public testing::WithParamInterface<const char*> {};
+
+TEST_P(FhcDtsWCoefRetryTest, TheWStepsOfEachRoundGiveThePhonesCoefficients) {
+    UseWCfg("16", "DCS", 5, "0x1E", std::string("[GSM Common]\nretry=") + GetParam() + "\n");
     CGsmAgcWCoefClass wCoef(handle_, id_, true);
     CGgeFhcDtsClass item(handle_, id_, nullptr, nullptr, nullptr, nullptr, &wCoef, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << driver_testing::g_statuses.back().item;
@@ -55,7 +62,10 @@ TEST_F(FhcDtsWCoefTest, TheWStepsOfEachRoundGiveThePhonesCoefficients) {
             << i;
     }
     EXPECT_EQ(nvram.w.image[17], Expected(Id(), 0, 17, 684).image);
+    EXPECT_TRUE(driver_testing::LinesWith("Re-Try for QUOR_Rf_GetFdtDL_Ex_r()!").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Attempts, FhcDtsWCoefRetryTest, testing::Values("1", "3"));
 
 TEST_F(FhcDtsWCoefTest, ASequenceThatNeverCompletesFailsTheItemAndEndsTheIteration) {
     UseWCfg("16", "DCS", 0, "0x0E", "");
