@@ -411,10 +411,10 @@ bool CC2kAgcClass::CheckSubbandCompensation(uint32_t bandClass, uint32_t path, u
     const double max = m_maxLossDb[bandClass];
     const uint16_t channel = TableOf(bandClass, path).subbands[subband].maxChannel;
     Log(m_handleId,
-        "%s(): band: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, (Min: %f, "
-        "Max: %f)",
-        main ? "CC2kAgcClass::CheckSubbandCompensation"
-             : "CC2kAgcClass::CheckSubbandCompensation_RxD",
+        main ? "CC2kAgcClass::CheckSubbandCompensation(): band: %d, LNA Mode: %d, freqIdx: %d, "
+               "UARFCN: %d, compensation: %f, (Min: %f, Max: %f)"
+             : "CC2kAgcClass::CheckSubbandCompensation_RxD(): band: %d, LNA Mode: %d, freqIdx: "
+               "%d, UARFCN: %d, compensation: %f, (Min: %f, Max: %f)",
         bandClass, lnaMode, subband, channel, value, min, max);
     const bool pass = ReportLossCheck(bandClass, path, channel, lnaMode, value, min, max);
     AddReportLine(

@@ -410,10 +410,10 @@ bool CC2kAgcClassQuassa::CheckSubbandCompensation(uint32_t bandClass, uint32_t p
     const double max = m_maxLossDb[bandClass][subband];
     const uint16_t channel = Record(bandClass, kHighPower, path).channel[subband];
     Log(m_handleId,
-        "%s(): band: %d, tempIdx: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, "
-        "(Min: %f, Max: %f)",
-        main ? "CC2kAgcClassQuassa::CheckSubbandCompensation"
-             : "CC2kAgcClassQuassa::CheckSubbandCompensation_RxD",
+        main ? "CC2kAgcClassQuassa::CheckSubbandCompensation(): band: %d, tempIdx: %d, LNA Mode: "
+               "%d, freqIdx: %d, UARFCN: %d, compensation: %f, (Min: %f, Max: %f)"
+             : "CC2kAgcClassQuassa::CheckSubbandCompensation_RxD(): band: %d, tempIdx: %d, LNA "
+               "Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, (Min: %f, Max: %f)",
         bandClass, temperature, lnaMode, subband, channel, value, min, max);
     const bool pass = ReportLossCheck(bandClass, path, channel, lnaMode, value, min, max);
     AddReportLine(

@@ -62,8 +62,34 @@ constexpr C2kTxPowerLines kChip3Lines = {
     "CC2kApcClass::WriteCalibrationData()",
     "CC2kApcClass::StartCheck()",
 };
-constexpr CC2kApcClass::Variant kChip3Variant{"CC2kApcClass", "", 0, "MidUL-Tx-PA",
-                                              "MidUL-Tx-PA",  7,  0, &kChip3Lines};
+// The lines the item logs under its class name.
+constexpr C2kApcLines kChip3ApcLines = {
+    "CC2kApcClass::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %f",
+    "CC2kApcClass::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d (%.3lf dB)",
+    "CC2kApcClass::GetSubbandMaxUarfcn(): Band: %d, PA Mode: %d, Index: %d, UARFCN: %d",
+    "CC2kApcClass::ParsePaControlInitialValues() %d",
+    "CC2kApcClass::ParseCompensationInitialValues() %d",
+    "CC2kApcClass::ZeroSubbandCompensationByBand() %d",
+    "CC2kApcClass::WriteNvramDataByBand() %d",
+    "CC2kApcClass::DumpPaControlCalibrationData() %d",
+    "CC2kApcClass::DumpCompensationCalibrationData() %d",
+    "CC2kApcClass::PopulateInitialValues()",
+    "CC2kApcClass::ArrangeDutCalibrationPlan() band(%d)",
+    "CC2kApcClass::ArrangeDutFrequencySteps() band(%d)",
+    "CC2kApcClass::EvaluateCalibrationResult() band(%d)",
+    "CC2kApcClass::EvaluateTxSubbandCalibrationResult() band(%d)",
+    "CC2kApcClass::DutTx(): OctLevelIndex: %d",
+    "CC2kApcClass::SampleTxPowerSubbandCal()",
+    "CC2kApcClass::InitiatePdMeasurementSubbandCal()",
+    "CC2kApcClass::StartSubbandCalibration()",
+    "CC2kApcClass::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d",
+    "CC2kApcClass::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d",
+    "CC2kApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
+    "CC2kApcClass::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f",
+    "CC2kApcClass::StartValueCheck() %d",
+};
+constexpr CC2kApcClass::Variant kChip3Variant{
+    "CC2kApcClass", "", 0, "MidUL-Tx-PA", "MidUL-Tx-PA", 7, 0, &kChip3Lines, &kChip3ApcLines};
 
 int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
@@ -90,7 +116,6 @@ CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
 CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant)
     : C2kTxPowerRoutine(owner, handleId,
                         {variant.name, false, kDefaultMidChannel, false, variant.lines}),
-      m_name(variant.name),
       m_variant(variant),
       m_tables(new BandTables[16]()) {}
 
@@ -160,8 +185,7 @@ int32_t CC2kApcClass::GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_
     const C2kPaOctLevel* entry = SectionOf(bandClass, section);
     // The line shows the section's PRF as the table holds it; the caller gets its whole dBm.
     const double prfDbm = entry != nullptr ? entry->prfDbm : -1.0;
-    Log(m_handleId, "%s::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %f",
-        m_name, bandClass, section, prfDbm);
+    Log(m_handleId, m_variant.apcLines->getPrfByPaOctLevelControlIndex, bandClass, section, prfDbm);
     return static_cast<int32_t>(std::trunc(prfDbm));
 }
 
@@ -192,10 +216,7 @@ int32_t CC2kApcClass::GetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode
 
 void CC2kApcClass::SetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode, int32_t loss) {
     const double db = static_cast<int16_t>(std::clamp<int32_t>(loss, INT16_MIN, INT16_MAX)) / 32.0;
-    Log(m_handleId,
-        "%s::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d (%.3lf "
-        "dB)",
-        m_name, bandClass, paMode, loss, db);
+    Log(m_handleId, m_variant.apcLines->setCouplerLossByPaMode, bandClass, paMode, loss, db);
     TablesOf(bandClass).couplerLoss.lossDb[paMode % kC2kTxPaModeCount] = db;
 }
 
@@ -219,8 +240,7 @@ uint32_t CC2kApcClass::GetSubbandIndexByUarfcn(uint32_t bandClass, uint16_t chan
 uint16_t CC2kApcClass::GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode,
                                            uint32_t subband) const {
     const uint16_t channel = SubbandChannel(bandClass, subband);
-    Log(m_handleId, "%s::GetSubbandMaxUarfcn(): Band: %d, PA Mode: %d, Index: %d, UARFCN: %d",
-        m_name, bandClass, paMode, subband, channel);
+    Log(m_handleId, m_variant.apcLines->getSubbandMaxUarfcn, bandClass, paMode, subband, channel);
     return channel;
 }
 
@@ -250,7 +270,7 @@ void CC2kApcClass::ReadWantedOffsets(ConfigReader& reader, uint32_t bandClass) {
 // ---- Initial values, the phone and the calibration-data file ----
 
 void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "%s::ParsePaControlInitialValues() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->parsePaControlInitialValues, bandClass);
     const std::string section = SectionName(bandClass);
     const char* name = section.c_str();
     ConfigReader reader(&file, m_errorStatus);
@@ -292,7 +312,7 @@ void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClas
 }
 
 void CC2kApcClass::ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "%s::ParseCompensationInitialValues() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->parseCompensationInitialValues, bandClass);
     const std::string section = SectionName(bandClass);
     const char* name = section.c_str();
     ConfigReader reader(&file, m_errorStatus);
@@ -326,7 +346,7 @@ void CC2kApcClass::WriteRecord(uint32_t bandClass, unsigned int type, const void
 }
 
 void CC2kApcClass::ZeroSubbandCompensationByBand(uint32_t bandClass) {
-    Log(m_handleId, "%s::ZeroSubbandCompensationByBand() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->zeroSubbandCompensationByBand, bandClass);
     BandTables& tables = TablesOf(bandClass);
     for (auto& subband : tables.paSubbands.subbands) {
         std::fill(std::begin(subband.compensationDb), std::end(subband.compensationDb), 0.0);
@@ -340,7 +360,7 @@ void CC2kApcClass::ZeroSubbandCompensationByBand(uint32_t bandClass) {
 }
 
 void CC2kApcClass::WriteNvramDataByBand(uint32_t bandClass) {
-    Log(m_handleId, "%s::WriteNvramDataByBand() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->writeNvramDataByBand, bandClass);
     const BandTables& tables = TablesOf(bandClass);
     WriteRecord(bandClass, kC2kPaControlRecordType, &tables.paControl, sizeof tables.paControl);
     WriteRecord(bandClass, kC2kPaSubbandRecordType, &tables.paSubbands, sizeof tables.paSubbands);
@@ -351,7 +371,7 @@ void CC2kApcClass::WriteNvramDataByBand(uint32_t bandClass) {
 }
 
 void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "%s::DumpPaControlCalibrationData() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->dumpPaControlCalibrationData, bandClass);
     const std::string section = SectionName(bandClass);
     const C2kPaControlTable& table = TablesOf(bandClass).paControl;
     auto write = [&](const char* key, const std::string& text) {
@@ -385,7 +405,7 @@ void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandCla
 }
 
 void CC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "%s::DumpCompensationCalibrationData() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->dumpCompensationCalibrationData, bandClass);
     const std::string section = SectionName(bandClass);
     const BandTables& tables = TablesOf(bandClass);
     auto write = [&](const std::string& key, const std::string& text) {
@@ -427,7 +447,7 @@ void CC2kApcClass::LoadInitialValues() {
 
 void CC2kApcClass::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::PopulateInitialValues()", m_name);
+        Log(m_handleId, m_variant.apcLines->populateInitialValues);
         LoadInitialValues();
         for (uint32_t band = 0; band < 16; ++band) {
             if (IsBandEnabled(band)) {
@@ -509,7 +529,7 @@ void CC2kApcClass::SetCouplerLoss(uint32_t bandClass, uint32_t /*rfMode*/, uint3
 
 void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() band(%d)", m_name, band);
+    Log(m_handleId, m_variant.apcLines->arrangeDutCalibrationPlan, band);
     RequireMidChannelSubband(GetSubbandIndexByUarfcn(band, m_midChannel[band]), kC2kTxSubbandCount);
     int32_t first[kC2kTxPaModeCount] = {};
     for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
@@ -542,7 +562,7 @@ void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t inst
 
 void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "%s::ArrangeDutFrequencySteps() band(%d)", m_name, band);
+    Log(m_handleId, m_variant.apcLines->arrangeDutFrequencySteps, band);
     const uint32_t sections = GetPaSectionCount(band);
     RequirePaLevels(sections);
     const uint32_t frequencies = plan.frequencySteps;
@@ -590,7 +610,7 @@ void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
 
 void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "%s::EvaluateCalibrationResult() band(%d)", m_name, band);
+    Log(m_handleId, m_variant.apcLines->evaluateCalibrationResult, band);
     const uint32_t mid = GetSubbandIndexByUarfcn(band, m_midChannel[band]);
     Log(m_handleId, "------ Evaluate TX power calibration result ------");
     LogNoHeader(m_handleId,
@@ -648,7 +668,7 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
 
 void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "%s::EvaluateTxSubbandCalibrationResult() band(%d)", m_name, band);
+    Log(m_handleId, m_variant.apcLines->evaluateTxSubbandCalibrationResult, band);
     LogNoHeader(m_handleId,
                 " ID, Freq. , %6s, Power Step, %5s, PA mode, section, %11s, %10s, %10s, %10s, %8s, "
                 "%11s, %3s, %15s",
@@ -740,7 +760,7 @@ void CC2kApcClass::SwitchCdma(bool on) {
 void CC2kApcClass::DutTx(const C2kTxLevel& level, int32_t powerDbm) {
     const uint32_t bandClass = level.bandClass;
     const uint32_t section = level.index;
-    Log(m_handleId, "%s::DutTx(): OctLevelIndex: %d", m_name, section);
+    Log(m_handleId, m_variant.apcLines->dutTx, section);
     const uint32_t mode = PaModeOf(level);
     const C2kPaOctLevel& entry = TablesOf(bandClass).paControl.sections[section];
     C2kTxAgcConfigRequest request{};
@@ -759,7 +779,7 @@ void CC2kApcClass::DutTx(const C2kTxLevel& level, int32_t powerDbm) {
 
 double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
                                              int32_t powerDbm, bool readPd, int32_t* pdReport) {
-    Log(m_handleId, "%s::SampleTxPowerSubbandCal()", m_name);
+    Log(m_handleId, m_variant.apcLines->sampleTxPowerSubbandCal);
     double measured = 0.0;
     *pdReport = 0;
     WithTransmitterOffAfter([&] {
@@ -770,7 +790,7 @@ double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channe
         measured = SampleTxPower({bandClass, 0, section}, channel, powerDbm);
         m_pdWanted = false;
         if (readPd) {
-            Log(m_handleId, "%s::InitiatePdMeasurementSubbandCal()", m_name);
+            Log(m_handleId, m_variant.apcLines->initiatePdMeasurementSubbandCal);
             *pdReport = InitiatePdMeasurement();
         }
         SwitchCdma(false);
@@ -791,7 +811,7 @@ int32_t CC2kApcClass::EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport
 void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode*/) {
     RunLoggingFailures(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::StartSubbandCalibration()", m_name);
+            Log(m_handleId, m_variant.apcLines->startSubbandCalibration);
             AddReportLine("[Subband calibration]");
             const uint16_t mid = m_midChannel[bandClass];
             // The compensations are taken against the mid channel: it must be one of the
@@ -908,8 +928,7 @@ void CC2kApcClass::FinishCalibration() {
 void CC2kApcClass::CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int32_t gain) {
     const uint32_t bandClass = level.bandClass;
 
-    Log(m_handleId, "%s::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d", m_name,
-        bandClass, paMode, gain);
+    Log(m_handleId, m_variant.apcLines->checkPaGainDac, bandClass, paMode, gain);
     const int32_t min = m_limits[bandClass].paGainMin[paMode];
     const int32_t max = m_limits[bandClass].paGainMax[paMode];
     CheckWithinLimits(
@@ -919,8 +938,7 @@ void CC2kApcClass::CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int3
 
 void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t /*rfMode*/, uint32_t paMode,
                                        int32_t loss) {
-    Log(m_handleId, "%s::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d", m_name, bandClass,
-        paMode, loss);
+    Log(m_handleId, m_variant.apcLines->checkCouplerLossDac, bandClass, paMode, loss);
     const Limits& limits = m_limits[bandClass];
     CheckWithinLimits("CheckCouplerLossDac",
                       m_variant.couplerLossItemPrefix + std::to_string(paMode) + "-CouplerLoss",
@@ -932,8 +950,7 @@ void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t /*rfMode*/, 
 
 void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode,
                                                   double compensation) {
-    Log(m_handleId, "%s::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f", m_name,
-        bandClass, compensation);
+    Log(m_handleId, m_variant.apcLines->checkPaGainSubbandCompensation, bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
     CheckCompensation("CheckPaGainSubbandCompensation", C2kText("Tx-PA%u-PowCompensation", paMode),
                       bandClass, compensation, limits.paCompensationMin, limits.paCompensationMax,
@@ -941,8 +958,7 @@ void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t p
 }
 
 void CC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation) {
-    Log(m_handleId, "%s::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f", m_name,
-        bandClass, compensation);
+    Log(m_handleId, m_variant.apcLines->checkCouplerSubbabndCompensation, bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
     CheckCompensation("CheckCouplerSubbabndCompensation", "Tx-CouplerCompensation", bandClass,
                       compensation, limits.detectorCompensationMin, limits.detectorCompensationMax,
@@ -950,7 +966,7 @@ void CC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, double c
 }
 
 void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
-    Log(m_handleId, "%s::StartValueCheck() %d", m_name, bandClass);
+    Log(m_handleId, m_variant.apcLines->startValueCheck, bandClass);
     AddReportLine("Band, PA Mode, PA Gain DAC, MIN, MAX, Check Result");
     m_reportManager.SetProperty(2, bandClass);
     m_reportManager.SetProperty(3, m_midChannel[bandClass]);

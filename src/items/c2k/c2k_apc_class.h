@@ -20,6 +20,33 @@
 
 namespace QUORCalibrationLibrary {
 
+// The lines a legacy Tx power item logs, each under its class name (its fields follow it).
+struct C2kApcLines {
+    const char* getPrfByPaOctLevelControlIndex;
+    const char* setCouplerLossByPaMode;
+    const char* getSubbandMaxUarfcn;
+    const char* parsePaControlInitialValues;
+    const char* parseCompensationInitialValues;
+    const char* zeroSubbandCompensationByBand;
+    const char* writeNvramDataByBand;
+    const char* dumpPaControlCalibrationData;
+    const char* dumpCompensationCalibrationData;
+    const char* populateInitialValues;
+    const char* arrangeDutCalibrationPlan;
+    const char* arrangeDutFrequencySteps;
+    const char* evaluateCalibrationResult;
+    const char* evaluateTxSubbandCalibrationResult;
+    const char* dutTx;
+    const char* sampleTxPowerSubbandCal;
+    const char* initiatePdMeasurementSubbandCal;
+    const char* startSubbandCalibration;
+    const char* checkPaGainDac;
+    const char* checkCouplerLossDac;
+    const char* checkPaGainSubbandCompensation;
+    const char* checkCouplerSubbabndCompensation;
+    const char* startValueCheck;
+};
+
 class CC2kApcClass : public C2kTxPowerRoutine {
   public:
     static constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
@@ -45,6 +72,7 @@ class CC2kApcClass : public C2kTxPowerRoutine {
         uint16_t detectorReportFollows;
         uint8_t closingPaMode;
         const C2kTxPowerLines* lines;
+        const C2kApcLines* apcLines;
     };
 
     CC2kApcClass(IItemHandle* owner, uint32_t handleId);
@@ -162,7 +190,6 @@ class CC2kApcClass : public C2kTxPowerRoutine {
     void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode, double compensation);
     void CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation);
 
-    const char* m_name;
     Variant m_variant;
     uint32_t m_couplerLossCalMode = 0;
     uint8_t m_calType = 0;

@@ -52,9 +52,36 @@ constexpr C2kTxPowerLines kQuassaLines = {
     "CC2kApcClassQuassa::WriteCalibrationData()",
     "CC2kApcClassQuassa::StartCheck()",
 };
+// The lines the item logs under its class name.
+constexpr C2kApcLines kQuassaApcLines = {
+    "CC2kApcClassQuassa::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %f",
+    "CC2kApcClassQuassa::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d (%.3lf "
+    "dB)",
+    "CC2kApcClassQuassa::GetSubbandMaxUarfcn(): Band: %d, PA Mode: %d, Index: %d, UARFCN: %d",
+    "CC2kApcClassQuassa::ParsePaControlInitialValues() %d",
+    "CC2kApcClassQuassa::ParseCompensationInitialValues() %d",
+    "CC2kApcClassQuassa::ZeroSubbandCompensationByBand() %d",
+    "CC2kApcClassQuassa::WriteNvramDataByBand() %d",
+    "CC2kApcClassQuassa::DumpPaControlCalibrationData() %d",
+    "CC2kApcClassQuassa::DumpCompensationCalibrationData() %d",
+    "CC2kApcClassQuassa::PopulateInitialValues()",
+    "CC2kApcClassQuassa::ArrangeDutCalibrationPlan() band(%d)",
+    "CC2kApcClassQuassa::ArrangeDutFrequencySteps() band(%d)",
+    "CC2kApcClassQuassa::EvaluateCalibrationResult() band(%d)",
+    "CC2kApcClassQuassa::EvaluateTxSubbandCalibrationResult() band(%d)",
+    "CC2kApcClassQuassa::DutTx(): OctLevelIndex: %d",
+    "CC2kApcClassQuassa::SampleTxPowerSubbandCal()",
+    "CC2kApcClassQuassa::InitiatePdMeasurementSubbandCal()",
+    "CC2kApcClassQuassa::StartSubbandCalibration()",
+    "CC2kApcClassQuassa::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d",
+    "CC2kApcClassQuassa::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d",
+    "CC2kApcClassQuassa::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
+    "CC2kApcClassQuassa::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f",
+    "CC2kApcClassQuassa::StartValueCheck() %d",
+};
 constexpr CC2kApcClass::Variant kQuassaVariant{
-    "CC2kApcClassQuassa", " EVDO", kC2kQuassaTxNoChannel, "Mid-Tx-PA", "Tx-PA", 6, 0x70,
-    &kQuassaLines};
+    "CC2kApcClassQuassa", " EVDO",         kC2kQuassaTxNoChannel, "Mid-Tx-PA", "Tx-PA", 6, 0x70,
+    &kQuassaLines,        &kQuassaApcLines};
 
 std::string CompensationSection(uint32_t bandClass, const char* airInterface) {
     return C2kText("C2K BC%u TX %s", bandClass, airInterface);

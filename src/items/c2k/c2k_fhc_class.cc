@@ -21,16 +21,25 @@ constexpr int32_t kToolFlowException = 3000;
 constexpr unsigned int kPhoneTimeoutMarginMs = 5000;
 constexpr double kInstrumentTimeoutMarginS = 5.0;
 
+// The lines the item logs under its class name.
+constexpr C2kFhcLines kLines = {
+    "CC2kFhcClass::ParseCalibrationConfig()",       "CC2kFhcClass::PopulateInitialValues()",
+    "CC2kFhcClass::WriteCalibrationData()",         "CC2kFhcClass::TesterPreSetting()",
+    "CC2kFhcClass::ArrangeTesterCalibrationPlan()", "CC2kFhcClass::StartCheck()",
+};
+
 }  // namespace
 
 CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx,
                            IC2kApcInterface* tx)
-    : CC2kFhcClass(owner, handleId, rx, tx, "CC2kFhcClass", false) {}
+    : CC2kFhcClass(owner, handleId, rx, tx, "CC2kFhcClass", kLines, false) {}
 
 CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx,
-                           IC2kApcInterface* tx, const char* name, bool txFrequenciesFirst)
+                           IC2kApcInterface* tx, const char* name, const C2kFhcLines& lines,
+                           bool txFrequenciesFirst)
     : IC2kFhcInterface(owner, handleId),
       m_name(name),
+      m_lines(lines),
       m_txFrequenciesFirst(txFrequenciesFirst),
       m_rx(dynamic_cast<CC2kLegacyRxItem*>(rx)),
       m_tx(dynamic_cast<CC2kApcClass*>(tx)) {
@@ -92,7 +101,7 @@ void CC2kFhcClass::RequireItems() {
 // ---- The items' configuration, initial values and results ----
 
 void CC2kFhcClass::ParseCalibrationConfig() {
-    Log(m_handleId, "%s::ParseCalibrationConfig()", m_name);
+    Log(m_handleId, "%s", m_lines.parseCalibrationConfig);
     const std::string name = Qualified("ParseCalibrationConfig");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         RequireItems();
@@ -106,7 +115,7 @@ void CC2kFhcClass::ParseCalibrationConfig() {
 
 // A disabled item's initial values are read for its steps but not written to the phone.
 void CC2kFhcClass::PopulateInitialValues() {
-    Log(m_handleId, "%s::PopulateInitialValues()", m_name);
+    Log(m_handleId, "%s", m_lines.populateInitialValues);
     const std::string name = Qualified("PopulateInitialValues");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
@@ -125,7 +134,7 @@ void CC2kFhcClass::PopulateInitialValues() {
 }
 
 void CC2kFhcClass::WriteCalibrationData() {
-    Log(m_handleId, "%s::WriteCalibrationData()", m_name);
+    Log(m_handleId, "%s", m_lines.writeCalibrationData);
     const std::string name = Qualified("WriteCalibrationData");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
@@ -143,7 +152,7 @@ void CC2kFhcClass::WriteCalibrationData() {
 
 void CC2kFhcClass::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterPreSetting()", m_name);
+        Log(m_handleId, "%s", m_lines.testerPreSetting);
         const S_VANTIX_C2K_FHC_PRESETTING_T setting{m_tx->GetStepDuration(InstrumentType()),
                                                     m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
                                                     m_rx->GetPchLevel(), m_rx->GetFchLevel()};
@@ -179,7 +188,7 @@ void CC2kFhcClass::ArrangePlan(C2kFhcBandPlan& plan) {
 }
 
 void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
-    Log(m_handleId, "%s::ArrangeTesterCalibrationPlan()", m_name);
+    Log(m_handleId, "%s", m_lines.arrangeTesterCalibrationPlan);
     const uint32_t frequencies = plan.frequencySteps;
     const uint32_t powers = plan.powerSteps;
     S_VANTIX_C2K_FHC_BAND_PLAN_T& tester = plan.instrumentPlan;
@@ -279,7 +288,7 @@ void CC2kFhcClass::StartCalibration() {
 
 // A disabled item's results are its initial values: only the evaluated items are checked.
 void CC2kFhcClass::StartCheck() {
-    Log(m_handleId, "%s::StartCheck()", m_name);
+    Log(m_handleId, "%s", m_lines.startCheck);
     RequireItems();
     GetUeCapability(m_handleId);
     const bool rxd = RxdCheckOn();

@@ -26,6 +26,16 @@ class IC2kApcInterface;
 class CC2kApcClass;
 class CC2kLegacyRxItem;
 
+// The lines a legacy fast-hopping item logs, each under its class name.
+struct C2kFhcLines {
+    const char* parseCalibrationConfig;
+    const char* populateInitialValues;
+    const char* writeCalibrationData;
+    const char* testerPreSetting;
+    const char* arrangeTesterCalibrationPlan;
+    const char* startCheck;
+};
+
 class CC2kFhcClass : public IC2kFhcInterface {
   public:
     // The items are borrowed: the caller keeps them alive for the item's life.
@@ -46,10 +56,10 @@ class CC2kFhcClass : public IC2kFhcInterface {
     const C2kFhcBandPlan& BandPlan(size_t index) const { return *m_plans.at(index); }
 
   protected:
-    // What a derived item differs in: its name, and whether the instrument band plan lists
-    // its Tx frequency steps before its Rx ones.
+    // What a derived item differs in: its name, its lines, and whether the instrument band
+    // plan lists its Tx frequency steps before its Rx ones.
     CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx, IC2kApcInterface* tx,
-                 const char* name, bool txFrequenciesFirst);
+                 const char* name, const C2kFhcLines& lines, bool txFrequenciesFirst);
 
     bool IsBandEnabled(uint32_t bandClass);
     bool RxOn() const;
@@ -72,6 +82,7 @@ class CC2kFhcClass : public IC2kFhcInterface {
     void EvaluateBandResult(C2kFhcBandPlan& plan);
 
     const char* m_name;
+    const C2kFhcLines& m_lines;
     bool m_txFrequenciesFirst;
     CC2kLegacyRxItem* m_rx;
     CC2kApcClass* m_tx;

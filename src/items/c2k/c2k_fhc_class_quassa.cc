@@ -21,11 +21,21 @@ namespace {
 constexpr unsigned int kPhoneTimeoutMarginMs = 5000;
 constexpr int32_t kInvalidCfgValue = 1002;
 
+// The lines the item logs under its class name.
+constexpr C2kFhcLines kLines = {
+    "CC2kFhcClassQuassa::ParseCalibrationConfig()",
+    "CC2kFhcClassQuassa::PopulateInitialValues()",
+    "CC2kFhcClassQuassa::WriteCalibrationData()",
+    "CC2kFhcClassQuassa::TesterPreSetting()",
+    "CC2kFhcClassQuassa::ArrangeTesterCalibrationPlan()",
+    "CC2kFhcClassQuassa::StartCheck()",
+};
+
 }  // namespace
 
 CC2kFhcClassQuassa::CC2kFhcClassQuassa(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx,
                                        IC2kApcInterface* tx)
-    : CC2kFhcClass(owner, handleId, rx, tx, "CC2kFhcClassQuassa", true),
+    : CC2kFhcClass(owner, handleId, rx, tx, "CC2kFhcClassQuassa", kLines, true),
       m_request(std::make_unique<C2kFhcRequest>()),
       m_confirm(std::make_unique<C2kFhcConfirm>()),
       m_instructions(std::make_unique<S_VANTIX_C2K_FHC_PLAN_T>()),

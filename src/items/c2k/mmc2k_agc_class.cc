@@ -537,10 +537,17 @@ bool CMMC2kAgcClass::CheckSubbandCompensation(uint32_t bandClass, uint32_t path,
     const std::string item =
         main ? C2kText("RxM-%cPM-LNA%u-PathLoss", kPowerModeLetters[powerMode], lna)
              : C2kText("RxD-Path%u-%cPM-LNA%u-PathLoss", path, kPowerModeLetters[powerMode], lna);
-    Log(m_handleId, "%s%s",
-        main ? "CMMC2kAgcClass::CheckSubbandCompensation(): "
-             : C2kText("CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: %u, ", path).c_str(),
-        values.c_str());
+    if (main) {
+        Log(m_handleId,
+            "CMMC2kAgcClass::CheckSubbandCompensation(): band: %d, tempIdx: %d, LNA Mode: %d, "
+            "freqIdx: %d, UARFCN: %d, compensation: %f, (Min: %f, Max: %f)",
+            bandClass, temperature, lna, subband, channel, value, min, max);
+    } else {
+        Log(m_handleId,
+            "CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: %u, band: %d, tempIdx: %d, LNA "
+            "Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, (Min: %f, Max: %f)",
+            path, bandClass, temperature, lna, subband, channel, value, min, max);
+    }
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", value, max, min);
     AddReportLine(values + ", " + (pass ? "PASS" : "FAIL"));
     if (!pass) {

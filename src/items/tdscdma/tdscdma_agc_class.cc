@@ -114,26 +114,33 @@ uint32_t CTdscdmaAgcClass::GetLnaModeNumByBand(uint32_t) {
     return m_calModeNum;
 }
 
-bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function, uint32_t mode) {
+bool CTdscdmaAgcClass::IsModeInRange(const char* noTableLine, const char* beyondCountLine,
+                                     uint32_t mode) {
     if (mode >= kTdscdmaLnaModeTables) {
-        LogError(m_handleId, "CTdscdmaAgcClass::%s() lna_mode(%d) not existed", function, mode);
+        LogError(m_handleId, noTableLine, mode);
         return false;
     }
     if (mode >= GetLnaModeNum()) {
-        LogError(m_handleId, "%s::%s() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", className, function,
-                 mode);
+        LogError(m_handleId, beyondCountLine, mode);
         return false;
     }
     return true;
 }
 
 double CTdscdmaAgcClass::GetTdaRssiDlPower(uint32_t, uint32_t mode) {
-    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRssiDlPower", mode) ? m_downlinkPower[mode]
-                                                                        : 0.0;
+    return IsModeInRange("CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) not existed",
+                         "CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) > E_TD_A_LNA_MODE_NUM",
+                         mode)
+               ? m_downlinkPower[mode]
+               : 0.0;
 }
 
 uint8_t CTdscdmaAgcClass::GetTdaRfGain(uint32_t, uint32_t mode) {
-    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRfGain", mode) ? m_rfGain[mode] : 0;
+    return IsModeInRange("CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) not existed",
+                         "CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) > E_TD_A_LNA_MODE_NUM",
+                         mode)
+               ? m_rfGain[mode]
+               : 0;
 }
 
 uint32_t CTdscdmaAgcClass::QUOR_TD_Get_NVRAM_Version() {

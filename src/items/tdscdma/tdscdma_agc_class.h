@@ -105,9 +105,9 @@ class CTdscdmaAgcClass : public ITdscdmaAgcInterface {
     // Whether the phone reports received power in 1/8 dB.
     bool IsAgcExSupported();
     bool IsBandSupported(uint32_t band) const;
-    // False, with an error line, for a mode beyond the tables (named as this base's) or not
-    // below GetLnaModeNum (named as `className`'s).
-    bool IsModeInRange(const char* className, const char* function, uint32_t mode);
+    // False, with the caller's error line (the mode), for a mode beyond the tables or not
+    // below GetLnaModeNum.
+    bool IsModeInRange(const char* noTableLine, const char* beyondCountLine, uint32_t mode);
 
     TdscdmaPathLossRecord m_records[kTdscdmaNvBandCount];
     uint8_t m_calModeNum = 0;

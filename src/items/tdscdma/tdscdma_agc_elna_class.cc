@@ -7,7 +7,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClassName[] = "CTdscdmaAgcElnaClass";
 // This item's defaults of the external LNA's high, middle and low modes.
 constexpr double kElnaDownlinkPower[3] = {-80.0, -50.0, -30.0};
 constexpr int32_t kElnaRfGain[3] = {70, 50, 20};
@@ -34,7 +33,9 @@ void CTdscdmaAgcElnaClass::ParseCalibrationConfig() {
 }
 
 double CTdscdmaAgcElnaClass::GetTdaRssiDlPower(uint32_t band, uint32_t mode) {
-    if (!IsModeInRange(kClassName, "GetTdaRssiDlPower", mode)) {
+    if (!IsModeInRange(
+            "CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) not existed",
+            "CTdscdmaAgcElnaClass::GetTdaRssiDlPower() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", mode)) {
         return 0.0;
     }
     if (!IsTxFeatureSupported(band)) {
@@ -44,7 +45,9 @@ double CTdscdmaAgcElnaClass::GetTdaRssiDlPower(uint32_t band, uint32_t mode) {
 }
 
 uint8_t CTdscdmaAgcElnaClass::GetTdaRfGain(uint32_t band, uint32_t mode) {
-    if (!IsModeInRange(kClassName, "GetTdaRfGain", mode)) {
+    if (!IsModeInRange("CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) not existed",
+                       "CTdscdmaAgcElnaClass::GetTdaRfGain() lna_mode(%d) > E_TD_A_LNA_MODE_NUM",
+                       mode)) {
         return 0;
     }
     if (!IsTxFeatureSupported(band)) {

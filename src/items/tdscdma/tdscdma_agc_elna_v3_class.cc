@@ -4,13 +4,6 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-// The bounds and their messages are those of the external-LNA item.
-constexpr const char kBoundsClassName[] = "CTdscdmaAgcElnaClass";
-
-}  // namespace
-
 CTdscdmaAgcElnaV3Class::CTdscdmaAgcElnaV3Class(IItemHandle* owner, uint32_t handleId,
                                                bool constructVirtualBases)
     : CTdscdmaAgcV3Class(owner, handleId, constructVirtualBases) {
@@ -72,7 +65,10 @@ uint32_t CTdscdmaAgcElnaV3Class::GetLnaModeNumByBand(uint32_t band) {
 
 double CTdscdmaAgcElnaV3Class::GetTdaRssiDlPower(uint32_t band, uint32_t mode) {
     Log(m_handleId, "CTdscdmaAgcElnaV3Class::GetTdaRssiDlPower()");
-    if (!IsModeInRange(kBoundsClassName, "GetTdaRssiDlPower", mode)) {
+    // The bounds and their lines are those of the external-LNA item.
+    if (!IsModeInRange(
+            "CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) not existed",
+            "CTdscdmaAgcElnaClass::GetTdaRssiDlPower() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", mode)) {
         return 0.0;
     }
     const Tables* tables = TablesOf(band);
@@ -81,7 +77,9 @@ double CTdscdmaAgcElnaV3Class::GetTdaRssiDlPower(uint32_t band, uint32_t mode) {
 
 uint8_t CTdscdmaAgcElnaV3Class::GetTdaRfGain(uint32_t band, uint32_t mode) {
     Log(m_handleId, "CTdscdmaAgcElnaV3Class::GetTdaRfGain()");
-    if (!IsModeInRange(kBoundsClassName, "GetTdaRfGain", mode)) {
+    if (!IsModeInRange("CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) not existed",
+                       "CTdscdmaAgcElnaClass::GetTdaRfGain() lna_mode(%d) > E_TD_A_LNA_MODE_NUM",
+                       mode)) {
         return 0;
     }
     const Tables* tables = TablesOf(band);

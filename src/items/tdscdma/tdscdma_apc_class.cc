@@ -364,7 +364,7 @@ double CTdscdmaApcClass::Measure(const TdscdmaTpcMeasureRequest& request, double
 
 void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint32_t point,
                                             uint16_t uarfcn, double target, int64_t startDac,
-                                            const char* label) {
+                                            const char* label, const char* resultLine) {
     TdscdmaTpcMeasureRequest request;
     request.uarfcn = uarfcn;
     request.paMode = paMode;
@@ -386,8 +386,7 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
     TdscdmaTxDacRecord& record = m_records[band];
     record.vgaDac[paMode][point] = request.apcDac;
     record.power[paMode][point] = TdscdmaX32(power);
-    Log(m_handleId, "%s(%d): %lf (quantization)--> %lf", label, request.apcDac, power,
-        record.power[paMode][point] / 32.0);
+    Log(m_handleId, resultLine, request.apcDac, power, record.power[paMode][point] / 32.0);
 }
 
 void CTdscdmaApcClass::FailDacAtBound(const char* label, uint16_t dac, double power,
@@ -419,7 +418,9 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
     const double p = Measure(request, m_maxPower[band][paMode][point],
                              m_minPower[band][paMode][point], expected);
     measured[paMode][point] = p;
-    Log(m_handleId, "Power%d: %lf", paMode + 1, p);
+    static constexpr const char* kMeasuredLines[kTdscdmaPaModes] = {"Power1: %lf", "Power2: %lf",
+                                                                    "Power3: %lf"};
+    Log(m_handleId, kMeasuredLines[paMode], p);
     record.power[paMode][point] = TdscdmaX32(p);
     Log(m_handleId, "meas pwr(%.5f --> %.5f), store %d", p, record.power[paMode][point] / 32.0,
         record.power[paMode][point]);
@@ -448,11 +449,12 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
     if (paMode == kHigh && record.vgaDac[kMiddle][point] != 0) {
         const double target = 24.0 - start1;
         SearchSwitchingPoint(band, kHigh, point, uarfcn, target,
-                             int64_t{dac} + DacStep(target, measured[kHigh][point]), "Power5");
+                             int64_t{dac} + DacStep(target, measured[kHigh][point]), "Power5",
+                             "Power5(%d): %lf (quantization)--> %lf");
     } else if (paMode == kMiddle) {
         SearchSwitchingPoint(band, kMiddle, point, uarfcn, 23.0 - start1,
                              int64_t{dac} + DacStep(24.0 - start1 - 1.0, measured[kMiddle][point]),
-                             "Power6");
+                             "Power6", "Power6(%d): %lf (quantization)--> %lf");
     } else if (paMode == kLow) {
         const double t7 = 24.0 - start2;
         TdscdmaTpcMeasureRequest seventh;
@@ -464,7 +466,7 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
         Log(m_handleId, "Power7: %lf", p7);
         SearchSwitchingPoint(band, kLow, point, uarfcn, 23.0 - start2,
                              int64_t{dac} + DacStep(24.0 - start2 - 1.0, measured[kLow][point]),
-                             "Power8");
+                             "Power8", "Power8(%d): %lf");
     }
     Log(m_handleId, "Adjusted pa_data/pa_power: (%d / %d)", record.vgaDac[paMode][point],
         record.power[paMode][point]);

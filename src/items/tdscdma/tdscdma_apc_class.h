@@ -157,8 +157,11 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
                         double measured[kTdscdmaPaModes][kTdscdmaTxPoints]);
     // The switching-point search: adjusts the DAC toward `target` until the power lies within
     // the delta of it; the DAC and stored power of the point are the last ones.
+    // The search's result is logged with `resultLine` (the DAC, the power measured, the power
+    // stored); `label` names a DAC that reached its bound.
     void SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint32_t point, uint16_t uarfcn,
-                              double target, int64_t startDac, const char* label);
+                              double target, int64_t startDac, const char* label,
+                              const char* resultLine);
 
     std::unique_ptr<CQUORCalLibTargetZebTempAcquireHelper> m_temperature;
     std::unique_ptr<NvramRecordImage> m_images[kTdscdmaNvBandCount];

@@ -216,6 +216,9 @@ TEST_F(C2kAgcQuassa, TheTwoPortWayMeasuresDiversityThenShdrInASecondPass) {
     EXPECT_GE(LinesWith("CC2kAgcClassQuassa::TesterChangePower_RxD() "), 1u);
     EXPECT_GE(LinesWith("CC2kAgcClassQuassa::StartLnaCalibration(): Band: 0"), 1u);
     EXPECT_GE(LinesWith("CC2kAgcClassQuassa::DutRssiMeasurement() main_ant = "), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::CheckSubbandCompensation(): band: 0, tempIdx: "), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClassQuassa::CheckSubbandCompensation_RxD(): band: 0, tempIdx: "),
+              1u);
 }
 
 // A High Power list that starts empty measures nothing in High Power and zeroes its record;

@@ -145,6 +145,9 @@ TEST_F(C2kAgc, TheTwoPortWayMeasuresTheDiversityPathInASecondPass) {
     EXPECT_GE(LinesWith("CC2kAgcClass::WriteNvramDataByBand() 0"), 1u);
     EXPECT_GE(LinesWith("CC2kAgcClass::WriteNvramDataByBand_RxD() 0"), 1u);
     EXPECT_GE(LinesWith("CC2kAgcClass::TesterChangeBand_RxD() 0"), 1u);
+    // Each path's sub-band checks are logged with their own form.
+    EXPECT_GE(LinesWith("CC2kAgcClass::CheckSubbandCompensation(): band: 0, LNA Mode: "), 1u);
+    EXPECT_GE(LinesWith("CC2kAgcClass::CheckSubbandCompensation_RxD(): band: 0, LNA Mode: "), 1u);
 }
 
 // Without RXD Check only the main path is measured and only its record is written.

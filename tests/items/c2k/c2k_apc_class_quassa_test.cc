@@ -295,6 +295,10 @@ TEST_F(C2kApcQuassa, WithoutTheSubbandOptionTheTablesKeepTheirInitialValues) {
         EXPECT_EQ(evdoPa.compensationDb[0][4][f], 0.0);
         EXPECT_EQ(rttPd.compensationDb[2][7][f], kRttDetectorAtPoint7);
     }
+    // The band's steps are logged under the variant's own name.
+    EXPECT_GE(LinesWith("CC2kApcClassQuassa::WriteNvramDataByBand() 0"), 1u);
+    EXPECT_GE(LinesWith("CC2kApcClassQuassa::DutTx(): OctLevelIndex: "), 1u);
+    EXPECT_EQ(LinesWith("CC2kApcClass::WriteNvramDataByBand()"), 0u);
 }
 
 // A PA that saturates at 20 dBm cannot reach the first section's 24 dBm: the search gives up

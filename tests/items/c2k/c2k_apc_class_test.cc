@@ -249,6 +249,8 @@ TEST_F(C2kApc, WithoutTheSubbandOptionNoSubbandIsMeasured) {
     const auto paSubbands = NvramRecord<C2kPaSubbandTable>(0, kC2kPaSubbandRecordType);
     EXPECT_EQ(paSubbands.subbands[0].maxChannel, 100);
     EXPECT_EQ(paSubbands.subbands[0].compensationDb[0], 0.0) << "zeroed by the initial values";
+    EXPECT_GE(LinesWith("CC2kApcClass::WriteNvramDataByBand() 0"), 1u);
+    EXPECT_GE(LinesWith("CC2kApcClass::ZeroSubbandCompensationByBand() 0"), 1u);
     // The legacy item's passes name neither band class nor RF mode.
     EXPECT_GE(LinesWith("CC2kApcClass::StartPaControlLevelCalibration()"), 1u);
     EXPECT_EQ(LinesWith("CC2kApcClass::StartPaControlLevelCalibration() band:"), 0u);

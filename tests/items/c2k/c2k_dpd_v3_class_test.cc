@@ -378,6 +378,13 @@ TEST_F(C2kDpdV3, BadConfirmsEndTheRunWithTheirCodes) {
          0,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error C2K_TEST_START_DPD_PARAM_ERROR "
          "(4)"},
+        // A status past the known ones is an unknown error (5 is the first).
+        {"download status unknown",
+         {5, -1, -1, 0},
+         4001,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r confirm status: 5, error!",
+         0,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with unknown error (5)"},
         {"start status",
          {-1, 0, -1, 0},
          4001,

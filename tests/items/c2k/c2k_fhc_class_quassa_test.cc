@@ -254,6 +254,13 @@ TEST_F(C2kFhcQuassa, TheMainAndShdrPassesCalibrateRxAndTxAgainstTheTruth) {
         ExpectTxRecords();
         EXPECT_EQ(LinesWith("CC2kApcClassQuassa::EvaluateCalibrationResult() band(0)"), 1u)
             << "the SHDR plan is not evaluated by the Tx item";
+        // The item's steps are logged under its own name.
+        for (const char* line : {"CC2kFhcClassQuassa::PopulateInitialValues()",
+                                 "CC2kFhcClassQuassa::TesterPreSetting()",
+                                 "CC2kFhcClassQuassa::ArrangeTesterCalibrationPlan()",
+                                 "CC2kFhcClassQuassa::WriteCalibrationData()"}) {
+            EXPECT_GE(LinesWith(line), 1u) << line;
+        }
         EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
         EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
     }

@@ -208,6 +208,7 @@ TEST_F(C2kFhc, ADisabledItemOnlyArrangesItsSteps) {
     EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 TX"));
     EXPECT_NEAR(NvramRecord<C2kRxGainTable>(0, kC2kRxMainRecordType).subbands[1].compensationDb[1],
                 ExpectedRx(0, 1, 400), 1e-9);
+    EXPECT_GE(LinesWith("CC2kFhcClass::ArrangeTesterCalibrationPlan()"), 1u);
 }
 
 // Every band class is swept through its own ports and cable loss, one phone command each.

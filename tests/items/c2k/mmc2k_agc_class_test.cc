@@ -181,6 +181,9 @@ TEST_F(MmC2kAgc, EachPathReadsItsOwnLossLimits) {
         UseCfg(std::string(kCfg) + "[C2K RSSI/LNA table]\n" + c.table);
         EXPECT_EQ(Run(), c.failures);
     }
+    // The main path's checks and the diversity path's, which name their path.
+    EXPECT_GE(LinesWith("CMMC2kAgcClass::CheckSubbandCompensation(): band: 0, tempIdx: "), 1u);
+    EXPECT_GE(LinesWith("CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: 1, band: 0, "), 1u);
 }
 
 // The off that follows a failed limit fails too: the limit failure stays the run's.

@@ -182,6 +182,15 @@ TEST_F(TdscdmaAgcVariantsTest, ExternalLnaBandUsesItsOwnPowers) {
     EXPECT_FALSE(driver_testing::LinesWith(
                      "CTdscdmaAgcElnaClass::GetTdaRssiDlPower() lna_mode(3) > E_TD_A_LNA_MODE_NUM")
                      .empty());
+    EXPECT_EQ(item->GetTdaRfGain(1, 3), 0);
+    EXPECT_FALSE(driver_testing::LinesWith(
+                     "CTdscdmaAgcElnaClass::GetTdaRfGain() lna_mode(3) > E_TD_A_LNA_MODE_NUM")
+                     .empty());
+    // A mode beyond every table is named as the base item's.
+    EXPECT_EQ(item->GetTdaRfGain(1, 9), 0);
+    EXPECT_FALSE(
+        driver_testing::LinesWith("CTdscdmaAgcClass::GetTdaRfGain() lna_mode(9) not existed")
+            .empty());
 }
 
 }  // namespace

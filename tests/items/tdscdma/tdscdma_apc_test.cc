@@ -128,6 +128,32 @@ TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
     }
 }
 
+// Each mode's first measurement is logged as its own Power line; the high and middle
+// switching points log the DAC with the measured and the stored power, the low one the DAC
+// and the measured power only.
+TEST_F(TdscdmaApcTest, EachMeasurementAndSwitchingPointLogsItsOwnLine) {
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    for (const char* line : {"Power1: ", "Power2: ", "Power3: ", "Power4: ", "Power7: "}) {
+        EXPECT_FALSE(driver_testing::LinesWith(line).empty()) << line;
+    }
+    for (const char* point : {"Power5(", "Power6("}) {
+        const auto lines = driver_testing::LinesWith(point);
+        ASSERT_FALSE(lines.empty()) << point;
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find(" (quantization)--> "), std::string::npos) << line;
+        }
+    }
+    const auto low = driver_testing::LinesWith("Power8(");
+    ASSERT_FALSE(low.empty());
+    for (const std::string& line : low) {
+        EXPECT_EQ(line.find("quantization"), std::string::npos) << line;
+    }
+    // Band 0's low switching point: its DAC, as the record holds it.
+    EXPECT_FALSE(
+        driver_testing::LinesWith("Power8(" + std::to_string(Dac(0, 2, 0)) + "): ").empty());
+}
+
 // With sub-band calibration on, each sub-band but the middle one is measured at its centre
 // with the mode's DAC; its compensation is the PA's truth between the middle and there.
 TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {

@@ -224,6 +224,28 @@ TEST_F(GsmTxPclTableTest, APclListWithAFractionIsRefusedByTheCountCheck) {
         << m_status.GetDetail();
 }
 
+// A band's lists must name each of its levels: fifteen fractional wanted powers are GSM900's
+// whole list, fourteen leave a level without one and are refused under the band's key.
+TEST_F(GsmTxPclTableTest, AListShorterThanTheBandsLevelsIsRefusedByItsOwnKind) {
+    const std::string fifteen =
+        "5.5,7.5,9.5,11.5,13.5,15.5,17.5,19.5,21.5,23.5,25.5,27.5,29.5,30.5,";
+    ConfigReader full(&Cfg("GSM900_WANTED_P=" + fifteen + "32.5\n"), m_status);
+    EXPECT_NO_THROW(RefuseShortTxPclList(full, kGmskTxPclTable.wantedPower, kGsmBand900, 15));
+    ConfigReader shorter(&Cfg("GSM900_WANTED_P=" + fifteen + "\n"), m_status);
+    try {
+        RefuseShortTxPclList(shorter, kGmskTxPclTable.wantedPower, kGsmBand900, 15);
+        ADD_FAILURE() << "fourteen levels accepted";
+    } catch (const CQuorErrorStatus& thrown) {
+        EXPECT_EQ(std::string(thrown.GetDetail())
+                      .rfind("Section:[TX PCL table], Keyword:GSM900_WANTED_P", 0),
+                  0u)
+            << thrown.GetDetail();
+    }
+    // A number that names no band has no key and no default.
+    EXPECT_EQ(kGmskTxPclTable.pcl.KeyOf(kGsmBandNone), "");
+    EXPECT_STREQ(kEpskTxPclTable.wantedPower.DefaultOf(kGsmBandNone), "");
+}
+
 TEST_F(GsmTxPclTableTest, ALevelWhoseMaximumLiesBelowItsMinimumIsRefusedUnderTheMaximumsKey) {
     struct Case {
         const char* lines;
