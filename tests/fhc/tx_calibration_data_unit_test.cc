@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -706,6 +707,147 @@ TEST(TxBlockForms, DecodingKeepsTheHeaderAndComposingRefusesCountsTheTablesBreak
     EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetResult); }), 3000);
     composer.m_txCalTable[kTxSetInitial].m_pa_section_used = 2;  // one record
     EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetInitial); }), 3000);
+}
+
+// The count tests of the block and TAS forms: a section count that differs from the PA table
+// is logged plainly, a mode count that differs from the coupler losses or PRF indexes as an
+// error; both fail 3000 naming the form's method, with no method prefix on the line. The
+// dynamic-VCC form accepts either table's count; the V9r form and a unit read from the phone's
+// own data take the section count as it is, and the V9r form takes any mode count.
+TEST(TxBlockForms, EachFormTestsTheCountsItNamesAndLogsThemAtTheirLevels) {
+    Sources sources;
+    const std::string cls = "QUORCalibrationLibrary::CTxCalibrationDataUnit::";
+    const std::string tasCls = "QUORCalibrationLibrary::CTasTxCalibrationDataUnit::";
+    struct Case {
+        const char* what;
+        std::function<void(CTxCalibrationDataUnit*, TxCalTableSet*)> change;
+        std::function<void(CTxCalibrationDataUnit&)> compose;
+        std::string detail;  // empty: composed
+        std::string plain;
+        std::string error;
+    };
+    const auto v9 = [](CTxCalibrationDataUnit& u) { u.ComposeBaseCalDataListV9(kTxSetInitial); };
+    const auto v9r = [](CTxCalibrationDataUnit& u) { u.ComposeBaseCalDataListV9r(kTxSetInitial); };
+    const auto apt2 = [](CTxCalibrationDataUnit& u) {
+        u.ComposeBaseCalDataListApt2(kTxSetInitial);
+    };
+    const auto twoSections = [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+        set->m_pa_section_used = 2;
+    };
+    const std::vector<Case> cases = {
+        {"common sections", twoSections, v9, cls + "ComposeBaseCalDataByBlkCommon",
+         "pa_section_used = 2 != m_pa_level_handle.size() = 1,", ""},
+        {"common sections, native data",
+         [](CTxCalibrationDataUnit* u, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             u->m_checkMidChannel = false;
+         },
+         v9, "", "", ""},
+        {"common coupler losses",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }, v9,
+         cls + "ComposeBaseCalDataByBlkCommon", "", "pa_mode_used = 1 != m_couplerLoss.size() = 2"},
+        {"common PRF indexes",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_pa_level_idx.push_back(1); }, v9,
+         cls + "ComposeBaseCalDataByBlkCommon", "",
+         "pa_mode_used = 1 != m_pa_level_idx.size() = 2"},
+        {"V9r sections", twoSections, v9r, cls + "ComposeBaseCalDataByBlkV9r",
+         "pa_section_used = 2 != m_pa_level_handle.size() = 1,", ""},
+        {"V9r mode count",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_mode_used = 2;
+             set->m_pa_level_idx = {4, 5, 6};
+         },
+         v9r, "", "", ""},
+        {"APT2 both counts",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             set->m_pa_section_used1 = 3;
+         },
+         apt2, cls + "ComposeBaseCalDataByBlkApt2",
+         "pa_section_used = 2, pa_section_used1 = 3,  != m_pa_level_handle_v9_dym_vcc.size() = 1,",
+         ""},
+        {"APT2 table 1 matches",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             set->m_pa_section_used1 = 1;
+         },
+         apt2, "", "", ""},
+        {"APT2 coupler losses",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }, apt2,
+         cls + "ComposeBaseCalDataByBlkApt2", "", "pa_mode_used = 1 != m_couplerLoss.size() = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        c.change(&unit, &unit.m_txCalTable[kTxSetInitial]);
+        testing_support::CapturedLog log;
+        std::string detail;
+        try {
+            c.compose(unit);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(detail, c.detail);
+        std::vector<std::string> plain, errors;
+        for (const auto& line : log.Lines()) {
+            (line.level == LOG_LEVEL_ERROR ? errors : plain).push_back(line.text);
+        }
+        EXPECT_EQ(plain,
+                  c.plain.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.plain});
+        EXPECT_EQ(errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    }
+
+    // The V9r block carries the mode count as given and the PRF index of each item.
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {4, 5, 6};
+    const std::vector<MmtstTxTpcV9rBlock> blocks = unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].paModeUsed, 2);
+    EXPECT_EQ(blocks[0].mode[2].prfIndex, 6);
+
+    // The TAS records test their counts whatever the unit was built from.
+    for (const bool native : {true, false}) {
+        CTasTxCalibrationDataUnit tas(0, &sources, 0);
+        tas.m_operatorMode = native;
+        TxCalTableSet& set = tas.m_txCalTable[native ? kTxSetInitial : kTxSetResult];
+        set.m_pa_section_used = 3;
+        set.m_pa_mode_used = 1;
+        set.m_pa_level_handle = {TxPaLevel{}, TxPaLevel{}};
+        set.m_couplerLoss = {-70, 0};
+        for (const bool v9rForm : {false, true}) {
+            SCOPED_TRACE(std::string(native ? "native " : "") + (v9rForm ? "V9r" : "V9"));
+            testing_support::CapturedLog log;
+            std::string detail;
+            try {
+                if (v9rForm) {
+                    MmtstEnTxSrsLossCompensationCarkitParamPdExt1 record{};
+                    tas.ComposeTasCalDataV9r(&record);
+                } else {
+                    MmtstEnTxSrsLossCompensationCarkitParam record{};
+                    tas.ComposeTasCalData(&record);
+                }
+            } catch (const CQuorErrorStatus& status) {
+                detail = status.GetDetail();
+            }
+            EXPECT_EQ(detail, tasCls + (v9rForm ? "ComposeTasCalDataV9r" : "ComposeTasCalData"));
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "m_pa_section_used"), 0u);
+            EXPECT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines().empty() ? "" : log.Lines()[0].text,
+                      "m_pa_section_used = 3 != m_pa_level_handle.size() = 2,");
+        }
+        set.m_pa_section_used = 2;  // the sections agree; one mode against two losses
+        testing_support::CapturedLog log;
+        MmtstEnTxSrsLossCompensationCarkitParam record{};
+        EXPECT_EQ(CodeOf([&] { tas.ComposeTasCalData(&record); }), 3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "m_pa_mode_used = 1 != m_couplerLoss.size() = 2"), 1u);
+        MmtstEnTxSrsLossCompensationCarkitParamPdExt1 v9rRecord{};
+        tas.ComposeTasCalDataV9r(&v9rRecord);  // the V9r form makes the section test only
+        EXPECT_EQ(v9rRecord.couplerLoss[1], 0);
+        EXPECT_EQ(v9rRecord.couplerLoss[0], -70);
+    }
 }
 
 // A TAS unit exists for LTE and NR only; its record keeps each sub-band value as a signed
