@@ -296,10 +296,11 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The two PA checks' bodies; the public forms turn any other fault into 3000.
     bool CoverMrxRanges();
     bool ReachPowerClasses();
-    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section; with
-    // `suffix` appended the names of its other sections, of `owner`'s RAT and calibration index.
+    // The unit's file sections, of `owner`'s RAT and calibration index: the calibration data,
+    // the tuning data, a TAS unit's (of its first carkit) and the second coupler's.
+    enum class TxSectionKind { kCal, kTuning, kTas, kSecondCoupler };
     std::string CalSection() const;
-    std::string TxSection(const SectionOwner& owner, const std::string& suffix) const;
+    std::string TxSection(const SectionOwner& owner, TxSectionKind kind) const;
     SectionOwner OwnSections() const;
     // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
     SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
