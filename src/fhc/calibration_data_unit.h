@@ -331,7 +331,8 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The unit's carkit is bypassed (logged): it is not measured.
     bool IsBypassedTx(const char* method) const;
     void CheckTxReportSizes(const TxReport& report, size_t expected, const char* method) const;
-    float EvaluationBackoff(const char* method, const char* what) const;
+    // `line` logs the back-off taken (method, back-off).
+    float EvaluationBackoff(const char* method, const char* line) const;
     void PowerDiffLimits(double* min, double* max, const char* method) const;
     void CheckMidChannelCalibrated(const std::vector<int8_t>& flags, const char* method) const;
     void LogTxResultSummary() const;

@@ -34,27 +34,29 @@ bool CTxCalibrationDataUnit::IsBypassedTx(const char* method) const {
 
 void CTxCalibrationDataUnit::CheckTxReportSizes(const TxReport& report, size_t expected,
                                                 const char* method) const {
+    // Each field with its line (method, its size, the expected count), tested in this order.
     const std::pair<const char*, size_t> sizes[] = {
-        {"usedPwrStepNum", report.usedPwrStepNum.size()},
-        {"instMeasuredPwr", report.instMeasuredPwr.size()},
-        {"pd", report.pd.size()},
-        {"degree", report.degree.size()},
-        {"pa_temp_comp", report.pa_temp_comp.size()},
-        {"pd_temp_comp", report.pd_temp_comp.size()}};
-    for (const auto& [name, size] : sizes) {
+        {"%s() usedPwrStepNum.size() %d != %d, unexpected condition", report.usedPwrStepNum.size()},
+        {"%s() instMeasuredPwr.size() %d != %d, unexpected condition",
+         report.instMeasuredPwr.size()},
+        {"%s() pd.size() %d != %d, unexpected condition", report.pd.size()},
+        {"%s() degree.size() %d != %d, unexpected condition", report.degree.size()},
+        {"%s() pa_temp_comp.size() %d != %d, unexpected condition", report.pa_temp_comp.size()},
+        {"%s() pd_temp_comp.size() %d != %d, unexpected condition", report.pd_temp_comp.size()}};
+    for (const auto& [line, size] : sizes) {
         if (size != expected) {
-            FailLogged(3000, method, "%s() %s.size() %d != %d, unexpected condition", method, name,
-                       static_cast<int>(size), static_cast<int>(expected));
+            FailLogged(3000, method, line, method, static_cast<int>(size),
+                       static_cast<int>(expected));
         }
     }
 }
 
-float CTxCalibrationDataUnit::EvaluationBackoff(const char* method, const char* what) const {
+float CTxCalibrationDataUnit::EvaluationBackoff(const char* method, const char* line) const {
     if (Sources().IsTpwoSetGetCapable()) {
         return 0.0f;
     }
     const float backoff = m_txCalTable[kTxSetResult].m_wanted_power_offset;
-    Log(m_logHandle, "%s() evaluate %s result with power_backoff: %f", method, what, backoff);
+    Log(m_logHandle, line, method, backoff);
     return backoff;
 }
 
@@ -197,7 +199,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                    "%s() initial tables shorter than their counts", kMethod);
     }
 
-    const float backoff = EvaluationBackoff(kMethod, "APC");
+    const float backoff =
+        EvaluationBackoff(kMethod, "%s() evaluate APC result with power_backoff: %f");
     double diffMin = 0.0;
     double diffMax = 0.0;
     PowerDiffLimits(&diffMin, &diffMax, kMethod);

@@ -101,7 +101,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
                    "%s() initial m_pa_level_handle.size() = %d < m_pa_section_used = %d", kEvaluate,
                    static_cast<int>(initial.m_pa_level_handle.size()), result.m_pa_section_used);
     }
-    const float backoff = EvaluationBackoff(kEvaluate, "APC");
+    const float backoff =
+        EvaluationBackoff(kEvaluate, "%s() evaluate APC result with power_backoff: %f");
     double diffMin = 0.0;
     double diffMax = 0.0;
     PowerDiffLimits(&diffMin, &diffMax, kEvaluate);
