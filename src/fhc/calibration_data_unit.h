@@ -336,13 +336,13 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     void PowerDiffLimits(double* min, double* max, const char* method) const;
     void CheckMidChannelCalibrated(const std::vector<int8_t>& flags, const char* method) const;
     void LogTxResultSummary() const;
-    void LogTxEvaluationTitle(const char* channel) const;
+    void LogTxEvaluationTitle(bool midChannel) const;
     void LogSubbandFormulas() const;
     // Frequency f is a calibrated one other than the middle channel (its table's first line
     // logged, or that it was not calibrated).
     bool IsSubbandToEvaluate(size_t f, const std::vector<int8_t>& flags) const;
-    void CheckNewPaGain(float diff, double min, double max, double newGain,
-                        const char* formName) const;
+    // The PA table measured: 0 the only one, 1 and 2 the dynamic-VCC tables 0 and 1.
+    void CheckNewPaGain(float diff, double min, double max, double newGain, int form) const;
     int16_t Stored16(double value, const char* what, const char* method) const;
     // The PD gear extension's inputs: its counts, the route's Prf table (one sequence per
     // frequency) and the middle-channel and sub-band PD Prf lists, which must hold the counts

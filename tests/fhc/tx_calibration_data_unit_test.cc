@@ -113,6 +113,76 @@ TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
     EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}})));
 }
 
+// The evaluation's titles name the channel they open, a reference section past the report
+// names the list and the middle channel's report entry, and a table-1 power difference past
+// its limits names the second table.
+TEST(TxEvaluation, TitlesAndRefusalsNameTheirChannelListAndTable) {
+    const std::string method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResult()";
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        unit.m_band = 3;
+        unit.m_calIdx = 7;
+        unit.m_carkitList = {1, 2};
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(
+            unit.EvaluateCalibrationResult(Report({{20.0, 640}, {20.0, 640}, {20.0, 640}})));
+        std::vector<std::string> titles;
+        for (const auto& line : log.Lines()) {
+            if (line.text.rfind("[Evaluate ", 0) == 0) {
+                titles.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{
+                              "[Evaluate LTE TX Mid Channel calibration result calUnit0, Band: 3, "
+                              "Cal Idx: 7, Sx Idx: (), Fe Idx = 0, TX BW Index: 0, TX BW KHZ: 0, "
+                              "carkit: (1, 2)]",
+                              "[Evaluate LTE TX Subband Channel calibration result calUnit0, Band: "
+                              "3, Cal Idx: 7, Sx Idx: (), Fe Idx = 0, TX BW Index: 0, TX BW KHZ: "
+                              "0, carkit: (1, 2)]"}));
+    }
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {3};  // one section: step 1 - 1 - 3
+        testing_support::CapturedLog log;
+        EXPECT_EQ(
+            CodeOf([&] {
+                unit.EvaluateCalibrationResult(Report({{20.0, 640}, {20.0, 640}, {20.0, 640}}));
+            }),
+            3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:dataPwrIdx");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            method + " dataPwrIdx = -3 >= instMeasuredPwr[1].size() = 1"),
+                  1u);
+    }
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        unit.m_isApt2 = true;
+        TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
+        initial.m_pa_section_used1 = 1;
+        TxPaLevelDymVcc level{};
+        level.prf = 640;  // 20 dBm
+        level.paGain[0] = 800;
+        level.paGain[1] = 700;
+        initial.m_pa_level_handle_v9_dym_vcc = {level};
+        unit.PrepareResultSet();
+        testing_support::CapturedLog log;
+        // Table 1 measures 15 dB below its Prf, beyond the -12 dB limit.
+        EXPECT_EQ(CodeOf([&] {
+                      unit.EvaluateCalibrationResult(Report({{20.2, 640}, {5.0, 0}}));
+                  }),
+                  4000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "instMeasuredPwrTb1 - prf = powerDiff(-15.000000) is "
+                            "out of range [-12.000000,12.000000]"),
+                  1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "instMeasuredPwrTb0"), 0u);
+    }
+}
+
 // Reports and tables that do not fit the unit fail with 3000 before set 1 takes a value; a
 // power difference at a limit passes, one beyond it fails with 4000.
 TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
