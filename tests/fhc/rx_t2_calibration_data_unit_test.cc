@@ -512,6 +512,23 @@ TEST_F(RxT2DataUnitTest, SlotsBeyondTheTablesAreLoggedAndFailForWantOfData) {
     }
 }
 
+// Path 1 selects the diversity tables; path 0 and any other the main ones.
+TEST_F(RxT2DataUnitTest, OnlyPathOneSelectsTheDiversityTables) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.SetScPathLoss(&unit.m_pathLoss[0], 0, 1, 0, 2, 1, 100);
+    unit.SetScPathLoss(&unit.m_pathLoss[1], 0, 1, 0, 2, 1, 200);
+    unit.SetGbgPathLoss(&unit.m_pathLoss[0], 0, 1, 1, 4, 0, 0, 300);
+    unit.SetGbgPathLoss(&unit.m_pathLoss[1], 0, 1, 1, 4, 0, 0, 400);
+    for (const auto& [path, diversity] :
+         std::vector<std::pair<uint8_t, bool>>{{0, false}, {1, true}, {2, false}, {7, false}}) {
+        SCOPED_TRACE(int(path));
+        EXPECT_EQ(unit.GetScPathLoss(unit.GetScPathLossTableCopy(path), 0, 1, 0, 2, 1),
+                  diversity ? 200 : 100);
+        EXPECT_EQ(unit.GetGbgPathLoss(unit.GetGbgPathLossTableCopy(path), 0, 1, 1, 4, 0, 0),
+                  diversity ? 400 : 300);
+    }
+}
+
 // The GBG RSSI look-up tests each index against the list it selects in, outermost first, and
 // names the first one outside with its own line.
 TEST_F(RxT2DataUnitTest, EachGbgRssiIndexOutsideItsListFailsWithItsOwnLine) {
