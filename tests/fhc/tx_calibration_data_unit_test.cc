@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_unit_test_support.h"
@@ -917,6 +918,61 @@ TEST(TxBlockForms, EachFormTestsTheCountsItNamesAndLogsThemAtTheirLevels) {
         tas.ComposeTasCalDataV9r(&v9rRecord);  // the V9r form makes the section test only
         EXPECT_EQ(v9rRecord.couplerLoss[1], 0);
         EXPECT_EQ(v9rRecord.couplerLoss[0], -70);
+    }
+}
+
+// The V9R block holds ten PA entries, ten coupler losses, three PA mode records and four PD
+// gear rows: a set that fills each exactly composes (the padding byte of every entry 0, as in
+// the V9 block), one more of any is refused.
+TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
+    Sources sources;
+    const auto full = [&]() {
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_section_used = 10;
+        set.m_pa_level_handle.assign(10, TxPaLevel{1, 2, 0, 0x5A, 640, 800});
+        set.m_pa_mode_used = 3;
+        set.m_pa_level_idx = {0, 4, 9};
+        set.m_couplerLoss.assign(10, -64);
+        set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>{7});
+        set.m_pd_temp_offset.assign(4, std::vector<int16_t>(8, 1));
+        return unit;
+    };
+    {
+        CTxCalibrationDataUnit unit = full();
+        const std::vector<MmtstTxTpcV9rBlock> blocks =
+            unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].paLevel[9].paGain, 800);
+        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0);
+        EXPECT_EQ(blocks[0].couplerLoss[9], -64);
+        EXPECT_EQ(blocks[0].gear[3].detector[0], 7);
+        EXPECT_EQ(blocks[0].mode[2].prfIndex, 9);
+        CTxCalibrationDataUnit v9 = full();
+        v9.m_txCalTable[kTxSetInitial].m_couplerLoss.resize(3);
+        const std::vector<MmtstTxTpcV9Block> v9Blocks = v9.ComposeBaseCalDataListV9(kTxSetInitial);
+        ASSERT_EQ(v9Blocks.size(), 1u);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].paGain, 800);
+    }
+    const std::vector<std::pair<const char*, std::function<void(TxCalTableSet*)>>> more = {
+        {"an eleventh PA entry",
+         [](TxCalTableSet* set) {
+             set->m_pa_level_handle.push_back(TxPaLevel{});
+             set->m_pa_section_used = 11;
+         }},
+        {"a fourth PRF index", [](TxCalTableSet* set) { set->m_pa_level_idx.push_back(1); }},
+        {"an eleventh coupler loss", [](TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }},
+        {"a fifth PD gear row",
+         [](TxCalTableSet* set) { set->m_cpl_sub_compensate_value.push_back({0}); }},
+        {"a fifth PD temperature row",
+         [](TxCalTableSet* set) { set->m_pd_temp_offset.push_back({0}); }},
+    };
+    for (const auto& [name, grow] : more) {
+        SCOPED_TRACE(name);
+        CTxCalibrationDataUnit unit = full();
+        grow(&unit.m_txCalTable[kTxSetInitial]);
+        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV9r(kTxSetInitial); }), 3000);
     }
 }
 
