@@ -280,6 +280,28 @@ TEST_F(PlanTxCollectionV9Test, PdExtensionRowsHoldTheUsedStepsOnly) {
     EXPECT_EQ(detail, "Index out of range:pa_seq_num");
 }
 
+// A PD-extension element of twenty steps, as many as its answer holds, is taken whole; the
+// refusal of one more names the count against the twenty.
+TEST_F(PlanTxCollectionV9Test, PdExtensionTakesTwentyStepsAndNamesOneMore) {
+    CTxArrangementUnit* unit = Unit(0, 1, CAL_DATA_TX, 20);
+    Request(*unit, kFhcTxPdExt1Base, 20, 0);
+    Steps(0, {0}, 20);
+    Collect({unit});
+    const TxReport& tx = ReportOf(0).txRpt;
+    ASSERT_EQ(tx.pd.size(), 1u);
+    ASSERT_EQ(tx.pd[0].size(), 20u);
+    EXPECT_EQ(tx.pd[0][19], 19);
+
+    plan_->routeReportsV9.clear();
+    request_->txPdExt1Element[0].paStepCount = 21;
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({unit}); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:pa_seq_num");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, std::string(kName) + "() pa_seq_num = 21 > 20, failed"),
+              1u);
+}
+
 // APT2: the middle channel measured again is the second table's answer after every first-table
 // answer, and one more row of every list; without it, n rows. A unit of one frequency measured
 // twice gets its second-table row too.
