@@ -73,6 +73,22 @@ CTxMultiCplCalibrationDataUnit Unit(fhc_testing::TxTestSources* sources,
     return unit;
 }
 
+// A report of one step per PA mode at every frequency: 20.2 dBm measured, a detector of
+// 20.0 dB (1/32 dB) except `firstPd` at the first frequency, 25 degrees, no compensation.
+TxReport ThreeModeReport(size_t frequencies, uint16_t firstPd) {
+    TxReport report;
+    for (size_t f = 0; f < frequencies; ++f) {
+        report.usedPwrStepNum.push_back(3);
+        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
+        const uint16_t pd = f == 0 ? firstPd : 640;
+        report.pd.push_back({pd, pd, pd});
+        report.degree.push_back({25, 25, 25});
+        report.pa_temp_comp.push_back({0, 0, 0});
+        report.pd_temp_comp.push_back({0, 0, 0});
+    }
+    return report;
+}
+
 class MultiCouplerBenchTest : public quorsim_test::BenchTest {
   protected:
     void SetUp() override {
@@ -157,17 +173,8 @@ TEST_F(MultiCouplerBenchTest, CalibratesTheCouplerToItsTruthAtEveryFrequency) {
 TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
     fhc_testing::TxTestSources sources;
     const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
-    TxReport report;
-    for (size_t f = 0; f < frequencies.size(); ++f) {
-        report.usedPwrStepNum.push_back(3);
-        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
-        // The first frequency's detector reads 0.25 dB more than the middle channel's.
-        const uint16_t pd = f == 0 ? 648 : 640;
-        report.pd.push_back({pd, pd, pd});
-        report.degree.push_back({25, 25, 25});
-        report.pa_temp_comp.push_back({0, 0, 0});
-        report.pd_temp_comp.push_back({0, 0, 0});
-    }
+    // The first frequency's detector reads 0.25 dB more than the middle channel's.
+    const TxReport report = ThreeModeReport(frequencies.size(), 648);
     CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
     unit.m_subCompScale = 16.0;
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
@@ -203,15 +210,7 @@ TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
 TEST(MultiCouplerTest, EachShortFieldIsNamedByItsOwnLine) {
     fhc_testing::TxTestSources sources;
     const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
-    TxReport report;
-    for (size_t f = 0; f < frequencies.size(); ++f) {
-        report.usedPwrStepNum.push_back(3);
-        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
-        report.pd.push_back({640, 640, 640});
-        report.degree.push_back({25, 25, 25});
-        report.pa_temp_comp.push_back({0, 0, 0});
-        report.pd_temp_comp.push_back({0, 0, 0});
-    }
+    const TxReport report = ThreeModeReport(frequencies.size(), 640);
     const std::string method =
         "QUORCalibrationLibrary::CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult()";
     {

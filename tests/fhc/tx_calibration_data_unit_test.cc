@@ -42,6 +42,22 @@ CTxCalibrationDataUnit OneSectionUnit(Sources* sources, std::vector<uint32_t> fr
     return unit;
 }
 
+// The dynamic-VCC form of the one-section unit: one two-table section of Prf 20 dBm, gains
+// 25 dB (table 0) and 21.875 dB (table 1).
+CTxCalibrationDataUnit Apt2OneSectionUnit(Sources* sources) {
+    CTxCalibrationDataUnit unit = OneSectionUnit(sources, {1950000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
+    initial.m_pa_section_used1 = 1;
+    TxPaLevelDymVcc level{};
+    level.prf = 640;
+    level.paGain[0] = 800;
+    level.paGain[1] = 700;
+    initial.m_pa_level_handle_v9_dym_vcc = {level};
+    unit.PrepareResultSet();
+    return unit;
+}
+
 // A report of one step per frequency: measured power and detector reading (1/32 dB).
 TxReport Report(const std::vector<std::pair<double, uint16_t>>& steps) {
     TxReport report;
@@ -85,16 +101,7 @@ TEST(TxEvaluation, FiguresTruncateTowardZeroOnTheBackedOffDifference) {
 // table-1 sections the report holds the calibrated frequencies only.
 TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
     Sources sources;
-    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
-    unit.m_isApt2 = true;
-    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
-    initial.m_pa_section_used1 = 1;
-    TxPaLevelDymVcc level{};
-    level.prf = 640;
-    level.paGain[0] = 800;
-    level.paGain[1] = 700;
-    initial.m_pa_level_handle_v9_dym_vcc = {level};
-    unit.PrepareResultSet();
+    CTxCalibrationDataUnit unit = Apt2OneSectionUnit(&sources);
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
     EXPECT_EQ(unit.m_paPwrLvNum[1], 1);
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report({{20.2, 640}})); }), 3000);
@@ -160,16 +167,7 @@ TEST(TxEvaluation, TitlesAndRefusalsNameTheirChannelListAndTable) {
     }
     {
         Sources sources;
-        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
-        unit.m_isApt2 = true;
-        TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
-        initial.m_pa_section_used1 = 1;
-        TxPaLevelDymVcc level{};
-        level.prf = 640;  // 20 dBm
-        level.paGain[0] = 800;
-        level.paGain[1] = 700;
-        initial.m_pa_level_handle_v9_dym_vcc = {level};
-        unit.PrepareResultSet();
+        CTxCalibrationDataUnit unit = Apt2OneSectionUnit(&sources);
         testing_support::CapturedLog log;
         // Table 1 measures 15 dB below its Prf, beyond the -12 dB limit.
         EXPECT_EQ(CodeOf([&] {
