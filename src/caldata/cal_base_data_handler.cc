@@ -68,16 +68,33 @@ int MultiCalDataTypeIndex(uint32_t type) {
 }
 
 // How the dump's lines name a type.
-const char* DumpTypeName(uint32_t type) {
+// The lines a dump logs per unit type: after the unit's write (name, RAT name, result) and,
+// for the Rx routes NR shares, after their NR write (name, result).
+struct DumpLines {
+    const char* done;
+    const char* shared;
+};
+
+DumpLines DumpLinesOf(uint32_t type) {
     switch (type) {
+        case CAL_DATA_TX:
+            return {"%s() %s TX, %s", nullptr};
         case CAL_DATA_TX_MULTI_COUPLER:
-            return "TX Multi Cpl";
+            return {"%s() %s TX Multi Cpl, %s", nullptr};
         case CAL_DATA_TAS_TX:
-            return "TAS TX";
+            return {"%s() %s TAS TX, %s", nullptr};
+        case CAL_DATA_RX_TYPE1:
+            return {"%s() %s RX_Type1, %s", "%s() NR RX_Type1(Shared), %s"};
+        case CAL_DATA_RX_TYPE2:
+            return {"%s() %s RX_Type2, %s", nullptr};
+        case CAL_DATA_RX_LMHB:
+            return {"%s() %s RX_LMHB, %s", "%s() NR RX_LMHB(Shared), %s"};
+        case CAL_DATA_RX_CB:
+            return {"%s() %s RX_CB, %s", "%s() NR RX_CB(Shared), %s"};
         case CAL_DATA_TAS_RX:
-            return "TAS Rx";
+            return {"%s() %s TAS Rx, %s", "%s() NR TAS Rx(Shared), %s"};
         default:
-            return CBaseCalibrationDataUnit::GetCalDataTypeName(type);
+            return {"%s() %s , %s", "%s() NR (Shared), %s"};
     }
 }
 
@@ -132,6 +149,10 @@ const char* CCalBaseDataHandler::RatName() const {
 
 std::string CCalBaseDataHandler::Qualified(const char* operation) const {
     return "QUORCalibrationLibrary::" + m_className + "::" + operation;
+}
+
+std::string CCalBaseDataHandler::BaseQualified(const char* operation) {
+    return std::string("QUORCalibrationLibrary::CCalBaseDataHandler::") + operation;
 }
 
 void CCalBaseDataHandler::Fail(int32_t code, const std::string& detail, const char* format,
@@ -264,7 +285,7 @@ uint8_t CCalBaseDataHandler::GetRxTasSupportCarkitNum() {
     if (m_tasRxCarkitCount != 0) {
         return m_tasRxCarkitCount;
     }
-    const std::string name = Qualified("GetRxTasSupportCarkitNum");
+    const std::string name = BaseQualified("GetRxTasSupportCarkitNum");
     if (m_formatAgent->IsMultiTRxCalDataSupported()) {
         const uint8_t version = CheckMultiCalDataVer(CAL_DATA_TAS_RX);
         if (version == 1 || version == 104) {
@@ -284,7 +305,7 @@ uint8_t CCalBaseDataHandler::GetRxTasSupportCarkitNum() {
 }
 
 bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes) {
-    const std::string name = Qualified("InitialRouteList");
+    const std::string name = BaseQualified("InitialRouteList");
     Log(m_handleId, "%s()", name.c_str());
     m_routes = routes;
     Log(m_handleId, "[Debug] routeList.size() = %d", static_cast<int>(m_routes.size()));
@@ -410,7 +431,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
 }
 
 void CCalBaseDataHandler::AssignBypassCarkit() {
-    const std::string name = Qualified("AssignBypassCarkit");
+    const std::string name = BaseQualified("AssignBypassCarkit");
     if (m_txSourcesInUse == nullptr) {
         return;  // no unit was built
     }
@@ -484,7 +505,7 @@ uint8_t CCalBaseDataHandler::GetCalDataVersion(uint32_t type) {
 uint8_t CCalBaseDataHandler::CheckMultiCalDataVer(uint32_t type) {
     const uint8_t version = GetCalDataVersion(type);
     if (version == kInvalidCalDataVersion) {
-        const std::string name = Qualified("CheckMultiCalDataVer");
+        const std::string name = BaseQualified("CheckMultiCalDataVer");
         Fail(3000, name, "%s() calDataVer == MMTST_INVALID_CALDATA_VERSION, need to check DQ",
              name.c_str());
     }
@@ -492,7 +513,7 @@ uint8_t CCalBaseDataHandler::CheckMultiCalDataVer(uint32_t type) {
 }
 
 bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option) {
-    const std::string name = Qualified("ReadInitialDataFromFile");
+    const std::string name = BaseQualified("ReadInitialDataFromFile");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     m_handle.CheckIfUserTerminate();
     m_initialIni = ini;
@@ -537,7 +558,7 @@ bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option
 }
 
 void CCalBaseDataHandler::TakeRoutePowerBackOff(CTxCalibrationDataUnit& unit) {
-    const std::string name = Qualified("ReadInitialDataFromFile");
+    const std::string name = BaseQualified("ReadInitialDataFromFile");
     if (m_routes.empty()) {
         Fail(3000, "NULL pointer", "%s() Empty route list.", name.c_str());
     }
@@ -555,7 +576,7 @@ void CCalBaseDataHandler::TakeRoutePowerBackOff(CTxCalibrationDataUnit& unit) {
 }
 
 bool CCalBaseDataHandler::GetPCMaxSetting() {
-    const std::string name = Qualified("GetPCMaxSetting");
+    const std::string name = BaseQualified("GetPCMaxSetting");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     const uint32_t setting = CapabilityItem(kMmrfItemCalDataPcMaxCustomSetting);
     if ((setting & 0x3u) != 0x3u || IsPdGearExtension()) {
@@ -579,7 +600,8 @@ bool CCalBaseDataHandler::GetPCMaxSetting() {
         auto send = [&] {
             std::vector<MmrfPcMaxEntry> out(request.cidCount);
             MmrfPcMaxConfirm confirm{};
-            Log(m_handleId, "%s() %s", Qualified("ExecuteGetPCMaxSettingV9").c_str(), RatName());
+            Log(m_handleId, "%s() %s", BaseQualified("ExecuteGetPCMaxSettingV9").c_str(),
+                RatName());
             calls.QUOR_MMRf_EN_GetPCMaxCustomSetting_r(
                 static_cast<int>(m_handleId), kPcMaxTimeoutMs, &request, &confirm, out.data(),
                 static_cast<unsigned int>(out.size() * sizeof(MmrfPcMaxEntry)));
@@ -638,14 +660,14 @@ bool CCalBaseDataHandler::GetPCMaxSetting() {
 }
 
 void CCalBaseDataHandler::ResetReadWriteNvramDoneFlag() {
-    Log(m_handleId, "%s()", Qualified("ResetReadWriteNvramDoneFlag").c_str());
+    Log(m_handleId, "%s()", BaseQualified("ResetReadWriteNvramDoneFlag").c_str());
     for (const auto& unit : m_units) {
         UnitStep([&] { unit->ResetReadWriteNvramDoneFlag(false); });
     }
 }
 
 bool CCalBaseDataHandler::IsAllReadWriteNvramDone() {
-    Log(m_handleId, "%s()", Qualified("IsAllReadWriteNvramDone").c_str());
+    Log(m_handleId, "%s()", BaseQualified("IsAllReadWriteNvramDone").c_str());
     bool all = true;
     for (const auto& unit : m_units) {
         if (IsTxOrTasTx(unit->m_calDataType) &&
@@ -666,7 +688,7 @@ bool CCalBaseDataHandler::IsAllReadWriteNvramDone() {
 }
 
 bool CCalBaseDataHandler::WriteNvramData(uint32_t option) {
-    const std::string name = Qualified("WriteNvramData");
+    const std::string name = BaseQualified("WriteNvramData");
     Log(m_handleId, "%s() %s, opt = %u", name.c_str(), RatName(), option);
     m_handle.CheckIfUserTerminate();
     const bool crossRat = (option & kNvramCrossRat) != 0;
@@ -695,7 +717,7 @@ bool CCalBaseDataHandler::WriteNvramData(uint32_t option) {
 }
 
 bool CCalBaseDataHandler::ReadNvramData(uint32_t option) {
-    const std::string name = Qualified("ReadNvramData");
+    const std::string name = BaseQualified("ReadNvramData");
     Log(m_handleId, "%s() %s, opt = %u", name.c_str(), RatName(), option);
     m_handle.CheckIfUserTerminate();
     ResetReadWriteNvramDoneFlag();
@@ -745,7 +767,7 @@ bool CCalBaseDataHandler::ReadNvramData(uint32_t option) {
 }
 
 bool CCalBaseDataHandler::DumpCalibrationData(TIniFile* ini, uint32_t option) {
-    const std::string name = Qualified("DumpCalibrationData");
+    const std::string name = BaseQualified("DumpCalibrationData");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     m_handle.CheckIfUserTerminate();
     bool all = true;
@@ -757,17 +779,16 @@ bool CCalBaseDataHandler::DumpCalibrationData(TIniFile* ini, uint32_t option) {
         const uint8_t version = GetCalDataVersion(type);
         const bool done =
             UnitStep([&] { return unit->DumpCalibrationData2File(ini, option, version); });
-        Log(m_handleId, "%s() %s %s, %s", name.c_str(), RatName(), DumpTypeName(type),
-            done ? "done" : "failed");
+        const DumpLines lines = DumpLinesOf(type);
+        Log(m_handleId, lines.done, name.c_str(), RatName(), done ? "done" : "failed");
         all = all && done;
         // A route NR takes from this calibration also gets its NR sections.
         const auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get());
-        if (rx != nullptr && rx->m_crossRatShared && type != CAL_DATA_RX_TYPE1_ANCHOR) {
+        if (rx != nullptr && rx->m_crossRatShared && lines.shared != nullptr) {
             const bool shared = UnitStep([&] {
                 return unit->DumpCalibrationData2File(ini, option | kNvramCrossRat, version);
             });
-            Log(m_handleId, "%s() NR %s(Shared), %s", name.c_str(), DumpTypeName(type),
-                shared ? "done" : "failed");
+            Log(m_handleId, lines.shared, name.c_str(), shared ? "done" : "failed");
             all = all && shared;
         }
     }
@@ -775,7 +796,7 @@ bool CCalBaseDataHandler::DumpCalibrationData(TIniFile* ini, uint32_t option) {
 }
 
 void CCalBaseDataHandler::WriteNvramTPWOData() {
-    const std::string name = Qualified("WriteNvramTPWOData");
+    const std::string name = BaseQualified("WriteNvramTPWOData");
     Log(m_handleId, "%s()", name.c_str());
     auto request = std::make_unique<MmrfTpwoRequest>();
     request->rat = m_ratIndex;
@@ -850,13 +871,13 @@ bool CCalBaseDataHandler::ParseGetTpwoData(MmrfTpwoRequest* request,
 }
 
 bool CCalBaseDataHandler::ReadTxTunningDataFromDUT() {
-    Log(m_handleId, "%s()", Qualified("ReadTxTunningDataFromDUT").c_str());
+    Log(m_handleId, "%s()", BaseQualified("ReadTxTunningDataFromDUT").c_str());
     ReadTunningData(0);
     return true;
 }
 
 bool CCalBaseDataHandler::ReadRxTunningDataFromDUT() {
-    Log(m_handleId, "%s()", Qualified("ReadRxTunningDataFromDUT").c_str());
+    Log(m_handleId, "%s()", BaseQualified("ReadRxTunningDataFromDUT").c_str());
     ReadTunningData(1);
     return true;
 }

@@ -154,7 +154,10 @@ class CCalBaseDataHandler {
     template <typename Step>
     auto UnitStep(Step step) -> decltype(step());
     CQuorErrorStatus& Status() const { return *m_errorStatus; }
+    // The name of one of the handler's own operations, under the class of its generation.
     std::string Qualified(const char* operation) const;
+    // The name of an operation every generation shares, under the base class.
+    static std::string BaseQualified(const char* operation);
 
     // The evaluation of a plan's reports of the handler's generation: each report's unit found
     // (3000 naming pBasicCalDataUnit when none) and handed to `dispatch`, which answers false

@@ -109,7 +109,7 @@ std::map<uint16_t, std::vector<uint32_t>> CCalBaseDataHandler::QuerySharedTuning
 }
 
 void CCalBaseDataHandler::CheckSharedState() {
-    const std::string name = Qualified("CheckSharedState");
+    const std::string name = BaseQualified("CheckSharedState");
     Log(m_handleId, "%s()", name.c_str());
     if (m_calibrationUnit == nullptr) {
         Fail(3000, name, "%s() no calibration unit", name.c_str());
@@ -257,7 +257,7 @@ void CCalBaseDataHandler::CheckSharedState() {
 }
 
 void CCalBaseDataHandler::RemoveSharedUnit() {
-    const std::string name = Qualified("RemoveSharedUnit");
+    const std::string name = BaseQualified("RemoveSharedUnit");
     m_units.erase(std::remove_if(m_units.begin(), m_units.end(),
                                  [&](const std::unique_ptr<CBaseCalibrationDataUnit>& unit) {
                                      if (!IsSharedUnit(unit)) {
@@ -277,7 +277,7 @@ bool CCalBaseDataHandler::HasCrossRatSharedUnit() const {
 }
 
 void CCalBaseDataHandler::ResetReadWriteNvramDoneFlagForCrossRatShare() {
-    Log(m_handleId, "%s()", Qualified("ResetReadWriteNvramDoneFlagForCrossRatShare").c_str());
+    Log(m_handleId, "%s()", BaseQualified("ResetReadWriteNvramDoneFlagForCrossRatShare").c_str());
     for (const auto& unit : m_units) {
         UnitStep([&] { unit->ResetReadWriteNvramDoneFlag(!IsSharedUnit(unit)); });
     }

@@ -296,10 +296,11 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The two PA checks' bodies; the public forms turn any other fault into 3000.
     bool CoverMrxRanges();
     bool ReachPowerClasses();
-    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section; with
-    // `suffix` appended the names of its other sections, of `owner`'s RAT and calibration index.
+    // The unit's file sections, of `owner`'s RAT and calibration index: the calibration data,
+    // the tuning data, a TAS unit's (of its first carkit) and the second coupler's.
+    enum class TxSectionKind { kCal, kTuning, kTas, kSecondCoupler };
     std::string CalSection() const;
-    std::string TxSection(const SectionOwner& owner, const std::string& suffix) const;
+    std::string TxSection(const SectionOwner& owner, TxSectionKind kind) const;
     SectionOwner OwnSections() const;
     // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
     SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
@@ -330,17 +331,18 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The unit's carkit is bypassed (logged): it is not measured.
     bool IsBypassedTx(const char* method) const;
     void CheckTxReportSizes(const TxReport& report, size_t expected, const char* method) const;
-    float EvaluationBackoff(const char* method, const char* what) const;
+    // `line` logs the back-off taken (method, back-off).
+    float EvaluationBackoff(const char* method, const char* line) const;
     void PowerDiffLimits(double* min, double* max, const char* method) const;
     void CheckMidChannelCalibrated(const std::vector<int8_t>& flags, const char* method) const;
     void LogTxResultSummary() const;
-    void LogTxEvaluationTitle(const char* channel) const;
+    void LogTxEvaluationTitle(bool midChannel) const;
     void LogSubbandFormulas() const;
     // Frequency f is a calibrated one other than the middle channel (its table's first line
     // logged, or that it was not calibrated).
     bool IsSubbandToEvaluate(size_t f, const std::vector<int8_t>& flags) const;
-    void CheckNewPaGain(float diff, double min, double max, double newGain,
-                        const char* formName) const;
+    // The PA table measured: 0 the only one, 1 and 2 the dynamic-VCC tables 0 and 1.
+    void CheckNewPaGain(float diff, double min, double max, double newGain, int form) const;
     int16_t Stored16(double value, const char* what, const char* method) const;
     // The PD gear extension's inputs: its counts, the route's Prf table (one sequence per
     // frequency) and the middle-channel and sub-band PD Prf lists, which must hold the counts

@@ -93,7 +93,18 @@ FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx
     const std::string cidPart = bandPart + "_CID" + std::to_string(calIdx);
     const std::string bandName = bandPart + "_" + RatWord();
     const std::string cidName = cidPart + "_" + RatWord();
-    const char* tasTag = tas ? " [TAS]" : "";
+    // The lines that log the limits read, a TAS unit's marked as such.
+    const char* modeLine = tas ? "[CFG] [%s %s%d CID%d] [TAS] Mode = %d, GainMax = %d, GainMin = %d"
+                               : "[CFG] [%s %s%d CID%d] Mode = %d, GainMax = %d, GainMin = %d";
+    const char* gainLine =
+        tas ? "[CFG] [%s %s%d CID%d] [TAS] Mode = Subband, GainMax = %f, GainMin = %f"
+            : "[CFG] [%s %s%d CID%d] Mode = Subband, GainMax = %f, GainMin = %f";
+    const char* midbandLine =
+        tas ? "[CFG] [%s %s%d CID%d] [TAS] Mode = Midband, LossMax = %d, LossMin = %d"
+            : "[CFG] [%s %s%d CID%d] Mode = Midband, LossMax = %d, LossMin = %d";
+    const char* lossLine =
+        tas ? "[CFG] [%s %s%d CID%d] [TAS] Mode = Subband, LossMax = %f, LossMin = %f"
+            : "[CFG] [%s %s%d CID%d] Mode = Subband, LossMax = %f, LossMin = %f";
     // Limits the phone's 16-bit tables cannot hold are refused, not wrapped.
     ConfigReader limits = Reader(1002);
     ConfigReader reader = Reader();
@@ -112,8 +123,8 @@ FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx
             limits.Integer(in(fhc_rows::kPaGainMin), (cidName + tpc).c_str(), bandMin));
         range.paGainMax.push_back(max);
         range.paGainMin.push_back(min);
-        Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = %d, GainMax = %d, GainMin = %d", RatWord(),
-            BandPrefix(), band, calIdx, tasTag, static_cast<int>(mode), max, min);
+        Log(m_handleId, modeLine, RatWord(), BandPrefix(), band, calIdx, static_cast<int>(mode),
+            max, min);
     }
     const int32_t midMax = limits.Integer(in(fhc_rows::kMidbandLossMax), bandName.c_str());
     const int32_t midMin = limits.Integer(in(fhc_rows::kMidbandLossMin), bandName.c_str());
@@ -138,12 +149,12 @@ FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx
         range.pwrDiffMax = reader.Real(in(fhc_rows::kPwrDiffMax), cidName.c_str(), diffMax);
         range.pwrDiffMin = reader.Real(in(fhc_rows::kPwrDiffMin), cidName.c_str(), diffMin);
     }
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, GainMax = %f, GainMin = %f", RatWord(),
-        BandPrefix(), band, calIdx, tasTag, range.subbandGainMax, range.subbandGainMin);
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Midband, LossMax = %d, LossMin = %d", RatWord(),
-        BandPrefix(), band, calIdx, tasTag, range.midbandLossMax, range.midbandLossMin);
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, LossMax = %f, LossMin = %f", RatWord(),
-        BandPrefix(), band, calIdx, tasTag, range.subbandLossMax, range.subbandLossMin);
+    Log(m_handleId, gainLine, RatWord(), BandPrefix(), band, calIdx, range.subbandGainMax,
+        range.subbandGainMin);
+    Log(m_handleId, midbandLine, RatWord(), BandPrefix(), band, calIdx, range.midbandLossMax,
+        range.midbandLossMin);
+    Log(m_handleId, lossLine, RatWord(), BandPrefix(), band, calIdx, range.subbandLossMax,
+        range.subbandLossMin);
     if (!tas) {
         Log(m_handleId, "[CFG] [%s %s%d CID%d] Mode = PwrDiff, DiffMax = %f, DiffMin = %f",
             RatWord(), BandPrefix(), band, calIdx, range.pwrDiffMax, range.pwrDiffMin);
@@ -202,10 +213,13 @@ FhcRxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx
         range.rxdMinLoss = lists[3];
     }
     if (logIt) {
-        Log(m_handleId,
-            "[CFG] [%s %s%d CID%d]%s Mode = %s, MaxRx = %s, MaxRxD = %s, MinRx = %s, MinRxD = %s",
-            RatWord(), BandPrefix(), band, calIdx, tas ? " [TAS]" : "", kind == 1 ? "GBG" : "SC",
-            texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str());
+        static constexpr const char* kLines[] = {
+            "[CFG] [%s %s%d CID%d] Mode = SC, MaxRx = %s, MaxRxD = %s, MinRx = %s, MinRxD = %s",
+            "[CFG] [%s %s%d CID%d] Mode = GBG, MaxRx = %s, MaxRxD = %s, MinRx = %s, MinRxD = %s",
+            "[CFG] [%s %s%d CID%d] [TAS] Mode = SC, MaxRx = %s, MaxRxD = %s, MinRx = %s, MinRxD = "
+            "%s"};
+        Log(m_handleId, kLines[kind], RatWord(), BandPrefix(), band, calIdx, texts[0].c_str(),
+            texts[1].c_str(), texts[2].c_str(), texts[3].c_str());
     }
     return range;
 }

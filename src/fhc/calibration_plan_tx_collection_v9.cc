@@ -27,8 +27,16 @@ constexpr const char kCollectTxReport[] =
 constexpr size_t kPdExtValues = 20;
 
 // Where a family's answers and request elements keep their fields.
+// The two lines a family logs for one answer: its request element differing (raw index,
+// element position), and the element taken (position, TAS state where the family compares it,
+// verify index, block, frequency index, pa_seq_num).
+struct TxFamilyLines {
+    const char* mismatch;
+    const char* request;
+};
+
 struct TxFamily {
-    const char* tag;
+    TxFamilyLines lines;
     bool comparesTasState;
     bool copiesUsedSteps;  // the first pa_seq_num values of each array, else all
     size_t values;         // per array of the answer
@@ -46,9 +54,9 @@ struct TxFamily {
 
 // The plain and APT2 answers hold ten values per array and answer a 48- or 52-byte element
 // that begins as the plain one.
-TxFamily TenValueForm(const char* tag, bool comparesTasState, size_t requestOffset,
+TxFamily TenValueForm(TxFamilyLines lines, bool comparesTasState, size_t requestOffset,
                       size_t requestBytes, size_t requestCapacity) {
-    return {tag,
+    return {lines,
             comparesTasState,
             false,
             kFhcPaSteps,
@@ -65,8 +73,8 @@ TxFamily TenValueForm(const char* tag, bool comparesTasState, size_t requestOffs
 
 // The PD-extension and WEXA1 answers hold twenty values per array, of which the element's
 // steps are used, and answer the 80-byte element.
-TxFamily TwentyValueForm(const char* tag, bool comparesTasState) {
-    return {tag,
+TxFamily TwentyValueForm(TxFamilyLines lines, bool comparesTasState) {
+    return {lines,
             comparesTasState,
             true,
             kPdExtValues,
@@ -81,13 +89,34 @@ TxFamily TwentyValueForm(const char* tag, bool comparesTasState) {
             offsetof(MmrfFhcV9TxPdExtElement, bandwidthKhz)};
 }
 
-const TxFamily kPlain = TenValueForm("[TX]", true, offsetof(MmrfFhcV9StartRequest, txElement),
-                                     sizeof(MmrfFhcV9TxElement), kFhcV9TxElements);
-const TxFamily kPdExt = TwentyValueForm("[TX_PD_EXT1]", true);
-const TxFamily kWexa1 = TwentyValueForm("[TX_WEXA1]", false);
-const TxFamily kApt2 =
-    TenValueForm("[TX_APT2_TABLE0]", false, offsetof(MmrfFhcV9StartRequest, txApt2Element),
-                 sizeof(MmrfFhcV9TxApt2Element), kFhcV9TxApt2Elements);
+const TxFamily kPlain = TenValueForm(
+    {"[TX][DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not match, failed",
+     "[TX][DUT][REQ] elmIdx(%d) tasState(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
+     "pa_seq_num = %d"},
+    true, offsetof(MmrfFhcV9StartRequest, txElement), sizeof(MmrfFhcV9TxElement), kFhcV9TxElements);
+const TxFamily kPdExt = TwentyValueForm(
+    {"[TX_PD_EXT1][DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not match, "
+     "failed",
+     "[TX_PD_EXT1][DUT][REQ] elmIdx(%d) tasState(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
+     "pa_seq_num = %d"},
+    true);
+const TxFamily kWexa1 = TwentyValueForm(
+    {"[TX_WEXA1][DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not match, failed",
+     "[TX_WEXA1][DUT][REQ] elmIdx(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) pa_seq_num = %d"},
+    false);
+const TxFamily kApt2 = TenValueForm(
+    {"[TX_APT2_TABLE0][DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not match, "
+     "failed",
+     "[TX_APT2_TABLE0][DUT][REQ] elmIdx(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) pa_seq_num = "
+     "%d"},
+    false, offsetof(MmrfFhcV9StartRequest, txApt2Element), sizeof(MmrfFhcV9TxApt2Element),
+    kFhcV9TxApt2Elements);
+// The middle channel's second-table answer of an APT2 unit.
+constexpr TxFamilyLines kApt2Table1Lines = {
+    "[TX_APT2_TABLE1][DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not match, "
+    "failed",
+    "[TX_APT2_TABLE1][DUT][REQ] elmIdxTb1(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
+    "pa_seq_num = %d"};
 
 bool IsApt2(uint32_t elementType) {
     return elementType == kFhcTxApt2Base || elementType == kFhcTxApt2Tas;
@@ -285,7 +314,8 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         const uint32_t a = unit->arrgmtUnitIdx;
 
         // Copies one answer's four arrays; the request element it names must carry the same.
-        const auto take = [&](const char* tag, uint32_t e, uint32_t f, const MatchValues& want) {
+        const auto take = [&](const TxFamilyLines& lines, uint32_t e, uint32_t f,
+                              const MatchValues& want) {
             const uint8_t* entry = ConfirmEntry(confirm, type, e);
             const uint16_t r = FieldAt<uint16_t>(entry, 0);
             // Bounded by the request's own list, which may be shorter than the confirm's.
@@ -297,18 +327,17 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             const uint8_t* element =
                 requestBytes + family.requestOffset + size_t{r} * family.requestBytes;
             if (!RequestMatches(family, element, want)) {
-                LogError(m_handleId,
-                         "%s[DUT] req data in raw_idx(%d) and cnf data in raw_idx(%d) does not "
-                         "match, failed",
-                         tag, r, static_cast<int>(e));
+                LogError(m_handleId, lines.mismatch, r, static_cast<int>(e));
                 Raise(3000, &family == &kWexa1 ? std::string("raw_idx no match") : name);
             }
             const uint8_t p = FieldAt<uint8_t>(element, 6);
-            Log(m_handleId,
-                "%s[DUT][REQ] elmIdx(%d) tasState(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
-                "pa_seq_num = %d",
-                tag, static_cast<int>(e), want.tasState, want.verifyIndex, want.block,
-                static_cast<int>(f), p);
+            if (family.comparesTasState) {
+                Log(m_handleId, lines.request, static_cast<int>(e), want.tasState, want.verifyIndex,
+                    want.block, static_cast<int>(f), p);
+            } else {
+                Log(m_handleId, lines.request, static_cast<int>(e), want.verifyIndex, want.block,
+                    static_cast<int>(f), p);
+            }
             // The arrays hold `values` entries: more used steps would read the next array.
             if (family.copiesUsedSteps && p > family.values) {
                 LogError(m_handleId, "%s() pa_seq_num = %d > %d, failed", name.c_str(), p,
@@ -367,7 +396,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                 notFound(f, want, false);
             }
             answerAt(seq->second, f, want);
-            take(family.tag, seq->second, f, want);
+            take(family.lines, seq->second, f, want);
         }
         if (table1Row) {
             if (middle >= n) {
@@ -385,7 +414,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                                        frequencies[middle], txCal->m_bw};
                 const uint32_t e1 = seq->second + table0Pairs[type];
                 answerAt(e1, middle, want);
-                take("[TX_APT2_TABLE1]", e1, middle, want);
+                take(kApt2Table1Lines, e1, middle, want);
             }
         }
         if (txUnit->isDummyArrgmtTx) {

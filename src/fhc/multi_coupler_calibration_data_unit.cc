@@ -50,7 +50,8 @@ bool CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& r
                    "%s() m_couplerLoss.size() = %d < m_pa_mode_used = %d, unexpected condition",
                    kEvaluate, static_cast<int>(result.m_couplerLoss.size()), result.m_pa_mode_used);
     }
-    const float backoff = EvaluationBackoff(kEvaluate, "Tx Multi Coupler");
+    const float backoff = EvaluationBackoff(
+        kEvaluate, "%s() evaluate Tx Multi Coupler result with power_backoff: %f");
     LogInfo(
         m_logHandle, "%s",
         ("   " + std::string(RatName()) + " TX Multi Coupler result Band: " +
@@ -71,18 +72,23 @@ bool CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& r
 
     // Report entry f must hold a step per PA mode in every field.
     const auto checkEntry = [&](size_t f, size_t m) {
+        // Each field with its line (frequency, count, step, the entry's size).
         const std::pair<const char*, size_t> fields[] = {
-            {"instMeasuredPwr", report.instMeasuredPwr[f].size()},
-            {"pd", report.pd[f].size()},
-            {"degree", report.degree[f].size()},
-            {"pa_temp_comp", report.pa_temp_comp[f].size()},
-            {"pd_temp_comp", report.pd_temp_comp[f].size()}};
-        for (const auto& [name, size] : fields) {
+            {"instMeasuredPwr array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
+             report.instMeasuredPwr[f].size()},
+            {"pd array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
+             report.pd[f].size()},
+            {"degree array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
+             report.degree[f].size()},
+            {"pa_temp_comp array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
+             report.pa_temp_comp[f].size()},
+            {"pd_temp_comp array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
+             report.pd_temp_comp[f].size()}};
+        for (const auto& [line, size] : fields) {
             if (m >= size) {
-                FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx or stepIdx"),
-                           "%s array size is invalid, freqIdx = %d >= %d, or stepIdx = %d >= %d",
-                           name, static_cast<int>(f), static_cast<int>(frequencies),
-                           static_cast<int>(m), static_cast<int>(size));
+                FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx or stepIdx"), line,
+                           static_cast<int>(f), static_cast<int>(frequencies), static_cast<int>(m),
+                           static_cast<int>(size));
             }
         }
     };

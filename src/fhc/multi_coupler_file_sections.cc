@@ -43,7 +43,7 @@ std::string CTxMultiCplCalibrationDataUnit::MultiCplSection() const {
 }
 
 std::string CTxMultiCplCalibrationDataUnit::MultiCplSection(const SectionOwner& owner) const {
-    return TxSection(owner, " 2nd coupler");
+    return TxSection(owner, TxSectionKind::kSecondCoupler);
 }
 
 bool CTxMultiCplCalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t) const {

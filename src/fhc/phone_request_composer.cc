@@ -20,7 +20,8 @@ CFhcPhoneRequestComposer::CFhcPhoneRequestComposer(uint32_t logHandle,
       m_settings(settings),
       m_pStatus(status) {}
 
-void CFhcPhoneRequestComposer::Composed(const char* method, const std::function<void()>& body) {
+void CFhcPhoneRequestComposer::Composed(const char* method, const char* failedLine,
+                                        const std::function<void()>& body) {
     const std::string name = TranslatorMethod(method);
     try {
         body();
@@ -28,7 +29,7 @@ void CFhcPhoneRequestComposer::Composed(const char* method, const std::function<
         LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
         throw;
     } catch (const std::exception&) {
-        LogError(m_logHandle, "CCalibrationPlanTranslator::%s() failed.", method);
+        LogError(m_logHandle, "%s", failedLine);
         Refuse(name);
     }
 }

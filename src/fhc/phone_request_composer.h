@@ -167,11 +167,14 @@ class CFhcPhoneRequestComposer {
 
     // Reads one Rx query, passing an error status on and making any other failure 3000.
     template <typename Query>
-    auto RxQuery(const std::string& name, const char* what, bool anchor, uint8_t powerMode,
+    // `failedLine` is the line a failure other than an error status logs (method, isAnchor,
+    // power mode).
+    auto RxQuery(const std::string& name, const char* failedLine, bool anchor, uint8_t powerMode,
                  Query query) -> decltype(query());
     // Runs a composition: an error status raised in it is logged and passed on, any other
     // failure becomes 3000.
-    void Composed(const char* method, const std::function<void()>& body);
+    // `failedLine` is the whole line a failure other than an error status logs.
+    void Composed(const char* method, const char* failedLine, const std::function<void()>& body);
     // The Tx unit's TPC blocks in a form, one for each of its `blocks`, with one PRF list per
     // frequency.
     template <typename Block>
@@ -283,7 +286,7 @@ std::vector<Block> CFhcPhoneRequestComposer::CheckedTpcBlocks(
 
 // An error status raised by the query passes on; any other failure becomes 3000.
 template <typename Query>
-inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* what,
+inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* failedLine,
                                               bool anchor, uint8_t powerMode, Query query)
     -> decltype(query()) {
     try {
@@ -292,8 +295,7 @@ inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const cha
         LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
         throw;
     } catch (const std::exception&) {
-        LogError(m_logHandle, "%s() %s(isAnchor:%d, powerMode:%d) failed.", name.c_str(), what,
-                 anchor ? 1 : 0, powerMode);
+        LogError(m_logHandle, failedLine, name.c_str(), anchor ? 1 : 0, powerMode);
         Refuse(name);
     }
 }

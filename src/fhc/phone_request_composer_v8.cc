@@ -13,12 +13,14 @@
 namespace QUORCalibrationLibrary {
 void CFhcPhoneRequestComposer::ComposeFhcCmdV8(const ArrangementRound& round,
                                                MmrfFhcV8StartRequest* request) {
-    Composed("ComposeFhcCmdV8", [&] { ComposeV8Body(round, request); });
+    Composed("ComposeFhcCmdV8", "CCalibrationPlanTranslator::ComposeFhcCmdV8() failed.",
+             [&] { ComposeV8Body(round, request); });
 }
 
 void CFhcPhoneRequestComposer::ComposeFhcCmdV8(const ArrangementRound& round,
                                                MmrfFhcMultiCplRequest* request) {
-    Composed("ComposeFhcCmdV8", [&] { ComposeMultiCplBody(round, request); });
+    Composed("ComposeFhcCmdV8", "CCalibrationPlanTranslator::ComposeFhcCmdV8() failed.",
+             [&] { ComposeMultiCplBody(round, request); });
 }
 
 void CFhcPhoneRequestComposer::CountV8Unit(const CBasicArrangementUnit& unit, uint16_t* count,
@@ -242,12 +244,50 @@ void CFhcPhoneRequestComposer::FillTxV8Blocks(const CBasicArrangementUnit& unit,
     }
 }
 
+namespace {
+
+// The lines an Rx block kind logs, each whole: the SC blocks of both paths and the GBG blocks.
+struct RxV8BlockTexts {
+    const char* method;
+    const char* blockRoom;  // method, index, capacity
+    const char* blockIndexName;
+    const char* temperatureRoom;  // method, cal index, count
+    const char* cellPowerRoom;    // method, cal index, power mode, count
+    const char* cellPowerFailed;  // method, isAnchor, power mode
+    const char* stepCountFailed;
+    const char* calSeqFailed;
+};
+
+constexpr RxV8BlockTexts kRxScV8Texts = {
+    "FillRxType1FhcCmdV8",
+    "%s() rxScBlkIdx = %d >= %d failed.",
+    "rxScBlkIdx",
+    "%s() Assign calIdx = %d, rx_sc_2x_raw.temp_offset failed, tempComp.size() = %d",
+    "%s() Assign calIdx = %d, rx_sc_2x_raw.dl_power[%d] failed, cellPower.size() = %d",
+    "%s() GetRxScCellPower(isAnchor:%d, powerMode:%d) failed.",
+    "%s() GetRxScCalibrationStepCount(isAnchor:%d, powerMode:%d) failed.",
+    "%s() GetRxScCalSeq(isAnchor:%d, powerMode:%d) failed.",
+};
+
+constexpr RxV8BlockTexts kRxGbgV8Texts = {
+    "FillRxType2FhcCmdV8",
+    "%s() rxGbgBlkIdx = %d >= %d, failed.",
+    "rxGbgBlkIdx",
+    "%s() Assign calIdx = %d, rx_gbg_2x_raw.temp_offset failed, tempComp.size() = %d",
+    "%s() Assign calIdx = %d, rx_gbg_2x_raw.dl_power[%d] failed, cellPower.size() = %d",
+    "%s() GetRxGbgCellPower(isAnchor:%d, powerMode:%d) failed.",
+    "%s() GetRxGbgCalibrationStepCount(isAnchor:%d, powerMode:%d) failed.",
+    "%s() GetRxGbgCalSeq(isAnchor:%d, powerMode:%d) failed.",
+};
+
+}  // namespace
+
 template <typename Block>
 void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit, Block* blocks,
                                               uint32_t partialOnPath, uint16_t* blockIndex) {
     constexpr bool gbg = std::is_same_v<Block, MmrfFhcV8RxGbgBlock>;
-    const std::string name = TranslatorMethod(gbg ? "FillRxType2FhcCmdV8" : "FillRxType1FhcCmdV8");
-    const char* raw = gbg ? "rx_gbg_2x_raw" : "rx_sc_2x_raw";
+    constexpr const RxV8BlockTexts& texts = gbg ? kRxGbgV8Texts : kRxScV8Texts;
+    const std::string name = TranslatorMethod(texts.method);
     if (dynamic_cast<const CRxArrangementUnit*>(&unit) == nullptr) {
         LogError(m_logHandle, "%s() pRxArrgmtUnit is NULL, failed.", name.c_str());
         Refuse(ErrorDetailNullPointer("pRxArrgmtUnit"));
@@ -263,10 +303,7 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
     constexpr size_t capacity = gbg ? kFhcV8RxGbgBlocks : kFhcV8RxScBlocks;
     constexpr size_t room = gbg ? kFhcV8GbgSteps : kFhcV8ScSteps;
     for (uint32_t k = 0; k < FrequencyBlockCount(frequencies.size()); ++k) {
-        CheckBlockRoom(
-            *blockIndex, capacity,
-            gbg ? "%s() rxGbgBlkIdx = %d >= %d, failed." : "%s() rxScBlkIdx = %d >= %d failed.",
-            name, gbg ? "rxGbgBlkIdx" : "rxScBlkIdx");
+        CheckBlockRoom(*blockIndex, capacity, texts.blockRoom, name, texts.blockIndexName);
         Block& block = blocks[*blockIndex];
         block.band = key.band;
         block.calIndex = key.calIndex;
@@ -286,9 +323,8 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
             Refuse(name);
         }
         if (compensation.size() > kTemperatureOffsets) {
-            LogError(m_logHandle,
-                     "%s() Assign calIdx = %d, %s.temp_offset failed, tempComp.size() = %d",
-                     name.c_str(), key.calIndex, raw, static_cast<int>(compensation.size()));
+            LogError(m_logHandle, texts.temperatureRoom, name.c_str(), key.calIndex,
+                     static_cast<int>(compensation.size()));
             Refuse(name);
         }
         std::copy(compensation.begin(), compensation.end(), block.temperatureOffset);
@@ -297,29 +333,27 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
             const std::vector<int16_t> powers =
-                RxQuery(name, gbg ? "GetRxGbgCellPower" : "GetRxScCellPower", anchor, mode, [&] {
+                RxQuery(name, texts.cellPowerFailed, anchor, mode, [&] {
                     return gbg ? m_sources.RxGbgCellPowers(calUnit, anchor, mode)
                                : m_sources.RxScCellPowers(calUnit, anchor, mode);
                 });
             if (powers.size() > room) {
-                LogError(m_logHandle,
-                         "%s() Assign calIdx = %d, %s.dl_power[%d] failed, cellPower.size() = %d",
-                         name.c_str(), key.calIndex, raw, mode, static_cast<int>(powers.size()));
+                LogError(m_logHandle, texts.cellPowerRoom, name.c_str(), key.calIndex, mode,
+                         static_cast<int>(powers.size()));
                 Refuse(name);
             }
             std::copy(powers.begin(), powers.end(), block.dlPower[mode]);
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
-            block.stepCount[mode] = static_cast<uint8_t>(
-                RxQuery(name, gbg ? "GetRxGbgCalibrationStepCount" : "GetRxScCalibrationStepCount",
-                        anchor, mode, [&] {
-                            return gbg ? m_sources.RxGbgCalibrationStepCount(calUnit, anchor, mode)
-                                       : m_sources.RxScCalibrationStepCount(calUnit, anchor, mode);
-                        }));
+            block.stepCount[mode] =
+                static_cast<uint8_t>(RxQuery(name, texts.stepCountFailed, anchor, mode, [&] {
+                    return gbg ? m_sources.RxGbgCalibrationStepCount(calUnit, anchor, mode)
+                               : m_sources.RxScCalibrationStepCount(calUnit, anchor, mode);
+                }));
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
             const std::vector<uint16_t> sequence =
-                RxQuery(name, gbg ? "GetRxGbgCalSeq" : "GetRxScCalSeq", anchor, mode, [&] {
+                RxQuery(name, texts.calSeqFailed, anchor, mode, [&] {
                     return gbg ? m_sources.RxGbgCalSeq(calUnit, anchor, mode)
                                : m_sources.RxScCalSeq(calUnit, anchor, mode);
                 });

@@ -27,7 +27,8 @@ std::string JoinPrf(const int16_t* prf, size_t count) {
 
 void CFhcPhoneRequestComposer::ComposeFhcCmdV9(const ArrangementRound& round,
                                                MmrfFhcV9StartRequest* request) {
-    Composed("ComposeFhcCmdV9", [&] { ComposeV9Body(round, request); });
+    Composed("ComposeFhcCmdV9", "CCalibrationPlanTranslator::ComposeFhcCmdV9() failed.",
+             [&] { ComposeV9Body(round, request); });
 }
 
 uint32_t CFhcPhoneRequestComposer::V9TrxType(const CBasicArrangementUnit& unit) {
@@ -519,10 +520,12 @@ void CFhcPhoneRequestComposer::FillRxFhcCmdV9(const CBasicArrangementUnit& unit,
     std::vector<int16_t> powers[kFhcRxPowerModes];
     std::vector<uint16_t> sequences[kFhcRxPowerModes];
     for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-        powers[mode] = RxQuery(name, "GetRxScCellPower", anchor, mode,
-                               [&] { return m_sources.RxScCellPowers(calUnit, anchor, mode); });
-        sequences[mode] = RxQuery(name, "GetRxScCalSeq", anchor, mode,
-                                  [&] { return m_sources.RxScCalSeq(calUnit, anchor, mode); });
+        powers[mode] =
+            RxQuery(name, "%s() GetRxScCellPower(isAnchor:%d, powerMode:%d) failed.", anchor, mode,
+                    [&] { return m_sources.RxScCellPowers(calUnit, anchor, mode); });
+        sequences[mode] =
+            RxQuery(name, "%s() GetRxScCalSeq(isAnchor:%d, powerMode:%d) failed.", anchor, mode,
+                    [&] { return m_sources.RxScCalSeq(calUnit, anchor, mode); });
         if (sequences[mode].size() != powers[mode].size()) {
             LogError(m_logHandle, "%s() vecCalSeq.size() = %d != rx_seq_num[%d] = %d", name.c_str(),
                      static_cast<int>(sequences[mode].size()), static_cast<int>(mode),

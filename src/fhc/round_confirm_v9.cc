@@ -21,9 +21,10 @@ static_assert(sizeof(MmtstTxTpcV9Block) == 452, "V9 Tx base block");
 static_assert(sizeof(MmtstTxTpcV9DymVccBlock) == 532, "APT2 Tx base block");
 static_assert(sizeof(MmtstTxTpcWexa1Block) == 268, "WEXA1 Tx base block");
 
-#define FHC_V9_KIND(name, list, slot, blocks, blockCount)                                       \
+#define FHC_V9_KIND(overflow, missing, list, slot, blocks, blockCount)                          \
     FhcV9ElementKind {                                                                          \
-        name, offsetof(MmrfFhcV9StartConfirm, list), sizeof(MmrfFhcV9StartConfirm::list[0]),    \
+        overflow, missing, offsetof(MmrfFhcV9StartConfirm, list),                               \
+            sizeof(MmrfFhcV9StartConfirm::list[0]),                                             \
             sizeof(MmrfFhcV9StartConfirm::list) / sizeof(MmrfFhcV9StartConfirm::list[0]), slot, \
             offsetof(MmrfFhcV9StartRequest, blocks), sizeof(MmrfFhcV9StartRequest::blocks[0]),  \
             blockCount                                                                          \
@@ -31,22 +32,42 @@ static_assert(sizeof(MmtstTxTpcWexa1Block) == 268, "WEXA1 Tx base block");
 
 // By element type 0 to 11.
 const FhcV9ElementKind kKinds[kFhcV9ElementTypes] = {
-    FHC_V9_KIND("tx_base_elm_raw_cnt", txBase, 0, txBaseBlock, kFhcV9TxBaseBlocks),
-    FHC_V9_KIND("tx_tas_elm_raw_cnt", txTas, 1, txTasBlock, kFhcV9TxTasBlocks),
-    FHC_V9_KIND("rx_base_elm_raw_cnt", rxBase, 4, rxBaseBlock, kFhcV9RxBaseBlocks),
-    FHC_V9_KIND("rx_lmhb_elm_raw_cnt", rxLmhb, 5, rxLmhbBlock, kFhcV9RxLmhbBlocks),
-    FHC_V9_KIND("rx_cb_elm_raw_cnt", rxCb, 6, rxCbBlock, kFhcV9RxCbBlocks),
-    FHC_V9_KIND("rx_tas_elm_raw_cnt", rxTas, 7, rxTasBlock, kFhcV9RxTasBlocks),
-    FHC_V9_KIND("tx_pd_ext1_base_elm_raw_cnt", txPdExt1Base, 8, txPdExt1BaseBlock,
-                kFhcV9TxPdExt1BaseBlocks),
-    FHC_V9_KIND("tx_pd_ext1_tas_elm_raw_cnt", txPdExt1Tas, 9, txPdExt1TasBlock,
-                kFhcV9TxPdExt1TasBlocks),
-    FHC_V9_KIND("tx_wexa1_base_elm_raw_cnt", txWexa1Base, 10, txWexa1BaseBlock,
-                kFhcV9TxWexa1BaseBlocks),
-    FHC_V9_KIND("rx_wexa1_base_elm_raw_cnt", rxWexa1Base, 11, rxWexa1BaseBlock,
-                kFhcV9RxWexa1BaseBlocks),
-    FHC_V9_KIND("tx_apt2_base_elm_raw_cnt", txApt2Base, 2, txApt2BaseBlock, kFhcV9TxApt2BaseBlocks),
-    FHC_V9_KIND("tx_apt2_tas_elm_raw_cnt", txApt2Tas, 3, txApt2TasBlock, kFhcV9TxApt2TasBlocks),
+    FHC_V9_KIND("[Error] tx_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", txBase, 0,
+                txBaseBlock, kFhcV9TxBaseBlocks),
+    FHC_V9_KIND("[Error] tx_tas_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_tas_elm_raw_cnt (REQ, CNF) = (%d, %d)", txTas, 1, txTasBlock,
+                kFhcV9TxTasBlocks),
+    FHC_V9_KIND("[Error] rx_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, rx_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", rxBase, 4,
+                rxBaseBlock, kFhcV9RxBaseBlocks),
+    FHC_V9_KIND("[Error] rx_lmhb_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, rx_lmhb_elm_raw_cnt (REQ, CNF) = (%d, %d)", rxLmhb, 5,
+                rxLmhbBlock, kFhcV9RxLmhbBlocks),
+    FHC_V9_KIND("[Error] rx_cb_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, rx_cb_elm_raw_cnt (REQ, CNF) = (%d, %d)", rxCb, 6, rxCbBlock,
+                kFhcV9RxCbBlocks),
+    FHC_V9_KIND("[Error] rx_tas_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, rx_tas_elm_raw_cnt (REQ, CNF) = (%d, %d)", rxTas, 7, rxTasBlock,
+                kFhcV9RxTasBlocks),
+    FHC_V9_KIND("[Error] tx_pd_ext1_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_pd_ext1_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", txPdExt1Base,
+                8, txPdExt1BaseBlock, kFhcV9TxPdExt1BaseBlocks),
+    FHC_V9_KIND("[Error] tx_pd_ext1_tas_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_pd_ext1_tas_elm_raw_cnt (REQ, CNF) = (%d, %d)", txPdExt1Tas,
+                9, txPdExt1TasBlock, kFhcV9TxPdExt1TasBlocks),
+    FHC_V9_KIND("[Error] tx_wexa1_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_wexa1_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", txWexa1Base,
+                10, txWexa1BaseBlock, kFhcV9TxWexa1BaseBlocks),
+    FHC_V9_KIND("[Error] rx_wexa1_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, rx_wexa1_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", rxWexa1Base,
+                11, rxWexa1BaseBlock, kFhcV9RxWexa1BaseBlocks),
+    FHC_V9_KIND("[Error] tx_apt2_base_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_apt2_base_elm_raw_cnt (REQ, CNF) = (%d, %d)", txApt2Base, 2,
+                txApt2BaseBlock, kFhcV9TxApt2BaseBlocks),
+    FHC_V9_KIND("[Error] tx_apt2_tas_elm_raw_cnt:%d >= %d, overflow",
+                "Missing cnf data, tx_apt2_tas_elm_raw_cnt (REQ, CNF) = (%d, %d)", txApt2Tas, 3,
+                txApt2TasBlock, kFhcV9TxApt2TasBlocks),
 };
 #undef FHC_V9_KIND
 
@@ -345,8 +366,8 @@ bool SaveDutResult(uint32_t logHandle, const MmrfFhcV9ConfirmHeader& header, con
         }
         uint32_t& count = confirm->count[kind.counterSlot];
         if (count >= kind.capacity) {
-            Log(logHandle, "[Error] %s:%d >= %d, overflow", kind.counterName,
-                static_cast<int>(count), static_cast<int>(kind.capacity));
+            Log(logHandle, kind.overflowLine, static_cast<int>(count),
+                static_cast<int>(kind.capacity));
             status.SetError(3000, kSaveDutResult);
             throw CQuorErrorStatus(status);
         }
@@ -385,8 +406,7 @@ bool CheckDutReqCnfV9(uint32_t logHandle, const MmrfFhcV9StartRequest& request,
     for (const uint32_t type : kStreamOrder) {
         const uint32_t answered = ConfirmCount(confirm, type);
         if (requested[type] != answered) {
-            LogError(logHandle, "Missing cnf data, %s (REQ, CNF) = (%d, %d)",
-                     kKinds[type].counterName, static_cast<int>(requested[type]),
+            LogError(logHandle, kKinds[type].missingLine, static_cast<int>(requested[type]),
                      static_cast<int>(answered));
             return false;
         }

@@ -18,12 +18,13 @@ namespace QUORCalibrationLibrary {
 
 // Where the answers of one element type go in the confirm, and its block data in the request.
 struct FhcV9ElementKind {
-    const char* counterName;  // the list's counter in log lines
-    size_t listOffset;        // byte offset of the list in the confirm record
-    size_t entryBytes;        // a list entry: the request index, padding and the payload
-    size_t capacity;          // entries of the list
-    size_t counterSlot;       // the list's counter in MmrfFhcV9StartConfirm::count
-    size_t blockOffset;       // byte offset of the type's block area in the request
+    const char* overflowLine;  // the list full (count, capacity)
+    const char* missingLine;   // fewer answers than elements of the type (requested, answered)
+    size_t listOffset;         // byte offset of the list in the confirm record
+    size_t entryBytes;         // a list entry: the request index, padding and the payload
+    size_t capacity;           // entries of the list
+    size_t counterSlot;        // the list's counter in MmrfFhcV9StartConfirm::count
+    size_t blockOffset;        // byte offset of the type's block area in the request
     size_t blockBytes;
     size_t blockCapacity;
 };

@@ -21,10 +21,27 @@ RxPathLossTable CRxT1CalibrationDataUnit::GetPathLossTableCopy(uint8_t path) con
 
 int16_t CRxT1CalibrationDataUnit::GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode,
                                                 uint8_t freqIdx, uint8_t eLna, uint8_t iLna) const {
+    constexpr const char* kName = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLoss";
+    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaIdx"),
+                   "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", kName, eLna, iLna);
+    }
+    // The tables span the unit's frequency list and both power modes: a position beyond them is
+    // the caller's fault, logged before the look-up fails.
+    const auto frequencies = static_cast<int>(m_freqKhzList.size());
+    if (freqIdx >= frequencies) {
+        LogError(m_logHandle, "%s() freqArrIdx = %d >= pathLoss.size() = %d, unexpected condition",
+                 kName, freqIdx, frequencies);
+    } else if (powerMode >= kRxPowerModeCount) {
+        LogError(m_logHandle,
+                 "%s() pwrModeIdx = %d >= pathLoss[freqArrIdx:%d].size() = %d, unexpected "
+                 "condition",
+                 kName, powerMode, freqIdx, kRxPowerModeCount);
+    }
     const auto it = table.sc.find({powerMode, freqIdx, eLna, iLna});
     if (it == table.sc.end()) {
         FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
-                   "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLoss");
+                   kName);
     }
     return it->second;
 }

@@ -333,8 +333,9 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         }
         const std::string calMain = RxSection(0, false);
         const std::string calDiv = RxSection(1, false);
-        const auto missing = [&](const char* what, const std::string& section) {
-            LogError(m_logHandle, "Section %s:[%s] not exist in INI file !", what, section.c_str());
+        // `line` names the missing section's role.
+        const auto missing = [&](const char* line, const std::string& section) {
+            LogError(m_logHandle, line, section.c_str());
             m_status.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
             return 2;
         };
@@ -342,10 +343,10 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             Log(m_logHandle, "Read Section Cal_Main:[%s], Cal_Div:[%s]", calMain.c_str(),
                 calDiv.c_str());
             if (!ini->SectionExists(calMain.c_str())) {
-                return missing("Cal_Main", calMain);
+                return missing("Section Cal_Main:[%s] not exist in INI file !", calMain);
             }
             if (!ini->SectionExists(calDiv.c_str())) {
-                return missing("Cal_Div", calDiv);
+                return missing("Section Cal_Div:[%s] not exist in INI file !", calDiv);
             }
         }
         const std::string tuningMain = TuningSection(0);
@@ -354,10 +355,10 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             Log(m_logHandle, "Read Section Tuning_Main:[%s], Tuning_Div:[%s]", tuningMain.c_str(),
                 tuningDiv.c_str());
             if (!ini->SectionExists(tuningMain.c_str())) {
-                return missing("Tuning_Main", tuningMain);
+                return missing("Section Tuning_Main:[%s] not exist in INI file !", tuningMain);
             }
             if (!ini->SectionExists(tuningDiv.c_str())) {
-                return missing("Tuning_Div", tuningDiv);
+                return missing("Section Tuning_Div:[%s] not exist in INI file !", tuningDiv);
             }
         }
         if (!ReadDlFrequencyFromFile(ini, tuningMain, option)) {

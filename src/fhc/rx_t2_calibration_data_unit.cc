@@ -19,12 +19,48 @@ namespace {
 
 constexpr const char* kClass = "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::";
 constexpr double kLsb = 0.03125;
-constexpr uint8_t kT2Paths = 2;  // MMTST_MAX_RX_T2_GBG_PATH_NUM
+constexpr uint8_t kT2Paths = 2;       // MMTST_MAX_RX_T2_GBG_PATH_NUM
+constexpr uint8_t kT2PowerModes = 2;  // MMTST_RX_PWR_MODE_NUM
 constexpr uint8_t kGbgReferenceElna = 4;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
+}
+
+// The tables span the unit's frequency list, both power modes and both paths of a kind
+// ("partialOnPath" for SC, "gbgPath" for GBG): a slot beyond them is logged and served by no
+// value, which the getters and setters turn into a null-data failure.
+bool SlotServed(uint32_t logHandle, const std::string& name, const char* pathName,
+                size_t frequencies, uint8_t freqIdx, uint8_t powerMode, uint8_t path) {
+    const auto count = static_cast<int>(frequencies);
+    if (freqIdx >= count) {
+        LogError(logHandle, "%s() freqArrIdx = %d >= pathLoss.size() = %d, unexpected condition",
+                 name.c_str(), freqIdx, count);
+        return false;
+    }
+    if (powerMode >= kT2PowerModes) {
+        LogError(logHandle,
+                 "%s() pwrModeIdx = %d >= pathLoss[freqArrIdx:%d].size() = %d, unexpected "
+                 "condition",
+                 name.c_str(), powerMode, freqIdx, kT2PowerModes);
+        return false;
+    }
+    if (path >= kT2Paths) {
+        if (std::string(pathName) == "gbgPath") {
+            LogError(logHandle,
+                     "%s() gbgPath = %d >= pathLoss[freqArrIdx:%d][pwrModeIdx:%d].size() = %d, "
+                     "unexpected condition",
+                     name.c_str(), path, freqIdx, powerMode, kT2Paths);
+        } else {
+            LogError(logHandle,
+                     "%s() partialOnPath = %d >= pathLoss[freqArrIdx:%d][pwrModeIdx:%d].size() = "
+                     "%d, unexpected condition",
+                     name.c_str(), path, freqIdx, powerMode, kT2Paths);
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -46,7 +82,10 @@ int16_t CRxT2CalibrationDataUnit::GetScPathLoss(const RxT2PathLossTable& table, 
                    "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", name.c_str(), eLna,
                    iLna);
     }
-    const auto it = table.sc.find({powerMode, freqIdx, t2Path, eLna, iLna});
+    const auto it = SlotServed(m_logHandle, name, "partialOnPath", m_freqKhzList.size(), freqIdx,
+                               powerMode, t2Path)
+                        ? table.sc.find({powerMode, freqIdx, t2Path, eLna, iLna})
+                        : table.sc.end();
     if (it == table.sc.end()) {
         FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
                    name.c_str());
@@ -63,7 +102,10 @@ int16_t CRxT2CalibrationDataUnit::GetGbgPathLoss(const RxT2PathLossTable& table,
                    "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d is not allowed, failed",
                    name.c_str(), eLna, iLna0, iLna1);
     }
-    const auto it = table.gbg.find({powerMode, freqIdx, t2Path, eLna, iLna0, iLna1});
+    const auto it =
+        SlotServed(m_logHandle, name, "gbgPath", m_freqKhzList.size(), freqIdx, powerMode, t2Path)
+            ? table.gbg.find({powerMode, freqIdx, t2Path, eLna, iLna0, iLna1})
+            : table.gbg.end();
     if (it == table.gbg.end()) {
         FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetGbgPathLossDataPtr() failed",
                    name.c_str());
@@ -74,10 +116,16 @@ int16_t CRxT2CalibrationDataUnit::GetGbgPathLoss(const RxT2PathLossTable& table,
 void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t powerMode,
                                              uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                              uint8_t iLna, int16_t value) const {
-    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas || t2Path >= kT2Paths) {
+    const std::string name = Qualified("SetScPathLoss");
+    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaIdx"),
-                   "%s() elnaIdx = %d, ilnaIdx = %d, partialOnPath = %d is not allowed, failed",
-                   Qualified("SetScPathLoss").c_str(), eLna, iLna, t2Path);
+                   "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", name.c_str(), eLna,
+                   iLna);
+    }
+    if (!SlotServed(m_logHandle, name, "partialOnPath", m_freqKhzList.size(), freqIdx, powerMode,
+                    t2Path)) {
+        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
+                   name.c_str());
     }
     table->sc[{powerMode, freqIdx, t2Path, eLna, iLna}] = value;
     table->stored = true;
@@ -86,12 +134,16 @@ void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t p
 void CRxT2CalibrationDataUnit::SetGbgPathLoss(RxT2PathLossTable* table, uint8_t powerMode,
                                               uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                               uint8_t iLna0, uint8_t iLna1, int16_t value) const {
-    if (eLna >= kMmrfRxGbgElnas || iLna0 >= kMmrfRxIlnas || iLna1 >= kMmrfRxIlnas ||
-        t2Path >= kT2Paths) {
+    const std::string name = Qualified("SetGbgPathLoss");
+    if (eLna >= kMmrfRxGbgElnas || iLna0 >= kMmrfRxIlnas || iLna1 >= kMmrfRxIlnas) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaP0Idx or ilnaP1Idx"),
-                   "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d, gbgPath = %d is not "
-                   "allowed, failed",
-                   Qualified("SetGbgPathLoss").c_str(), eLna, iLna0, iLna1, t2Path);
+                   "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d is not allowed, failed",
+                   name.c_str(), eLna, iLna0, iLna1);
+    }
+    if (!SlotServed(m_logHandle, name, "gbgPath", m_freqKhzList.size(), freqIdx, powerMode,
+                    t2Path)) {
+        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetGbgPathLossDataPtr() failed",
+                   name.c_str());
     }
     table->gbg[{powerMode, freqIdx, t2Path, eLna, iLna0, iLna1}] = value;
     table->stored = true;
@@ -102,31 +154,35 @@ int16_t CRxT2CalibrationDataUnit::GetGbgRssiValFromRpt(const RxType2Report& repo
                                                        size_t powerModeIdx, size_t stepIdx) const {
     const std::string name = Qualified("GetGbgRssiValFromRpt");
     const auto& groups = report.gbgRssi.rssiGroups;
-    const auto fail = [&](const char* index, const char* line, size_t value, size_t size) {
-        FailLogged(3000, ErrorDetailIndexOutOfRange(index),
-                   "%s() freqIdx = %d, antPath = %d, gbgPath = %d, powerModeIdx = %d, stepIdx = "
-                   "%d: %s = %d >= %d, failed",
-                   name.c_str(), static_cast<int>(freqIdx), static_cast<int>(antPath),
-                   static_cast<int>(gbgPath), static_cast<int>(powerModeIdx),
-                   static_cast<int>(stepIdx), line, static_cast<int>(value),
-                   static_cast<int>(size));
-    };
+    const auto i = [](size_t value) { return static_cast<int>(value); };
     if (freqIdx >= groups.size()) {
-        fail("freqIdx", "freqIdx", freqIdx, groups.size());
+        FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"), "%s() freqIdx = %d >= %d, failed",
+                   name.c_str(), i(freqIdx), i(groups.size()));
     }
     const auto& paths = groups[freqIdx];
     if (antPath >= paths.size()) {
-        fail("antPath", "antPath", antPath, paths.size());
+        FailLogged(3000, ErrorDetailIndexOutOfRange("antPath"),
+                   "%s() freqIdx = %d, antPath = %d >= %d, failed", name.c_str(), i(freqIdx),
+                   i(antPath), i(paths.size()));
     }
     if (gbgPath >= paths[antPath].size()) {
-        fail("gbgPath", "gbgPath", gbgPath, paths[antPath].size());
+        FailLogged(3000, ErrorDetailIndexOutOfRange("gbgPath"),
+                   "%s() freqIdx = %d, antPath = %d, gbgPath = %d >= %d, failed", name.c_str(),
+                   i(freqIdx), i(antPath), i(gbgPath), i(paths[antPath].size()));
     }
     const auto& modes = paths[antPath][gbgPath];
     if (powerModeIdx >= modes.size()) {
-        fail("powerModeIdx", "powerModeIdx", powerModeIdx, modes.size());
+        FailLogged(3000, ErrorDetailIndexOutOfRange("powerModeIdx"),
+                   "%s() freqIdx = %d, antPath = %d, gbgPath = %d, powerModeIdx = %d >= %d, failed",
+                   name.c_str(), i(freqIdx), i(antPath), i(gbgPath), i(powerModeIdx),
+                   i(modes.size()));
     }
     if (stepIdx >= modes[powerModeIdx].size()) {
-        fail("stepIdx", "stepIdx", stepIdx, modes[powerModeIdx].size());
+        FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                   "%s() freqIdx = %d, antPath = %d, gbgPath = %d, powerModeIdx = %d, stepIdx %d "
+                   ">= %d, failed",
+                   name.c_str(), i(freqIdx), i(antPath), i(gbgPath), i(powerModeIdx), i(stepIdx),
+                   i(modes[powerModeIdx].size()));
     }
     return modes[powerModeIdx][stepIdx];
 }

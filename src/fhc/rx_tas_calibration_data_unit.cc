@@ -114,7 +114,10 @@ void CTasRxCalibrationDataUnit::DumpTasRxmCalDataToFile(TIniFile* ini, uint32_t 
     LogDumpUnitLine(name.c_str(), owner);
     WriteFrequencyToFile(ini, section.c_str(), rx_file::kFrequencyKey);
     if (skipped) {
-        Log(m_logHandle, "%s() Avoid to write Rxm %s carkit %d", name.c_str(), skipped, carkit);
+        Log(m_logHandle,
+            std::string(skipped) == "default" ? "%s() Avoid to write Rxm default carkit %d"
+                                              : "%s() Avoid to write Rxm dummy carkit %d",
+            name.c_str(), carkit);
     } else if (!m_nativeData || m_isLoaded) {
         WriteTasPathLossToFile(ini, section, m_pathLoss[0], 0);
     }
@@ -132,7 +135,10 @@ void CTasRxCalibrationDataUnit::DumpTasRxdCalDataToFile(TIniFile* ini, uint32_t 
                       name);
     LogDumpUnitLine(name.c_str(), owner);
     if (skipped) {
-        Log(m_logHandle, "%s() Avoid to write Rxd %s carkit %d", name.c_str(), skipped, carkit);
+        Log(m_logHandle,
+            std::string(skipped) == "default" ? "%s() Avoid to write Rxd default carkit %d"
+                                              : "%s() Avoid to write Rxd dummy carkit %d",
+            name.c_str(), carkit);
     } else if (!m_nativeData || m_isLoaded) {
         WriteTasPathLossToFile(ini, section, m_pathLoss[1], 1);
     }
@@ -222,8 +228,10 @@ int CTasRxCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t) {
             const uint8_t carkit = PathCarkit(path, name.c_str());
             read[path] = SkippedCarkit(path, carkit, name.c_str()) == nullptr;
             if (!read[path]) {
-                Log(m_logHandle, "%s() Avoid to read pathloss of %s default or dummy carkit %d",
-                    name.c_str(), kPathName[path], carkit);
+                Log(m_logHandle,
+                    path == 0 ? "%s() Avoid to read pathloss of Rxm default or dummy carkit %d"
+                              : "%s() Avoid to read pathloss of Rxd default or dummy carkit %d",
+                    name.c_str(), carkit);
             }
         }
         const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);

@@ -111,8 +111,9 @@ const TxCalTableSet& CTasTxCalibrationDataUnit::RecordSet(const char* method, bo
                                                           bool modes) const {
     const TxCalTableSet& set = Set(m_operatorMode ? kTxSetInitial : kTxSetResult);
     if (sections && set.m_pa_section_used != set.m_pa_level_handle.size()) {
-        FailLogged(3000, method, "m_pa_section_used = %d != m_pa_level_handle.size() = %d,",
-                   set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Log(m_logHandle, "m_pa_section_used = %d != m_pa_level_handle.size() = %d,",
+            set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Fail(3000, method);
     }
     if (modes && set.m_pa_mode_used != set.m_couplerLoss.size()) {
         FailLogged(3000, method, "m_pa_mode_used = %d != m_couplerLoss.size() = %d",

@@ -42,8 +42,7 @@ std::string CTasTxCalibrationDataUnit::TasSection() const {
 }
 
 std::string CTasTxCalibrationDataUnit::TasSection(const SectionOwner& owner) const {
-    const int carkit = m_carkitList.empty() ? 0 : m_carkitList[0];
-    return TxSection(owner, ", carkit" + std::to_string(carkit));
+    return TxSection(owner, TxSectionKind::kTas);
 }
 
 bool CTasTxCalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t) const {

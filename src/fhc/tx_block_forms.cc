@@ -124,8 +124,9 @@ std::vector<MmtstTxTpcV9Block> CTxCalibrationDataUnit::ComposeBaseCalDataListV9(
         "QUORCalibrationLibrary::CTxCalibrationDataUnit::ComposeBaseCalDataByBlkCommon";
     const TxCalTableSet& set = Set(setIndex);
     if (m_checkMidChannel && set.m_pa_section_used != set.m_pa_level_handle.size()) {
-        FailLogged(3000, method, "pa_section_used = %d != m_pa_level_handle.size() = %d,",
-                   set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Log(m_logHandle, "pa_section_used = %d != m_pa_level_handle.size() = %d,",
+            set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Fail(3000, method);
     }
     CheckModeCounts(set, method);
     std::vector<MmtstTxTpcV9Block> list(NvramBlockCount());
@@ -149,10 +150,11 @@ std::vector<MmtstTxTpcV9DymVccBlock> CTxCalibrationDataUnit::ComposeBaseCalDataL
     const size_t records = set.m_pa_level_handle_v9_dym_vcc.size();
     if (m_checkMidChannel && set.m_pa_section_used != records &&
         set.m_pa_section_used1 != records) {
-        FailLogged(3000, method,
-                   "pa_section_used = %d, pa_section_used1 = %d,  != "
-                   "m_pa_level_handle_v9_dym_vcc.size() = %d,",
-                   set.m_pa_section_used, set.m_pa_section_used1, static_cast<int>(records));
+        Log(m_logHandle,
+            "pa_section_used = %d, pa_section_used1 = %d,  != m_pa_level_handle_v9_dym_vcc.size() "
+            "= %d,",
+            set.m_pa_section_used, set.m_pa_section_used1, static_cast<int>(records));
+        Fail(3000, method);
     }
     CheckModeCounts(set, method);
     std::vector<MmtstTxTpcV9DymVccBlock> list(NvramBlockCount());
@@ -175,21 +177,22 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
         "QUORCalibrationLibrary::CTxCalibrationDataUnit::ComposeBaseCalDataByBlkV9r";
     const TxCalTableSet& set = Set(setIndex);
     if (m_checkMidChannel && set.m_pa_section_used != set.m_pa_level_handle.size()) {
-        FailLogged(3000, method, "pa_section_used = %d != m_pa_level_handle.size() = %d,",
-                   set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Log(m_logHandle, "pa_section_used = %d != m_pa_level_handle.size() = %d,",
+            set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+        Fail(3000, method);
     }
-    if (set.m_pa_mode_used != set.m_pa_level_idx.size() || set.m_pa_mode_used > kTxBlockPaModes) {
-        FailLogged(3000, method, "pa_mode_used = %d != m_pa_level_idx.size() = %d",
-                   set.m_pa_mode_used, static_cast<int>(set.m_pa_level_idx.size()));
-    }
-    // A table the block has no room for would be cut without a word.
+    // No mode count test here: the block carries the count as the set gives it. A table the
+    // block has no room for would be cut without a word.
     if (set.m_pa_level_handle.size() > kTxBlockPaLevels ||
+        set.m_pa_level_idx.size() > kTxBlockPaModes ||
         set.m_couplerLoss.size() > kTxBlockV9rCouplerLosses ||
         set.m_cpl_sub_compensate_value.size() > kTxBlockV9rPdGears ||
         set.m_pd_temp_offset.size() > kTxBlockV9rPdGears) {
         FailLogged(3000, method,
-                   "%s() sections = %d, coupler losses = %d, PD rows = %d/%d beyond the V9r block",
+                   "%s() sections = %d, PRF indexes = %d, coupler losses = %d, PD rows = %d/%d "
+                   "beyond the V9r block",
                    method, static_cast<int>(set.m_pa_level_handle.size()),
+                   static_cast<int>(set.m_pa_level_idx.size()),
                    static_cast<int>(set.m_couplerLoss.size()),
                    static_cast<int>(set.m_cpl_sub_compensate_value.size()),
                    static_cast<int>(set.m_pd_temp_offset.size()));

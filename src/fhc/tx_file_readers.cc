@@ -70,12 +70,18 @@ bool CTxCalibrationDataUnit::IsTxTuningSection(uint32_t option) const {
     return !m_useTuningData || (m_operatorMode && (option & 0x100u) != 0);
 }
 
-std::string CTxCalibrationDataUnit::TxSection(const SectionOwner& owner,
-                                              const std::string& suffix) const {
-    const std::string form =
-        std::string(owner.ratIndex == 1 ? "NR n%d CID%d BW%d TPC" : "LTE BAND%d CID%d BW%d TPC") +
-        suffix;
-    return CfgKeyText(form.c_str(), m_band, owner.calIdx, m_bwIdx);
+std::string CTxCalibrationDataUnit::TxSection(const SectionOwner& owner, TxSectionKind kind) const {
+    // Per section kind the LTE (RAT index 0) and NR (RAT index 1) name, formatted with the band,
+    // the calibration index, the bandwidth index and, for a TAS unit, its first carkit.
+    static constexpr const char* kTxCalFileSectionKeys[][2] = {
+        {"LTE BAND%d CID%d BW%d TPC", "NR n%d CID%d BW%d TPC"},
+        {"LTE BAND%d CID%d BW%d TPC Tuning Data", "NR n%d CID%d BW%d TPC Tuning Data"},
+        {"LTE BAND%d CID%d BW%d TPC, carkit%d", "NR n%d CID%d BW%d TPC, carkit%d"},
+        {"LTE BAND%d CID%d BW%d TPC 2nd coupler", "NR n%d CID%d BW%d TPC 2nd coupler"},
+    };
+    const int carkit = m_carkitList.empty() ? 0 : m_carkitList[0];
+    const char* form = kTxCalFileSectionKeys[static_cast<int>(kind)][owner.ratIndex == 1 ? 1 : 0];
+    return CfgKeyText(form, m_band, owner.calIdx, m_bwIdx, carkit);
 }
 
 CBaseCalibrationDataUnit::SectionOwner CTxCalibrationDataUnit::OwnSections() const {
@@ -92,7 +98,7 @@ std::string CTxCalibrationDataUnit::TuningSection() const {
 }
 
 std::string CTxCalibrationDataUnit::TuningSection(const SectionOwner& owner) const {
-    return TxSection(owner, m_useTuningData ? " Tuning Data" : "");
+    return TxSection(owner, m_useTuningData ? TxSectionKind::kTuning : TxSectionKind::kCal);
 }
 
 void CTxCalibrationDataUnit::ReadHeaderFromFile(TIniFile* ini, const std::string& section,

@@ -280,7 +280,7 @@ bool CTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t op
             FailLogged(3000, "NULL pointer:ini", "%s() no calibration-data file", kDumpName);
         }
         const SectionOwner owner = DumpOwner(option, kDumpName);
-        const std::string cal = TxSection(owner, "");
+        const std::string cal = TxSection(owner, TxSectionKind::kCal);
         const std::string tuning = TuningSection(owner);
         const bool writeCal = IsTxCalSection(option);
         const bool writeTuning = IsTxTuningSection(option);

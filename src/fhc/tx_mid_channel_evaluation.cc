@@ -34,27 +34,29 @@ bool CTxCalibrationDataUnit::IsBypassedTx(const char* method) const {
 
 void CTxCalibrationDataUnit::CheckTxReportSizes(const TxReport& report, size_t expected,
                                                 const char* method) const {
+    // Each field with its line (method, its size, the expected count), tested in this order.
     const std::pair<const char*, size_t> sizes[] = {
-        {"usedPwrStepNum", report.usedPwrStepNum.size()},
-        {"instMeasuredPwr", report.instMeasuredPwr.size()},
-        {"pd", report.pd.size()},
-        {"degree", report.degree.size()},
-        {"pa_temp_comp", report.pa_temp_comp.size()},
-        {"pd_temp_comp", report.pd_temp_comp.size()}};
-    for (const auto& [name, size] : sizes) {
+        {"%s() usedPwrStepNum.size() %d != %d, unexpected condition", report.usedPwrStepNum.size()},
+        {"%s() instMeasuredPwr.size() %d != %d, unexpected condition",
+         report.instMeasuredPwr.size()},
+        {"%s() pd.size() %d != %d, unexpected condition", report.pd.size()},
+        {"%s() degree.size() %d != %d, unexpected condition", report.degree.size()},
+        {"%s() pa_temp_comp.size() %d != %d, unexpected condition", report.pa_temp_comp.size()},
+        {"%s() pd_temp_comp.size() %d != %d, unexpected condition", report.pd_temp_comp.size()}};
+    for (const auto& [line, size] : sizes) {
         if (size != expected) {
-            FailLogged(3000, method, "%s() %s.size() %d != %d, unexpected condition", method, name,
-                       static_cast<int>(size), static_cast<int>(expected));
+            FailLogged(3000, method, line, method, static_cast<int>(size),
+                       static_cast<int>(expected));
         }
     }
 }
 
-float CTxCalibrationDataUnit::EvaluationBackoff(const char* method, const char* what) const {
+float CTxCalibrationDataUnit::EvaluationBackoff(const char* method, const char* line) const {
     if (Sources().IsTpwoSetGetCapable()) {
         return 0.0f;
     }
     const float backoff = m_txCalTable[kTxSetResult].m_wanted_power_offset;
-    Log(m_logHandle, "%s() evaluate %s result with power_backoff: %f", method, what, backoff);
+    Log(m_logHandle, line, method, backoff);
     return backoff;
 }
 
@@ -83,12 +85,16 @@ void CTxCalibrationDataUnit::LogTxResultSummary() const {
             m_bwKhz, JoinedNumbers(m_carkitList).c_str());
 }
 
-void CTxCalibrationDataUnit::LogTxEvaluationTitle(const char* channel) const {
+void CTxCalibrationDataUnit::LogTxEvaluationTitle(bool midChannel) const {
     LogNoHeader(m_logHandle,
-                "[Evaluate %s TX %s calibration result calUnit%d, Band: %d, Cal Idx: %d, Sx Idx: "
-                "(%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
-                RatName(), channel, m_unitIdx, m_band, m_calIdx, JoinedNumbers(m_sxIdxList).c_str(),
-                m_feIdx, m_bwIdx, m_bwKhz, JoinedNumbers(m_carkitList).c_str());
+                midChannel ? "[Evaluate %s TX Mid Channel calibration result calUnit%d, Band: %d, "
+                             "Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: "
+                             "%d, carkit: (%s)]"
+                           : "[Evaluate %s TX Subband Channel calibration result calUnit%d, Band: "
+                             "%d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW "
+                             "KHZ: %d, carkit: (%s)]",
+                RatName(), m_unitIdx, m_band, m_calIdx, JoinedNumbers(m_sxIdxList).c_str(), m_feIdx,
+                m_bwIdx, m_bwKhz, JoinedNumbers(m_carkitList).c_str());
 }
 
 void CTxCalibrationDataUnit::LogSubbandFormulas() const {
@@ -117,10 +123,16 @@ bool CTxCalibrationDataUnit::IsSubbandToEvaluate(size_t f, const std::vector<int
 }
 
 void CTxCalibrationDataUnit::CheckNewPaGain(float diff, double min, double max, double newGain,
-                                            const char* formName) const {
+                                            int form) const {
+    static constexpr const char* kFormNames[] = {"instMeasuredPwr", "instMeasuredPwrTb0",
+                                                 "instMeasuredPwrTb1"};
+    static constexpr const char* kOutOfRange[] = {
+        "instMeasuredPwr - prf = powerDiff(%f) is out of range [%f,%f]",
+        "instMeasuredPwrTb0 - prf = powerDiff(%f) is out of range [%f,%f]",
+        "instMeasuredPwrTb1 - prf = powerDiff(%f) is out of range [%f,%f]"};
+    const char* formName = kFormNames[form];
     if (m_calDataType == CAL_DATA_TX && (diff < min || diff > max)) {
-        LogError(m_logHandle, "%s - prf = powerDiff(%f) is out of range [%f,%f]", formName, diff,
-                 min, max);
+        LogError(m_logHandle, kOutOfRange[form], diff, min, max);
         Fail(4000, kPowerDiff);
     }
     // A gain outside the 16-bit table is no gain the phone can store.
@@ -197,7 +209,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                    "%s() initial tables shorter than their counts", kMethod);
     }
 
-    const float backoff = EvaluationBackoff(kMethod, "APC");
+    const float backoff =
+        EvaluationBackoff(kMethod, "%s() evaluate APC result with power_backoff: %f");
     double diffMin = 0.0;
     double diffMax = 0.0;
     PowerDiffLimits(&diffMin, &diffMax, kMethod);
@@ -209,7 +222,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
         "%d, m_pa_mode_used = %d",
         m_midChannelIdx, rm, midKhz, result.m_pa_section_used, result.m_pa_mode_used);
     LogTxResultSummary();
-    LogTxEvaluationTitle("Mid Channel");
+    LogTxEvaluationTitle(true);
     LogTxFrequencyLine(m_logHandle, m_midChannelIdx);
     Log(m_logHandle,
         "Power Step, Frequency, Current PA Gain,    Prf, Measured Power, Difference "
@@ -221,14 +234,15 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
         size_t i = 0;
         for (size_t s = count; s-- > 0; ++i) {
             const std::pair<const char*, size_t> steps[] = {
-                {"instMeasuredPwr", report.instMeasuredPwr[at].size()},
-                {"pa_temp_comp", report.pa_temp_comp[at].size()},
-                {"degree", report.degree[at].size()}};
-            for (const auto& [name, size] : steps) {
+                {"%s() instPwrIdx = %d >= instMeasuredPwr[%d].size() = %d",
+                 report.instMeasuredPwr[at].size()},
+                {"%s() instPwrIdx = %d >= pa_temp_comp[%d].size() = %d",
+                 report.pa_temp_comp[at].size()},
+                {"%s() instPwrIdx = %d >= degree[%d].size() = %d", report.degree[at].size()}};
+            for (const auto& [line, size] : steps) {
                 if (i >= size) {
-                    FailLogged(3000, ErrorDetailIndexOutOfRange("instPwrIdx"),
-                               "%s() instPwrIdx = %d >= %s[%d].size() = %d", kMethod,
-                               static_cast<int>(i), name, at, static_cast<int>(size));
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("instPwrIdx"), line, kMethod,
+                               static_cast<int>(i), at, static_cast<int>(size));
                 }
             }
             const int16_t prf = m_isApt2 ? initial.m_pa_level_handle_v9_dym_vcc[s].prf
@@ -241,9 +255,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
             const float d = measured - p;
             const double newGain = std::trunc(static_cast<double>(g) * 32.0 -
                                               (static_cast<double>(p) + backoff - measured) * 32.0);
-            const char* formName = !m_isApt2    ? "instMeasuredPwr"
-                                   : table == 0 ? "instMeasuredPwrTb0"
-                                                : "instMeasuredPwrTb1";
+            const int form = m_isApt2 ? 1 + table : 0;
             Log(m_logHandle,
                 m_isApt2
                     ? (table == 0
@@ -253,7 +265,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                 static_cast<int>(s), midKhz, g, p, measured, d, backoff, static_cast<int>(newGain),
                 newGain * kLsb, static_cast<int16_t>(report.degree[at][i]),
                 static_cast<int16_t>(report.pa_temp_comp[at][i]));
-            CheckNewPaGain(d, diffMin, diffMax, newGain, formName);
+            CheckNewPaGain(d, diffMin, diffMax, newGain, form);
             if (m_isApt2) {
                 result.m_pa_level_handle_v9_dym_vcc[s].paGain[table] =
                     static_cast<uint16_t>(newGain);
@@ -279,14 +291,15 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
         const int k =
             static_cast<int>(sections) - 1 - static_cast<int8_t>(initial.m_pa_level_idx[m]);
         const std::pair<const char*, size_t> steps[] = {
-            {"instMeasuredPwr", report.instMeasuredPwr[rm].size()},
-            {"pd_temp_comp", report.pd_temp_comp[rm].size()},
-            {"degree", report.degree[rm].size()},
-            {"pd", report.pd[rm].size()}};
-        for (const auto& [name, size] : steps) {
+            {"%s() dataPwrIdx = %d >= instMeasuredPwr[%d].size() = %d",
+             report.instMeasuredPwr[rm].size()},
+            {"%s() dataPwrIdx = %d >= pd_temp_comp[%d].size() = %d",
+             report.pd_temp_comp[rm].size()},
+            {"%s() dataPwrIdx = %d >= degree[%d].size() = %d", report.degree[rm].size()},
+            {"%s() dataPwrIdx = %d >= pd[%d].size() = %d", report.pd[rm].size()}};
+        for (const auto& [line, size] : steps) {
             if (k < 0 || static_cast<size_t>(k) >= size) {
-                FailLogged(3000, ErrorDetailIndexOutOfRange("dataPwrIdx"),
-                           "%s() dataPwrIdx = %d >= %s[%d].size() = %d", kMethod, k, name, rm,
+                FailLogged(3000, ErrorDetailIndexOutOfRange("dataPwrIdx"), line, kMethod, k, rm,
                            static_cast<int>(size));
             }
         }
@@ -308,7 +321,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     }
     const std::string rule(95, '=');
     Log(m_logHandle, "%s", rule.c_str());
-    LogTxEvaluationTitle("Subband Channel");
+    LogTxEvaluationTitle(false);
     LogSubbandFormulas();
     const double scale = m_subCompScale;
     for (size_t f = 0; f < frequencies; ++f) {
@@ -325,35 +338,40 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
             const size_t q = initial.m_pa_level_idx[m];
             const size_t k = midStep(m);
             const std::pair<const char*, size_t> steps[] = {
-                {"instMeasuredPwr", report.instMeasuredPwr[rf].size()},
-                {"pd", report.pd[rf].size()},
-                {"degree", report.degree[rf].size()},
-                {"pa_temp_comp", report.pa_temp_comp[rf].size()},
-                {"pd_temp_comp", report.pd_temp_comp[rf].size()}};
-            for (const auto& [name, size] : steps) {
+                {"instMeasuredPwr array size is invalid, stepIdx = %d >= %d",
+                 report.instMeasuredPwr[rf].size()},
+                {"pd array size is invalid, stepIdx = %d >= %d", report.pd[rf].size()},
+                {"degree array size is invalid, stepIdx = %d >= %d", report.degree[rf].size()},
+                {"pa_temp_comp array size is invalid, stepIdx = %d >= %d",
+                 report.pa_temp_comp[rf].size()},
+                {"pd_temp_comp array size is invalid, stepIdx = %d >= %d",
+                 report.pd_temp_comp[rf].size()}};
+            for (const auto& [line, size] : steps) {
                 if (m >= size) {
-                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
-                               "%s array size is invalid, stepIdx = %d >= %d", name,
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"), line,
                                static_cast<int>(m), static_cast<int>(size));
                 }
             }
-            for (auto* table :
-                 {&result.m_pa_sub_compensate_value, &result.m_cpl_sub_compensate_value}) {
-                const char* name = table == &result.m_pa_sub_compensate_value
-                                       ? "m_pa_sub_compensate_value"
-                                       : "m_cpl_sub_compensate_value";
-                if (m >= table->size()) {
-                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
-                               "%s array size is invalid, stepIdx = %d >= %d", name,
-                               static_cast<int>(m), static_cast<int>(table->size()));
+            // Each sub-band row with its two lines; the PA row's has no comma before freqIdx,
+            // as callers match it.
+            const struct {
+                std::vector<std::vector<int16_t>>* table;
+                const char* stepLine;
+                const char* freqLine;
+            } rows[] = {{&result.m_pa_sub_compensate_value,
+                         "m_pa_sub_compensate_value array size is invalid, stepIdx = %d >= %d",
+                         "m_pa_sub_compensate_value array size is invalid freqIdx = %d >= %d"},
+                        {&result.m_cpl_sub_compensate_value,
+                         "m_cpl_sub_compensate_value array size is invalid, stepIdx = %d >= %d",
+                         "m_cpl_sub_compensate_value array size is invalid, freqIdx = %d >= %d"}};
+            for (const auto& row : rows) {
+                if (m >= row.table->size()) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"), row.stepLine,
+                               static_cast<int>(m), static_cast<int>(row.table->size()));
                 }
-                // The PA row's text has no comma before freqIdx; callers match it as it is.
-                if (f >= (*table)[m].size()) {
-                    FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
-                               table == &result.m_pa_sub_compensate_value
-                                   ? "%s array size is invalid freqIdx = %d >= %d"
-                                   : "%s array size is invalid, freqIdx = %d >= %d",
-                               name, static_cast<int>(f), static_cast<int>((*table)[m].size()));
+                if (f >= (*row.table)[m].size()) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"), row.freqLine,
+                               static_cast<int>(f), static_cast<int>((*row.table)[m].size()));
                 }
             }
             const float ps = static_cast<float>(report.instMeasuredPwr[rf][m]);

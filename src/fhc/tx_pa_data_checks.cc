@@ -31,7 +31,7 @@ Range RangeOf(double prfDbm, double low, double high) {
 }  // namespace
 
 std::string CTxCalibrationDataUnit::CalSection() const {
-    return TxSection(OwnSections(), "");
+    return TxSection(OwnSections(), TxSectionKind::kCal);
 }
 
 bool CTxCalibrationDataUnit::CheckPADataMRX() {

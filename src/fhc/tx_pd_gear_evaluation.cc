@@ -101,7 +101,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
                    "%s() initial m_pa_level_handle.size() = %d < m_pa_section_used = %d", kEvaluate,
                    static_cast<int>(initial.m_pa_level_handle.size()), result.m_pa_section_used);
     }
-    const float backoff = EvaluationBackoff(kEvaluate, "APC");
+    const float backoff =
+        EvaluationBackoff(kEvaluate, "%s() evaluate APC result with power_backoff: %f");
     double diffMin = 0.0;
     double diffMax = 0.0;
     PowerDiffLimits(&diffMin, &diffMax, kEvaluate);
@@ -130,7 +131,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
         "m_vecMidChannelIndexInIni = %d (rptIdx=%d), midChannelFrequency %d, m_pa_section_used = "
         "%d, m_pa_mode_used = %d",
         m_midChannelIdx, rm, midKhz, result.m_pa_section_used, result.m_pa_mode_used);
-    LogTxEvaluationTitle("Mid Channel");
+    LogTxEvaluationTitle(true);
     LogTxFrequencyLine(m_logHandle, m_midChannelIdx);
     Log(m_logHandle,
         "Seq Idx, PA Power Step, Frequency, Current PA Gain,    Prf, Measured Power, Difference "
@@ -184,7 +185,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
             static_cast<int>(newGain), newGain * kTxLsbDb,
             static_cast<int16_t>(report.degree[rm][i]),
             static_cast<int16_t>(report.pa_temp_comp[rm][i]));
-        CheckNewPaGain(d, diffMin, diffMax, newGain, "instMeasuredPwr");
+        CheckNewPaGain(d, diffMin, diffMax, newGain, 0);
         result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
         ++i;
     }
@@ -227,7 +228,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
     }
     const std::string rule(95, '=');
     Log(m_logHandle, "%s", rule.c_str());
-    LogTxEvaluationTitle("Subband Channel");
+    LogTxEvaluationTitle(false);
     LogSubbandFormulas();
     const double scale = m_subCompScale;
     for (size_t f = 0; f < frequencies; ++f) {

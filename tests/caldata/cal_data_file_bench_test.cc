@@ -59,8 +59,19 @@ TEST_F(CalDataFileBenchTest, UnitsDumpedAndImportedThroughTheHandlersHoldTheSame
     FillRx(&RxUnit(*handler), 20);
     RxUnit(*handler).m_temperatureOffsets = {3, -3, 0, 0, 0, 0, 0, 96};
     auto file = NewFile("dump.ini");
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->DumpCalibrationData(file.get(), 0x303));
     ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
+    // One line per unit after its write, naming the handler's operation, the RAT and the kind.
+    const std::string dump = "QUORCalibrationLibrary::CCalBaseDataHandler::DumpCalibrationData() ";
+    std::vector<std::string> results;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t at = line.find(dump);
+        if (at != std::string::npos && line.compare(at, std::string::npos, dump + "LTE") != 0) {
+            results.push_back(line.substr(at + dump.size()));
+        }
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"LTE TX, done", "LTE RX_Type1, done"}));
 
     auto reread = std::make_unique<TIniFile>(Path("dump.ini").c_str());
     auto importer = Importer();

@@ -112,7 +112,7 @@ TEST_F(HandlerSettingsTest, BypassedCarkitsMarkTheirUnits) {
         EXPECT_EQ(CodeOf([&] { handler->ApplyDelegatorSettings(); }), c.code);
         if (c.code != 0) {
             EXPECT_STREQ(status.GetDetail(),
-                         "QUORCalibrationLibrary::CCalDataHandlerV9::AssignBypassCarkit");
+                         "QUORCalibrationLibrary::CCalBaseDataHandler::AssignBypassCarkit");
         }
         if (c.line != nullptr) {
             EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);

@@ -478,8 +478,15 @@ TEST_F(MultiTrxTxBlockCodecTest, ElevenSectionsGiveTheBlockItsTenAndBadInputIsRe
     CTxCalibrationDataUnit v9r(0, &sources);
     v9r.m_freqKhzList = Frequencies(16);
     FillSet(&v9r.m_txCalTable[kTxSetInitial], 10, 4, 16);
+    // The V9r block takes its mode count as the set gives it (byte 4), but no PRF index it has
+    // no item for.
     v9r.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
     std::vector<uint8_t> out;
+    ASSERT_TRUE(ComposeTxBlocks(v9r, 101, kTxSetInitial, &out));
+    ASSERT_EQ(out.size(), 516u);
+    EXPECT_EQ(out[4], 2);
+    v9r.m_txCalTable[kTxSetInitial].m_pa_level_idx.push_back(6);
+    out.clear();
     EXPECT_EQ(fhc_testing::CodeOf([&] { ComposeTxBlocks(v9r, 101, kTxSetInitial, &out); }), 3000);
     EXPECT_EQ(fhc_testing::CodeOf([&] { v9r.DecomposeCalDataV9(nullptr, 0); }), 3000);
     EXPECT_STREQ(v9r.m_status.GetDetail(), "NULL pointer:blocks");

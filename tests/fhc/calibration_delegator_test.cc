@@ -216,6 +216,20 @@ TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     EXPECT_FALSE(delegator->GetRxCbFrequency(41, &first, &second));
     FhcTxCheckCriteria tx;
     ASSERT_TRUE(delegator->GetTxCheckCriteria(0, &tx));
+    // Each limit read is logged under the route's RAT, band and CID.
+    const std::string tag = "[CFG] [LTE BAND" + std::to_string(txTruth_.band) + " CID" +
+                            std::to_string(txTruth_.calIndex) + "] ";
+    EXPECT_EQ(LinesWith(tag + "Mode = 0, GainMax = 1000, GainMin = 50"), 1u);
+    EXPECT_EQ(LinesWith(tag + "Mode = 2, GainMax = 1280, GainMin = 50"), 1u);
+    EXPECT_EQ(LinesWith(tag + "Mode = Subband, GainMax = 1.500000, GainMin = "), 1u);
+    EXPECT_EQ(LinesWith(tag + "Mode = Midband, LossMax = " + std::to_string(couplerMax_ + 32) +
+                        ", LossMin = " + std::to_string(couplerMin_ - 32)),
+              1u);
+    EXPECT_EQ(LinesWith(tag + "Mode = PwrDiff, DiffMax = 12.000000, DiffMin = -12.000000"), 1u);
+    EXPECT_EQ(LinesWith("[CFG] [LTE BAND" + std::to_string(rxTruth_.band) + " CID" +
+                        std::to_string(rxTruth_.calIndex) + "] Mode = SC, MaxRx = "),
+              1u);
+    EXPECT_EQ(LinesWith("[TAS]"), 0u);
     EXPECT_EQ(tx.paGainMax, (std::vector<uint16_t>{1000, 1280, 1280}));
     EXPECT_EQ(tx.paGainMin, (std::vector<uint16_t>{50, 50, 50}));
     EXPECT_EQ(tx.midbandLossMax, couplerMax_ + 32);

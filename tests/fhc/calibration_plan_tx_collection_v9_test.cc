@@ -280,6 +280,28 @@ TEST_F(PlanTxCollectionV9Test, PdExtensionRowsHoldTheUsedStepsOnly) {
     EXPECT_EQ(detail, "Index out of range:pa_seq_num");
 }
 
+// A PD-extension element of twenty steps, as many as its answer holds, is taken whole; the
+// refusal of one more names the count against the twenty.
+TEST_F(PlanTxCollectionV9Test, PdExtensionTakesTwentyStepsAndNamesOneMore) {
+    CTxArrangementUnit* unit = Unit(0, 1, CAL_DATA_TX, 20);
+    Request(*unit, kFhcTxPdExt1Base, 20, 0);
+    Steps(0, {0}, 20);
+    Collect({unit});
+    const TxReport& tx = ReportOf(0).txRpt;
+    ASSERT_EQ(tx.pd.size(), 1u);
+    ASSERT_EQ(tx.pd[0].size(), 20u);
+    EXPECT_EQ(tx.pd[0][19], 19);
+
+    plan_->routeReportsV9.clear();
+    request_->txPdExt1Element[0].paStepCount = 21;
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({unit}); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:pa_seq_num");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, std::string(kName) + "() pa_seq_num = 21 > 20, failed"),
+              1u);
+}
+
 // APT2: the middle channel measured again is the second table's answer after every first-table
 // answer, and one more row of every list; without it, n rows. A unit of one frequency measured
 // twice gets its second-table row too.
@@ -346,6 +368,115 @@ TEST_F(PlanTxCollectionV9Test, Apt2MeasuredLinesNameTheirTable) {
                   log.Count(LOG_LEVEL_INFO,
                             "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPowerApt2()"),
               1u);
+}
+
+// Each element family logs the element it takes and a request element that differs from the
+// answer with its own tag; the plain and PD-extension lines carry the TAS state, the APT2
+// lines do not, and the middle channel's second-table lines name their element elmIdxTb1.
+TEST_F(PlanTxCollectionV9Test, EachFamilyLogsItsElementLinesInItsOwnForm) {
+    struct Case {
+        const char* name;
+        std::function<CTxArrangementUnit*(PlanTxCollectionV9Test&)> prepare;
+        std::function<void(PlanTxCollectionV9Test&)> spoil;
+        std::vector<std::string> taken;
+        std::string mismatch;
+    };
+    const auto apt2 = [](PlanTxCollectionV9Test& t) {
+        CTxArrangementUnit* unit = t.Unit(0, 5);
+        auto* cal = const_cast<CTxCalibrationUnit*>(
+            static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
+        cal->m_midChannelIdx = 2;
+        t.Request(*unit, kFhcTxApt2Base, 2, 0);
+        t.AddElement(*cal, kFhcTxApt2Base, false, true, 2, 2, 5);
+        t.Steps(0, {0, 1, 2, 3, 4, 2}, 2);
+        return unit;
+    };
+    const std::vector<std::string> apt2Taken = {
+        "[TX_APT2_TABLE0][DUT][REQ] elmIdx(0) verifyIdx(10) blkIdx(0) freqDataIdx(0) pa_seq_num = "
+        "2",
+        "[TX_APT2_TABLE0][DUT][REQ] elmIdx(1) verifyIdx(10) blkIdx(0) freqDataIdx(1) pa_seq_num = "
+        "2",
+        "[TX_APT2_TABLE0][DUT][REQ] elmIdx(2) verifyIdx(10) blkIdx(0) freqDataIdx(2) pa_seq_num = "
+        "2",
+        "[TX_APT2_TABLE0][DUT][REQ] elmIdx(3) verifyIdx(10) blkIdx(0) freqDataIdx(3) pa_seq_num = "
+        "2",
+        "[TX_APT2_TABLE0][DUT][REQ] elmIdx(4) verifyIdx(10) blkIdx(0) freqDataIdx(4) pa_seq_num = "
+        "2",
+        "[TX_APT2_TABLE1][DUT][REQ] elmIdxTb1(5) verifyIdx(10) blkIdx(0) freqDataIdx(2) pa_seq_num "
+        "= "
+        "2"};
+    const std::vector<Case> cases = {
+        {"TAS",
+         [](PlanTxCollectionV9Test& t) {
+             CTxArrangementUnit* unit = t.Unit(1, 1, CAL_DATA_TAS_TX);
+             t.Request(*unit, kFhcTxTas, 2, 0);
+             t.Steps(1, {0}, 2);
+             return unit;
+         },
+         [](PlanTxCollectionV9Test& t) { t.request_->txElement[0].frequencyKhz += 1000; },
+         {"[TX][DUT][REQ] elmIdx(0) tasState(1) verifyIdx(11) blkIdx(0) freqDataIdx(0) "
+          "pa_seq_num = 2"},
+         "[TX][DUT] req data in raw_idx(0) and cnf data in raw_idx(0) does not match, failed"},
+        {"PD extension",
+         [](PlanTxCollectionV9Test& t) {
+             CTxArrangementUnit* unit = t.Unit(0, 1, CAL_DATA_TX, 7);
+             t.Request(*unit, kFhcTxPdExt1Base, 7, 0);
+             t.Steps(0, {0}, 7);
+             return unit;
+         },
+         [](PlanTxCollectionV9Test& t) { t.request_->txPdExt1Element[0].frequencyKhz += 1000; },
+         {"[TX_PD_EXT1][DUT][REQ] elmIdx(0) tasState(0) verifyIdx(10) blkIdx(0) freqDataIdx(0) "
+          "pa_seq_num = 7"},
+         "[TX_PD_EXT1][DUT] req data in raw_idx(0) and cnf data in raw_idx(0) does not match, "
+         "failed"},
+        {"APT2 first table", apt2,
+         [](PlanTxCollectionV9Test& t) {
+             // The element's frequency, at byte 40 as in the plain element.
+             Put<uint32_t>(reinterpret_cast<uint8_t*>(&t.request_->txApt2Element[3]), 40, 1);
+         },
+         apt2Taken,
+         "[TX_APT2_TABLE0][DUT] req data in raw_idx(3) and cnf data in raw_idx(3) does not match, "
+         "failed"},
+        {"APT2 second table", apt2,
+         [](PlanTxCollectionV9Test& t) {
+             // The element's frequency, at byte 40 as in the plain element.
+             Put<uint32_t>(reinterpret_cast<uint8_t*>(&t.request_->txApt2Element[5]), 40, 1);
+         },
+         apt2Taken,
+         "[TX_APT2_TABLE1][DUT] req data in raw_idx(5) and cnf data in raw_idx(5) does not match, "
+         "failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool spoiled : {false, true}) {
+            Reset();
+            CTxArrangementUnit* unit = c.prepare(*this);
+            if (spoiled) {
+                c.spoil(*this);
+            }
+            testing_support::CapturedLog log;
+            const auto [code, detail] = Failure([&] { Collect({unit}); });
+            std::vector<std::string> taken;
+            std::vector<std::string> errors;
+            for (const auto& line : log.Lines()) {
+                if (line.text.find("[DUT][REQ]") != std::string::npos) {
+                    taken.push_back(line.text);
+                }
+                if (line.level == LOG_LEVEL_ERROR) {
+                    errors.push_back(line.text);
+                }
+            }
+            if (!spoiled) {
+                EXPECT_EQ(code, 0) << detail;
+                EXPECT_EQ(taken, c.taken);
+                EXPECT_TRUE(errors.empty());
+            } else {
+                EXPECT_EQ(code, 3000);
+                EXPECT_EQ(detail, kName);
+                EXPECT_EQ(errors, std::vector<std::string>{c.mismatch});
+            }
+        }
+    }
 }
 
 }  // namespace

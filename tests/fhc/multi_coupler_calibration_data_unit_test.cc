@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/tx_route_round.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
@@ -68,6 +71,22 @@ CTxMultiCplCalibrationDataUnit Unit(fhc_testing::TxTestSources* sources,
     set.m_pd_temp_offset.assign(3, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8});
     unit.PrepareResultSet();
     return unit;
+}
+
+// A report of one step per PA mode at every frequency: 20.2 dBm measured, a detector of
+// 20.0 dB (1/32 dB) except `firstPd` at the first frequency, 25 degrees, no compensation.
+TxReport ThreeModeReport(size_t frequencies, uint16_t firstPd) {
+    TxReport report;
+    for (size_t f = 0; f < frequencies; ++f) {
+        report.usedPwrStepNum.push_back(3);
+        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
+        const uint16_t pd = f == 0 ? firstPd : 640;
+        report.pd.push_back({pd, pd, pd});
+        report.degree.push_back({25, 25, 25});
+        report.pa_temp_comp.push_back({0, 0, 0});
+        report.pd_temp_comp.push_back({0, 0, 0});
+    }
+    return report;
 }
 
 class MultiCouplerBenchTest : public quorsim_test::BenchTest {
@@ -154,17 +173,8 @@ TEST_F(MultiCouplerBenchTest, CalibratesTheCouplerToItsTruthAtEveryFrequency) {
 TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
     fhc_testing::TxTestSources sources;
     const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
-    TxReport report;
-    for (size_t f = 0; f < frequencies.size(); ++f) {
-        report.usedPwrStepNum.push_back(3);
-        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
-        // The first frequency's detector reads 0.25 dB more than the middle channel's.
-        const uint16_t pd = f == 0 ? 648 : 640;
-        report.pd.push_back({pd, pd, pd});
-        report.degree.push_back({25, 25, 25});
-        report.pa_temp_comp.push_back({0, 0, 0});
-        report.pd_temp_comp.push_back({0, 0, 0});
-    }
+    // The first frequency's detector reads 0.25 dB more than the middle channel's.
+    const TxReport report = ThreeModeReport(frequencies.size(), 648);
     CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
     unit.m_subCompScale = 16.0;
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
@@ -193,6 +203,66 @@ TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
     shortMid.pd[2].pop_back();
     EXPECT_EQ(CodeOf([&] { refused.EvaluateCalibrationResult(shortMid); }), 3000);
     EXPECT_STREQ(refused.m_status.GetDetail(), "Index out of range:freqIdx or stepIdx");
+}
+
+// The evaluation logs its back-off, and a report list shorter than the frequencies or an
+// entry with a step fewer than the modes fails with the line that names the field.
+TEST(MultiCouplerTest, EachShortFieldIsNamedByItsOwnLine) {
+    fhc_testing::TxTestSources sources;
+    const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
+    const TxReport report = ThreeModeReport(frequencies.size(), 640);
+    const std::string method =
+        "QUORCalibrationLibrary::CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult()";
+    {
+        CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+        unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+        EXPECT_EQ(
+            log.Count(LOG_LEVEL_PLAIN,
+                      method + " evaluate Tx Multi Coupler result with power_backoff: 0.500000") +
+                log.Count(LOG_LEVEL_INFO, method + " evaluate Tx Multi Coupler result with "
+                                                   "power_backoff: 0.500000"),
+            1u);
+    }
+    struct Case {
+        std::function<void(TxReport*)> shorten;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {[](TxReport* r) { r->usedPwrStepNum.pop_back(); },
+         method + " usedPwrStepNum.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->instMeasuredPwr.pop_back(); },
+         method + " instMeasuredPwr.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->pd.pop_back(); }, method + " pd.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->degree.pop_back(); },
+         method + " degree.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->pa_temp_comp.pop_back(); },
+         method + " pa_temp_comp.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->pd_temp_comp.pop_back(); },
+         method + " pd_temp_comp.size() 2 != 3, unexpected condition"},
+        {[](TxReport* r) { r->instMeasuredPwr[kMid].pop_back(); },
+         "instMeasuredPwr array size is invalid, freqIdx = 2 >= 3, or stepIdx = 2 >= 2"},
+        {[](TxReport* r) { r->pd[kMid].pop_back(); },
+         "pd array size is invalid, freqIdx = 2 >= 3, or stepIdx = 2 >= 2"},
+        {[](TxReport* r) { r->degree[kMid].pop_back(); },
+         "degree array size is invalid, freqIdx = 2 >= 3, or stepIdx = 2 >= 2"},
+        {[](TxReport* r) { r->pa_temp_comp[kMid].pop_back(); },
+         "pa_temp_comp array size is invalid, freqIdx = 2 >= 3, or stepIdx = 2 >= 2"},
+        {[](TxReport* r) { r->pd_temp_comp[0].pop_back(); },
+         "pd_temp_comp array size is invalid, freqIdx = 0 >= 3, or stepIdx = 2 >= 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TxReport shortened = report;
+        c.shorten(&shortened);
+        CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(shortened); }), 3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss,
+                  (std::vector<int16_t>{-64, -64, -64}));
+    }
 }
 
 // Twenty frequencies give two blocks from set 1: the second carries frequencies 16 to 19 and

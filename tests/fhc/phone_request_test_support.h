@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -26,6 +28,7 @@ class RequestSources : public IFhcRequestSources {
         return 0x100u * portType + carkit + band;
     }
     std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        FailPlainly("RxScCellPowers", mode);
         return cellPowers[mode];
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
@@ -36,6 +39,7 @@ class RequestSources : public IFhcRequestSources {
         return gbgPowers[mode];
     }
     uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        FailPlainly("RxGbgCalibrationStepCount", mode);
         return static_cast<uint32_t>(gbgPowers[mode].size());
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
@@ -43,6 +47,7 @@ class RequestSources : public IFhcRequestSources {
         return table1Sections;
     }
     std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        FailPlainly("RxScCalSeq", mode);
         if (!calSeq[mode]) {
             std::vector<uint16_t> sequence;
             for (size_t i = 0; i < cellPowers[mode].size(); ++i) {
@@ -66,6 +71,7 @@ class RequestSources : public IFhcRequestSources {
     }
     bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
                           std::vector<MmtstTxTpcV9Block>* blocks) override {
+        FailPlainly("TpcSettingBlocks", 0);
         if (!hasTpc) {
             return false;
         }
@@ -174,6 +180,16 @@ class RequestSources : public IFhcRequestSources {
     std::optional<size_t> tpcBlocks;
     uint8_t paLevelBase = 50;
     uint8_t modeEntries[3] = {1, 4, 7};
+    // The source and power mode that fail with a plain exception instead of answering.
+    std::string plainFailure;
+    uint8_t plainFailureMode = 0;
+
+  private:
+    void FailPlainly(const char* source, uint8_t mode) const {
+        if (plainFailure == source && plainFailureMode == mode) {
+            throw std::runtime_error(source);
+        }
+    }
 };
 
 // A round the test places calibration units in; arrangement unit n is the n-th placed.

@@ -11,6 +11,7 @@
 
 #include "calibration_plan_test_support.h"
 #include "fhc/phone_request_composer.h"
+#include "foundation/ports/captured_log.h"
 #include "phone_request_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -301,6 +302,91 @@ TEST_F(PhoneRequestV8Test, WhatTheRequestCannotHoldIsRefused) {
         sources = RequestSources{};
         c.prepare(this);
         EXPECT_EQ(FailureCode(c.multiCoupler), c.code);
+    }
+}
+
+// Each Rx refusal logs its own line, naming the block kind's record and getter; a getter that
+// fails with a plain exception is named with its anchor flag and power mode, and a plain
+// exception anywhere else in the composition ends it with the translator's own line.
+TEST_F(PhoneRequestV8Test, EachRxRefusalLogsTheLineOfItsKind) {
+    const std::string sc =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxType1FhcCmdV8() ";
+    const std::string gbg =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxType2FhcCmdV8() ";
+    const struct {
+        const char* name;
+        void (*prepare)(PhoneRequestV8Test*);
+        std::string line;
+    } cases[] = {
+        {"11 SC cell powers",
+         [](PhoneRequestV8Test* t) {
+             t->sources.cellPowers[0].assign(11, -1600);
+             t->AddRx(1, 1);
+         },
+         sc + "Assign calIdx = 201, rx_sc_2x_raw.dl_power[0] failed, cellPower.size() = 11"},
+        {"9 SC temperature compensations",
+         [](PhoneRequestV8Test* t) {
+             t->sources.temperature.assign(9, 0);
+             t->AddRx(2, 1);
+         },
+         sc + "Assign calIdx = 202, rx_sc_2x_raw.temp_offset failed, tempComp.size() = 9"},
+        {"9 GBG temperature compensations",
+         [](PhoneRequestV8Test* t) {
+             t->sources.temperature.assign(9, 0);
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "Assign calIdx = 201, rx_gbg_2x_raw.temp_offset failed, tempComp.size() = 9"},
+        {"49 GBG cell powers in LPM",
+         [](PhoneRequestV8Test* t) {
+             t->sources.gbgPowers[1].assign(49, 0);
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "Assign calIdx = 201, rx_gbg_2x_raw.dl_power[1] failed, cellPower.size() = 49"},
+        {"SC cell powers throw in LPM",
+         [](PhoneRequestV8Test* t) {
+             t->sources.plainFailure = "RxScCellPowers";
+             t->sources.plainFailureMode = 1;
+             t->AddRx(1, 1);
+         },
+         sc + "GetRxScCellPower(isAnchor:0, powerMode:1) failed."},
+        {"an anchor's SC cell powers throw",
+         [](PhoneRequestV8Test* t) {
+             t->sources.plainFailure = "RxScCellPowers";
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE1_ANCHOR);
+         },
+         sc + "GetRxScCellPower(isAnchor:1, powerMode:0) failed."},
+        {"the SC sequence throws",
+         [](PhoneRequestV8Test* t) {
+             t->sources.plainFailure = "RxScCalSeq";
+             t->AddRx(1, 1);
+         },
+         sc + "GetRxScCalSeq(isAnchor:0, powerMode:0) failed."},
+        {"the GBG step count throws in LPM",
+         [](PhoneRequestV8Test* t) {
+             t->sources.plainFailure = "RxGbgCalibrationStepCount";
+             t->sources.plainFailureMode = 1;
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "GetRxGbgCalibrationStepCount(isAnchor:0, powerMode:1) failed."},
+        {"the TPC records throw",
+         [](PhoneRequestV8Test* t) {
+             t->sources.plainFailure = "TpcSettingBlocks";
+             t->AddTx(1, 2);
+         },
+         "CCalibrationPlanTranslator::ComposeFhcCmdV8() failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        sources = RequestSources{};
+        c.prepare(this);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(FailureCode(), 3000);
+        size_t found = 0;
+        for (const auto& line : log.Lines()) {
+            found += line.level == LOG_LEVEL_ERROR && line.text == c.line ? 1 : 0;
+        }
+        EXPECT_EQ(found, 1u) << c.line;
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fhc/round_confirm_v9.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -171,6 +173,37 @@ TEST_F(RoundConfirmV9Test, AConfirmThatDoesNotAnswerTheRequestIsCaught) {
         } catch (const CQuorErrorStatus& failure) {
             EXPECT_EQ(failure.GetCode(), 4005);
         }
+    }
+}
+
+// A list with fewer answers than the request has elements of its type is named by its own
+// counter, the lists checked in the phone's stream order (the Tx base list before the Rx one).
+TEST_F(RoundConfirmV9Test, AListShortOfItsElementsIsNamedByItsCounter) {
+    struct Case {
+        std::vector<uint32_t> emptied;  // counter slots
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{4}, "Missing cnf data, rx_base_elm_raw_cnt (REQ, CNF) = (1, 0)"},
+        {{0}, "Missing cnf data, tx_base_elm_raw_cnt (REQ, CNF) = (1, 0)"},
+        {{4, 0}, "Missing cnf data, tx_base_elm_raw_cnt (REQ, CNF) = (1, 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        ASSERT_TRUE(Save(Answers(), 2));
+        for (const uint32_t slot : c.emptied) {
+            confirm->count[slot] = 0;
+        }
+        testing_support::CapturedLog log;
+        EXPECT_FALSE(CheckDutReqCnfV9(0, *request, *confirm));
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                errors.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(errors, std::vector<std::string>{c.line});
     }
 }
 

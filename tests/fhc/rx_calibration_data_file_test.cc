@@ -16,6 +16,7 @@
 #include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -185,6 +186,7 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         int result;
         int32_t code;
         std::string detail;
+        std::string line = "";  // an error line the failure logs, when the case names one
     };
     void ExpectBrokenImportFails(const std::string& name, const BrokenImport& c,
                                  CRxT1CalibrationDataUnit read) {
@@ -200,8 +202,12 @@ class RxCalibrationDataFileTest : public ::testing::Test {
             file->WriteString(c.section.c_str(), c.key.c_str(), c.value);
         }
         int result = -1;
+        testing_support::CapturedLog log;
         const int thrown =
             CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
+        if (!c.line.empty()) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        }
         EXPECT_EQ(thrown, c.result < 0 ? c.code : 0);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(read.m_status.GetCode(), c.code);
@@ -632,12 +638,13 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
     const std::string tuningMain = std::string(kMain) + " Tuning Data";
     const std::string tuningDiv = std::string(kDiv) + " Tuning Data";
     const std::vector<BrokenImport> cases = {
-        {"no main Tuning section", tuningMain, "", nullptr, 2, 2000,
-         "Section:[" + tuningMain + "]"},
+        {"no main Tuning section", tuningMain, "", nullptr, 2, 2000, "Section:[" + tuningMain + "]",
+         "Section Tuning_Main:[" + tuningMain + "] not exist in INI file !"},
         {"no diversity Tuning section", tuningDiv, "", nullptr, 2, 2000,
-         "Section:[" + tuningDiv + "]"},
-        {"no main Cal section", kMain, "", nullptr, 2, 2000,
-         std::string("Section:[") + kMain + "]"},
+         "Section:[" + tuningDiv + "]",
+         "Section Tuning_Div:[" + tuningDiv + "] not exist in INI file !"},
+        {"no main Cal section", kMain, "", nullptr, 2, 2000, std::string("Section:[") + kMain + "]",
+         std::string("Section Cal_Main:[") + kMain + "] not exist in INI file !"},
         {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
          "Keyword:DL Frequency(1KHz)"},
         {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,

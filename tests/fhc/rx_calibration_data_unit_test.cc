@@ -210,6 +210,59 @@ TEST(RxPathLossTables, OnlyPathOneSelectsTheDiversityTable) {
               "3000 NULL pointer:dataPtr");
 }
 
+// The generation-6 getter refuses a gain index outside eLNA 0..8 / iLNA 0..2 with an index
+// failure, and logs a frequency position past the unit's list or a third power mode as an
+// unexpected condition before the look-up fails for want of data.
+TEST(RxPathLossTables, TheV8GetterRefusesGainsAndLogsSlotsBeyondTheTables) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
+    unit.SetScPathLoss(&unit.m_pathLoss[0], 1, 1, 8, 2, -77);
+    const std::string name = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLoss()";
+    struct Case {
+        uint8_t mode, freq, eLna, iLna;
+        std::string failure;
+        std::string error;  // the unexpected-condition line, when one is logged
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 9, 2, "3000 Index out of range:elnaIdx or ilnaIdx",
+         name + " elnaIdx = 9, ilnaIdx = 2 is not allowed, failed"},
+        {1, 1, 8, 3, "3000 Index out of range:elnaIdx or ilnaIdx",
+         name + " elnaIdx = 8, ilnaIdx = 3 is not allowed, failed"},
+        {1, 2, 8, 2, "3000 NULL pointer:dataPtr",
+         name + " freqArrIdx = 2 >= pathLoss.size() = 2, unexpected condition"},
+        {2, 1, 8, 2, "3000 NULL pointer:dataPtr",
+         name + " pwrModeIdx = 2 >= pathLoss[freqArrIdx:1].size() = 2, unexpected condition"},
+        {0, 1, 8, 2, "3000 NULL pointer:dataPtr", ""},  // inside the tables, never stored
+        {1, 1, 8, 2, "-77", ""},
+    };
+    for (const Case& c : cases) {
+        testing_support::CapturedLog log;
+        std::string result;
+        try {
+            result = std::to_string(
+                unit.GetScPathLoss(unit.m_pathLoss[0], c.mode, c.freq, c.eLna, c.iLna));
+        } catch (const CQuorErrorStatus& status) {
+            result = std::to_string(status.GetCode()) + " " + status.GetDetail();
+        }
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(result, c.failure);
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                errors.push_back(line.text);
+            }
+        }
+        std::vector<std::string> expected;
+        if (!c.error.empty()) {
+            expected.push_back(c.error);
+        }
+        if (c.failure == "3000 NULL pointer:dataPtr") {
+            expected.push_back(name + " GetScPathLossDataPtr() failed");
+        }
+        EXPECT_EQ(errors, expected);
+    }
+}
+
 // Interpolation against golden tables: the calibrated-minus-golden offset runs linearly
 // between the references; the references must lie on either side, at other frequencies.
 TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {

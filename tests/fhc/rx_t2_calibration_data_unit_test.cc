@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -409,6 +410,160 @@ TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
         EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV8(); }), 3000);
         EXPECT_STREQ(unit.m_status.GetDetail(),
                      "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
+    }
+}
+
+// The type-2 tables span the unit's five frequencies, two power modes and two paths of each
+// kind: a getter or setter past them logs which level it left and fails for want of data; a
+// gain index outside the SC or GBG ranges is an index failure before anything is looked up.
+TEST_F(RxT2DataUnitTest, SlotsBeyondTheTablesAreLoggedAndFailForWantOfData) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    RxT2PathLossTable& table = unit.m_pathLoss[0];
+    unit.SetScPathLoss(&table, 1, 4, 1, 8, 2, 11);
+    unit.SetGbgPathLoss(&table, 1, 4, 1, 7, 2, 2, 22);
+    const std::string cls = "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::";
+    const std::string noSc = "3000 NULL pointer:dataPtr|GetScPathLossDataPtr() failed";
+    const std::string noGbg = "3000 NULL pointer:dataPtr|GetGbgPathLossDataPtr() failed";
+    const std::string badSc = "3000 Index out of range:elnaIdx or ilnaIdx|";
+    const std::string badGbg = "3000 Index out of range:elnaIdx or ilnaP0Idx or ilnaP1Idx|";
+    struct Case {
+        const char* method;
+        std::function<int16_t()> call;
+        std::string outcome;  // "code detail|last error line's text after the method name"
+        std::string condition;
+    };
+    const auto sc = [&](uint8_t mode, uint8_t f, uint8_t p, uint8_t e, uint8_t i) {
+        return [&, mode, f, p, e, i] { return unit.GetScPathLoss(table, mode, f, p, e, i); };
+    };
+    const auto gbg = [&](uint8_t mode, uint8_t f, uint8_t p, uint8_t e, uint8_t i0, uint8_t i1) {
+        return [&, mode, f, p, e, i0, i1] {
+            return unit.GetGbgPathLoss(table, mode, f, p, e, i0, i1);
+        };
+    };
+    const auto setSc = [&](uint8_t mode, uint8_t f, uint8_t p, uint8_t e, uint8_t i) {
+        return [&, mode, f, p, e, i] {
+            unit.SetScPathLoss(&table, mode, f, p, e, i, 1);
+            return int16_t{0};
+        };
+    };
+    const auto setGbg = [&](uint8_t mode, uint8_t f, uint8_t p, uint8_t e, uint8_t i0, uint8_t i1) {
+        return [&, mode, f, p, e, i0, i1] {
+            unit.SetGbgPathLoss(&table, mode, f, p, e, i0, i1, 1);
+            return int16_t{0};
+        };
+    };
+    const std::vector<Case> cases = {
+        {"GetScPathLoss", sc(1, 4, 1, 8, 2), "11", ""},
+        {"GetScPathLoss", sc(1, 4, 1, 9, 2),
+         badSc + "elnaIdx = 9, ilnaIdx = 2 is not allowed, failed", ""},
+        {"GetScPathLoss", sc(1, 5, 1, 8, 2), noSc,
+         "freqArrIdx = 5 >= pathLoss.size() = 5, unexpected condition"},
+        {"GetScPathLoss", sc(2, 4, 1, 8, 2), noSc,
+         "pwrModeIdx = 2 >= pathLoss[freqArrIdx:4].size() = 2, unexpected condition"},
+        {"GetScPathLoss", sc(1, 4, 2, 8, 2), noSc,
+         "partialOnPath = 2 >= pathLoss[freqArrIdx:4][pwrModeIdx:1].size() = 2, unexpected "
+         "condition"},
+        {"GetGbgPathLoss", gbg(1, 4, 1, 7, 2, 2), "22", ""},
+        {"GetGbgPathLoss", gbg(1, 4, 1, 7, 2, 3),
+         badGbg + "elnaIdx = 7, ilnaP0Idx = 2, ilnaP1Idx = 3 is not allowed, failed", ""},
+        {"GetGbgPathLoss", gbg(1, 4, 1, 7, 3, 2),
+         badGbg + "elnaIdx = 7, ilnaP0Idx = 3, ilnaP1Idx = 2 is not allowed, failed", ""},
+        {"GetGbgPathLoss", gbg(1, 4, 2, 7, 2, 2), noGbg,
+         "gbgPath = 2 >= pathLoss[freqArrIdx:4][pwrModeIdx:1].size() = 2, unexpected condition"},
+        {"GetGbgPathLoss", gbg(1, 5, 0, 7, 2, 2), noGbg,
+         "freqArrIdx = 5 >= pathLoss.size() = 5, unexpected condition"},
+        {"SetScPathLoss", setSc(0, 0, 2, 0, 0), noSc,
+         "partialOnPath = 2 >= pathLoss[freqArrIdx:0][pwrModeIdx:0].size() = 2, unexpected "
+         "condition"},
+        {"SetScPathLoss", setSc(0, 0, 0, 0, 3),
+         badSc + "elnaIdx = 0, ilnaIdx = 3 is not allowed, failed", ""},
+        {"SetScPathLoss", setSc(0, 5, 0, 0, 0), noSc,
+         "freqArrIdx = 5 >= pathLoss.size() = 5, unexpected condition"},
+        {"SetGbgPathLoss", setGbg(2, 0, 0, 0, 0, 0), noGbg,
+         "pwrModeIdx = 2 >= pathLoss[freqArrIdx:0].size() = 2, unexpected condition"},
+        {"SetGbgPathLoss", setGbg(0, 0, 0, 8, 0, 0),
+         badGbg + "elnaIdx = 8, ilnaP0Idx = 0, ilnaP1Idx = 0 is not allowed, failed", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.outcome);
+        const size_t before = table.sc.size() + table.gbg.size();
+        testing_support::CapturedLog log;
+        std::string outcome;
+        try {
+            outcome = std::to_string(c.call());
+        } catch (const CQuorErrorStatus& status) {
+            std::string last;
+            for (const auto& line : log.Lines()) {
+                if (line.level == LOG_LEVEL_ERROR) {
+                    last = line.text;
+                }
+            }
+            const std::string prefix = cls + c.method + "() ";
+            outcome = std::to_string(status.GetCode()) + " " + status.GetDetail() + "|" +
+                      (last.rfind(prefix, 0) == 0 ? last.substr(prefix.size()) : last);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "unexpected condition"),
+                  c.condition.empty() ? 0u : 1u);
+        if (!c.condition.empty()) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, cls + c.method + "() " + c.condition), 1u);
+        }
+        EXPECT_EQ(table.sc.size() + table.gbg.size(), before) << "a failed call stores nothing";
+    }
+}
+
+// Path 1 selects the diversity tables; path 0 and any other the main ones.
+TEST_F(RxT2DataUnitTest, OnlyPathOneSelectsTheDiversityTables) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.SetScPathLoss(&unit.m_pathLoss[0], 0, 1, 0, 2, 1, 100);
+    unit.SetScPathLoss(&unit.m_pathLoss[1], 0, 1, 0, 2, 1, 200);
+    unit.SetGbgPathLoss(&unit.m_pathLoss[0], 0, 1, 1, 4, 0, 0, 300);
+    unit.SetGbgPathLoss(&unit.m_pathLoss[1], 0, 1, 1, 4, 0, 0, 400);
+    for (const auto& [path, diversity] :
+         std::vector<std::pair<uint8_t, bool>>{{0, false}, {1, true}, {2, false}, {7, false}}) {
+        SCOPED_TRACE(int(path));
+        EXPECT_EQ(unit.GetScPathLoss(unit.GetScPathLossTableCopy(path), 0, 1, 0, 2, 1),
+                  diversity ? 200 : 100);
+        EXPECT_EQ(unit.GetGbgPathLoss(unit.GetGbgPathLossTableCopy(path), 0, 1, 1, 4, 0, 0),
+                  diversity ? 400 : 300);
+    }
+}
+
+// The GBG RSSI look-up tests each index against the list it selects in, outermost first, and
+// names the first one outside with its own line.
+TEST_F(RxT2DataUnitTest, EachGbgRssiIndexOutsideItsListFailsWithItsOwnLine) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    RxType2Report report;
+    // One frequency of two antenna paths, two GBG paths, two power modes and 48 steps each.
+    report.gbgRssi.rssiGroups.resize(1);
+    report.gbgRssi.rssiGroups[0][1][1][1][47] = -1234;
+    EXPECT_EQ(unit.GetGbgRssiValFromRpt(report, 0, 1, 1, 1, 47), -1234);
+    const std::string name =
+        "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::GetGbgRssiValFromRpt() ";
+    struct Case {
+        size_t f, ant, gbg, mode, step;
+        const char* detail;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0, 0, 0, "freqIdx", "freqIdx = 1 >= 1, failed"},
+        {0, 2, 0, 0, 0, "antPath", "freqIdx = 0, antPath = 2 >= 2, failed"},
+        {0, 1, 2, 0, 0, "gbgPath", "freqIdx = 0, antPath = 1, gbgPath = 2 >= 2, failed"},
+        {0, 1, 1, 2, 0, "powerModeIdx",
+         "freqIdx = 0, antPath = 1, gbgPath = 1, powerModeIdx = 2 >= 2, failed"},
+        {0, 1, 1, 1, 48, "stepIdx",
+         "freqIdx = 0, antPath = 1, gbgPath = 1, powerModeIdx = 1, stepIdx 48 >= 48, failed"},
+        {5, 9, 9, 9, 9, "freqIdx", "freqIdx = 5 >= 1, failed"},  // outermost first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(
+            CodeOf([&] { unit.GetGbgRssiValFromRpt(report, c.f, c.ant, c.gbg, c.mode, c.step); }),
+            3000);
+        EXPECT_EQ(std::string(unit.m_status.GetDetail()),
+                  std::string("Index out of range:") + c.detail);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, name + c.line), 1u);
     }
 }
 

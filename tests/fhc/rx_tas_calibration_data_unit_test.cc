@@ -17,6 +17,7 @@
 #include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -163,11 +164,35 @@ TEST_F(RxTasUnitTest, DefaultDummyAndUnreadCarkitsAreNotWritten) {
         bool native;
         bool mainKey;
         bool divKey;
+        std::string line;  // the skipped carkit's line
     };
+    const std::string cls = "QUORCalibrationLibrary::CTasRxCalibrationDataUnit::";
     const std::vector<Case> cases = {
-        {"main default", {10, kDivCarkit}, false, false, true},
-        {"diversity dummy", {kMainCarkit, 254}, false, true, false},
-        {"native, never read", {kMainCarkit, kDivCarkit}, true, false, false},
+        {"main default",
+         {10, kDivCarkit},
+         false,
+         false,
+         true,
+         cls + "DumpTasRxmCalDataToFile() Avoid to write Rxm default carkit 10"},
+        {"diversity dummy",
+         {kMainCarkit, 254},
+         false,
+         true,
+         false,
+         cls + "DumpTasRxdCalDataToFile() Avoid to write Rxd dummy carkit 254"},
+        {"diversity default",
+         {kMainCarkit, 11},
+         false,
+         true,
+         false,
+         cls + "DumpTasRxdCalDataToFile() Avoid to write Rxd default carkit 11"},
+        {"main dummy",
+         {254, kDivCarkit},
+         false,
+         false,
+         true,
+         cls + "DumpTasRxmCalDataToFile() Avoid to write Rxm dummy carkit 254"},
+        {"native, never read", {kMainCarkit, kDivCarkit}, true, false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +200,16 @@ TEST_F(RxTasUnitTest, DefaultDummyAndUnreadCarkitsAreNotWritten) {
         unit.m_carkitList = c.carkits;
         unit.m_nativeData = c.native;
         Fill(&unit);
+        testing_support::CapturedLog log;
         auto file = Dumped(unit, 0x2);
+        size_t avoided = 0;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("Avoid to write") != std::string::npos) {
+                EXPECT_EQ(line.text, c.line);
+                ++avoided;
+            }
+        }
+        EXPECT_EQ(avoided, c.line.empty() ? 0u : 1u);
         EXPECT_EQ(file->KeyExists(kTasMain, ("carkit" + std::to_string(c.carkits[0])).c_str()),
                   c.mainKey);
         EXPECT_EQ(file->KeyExists(kTasDiv, ("carkit" + std::to_string(c.carkits[1])).c_str()),

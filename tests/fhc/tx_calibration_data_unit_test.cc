@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_unit_test_support.h"
@@ -37,6 +39,22 @@ CTxCalibrationDataUnit OneSectionUnit(Sources* sources, std::vector<uint32_t> fr
     set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
     unit.PrepareResultSet();
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    return unit;
+}
+
+// The dynamic-VCC form of the one-section unit: one two-table section of Prf 20 dBm, gains
+// 25 dB (table 0) and 21.875 dB (table 1).
+CTxCalibrationDataUnit Apt2OneSectionUnit(Sources* sources) {
+    CTxCalibrationDataUnit unit = OneSectionUnit(sources, {1950000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
+    initial.m_pa_section_used1 = 1;
+    TxPaLevelDymVcc level{};
+    level.prf = 640;
+    level.paGain[0] = 800;
+    level.paGain[1] = 700;
+    initial.m_pa_level_handle_v9_dym_vcc = {level};
+    unit.PrepareResultSet();
     return unit;
 }
 
@@ -83,16 +101,7 @@ TEST(TxEvaluation, FiguresTruncateTowardZeroOnTheBackedOffDifference) {
 // table-1 sections the report holds the calibrated frequencies only.
 TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
     Sources sources;
-    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
-    unit.m_isApt2 = true;
-    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
-    initial.m_pa_section_used1 = 1;
-    TxPaLevelDymVcc level{};
-    level.prf = 640;
-    level.paGain[0] = 800;
-    level.paGain[1] = 700;
-    initial.m_pa_level_handle_v9_dym_vcc = {level};
-    unit.PrepareResultSet();
+    CTxCalibrationDataUnit unit = Apt2OneSectionUnit(&sources);
     unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
     EXPECT_EQ(unit.m_paPwrLvNum[1], 1);
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report({{20.2, 640}})); }), 3000);
@@ -110,6 +119,67 @@ TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
               }),
               3000);
     EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}})));
+}
+
+// The evaluation's titles name the channel they open, a reference section past the report
+// names the list and the middle channel's report entry, and a table-1 power difference past
+// its limits names the second table.
+TEST(TxEvaluation, TitlesAndRefusalsNameTheirChannelListAndTable) {
+    const std::string method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResult()";
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        unit.m_band = 3;
+        unit.m_calIdx = 7;
+        unit.m_carkitList = {1, 2};
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(
+            unit.EvaluateCalibrationResult(Report({{20.0, 640}, {20.0, 640}, {20.0, 640}})));
+        std::vector<std::string> titles;
+        for (const auto& line : log.Lines()) {
+            if (line.text.rfind("[Evaluate ", 0) == 0) {
+                titles.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{
+                              "[Evaluate LTE TX Mid Channel calibration result calUnit0, Band: 3, "
+                              "Cal Idx: 7, Sx Idx: (), Fe Idx = 0, TX BW Index: 0, TX BW KHZ: 0, "
+                              "carkit: (1, 2)]",
+                              "[Evaluate LTE TX Subband Channel calibration result calUnit0, Band: "
+                              "3, Cal Idx: 7, Sx Idx: (), Fe Idx = 0, TX BW Index: 0, TX BW KHZ: "
+                              "0, carkit: (1, 2)]"}));
+    }
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {3};  // one section: step 1 - 1 - 3
+        testing_support::CapturedLog log;
+        EXPECT_EQ(
+            CodeOf([&] {
+                unit.EvaluateCalibrationResult(Report({{20.0, 640}, {20.0, 640}, {20.0, 640}}));
+            }),
+            3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:dataPwrIdx");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            method + " dataPwrIdx = -3 >= instMeasuredPwr[1].size() = 1"),
+                  1u);
+    }
+    {
+        Sources sources;
+        CTxCalibrationDataUnit unit = Apt2OneSectionUnit(&sources);
+        testing_support::CapturedLog log;
+        // Table 1 measures 15 dB below its Prf, beyond the -12 dB limit.
+        EXPECT_EQ(CodeOf([&] {
+                      unit.EvaluateCalibrationResult(Report({{20.2, 640}, {5.0, 0}}));
+                  }),
+                  4000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "instMeasuredPwrTb1 - prf = powerDiff(-15.000000) is "
+                            "out of range [-12.000000,12.000000]"),
+                  1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "instMeasuredPwrTb0"), 0u);
+    }
 }
 
 // Reports and tables that do not fit the unit fail with 3000 before set 1 takes a value; a
@@ -706,6 +776,202 @@ TEST(TxBlockForms, DecodingKeepsTheHeaderAndComposingRefusesCountsTheTablesBreak
     EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetResult); }), 3000);
     composer.m_txCalTable[kTxSetInitial].m_pa_section_used = 2;  // one record
     EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetInitial); }), 3000);
+}
+
+// The count tests of the block and TAS forms: a section count that differs from the PA table
+// is logged plainly, a mode count that differs from the coupler losses or PRF indexes as an
+// error; both fail 3000 naming the form's method, with no method prefix on the line. The
+// dynamic-VCC form accepts either table's count; the V9r form and a unit read from the phone's
+// own data take the section count as it is, and the V9r form takes any mode count.
+TEST(TxBlockForms, EachFormTestsTheCountsItNamesAndLogsThemAtTheirLevels) {
+    Sources sources;
+    const std::string cls = "QUORCalibrationLibrary::CTxCalibrationDataUnit::";
+    const std::string tasCls = "QUORCalibrationLibrary::CTasTxCalibrationDataUnit::";
+    struct Case {
+        const char* what;
+        std::function<void(CTxCalibrationDataUnit*, TxCalTableSet*)> change;
+        std::function<void(CTxCalibrationDataUnit&)> compose;
+        std::string detail;  // empty: composed
+        std::string plain;
+        std::string error;
+    };
+    const auto v9 = [](CTxCalibrationDataUnit& u) { u.ComposeBaseCalDataListV9(kTxSetInitial); };
+    const auto v9r = [](CTxCalibrationDataUnit& u) { u.ComposeBaseCalDataListV9r(kTxSetInitial); };
+    const auto apt2 = [](CTxCalibrationDataUnit& u) {
+        u.ComposeBaseCalDataListApt2(kTxSetInitial);
+    };
+    const auto twoSections = [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+        set->m_pa_section_used = 2;
+    };
+    const std::vector<Case> cases = {
+        {"common sections", twoSections, v9, cls + "ComposeBaseCalDataByBlkCommon",
+         "pa_section_used = 2 != m_pa_level_handle.size() = 1,", ""},
+        {"common sections, native data",
+         [](CTxCalibrationDataUnit* u, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             u->m_checkMidChannel = false;
+         },
+         v9, "", "", ""},
+        {"common coupler losses",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }, v9,
+         cls + "ComposeBaseCalDataByBlkCommon", "", "pa_mode_used = 1 != m_couplerLoss.size() = 2"},
+        {"common PRF indexes",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_pa_level_idx.push_back(1); }, v9,
+         cls + "ComposeBaseCalDataByBlkCommon", "",
+         "pa_mode_used = 1 != m_pa_level_idx.size() = 2"},
+        {"V9r sections", twoSections, v9r, cls + "ComposeBaseCalDataByBlkV9r",
+         "pa_section_used = 2 != m_pa_level_handle.size() = 1,", ""},
+        {"V9r mode count",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_mode_used = 2;
+             set->m_pa_level_idx = {4, 5, 6};
+         },
+         v9r, "", "", ""},
+        {"APT2 both counts",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             set->m_pa_section_used1 = 3;
+         },
+         apt2, cls + "ComposeBaseCalDataByBlkApt2",
+         "pa_section_used = 2, pa_section_used1 = 3,  != m_pa_level_handle_v9_dym_vcc.size() = 1,",
+         ""},
+        {"APT2 table 1 matches",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) {
+             set->m_pa_section_used = 2;
+             set->m_pa_section_used1 = 1;
+         },
+         apt2, "", "", ""},
+        {"APT2 coupler losses",
+         [](CTxCalibrationDataUnit*, TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }, apt2,
+         cls + "ComposeBaseCalDataByBlkApt2", "", "pa_mode_used = 1 != m_couplerLoss.size() = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        c.change(&unit, &unit.m_txCalTable[kTxSetInitial]);
+        testing_support::CapturedLog log;
+        std::string detail;
+        try {
+            c.compose(unit);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(detail, c.detail);
+        std::vector<std::string> plain, errors;
+        for (const auto& line : log.Lines()) {
+            (line.level == LOG_LEVEL_ERROR ? errors : plain).push_back(line.text);
+        }
+        EXPECT_EQ(plain,
+                  c.plain.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.plain});
+        EXPECT_EQ(errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    }
+
+    // The V9r block carries the mode count as given and the PRF index of each item.
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {4, 5, 6};
+    const std::vector<MmtstTxTpcV9rBlock> blocks = unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].paModeUsed, 2);
+    EXPECT_EQ(blocks[0].mode[2].prfIndex, 6);
+
+    // The TAS records test their counts whatever the unit was built from.
+    for (const bool native : {true, false}) {
+        CTasTxCalibrationDataUnit tas(0, &sources, 0);
+        tas.m_operatorMode = native;
+        TxCalTableSet& set = tas.m_txCalTable[native ? kTxSetInitial : kTxSetResult];
+        set.m_pa_section_used = 3;
+        set.m_pa_mode_used = 1;
+        set.m_pa_level_handle = {TxPaLevel{}, TxPaLevel{}};
+        set.m_couplerLoss = {-70, 0};
+        for (const bool v9rForm : {false, true}) {
+            SCOPED_TRACE(std::string(native ? "native " : "") + (v9rForm ? "V9r" : "V9"));
+            testing_support::CapturedLog log;
+            std::string detail;
+            try {
+                if (v9rForm) {
+                    MmtstEnTxSrsLossCompensationCarkitParamPdExt1 record{};
+                    tas.ComposeTasCalDataV9r(&record);
+                } else {
+                    MmtstEnTxSrsLossCompensationCarkitParam record{};
+                    tas.ComposeTasCalData(&record);
+                }
+            } catch (const CQuorErrorStatus& status) {
+                detail = status.GetDetail();
+            }
+            EXPECT_EQ(detail, tasCls + (v9rForm ? "ComposeTasCalDataV9r" : "ComposeTasCalData"));
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "m_pa_section_used"), 0u);
+            EXPECT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines().empty() ? "" : log.Lines()[0].text,
+                      "m_pa_section_used = 3 != m_pa_level_handle.size() = 2,");
+        }
+        set.m_pa_section_used = 2;  // the sections agree; one mode against two losses
+        testing_support::CapturedLog log;
+        MmtstEnTxSrsLossCompensationCarkitParam record{};
+        EXPECT_EQ(CodeOf([&] { tas.ComposeTasCalData(&record); }), 3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "m_pa_mode_used = 1 != m_couplerLoss.size() = 2"), 1u);
+        MmtstEnTxSrsLossCompensationCarkitParamPdExt1 v9rRecord{};
+        tas.ComposeTasCalDataV9r(&v9rRecord);  // the V9r form makes the section test only
+        EXPECT_EQ(v9rRecord.couplerLoss[1], 0);
+        EXPECT_EQ(v9rRecord.couplerLoss[0], -70);
+    }
+}
+
+// The V9R block holds ten PA entries, ten coupler losses, three PA mode records and four PD
+// gear rows: a set that fills each exactly composes (the padding byte of every entry 0, as in
+// the V9 block), one more of any is refused.
+TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
+    Sources sources;
+    const auto full = [&]() {
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_section_used = 10;
+        set.m_pa_level_handle.assign(10, TxPaLevel{1, 2, 0, 0x5A, 640, 800});
+        set.m_pa_mode_used = 3;
+        set.m_pa_level_idx = {0, 4, 9};
+        set.m_couplerLoss.assign(10, -64);
+        set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>{7});
+        set.m_pd_temp_offset.assign(4, std::vector<int16_t>(8, 1));
+        return unit;
+    };
+    {
+        CTxCalibrationDataUnit unit = full();
+        const std::vector<MmtstTxTpcV9rBlock> blocks =
+            unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].paLevel[9].paGain, 800);
+        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0);
+        EXPECT_EQ(blocks[0].couplerLoss[9], -64);
+        EXPECT_EQ(blocks[0].gear[3].detector[0], 7);
+        EXPECT_EQ(blocks[0].mode[2].prfIndex, 9);
+        CTxCalibrationDataUnit v9 = full();
+        v9.m_txCalTable[kTxSetInitial].m_couplerLoss.resize(3);
+        const std::vector<MmtstTxTpcV9Block> v9Blocks = v9.ComposeBaseCalDataListV9(kTxSetInitial);
+        ASSERT_EQ(v9Blocks.size(), 1u);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].paGain, 800);
+    }
+    const std::vector<std::pair<const char*, std::function<void(TxCalTableSet*)>>> more = {
+        {"an eleventh PA entry",
+         [](TxCalTableSet* set) {
+             set->m_pa_level_handle.push_back(TxPaLevel{});
+             set->m_pa_section_used = 11;
+         }},
+        {"a fourth PRF index", [](TxCalTableSet* set) { set->m_pa_level_idx.push_back(1); }},
+        {"an eleventh coupler loss", [](TxCalTableSet* set) { set->m_couplerLoss.push_back(0); }},
+        {"a fifth PD gear row",
+         [](TxCalTableSet* set) { set->m_cpl_sub_compensate_value.push_back({0}); }},
+        {"a fifth PD temperature row",
+         [](TxCalTableSet* set) { set->m_pd_temp_offset.push_back({0}); }},
+    };
+    for (const auto& [name, grow] : more) {
+        SCOPED_TRACE(name);
+        CTxCalibrationDataUnit unit = full();
+        grow(&unit.m_txCalTable[kTxSetInitial]);
+        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV9r(kTxSetInitial); }), 3000);
+    }
 }
 
 // A TAS unit exists for LTE and NR only; its record keeps each sub-band value as a signed
