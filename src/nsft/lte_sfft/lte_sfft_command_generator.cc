@@ -35,6 +35,8 @@ constexpr uint32_t kReportQueryTimeoutMs = 3000;
 constexpr uint32_t kArmPauseMs = 100;
 constexpr uint8_t kSinglePathCarkit = 254;
 constexpr size_t kMaxHandles = 32;
+// This framework's lists run without the phone's synchronisation.
+constexpr unsigned char kSyncFree = 1;
 
 bool IsTx(uint32_t a) {
     return a == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX || a == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY ||
@@ -1125,7 +1127,7 @@ int LteNsftSfftCommandGenerator::StopInstrumentListMode(TestSettings& settings) 
     const char* name = "VANTIX_LTE_NSFT_ListMode_Stop_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result =
-        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId), kSyncFree);
     if (InstrumentOutcome(settings, result, name, 5015, "Execute Inst Command") != 0) {
         return 1;
     }

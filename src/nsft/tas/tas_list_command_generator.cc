@@ -101,10 +101,10 @@ int NrFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes,
         bytes, count);
 }
 int LteStop(int handle) {
-    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle);
+    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle, 1);
 }
 int NrStop(int handle) {
-    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(handle);
+    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(handle, 1);
 }
 QUOR_RESULT LteDut(int handle, unsigned int timeoutMs, const SfftListHeader* header,
                    const uint8_t* request, unsigned int requestSize, unsigned short* reserved,

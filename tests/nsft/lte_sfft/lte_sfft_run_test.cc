@@ -31,6 +31,7 @@
 #include "quorsim/nsft_power.h"
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 #include "support/shared_instrument_runs.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
@@ -748,6 +749,77 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
         }
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The post action stops the instrument's list once, telling it the list ran sync free.
+TEST_F(LteSfftRunTest, TheListIsStoppedOnceAsSyncFree) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 0.0);
+    Use("");
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_LTE_NSFT_ListMode_Stop_r", Id()),
+              (std::vector<std::string>{"isSyncFree=1"}));
+}
+
+// What the handle's report file holds: the Rx cases first, each under its header with the
+// downlink in kHz, then the Tx cases under theirs with the uplink; a Tx row names its own case's
+// uplink and nothing of the Rx row before it.
+TEST_F(LteSfftRunTest, TheReportFileHoldsEachCasesHeaderAndItsOwnConditions) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, kPathOffset);
+    Use("NSFT Retry Count By Step=0\n", true, true);
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    auto first = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos) {
+                return i;
+            }
+        }
+        return lines.size();
+    };
+    auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    // 18425 and 17475 in 100 kHz; both cases at the default 5 MHz.
+    const size_t rx = first(
+        "[RX Test Case 1] Band: 3,  Downlink Frequency(KHz): 1842500,  "
+        "Bandwidth(MHz): 5");
+    const size_t tx = first(
+        "[TX Test Case 0] Band: 3,  Uplink Frequency(KHz): 1747500,  "
+        "Bandwidth(MHz): 5");
+    ASSERT_LT(rx, lines.size());
+    ASSERT_LT(tx, lines.size());
+    EXPECT_LT(rx, tx);
+    EXPECT_EQ(count("Test Case "), 2);
+    std::vector<std::string> rssi, power;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("PRxRSSI") != std::string::npos) {
+            rssi.push_back(lines[i]);
+            EXPECT_GT(i, rx);
+            EXPECT_LT(i, tx);
+        }
+        if (lines[i].find("TxPower") != std::string::npos) {
+            power.push_back(lines[i]);
+            EXPECT_GT(i, tx);
+        }
+    }
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_NE(rssi[0].find("LTE_Case1_Band3_"), std::string::npos) << rssi[0];
+    EXPECT_NE(rssi[0].find("DL1842500_"), std::string::npos) << rssi[0];
+    EXPECT_EQ(rssi[0].find("UL"), std::string::npos) << rssi[0];
+    ASSERT_EQ(power.size(), 2u);
+    for (const std::string& row : power) {
+        EXPECT_NE(row.find("LTE_Case0_Band3_UL1747500_"), std::string::npos) << row;
+        EXPECT_EQ(row.find("DL"), std::string::npos) << row;
+        EXPECT_NE(row.find("MCS-QPSK_"), std::string::npos) << row;
+    }
 }
 
 // Three DUTs on one instrument shared per command, each run on its own thread as on a line: one
