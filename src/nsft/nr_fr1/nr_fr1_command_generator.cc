@@ -111,7 +111,7 @@ int NrFr1CommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSettings& 
         m_logger->Log(kInfo, "[DUT  - Start List Mode - Command Index: %u]", index);
         r = StartList(info, settings, command);
     } else if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD) {
-        m_logger->Log(kInfo, "[DUT  -  Get List Mode DUT Report- - Command Index: %u]", index);
+        m_logger->Log(kInfo, "[DUT  - Get List Mode DUT Report- Command Index: %u]", index);
         r = QueryReport(info, settings, command);
     } else {
         return Refuse(*m_logger, status, kToolFlow, ErrorDetailInvalidEnum("E_DUT_ACTION"),

@@ -378,7 +378,11 @@ int TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) 
     const char* name = m_calls.stop;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result = m_calls.Stop(static_cast<int>(m_handleId));
-    return InstrumentOutcome(settings, result, name, kStopFailed);
+    if (InstrumentOutcome(settings, result, name, kStopFailed) != 0) {
+        return 1;
+    }
+    LogCommand(name, "{\"isSyncFree\":1}", "\"NONE\"");
+    return 0;
 }
 
 int TasListModeCommandGenerator::PreSetting(TestSettings& settings) {
