@@ -186,19 +186,21 @@ int LteNsftSfftCommandGenerator::StartListModeTx(CommonTestInfo& info, TestSetti
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
     const char* name = "QUOR_ERf_SfftListModeStart_V8_r";
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r)");
     const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SfftListModeStart_V8_r(
         static_cast<int>(m_handleId), timeout, &header, request.data(),
         static_cast<unsigned int>(request.size()), &reserved, confirm.data(),
         static_cast<unsigned int>(confirm.size()));
     if (result != 0) {
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r), QuorResult:(%d)",
                       static_cast<int>(result));
         status.SetError(kListModeFailed, nullptr);
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo,
+                  "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r)");
     LogCommand(name,
                "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":" + std::to_string(header.opMode) +
                    ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}",
@@ -262,14 +264,16 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
     }
     SfftRxTriggerStartConfirm confirm{};
     const char* name = "QUOR_ERf_RxTriggerSfftListModeStart_r";
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo,
+                  "Execute Dut Command -- FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r)");
     const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_RxTriggerSfftListModeStart_r(
         static_cast<int>(m_handleId), kRxTriggerStartTimeoutMs, &header, request.data(),
         static_cast<unsigned int>(request.size()), &confirm);
     if (result != 0) {
         m_logger->Log(kInfo, "Return code(%u)", confirm.returnCode);
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r), QuorResult:(%d)",
                       static_cast<int>(result));
         if (confirm.returnCode == kSfftRxTriggerBandNotCalibrated) {
             status.SetError(
@@ -280,7 +284,9 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
         }
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
+    m_logger->Log(
+        kInfo,
+        "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r)");
     LogCommand(name,
                "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":" +
                    std::to_string(header.opMode) +
@@ -339,10 +345,10 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
         status.SetError(kToolFlow, "ExecuteDutActionGetListModeReport");
         return 1;
     }
-    const char* name = "QUOR_ERf_SfftListModeReportQuery_V9_r";
     if (result != 0) {
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r), QuorResult:(%d)",
                       static_cast<int>(result));
         status.SetError(kListModeFailed, nullptr);
         return 1;
