@@ -324,6 +324,35 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     EXPECT_EQ(rssi[0].result, 1);
 }
 
+// A case whose first power step is the sensitivity search (its SNR switch on) shows its RSSI
+// step one index lower: the RSSI, the second power step, is shown as step 0; the search shows 0.
+// A case of two RSSI steps alone shows 0 and 1.
+TEST_F(LteSfftRunTest, RssiAfterAFirstSensitivityStepShowsTheIndexLessOne) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, kSensitivityDbm);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, kSensitivityDbm + 1.0);
+    Use("List Mode Trigger Mode=RX\n", false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60\n"
+        "SNR Test Bit Map=1\nRSSI Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n"
+        "[LTE NSFT Test Case_3]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60,-70\n"
+        "RSSI Test Bit Map=1,1\nSNR Test Bit Map=0\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    std::map<uint32_t, std::vector<uint16_t>> shown;
+    for (const S_REPORT_ITEM_T& row : Rows("PRxRSSI")) {
+        shown[row.testCase].push_back(row.powerStep);
+    }
+    EXPECT_EQ(shown[2], (std::vector<uint16_t>{0}));
+    // Without the search first, each RSSI step shows its own index.
+    EXPECT_EQ(shown[3], (std::vector<uint16_t>{0, 1}));
+    const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+    ASSERT_EQ(sens.size(), 1u);
+    EXPECT_EQ(sens[0].powerStep, 0);
+}
+
 // A phone whose Rx SFFT version offers the four-tone search (3; 4 adds the per-tone reports),
 // with "Sensitivity Tone Count=4": the search is sent as the four-tone record and its answer read
 // as the four-tone one, on lossy compensated links (the cell reaches the main path 1 dB and the
