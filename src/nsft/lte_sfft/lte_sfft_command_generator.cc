@@ -589,7 +589,7 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    TxStepReport* report = m_reports->GetOrCreateTx(step);
+    TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultTxFetch");
     }
@@ -614,7 +614,7 @@ bool LteNsftSfftCommandGenerator::SaveRxRssi(CommonTestInfo& /*info*/, TestSetti
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, false);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, false, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxRssi");
     }
@@ -660,7 +660,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -741,7 +741,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSensFourTone(TestSettings& settings, siz
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -1117,7 +1117,7 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
             m_logger->Log(kFailLevel, "Save Inst Result -- Failed");
             return 1;
         }
-        TxStepReport* report = m_reports->GetOrCreateTx(step);
+        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
         if (report == nullptr) {
             status.SetError(kToolFlow, "stepReport");
             m_logger->Log(kFailLevel, "[SaveInstResultTxStep] %s", status.GetStatusText());
