@@ -618,6 +618,175 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
     EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
 }
 
+// The request lines of each started command (from the first unit line to the start call),
+// cut to their text after the log's own prefix.
+struct RequestUnit {
+    unsigned index = 0, type = 0, param = 0, pdu = 0;
+    std::vector<std::string> record;  // the lines that follow the unit line
+};
+std::vector<std::vector<RequestUnit>> RequestPrints() {
+    std::vector<std::vector<RequestUnit>> commands;
+    bool inside = false;
+    for (const std::string& line : driver_testing::g_lines) {
+        const size_t unitAt = line.find("     [Req PDU Unit] Index:");
+        if (unitAt != std::string::npos) {
+            RequestUnit unit;
+            EXPECT_EQ(std::sscanf(line.c_str() + unitAt,
+                                  "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %*u,  "
+                                  "ParamMemOffset: %u,  PduMemOffset: %u",
+                                  &unit.index, &unit.type, &unit.param, &unit.pdu),
+                      4)
+                << line;
+            if (unit.index == 0) {
+                commands.emplace_back();
+            }
+            commands.back().push_back(unit);
+            inside = true;
+        } else if (line.find("Execute Dut Command -- FunctionCall") != std::string::npos) {
+            inside = false;
+        } else if (inside) {
+            const size_t at = line.find("          [");
+            EXPECT_NE(at, std::string::npos) << line;
+            if (at != std::string::npos) {
+                commands.back().back().record.push_back(line.substr(at));
+            }
+        }
+    }
+    return commands;
+}
+
+// Units follow each other in the buffer: the first record right after the n units, each next
+// one where the previous ends, each as long as its command type's record.
+void ExpectPackedUnits(const std::vector<RequestUnit>& units) {
+    const std::map<unsigned, unsigned> recordBytes = {
+        {145, 92}, {101, 84}, {126, 12},   {155, 4}, {99, 28}, {136, 8}, {146, 20},
+        {150, 48}, {149, 4},  {33038, 36}, {7, 0},   {6, 0},   {100, 0}};
+    unsigned at = static_cast<unsigned>(8 * units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(units[i].index, i);
+        EXPECT_EQ(units[i].param, at);
+        ASSERT_EQ(recordBytes.count(units[i].type), 1u) << units[i].type;
+        EXPECT_EQ(units[i].pdu, at + recordBytes.at(units[i].type));
+        at = units[i].pdu;
+    }
+}
+
+const RequestUnit* FirstOfType(const std::vector<RequestUnit>& units, unsigned type) {
+    for (const RequestUnit& unit : units) {
+        if (unit.type == type) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+// At the detail level each unit of a started command is printed, then its record's fields as
+// sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
+// the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
+TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    driver_testing::g_lines.clear();
+    Use("Log Level=1\n", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> commands = RequestPrints();
+    ASSERT_EQ(commands.size(), 1u);
+    const std::vector<RequestUnit>& units = commands[0];
+    ExpectPackedUnits(units);
+    const RequestUnit* start = FirstOfType(units, 145);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->record,
+              (std::vector<std::string>{
+                  "          [TX Step] UlCcNum: 1,  IsForceMode: 1",
+                  "          [TX Step] Band: 3,  DuplexMode: 1,  Freq: 17475,  UlBw: 2",
+                  "          [TX Step] Route: 11,  TxPower: 5120,  Mcs: 0,  "
+                  "RbStart: 0,  RbLength: 25",
+                  "          [TX Step] TddCfg: 0,  TddSfCfg: 0,  Network: 0,  "
+                  "CloseLoopDisable: 0,  AmprEnable: 1",
+                  "          [TX Step] SyncRoute: 21,  SyncBand: 3,  "
+                  "SyncFreq: 18425,  SyncRxMask: 3"}));
+    const RequestUnit* update = FirstOfType(units, 126);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->record,
+              (std::vector<std::string>{"          [TX Updt] ChangeBitmap: 14",
+                                        "          [TX Updt] MCS(8): 0,  RbStart(4): 0,  "
+                                        "RbLength(4): 25,  TxPower(2): 2560,  Route(1): 11"}));
+    const RequestUnit* rssi = FirstOfType(units, 99);
+    ASSERT_NE(rssi, nullptr);
+    EXPECT_EQ(rssi->record, (std::vector<std::string>{
+                                "          [RX Rssi] OpMode: 1",
+                                "          [RX Rssi] Band: 3,  DuplexMode: 1,  Freq: 18425,  "
+                                "DlBw: 2",
+                                "          [RX Rssi] Route: 21,  MeasureCount: 10,  TddCfg: 0,  "
+                                "TddSfCfg: 0",
+                                "          [RX Rssi] Mode: 2,  TxRoute: 0,  TxPower: 0,  "
+                                "TxMcs: 0,  TxRbStart: 0,  TxRbLength: 0"}));
+    for (const RequestUnit& unit : units) {
+        if (unit.type == 149) {
+            EXPECT_EQ(unit.record, std::vector<std::string>{"          [Freq Change] Bitmap: 1"});
+        } else if (unit.type == 7) {
+            EXPECT_TRUE(unit.record.empty());
+        }
+    }
+
+    // Downlink-triggered: the command opens with the trigger (its downlink and wait as set), its
+    // window and the search on the sensitivity case's -90 dBm downlink; dummies carry their bits.
+    driver_testing::g_lines.clear();
+    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
+        "Rx Trigger Power Offset (dB)=6\nTrigger By Rx Signal Type=3\n"
+        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
+        false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    ASSERT_FALSE(armed.empty());
+    ExpectPackedUnits(armed[0]);
+    const RequestUnit* trigger = FirstOfType(armed[0], 33038);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->record,
+              (std::vector<std::string>{
+                  "          [Trigger By Rx] Rat: 0,  DlPower: -1760,  TriggerPowerOffset: 192,  "
+                  "TriggerAntMask: 3",
+                  "          [Trigger By Rx] Band: 3,  VerifyIdx: 21,  DlFreqKhz: 1842500,  "
+                  "BwKhz: 5000",
+                  "          [Trigger By Rx] SignalType: 3,  TimeoutMs: 4000,  Stage: 1"}));
+    const RequestUnit* search = FirstOfType(armed[0], 146);
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->record.size(), 3u);
+    EXPECT_EQ(
+        search->record[0],
+        "          [RX Sens] Band: 3,  Freq: 18425,  Route: 21,  AntMask: 3,  DlPower: -2880");
+    EXPECT_EQ(search->record[2],
+              "          [RX Sens] DebugMsg: 0,  Network: 0,  CloseLoopDisable: 0,  AmprEnable: 1");
+    std::map<std::string, int> dummies;
+    for (const std::vector<RequestUnit>& command : armed) {
+        for (const RequestUnit& unit : command) {
+            if (unit.type == 149) {
+                ASSERT_EQ(unit.record.size(), 1u);
+                ++dummies[unit.record[0]];
+            }
+        }
+    }
+    EXPECT_GE(dummies["          [Open Rx window] Bitmap: 256"], 1);
+    for (const auto& [line, count] : dummies) {
+        EXPECT_TRUE(line == "          [Open Rx window] Bitmap: 256" ||
+                    line == "          [Restart Sequencer] Bitmap: 1" ||
+                    line == "          [Freq Change] Bitmap: 4")
+            << line << " x" << count;
+    }
+
+    // Below the detail level nothing of it is printed.
+    driver_testing::g_lines.clear();
+    Use("", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_TRUE(driver_testing::LinesWith("[Req PDU Unit]").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
+}
+
 // Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
 // a sensitivity truth above the case's limit fails that row; either fails the run (4000).
 TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
