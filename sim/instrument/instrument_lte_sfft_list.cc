@@ -71,8 +71,9 @@ int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* comman
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_LTE_NSFT_ListMode_Stop_r(int handleId) {
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+int VANTIX_LTE_NSFT_ListMode_Stop_r(int handleId, unsigned char isSyncFree) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("isSyncFree=%u", isSyncFree))) {
         return *early;
     }
     quorsim::StopNsftList(handleId);

@@ -62,8 +62,9 @@ int VANTIX_NRFR1_SFFT_List_FetchResult_r(int handleId, const SfftListCmd* comman
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_NR_NSFT_ListMode_Stop_r(int handleId) {
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+int VANTIX_NR_NSFT_ListMode_Stop_r(int handleId, unsigned char isSyncFree) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("isSyncFree=%u", isSyncFree))) {
         return *early;
     }
     quorsim::StopNrList(handleId);

@@ -86,7 +86,8 @@ struct LteNsftPlanInstRecord {
     double dlSyncPowerDbm;
     uint8_t bandwidth;  // Tx bandwidth code of the first frequency entry
     uint8_t diversity;  // 1: the plan measures the diversity path on its own port
-    uint8_t reserved26[2];
+    uint8_t reserved26;
+    uint8_t ratCapability;  // 1: the phone's OTFC capability (V7), which lengthens its Tx steps
     LteNsftListBand bands[kLteNsftListBands];
     uint8_t reserved10364[4];
 };

@@ -175,16 +175,15 @@ void GeneralTestFramework::SetUpReportOutput() {
     manager->PrintReportTypeInformation();
 }
 
-int GeneralTestFramework::TimedStage(const char* label, int stage,
+int GeneralTestFramework::TimedStage(const StageTitles& titles, int stage,
                                      const std::function<int()>& run) {
-    const std::string banner = "[Stage " + std::to_string(stage) + " - " + label + "]";
-    m_logger->PrintTitle("%s", banner.c_str());
+    m_logger->PrintTitle("%s", titles.banner);
     uint16_t start[kTimeFieldCount];
     LocalTime(start);
     const int r = run();
-    TimingRow(label, start);
+    TimingRow(titles.label, start);
     if (r != 0) {
-        m_logger->PrintTitle("%s Failed", banner.c_str());
+        m_logger->PrintTitle("%s", titles.failed);
         if (stage == 3) {
             // The optimisers leave no cause of their own.
             Status().SetError(kOptimizeFailedCode, "Optimize step sequence error");
@@ -203,11 +202,12 @@ int GeneralTestFramework::TestStart() {
     }
     CQuorErrorStatus& status = Status();
 
-    int r = TimedStage("Load Setting", 1, [&] {
-        return m_settingLoader->LoadSetting(m_testFlags, m_testSettings,
-                                            m_handle != nullptr ? m_handle->GetCfg() : nullptr,
-                                            m_commonTestInfo, m_txTestcases, m_rxTestcases);
-    });
+    int r = TimedStage(
+        {"Load Setting", "[Stage 1 - Load Setting]", "[Stage 1 - Load Setting] Failed"}, 1, [&] {
+            return m_settingLoader->LoadSetting(m_testFlags, m_testSettings,
+                                                m_handle != nullptr ? m_handle->GetCfg() : nullptr,
+                                                m_commonTestInfo, m_txTestcases, m_rxTestcases);
+        });
     if (r != 0) {
         return r;
     }
@@ -217,26 +217,32 @@ int GeneralTestFramework::TestStart() {
         return 1;
     }
     TestSteps steps;
-    r = TimedStage("Generate Step", 2, [&] {
-        return m_stepGenerator->GenerateStep(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                             m_rxTestcases, steps);
-    });
+    r = TimedStage(
+        {"Generate Step", "[Stage 2 - Generate Step]", "[Stage 2 - Generate Step] Failed"}, 2, [&] {
+            return m_stepGenerator->GenerateStep(m_commonTestInfo, m_testSettings, m_txTestcases,
+                                                 m_rxTestcases, steps);
+        });
     if (r != 0) {
         return r;
     }
-    r = TimedStage("Optimize Step Sequence", 3, [&] {
-        return m_sequenceOptimizer->OptimizeStepSequence(m_commonTestInfo, m_testSettings,
-                                                         m_txTestcases, m_rxTestcases, steps);
-    });
+    r = TimedStage({"Optimize Step Sequence", "[Stage 3 - Optimize Step Sequence]",
+                    "[Stage 3 - Optimize Step Sequence] Failed"},
+                   3, [&] {
+                       return m_sequenceOptimizer->OptimizeStepSequence(
+                           m_commonTestInfo, m_testSettings, m_txTestcases, m_rxTestcases, steps);
+                   });
     if (r != 0) {
         return r;
     }
     TestActions actions;
     ListModeCommands commands;
-    r = TimedStage("Generate Action", 4, [&] {
-        return m_actionGenerator->GenerateAction(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                                 m_rxTestcases, steps, commands, actions);
-    });
+    r = TimedStage(
+        {"Generate Action", "[Stage 4 - Generate Action]", "[Stage 4 - Generate Action] Failed"}, 4,
+        [&] {
+            return m_actionGenerator->GenerateAction(m_commonTestInfo, m_testSettings,
+                                                     m_txTestcases, m_rxTestcases, steps, commands,
+                                                     actions);
+        });
     if (r != 0) {
         return r;
     }

@@ -74,7 +74,13 @@ class GeneralTestFramework {
     int TestStart();
     // One of stages 1 to 4: banner, the stage, its timing row; on failure the failed banner
     // and the status line.
-    int TimedStage(const char* label, int stage, const std::function<int()>& run);
+    // A stage's timing-row label, its banner and its failure banner.
+    struct StageTitles {
+        const char* label;
+        const char* banner;
+        const char* failed;
+    };
+    int TimedStage(const StageTitles& titles, int stage, const std::function<int()>& run);
     int RunActionLoopRetry(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                            RxTestcases& rx, ListModeCommands& commands, TestActions& actions,
                            const TestAction& action);

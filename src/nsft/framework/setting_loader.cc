@@ -71,7 +71,10 @@ const AclrKind kAclrKinds[kAclrKindCount] = {
     {"Utra1", false},  {"Utra2", false}, {"Utra1", true},  {"Utra2", true},
 };
 
-const char* const kLteBandwidthNames[kLteBandwidthCount] = {"1.4", "3", "5", "10", "15", "20"};
+// The SEM area keys per LTE bandwidth, each followed by its area's digit.
+const char* const kLteSemAreaKeys[kLteBandwidthCount] = {
+    "MAX 1.4MHz SEM Area", "MAX 3MHz SEM Area",  "MAX 5MHz SEM Area",
+    "MAX 10MHz SEM Area",  "MAX 15MHz SEM Area", "MAX 20MHz SEM Area"};
 // LTE SEM defaults by area (rows) and bandwidth (columns); 999 is no limit.
 const double kLteSemDefaults[kSemAreaCount][kLteBandwidthCount] = {
     {-8.5, -11.5, -13.5, -16.5, -18.5, -19.5},
@@ -205,9 +208,7 @@ bool SettingLoader::ParseLteSemAreaCriteria(TIniFile* cfg, const char* section, 
     bool perBandwidth = false;
     for (int b = 0; b < kLteBandwidthCount && !perBandwidth; ++b) {
         for (int digit = 1; digit <= kSemAreaCount && !perBandwidth; ++digit) {
-            perBandwidth = Exists(
-                cfg, section,
-                WithDigit(std::string("MAX ") + kLteBandwidthNames[b] + "MHz SEM Area", digit));
+            perBandwidth = Exists(cfg, section, WithDigit(kLteSemAreaKeys[b], digit));
         }
     }
     const std::string single = WithDigit("MAX SEM Area", area + 1);
@@ -220,9 +221,7 @@ bool SettingLoader::ParseLteSemAreaCriteria(TIniFile* cfg, const char* section, 
     }
     for (int b = 0; b < kLteBandwidthCount; ++b) {
         out[b] =
-            Limit(cfg, section,
-                  WithDigit(std::string("MAX ") + kLteBandwidthNames[b] + "MHz SEM Area", area + 1),
-                  kLteSemDefaults[area][b]);
+            Limit(cfg, section, WithDigit(kLteSemAreaKeys[b], area + 1), kLteSemDefaults[area][b]);
     }
     return true;
 }

@@ -17,7 +17,6 @@ namespace {
 
 namespace rows = lte_2ulcca_rows;
 
-constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsft2UlCCAClass::";
 constexpr unsigned int kPuschTimeoutMs = 10000;
 constexpr unsigned int kStopTimeoutMs = 5000;
 constexpr unsigned int kToolUsageTimeoutMs = 120000;
@@ -27,10 +26,6 @@ constexpr uint16_t kToolUsageDone = 6;
 constexpr int8_t kQueryCarkit = 14;
 constexpr int kFetchNothingMeasured = -1;
 constexpr char kParseFailed[] = "Parse LTE NSFT config failed, please check the config file";
-
-std::string Qualified(const char* method) {
-    return std::string(kQualified) + method;
-}
 
 // The number after the first `skip` characters of a text such as "MODE 0" or "NS 1"; a text
 // shorter than that reads as 0.
@@ -80,7 +75,8 @@ void CLteNsft2UlCCAClass::ParseNsftConfig() {
         throw;
     } catch (...) {
         LogError(m_handleId, "%s", kParseFailed);
-        Fail2Ul(3000, Qualified("ParseNsftConfig"), Qualified("ParseNsftConfig").c_str());
+        Fail2Ul(3000, std::string("QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseNsftConfig"),
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseNsftConfig");
     }
 }
 
@@ -90,7 +86,7 @@ void CLteNsft2UlCCAClass::ParseTrxCaInfoForTxRoute() {
     const uint32_t tx = 0;
     if (!GetCompensationRouteList(m_handleId, &tx, &m_txPathTable)) {
         Fail2Ul(4005, "Get Tx test path table failed",
-                Qualified("ParseTrxCaInfoForTxRoute").c_str());
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseTrxCaInfoForTxRoute");
     }
     // Routes beyond the flag table are skipped (with a line) by the route-group reader.
     m_routeFlags = LteRouteFlags{};
@@ -111,7 +107,9 @@ void CLteNsft2UlCCAClass::ParseTestCaseConfig() {
         }
     } catch (...) {
         LogError(m_handleId, "%s", kParseFailed);
-        Fail2Ul(3000, Qualified("ParseTestCaseConfig"), Qualified("ParseTestCaseConfig").c_str());
+        Fail2Ul(3000,
+                std::string("QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseTestCaseConfig"),
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseTestCaseConfig");
     }
 }
 
@@ -121,7 +119,7 @@ Lte2UlCcaTestCase CLteNsft2UlCCAClass::ParseTestCase(int number) {
     const std::string section = sectionText;
     const auto row = [&](const ConfigRow& r) { return InSection(r, section.c_str()); };
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-    const std::string parseDut = Qualified("ParseDutConfig");
+    const std::string parseDut = "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ParseDutConfig";
 
     Lte2UlCcaTestCase c;
     c.number = static_cast<uint16_t>(number);
@@ -137,7 +135,8 @@ Lte2UlCcaTestCase CLteNsft2UlCCAClass::ParseTestCase(int number) {
     const std::optional<uint16_t> scc =
         Lte2UlCcaSccFrequency(dut.pccBandwidth, dut.sccBandwidth, dut.pccUlFrequency);
     if (!scc) {
-        Fail2Ul(3000, ErrorDetailInvalidEnum("pccUlBwEnum"), Qualified("GetScellFreq").c_str());
+        Fail2Ul(3000, ErrorDetailInvalidEnum("pccUlBwEnum"),
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::GetScellFreq");
     }
     dut.sccUlFrequency = *scc;
     dut.mcsMode = lte_nsft_base::ConvertMcsModeToModulation(reader.Integer(row(rows::kMcsMode)));
@@ -162,7 +161,7 @@ Lte2UlCcaTestCase CLteNsft2UlCCAClass::ParseTestCase(int number) {
                      "move %s to [%s]",
                      number, key, "LTE NSFT Common Settings");
             Fail2Ul(1002, ErrorDetailSectionKeywordValue(section.c_str(), key, "deprecated"),
-                    Qualified("CheckOldSetting").c_str());
+                    "QUORCalibrationLibrary::CLteNsft2UlCCAClass::CheckOldSetting");
         }
     }
     for (const bool upper : {true, false}) {
@@ -378,7 +377,7 @@ void CLteNsft2UlCCAClass::MeasureStep(const Lte2UlCcaTestCase& c, uint8_t path, 
         }
         if (fetched == kFetchNothingMeasured) {
             StopTestMode();
-            Fail2Ul(5002, "", Qualified("ExecuteNsftPlan").c_str());
+            Fail2Ul(5002, "", "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ExecuteNsftPlan");
         }
         if (fetched != 0) {
             // Any other failure leaves no figure to judge.
@@ -428,7 +427,7 @@ void CLteNsft2UlCCAClass::ExecuteNsftDutCmd(const ErfTxPusch2UlRequest& request)
         status != 0 ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                     : "Status Code = 0, please upgrade target sw version!");
     Fail2Ul(4001, ErrorDetailCommand("QUOR_ERf_TxPusch_V2_r", static_cast<int>(result)),
-            Qualified("ExecuteNsftDutCmd").c_str());
+            "QUORCalibrationLibrary::CLteNsft2UlCCAClass::ExecuteNsftDutCmd");
 }
 
 void CLteNsft2UlCCAClass::StopTestMode() {
@@ -438,7 +437,7 @@ void CLteNsft2UlCCAClass::StopTestMode() {
     if (result != 0) {
         Log(m_handleId, "QUOR_ERf_StopTestMode_r,QuorResult = %d", static_cast<int>(result));
         Fail2Ul(4001, ErrorDetailCommand("QUOR_ERf_StopTestMode_r", static_cast<int>(result)),
-                Qualified("StopTestMode").c_str());
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::StopTestMode");
     }
 }
 
@@ -451,7 +450,7 @@ void CLteNsft2UlCCAClass::SetToolUsage(uint16_t usage) {
         LogError(m_handleId, "QUOR_MMRf_SetToolUsage_r (%d) %s", static_cast<int>(result),
                  TargetErrorText(result));
         Fail2Ul(4001, ErrorDetailCommand("QUOR_MMRf_SetToolUsage_r", static_cast<int>(result)),
-                Qualified("SetToolUsage").c_str());
+                "QUORCalibrationLibrary::CLteNsft2UlCCAClass::SetToolUsage");
     }
 }
 
@@ -473,14 +472,16 @@ void CLteNsft2UlCCAClass::StartCheck() {
             if (result == m_ccaResults.end() || result->number != c.number ||
                 result->band != c.dut.band || result->txRoute != c.dut.txRoute ||
                 result->path != path) {
-                Fail2Ul(3000, Qualified("StartCheck"), Qualified("StartCheck").c_str());
+                Fail2Ul(3000,
+                        std::string("QUORCalibrationLibrary::CLteNsft2UlCCAClass::StartCheck"),
+                        "QUORCalibrationLibrary::CLteNsft2UlCCAClass::StartCheck");
             }
             failed |= !CheckResult(c, *result);
             ++result;
         }
     }
     if (failed) {
-        Fail2Ul(4000, "", Qualified("StartCheck").c_str());
+        Fail2Ul(4000, "", "QUORCalibrationLibrary::CLteNsft2UlCCAClass::StartCheck");
     }
     m_owner->CheckIfUserTerminate();
     Log(m_handleId, "========== 2UL CCA NSFT TX Check End ==========");

@@ -13,7 +13,10 @@ namespace {
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftCfgCompatibilityAgent::";
 constexpr size_t kMaxBandwidths = 6;
-constexpr const char* kBandwidthNames[kMaxBandwidths] = {"1.4", "3", "5", "10", "15", "20"};
+// The SEM area keys per bandwidth, each followed by its area's digit.
+constexpr const char* kSemAreaKeys[kMaxBandwidths] = {"MAX 1.4MHz SEM Area", "MAX 3MHz SEM Area",
+                                                      "MAX 5MHz SEM Area",   "MAX 10MHz SEM Area",
+                                                      "MAX 15MHz SEM Area",  "MAX 20MHz SEM Area"};
 // Defaults per bandwidth (rows) and area (columns), dBm.
 constexpr double kSemDefaults[kMaxBandwidths][4] = {
     {-8.5, -8.5, -23.5, 999.0},  {-11.5, -8.5, -23.5, 999.0}, {-13.5, -8.5, -11.5, -23.5},
@@ -21,8 +24,7 @@ constexpr double kSemDefaults[kMaxBandwidths][4] = {
 };
 
 std::string SemKey(size_t bandwidth, int area) {
-    return std::string("MAX ") + kBandwidthNames[bandwidth] + "MHz SEM Area" +
-           static_cast<char>('1' + area);
+    return std::string(kSemAreaKeys[bandwidth]) + static_cast<char>('1' + area);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ class CLteNsftClass : public ILteNsftInterface {
     void ExecuteTraditionalTxTest(const LteNsftBaseTestCase& testCase,
                                   LteNsftTxResultRecord& result);
     uint16_t TraditionalDownlink(const LteNsftBaseTestCase& testCase);
+    // `method`: the qualified name of the calling step.
     void StopTestMode(const char* method, const char* failureFormat);
     void SwitchTxPorts(const LteNsftBaseTestCase& testCase);
     // Rx.

@@ -14,15 +14,10 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftClass::";
 constexpr unsigned int kStopTimeoutMs = 5000;
 constexpr unsigned int kListTimeoutMs = 10000;
 constexpr unsigned int kStepTimeoutMs = 5000;
 constexpr int8_t kQueryCarkit = 14;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 }  // namespace
 
@@ -32,7 +27,8 @@ void CLteNsftClass::TesterPreSettingSyncTest(uint8_t bandwidth) {
                                         static_cast<uint8_t>(m_tddPresent ? 1 : 0),
                                         m_carrierAggregation};
     if (ReturnedCalls().VANTIX_LTE_NSFT_PreSetting_r(static_cast<int>(m_handleId), &setting) != 0) {
-        Fail(5009, "VANTIX_LTE_NSFT_PreSetting_r", Qualified("TesterPreSettingSyncTest").c_str());
+        Fail(5009, "VANTIX_LTE_NSFT_PreSetting_r",
+             "QUORCalibrationLibrary::CLteNsftClass::TesterPreSettingSyncTest");
     }
 }
 
@@ -42,7 +38,7 @@ void CLteNsftClass::TesterPreSettingTraditionalTxTest(uint8_t bandwidth) {
     if (ReturnedCalls().VANTIX_LTE_NSFT_TxFreqStepPreSetting_r(static_cast<int>(m_handleId),
                                                                &setting) != 0) {
         Fail(5009, "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
-             Qualified("TesterPreSettingTraditionalTxTest").c_str());
+             "QUORCalibrationLibrary::CLteNsftClass::TesterPreSettingTraditionalTxTest");
     }
 }
 
@@ -72,7 +68,7 @@ void CLteNsftClass::StartListModeTxTest(uint8_t pass) {
         if (result != 0) {
             LogError(m_handleId, "QUOR_ERf_SetPathFlag_r failed");
             Fail(4001, ErrorDetailCommand("QUOR_ERf_SetPathFlag_r", result),
-                 Qualified("StartTxTest").c_str());
+                 "QUORCalibrationLibrary::CLteNsftClass::StartTxTest");
         }
     }
     for (const lte_nsft_base::RfPortBandGroup& group : m_portGroups) {
@@ -118,7 +114,7 @@ void CLteNsftClass::StartListModeTxTest(uint8_t pass) {
                          ErrorDetailSectionKeywordValue(
                              ("LTE NSFT Test Case_" + std::to_string(c.number)).c_str(),
                              "Uplink Power (dBm)", "out of range"),
-                         Qualified("SetupNsftArrange2DUTCmd").c_str());
+                         "QUORCalibrationLibrary::CLteNsftClass::SetupNsftArrange2DUTCmd");
                 }
                 if (outcome == lte_nsft_base::LteNsftTxPacker::Placed::kPlaced) {
                     Log(m_handleId, "CLteNsftClass::SetupNsftArrange2DUTCmd(%d, %d, %d)", bandwidth,
@@ -136,7 +132,8 @@ void CLteNsftClass::StartListModeTxTest(uint8_t pass) {
             }
         }
         if (pass == 1) {
-            StopTestMode("StartTxTest", "QUOR_ERf_StopTestMode_r failed");
+            StopTestMode("QUORCalibrationLibrary::CLteNsftClass::StartTxTest",
+                         "QUOR_ERf_StopTestMode_r failed");
         }
         m_owner->CheckIfUserTerminate();
     }
@@ -165,7 +162,7 @@ void CLteNsftClass::CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftTxPlan&
     Log(m_handleId, "CLteNsftClass::CheckExcuteNsftPlanMcsModeSettingByBand()");
     if (lte_nsft_base::FirstMixedMcs(plan)) {
         Fail(3000, ErrorDetailInvalidEnum("ucMcsMode"),
-             Qualified("CheckExcuteNsftPlanMcsModeSettingByBand").c_str());
+             "QUORCalibrationLibrary::CLteNsftClass::CheckExcuteNsftPlanMcsModeSettingByBand");
     }
 }
 
@@ -210,12 +207,12 @@ void CLteNsftClass::RunNsftDutCmd(const LteNsftArrangement& arrangement, bool wi
     // Handed back: a status word beside a result of 0 fails the command as well.
     if (withSignalPath) {
         command = "QUOR_ERf_Start_TxNsftWithSignalPath_r";
-        method = "RunNsftDutCmdWithSignalPath";
+        method = "QUORCalibrationLibrary::CLteNsftClass::RunNsftDutCmdWithSignalPath";
         result = ReturnedCalls().QUOR_ERf_Start_TxNsftWithSignalPath_r(id, &arrangement,
                                                                        kListTimeoutMs, &status);
     } else {
         command = "QUOR_ERf_Start_TxNsft_r";
-        method = "RunNsftDutCmd";
+        method = "QUORCalibrationLibrary::CLteNsftClass::RunNsftDutCmd";
         auto request = std::make_unique<LteNsftTxRequest>();
         lte_nsft_base::PackRequestWithoutSignalPath(arrangement, *request);
         result =
@@ -229,7 +226,7 @@ void CLteNsftClass::RunNsftDutCmd(const LteNsftArrangement& arrangement, bool wi
     Log(m_handleId, "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR");
     // A failed result with status 0 must still fail: the detail carries the result then.
     const int code = status != 0 ? static_cast<int>(status) : static_cast<int>(result);
-    Fail(4001, ErrorDetailCommand(command, code), Qualified(method).c_str());
+    Fail(4001, ErrorDetailCommand(command, code), method);
 }
 
 void CLteNsftClass::ApplyTxCableLossOffset(const LteNsftTxPlan& plan,
@@ -259,8 +256,7 @@ void CLteNsftClass::StopTestMode(const char* method, const char* failureFormat) 
         ReturnedCalls().QUOR_ERf_StopTestMode_r(static_cast<int>(m_handleId), kStopTimeoutMs);
     if (result != 0) {
         LogError(m_handleId, "%s", failureFormat);
-        Fail(4001, ErrorDetailCommand("QUOR_ERf_StopTestMode_r", result),
-             Qualified(method).c_str());
+        Fail(4001, ErrorDetailCommand("QUOR_ERf_StopTestMode_r", result), method);
     }
 }
 
@@ -298,7 +294,7 @@ uint16_t CLteNsftClass::TraditionalDownlink(const LteNsftBaseTestCase& c) {
              ErrorDetailSectionKeywordValue(
                  ("LTE NSFT Test Case_" + std::to_string(c.number)).c_str(), "BAND Indicator",
                  static_cast<int>(c.bandNumber)),
-             Qualified("ExecuteTraditionalTxTest").c_str());
+             "QUORCalibrationLibrary::CLteNsftClass::ExecuteTraditionalTxTest");
     }
     return static_cast<uint16_t>(c.uplinkFrequency + *distance);
 }
@@ -306,7 +302,7 @@ uint16_t CLteNsftClass::TraditionalDownlink(const LteNsftBaseTestCase& c) {
 void CLteNsftClass::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
                                              LteNsftTxResultRecord& result) {
     const int id = static_cast<int>(m_handleId);
-    const std::string method = Qualified("ExecuteTraditionalTxTest");
+    const std::string method = "QUORCalibrationLibrary::CLteNsftClass::ExecuteTraditionalTxTest";
     Log(m_handleId,
         "CLteNsftClass::ExecuteTraditionalTxTest(): Test Case[%d]: Band %d, UplinkFreq %d",
         c.number + 1, c.bandNumber, c.uplinkFrequency);

@@ -19,8 +19,8 @@
 #include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
-#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "nsft/lte/lte_nsft_v7_rows.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -333,7 +333,7 @@ void CLteNsftV7MultiPortClass::StartTest() {
 }
 
 void CLteNsftV7MultiPortClass::StopListMode() {
-    Calls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+    Calls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId), 0);
 }
 
 void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
@@ -474,7 +474,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     const uint8_t code = PhaseBandwidthCode(b);
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
-    if (GetRatCapabilityFlag() && code < settings.timing.fddTxStepWidth.size()) {
+    const bool otfc = GetRatCapabilityFlag();
+    if (otfc && code < settings.timing.fddTxStepWidth.size()) {
         // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
         settings.timing.fddTxStepWidth[code] =
             static_cast<uint8_t>(settings.timing.fddTxStepWidth[code] + m_otfcFddTxStepOffsetMs);
@@ -482,6 +483,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             static_cast<uint8_t>(settings.timing.tddTxStepWidth[code] + m_otfcTddTxStepOffsetMs);
     }
     auto plan = std::make_unique<LteNsftV2Plan>(settings);
+    plan->SetRatCapability(otfc);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
     while (m_currentTestCase < m_testCases.size()) {
@@ -538,6 +540,17 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             static_cast<int>(m_caseTx.size() - m_txNext),
             static_cast<int>(m_caseRx.size() - m_rxNext));
         const size_t txNext = m_txNext, rxNext = m_rxNext;
+        if (txNext == 0 && rxNext == 0) {
+            // A case's first step opens its slot: the cases already in the plan before it.
+            std::vector<size_t> placed;
+            for (const LteNsftMpV7Step& s : m_steps) {
+                if (std::find(placed.begin(), placed.end(), s.caseIndex) == placed.end()) {
+                    placed.push_back(s.caseIndex);
+                }
+            }
+            Log(m_handleId, "%sSetupNsftArrange2DutAndInstCmd(%d, %d, %d)", kClass,
+                static_cast<int>(b), static_cast<int>(placed.size()), 0);
+        }
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =

@@ -9,7 +9,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr char kParseNsftConfig[] = "QUORCalibrationLibrary::CLteNsftV2Class::ParseNsftConfig";
-constexpr char kClassPrefix[] = "QUORCalibrationLibrary::CLteNsftV2Class::";
 
 }  // namespace
 
@@ -70,13 +69,14 @@ void CLteNsftV2Class::ReadRoutes(uint32_t type, LteCompensationRouteTable& table
     table = LteCompensationRouteTable{};
     if (!GetCompensationRouteList(m_handleId, &type, &table)) {
         m_errorStatus.SetError(4005, failure);
-        LogError(m_handleId, "%s%s() %s", kClassPrefix, method, m_errorStatus.GetStatusText());
+        LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }
 
 void CLteNsftV2Class::ParseTrxCaInfoForTxRoute() {
-    ReadRoutes(0, m_txRoutes, "Get Tx test path table failed", "ParseTrxCaInfoForTxRoute");
+    ReadRoutes(0, m_txRoutes, "Get Tx test path table failed",
+               "QUORCalibrationLibrary::CLteNsftV2Class::ParseTrxCaInfoForTxRoute");
     // Calibrated routes 1, the first route group 4, the second 2 (listed again on path 1),
     // both groups 8: the phone data's route-type flags.
     m_routeFlags = LteRouteFlags{};
@@ -84,7 +84,8 @@ void CLteNsftV2Class::ParseTrxCaInfoForTxRoute() {
 }
 
 void CLteNsftV2Class::ParseTrxCaInfoForRxRoute() {
-    ReadRoutes(1, m_rxRoutes, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
+    ReadRoutes(1, m_rxRoutes, "Get Rx test path table failed",
+               "QUORCalibrationLibrary::CLteNsftV2Class::ParseTrxCaInfoForRxRoute");
 }
 
 uint8_t CLteNsftV2Class::BandSlot(uint16_t band, const char* format, uint16_t count,
@@ -95,7 +96,7 @@ uint8_t CLteNsftV2Class::BandSlot(uint16_t band, const char* format, uint16_t co
         try {
             m_routeCounts.Tx(index, m_errorStatus);
         } catch (const CQuorErrorStatus&) {
-            LogError(m_handleId, "%s%s() %s", kClassPrefix, method, m_errorStatus.GetStatusText());
+            LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
             throw;
         }
     }
@@ -103,28 +104,30 @@ uint8_t CLteNsftV2Class::BandSlot(uint16_t band, const char* format, uint16_t co
 }
 
 uint8_t CLteNsftV2Class::GetDutTxType1RouteNum(uint16_t band) {
-    return m_routeCounts.Tx(BandSlot(band, "CLteNsftV2Class::GetDutTxType1RouteNum() Band%u", 0,
-                                     "GetDutTxType1RouteNum"),
-                            m_errorStatus);
+    return m_routeCounts.Tx(
+        BandSlot(band, "CLteNsftV2Class::GetDutTxType1RouteNum() Band%u", 0,
+                 "QUORCalibrationLibrary::CLteNsftV2Class::GetDutTxType1RouteNum"),
+        m_errorStatus);
 }
 
 void CLteNsftV2Class::SetDutTxType1RouteNum(uint16_t band, uint16_t count) {
     m_routeCounts.SetTx(
         BandSlot(band, "CLteNsftV2Class::SetDutTxTypeRoute1Num() Band%u RouteNum:%u", count,
-                 "SetDutTxType1RouteNum"),
+                 "QUORCalibrationLibrary::CLteNsftV2Class::SetDutTxType1RouteNum"),
         count, m_errorStatus);
 }
 
 uint8_t CLteNsftV2Class::GetDutRxType1CaV2RouteNum(uint16_t band) {
-    return m_routeCounts.Rx(BandSlot(band, "CLteNsftV2Class::GetDutRxType1CaV2RouteNum() Band%u", 0,
-                                     "GetDutRxType1CaV2RouteNum"),
-                            m_errorStatus);
+    return m_routeCounts.Rx(
+        BandSlot(band, "CLteNsftV2Class::GetDutRxType1CaV2RouteNum() Band%u", 0,
+                 "QUORCalibrationLibrary::CLteNsftV2Class::GetDutRxType1CaV2RouteNum"),
+        m_errorStatus);
 }
 
 void CLteNsftV2Class::SetDutRxType1CaV2RouteNum(uint16_t band, uint16_t count) {
     m_routeCounts.SetRx(
         BandSlot(band, "CLteNsftV2Class::SetDutRxType1CaV2RouteNum() Band%u RouteNum:%u", count,
-                 "SetDutRxType1CaV2RouteNum"),
+                 "QUORCalibrationLibrary::CLteNsftV2Class::SetDutRxType1CaV2RouteNum"),
         count, m_errorStatus);
 }
 

@@ -254,6 +254,7 @@ class CLteNsftV2Class : public CLteNsftClass {
     void ExpectResultOf(const LteNsftBaseTestCase& testCase, uint8_t b, uint16_t index,
                         uint8_t bandwidth, const char* list, const char* method);
     [[noreturn]] void FailCheck(int32_t code, const std::string& detail, const char* method);
+    // `method`: the qualified name a failure line starts with.
     uint8_t BandSlot(uint16_t band, const char* format, uint16_t count, const char* method);
     void ReadRoutes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                     const char* method);

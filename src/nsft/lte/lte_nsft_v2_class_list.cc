@@ -232,7 +232,8 @@ void CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Pla
     }
     Log(m_handleId, "CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand()");
     if (plan.MixedMcsBand()) {
-        const std::string name = std::string(kClass) + "CheckExcuteNsftPlanMcsModeSettingByBand";
+        const std::string name =
+            "QUORCalibrationLibrary::CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand";
         LogError(m_handleId, "%s() MCS_MODE_INCONSISTENCY", name.c_str());
         FailList(3000, name, "CheckExcuteNsftPlanMcsModeSettingByBand");
     }
@@ -241,7 +242,8 @@ void CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Pla
 bool CLteNsftV2Class::SetRxDefaultAntMask_r() {
     uint8_t mask = 3;
     if (m_common.skipRxdCheck) {
-        Log(m_handleId, "%s , skit rxd", (std::string(kClass) + "SetRxDefaultAntMask_r").c_str());
+        Log(m_handleId,
+            "QUORCalibrationLibrary::CLteNsftV2Class::SetRxDefaultAntMask_r , skit rxd");
         mask = 1;
     }
     unsigned int confirm = 0;

@@ -106,6 +106,8 @@ class LteNsftV2Plan {
     void SetupCommon();
     // Marks the plan as one that measures the diversity path on its own port.
     void SetDiversity(bool diversity) { m_plan.diversity = diversity ? 1 : 0; }
+    // Tells the instrument the phone's Tx steps carry the OTFC offsets.
+    void SetRatCapability(bool capable) { m_plan.ratCapability = capable ? 1 : 0; }
 
     const LteNsftPlanDutRequest& Request() const { return m_request; }
     const LteNsftPlanInstRecord& Instrument() const { return m_plan; }

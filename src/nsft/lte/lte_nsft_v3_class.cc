@@ -7,11 +7,6 @@
 #include "nsft/lte/lte_nsft_v3_rules.h"
 
 namespace QUORCalibrationLibrary {
-namespace {
-
-constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV3Class::";
-
-}  // namespace
 
 CLteNsftV3Class::CLteNsftV3Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft,
                                  bool constructVirtualBases)
@@ -22,7 +17,7 @@ CLteNsftV3Class::CLteNsftV3Class(IItemHandle* owner, uint32_t handleId, bool two
 
 void CLteNsftV3Class::ParseNsftConfig() {
     Log(m_handleId, "CLteNsftV3Class::ParseNsftConfig()");
-    const std::string qualified = std::string(kQualified) + "ParseNsftConfig";
+    const std::string qualified = "QUORCalibrationLibrary::CLteNsftV3Class::ParseNsftConfig";
     try {
         ParseTrxCaInfo();
     } catch (const CQuorErrorStatus&) {

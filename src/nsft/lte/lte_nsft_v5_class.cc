@@ -36,7 +36,7 @@ CLteNsftV5Class::~CLteNsftV5Class() = default;
 
 void CLteNsftV5Class::ParseNsftConfig() {
     Log(m_handleId, "CLteNsftV5Class::ParseNsftConfig()");
-    const std::string qualified = std::string(kQualified) + "ParseNsftConfig";
+    const std::string qualified = "QUORCalibrationLibrary::CLteNsftV5Class::ParseNsftConfig";
     bool parsingCases = false;
     try {
         ParseTrxCaInfo();

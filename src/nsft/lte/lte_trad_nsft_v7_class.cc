@@ -74,13 +74,9 @@ CLteTradNsftV7Class::~CLteTradNsftV7Class() {
     m_featureManager->ReleaseFeatures();
 }
 
-std::string CLteTradNsftV7Class::Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CLteTradNsftV7Class::") + method;
-}
-
 void CLteTradNsftV7Class::Raise(const char* method, int32_t code, const std::string& detail) {
     m_errorStatus.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s", Qualified(method).c_str(), m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
     throw CQuorErrorStatus(m_errorStatus);
 }
 
@@ -123,20 +119,24 @@ void CLteTradNsftV7Class::ParseNsftConfig() {
         throw;
     } catch (...) {
         LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
-        Raise("ParseNsftConfig", 3000, Qualified("ParseNsftConfig"));
+        static constexpr char kMethod[] =
+            "QUORCalibrationLibrary::CLteTradNsftV7Class::ParseNsftConfig";
+        Raise(kMethod, 3000, kMethod);
     }
 }
 
 void CLteTradNsftV7Class::ParseTrxRouteTable(bool isRx) {
     if (!m_engine->ReadRouteTable(isRx)) {
-        Raise(isRx ? "ParseTrxCaInfoForRxRoute" : "ParseTrxCaInfoForTxRoute", 4005,
-              "Get Rx test path table failed");
+        Raise(isRx ? "QUORCalibrationLibrary::CLteTradNsftV7Class::ParseTrxCaInfoForRxRoute"
+                   : "QUORCalibrationLibrary::CLteTradNsftV7Class::ParseTrxCaInfoForTxRoute",
+              4005, "Get Rx test path table failed");
     }
 }
 
 void CLteTradNsftV7Class::ParseNsftConfigSteps() {
-    static constexpr char kMethod[] = "ParseNsftConfig";
-    const std::string method = Qualified(kMethod);
+    static constexpr char kMethod[] =
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::ParseNsftConfig";
+    const std::string method = kMethod;
     ParseCommonConfig();
     GetInstrumentSpecificSetting();
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
@@ -216,8 +216,9 @@ void CLteTradNsftV7Class::ParseNsftConfigSteps() {
 }
 
 void CLteTradNsftV7Class::GetAndCheckSfftPowerSetting() {
-    static constexpr char kMethod[] = "GetAndCheckSfftPowerSetting";
-    const std::string method = Qualified(kMethod);
+    static constexpr char kMethod[] =
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::GetAndCheckSfftPowerSetting";
+    const std::string method = kMethod;
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
     const auto inRange = [](double value, const int32_t range[3]) {
         return value >= range[1] && value <= range[2];
@@ -333,9 +334,9 @@ void CLteTradNsftV7Class::StartTest(const FlowFlags& flags, std::vector<LteNsftT
     Log(m_handleId,
         "%s(): isDivideFlow(%u), isMergeRxmRxdBer(%u), isRxBroadcastFlow(%u), isUpateRx(%u), "
         "isPseudoTRx(%u), isSyncFreeTx(%u), isSyncFreeRx(%u)",
-        Qualified("StartTest").c_str(), flags.isDivideFlow, flags.isMergeRxmRxdBer,
-        flags.isRxBroadcastFlow, flags.isUpateRx, flags.isPseudoTRx, flags.isSyncFreeTx,
-        flags.isSyncFreeRx);
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::StartTest", flags.isDivideFlow,
+        flags.isMergeRxmRxdBer, flags.isRxBroadcastFlow, flags.isUpateRx, flags.isPseudoTRx,
+        flags.isSyncFreeTx, flags.isSyncFreeRx);
     // The caller's flags hold for this run only, however it ends.
     struct Restore {
         CLteTradNsftV7Class& test;
@@ -352,7 +353,8 @@ void CLteTradNsftV7Class::RaiseDeferredError() {
         return;
     }
     m_errorStatus.SetError(m_deferred.Error().GetCode(), m_deferred.Error().GetDetail());
-    LogError(m_handleId, "%s() %s", Qualified("StartTest").c_str(), m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CLteTradNsftV7Class::StartTest",
+             m_errorStatus.GetStatusText());
     throw CQuorErrorStatus(m_errorStatus);
 }
 
@@ -374,7 +376,7 @@ bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list, const st
 }
 
 void CLteTradNsftV7Class::StartCheck() {
-    Log(m_handleId, "%s()", Qualified("StartCheck").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::StartCheck");
     std::vector<LteNsftTestCase> merged;
     m_engine->Merge(m_testCaseList, merged);
     m_engine->SetLogType(3);
@@ -382,12 +384,12 @@ void CLteTradNsftV7Class::StartCheck() {
         return;
     }
     if (CheckList(merged, "")) {
-        Raise("StartCheck", 4000, "");
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::StartCheck", 4000, "");
     }
 }
 
 void CLteTradNsftV7Class::StartRetry() {
-    Log(m_handleId, "%s()", Qualified("StartRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::StartRetry");
     Log(m_handleId, "Check result and retry by traditional NSFT when fail, retry count = %d",
         static_cast<int>(m_retryCountByStep));
     if (m_retryCountByStep != 0) {
@@ -398,7 +400,7 @@ void CLteTradNsftV7Class::StartRetry() {
 
 void CLteTradNsftV7Class::CheckAndRetry() {
     const int id = static_cast<int>(m_handleId);
-    Log(m_handleId, "%s()", Qualified("CheckAndRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::CheckAndRetry");
     SyncPhase(1);
     m_engine->SetLogType(0);
     if (!CheckList(m_testCaseList, "For Retry")) {
@@ -459,7 +461,7 @@ void CLteTradNsftV7Class::CheckAndRetry() {
 // ---- the phone's RF and the sync markers ----
 
 void CLteTradNsftV7Class::DutStopNsftTestFlow() {
-    Log(m_handleId, "%s()", Qualified("DutStopNsftTestFlow").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::DutStopNsftTestFlow");
     // Handed back: a failed stop is only logged, never thrown.
     const QUOR_RESULT result =
         ReturnedCalls().QUOR_ERf_StopTestMode_r(static_cast<int>(m_handleId), kStopTimeoutMs);

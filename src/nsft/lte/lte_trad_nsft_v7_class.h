@@ -134,7 +134,7 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
 
   private:
     friend class LteTradNsftV7RxOwner;
-    static std::string Qualified(const char* method);
+    // `method` is the qualified name the failure line starts with.
     [[noreturn]] void Raise(const char* method, int32_t code, const std::string& detail);
     bool TxEnabled() const;
     bool RxEnabled() const;

@@ -45,9 +45,10 @@ constexpr int kReportPolls = 10;
 constexpr uint32_t kPollMs = 100, kSyncFreePollMs = 12;
 constexpr int32_t kUserStop = 6002;
 constexpr char kToolException[] = "Tool - Tool flow exception, please contact tool owner";
-constexpr char kMerged[] = "RxmRxdTestRunMerged";
-constexpr char kSingle[] = "RxSinglePortTest";
-constexpr char kWithUpdate[] = "RxSinglePortTestWithUpdate";
+constexpr char kMerged[] = "QUORCalibrationLibrary::CLteTradNsftV7Class::RxmRxdTestRunMerged";
+constexpr char kSingle[] = "QUORCalibrationLibrary::CLteTradNsftV7Class::RxSinglePortTest";
+constexpr char kWithUpdate[] =
+    "QUORCalibrationLibrary::CLteTradNsftV7Class::RxSinglePortTestWithUpdate";
 
 int16_t Clip16(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
@@ -175,7 +176,7 @@ class LteTradNsftV7RxOwner : public ILteRxStrategyOwner {
         const std::string section = "LTE NSFT Test Case_" + std::to_string(c.testCaseIndex);
         const bool desense = !v7::FixedPoint(c.rx.desenseSensitivityPower, 256.0);
         m_test.Raise(
-            "ExecuteDutStartSens", 1002,
+            "QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteDutStartSens", 1002,
             desense ? ErrorDetailSectionKeywordValue(section.c_str(), "Desense Sensitivity Power",
                                                      c.rx.desenseSensitivityPower)
                     : ErrorDetailSectionKeywordValue(section.c_str(),
@@ -189,7 +190,7 @@ class LteTradNsftV7RxOwner : public ILteRxStrategyOwner {
 // ---- the run ----
 
 void CLteTradNsftV7Class::StartRxTest(std::vector<LteNsftTestCase>& list) {
-    const std::string method = Qualified("StartRxTest");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::StartRxTest";
     Log(m_handleId, "%s()", method.c_str());
     try {
         m_owner->CheckIfUserTerminate();
@@ -226,7 +227,7 @@ void CLteTradNsftV7Class::StartRxTest(std::vector<LteNsftTestCase>& list) {
         throw;
     } catch (...) {
         m_rxStep = RxStepContext{};
-        Raise("StartRxTest", 3000, method);
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::StartRxTest", 3000, method);
     }
 }
 
@@ -280,8 +281,8 @@ void CLteTradNsftV7Class::StartRxTraditionalTest(Strategy& strategy, LteNsftTest
     }
     Log(m_handleId,
         "%s [RX Data] TestCase:(%d), Segment:(%u), Band:(%d), DLFreq:(%d), Route Number:(%d)",
-        Qualified("StartRxTraditionalTest").c_str(), c.testCaseIndex, c.segment, c.band,
-        c.rx.dlFrequency, static_cast<int>(c.rxRouteList.size()));
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::StartRxTraditionalTest", c.testCaseIndex,
+        c.segment, c.band, c.rx.dlFrequency, static_cast<int>(c.rxRouteList.size()));
     if (!m_carkitMode) {
         SwitchRxPortByBand(c.band);
     }
@@ -342,7 +343,7 @@ class RxPortScope {
 }  // namespace
 
 void CLteTradNsftV7Class::RxTestByRoute(LteNsftTestCase& c, uint16_t r, Strategy& strategy) {
-    const std::string method = Qualified("RxTestByRoute");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::RxTestByRoute";
     const std::string path = PathString(true, r);
     Log(m_handleId, "%s [RX Data] BandIdx:(%u), %s, BandwidthRb:(%d)", method.c_str(), c.bandIndex,
         path.c_str(), static_cast<int>(LteBandwidthIndexToRbCount(m_rxBandwidth)));
@@ -433,10 +434,10 @@ bool CLteTradNsftV7Class::GuardRxStep(const char* method, LteNsftRxStepReport& e
         if (!m_switches.errorTolerantMode) {
             throw;
         }
-        m_deferred.Keep(3000, Qualified(method).c_str());
+        m_deferred.Keep(3000, method);
         text = kToolException;
     }
-    LogError(m_handleId, "%s() error tolerated: %s", Qualified(method).c_str(), text.c_str());
+    LogError(m_handleId, "%s() error tolerated: %s", method, text.c_str());
     // Only the paths the step measured lose their figures.
     v7::InvalidateRxStepResult(entry, text, pathBits);
     { CQUORCalLibTargetLteRfStopHelper stop(m_handleId); }
@@ -447,7 +448,7 @@ bool CLteTradNsftV7Class::GuardRxStep(const char* method, LteNsftRxStepReport& e
 
 void CLteTradNsftV7Class::RxmRxdTestRunMerged(LteNsftTestCase& c, uint16_t r,
                                               LteNsftRxRouteReport& report, Strategy& strategy) {
-    Log(m_handleId, "%s()", Qualified(kMerged).c_str());
+    Log(m_handleId, "%s()", kMerged);
     m_rxStep.route = r;
     m_rxStep.antenna = 3;
     const auto sync = [&] { strategy.DutRxSyncStep(StrategyCase(c, r), r, 3); };
@@ -495,7 +496,7 @@ void MergeDiversity(LteNsftRxStepReport& e, const LteNsftRxStepReport& t) {
 void CLteTradNsftV7Class::RxSinglePortTest(LteNsftTestCase& c, uint16_t r, bool open,
                                            bool rxmBypassed, bool rxdBypassed,
                                            LteNsftRxRouteReport& report, Strategy& strategy) {
-    Log(m_handleId, "%s()", Qualified(kSingle).c_str());
+    Log(m_handleId, "%s()", kSingle);
     const std::vector<LteNsftRxStepKey> steps = PowerSteps(strategy, c, report);
     if (steps.empty()) {
         return;
@@ -571,7 +572,7 @@ void CLteTradNsftV7Class::RxSinglePortTestWithUpdate(LteNsftTestCase& c, uint16_
                                                      bool rxmBypassed, bool,
                                                      LteNsftRxRouteReport& report,
                                                      Strategy& strategy) {
-    Log(m_handleId, "%s()", Qualified(kWithUpdate).c_str());
+    Log(m_handleId, "%s()", kWithUpdate);
     (void)rxmBypassed;
     const uint8_t held = IsRxmCarkitBypassed(c.band, r, false) ? 2 : 1;
     RxPortScope outer(*this, m_handleId, c.band, r, held, !open);
@@ -673,7 +674,8 @@ bool CLteTradNsftV7Class::RxTestByPowerStep(LteNsftTestCase& c, uint16_t r,
             throw;
         }
         m_errorStatus.SetError(4010, RxStepDetail(c, r, a).c_str());
-        LogError(m_handleId, "%s() %s", Qualified("RxTestByPowerStep").c_str(),
+        LogError(m_handleId, "%s() %s",
+                 "QUORCalibrationLibrary::CLteTradNsftV7Class::RxTestByPowerStep",
                  m_errorStatus.GetStatusText());
         throw CQuorErrorStatus(m_errorStatus);
     }
@@ -695,7 +697,7 @@ bool CLteTradNsftV7Class::RxTestByPowerStep(LteNsftTestCase& c, uint16_t r,
 // ---- the phone's Rx and the cell power ----
 
 void CLteTradNsftV7Class::RxChangeCellPower(uint32_t handleId, double powerDbm) {
-    const std::string method = Qualified("RxChangeCellPower");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::RxChangeCellPower";
     Log(m_handleId, "%s(): [Section] Rx update Power Start.", method.c_str());
     try {
         const int result =
@@ -703,13 +705,13 @@ void CLteTradNsftV7Class::RxChangeCellPower(uint32_t handleId, double powerDbm) 
         CheckInstrumentResultFor(m_handleId, result, m_errorStatus,
                                  "VANTIX_LTE_NSFT_ChangeCellPower_r");
     } catch (...) {
-        Raise("RxChangeCellPower", 5006, "");
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::RxChangeCellPower", 5006, "");
     }
     Log(m_handleId, "%s(): [Section] Rx update Power Done.", method.c_str());
 }
 
 void CLteTradNsftV7Class::DutRxTestCaseSyncTest(const LteNsftTestCase& c, uint16_t r) {
-    const std::string method = Qualified("DutRxTestCaseSyncTest");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::DutRxTestCaseSyncTest";
     DutStopNsftTestFlow();
     Log(m_handleId, "%s(): [Section] RSSI/BER Sync Start.", method.c_str());
     Log(m_handleId, "Test Case:%2u, Segment:%2u, Band:%2u, Route:%2u", c.testCaseIndex, c.segment,
@@ -730,7 +732,7 @@ void CLteTradNsftV7Class::DutRxTestCaseSyncTest(const LteNsftTestCase& c, uint16
 }
 
 void CLteTradNsftV7Class::ExcuteMixRxCmd(const LteNsftTestCase& c, LteMixRxCaV5Request& q) {
-    Log(m_handleId, "%s()", Qualified("ExcuteMixRxCmd").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteMixRxCmd");
     if (v7::ApplyDesense(q, c, m_syncFreeRx, m_pseudoTrx, m_pseudoTrxRoutes) ==
         v7::DesenseOutcome::kNotFdd) {
         Log(m_handleId, "Bypass De-sense Test, it's not FDD Band.");
@@ -746,13 +748,13 @@ void CLteTradNsftV7Class::ExcuteMixRxCmd(const LteNsftTestCase& c, LteMixRxCaV5R
     LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V5_r error(%d) %s", static_cast<int>(result),
              TargetErrorText(result));
     const std::string path = PathString(true, q.rxRoute);
-    Raise("ExcuteMixRxCmd", 4009,
+    Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteMixRxCmd", 4009,
           ErrorDetailTestCase(c.testCaseIndex, c.band, nullptr, path.c_str(), kCarkitNone,
                               Carkit(q.rxRoute, kPathRxm), Carkit(q.rxRoute, kPathRxd)));
 }
 
 void CLteTradNsftV7Class::UpdateRxConfig(uint8_t changeBitmap, bool p0, bool p1, uint16_t r) {
-    const std::string method = Qualified("UpdateRxConfig");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::UpdateRxConfig";
     Log(m_handleId, "%s(): [Section] Rx Update Config Start.", method.c_str());
     ErfTrxCfgUpdateRxCfgReq request{};
     request.changeBitmap = changeBitmap;
@@ -770,7 +772,7 @@ void CLteTradNsftV7Class::UpdateRxConfig(uint8_t changeBitmap, bool p0, bool p1,
     if (result != 0) {
         LogError(m_handleId, "%s() update rx cfg fail: Route:(%3u), return(%3u).", method.c_str(),
                  r, static_cast<unsigned>(result));
-        Raise("UpdateRxConfig", 4001,
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::UpdateRxConfig", 4001,
               ErrorDetailCommand("QUOR_ERf_TrxCfgUpdateRxCfg_r", static_cast<int>(result)));
     }
     Log(m_handleId, "%s(): [Section] Rx Update Config Done.", method.c_str());
@@ -784,7 +786,7 @@ bool CLteTradNsftV7Class::IsSameRxSyncTestCase(const LteNsftTestCase& c) const {
 
 void CLteTradNsftV7Class::RunSberTest(const LteNsftTestCase& c, LteNsftRxStepReport& e, uint16_t r,
                                       uint8_t a, const LteNsftRxStepKey& s, uint8_t f) {
-    const std::string method = Qualified("RunSberTest");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::RunSberTest";
     Log(m_handleId, "%s(): [Section] Get DUT Rx Report Satrt.", method.c_str());
     double diversityOffset = 0.0;
     if (!TwoPortNsft()) {
@@ -804,7 +806,8 @@ void CLteTradNsftV7Class::RunSberTest(const LteNsftTestCase& c, LteNsftRxStepRep
         PauseMilliseconds(m_syncFreeRx ? kSyncFreePollMs : kPollMs);
         LteMixRxCaV2Report report{};
         if (GetMixRxReport(report) != 0) {
-            Raise("RunSberTest", 4011, RxStepDetail(c, r, a));
+            Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::RunSberTest", 4011,
+                  RxStepDetail(c, r, a));
         }
         if ((a & 1u) == 0 && f != 0) {
             v7::MoveMainToDiversity(report);
@@ -826,7 +829,8 @@ void CLteTradNsftV7Class::RunSberTest(const LteNsftTestCase& c, LteNsftRxStepRep
     Log(m_handleId, "%s(): [Section] Get DUT Rx Report Done.", method.c_str());
     if (!complete) {
         LogError(m_handleId, "%s iteration == 10)", method.c_str());
-        Raise("RunSberTest", 4012, RxStepDetail(c, r, a));
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::RunSberTest", 4012,
+              RxStepDetail(c, r, a));
     }
 }
 
@@ -842,7 +846,7 @@ void CLteTradNsftV7Class::ExecuteDutStartSens(const SensitivityCommand& command,
                                               const LteNsftTestCase& c, uint8_t band,
                                               uint16_t route, uint8_t antenna,
                                               SfftRxSens4ToneConfirm& confirm) {
-    const std::string method = Qualified(command.method);
+    const std::string method = command.method;
     Log(m_handleId, "%s()", method.c_str());
     const QUOR_RESULT result = command.send(static_cast<int>(m_handleId), &confirm);
     bool failed = result != 0;
@@ -869,7 +873,8 @@ void CLteTradNsftV7Class::ExecuteDutStartSensCmd(const LteNsftTestCase& c,
                                                  const LteSensRxV7Req& request,
                                                  SfftRxSens4ToneConfirm& confirm) {
     // Judged with the test case's detail (4013).
-    ExecuteDutStartSens({"ExecuteDutStartSensCmd", "QUOR_ERf_StartSensRx_V7_r",
+    ExecuteDutStartSens({"QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteDutStartSensCmd",
+                         "QUOR_ERf_StartSensRx_V7_r",
                          [&](int id, SfftRxSens4ToneConfirm* out) {
                              return ReturnedCalls().QUOR_ERf_StartSensRx_V7_r(id, kCommandTimeoutMs,
                                                                               &request, out);
@@ -880,35 +885,39 @@ void CLteTradNsftV7Class::ExecuteDutStartSensCmd(const LteNsftTestCase& c,
 void CLteTradNsftV7Class::ExecuteDutStartSensWithDlPowerCmd(const LteNsftTestCase& c,
                                                             const LteSensRxExV7Req& request,
                                                             SfftRxSens4ToneConfirm& confirm) {
-    ExecuteDutStartSens({"ExecuteDutStartSensWithDlPowerCmd", "QUOR_ERf_StartSensRxEx_V7_r",
-                         [&](int id, SfftRxSens4ToneConfirm* out) {
-                             return ReturnedCalls().QUOR_ERf_StartSensRxEx_V7_r(
-                                 id, kCommandTimeoutMs, &request, out);
-                         }},
-                        c, request.base.band, request.base.rxRoute, request.base.antenna, confirm);
+    ExecuteDutStartSens(
+        {"QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteDutStartSensWithDlPowerCmd",
+         "QUOR_ERf_StartSensRxEx_V7_r",
+         [&](int id, SfftRxSens4ToneConfirm* out) {
+             return ReturnedCalls().QUOR_ERf_StartSensRxEx_V7_r(id, kCommandTimeoutMs, &request,
+                                                                out);
+         }},
+        c, request.base.band, request.base.rxRoute, request.base.antenna, confirm);
 }
 
 void CLteTradNsftV7Class::ExecuteDutStartSensWith4ToneCmd(const LteNsftTestCase& c,
                                                           const SfftRxSens4ToneParam& request,
                                                           SfftRxSens4ToneConfirm& confirm) {
-    ExecuteDutStartSens({"ExecuteDutStartSensWith4ToneCmd", "QUOR_ERf_StartSensRx_V9_r",
-                         [&](int id, SfftRxSens4ToneConfirm* out) {
-                             return ReturnedCalls().QUOR_ERf_StartSensRx_V9_r(id, kCommandTimeoutMs,
-                                                                              &request, out);
-                         }},
-                        c, request.band, request.rxRoute, request.rxAntMask, confirm);
+    ExecuteDutStartSens(
+        {"QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteDutStartSensWith4ToneCmd",
+         "QUOR_ERf_StartSensRx_V9_r",
+         [&](int id, SfftRxSens4ToneConfirm* out) {
+             return ReturnedCalls().QUOR_ERf_StartSensRx_V9_r(id, kCommandTimeoutMs, &request, out);
+         }},
+        c, request.band, request.rxRoute, request.rxAntMask, confirm);
 }
 
 void CLteTradNsftV7Class::ExecuteDutStartSensWith4ToneAndFoeAndRssiCmd(
     const LteNsftTestCase& c, const SfftRxSens4ToneParam& request,
     SfftRxSens4ToneConfirm& confirm) {
-    ExecuteDutStartSens(
-        {"ExecuteDutStartSensWith4ToneAndFoeAndRssiCmd", "QUOR_ERf_StartSensRx_V9_WithFoeAndRssi_r",
-         [&](int id, SfftRxSens4ToneConfirm* out) {
-             return ReturnedCalls().QUOR_ERf_StartSensRx_V9_WithFoeAndRssi_r(id, kCommandTimeoutMs,
-                                                                             &request, out);
-         }},
-        c, request.band, request.rxRoute, request.rxAntMask, confirm);
+    ExecuteDutStartSens({"QUORCalibrationLibrary::CLteTradNsftV7Class::"
+                         "ExecuteDutStartSensWith4ToneAndFoeAndRssiCmd",
+                         "QUOR_ERf_StartSensRx_V9_WithFoeAndRssi_r",
+                         [&](int id, SfftRxSens4ToneConfirm* out) {
+                             return ReturnedCalls().QUOR_ERf_StartSensRx_V9_WithFoeAndRssi_r(
+                                 id, kCommandTimeoutMs, &request, out);
+                         }},
+                        c, request.band, request.rxRoute, request.rxAntMask, confirm);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -88,12 +88,13 @@ void CLteTradNsftV7Class::ConfigAndSwitchTxPort(uint16_t band, uint16_t txRoute)
     const uint8_t carkit = Carkit(txRoute, kPathTx);
     RfPortHandle().SwitchTxPortAndConfigCableLoss(PortBand(band), static_cast<int8_t>(carkit), 0,
                                                   0);
-    Log(m_handleId, "%s Band:(%u), %s, Tx Carkit:(%u)", Qualified("ConfigAndSwitchTxPort").c_str(),
-        band, PathString(false, txRoute).c_str(), carkit);
+    Log(m_handleId, "%s Band:(%u), %s, Tx Carkit:(%u)",
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::ConfigAndSwitchTxPort", band,
+        PathString(false, txRoute).c_str(), carkit);
 }
 
 void CLteTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t mask) {
-    const std::string method = Qualified("OpenRxPortByCarkit");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::OpenRxPortByCarkit";
     Log(m_handleId, "%s(): [Section] Open Port Start.", method.c_str());
     CarkitList carkits{};
     S_CalibrationLibraryCarkitCallBackParamArray_T callbacks{};
@@ -132,7 +133,7 @@ void CLteTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, ui
 }
 
 void CLteTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t mask) {
-    const std::string method = Qualified("CloseRxPortByCarkit");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::CloseRxPortByCarkit";
     Log(m_handleId, "%s(): [Section] Close Port Start.", method.c_str());
     bool marked[kCarkitCount] = {};
     // Only the car kits the mask selects need to exist: a route without a diversity car kit
@@ -140,7 +141,8 @@ void CLteTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, u
     const auto mark = [&](uint32_t pathType) {
         const uint8_t carkit = Carkit(rxRoute, pathType);
         if (carkit == kCarkitNone) {
-            Raise("CloseRxPortByCarkit", 3000, ErrorDetailInvalidEnum("ucCarkitRxm/ucCarkitRxd"));
+            Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::CloseRxPortByCarkit", 3000,
+                  ErrorDetailInvalidEnum("ucCarkitRxm/ucCarkitRxd"));
         }
         if (carkit < kCarkitCount) {
             marked[carkit] = true;
@@ -205,7 +207,7 @@ bool CLteTradNsftV7Class::IsRxdCarkitBypassed(uint16_t band, uint16_t rxRoute, b
 // ---- sync route and band ----
 
 uint16_t CLteTradNsftV7Class::GetTxSyncRoute(uint16_t band, uint16_t txRoute, bool syncFreeTx) {
-    static constexpr char kMethod[] = "GetTxSyncRoute";
+    static constexpr char kMethod[] = "QUORCalibrationLibrary::CLteTradNsftV7Class::GetTxSyncRoute";
     std::optional<uint16_t> fallback;
     for (const MmrfCompensationRouteEntry& entry : m_engine->RouteTable(true)) {
         if (entry.band != band || band == 0) {
@@ -213,7 +215,7 @@ uint16_t CLteTradNsftV7Class::GetTxSyncRoute(uint16_t band, uint16_t txRoute, bo
         }
         if (entry.routes.empty()) {
             LogError(m_handleId, "%s(): No avaliable DL sync Rx test path for Tx test path(%d).",
-                     Qualified(kMethod).c_str(), txRoute);
+                     kMethod, txRoute);
             Raise(kMethod, 4005, "Rx sync path not found");
         }
         fallback = entry.routes.front();
@@ -222,12 +224,12 @@ uint16_t CLteTradNsftV7Class::GetTxSyncRoute(uint16_t band, uint16_t txRoute, bo
     if (!(syncFreeTx && !IsTxSfftSupported())) {
         uint16_t rxRoute = 0;
         if (m_engine->TxToRxSyncRoute(txRoute, rxRoute)) {
-            Log(m_handleId, "%s : %s -> %s", Qualified(kMethod).c_str(),
-                PathString(false, txRoute).c_str(), PathString(true, rxRoute).c_str());
+            Log(m_handleId, "%s : %s -> %s", kMethod, PathString(false, txRoute).c_str(),
+                PathString(true, rxRoute).c_str());
             return rxRoute;
         }
         LogError(m_handleId, "%s [Remedy] Get tx sync route error, using first route of band(%u).",
-                 Qualified(kMethod).c_str(), band);
+                 kMethod, band);
     }
     // Route 0 may be another band's route: without a route of the band the phone has nothing
     // to synchronise on.
@@ -251,8 +253,10 @@ uint16_t CLteTradNsftV7Class::GetTxTestSyncRxBand(uint16_t rxRoute) {
     }
     if (band == 0) {
         LogError(m_handleId, "%s() Find RX band of %s failed",
-                 Qualified("GetTxTestSyncRxBand").c_str(), PathString(true, rxRoute).c_str());
-        Raise("GetTxTestSyncRxBand", 4005, "Get Rx test path band info failed");
+                 "QUORCalibrationLibrary::CLteTradNsftV7Class::GetTxTestSyncRxBand",
+                 PathString(true, rxRoute).c_str());
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::GetTxTestSyncRxBand", 4005,
+              "Get Rx test path band info failed");
     }
     return band;
 }
@@ -260,7 +264,7 @@ uint16_t CLteTradNsftV7Class::GetTxTestSyncRxBand(uint16_t rxRoute) {
 // ---- Tx ----
 
 void CLteTradNsftV7Class::StartTxTest(std::vector<LteNsftTestCase>& list) {
-    Log(m_handleId, "%s()", Qualified("StartTxTest").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::StartTxTest");
     { CQUORCalLibTargetLteRfStopHelper stop(m_handleId); }
     const size_t bandwidths = std::min(m_txBandwidths.size(), kMeasuredBandwidths);
     for (size_t i = 0; i < bandwidths; ++i) {
@@ -278,7 +282,8 @@ void CLteTradNsftV7Class::StartTxTest(std::vector<LteNsftTestCase>& list) {
 }
 
 void CLteTradNsftV7Class::ExecuteTraditionalTxTest(LteNsftTestCase& c, uint8_t i) {
-    const std::string method = Qualified("ExecuteTraditionalTxTest");
+    const std::string method =
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteTraditionalTxTest";
     if (c.txRouteList.empty()) {
         return;
     }
@@ -394,7 +399,8 @@ void CLteTradNsftV7Class::TraditionalTxTestByRoute(LteNsftTestCase& c, uint8_t i
                                                    LteNsftTxRouteReport& result, uint16_t syncBand,
                                                    uint16_t s) {
     (void)syncBand;
-    const std::string method = Qualified("TraditionalTxTestByRoute");
+    const std::string method =
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::TraditionalTxTestByRoute";
     const uint16_t r = result.txRoute;
     Log(m_handleId, "%s()", method.c_str());
     const std::string txPath = PathString(false, r);
@@ -435,7 +441,8 @@ void CLteTradNsftV7Class::TraditionalTxTestByRoute(LteNsftTestCase& c, uint8_t i
         try {
             if (power >= kUnresolvedMaxPower) {
                 // "Max" that no route table resolved: sent, it would wrap to another level.
-                Raise("TraditionalTxTestByRoute", 4005, "Info not found in max power table");
+                Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::TraditionalTxTestByRoute", 4005,
+                      "Info not found in max power table");
             }
             MeasureTxByStep(c, i, r, k, power, antenna, block, s);
         } catch (const CQuorErrorStatus& e) {
@@ -480,8 +487,9 @@ std::string CLteTradNsftV7Class::StepDetail(const LteNsftTestCase& c, uint16_t t
 void CLteTradNsftV7Class::MeasureTxByStep(const LteNsftTestCase& c, uint8_t i, uint16_t r,
                                           uint8_t k, float power, uint32_t antenna,
                                           LteNsftTxResultBlock& block, uint16_t s) {
-    static constexpr char kMethod[] = "MeasureTxByStep";
-    const std::string method = Qualified(kMethod);
+    static constexpr char kMethod[] =
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::MeasureTxByStep";
+    const std::string method = kMethod;
     const int id = static_cast<int>(m_handleId);
     v7::TxStepContext step;
     step.step = k;
@@ -557,7 +565,7 @@ void CLteTradNsftV7Class::MeasureTxByStep(const LteNsftTestCase& c, uint8_t i, u
 }
 
 QUOR_RESULT CLteTradNsftV7Class::ExcuteDutSfftTxCmd(const ErfTxSfftPuschV7Req& request) {
-    const std::string method = Qualified("ExcuteDutSfftTxCmd");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteDutSfftTxCmd";
     Log(m_handleId, "%s(): [Section] DUT Tx Sync Start.", method.c_str());
     unsigned int status = 0;
     // Handed back: a refusal is this step's own 4008.
@@ -573,7 +581,7 @@ QUOR_RESULT CLteTradNsftV7Class::ExcuteDutSfftTxCmd(const ErfTxSfftPuschV7Req& r
 }
 
 void CLteTradNsftV7Class::ExcuteSetTxCfgCmd(const ErfTxCfgUpdateV7Req& request) {
-    const std::string method = Qualified("ExcuteSetTxCfgCmd");
+    const std::string method = "QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteSetTxCfgCmd";
     Log(m_handleId, "%s(): [Section] Tx Update Config Start.", method.c_str());
     // The phone reads the ten-byte form under the command's eight-byte record, told apart by
     // the modulation bit of the mask. Handed back: the failure is this step's own 4001.
@@ -585,7 +593,8 @@ void CLteTradNsftV7Class::ExcuteSetTxCfgCmd(const ErfTxCfgUpdateV7Req& request) 
     if (result != 0) {
         LogError(m_handleId, "QUOR_ERf_TxCfgUpdate_r() QuorResult:(%d) %s",
                  static_cast<int>(result), TargetErrorText(result));
-        Raise("ExcuteSetTxCfgCmd", 4001, ErrorDetailCommand("QUOR_ERf_TxCfgUpdate_r", result));
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteSetTxCfgCmd", 4001,
+              ErrorDetailCommand("QUOR_ERf_TxCfgUpdate_r", result));
     }
     Log(m_handleId, "%s(): [Section] Tx Update Config Done.", method.c_str());
 }

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "target/test_framework_logger.h"
+
 namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr int32_t kFailLevel = 5;
+
+}  // namespace
 
 TxStepReport* LteNrStepReports::FindTx(const ListModeStepInfo& step) {
     if (step.testcase == nullptr) {
@@ -31,8 +38,18 @@ RxStepReport* LteNrStepReports::FindRx(const ListModeStepInfo& step) {
     return nullptr;
 }
 
-TxStepReport* LteNrStepReports::GetOrCreateTx(const ListModeStepInfo& step) {
+TxStepReport* LteNrStepReports::GetOrCreateTx(const ListModeStepInfo& step,
+                                              TestFrameworkLogger* logger) {
     if (step.testcase == nullptr) {
+        if (logger != nullptr) {
+            logger->Log(kFailLevel,
+                        "[GetTxStepReport] Testcase pointer is NULL - Rat:(%s), Testcase:(%u), "
+                        "UlFrequency:(%u), DlFrequency:(%u), Bandwidth:(%u), Route:(%u), "
+                        "StepIndex:(%u)",
+                        step.rat == 0 ? "LTE" : "NR", step.testCaseNo, step.fr1Param.ulFrequency,
+                        static_cast<uint32_t>(step.fr1Param.dlFrequency), step.bandwidth,
+                        step.fr1Param.route, step.powerStepIndex);
+        }
         return nullptr;
     }
     std::vector<TxStepReport>& reports = m_tx[step.testcase];
@@ -52,8 +69,18 @@ TxStepReport* LteNrStepReports::GetOrCreateTx(const ListModeStepInfo& step) {
     return &reports.back();
 }
 
-RxStepReport* LteNrStepReports::GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity) {
+RxStepReport* LteNrStepReports::GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity,
+                                              TestFrameworkLogger* logger) {
     if (step.testcase == nullptr) {
+        if (logger != nullptr) {
+            logger->Log(kFailLevel,
+                        "[GetRxStepReport] Testcase pointer is NULL - Rat:(%s), Testcase:(%u), "
+                        "UlFrequency:(%u), DlFrequency:(%u), Bandwidth:(%u), Route:(%u), "
+                        "StepIndex:(%u)",
+                        step.rat == 0 ? "LTE" : "NR", step.testCaseNo, step.fr1Param.ulFrequency,
+                        static_cast<uint32_t>(step.fr1Param.dlFrequency), step.bandwidth,
+                        step.fr1Param.route, step.powerStepIndex);
+        }
         return nullptr;
     }
     std::vector<RxStepReport>& reports = m_rx[step.testcase];

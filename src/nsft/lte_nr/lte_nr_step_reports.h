@@ -11,6 +11,10 @@
 #include "nsft/framework/framework_records.h"
 
 namespace QUORCalibrationLibrary {
+class TestFrameworkLogger;
+}
+
+namespace QUORCalibrationLibrary {
 
 // One Tx report per bandwidth, route and power step of a Tx test case.
 struct TxStepReport {
@@ -56,9 +60,11 @@ class LteNrStepReports {
     // Route, power step and antenna mask.
     RxStepReport* FindRx(const ListModeStepInfo& step);
     // The report of the step's bandwidth, route and power step, appended when missing; null
-    // only for a step without a test case.
-    TxStepReport* GetOrCreateTx(const ListModeStepInfo& step);
-    RxStepReport* GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity);
+    // only for a step without a test case, which is logged when a logger is given.
+    TxStepReport* GetOrCreateTx(const ListModeStepInfo& step,
+                                TestFrameworkLogger* logger = nullptr);
+    RxStepReport* GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity,
+                                TestFrameworkLogger* logger = nullptr);
 
     std::vector<TxStepReport>& Tx(const TestcaseHead* testcase) { return m_tx[testcase]; }
     std::vector<RxStepReport>& Rx(const TestcaseHead* testcase) { return m_rx[testcase]; }

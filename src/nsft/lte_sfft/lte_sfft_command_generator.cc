@@ -35,6 +35,8 @@ constexpr uint32_t kReportQueryTimeoutMs = 3000;
 constexpr uint32_t kArmPauseMs = 100;
 constexpr uint8_t kSinglePathCarkit = 254;
 constexpr size_t kMaxHandles = 32;
+// This framework's lists run without the phone's synchronisation.
+constexpr unsigned char kSyncFree = 1;
 
 bool IsTx(uint32_t a) {
     return a == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX || a == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY ||
@@ -184,19 +186,21 @@ int LteNsftSfftCommandGenerator::StartListModeTx(CommonTestInfo& info, TestSetti
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
     const char* name = "QUOR_ERf_SfftListModeStart_V8_r";
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r)");
     const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SfftListModeStart_V8_r(
         static_cast<int>(m_handleId), timeout, &header, request.data(),
         static_cast<unsigned int>(request.size()), &reserved, confirm.data(),
         static_cast<unsigned int>(confirm.size()));
     if (result != 0) {
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r), QuorResult:(%d)",
                       static_cast<int>(result));
         status.SetError(kListModeFailed, nullptr);
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo,
+                  "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r)");
     LogCommand(name,
                "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":" + std::to_string(header.opMode) +
                    ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}",
@@ -260,14 +264,16 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
     }
     SfftRxTriggerStartConfirm confirm{};
     const char* name = "QUOR_ERf_RxTriggerSfftListModeStart_r";
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", name);
+    m_logger->Log(kInfo,
+                  "Execute Dut Command -- FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r)");
     const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_RxTriggerSfftListModeStart_r(
         static_cast<int>(m_handleId), kRxTriggerStartTimeoutMs, &header, request.data(),
         static_cast<unsigned int>(request.size()), &confirm);
     if (result != 0) {
         m_logger->Log(kInfo, "Return code(%u)", confirm.returnCode);
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r), QuorResult:(%d)",
                       static_cast<int>(result));
         if (confirm.returnCode == kSfftRxTriggerBandNotCalibrated) {
             status.SetError(
@@ -278,7 +284,9 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
         }
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
+    m_logger->Log(
+        kInfo,
+        "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r)");
     LogCommand(name,
                "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":" +
                    std::to_string(header.opMode) +
@@ -337,10 +345,10 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
         status.SetError(kToolFlow, "ExecuteDutActionGetListModeReport");
         return 1;
     }
-    const char* name = "QUOR_ERf_SfftListModeReportQuery_V9_r";
     if (result != 0) {
         m_logger->Log(kFailLevel,
-                      "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
+                      "Execute Dut Command -- Failed -- "
+                      "FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r), QuorResult:(%d)",
                       static_cast<int>(result));
         status.SetError(kListModeFailed, nullptr);
         return 1;
@@ -581,7 +589,7 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    TxStepReport* report = m_reports->GetOrCreateTx(step);
+    TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultTxFetch");
     }
@@ -606,7 +614,7 @@ bool LteNsftSfftCommandGenerator::SaveRxRssi(CommonTestInfo& /*info*/, TestSetti
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, false);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, false, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxRssi");
     }
@@ -652,7 +660,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -733,7 +741,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSensFourTone(TestSettings& settings, siz
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true);
+    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -1109,7 +1117,7 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
             m_logger->Log(kFailLevel, "Save Inst Result -- Failed");
             return 1;
         }
-        TxStepReport* report = m_reports->GetOrCreateTx(step);
+        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
         if (report == nullptr) {
             status.SetError(kToolFlow, "stepReport");
             m_logger->Log(kFailLevel, "[SaveInstResultTxStep] %s", status.GetStatusText());
@@ -1125,7 +1133,7 @@ int LteNsftSfftCommandGenerator::StopInstrumentListMode(TestSettings& settings) 
     const char* name = "VANTIX_LTE_NSFT_ListMode_Stop_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result =
-        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId), kSyncFree);
     if (InstrumentOutcome(settings, result, name, 5015, "Execute Inst Command") != 0) {
         return 1;
     }

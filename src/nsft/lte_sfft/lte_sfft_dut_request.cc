@@ -7,6 +7,7 @@
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/lte_nr/lte_nr_list_mode_rows.h"
+#include "nsft/lte_nr/lte_nr_request_print.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -632,6 +633,7 @@ bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info
         Advance(step, routes, fourTone);
         at += row->recordBytes;
     }
+    LogLteNrRequest(logger, true, command, request->data(), request->size());
     return true;
 }
 

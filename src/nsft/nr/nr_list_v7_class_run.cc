@@ -107,7 +107,7 @@ void CNrNsftV7ListModeClass::PresetInstrument() {
 }
 
 void CNrNsftV7ListModeClass::StopInstrument() {
-    Calls().VANTIX_NR_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+    Calls().VANTIX_NR_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId), 0);
 }
 
 void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsftV7DutCommand& dut,

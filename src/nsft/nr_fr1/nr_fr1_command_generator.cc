@@ -111,7 +111,7 @@ int NrFr1CommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSettings& 
         m_logger->Log(kInfo, "[DUT  - Start List Mode - Command Index: %u]", index);
         r = StartList(info, settings, command);
     } else if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD) {
-        m_logger->Log(kInfo, "[DUT  -  Get List Mode DUT Report- - Command Index: %u]", index);
+        m_logger->Log(kInfo, "[DUT  - Get List Mode DUT Report- Command Index: %u]", index);
         r = QueryReport(info, settings, command);
     } else {
         return Refuse(*m_logger, status, kToolFlow, ErrorDetailInvalidEnum("E_DUT_ACTION"),
@@ -225,7 +225,7 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
         }
         const ListModeStepInfo& step = command.listModeStepInfoVec[reading.stepIndex];
         PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultTxFetch]");
-        TxStepReport* report = m_reports->GetOrCreateTx(step);
+        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, status, kToolFlow, ErrorDetailNullPointer("stepReport"),
                    "SaveDutResultTxFetch");
@@ -247,7 +247,7 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
         PrintListModeStepInfo(
             *m_logger, settings, step,
             reading.sensitivity ? "[SaveDutResultRxSens]" : "[SaveDutResultRxRssi]");
-        RxStepReport* report = m_reports->GetOrCreateRx(step, reading.sensitivity);
+        RxStepReport* report = m_reports->GetOrCreateRx(step, reading.sensitivity, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, status, kToolFlow, ErrorDetailNullPointer("stepReport"),
                    "SaveDutResult");
@@ -305,6 +305,12 @@ int NrFr1CommandGenerator::ExecuteInstAction(CommonTestInfo& info, TestSettings&
         case INST_ACTION_TYPE_LIST_MODE_PRESETTING:
             m_logger->Log(kInfo, "[INST - Pre Setting - Command Index: %u]", index);
             r = m_instrument.PreSetting(triggerByRx, &status);
+            if (r == 0) {
+                LogCommand("VANTIX_NR_NSFT_ListMode_PreSetting_r",
+                           std::string("{\"_strcutSize\":2,\"ucBandWidth\":0,\"triggerMode\":") +
+                               (triggerByRx ? "1" : "0") + "}",
+                           "\"NONE\"");
+            }
             break;
         case INST_ACTION_TYPE_LIST_MODE_CONFIG: {
             m_logger->Log(kInfo, "[INST - Config List Mode - Command Index: %u]", index);
@@ -324,13 +330,24 @@ int NrFr1CommandGenerator::ExecuteInstAction(CommonTestInfo& info, TestSettings&
         case INST_ACTION_TYPE_LIST_MODE_START:
             m_logger->Log(kInfo, "[INST - Start List Mode - Command Index: %u]", index);
             r = m_instrument.StartList(triggerByRx, info.enableBift != 0, &status);
+            if (r == 0) {
+                LogCommand("VANTIX_NRFR1_SFFT_List_Start_r",
+                           std::string("{\"enableTriggerByRx\":") + (triggerByRx ? "1" : "0") +
+                               ",\"isBift\":" + (info.enableBift != 0 ? "1" : "0") + "}",
+                           "\"NONE\"");
+            }
             break;
         case INST_ACTION_TYPE_LIST_MODE_FETCH:
             m_logger->Log(kInfo, "[INST - Fetch Tx Result - Command Index: %u]", index);
-            r = m_instrument.FetchResults(command, &status) != 0 ||
-                        !SaveInstResults(settings, command)
-                    ? 1
-                    : 0;
+            if (m_instrument.FetchResults(command, &status) != 0) {
+                r = 1;
+                break;
+            }
+            LogCommand("VANTIX_NRFR1_SFFT_List_FetchResult_r",
+                       "{\"S_VANTIX_NRFR1_SFFT_LIST_RESULT\":{\"stepCount\":" +
+                           std::to_string(m_instrument.FetchedCount()) + "}}",
+                       "\"NONE\"");
+            r = SaveInstResults(settings, command) ? 0 : 1;
             break;
         default:
             return Refuse(*m_logger, status, kToolFlow, ErrorDetailInvalidEnum("E_INST_ACTION"),
@@ -353,7 +370,7 @@ bool NrFr1CommandGenerator::SaveInstResults(TestSettings& settings,
         }
         const ListModeStepInfo& step = command.listModeStepInfoVec[saved.stepIndex];
         PrintListModeStepInfo(*m_logger, settings, step, "[SaveInstResultTxStep]");
-        TxStepReport* report = m_reports->GetOrCreateTx(step);
+        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, *settings.nsftErrorStatus, kToolFlow,
                    ErrorDetailNullPointer("stepReport"), "SaveInstResultTxStep");
@@ -456,7 +473,11 @@ void NrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx
 }
 
 int NrFr1CommandGenerator::StopInstrumentListMode(TestSettings& settings) {
-    return m_instrument.StopList(settings.nsftErrorStatus.get()) == 0 ? 0 : 1;
+    if (m_instrument.StopList(settings.nsftErrorStatus.get()) != 0) {
+        return 1;
+    }
+    LogCommand("VANTIX_NR_NSFT_ListMode_Stop_r", "{\"isSyncFree\":1}", "\"NONE\"");
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -16,6 +16,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr int32_t kInfoLevel = 2;
+// This framework's lists run without the phone's synchronisation.
+constexpr unsigned char kSyncFree = 1;
 constexpr int32_t kFailLevel = 5;
 constexpr int32_t kToolFlowError = 3000;
 constexpr int32_t kUndefinedInstrumentError = 5011;
@@ -207,14 +209,13 @@ uint32_t NrFr1InstActions::ConfigList(const NrFr1InstListInputs& inputs,
     }
     m_logger->Log(kInfoLevel, "Generate Inst Command");
     std::string failure;
-    if (!m_list.Generate(inputs, command, &failure)) {
+    if (!m_list.Generate(inputs, command, &failure, m_logger)) {
         m_logger->Log(kFailLevel, "%s", failure.c_str());
         m_logger->Log(kFailLevel, "Generate Inst Command Failed -- Failed");
         status->SetError(kToolFlowError, kPlanError);
         return 1;
     }
-    m_logger->Log(kInfoLevel, "Action Count = %zu, Inst Step Count = %u, ", m_list.ActionCount(),
-                  m_list.Record().stepCount);
+    m_list.Print(*m_logger);
     const char* call = "VANTIX_NRFR1_SFFT_List_Config_r";
     const int result = ReturnedCalls().VANTIX_NRFR1_SFFT_List_Config_r(static_cast<int>(m_handleId),
                                                                        &m_list.Record());
@@ -284,7 +285,8 @@ uint32_t NrFr1InstActions::FetchResults(const ListModeCommand& command, CQuorErr
 uint32_t NrFr1InstActions::StopList(CQuorErrorStatus* status) {
     const char* call = "VANTIX_NR_NSFT_ListMode_Stop_r";
     m_logger->Log(kInfoLevel, "Execute Inst Command -- FunctionCall:(%s)", call);
-    const int result = ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+    const int result =
+        ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId), kSyncFree);
     return Checked(call, result, kPostsettingFailed, status);
 }
 

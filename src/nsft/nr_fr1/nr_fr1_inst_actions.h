@@ -68,6 +68,8 @@ class NrFr1InstActions {
 
     const NrFr1InstList& List() const { return m_list; }
     const std::vector<NrFr1SavedTxResult>& Saved() const { return m_saved; }
+    // The Tx results the last fetch asked for, the dummy synchronisations' among them.
+    size_t FetchedCount() const { return m_results.size(); }
 
   private:
     uint32_t Checked(const char* call, int result, int32_t ownCode, CQuorErrorStatus* status);

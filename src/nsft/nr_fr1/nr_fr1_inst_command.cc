@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "target/test_framework_logger.h"
+
 namespace QUORCalibrationLibrary {
 
 namespace {
@@ -17,6 +19,8 @@ constexpr uint8_t kSlotPlain = 1;
 constexpr int8_t kNoCarkit = -1;
 constexpr uint8_t kUnusedCarkit = 254;
 constexpr size_t kMaxRxHandles = 32;
+constexpr int32_t kDetailLevel = 1;
+constexpr int32_t kInfoLevel = 2;
 
 uint16_t Ms(double milliseconds) {
     return NrFr1ListMs(milliseconds);
@@ -255,13 +259,17 @@ uint32_t NrFr1InstList::TxMeasureCount() const {
 }
 
 bool NrFr1InstList::Generate(const NrFr1InstListInputs& in, const ListModeCommand& command,
-                             std::string* failure) {
+                             std::string* failure, TestFrameworkLogger* logger) {
     Release();
     const std::vector<ListModeStepInfo>& dut = command.listModeStepInfoVec;
     const size_t n = dut.size();
     m_actionCount = n;
     const size_t stepCount = static_cast<size_t>(std::count_if(
         dut.begin(), dut.end(), [](const auto& s) { return IsCounted(s.actionType); }));
+    if (logger != nullptr) {
+        logger->Log(kInfoLevel, "Action Count = %d, Inst Step Count = %d, ", static_cast<int>(n),
+                    static_cast<int>(stepCount));
+    }
     m_record.isBift = in.bift ? 1 : 0;
     m_record.isEnableOtfc = in.otfc ? 1 : 0;
     m_record.isSwitchTxPort = in.switchPortInOneSeq ? 1 : 0;
@@ -421,10 +429,18 @@ bool NrFr1InstList::Generate(const NrFr1InstListInputs& in, const ListModeComman
                     break;
                 }
                 size_t j = i + 1;
-                while (j < n && dut[j].actionType != DUT_LIST_MODE_ACTION_TYPE_RSSI_RX &&
-                       dut[j].actionType != DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE &&
-                       dut[j].actionType != DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
-                    ++j;
+                for (; j < n; ++j) {
+                    if (logger != nullptr) {
+                        logger->Log(kInfoLevel,
+                                    "Change freq or restart sequenser, next Rx idx = %d",
+                                    static_cast<int>(j));
+                    }
+                    const uint32_t next = dut[j].actionType;
+                    if (next == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
+                        next == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE ||
+                        next == DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
+                        break;
+                    }
                 }
                 if (j >= n) {
                     return fail("no next rx step");
@@ -473,6 +489,52 @@ bool NrFr1InstList::Generate(const NrFr1InstListInputs& in, const ListModeComman
         ++k;
     }
     return true;
+}
+
+void NrFr1InstList::Print(TestFrameworkLogger& logger) const {
+    const SfftListCmd& c = m_record;
+    logger.Log(kInfoLevel,
+               "[Inst Cmd] Bift: %d,  EnableOtfc: %d,  SwitchTxPort: %d,  SwitchRxmPort: %d,  "
+               "SwitchRxdPort: %d, triggerMode:%d, StepCount: %d",
+               c.isBift, c.isEnableOtfc, c.isSwitchTxPort, c.isSwitchRxmPort, c.isSwitchRxdPort,
+               c.triggerMode, static_cast<int>(c.stepCount));
+    for (size_t k = 0; k < m_steps.size(); ++k) {
+        const SfftListStepCmd& step = m_steps[k];
+        logger.Log(kDetailLevel, "     [Step Cmd] Index: %u,  StepType: %u,  StepWidthMs: %u",
+                   static_cast<unsigned>(k), step.stepType, unsigned{step.stepWidthMs});
+        if (const NrSfftListTxStepInfo* t = TxInfo(k)) {
+            logger.Log(kDetailLevel,
+                       "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
+                       "SemCheck: %d,  ObwCheck: %d,  FlatnessCheck: %d,  GainErrorCheck: %d,  "
+                       "PhaseErrorCheck: %d,  CaLeakageCheck: %d",
+                       t->checks[0], t->checks[1], t->checks[2], t->checks[3], t->checks[4],
+                       t->checks[5], t->checks[6], t->checks[7], t->carrierLeakageCheck);
+            logger.Log(kDetailLevel,
+                       "          [Tx Step] Band: %u,  DuplexMode: %u,  UlFreq: %u,  DlFreq: %u,  "
+                       "Bandwidth: %u,  SCS: %u,  DlSyncPower: %f,  OffsetWidthMs: %u",
+                       unsigned{t->band}, unsigned{t->duplexMode}, t->ulFrequencyKhz,
+                       t->dlFrequencyKhz, unsigned{t->bandwidthMHz}, unsigned{t->scs},
+                       static_cast<double>(t->dlSyncPowerDbm), unsigned{t->offsetWidthMs});
+            logger.Log(kDetailLevel,
+                       "          [Tx Step] TxPower: %f,  MCS: %u,  RbOffset: %d,  RbLength: %u,  "
+                       "TxCarkit: %d,  RxmCarkit: %d,  RxdCarkit: %d",
+                       static_cast<double>(t->txPowerDbm), unsigned{t->mcsMode}, t->rbOffset,
+                       unsigned{t->rbLength}, t->txCarkit, t->rxmCarkit, t->rxdCarkit);
+        }
+        const SfftListRxStepInfo* r = RxInfo(k);
+        // The four-tone search prints its step line only.
+        if (r != nullptr && step.stepType != kInstListRxSens4Tone) {
+            logger.Log(kDetailLevel,
+                       "          [Rx Step] IsRxSnr: %d,  Band: %u,  DuplexMode: %u,  UlFreq: %u,  "
+                       "DlFreq: %u,  Bandwidth: %u,  SCS: %u",
+                       r->isRxSnr, unsigned{r->band}, unsigned{r->duplexMode}, r->ulFrequencyKhz,
+                       r->dlFrequencyKhz, unsigned{r->bandwidth}, unsigned{r->scs});
+            logger.Log(kDetailLevel,
+                       "          [Rx Step] RxPower: %f,  TxCarkit: %d,  RxmCarkit: %d,  "
+                       "RxdCarkit: %d",
+                       static_cast<double>(r->rxPowerDbm), r->txCarkit, r->rxmCarkit, r->rxdCarkit);
+        }
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -66,6 +66,8 @@ struct NrFr1InstListInputs {
     std::vector<uint8_t> bypassedCarkits;
 };
 
+class TestFrameworkLogger;
+
 class NrFr1InstList {
   public:
     NrFr1InstList() = default;
@@ -75,10 +77,13 @@ class NrFr1InstList {
     // Builds the list of the command; false with the reason when the command cannot be one
     // (a frequency change without a next Tx step, a changing step without a next Rx step, a
     // stop as the first step, a power step past its test case's list, a "max" step whose route
-    // has no maximum).
+    // has no maximum). With a logger, the walk logs its counts and each index a changing
+    // step of an Rx-triggered list looks at for its next Rx step.
     bool Generate(const NrFr1InstListInputs& inputs, const ListModeCommand& command,
-                  std::string* failure);
+                  std::string* failure, TestFrameworkLogger* logger = nullptr);
     void Release();
+    // The header line, then per step its line and the lines of its Tx or Rx information.
+    void Print(TestFrameworkLogger& logger) const;
 
     // The record to send; its steps point into this list.
     const SfftListCmd& Record() const { return m_record; }

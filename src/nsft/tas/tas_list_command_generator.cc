@@ -101,10 +101,10 @@ int NrFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes,
         bytes, count);
 }
 int LteStop(int handle) {
-    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle);
+    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle, 1);
 }
 int NrStop(int handle) {
-    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(handle);
+    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(handle, 1);
 }
 QUOR_RESULT LteDut(int handle, unsigned int timeoutMs, const SfftListHeader* header,
                    const uint8_t* request, unsigned int requestSize, unsigned short* reserved,
@@ -378,7 +378,11 @@ int TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) 
     const char* name = m_calls.stop;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result = m_calls.Stop(static_cast<int>(m_handleId));
-    return InstrumentOutcome(settings, result, name, kStopFailed);
+    if (InstrumentOutcome(settings, result, name, kStopFailed) != 0) {
+        return 1;
+    }
+    LogCommand(name, "{\"isSyncFree\":1}", "\"NONE\"");
+    return 0;
 }
 
 int TasListModeCommandGenerator::PreSetting(TestSettings& settings) {

@@ -5,6 +5,7 @@
 
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/framework/action_vocabulary.h"
+#include "nsft/lte_nr/lte_nr_request_print.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -248,123 +249,23 @@ T At(const uint8_t* record, size_t offset) {
     return value;
 }
 
-// The record read back from the bytes sent, so the print shows what the phone receives.
+// The record read back from the bytes sent, so the print shows what the phone receives; the
+// records the sync-free writers share print as theirs do, the TAS switch its own line.
 void PrintStep(const TasListRatRow& rat, uint32_t action, size_t index,
                const TasListRequestUnit& unit, const uint8_t* p, std::vector<std::string>* out) {
-    const auto u8 = [p](size_t at) { return unsigned{p[at]}; };
-    const auto u16 = [p](size_t at) { return unsigned{At<uint16_t>(p, at)}; };
-    const auto u32 = [p](size_t at) { return unsigned{At<uint32_t>(p, at)}; };
-    const auto i16 = [p](size_t at) { return int{At<int16_t>(p, at)}; };
-    const bool lte = rat.lte;
-    out->push_back(TasListText(lte ? "     [Req PDU Unit] Index:%d,  CmdType: %u,  CmdTime: %u,  "
-                                     "ParamMemOffset: %u,  PduMemOffset: %u"
-                                   : "     [Req PDU Unit] Index: %d,  CmdType: %u,  CmdTime: %u,  "
-                                     "ParamMemOffset: %u,  PduMemOffset: %u",
-                               static_cast<int>(index), unsigned{unit.cmdType},
-                               unsigned{unit.cmdTimeMs}, unsigned{unit.paramOffset},
-                               unsigned{unit.pduOffset}));
-    switch (action) {
-        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
-        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
-            if (lte) {
-                out->push_back(
-                    TasListText("          [TX Step] UlCcNum: %u,  afvDac:%d ,IsForceMode: %u",
-                                u8(0), i16(2), u8(4)));
-                out->push_back(
-                    TasListText("          [TX Step] Band: %u,  DuplexMode: %u,  Freq: %u,  "
-                                "UlBw: %u",
-                                u8(6), u8(7), u16(10), u8(14)));
-                out->push_back(
-                    TasListText("          [TX Step] Route: %u,  TxPower: %d,  Mcs: %u,  "
-                                "RbStart: %u,  RbLength: %u",
-                                u16(24), i16(18), u8(17), u8(15), u8(16)));
-                out->push_back(
-                    TasListText("          [TX Step] TddCfg: %u,  TddSfCfg: %u,  Network: %u,  "
-                                "CloseLoopDisable: %u,  AmprEnable: %u",
-                                u8(8), u8(9), u8(20), u8(21), u8(22)));
-                out->push_back(
-                    TasListText("          [TX Step] CellId: %u,  enableCsr: %u", u16(12), u8(29)));
-            } else {
-                out->push_back(TasListText("          [TX Step] OpMode: %u", u8(0)));
-                out->push_back(
-                    TasListText("          [TX Step] Band: %u,  UlFreq: %u,  UlBw: %u,  Scs: %u",
-                                u16(4), u32(8), u32(16), u32(24)));
-                out->push_back(
-                    TasListText("          [TX Step] Route: %u,  TxPower: %d,  Mcs: %u,  "
-                                "RbStart: %u,  RbLength: %u",
-                                u16(42), i16(32), u32(28), u16(20), u16(22)));
-                out->push_back(
-                    TasListText("          [TX Step] TddSlotCfg: %u,  FreqShift: %u,  "
-                                "Network: %u,  CloseLoopDisable: %u,  BypassAmpr: %u",
-                                u8(6), u8(12), u32(36), u8(40), u8(41)));
-            }
-            return;
-        case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
-            if (lte) {
-                out->push_back(TasListText("          [TX Updt] ChangeBitmap: %u", u8(0)));
-                out->push_back(
-                    TasListText("          [TX Updt] MCS(8): %u,  RbStart(4): %u,  "
-                                "RbLength(4): %u,  TxPower(2): %d,  Route(1): %u",
-                                u8(8), u8(6), u8(7), i16(4), u16(2)));
-            } else {
-                out->push_back(
-                    TasListText("          [TX Updt] OpMode: %u,  ChangeBitmap: %u", u8(0), u8(4)));
-                out->push_back(
-                    TasListText("          [TX Updt] MCS(16): %u,  TddSlotCfg(8): %u,  "
-                                "RbStart(4): %u,  RbLength(4): %u,  TxPower(2): %d,  "
-                                "Route(1): %u",
-                                u32(16), u8(5), u16(6), u16(8), i16(10), u16(12)));
-            }
-            return;
-        case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-            if (lte) {
-                out->push_back(TasListText("          [RX Rssi] OpMode: %u", u8(0)));
-                out->push_back(
-                    TasListText("          [RX Rssi] Band: %u,  DuplexMode: %u,  Freq: %u,  "
-                                "DlBw: %u",
-                                u8(6), u8(7), u16(4), u8(10)));
-                out->push_back(
-                    TasListText("          [RX Rssi] Route: %u,  MeasureCount: %u,  "
-                                "TddCfg: %u,  TddSfCfg: %u",
-                                u16(12), u8(3), u8(8), u8(9)));
-                out->push_back(
-                    TasListText("          [RX Rssi] Mode: %u,  TxRoute: %u,  TxPower: %d,  "
-                                "TxMcs: %u,  TxRbStart: %u,  TxRbLength: %u",
-                                u8(2), 0u, 0, 0u, 0u, 0u));
-            } else {
-                out->push_back(TasListText("          [RX Rssi] OpMode: %u", u8(0)));
-                out->push_back(
-                    TasListText("          [RX Rssi] Band: %u,  Freq: %u,  DlBw: %u,  Scs: %u",
-                                u16(16), u32(8), u32(20), u32(12)));
-                out->push_back(
-                    TasListText("          [RX Rssi] Route: %u,  PowerMode: %u,  "
-                                "MeasureCount: %u,  TddSlotCfg: %u",
-                                u16(36), u8(40), u8(4), u8(18)));
-                out->push_back(
-                    TasListText("          [RX Rssi] EnableTx: %u,  TxRoute: %u,  "
-                                "TxPower: %d,  TxMcs: %u,  TxRbStart: %u,  TxRbLength: %u",
-                                u8(24), 0u, 0, 0u, 0u, 0u));
-            }
-            return;
-        case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
-            out->push_back(
-                TasListText("          [RX Updt] Bitmap: %u,  EnablePath0: %u,  "
-                            "EnablePath1: %u,  Route: %u",
-                            u8(0), u8(1), u8(2), u16(4)));
-            return;
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            out->push_back(TasListText("          [Freq Change] Bitmap: %u", u32(0)));
-            return;
-        case DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE:
-        case DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT:
-            out->push_back(
-                TasListText("          [Force TAS] RatIndex: %u,  ForceEnable: %u,  "
-                            "TxTasState: %u,  RxTasState: %u",
-                            u16(0), u8(2), u8(3), u8(4)));
-            return;
-        default:
-            return;
+    out->push_back(LteNrRequestUnitLine(rat.lte, index, unit.cmdType, unit.cmdTimeMs,
+                                        unit.paramOffset, unit.pduOffset));
+    if (action != DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE &&
+        action != DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT) {
+        if (unit.pduOffset > unit.paramOffset) {
+            LteNrRequestRecordLines(rat.lte, action, unit.cmdType, p, out);
+        }
+        return;
     }
+    out->push_back(
+        TasListText("          [Force TAS] RatIndex: %u,  ForceEnable: %u,  "
+                    "TxTasState: %u,  RxTasState: %u",
+                    unsigned{At<uint16_t>(p, 0)}, unsigned{p[2]}, unsigned{p[3]}, unsigned{p[4]}));
 }
 
 }  // namespace

@@ -365,6 +365,40 @@ TEST_F(CriteriaReaders, SemAreasPreferPerBandwidthKeysAndLegacyNrGroupKeys) {
     EXPECT_FALSE(loader_.ParseLteSemAreaCriteria(cfg_.get(), "C", 4, lte));
 }
 
+// The edges of the SEM key families: a per-bandwidth key of the first bandwidth alone, or of
+// the last area alone, turns every bandwidth to its own keys; a legacy NR group key of the last
+// area alone turns the NR groups to the legacy keys; one key for every bandwidth fills the six
+// bandwidths and nothing past them; an area past the fourth is refused.
+TEST_F(CriteriaReaders, SemKeyFamiliesAtTheirEdges) {
+    double lte[kLteBandwidthCount + 1];
+    lte[kLteBandwidthCount] = 123.0;
+    ASSERT_TRUE(loader_.ParseLteSemAreaCriteria(&Cfg("MAX SEM Area1=-7\nMAX 1.4MHz SEM Area2=-3\n"),
+                                                "C", 0, lte));
+    EXPECT_EQ(lte[0], -8.5);
+    EXPECT_EQ(lte[1], -11.5);
+    ASSERT_TRUE(loader_.ParseLteSemAreaCriteria(cfg_.get(), "C", 1, lte));
+    EXPECT_EQ(lte[0], -3.0);
+    ASSERT_TRUE(loader_.ParseLteSemAreaCriteria(&Cfg("MAX SEM Area1=-7\nMAX 20MHz SEM Area4=-3\n"),
+                                                "C", 0, lte));
+    EXPECT_EQ(lte[1], -11.5);
+    ASSERT_TRUE(loader_.ParseLteSemAreaCriteria(&Cfg("MAX SEM Area1=-7\n"), "C", 0, lte));
+    for (int b = 0; b < kLteBandwidthCount; ++b) {
+        EXPECT_EQ(lte[b], -7.0) << b;
+    }
+    EXPECT_EQ(lte[kLteBandwidthCount], 123.0);
+
+    double out = 0;
+    ASSERT_TRUE(loader_.ParseNrSemAreaCriteria(
+        &Cfg("MAX 5MHz to 40MHz SEM Area4=-30\nMAX 5MHz SEM Area1=-1\n"), "C", 0, 0, &out));
+    EXPECT_EQ(out, -11.5);
+    ASSERT_TRUE(loader_.ParseNrSemAreaCriteria(
+        &Cfg("MAX 5MHz to 40MHz SEM Area1=-30\nMAX 5MHz SEM Area2=-1\n"), "C", 0, 1, &out));
+    EXPECT_EQ(out, -8.5);
+    ASSERT_TRUE(loader_.ParseNrSemAreaCriteria(&Cfg("MAX 5MHz SEM Area1=-1\n"), "C", 0, 0, &out));
+    EXPECT_EQ(out, -1.0);
+    EXPECT_FALSE(loader_.ParseNrSemAreaCriteria(cfg_.get(), "C", 0, 4, &out));
+}
+
 TEST_F(CriteriaReaders, AclrObwFlatnessLeakageAndRxDefaults) {
     TxCheckCriteria tx;
     loader_.ParseTxCheckCriteria(

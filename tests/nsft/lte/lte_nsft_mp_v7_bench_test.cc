@@ -16,6 +16,7 @@
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -146,8 +147,19 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;
         lte_nsft_bench::SetPowerNoise(0.0);
         EXPECT_TRUE(test.BroadcastOn());
+        // The synchronised lists end with one stop that says they were not sync free.
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_LTE_NSFT_ListMode_Stop_r", Id()),
+                  (std::vector<std::string>{"isSyncFree=0"}));
         EXPECT_GE(LinesWith("Arrange RX routes by bandNo(3), carkits are mixed"), 1u);
         EXPECT_EQ(LinesWith("Arrange RX routes by rxmCarkit("), 0u);
+        // Each plan opens with its first case's slot, slot 0 of bandwidth index 0; every slot
+        // line names the class.
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2DutAndInstCmd(0, 0, 0)"),
+                  Initiates());
+        EXPECT_GE(LinesWith("SetupNsftArrange2DutAndInstCmd(0, "),
+                  LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2DutAndInstCmd(0, "));
         // Once per step a plan takes, as the step's execute line.
         EXPECT_EQ(LinesWith("Setup Nsft Arrange Command Done"), LinesWith(" Execute >>>>>"));
         EXPECT_GT(LinesWith("Setup Nsft Arrange Command Done"), 0u);
@@ -220,6 +232,33 @@ TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
     ExpectRxIsTheTruth(test, 0.02);
+}
+
+// A phone with the OTFC capability ("lte_dpd_otfc_capability", calibration item 64, bit 0): the
+// instrument plan says so in its byte 27 and the DUT plan's FDD Tx steps are longer by the OTFC
+// offset (25 ms by default); without it, neither. The run measures the truth either way.
+TEST_F(LteNsftMpV7Bench, AnOtfcPhonesPlansCarryTheFlagAndTheLongerTxSteps) {
+    constexpr size_t kLteItemDpdOtfc = 64;
+    int width[2] = {};
+    for (const bool otfc : {false, true}) {
+        SCOPED_TRACE(otfc ? "OTFC" : "no OTFC");
+        TearDown();
+        SetUp();
+        Phone().lte.capability.calibrationItems[kLteItemDpdOtfc] =
+            otfc ? mmrf_testing::Capable(0) : 0;
+        handle_->ResetTargetInfo();
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        const LteNsftV2Plan* plan = test.LastPlan();
+        ASSERT_NE(plan, nullptr);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&plan->Instrument());
+        EXPECT_EQ(bytes[27], otfc ? 1 : 0);
+        // The DUT plan's body starts at byte 16 with the FDD Tx step width.
+        width[otfc ? 1 : 0] = reinterpret_cast<const uint8_t*>(&plan->Request())[16];
+        ExpectTxIsTheTruth(test, 0.02);
+    }
+    EXPECT_EQ(width[1], width[0] + 25);
 }
 
 // Only with the user's instrument settings on do the broadcast and OTFC keys count: the

@@ -11,6 +11,8 @@
 #include "foundation/report/report_manager.h"
 #include "foundation/report/report_test_support.h"
 #include "nsft/lte_nr/lte_nr_fr1_report_generator.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -300,6 +302,56 @@ TEST(LteNrAclrCheck, PowerClassAndBiftRows) {
             EXPECT_EQ(f.Record("ACLRLowerUtra1"), nullptr);
         }
     }
+}
+
+std::vector<std::string> g_stepReportLines;
+void KeepStepReportLine(char* line) {
+    g_stepReportLines.emplace_back(line);
+}
+
+// A step without its test case has no report to fill: the look-up answers none and says so
+// with the step's conditions, the RAT named "LTE" for 0 and "NR" otherwise; a step with its
+// case gets a cleared report, the same one again on the next look-up.
+TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
+    TestFrameworkLogger logger{3, nullptr};
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepStepReportLine);
+    logger.SetMinimumLevel(0);
+    LteNrStepReports reports;
+    ListModeStepInfo step;
+    step.rat = 1;
+    step.testCaseNo = 7;
+    step.bandwidth = 20;
+    step.powerStepIndex = 2;
+    step.fr1Param.ulFrequency = 1950000;
+    step.fr1Param.dlFrequency = 2140000;
+    step.fr1Param.route = 12;
+    g_stepReportLines.clear();
+    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), nullptr);
+    step.rat = 0;
+    EXPECT_EQ(reports.GetOrCreateRx(step, true, &logger), nullptr);
+    ASSERT_EQ(g_stepReportLines.size(), 2u);
+    EXPECT_NE(g_stepReportLines[0].find(
+                  "[GetTxStepReport] Testcase pointer is NULL - Rat:(NR), Testcase:(7), "
+                  "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+                  "StepIndex:(2)"),
+              std::string::npos)
+        << g_stepReportLines[0];
+    EXPECT_NE(g_stepReportLines[1].find(
+                  "[GetRxStepReport] Testcase pointer is NULL - Rat:(LTE), Testcase:(7), "
+                  "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+                  "StepIndex:(2)"),
+              std::string::npos)
+        << g_stepReportLines[1];
+
+    TxTestcase testcase;
+    step.testcase = &testcase;
+    TxStepReport* created = reports.GetOrCreateTx(step, &logger);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->state, 2);
+    EXPECT_EQ(created->route, 12);
+    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), created);
+    EXPECT_EQ(g_stepReportLines.size(), 2u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "quorsim/nsft_power.h"
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 #include "support/shared_instrument_runs.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
@@ -323,6 +324,35 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     EXPECT_EQ(rssi[0].result, 1);
 }
 
+// A case whose first power step is the sensitivity search (its SNR switch on) shows its RSSI
+// step one index lower: the RSSI, the second power step, is shown as step 0; the search shows 0.
+// A case of two RSSI steps alone shows 0 and 1.
+TEST_F(LteSfftRunTest, RssiAfterAFirstSensitivityStepShowsTheIndexLessOne) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, kSensitivityDbm);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, kSensitivityDbm + 1.0);
+    Use("List Mode Trigger Mode=RX\n", false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60\n"
+        "SNR Test Bit Map=1\nRSSI Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n"
+        "[LTE NSFT Test Case_3]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60,-70\n"
+        "RSSI Test Bit Map=1,1\nSNR Test Bit Map=0\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    std::map<uint32_t, std::vector<uint16_t>> shown;
+    for (const S_REPORT_ITEM_T& row : Rows("PRxRSSI")) {
+        shown[row.testCase].push_back(row.powerStep);
+    }
+    EXPECT_EQ(shown[2], (std::vector<uint16_t>{0}));
+    // Without the search first, each RSSI step shows its own index.
+    EXPECT_EQ(shown[3], (std::vector<uint16_t>{0, 1}));
+    const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+    ASSERT_EQ(sens.size(), 1u);
+    EXPECT_EQ(sens[0].powerStep, 0);
+}
+
 // A phone whose Rx SFFT version offers the four-tone search (3; 4 adds the per-tone reports),
 // with "Sensitivity Tone Count=4": the search is sent as the four-tone record and its answer read
 // as the four-tone one, on lossy compensated links (the cell reaches the main path 1 dB and the
@@ -588,6 +618,175 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
     EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
 }
 
+// The request lines of each started command (from the first unit line to the start call),
+// cut to their text after the log's own prefix.
+struct RequestUnit {
+    unsigned index = 0, type = 0, param = 0, pdu = 0;
+    std::vector<std::string> record;  // the lines that follow the unit line
+};
+std::vector<std::vector<RequestUnit>> RequestPrints() {
+    std::vector<std::vector<RequestUnit>> commands;
+    bool inside = false;
+    for (const std::string& line : driver_testing::g_lines) {
+        const size_t unitAt = line.find("     [Req PDU Unit] Index:");
+        if (unitAt != std::string::npos) {
+            RequestUnit unit;
+            EXPECT_EQ(std::sscanf(line.c_str() + unitAt,
+                                  "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %*u,  "
+                                  "ParamMemOffset: %u,  PduMemOffset: %u",
+                                  &unit.index, &unit.type, &unit.param, &unit.pdu),
+                      4)
+                << line;
+            if (unit.index == 0) {
+                commands.emplace_back();
+            }
+            commands.back().push_back(unit);
+            inside = true;
+        } else if (line.find("Execute Dut Command -- FunctionCall") != std::string::npos) {
+            inside = false;
+        } else if (inside) {
+            const size_t at = line.find("          [");
+            EXPECT_NE(at, std::string::npos) << line;
+            if (at != std::string::npos) {
+                commands.back().back().record.push_back(line.substr(at));
+            }
+        }
+    }
+    return commands;
+}
+
+// Units follow each other in the buffer: the first record right after the n units, each next
+// one where the previous ends, each as long as its command type's record.
+void ExpectPackedUnits(const std::vector<RequestUnit>& units) {
+    const std::map<unsigned, unsigned> recordBytes = {
+        {145, 92}, {101, 84}, {126, 12},   {155, 4}, {99, 28}, {136, 8}, {146, 20},
+        {150, 48}, {149, 4},  {33038, 36}, {7, 0},   {6, 0},   {100, 0}};
+    unsigned at = static_cast<unsigned>(8 * units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(units[i].index, i);
+        EXPECT_EQ(units[i].param, at);
+        ASSERT_EQ(recordBytes.count(units[i].type), 1u) << units[i].type;
+        EXPECT_EQ(units[i].pdu, at + recordBytes.at(units[i].type));
+        at = units[i].pdu;
+    }
+}
+
+const RequestUnit* FirstOfType(const std::vector<RequestUnit>& units, unsigned type) {
+    for (const RequestUnit& unit : units) {
+        if (unit.type == type) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+// At the detail level each unit of a started command is printed, then its record's fields as
+// sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
+// the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
+TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    driver_testing::g_lines.clear();
+    Use("Log Level=1\n", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> commands = RequestPrints();
+    ASSERT_EQ(commands.size(), 1u);
+    const std::vector<RequestUnit>& units = commands[0];
+    ExpectPackedUnits(units);
+    const RequestUnit* start = FirstOfType(units, 145);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->record,
+              (std::vector<std::string>{
+                  "          [TX Step] UlCcNum: 1,  IsForceMode: 1",
+                  "          [TX Step] Band: 3,  DuplexMode: 1,  Freq: 17475,  UlBw: 2",
+                  "          [TX Step] Route: 11,  TxPower: 5120,  Mcs: 0,  "
+                  "RbStart: 0,  RbLength: 25",
+                  "          [TX Step] TddCfg: 0,  TddSfCfg: 0,  Network: 0,  "
+                  "CloseLoopDisable: 0,  AmprEnable: 1",
+                  "          [TX Step] SyncRoute: 21,  SyncBand: 3,  "
+                  "SyncFreq: 18425,  SyncRxMask: 3"}));
+    const RequestUnit* update = FirstOfType(units, 126);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->record,
+              (std::vector<std::string>{"          [TX Updt] ChangeBitmap: 14",
+                                        "          [TX Updt] MCS(8): 0,  RbStart(4): 0,  "
+                                        "RbLength(4): 25,  TxPower(2): 2560,  Route(1): 11"}));
+    const RequestUnit* rssi = FirstOfType(units, 99);
+    ASSERT_NE(rssi, nullptr);
+    EXPECT_EQ(rssi->record, (std::vector<std::string>{
+                                "          [RX Rssi] OpMode: 1",
+                                "          [RX Rssi] Band: 3,  DuplexMode: 1,  Freq: 18425,  "
+                                "DlBw: 2",
+                                "          [RX Rssi] Route: 21,  MeasureCount: 10,  TddCfg: 0,  "
+                                "TddSfCfg: 0",
+                                "          [RX Rssi] Mode: 2,  TxRoute: 0,  TxPower: 0,  "
+                                "TxMcs: 0,  TxRbStart: 0,  TxRbLength: 0"}));
+    for (const RequestUnit& unit : units) {
+        if (unit.type == 149) {
+            EXPECT_EQ(unit.record, std::vector<std::string>{"          [Freq Change] Bitmap: 1"});
+        } else if (unit.type == 7) {
+            EXPECT_TRUE(unit.record.empty());
+        }
+    }
+
+    // Downlink-triggered: the command opens with the trigger (its downlink and wait as set), its
+    // window and the search on the sensitivity case's -90 dBm downlink; dummies carry their bits.
+    driver_testing::g_lines.clear();
+    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
+        "Rx Trigger Power Offset (dB)=6\nTrigger By Rx Signal Type=3\n"
+        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
+        false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    ASSERT_FALSE(armed.empty());
+    ExpectPackedUnits(armed[0]);
+    const RequestUnit* trigger = FirstOfType(armed[0], 33038);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->record,
+              (std::vector<std::string>{
+                  "          [Trigger By Rx] Rat: 0,  DlPower: -1760,  TriggerPowerOffset: 192,  "
+                  "TriggerAntMask: 3",
+                  "          [Trigger By Rx] Band: 3,  VerifyIdx: 21,  DlFreqKhz: 1842500,  "
+                  "BwKhz: 5000",
+                  "          [Trigger By Rx] SignalType: 3,  TimeoutMs: 4000,  Stage: 1"}));
+    const RequestUnit* search = FirstOfType(armed[0], 146);
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->record.size(), 3u);
+    EXPECT_EQ(
+        search->record[0],
+        "          [RX Sens] Band: 3,  Freq: 18425,  Route: 21,  AntMask: 3,  DlPower: -2880");
+    EXPECT_EQ(search->record[2],
+              "          [RX Sens] DebugMsg: 0,  Network: 0,  CloseLoopDisable: 0,  AmprEnable: 1");
+    std::map<std::string, int> dummies;
+    for (const std::vector<RequestUnit>& command : armed) {
+        for (const RequestUnit& unit : command) {
+            if (unit.type == 149) {
+                ASSERT_EQ(unit.record.size(), 1u);
+                ++dummies[unit.record[0]];
+            }
+        }
+    }
+    EXPECT_GE(dummies["          [Open Rx window] Bitmap: 256"], 1);
+    for (const auto& [line, count] : dummies) {
+        EXPECT_TRUE(line == "          [Open Rx window] Bitmap: 256" ||
+                    line == "          [Restart Sequencer] Bitmap: 1" ||
+                    line == "          [Freq Change] Bitmap: 4")
+            << line << " x" << count;
+    }
+
+    // Below the detail level nothing of it is printed.
+    driver_testing::g_lines.clear();
+    Use("", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_TRUE(driver_testing::LinesWith("[Req PDU Unit]").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
+}
+
 // Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
 // a sensitivity truth above the case's limit fails that row; either fails the run (4000).
 TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
@@ -748,6 +947,77 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
         }
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The post action stops the instrument's list once, telling it the list ran sync free.
+TEST_F(LteSfftRunTest, TheListIsStoppedOnceAsSyncFree) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 0.0);
+    Use("");
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_LTE_NSFT_ListMode_Stop_r", Id()),
+              (std::vector<std::string>{"isSyncFree=1"}));
+}
+
+// What the handle's report file holds: the Rx cases first, each under its header with the
+// downlink in kHz, then the Tx cases under theirs with the uplink; a Tx row names its own case's
+// uplink and nothing of the Rx row before it.
+TEST_F(LteSfftRunTest, TheReportFileHoldsEachCasesHeaderAndItsOwnConditions) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, kPathOffset);
+    Use("NSFT Retry Count By Step=0\n", true, true);
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    auto first = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos) {
+                return i;
+            }
+        }
+        return lines.size();
+    };
+    auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    // 18425 and 17475 in 100 kHz; both cases at the default 5 MHz.
+    const size_t rx = first(
+        "[RX Test Case 1] Band: 3,  Downlink Frequency(KHz): 1842500,  "
+        "Bandwidth(MHz): 5");
+    const size_t tx = first(
+        "[TX Test Case 0] Band: 3,  Uplink Frequency(KHz): 1747500,  "
+        "Bandwidth(MHz): 5");
+    ASSERT_LT(rx, lines.size());
+    ASSERT_LT(tx, lines.size());
+    EXPECT_LT(rx, tx);
+    EXPECT_EQ(count("Test Case "), 2);
+    std::vector<std::string> rssi, power;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("PRxRSSI") != std::string::npos) {
+            rssi.push_back(lines[i]);
+            EXPECT_GT(i, rx);
+            EXPECT_LT(i, tx);
+        }
+        if (lines[i].find("TxPower") != std::string::npos) {
+            power.push_back(lines[i]);
+            EXPECT_GT(i, tx);
+        }
+    }
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_NE(rssi[0].find("LTE_Case1_Band3_"), std::string::npos) << rssi[0];
+    EXPECT_NE(rssi[0].find("DL1842500_"), std::string::npos) << rssi[0];
+    EXPECT_EQ(rssi[0].find("UL"), std::string::npos) << rssi[0];
+    ASSERT_EQ(power.size(), 2u);
+    for (const std::string& row : power) {
+        EXPECT_NE(row.find("LTE_Case0_Band3_UL1747500_"), std::string::npos) << row;
+        EXPECT_EQ(row.find("DL"), std::string::npos) << row;
+        EXPECT_NE(row.find("MCS-QPSK_"), std::string::npos) << row;
+    }
 }
 
 // Three DUTs on one instrument shared per command, each run on its own thread as on a line: one

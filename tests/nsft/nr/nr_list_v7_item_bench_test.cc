@@ -21,6 +21,7 @@
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
 #include "quorsim/nsft_nr_list_v7.h"
+#include "support/journal_fields.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -534,6 +535,9 @@ TEST_F(NrListItemBenchTest, ARunMeasuresEveryRouteInListModeOrTraditionallyAtThe
         EXPECT_TRUE(sequences[1].compensatedByInstrument);
         EXPECT_EQ(sequences[1].txStepsOnAir, 2u);
         EXPECT_FALSE(quorsim::nsft::NrListV7Running(Id()));
+        // One stop after the last stage; the phone's sync ran these lists.
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_NR_NSFT_ListMode_Stop_r", Id()),
+                  (std::vector<std::string>{"isSyncFree=0"}));
         EXPECT_EQ(Sent("QUOR_NRf_Start_TrxNsftV7_r"), 2u);
         // n38 (no sync, no trigger) and the downlink-only band were tested traditionally and
         // their reports appended; every report equals the truth.

@@ -6,6 +6,7 @@
 
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
 #include "nsft/nr_fr1/nr_fr1_inst_command.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -274,6 +275,131 @@ TEST(NrFr1InstList, RxTriggeredListFollowsTheChangesToTheNextRxStep) {
     EXPECT_FLOAT_EQ(restart->rxPowerDbm, -95.5f);
     EXPECT_EQ(list.RxInfo(5)->dlFrequencyKhz, 2140600u);
     EXPECT_EQ(list.Step(6).stepInfo, nullptr);
+}
+
+std::vector<std::string> g_logged;
+void Keep(char* line) {
+    g_logged.emplace_back(line);
+}
+// The index of the first logged line holding the text; the count of lines when none does.
+size_t FirstLogged(const std::string& text) {
+    for (size_t i = 0; i < g_logged.size(); ++i) {
+        if (g_logged[i].find(text) != std::string::npos) {
+            return i;
+        }
+    }
+    return g_logged.size();
+}
+size_t CountLogged(const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : g_logged) {
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+// With a logger the walk logs its counts first, then each index a changing step of an
+// Rx-triggered list looks at for its next Rx step, also when none follows; the print shows the
+// header, each step and its information, the Tx lines with the carrier-leakage flag and the
+// SCS, the Rx lines with the SCS.
+TEST(NrFr1InstList, TheWalkAndThePrintLogEachStep) {
+    Cases c;
+    TestFrameworkLogger logger{3, nullptr};
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&Keep);
+    logger.SetMinimumLevel(0);
+    const unsigned scs = static_cast<unsigned>(c.tx.scs);
+    NrFr1InstListInputs in = Inputs();
+    in.triggerByRx = true;
+    NrFr1InstList list;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {
+        Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c.rx),
+        Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
+        Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c.rx),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 0),
+    };
+    std::string failure;
+    g_logged.clear();
+    ASSERT_TRUE(list.Generate(in, command, &failure, &logger)) << failure;
+    const size_t counts = FirstLogged("Action Count = 7, Inst Step Count = 5, ");
+    ASSERT_LT(counts, g_logged.size());
+    EXPECT_EQ(CountLogged("Change freq or restart sequenser, next Rx idx = "), 2u);
+    EXPECT_LT(counts, FirstLogged("Change freq or restart sequenser, next Rx idx = 4"));
+    EXPECT_LT(FirstLogged("Change freq or restart sequenser, next Rx idx = 4"),
+              FirstLogged("Change freq or restart sequenser, next Rx idx = 5"));
+    EXPECT_LT(FirstLogged("Change freq or restart sequenser, next Rx idx = 5"), g_logged.size());
+    g_logged.clear();
+    list.Print(logger);
+    EXPECT_EQ(CountLogged("[Inst Cmd] Bift: 0,  EnableOtfc: 0,  SwitchTxPort: 0,  SwitchRxmPort: "
+                          "0,  SwitchRxdPort: 0, triggerMode:1, StepCount: 5"),
+              1u);
+    EXPECT_EQ(CountLogged("     [Step Cmd] Index: "), 5u);
+    EXPECT_EQ(CountLogged("     [Step Cmd] Index: 1,  StepType: 4,  StepWidthMs: 7"), 1u);
+    EXPECT_EQ(CountLogged("     [Step Cmd] Index: 2,  StepType: 4,  StepWidthMs: 6"), 1u);
+    // The window, both RSSI steps and the change to the second; the stop has no information.
+    EXPECT_EQ(CountLogged("          [Rx Step] IsRxSnr: "), 4u);
+    EXPECT_EQ(CountLogged("          [Rx Step] IsRxSnr: 0,  Band: 1,  DuplexMode: 1,  UlFreq: "
+                          "1950000,  DlFreq: 2140000,  Bandwidth: 20,  SCS: " +
+                          std::to_string(scs)),
+              3u);
+    // The Rx information keeps the step's car kits as they are: 254 is -2 as a signed byte.
+    EXPECT_EQ(CountLogged("          [Rx Step] RxPower: -60.000000,  TxCarkit: 4,  RxmCarkit: -2,"
+                          "  RxdCarkit: 7"),
+              3u);
+    EXPECT_EQ(CountLogged("[Tx Step]"), 0u);
+
+    // A changing step with no Rx step after it looks at every later index and fails.
+    command.listModeStepInfoVec = {
+        Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
+        Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 0),
+    };
+    g_logged.clear();
+    EXPECT_FALSE(list.Generate(in, command, &failure, &logger));
+    EXPECT_EQ(failure,
+              "[GenerateInstCommand] Fail to generate instrument command, no next rx step");
+    EXPECT_EQ(FirstLogged("Action Count = 3, Inst Step Count = 3, "), 0u);
+    EXPECT_EQ(CountLogged("Change freq or restart sequenser, next Rx idx = 2"), 1u);
+    EXPECT_EQ(CountLogged("Change freq or restart sequenser, next Rx idx = "), 1u);
+
+    // A Tx-triggered list: its start and measurement steps print their three Tx lines.
+    in = Inputs();
+    in.otfc = true;
+    command.listModeStepInfoVec = {
+        Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 1, 5),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 5),
+    };
+    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    g_logged.clear();
+    list.Print(logger);
+    EXPECT_EQ(CountLogged("[Inst Cmd] Bift: 0,  EnableOtfc: 1,  SwitchTxPort: 0,  SwitchRxmPort: "
+                          "0,  SwitchRxdPort: 0, triggerMode:0, StepCount: 3"),
+              1u);
+    EXPECT_EQ(CountLogged("     [Step Cmd] Index: 0,  StepType: 8,  StepWidthMs: 4"), 1u);
+    EXPECT_EQ(CountLogged("     [Step Cmd] Index: 1,  StepType: 3,  StepWidthMs: 3"), 1u);
+    EXPECT_EQ(CountLogged("          [Tx Step] TxPowerCheck: 1,  EvmCheck: 1,  AclrCheck: 0,  "
+                          "SemCheck: 0,  ObwCheck: 0,  FlatnessCheck: 0,  GainErrorCheck: 0,  "
+                          "PhaseErrorCheck: 0,  CaLeakageCheck: 1"),
+              1u);
+    EXPECT_EQ(CountLogged("          [Tx Step] Band: 1,  DuplexMode: 1,  UlFreq: 1950000,  DlFreq: "
+                          "2140600,  Bandwidth: 20,  SCS: " +
+                          std::to_string(scs) + ",  DlSyncPower: -70.000000,  OffsetWidthMs: 12"),
+              1u);
+    EXPECT_EQ(CountLogged("          [Tx Step] TxPower: 10.500000,  MCS: 2,  RbOffset: 3,  "
+                          "RbLength: " +
+                          std::to_string(kRb20Mhz15Khz) +
+                          ",  TxCarkit: 4,  RxmCarkit: -1,  RxdCarkit: 7"),
+              1u);
+    EXPECT_EQ(CountLogged("          [Tx Step] TxPower: 23.500000,  MCS: 2,  RbOffset: 3,  "
+                          "RbLength: 50,  TxCarkit: 4,  RxmCarkit: -1,  RxdCarkit: 7"),
+              1u);
+    EXPECT_EQ(CountLogged("          [Tx Step] TxPowerCheck: "), 2u);
+    EXPECT_EQ(CountLogged("[Rx Step]"), 0u);
 }
 
 TEST(NrFr1InstList, FourToneSensitivityOnOneBandUntilTheSequencerRestarts) {

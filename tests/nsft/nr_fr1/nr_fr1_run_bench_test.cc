@@ -10,6 +10,7 @@
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
+#include "target/target_test_support.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -221,6 +222,10 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         quorsim::rf::SetNoise(noise);
         ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+        // NR announces the report query in its own words, not in the LTE framework's.
+        EXPECT_GE(target_testing::LinesWith("[DUT  - Get List Mode DUT Report- Command Index: "),
+                  1u);
+        EXPECT_EQ(target_testing::LinesWith("Get List Mode DUT Report- - "), 0u);
         const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
         ASSERT_EQ(rssi.size(), 2u);
         const double cells[] = {-60.0, -70.0};

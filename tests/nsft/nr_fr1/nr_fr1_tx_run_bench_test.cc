@@ -22,6 +22,7 @@
 #include "quorsim/nsft.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -445,6 +446,21 @@ TEST_F(NrFr1TxRunBenchTest, TheDebugLogHoldsEachPhoneCommandWithItsRequest) {
     EXPECT_NE(log.find("\"txPower\":20,", start), std::string::npos);
     EXPECT_NE(log.find("\"txPower\":10,", step), std::string::npos);
     EXPECT_NE(log.find("\"peerBuf\":\"NONE\"", list), std::string::npos);
+    // The instrument's other calls with what each was sent: the 2-byte presetting (no Rx
+    // trigger), the start, the fetch of the two Tx steps' results and the sync-free stop.
+    for (const char* sent :
+         {"{\"funcName\":\"VANTIX_NR_NSFT_ListMode_PreSetting_r\",\"localBuf\":"
+          "{\"_strcutSize\":2,\"ucBandWidth\":0,\"triggerMode\":0},\"peerBuf\":\"NONE\"}",
+          "{\"funcName\":\"VANTIX_NRFR1_SFFT_List_Start_r\",\"localBuf\":"
+          "{\"enableTriggerByRx\":0,\"isBift\":0},\"peerBuf\":\"NONE\"}",
+          "{\"funcName\":\"VANTIX_NRFR1_SFFT_List_FetchResult_r\",\"localBuf\":"
+          "{\"S_VANTIX_NRFR1_SFFT_LIST_RESULT\":{\"stepCount\":2}},\"peerBuf\":\"NONE\"}",
+          "{\"funcName\":\"VANTIX_NR_NSFT_ListMode_Stop_r\",\"localBuf\":"
+          "{\"isSyncFree\":1},\"peerBuf\":\"NONE\"}"}) {
+        EXPECT_NE(log.find(sent), std::string::npos) << sent << "\n" << log;
+    }
+    EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_NR_NSFT_ListMode_Stop_r", Id()),
+              (std::vector<std::string>{"isSyncFree=1"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "nsft/tas/tas_bench_phone.h"
 #include "quorsim/nsft.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace tas_testing {
@@ -514,6 +515,13 @@ TEST_F(TasListRunBenchTest, TheRunWritesItsCommandLogWhereDebugLogPathPoints) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("\"nsft_v2_presetting.ucBandWidth\":2"), std::string::npos) << log;
+    // The list is stopped once after the last action, as a sync-free list.
+    EXPECT_NE(log.find("{\"funcName\":\"VANTIX_LTE_NSFT_ListMode_Stop_r\",\"localBuf\":"
+                       "{\"isSyncFree\":1}"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_LTE_NSFT_ListMode_Stop_r", Id()),
+              (std::vector<std::string>{"isSyncFree=1"}));
     // Without the key, no file.
     UseCfg(LteCfg(kBroadcast));
     ASSERT_EQ(Run(&code), 0) << code;

@@ -158,7 +158,7 @@ TEST_F(RxTriggerMultiDutTest, SharingDutsMeetOnOneList) {
         ASSERT_EQ(first.count, 10);
         EXPECT_NEAR(Mean(first.rssi[0], 10), kFirstCellDbm, tolerance);
     }
-    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(2), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(2, 1), 0);
     EXPECT_NE(platform::VANTIX_LTE_SFFT_List_Start_r(0, 1, 0), 0)
         << "the stop ended the list of every sharing DUT";
 

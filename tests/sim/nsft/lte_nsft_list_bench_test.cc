@@ -396,7 +396,7 @@ TEST_F(LteNsftListBenchTest, TheInstrumentsListMeasuresEachStepAsStepModeDoes) {
         EXPECT_DOUBLE_EQ(r.rippleDb[2], s.flatness.rippleDb[2]);
         EXPECT_NEAR(r.obwMHz, 9.0, 1e-9) << "0.9 of 10 MHz";
     }
-    EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(0), 0);
+    EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(0, 1), 0);
     EXPECT_NE(platform::VANTIX_LTE_SFFT_List_FetchListMode_r(0, &list.Command(), &result), 0);
 }
 

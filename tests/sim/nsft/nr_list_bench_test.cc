@@ -310,7 +310,7 @@ TEST_F(NrListBenchTest, TheListMeasuresEachPuschAsTheTraditionalStepDoes) {
     const double x6 = std::max(0.0, results[0].powerDbm - (tx_.saturationDbm - 6.0));
     EXPECT_NEAR(results[0].evmPct, 2.5 + 0.5 * x6, 1e-9);
     EXPECT_NEAR(results[2].evmPct, 2.5, 1e-9);
-    EXPECT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0), 0);
+    EXPECT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0, 1), 0);
     instrument.Fetch(1);
 }
 
@@ -381,7 +381,7 @@ TEST_F(NrListBenchTest, EveryTxStartAndUpdateHasItsOwnResultInListOrder) {
             EXPECT_NEAR(results[k].powerDbm, Calibrated(powers[k]) - c.extraTxLossDb,
                         1.0 / 64 + 4 * c.noiseDb + 1e-9);
         }
-        EXPECT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0), 0);
+        EXPECT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0, 1), 0);
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(NrListBenchTest, RssiAndSensitivityFollowTheLinkAndTheTruth) {
     ASSERT_EQ(Start(list), 0);
     EXPECT_NEAR(confirm_.RecordOf<Q::NrSfftRxSensitivityConfirm>(1).sensitivity[0] / 32.0, -92.0,
                 1.0 / 32);
-    ASSERT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0), 0);
+    ASSERT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0, 1), 0);
     NrInstrumentList weak;
     weak.Rx(Q::kInstListSfftRxRssi, -92.0, 30);
     weak.Start();
