@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_hrm_class.h"
@@ -720,6 +721,30 @@ TEST_F(LteFhcCaMultiPortTest, BandsAreSweptByPortGroupAndTheRxdGroupsGiveTheRxdH
     EXPECT_EQ(bands, (std::vector<int>{1, 3, 1, 3, 41, 41}));
     ExpectRxAtTruth(kTenthDb);
     ExpectTxAtTruth(1.0);
+}
+
+// A group's pre-setting the instrument refuses ends the run before the group's sweep, logged
+// under the pre-setting's own name.
+TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_FHC_PreSetting_r";
+    spec.nthCall = 2;
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_NE(fhc.RunCalibration(false), 0u);
+    quorsim::failures::Clear();
+    EXPECT_TRUE(quorsim::lte_fhc_ca::Sweeps(Id()).empty());
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find("QUORCalibrationLibrary::CLteFhcCaClass::TesterPreSetting() ") !=
+                 std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 // ---- The HRM and filter-mode paths ----
