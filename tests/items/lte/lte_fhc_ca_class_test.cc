@@ -768,10 +768,12 @@ TEST_F(LteFhcPathTest, TheHrmDriverSweepsEachHrmBandOnItsPath) {
         const char* what;
         const char* flag;
         int path;
+        const char* driver;
     };
     const Case cases[] = {
-        {"HRM", "QUOR_ERf_SetHrmFlag_r", quorsim::lte_tx::kHrmPath},
-        {"filter mode", "QUOR_ERf_SetPathFlag_r", quorsim::lte_tx::kFilterModePath},
+        {"HRM", "QUOR_ERf_SetHrmFlag_r", quorsim::lte_tx::kHrmPath, "CLteFhcHrmClass"},
+        {"filter mode", "QUOR_ERf_SetPathFlag_r", quorsim::lte_tx::kFilterModePath,
+         "CLteFhcFilterModeClass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -789,7 +791,20 @@ TEST_F(LteFhcPathTest, TheHrmDriverSweepsEachHrmBandOnItsPath) {
             fhc = std::make_unique<CLteFhcFilterModeClass>(Handle(), id_, filter.get());
             item = std::move(filter);
         }
+        testing_support::CapturedLog log;
         ASSERT_EQ(fhc->RunCalibration(false), 0u) << fhc->ErrorStatus().GetStatusText();
+        // The driver's own lines: the item's steps once, the path flag once per sweep.
+        const auto count = [&log](const std::string& text) {
+            size_t n = 0;
+            for (const auto& line : log.Lines()) {
+                n += line.text.find(text) != std::string::npos;
+            }
+            return n;
+        };
+        const std::string driver = c.driver;
+        EXPECT_EQ(count(driver + "::PopulateInitialValues()"), 1u);
+        EXPECT_EQ(count(driver + "::WriteCalibrationData()"), 1u);
+        EXPECT_EQ(count(driver + "::SetSignalPathFlag()"), 2u);
         const std::vector<std::string> sweep = {"VANTIX_LTE_FHC_CA_StartIteration_r", c.flag,
                                                 "QUOR_ERf_FHC_CaMode_r",
                                                 "VANTIX_LTE_FHC_CA_FetchResult_r"};
@@ -846,8 +861,16 @@ TEST_F(LteFhcPathTest, AFailedHrmFlagEndsTheRunBeforeThePhoneCommand) {
 // A path driver built without its item refuses to run.
 TEST_F(LteFhcPathTest, APathDriverWithoutItsItemIsRefused) {
     CLteFhcFilterModeClass fhc(Handle(), id_, nullptr);
+    testing_support::CapturedLog log;
     EXPECT_NE(fhc.RunCalibration(false), 0u);
     EXPECT_EQ(fhc.ErrorStatus().GetCode(), 3000);
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find(
+                     "QUORCalibrationLibrary::CLteFhcFilterModeClass::"
+                     "ParseCalibrationConfig() ") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 }  // namespace
