@@ -498,10 +498,10 @@ TEST_F(WcdmaAgcClassTest, EachBandReadsItsOwnSectionOfTheInitialValues) {
         EXPECT_EQ(item.RunCalibration(), 1u);
         EXPECT_EQ(LastError().code, 2002u);
         EXPECT_EQ(LastError().detail, "Section:[" + section + "]");
-        const std::vector<std::string> steps = {"CWcdmaAgcClass::IsNewDataFormatFileForPathLoss()",
-                                                "CWcdmaAgcClass::PathLossSectionExist()",
-                                                "CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()",
-                                                "will reset to ZERO"};
+        const std::vector<std::string> steps = {
+            "CWcdmaAgcClass::IsNewDataFormatFileForPathLoss()",
+            "CWcdmaAgcClass::PathLossSectionExist()", "CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()",
+            "Some Rx path loss data for [Band" + std::to_string(number) + "] will reset"};
         size_t next = 0;
         for (const std::string& line : driver_testing::g_lines) {
             if (next < steps.size() && line.find(steps[next]) != std::string::npos) {
@@ -519,6 +519,37 @@ TEST_F(WcdmaAgcClassTest, EachBandReadsItsOwnSectionOfTheInitialValues) {
     item.RunCalibration();
     EXPECT_FALSE(LinesWith("CWcdmaAgcClass::PathLossSectionExist()").empty());
     EXPECT_TRUE(LinesWith("CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()").empty());
+}
+
+// The old structure takes a section whose keys of any one temperature row 0 to 7 are all there;
+// keys of no such row are refused with the band named in the warning.
+TEST_F(WcdmaAgcClassTest, OldStructureKeysOfAnyOneRowAreTakenAndOthersRefused) {
+    struct Case {
+        int row;
+        bool taken;
+    };
+    const Case cases[] = {{0, true}, {7, true}, {8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        UsePhone(Band1Phone());
+        UseCfg(std::string(kBand1Cfg));
+        const std::string prefix = "Temperature " + std::to_string(c.row) + " ";
+        UseIni("[WCDMA BAND1 RX loss]\r\n" + prefix + "Max UARFCN=10562,10700,10838\r\n" + prefix +
+               "RX loss high mode=0\r\n" + prefix + "RX loss mid mode=0\r\n" + prefix +
+               "RX loss low mode=0\r\n");
+        g_statuses.clear();
+        driver_testing::g_lines.clear();
+        CWcdmaAgcClass item(handle_, id_, true);
+        item.RunCalibration();
+        const auto warnings = LinesWith(
+            "Rx path loss data for [Band1] will reset to ZERO because the file format may not "
+            "correspond to OLD structure.");
+        EXPECT_EQ(warnings.empty(), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(LastError().code, 2002u);
+            EXPECT_EQ(LastError().detail, "Section:[WCDMA BAND1 RX loss]");
+        }
+    }
 }
 
 TEST_F(WcdmaAgcClassTest, StoredLossesKeepToTheByteAndItsStructure) {
