@@ -402,78 +402,24 @@ TEST_F(WcdmaFhcV5Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
 }
 
 // What the run logs in the V5 item's own name: the one-band start, the two parts of the
-// write in order, the combined sweep's start, a ninth band refused, and each V5
-// command's failure under the operation that sent it.
+// write in order, the combined sweep's start, a ninth band refused, and each V5 command's
+// failure under the operation that sent it.
 TEST_F(WcdmaFhcV5Test, TheRunLogsItsStepsAndFailuresInTheV5ItemsName) {
-    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(1)").size(),
-              1u);
-    EXPECT_EQ(
-        driver_testing::LinesWith("CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(1)").size(),
-        1u);
-    const std::vector<std::string> write = {"CWcdmaFhcV5Class::WriteCalibrationData()",
-                                            "WCDMA V5 write AGC calibration data done.",
-                                            "WCDMA V5 write APC calibration data done.",
-                                            "CWcdmaFhcV5Class::WriteCalibrationDataToTarget()"};
-    size_t next = 0;
-    for (const std::string& line : driver_testing::g_lines) {
-        if (next < write.size() && line.find(write[next]) != std::string::npos) {
-            ++next;
-        }
-    }
-    EXPECT_EQ(next, write.size()) << "the write's lines, in order";
-    EXPECT_TRUE(driver_testing::LinesWith("CWcdmaFhcV5Class::ExecuteCalibration()").empty());
-
-    TearDown();
-    SetUp();
-    UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
-    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV5Class::ExecuteCalibration()").size(), 1u);
-
-    TearDown();
-    SetUp();
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.bandSupport = 0x1FF;
-    DescribePhone(phone);
-    ApcCfg setup;
-    setup.bandMask = 0x1FF;
-    setup.extra = kRxCfg;
-    UseSetup(setup);
-    EXPECT_EQ(RunFhc(), 1u);
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV5Class::InitializeCalibrationPlan() "
-                                        "calibrationPlanList.size()(9) > "
-                                        "UL1TST_WCDMA_BAND_SUPPORT_V5(8)")
-                  .size(),
-              1u);
-
-    struct Case {
-        const char* call;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"QUOR_3Grf_FhcV5_r", "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() "},
-        {"QUOR_3Grf_GetFhcResultV5_r",
-         "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() "},
-        {"QUOR_3Grf_SetRxTxCalibrationDataV5_r",
-         "QUORCalibrationLibrary::CWcdmaFhcV5Class::WriteCalibrationDataToTarget() "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = c.call;
-        spec.times = 0;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(RunFhc(), 1u);
-        quorsim::failures::Clear();
-        size_t logged = 0;
-        for (const std::string& line : driver_testing::LinesWith(c.line)) {
-            logged += line.find(std::string(c.call) + "(") != std::string::npos;
-        }
-        EXPECT_EQ(logged, 1u);
-    }
+    ExpectGenerationLines(
+        {{"CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(1)",
+          "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(1)"},
+         {"CWcdmaFhcV5Class::WriteCalibrationData()", "WCDMA V5 write AGC calibration data done.",
+          "WCDMA V5 write APC calibration data done.",
+          "CWcdmaFhcV5Class::WriteCalibrationDataToTarget()"},
+         "CWcdmaFhcV5Class::ExecuteCalibration()",
+         "CWcdmaFhcV5Class::InitializeCalibrationPlan() calibrationPlanList.size()(9) > "
+         "UL1TST_WCDMA_BAND_SUPPORT_V5(8)",
+         {{"QUOR_3Grf_FhcV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() "},
+          {"QUOR_3Grf_GetFhcResultV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() "},
+          {"QUOR_3Grf_SetRxTxCalibrationDataV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::WriteCalibrationDataToTarget() "}}});
 }
 
 }  // namespace

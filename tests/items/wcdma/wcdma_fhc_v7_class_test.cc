@@ -524,73 +524,21 @@ TEST_F(WcdmaFhcV7Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
 }
 
 // What the run logs in the V7 item's own name: the one-band start, the two parts of the
-// write in order, the combined sweep's start, a ninth band refused, and each V7
-// command's failure under the operation that sent it.
+// write in order, the combined sweep's start, a ninth band refused, and each V7 command's
+// failure under the operation that sent it.
 TEST_F(WcdmaFhcV7Test, TheRunLogsItsStepsAndFailuresInTheV7ItemsName) {
-    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(1)").size(),
-              1u);
-    const std::vector<std::string> write = {"CWcdmaFhcV7Class::WriteCalibrationData()",
-                                            "WCDMA V7 write AGC calibration data done.",
-                                            "WCDMA V7 write APC calibration data done.",
-                                            "CWcdmaFhcV7Class::WriteCalibrationDataToTarget()"};
-    size_t next = 0;
-    for (const std::string& line : driver_testing::g_lines) {
-        if (next < write.size() && line.find(write[next]) != std::string::npos) {
-            ++next;
-        }
-    }
-    EXPECT_EQ(next, write.size()) << "the write's lines, in order";
-    EXPECT_TRUE(driver_testing::LinesWith("CWcdmaFhcV7Class::ExecuteCalibration()").empty());
-
-    TearDown();
-    SetUp();
-    UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
-    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV7Class::ExecuteCalibration()").size(), 1u);
-
-    TearDown();
-    SetUp();
-    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
-    phone.bandSupport = 0x1FF;
-    DescribePhone(phone);
-    ApcCfg setup;
-    setup.bandMask = 0x1FF;
-    setup.extra = kRxCfg;
-    UseSetup(setup);
-    EXPECT_EQ(RunFhc(), 1u);
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV7Class::InitializeCalibrationPlan() "
-                                        "calibrationPlanList.size()(9) > "
-                                        "UL1TST_WCDMA_BAND_SUPPORT_V7(8)")
-                  .size(),
-              1u);
-
-    struct Case {
-        const char* call;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"QUOR_3Grf_FhcV7_r", "QUORCalibrationLibrary::CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() "},
-        {"QUOR_3Grf_SetRxTxCalibrationDataV7_r",
-         "QUORCalibrationLibrary::CWcdmaFhcV7Class::WriteCalibrationDataToTarget() "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = c.call;
-        spec.times = 0;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(RunFhc(), 1u);
-        quorsim::failures::Clear();
-        size_t logged = 0;
-        for (const std::string& line : driver_testing::LinesWith(c.line)) {
-            logged += line.find(std::string(c.call) + "(") != std::string::npos;
-        }
-        EXPECT_EQ(logged, 1u);
-    }
+    ExpectGenerationLines(
+        {{"CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(1)"},
+         {"CWcdmaFhcV7Class::WriteCalibrationData()", "WCDMA V7 write AGC calibration data done.",
+          "WCDMA V7 write APC calibration data done.",
+          "CWcdmaFhcV7Class::WriteCalibrationDataToTarget()"},
+         "CWcdmaFhcV7Class::ExecuteCalibration()",
+         "CWcdmaFhcV7Class::InitializeCalibrationPlan() calibrationPlanList.size()(9) > "
+         "UL1TST_WCDMA_BAND_SUPPORT_V7(8)",
+         {{"QUOR_3Grf_FhcV7_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() "},
+          {"QUOR_3Grf_SetRxTxCalibrationDataV7_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV7Class::WriteCalibrationDataToTarget() "}}});
 }
 
 }  // namespace
