@@ -367,6 +367,53 @@ TEST_F(LteFhcTest, PowerNoiseAtAQuarterOfTheDeltaPassesTheLevelJudgement) {
     }
 }
 
+// A round ends after the band that brings its Tx steps above the maximum: a first band that
+// reaches the maximum exactly leaves the round open, one step less closes it.
+TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
+    quorsim::lte_fhc::SpecificSettings alone;
+    alone.bandCombine = 0;
+    alone.maxTxSteps = 1000;
+    alone.maxRxSteps = 1000;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), alone);
+    {
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    }
+    const auto single = quorsim::lte_fhc::Rounds(Id());
+    ASSERT_EQ(single.size(), 3u);
+    const uint32_t firstSteps = single[0].txPoints;
+    ASSERT_GT(firstSteps, 1u);
+    struct Case {
+        uint32_t maxTx;
+        size_t firstRoundBands;
+    };
+    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxTx);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.maxTxSteps = c.maxTx;
+        settings.maxRxSteps = 1000;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+        const auto rounds = quorsim::lte_fhc::Rounds(Id());
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_EQ(rounds[0].txBands.size(), c.firstRoundBands);
+    }
+}
+
+// With the two-port calibration on, the single-port pass leaves the diversity path where the
+// two-port pass will measure it: no diversity port is switched to the main Rx port.
+TEST_F(LteFhcTest, WithTwoPortCalibrationTheSinglePortPassSwitchesNoDiversityPort) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Items items = MakeItems();
+    quorsim::journal::Clear();
+    ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    EXPECT_TRUE(RxdSwitches().empty());
+}
+
 TEST_F(LteFhcTest, WithoutBandCombinationEveryBandIsARoundOfItsOwn) {
     quorsim::lte_fhc::SpecificSettings settings;
     settings.bandCombine = 0;
