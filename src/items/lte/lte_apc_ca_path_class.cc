@@ -34,14 +34,12 @@ void CLteApcCaPathClass::ParseTpcCalibrationBands() {
 }
 
 void CLteApcCaPathClass::ParseCalibrationConfig() {
-    Log(ItemHandleId(), "%s::ParseCalibrationConfig()", GetClassName());
+    Log(ItemHandleId(), "%s", m_path.parseLine);
     if (m_path.wantedPowerOffset == nullptr) {
         CLteApcClass::ParseCalibrationConfig();
         return;
     }
-    const std::string qualified =
-        std::string("QUORCalibrationLibrary::") + GetClassName() + "::ParseCalibrationConfig";
-    RunLoggingFailures(ItemHandleId(), qualified.c_str(), ItemStatus(), [&] {
+    RunLoggingFailures(ItemHandleId(), m_path.parseName, ItemStatus(), [&] {
         CLteApcClass::ParseCalibrationConfig();
         ConfigReader reader(Cfg(), ItemStatus());
         for (const uint8_t band : m_calibrationBandList) {
@@ -52,7 +50,7 @@ void CLteApcCaPathClass::ParseCalibrationConfig() {
 }
 
 void CLteApcCaPathClass::WriteNvramDataByBand(uint8_t bandIndex) {
-    Log(ItemHandleId(), "%s::WriteNvramDataByBand() %d", GetClassName(), BandNumber(bandIndex));
+    Log(ItemHandleId(), m_path.writeLine, BandNumber(bandIndex));
     const LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     const CheckedCalls calls = Calls().WithFailureAction([&](int32_t answer) {
         LogError(

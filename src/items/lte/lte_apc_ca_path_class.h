@@ -19,6 +19,11 @@ struct ConfigRow;
 struct LteApcCaPath {
     const char* className;
     const char* name;  // in the sections and the report, e.g. "HRM"
+    // The lines of the configuration and of a band's NVRAM write (band number), and the
+    // qualified name the configuration's failures are logged under.
+    const char* parseLine;
+    const char* writeLine;
+    const char* parseName;
     const char* startBanner;
     const char* endBanner;
     const char* displayName;

@@ -9,6 +9,9 @@ namespace {
 const LteApcCaPath kFilterModePath{
     "CLteApcFilterModeClass",
     "FILTER MODE",
+    "CLteApcFilterModeClass::ParseCalibrationConfig()",
+    "CLteApcFilterModeClass::WriteNvramDataByBand() %d",
+    "QUORCalibrationLibrary::CLteApcFilterModeClass::ParseCalibrationConfig",
     "-------------- LTE FILTER MODE APC (LTE only) start --------------",
     "--------------- LTE FILTER MODE APC (LTE only) end ---------------",
     "[LTE FILTER MODE APC Calibration]",

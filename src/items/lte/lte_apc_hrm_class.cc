@@ -7,6 +7,9 @@ namespace {
 // The HRM bands' limits and powers are the band's own keys; no offset of its own.
 const LteApcCaPath kHrmPath{"CLteApcHrmClass",
                             "HRM",
+                            "CLteApcHrmClass::ParseCalibrationConfig()",
+                            "CLteApcHrmClass::WriteNvramDataByBand() %d",
+                            "QUORCalibrationLibrary::CLteApcHrmClass::ParseCalibrationConfig",
                             "-------------- LTE HRM APC (LTE only) start --------------",
                             "--------------- LTE HRM APC (LTE only) end ---------------",
                             "[LTE HRM APC Calibration]",

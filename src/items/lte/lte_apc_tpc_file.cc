@@ -17,18 +17,42 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kModeNames[kLteTpcPaModes] = {"high", "middle", "low"};
 constexpr const char kModeLetters[kLteTpcPaModes] = {'H', 'M', 'L'};
 constexpr size_t kDc2dcTextLimit = 9;
 
+// The compensation keys of a PA mode (high, middle, low); a row key carries its temperature
+// row, 1 to 8.
+struct ModeKeys {
+    const char* paGainRow;
+    const char* detectorRow;
+    const char* detectorPlain;  // the calibration temperature's detector row without its suffix
+    const char* couplerLoss;
+};
+constexpr ModeKeys kModeKeys[kLteTpcPaModes] = {
+    {"Tx compensation pa gain pa high temperature %d",
+     "Tx compensation power detector pa high temperature %d",
+     "Tx compensation power detector pa high", "Tx compensation power detector coupler loss high"},
+    {"Tx compensation pa gain pa middle temperature %d",
+     "Tx compensation power detector pa middle temperature %d",
+     "Tx compensation power detector pa middle",
+     "Tx compensation power detector coupler loss middle"},
+    {"Tx compensation pa gain pa low temperature %d",
+     "Tx compensation power detector pa low temperature %d",
+     "Tx compensation power detector pa low", "Tx compensation power detector coupler loss low"},
+};
+
+std::string RowKey(const char* format, size_t temperature) {
+    char key[96];
+    std::snprintf(key, sizeof key, format, static_cast<int>(temperature + 1));
+    return key;
+}
+
 std::string PaGainRowKey(size_t mode, size_t temperature) {
-    return std::string("Tx compensation pa gain pa ") + kModeNames[mode] + " temperature " +
-           std::to_string(temperature + 1);
+    return RowKey(kModeKeys[mode].paGainRow, temperature);
 }
 
 std::string DetectorRowKey(size_t mode, size_t temperature) {
-    return std::string("Tx compensation power detector pa ") + kModeNames[mode] + " temperature " +
-           std::to_string(temperature + 1);
+    return RowKey(kModeKeys[mode].detectorRow, temperature);
 }
 
 std::vector<std::string> Tokens(const std::string& text) {
@@ -185,8 +209,7 @@ bool CLteApcClass::ReadTpcSection(TIniFile& fileRef, const std::string& section,
         for (size_t m = 0; m < kLteTpcPaModes; ++m) {
             std::string key = DetectorRowKey(m, t);
             // The calibration temperature's row may be given without its suffix.
-            const std::string plain =
-                std::string("Tx compensation power detector pa ") + kModeNames[m];
+            const std::string plain = kModeKeys[m].detectorPlain;
             if (t == m_calTemperatureIndex && file->KeyExists(section.c_str(), plain.c_str())) {
                 key = plain;
             }
@@ -199,8 +222,7 @@ bool CLteApcClass::ReadTpcSection(TIniFile& fileRef, const std::string& section,
         }
     }
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-        const std::string key =
-            std::string("Tx compensation power detector coupler loss ") + kModeNames[m];
+        const std::string key = kModeKeys[m].couplerLoss;
         record.couplerLoss[m] =
             static_cast<int16_t>(reader.Real(keyed(rows::kCouplerLoss, key)) * 32);
     }
@@ -254,8 +276,7 @@ bool CLteApcClass::WriteTpcSection(TIniFile& file, const std::string& section,
         }
     }
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-        put(std::string("Tx compensation power detector coupler loss ") + kModeNames[m],
-            db(record.couplerLoss[m]));
+        put(kModeKeys[m].couplerLoss, db(record.couplerLoss[m]));
     }
     if (!written) {
         ItemStatus().SetError(3000, "QUORCalibrationLibrary::CLteApcClass::WriteTpcTableToFile");

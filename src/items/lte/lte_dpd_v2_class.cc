@@ -393,7 +393,15 @@ void CLteDpdV2Class::SendStart(const std::vector<StartEntry>& entries) {
     if (confirm.status == 0 || confirm.status == 2) {
         const char* name = confirm.status == 0 ? "MMRF_TEST_START_LTE_DPDPA_DPD_INVALID"
                                                : "MMRF_TEST_START_LTE_DPDPA_DPD_PEER_SIZE_MISMATCH";
-        LogError(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error %s", name);
+        if (confirm.status == 0) {
+            LogError(id,
+                     "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error "
+                     "MMRF_TEST_START_LTE_DPDPA_DPD_INVALID");
+        } else {
+            LogError(id,
+                     "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error "
+                     "MMRF_TEST_START_LTE_DPDPA_DPD_PEER_SIZE_MISMATCH");
+        }
         Fail(4001, head + name);
     }
     LogError(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with unknown error (%d)", confirm.status);

@@ -95,14 +95,19 @@ void CLteDpdV3Class::SendRecords(const LteDpdPaControlRecordV2* records, uint16_
         case 1:
             break;
         case 0:
-            LogError(id, "%s with coarse error ERF_TEST_SET_DPDPA_DPD_COARSE_INVALID", kSetCommand);
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with coarse error "
+                     "ERF_TEST_SET_DPDPA_DPD_COARSE_INVALID");
             Fail(4001, coarse + "ERF_TEST_SET_DPDPA_DPD_COARSE_INVALID");
         case 2:
-            LogError(id, "%s with coarse error ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH",
-                     kSetCommand);
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with coarse error "
+                     "ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH");
             Fail(4001, coarse + "ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH");
         default:
-            LogError(id, "%s with unknown coarse error (%d)", kSetCommand, confirm.coarseStatus);
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with unknown coarse error (%d)",
+                     confirm.coarseStatus);
             Fail(4001, coarse + std::to_string(confirm.coarseStatus));
     }
     for (uint16_t i = 0; i < count; ++i) {
@@ -112,11 +117,19 @@ void CLteDpdV3Class::SendRecords(const LteDpdPaControlRecordV2* records, uint16_
         }
         const char* name = status == 0 ? "ERF_TEST_SET_DPDPA_DPD_ROUTE_INVALID"
                                        : "ERF_TEST_SET_DPDPA_DPD_ROUTE_BAND_MISMATCH";
-        LogError(id, "%s with route error %s", kSetCommand, name);
+        if (status == 0) {
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with route error "
+                     "ERF_TEST_SET_DPDPA_DPD_ROUTE_INVALID");
+        } else {
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with route error "
+                     "ERF_TEST_SET_DPDPA_DPD_ROUTE_BAND_MISMATCH");
+        }
         Fail(4001, head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[" +
                        std::to_string(i) + "] = " + name);
     }
-    Log(id, "%s is OK.", kSetCommand);
+    Log(id, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r is OK.");
 }
 
 void CLteDpdV3Class::SendStart(const std::vector<StartEntry>& entries) {
@@ -159,11 +172,13 @@ void CLteDpdV3Class::SendStartRequest(const LteDpdV3StartRequest& request) {
 void CLteDpdV3Class::CheckStartConfirm(const LteDpdV3StartConfirm& confirm) {
     const uint32_t id = ItemHandleId();
     if (confirm.status == 1) {
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r is OK (1)");
         return;
     }
-    LogError(id, confirm.status <= 6 ? "%s with error (%d)" : "%s with unknown error (%d)",
-             kStartCommand, confirm.status);
+    LogError(id,
+             confirm.status <= 6 ? "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (%d)"
+                                 : "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with unknown error (%d)",
+             confirm.status);
     ItemStatus().SetError(4001, (std::string(kStartCommand) +
                                  "() failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = " +
                                  std::to_string(confirm.status))
@@ -192,14 +207,15 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV3Class::FetchResults(
     const std::string detail =
         std::string(kGetCommand) + "() failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ";
     if (confirm->status == 0) {
-        LogError(id, "%s with error ERF_TEST_GET_DPD_INVALID", kGetCommand);
+        LogError(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with error ERF_TEST_GET_DPD_INVALID");
         Fail(4001, detail + "ERF_TEST_GET_DPD_INVALID");
     }
     if (confirm->status != 1) {
-        LogError(id, "%s with unknown error (%d)", kGetCommand, confirm->status);
+        LogError(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with unknown error (%d)",
+                 confirm->status);
         Fail(4001, detail + std::to_string(confirm->status));
     }
-    Log(id, "%s is OK.", kGetCommand);
+    Log(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r is OK.");
     return RouteResultsOf(confirm->records, confirm->recordCount);
 }
 

@@ -321,7 +321,7 @@ void CLteDpdV5Class::StartCalibration() {
 void CLteDpdV5Class::CheckStartConfirm(const LteDpdV3StartConfirm& confirm) {
     const uint32_t id = ItemHandleId();
     if (confirm.status == 1) {
-        Log(id, "%s is OK (1)", kStartCommand);
+        Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r is OK (1)");
         return;
     }
     LogError(id, "curr_band_num: %d, curr_subband_freq: %u, curr_gain_idx: %u, pa_gain: %d",
@@ -334,16 +334,23 @@ void CLteDpdV5Class::CheckStartConfirm(const LteDpdV3StartConfirm& confirm) {
                                          "ERF_TEST_START_DPD_NEGATIVE_TR",
                                          "ERF_TEST_START_DPD_LARGE_PA_GAIN_DIFF",
                                          "ERF_TEST_START_DPD_TX_SIGNAL_ABNORMAL"};
+    // The lines name the phone's status without its prefix, except for the last status.
+    static const char* const kLines[] = {
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_INVALID",
+        nullptr,
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_PEER_SIZE_MISMATCH",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_EXCEED_TTG_LIMIT_INIT",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_EXCEED_TTG_LIMIT",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_NEGATIVE_TR",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_LARGE_PA_GAIN_DIFF",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error ERF_TEST_START_DPD_TX_SIGNAL_ABNORMAL"};
     const std::string head =
         std::string(kStartCommand) + "() failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = ";
     if (confirm.status < 8) {
-        const std::string name = kNames[confirm.status];
-        // The phone's own name, without its prefix, except for the last status.
-        LogError(id, "%s with error %s", kStartCommand,
-                 confirm.status == 7 ? name.c_str() : name.c_str() + 9);
-        Fail(4001, head + name);
+        LogError(id, "%s", kLines[confirm.status]);
+        Fail(4001, head + kNames[confirm.status]);
     }
-    LogError(id, "%s with unknown error (%d)", kStartCommand, confirm.status);
+    LogError(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with unknown error (%d)", confirm.status);
     Fail(4001, head + std::to_string(confirm.status));
 }
 

@@ -115,6 +115,7 @@ uint16_t CLteEtV2Class::RouteOfFile(const std::string& section, uint16_t route) 
 void CLteEtV2Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
+    Log(EtHandleId(), "CLteEtV2Class::ReadDataByBandByRouteByPath() %s", section.c_str());
     ReadRouteEntry(section, band, path, route, &m_etRouteTable, kRouteEntryLimit,
                    [](ConfigReader& reader, const char* s, LteEtV2RouteEntry* entry) {
                        LteEtCopyInto(entry->gainComp0,

@@ -102,7 +102,6 @@ template <typename Entry, typename ReadFields>
 void CLteEtV2Class::ReadRouteEntry(const std::string& section, uint16_t band, uint16_t path,
                                    uint16_t route, std::vector<Entry>* table, size_t limit,
                                    ReadFields readFields) {
-    Log(EtHandleId(), "%s::ReadDataByBandByRouteByPath() %s", LogName(), section.c_str());
     TIniFile* ini = Owner().GetIni();
     const char* s = section.c_str();
     if (ini == nullptr || !ini->SectionExists(s)) {

@@ -47,6 +47,7 @@ void CLteEtV3Class::PreInitCaRouteInformation() {
 void CLteEtV3Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
+    Log(EtHandleId(), "CLteEtV3Class::ReadDataByBandByRouteByPath() %s", section.c_str());
     ReadRouteEntry(
         section, band, path, route, &m_v3Entries, kV3RouteEntryLimit,
         [](ConfigReader& reader, const char* s, LteEtV3RouteEntry* entry) {

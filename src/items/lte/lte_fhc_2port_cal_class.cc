@@ -30,9 +30,9 @@ std::string CLteFhc2PortCalClass::Qualified(const char* operation) const {
     return std::string("QUORCalibrationLibrary::CLteFhc2PortCalClass::") + operation;
 }
 
-void CLteFhc2PortCalClass::ForwardBoth(const char* operation,
+void CLteFhc2PortCalClass::ForwardBoth(const char* qualifiedName,
                                        void (ICalibrationInterface::*step)()) {
-    Forward(operation, [&] {
+    ForwardAs(qualifiedName, [&] {
         RequireItem(m_twoPortRx, "two-port Rx gain");
         RequireItem(m_tx, "Tx power");
         (static_cast<ICalibrationInterface&>(*m_twoPortRx).*step)();
@@ -41,7 +41,7 @@ void CLteFhc2PortCalClass::ForwardBoth(const char* operation,
 }
 
 void CLteFhc2PortCalClass::StartCheck() {
-    Forward("StartCheck", [&] {
+    ForwardAs("QUORCalibrationLibrary::CLteFhc2PortCalClass::StartCheck", [&] {
         RequireItem(m_twoPortRx, "two-port Rx gain");
         RequireItem(m_tx, "Tx power");
         m_twoPortRx->StartCheck();
@@ -51,22 +51,26 @@ void CLteFhc2PortCalClass::StartCheck() {
 
 void CLteFhc2PortCalClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteFhc2PortCalClass::PopulateInitialValues()");
-    ForwardBoth("PopulateInitialValues", &ICalibrationInterface::PopulateInitialValues);
+    ForwardBoth("QUORCalibrationLibrary::CLteFhc2PortCalClass::PopulateInitialValues",
+                &ICalibrationInterface::PopulateInitialValues);
 }
 
 void CLteFhc2PortCalClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteFhc2PortCalClass::WriteCalibrationData()");
-    ForwardBoth("WriteCalibrationData", &ICalibrationInterface::WriteCalibrationData);
+    ForwardBoth("QUORCalibrationLibrary::CLteFhc2PortCalClass::WriteCalibrationData",
+                &ICalibrationInterface::WriteCalibrationData);
 }
 
 void CLteFhc2PortCalClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteFhc2PortCalClass::ParseCalibrationConfig ()");
-    Forward("ParseCalibrationConfig", [&] {
+    const char* const qualifiedName =
+        "QUORCalibrationLibrary::CLteFhc2PortCalClass::ParseCalibrationConfig";
+    ForwardAs(qualifiedName, [&] {
         RequireItem(m_twoPortRx, "two-port Rx gain");
         RequireItem(m_tx, "Tx power");
     });
     CLteFhcClass::ParseCalibrationConfig();
-    Forward("ParseCalibrationConfig", [&] { m_twoPortRx->ParseCalibrationConfig(); });
+    ForwardAs(qualifiedName, [&] { m_twoPortRx->ParseCalibrationConfig(); });
 }
 
 void CLteFhc2PortCalClass::StartCalibration() {

@@ -37,7 +37,7 @@ class CLteFhc2PortCalClass : public CLteFhcClass {
 
   private:
     // Both items of the pass run in this order: the two-port Rx gain item, then the Tx item.
-    void ForwardBoth(const char* operation, void (ICalibrationInterface::*step)());
+    void ForwardBoth(const char* qualifiedName, void (ICalibrationInterface::*step)());
 
     CLteAgc2PortCalClass* m_twoPortRx;
 };

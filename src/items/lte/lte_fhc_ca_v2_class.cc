@@ -174,15 +174,14 @@ void CLteFhcCaV2Class::RequireRxCountsWithinTx(const std::string& detail) {
     }
 }
 
-std::vector<FhcCaV2PortGroup> CLteFhcCaV2Class::GroupBandsByPort(const char* className) {
+std::vector<FhcCaV2PortGroup> CLteFhcCaV2Class::GroupBandsByPort(BadBandLog logBadBand) {
     Log(ItemHandleId(), "CLteFhcCaMultiPortCalClass::FillBandSequenceVector()");
     std::vector<FhcCaV2PortGroup> groups;
     const uint32_t id = ItemHandleId();
     for (const uint8_t b : m_calibrationBandList) {
         const uint16_t n = GetBandNumberByIndex(b);
         if (n < 1 || n > kLastBand) {
-            LogError(id, "%s::FillBandSequenceVector() ucBandNo = %d should be from 1 to %d",
-                     className, n, kLastBand);
+            logBadBand(id, n, kLastBand);
             ItemStatus().SetError(3000, ErrorDetailIndexOutOfRange("ucBandNo").c_str());
             throw ItemStatus();
         }

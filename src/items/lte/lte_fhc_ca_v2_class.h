@@ -179,9 +179,10 @@ class CLteFhcCaV2Class : public CLteFhcClass {
     std::vector<LteTxRouteBatch> TxSequencesOf(uint8_t band, size_t room);
     std::vector<LteCaV2RouteGroup> RxSequencesOf(uint8_t band, size_t room);
     // Every calibration band in a main group of its Tx port and a diversity group of its
-    // (diversity port, Tx port); a band number outside 1..76 fails 3000, logged under
-    // `className`.
-    std::vector<FhcCaV2PortGroup> GroupBandsByPort(const char* className);
+    // (diversity port, Tx port); a band number outside 1..76 fails 3000 after `logBadBand`
+    // (handle id, band number, last band) logged it in the driver's name.
+    using BadBandLog = void (*)(uint32_t handleId, int bandNumber, int lastBand);
+    std::vector<FhcCaV2PortGroup> GroupBandsByPort(BadBandLog logBadBand);
     // Whether the record's band index is in the group.
     static bool InGroup(const FhcCaV2PortGroup& group, uint8_t bandIndex);
     // The Rx-count check of the initial values: on a band that sends, no more Rx than Tx

@@ -31,7 +31,12 @@ void CLteFhcCaV2MulitPortClass::ParseCalibrationConfig() {
 }
 
 void CLteFhcCaV2MulitPortClass::FillPortGroups() {
-    m_portGroups = GroupBandsByPort("CLteFhcCaV2MulitPortClass");
+    m_portGroups = GroupBandsByPort([](uint32_t id, int bandNumber, int lastBand) {
+        LogError(id,
+                 "CLteFhcCaV2MulitPortClass::FillBandSequenceVector() ucBandNo = %d should be "
+                 "from 1 to %d",
+                 bandNumber, lastBand);
+    });
 }
 
 bool CLteFhcCaV2MulitPortClass::IsMember(const FhcCaV2BandSequence& record) const {
@@ -45,8 +50,8 @@ void CLteFhcCaV2MulitPortClass::ExecuteCalibrationPlan() {
         const FhcCaV2PortGroup& group = m_portGroups[g];
         m_group = &group;
         Log(ItemHandleId(),
-            group.diversity == 0 ? "CLteFhcCaV2MulitPortClass::Main(%d) TX\\RX"
-                                 : "CLteFhcCaV2MulitPortClass::Div(%d) TX\\RX",
+            group.diversity == 0 ? R"(CLteFhcCaV2MulitPortClass::Main(%d) TX\RX)"
+                                 : R"(CLteFhcCaV2MulitPortClass::Div(%d) TX\RX)",
             static_cast<int>(g + 1));
         size_t current = 0;
         while (current < m_sequences.size()) {

@@ -23,8 +23,14 @@ CLteFhcCaV3MultiPortClass::~CLteFhcCaV3MultiPortClass() = default;
 void CLteFhcCaV3MultiPortClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteFhcCaV3MultiPortClass::ParseCalibrationConfig ()");
     CLteFhcCaV3Class::ParseCalibrationConfig();
-    Forward("ParseCalibrationConfig",
-            [&] { m_portGroups = GroupBandsByPort("CLteFhcCaV3MultiPortClass"); });
+    Forward("ParseCalibrationConfig", [&] {
+        m_portGroups = GroupBandsByPort([](uint32_t id, int bandNumber, int lastBand) {
+            LogError(id,
+                     "CLteFhcCaV3MultiPortClass::FillBandSequenceVector() ucBandNo = %d "
+                     "should be from 1 to %d",
+                     bandNumber, lastBand);
+        });
+    });
 }
 
 bool CLteFhcCaV3MultiPortClass::IsGroupMember(uint8_t bandIndex) const {
@@ -52,8 +58,8 @@ void CLteFhcCaV3MultiPortClass::ExecuteCalibrationPlan() {
         const FhcCaV2PortGroup& group = m_portGroups[g];
         m_group = &group;
         Log(ItemHandleId(),
-            group.diversity == 0 ? "CLteFhcCaV3MultiPortClass::Main(%d) TX\\RX"
-                                 : "CLteFhcCaV3MultiPortClass::Div(%d) TX\\RX",
+            group.diversity == 0 ? R"(CLteFhcCaV3MultiPortClass::Main(%d) TX\RX)"
+                                 : R"(CLteFhcCaV3MultiPortClass::Div(%d) TX\RX)",
             static_cast<int>(g + 1));
         size_t current = 0;
         while (current < m_v3Sequences.size()) {

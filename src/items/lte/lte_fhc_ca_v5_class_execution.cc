@@ -49,6 +49,37 @@ uint32_t Type2Units(const LteFhcCaV5Type2InstrumentEntry& step, uint32_t sw, boo
     return units;
 }
 
+// The three kinds of the confirm's reports and their lines.
+enum class ReportKind { kRxType1, kRxType2, kTxType1 };
+
+void LogInconsistentBand(uint32_t id, ReportKind kind, int at, int band) {
+    switch (kind) {
+        case ReportKind::kRxType1:
+            Log(id, "[Warning] Band inconsistent, rx_type1_rpt[%d].band = %d", at, band);
+            break;
+        case ReportKind::kRxType2:
+            Log(id, "[Warning] Band inconsistent, rx_type2_rpt[%d].band = %d", at, band);
+            break;
+        case ReportKind::kTxType1:
+            Log(id, "[Warning] Band inconsistent, tx_type1_rpt[%d].band = %d", at, band);
+            break;
+    }
+}
+
+void LogReportRoute(uint32_t id, ReportKind kind, int at, int route) {
+    switch (kind) {
+        case ReportKind::kRxType1:
+            Log(id, "rx_type1_rpt[%d] route %d", at, route);
+            break;
+        case ReportKind::kRxType2:
+            Log(id, "rx_type2_rpt[%d] route %d", at, route);
+            break;
+        case ReportKind::kTxType1:
+            Log(id, "tx_type1_rpt[%d] route %d", at, route);
+            break;
+    }
+}
+
 }  // namespace
 
 // The copies a split iteration keeps of the request and the plan, with the results its
@@ -276,24 +307,23 @@ void CLteFhcCaV5Class::CollectV5Results(const Iteration& iteration) {
         const bool tx = record.planType != FHC_PLAN_DUMMY_TX;
         // Walks `planned` positions of one kind; a report of another band is skipped.
         const auto collect = [&](size_t planned, size_t count, size_t& at, bool take,
-                                 const char* kind, auto&& reportOf, auto&& file) {
+                                 ReportKind kind, auto&& reportOf, auto&& file) {
             size_t filed = 0;
             for (size_t n = 0; n < planned && at < count; ++n, ++at) {
                 const auto& report = reportOf(at);
                 if (report.band != band) {
-                    Log(id, "[Warning] Band inconsistent, %s_rpt[%d].band = %d", kind,
-                        static_cast<int>(at), report.band);
+                    LogInconsistentBand(id, kind, static_cast<int>(at), report.band);
                     continue;
                 }
                 if (take) {
-                    Log(id, "%s_rpt[%d] route %d", kind, static_cast<int>(at), report.route);
+                    LogReportRoute(id, kind, static_cast<int>(at), report.route);
                     file(filed++, report);
                 }
             }
             return filed;
         };
         const size_t type1 = collect(
-            header.type1Count, confirm.type1Count, type1At, rx, "rx_type1",
+            header.type1Count, confirm.type1Count, type1At, rx, ReportKind::kRxType1,
             [&](size_t at) -> const LteFhcCaV3Type1Result& { return confirm.type1[at]; },
             [&](size_t into, const LteFhcCaV3Type1Result& report) {
                 if (into < kLteCaV5Type1PlanRecords) {
@@ -301,7 +331,7 @@ void CLteFhcCaV5Class::CollectV5Results(const Iteration& iteration) {
                 }
             });
         const size_t type2 = collect(
-            header.type2Count, confirm.type2Count, type2At, rx, "rx_type2",
+            header.type2Count, confirm.type2Count, type2At, rx, ReportKind::kRxType2,
             [&](size_t at) -> const LteFhcCaV3Type2Result& { return confirm.type2[at]; },
             [&](size_t into, const LteFhcCaV3Type2Result& report) {
                 if (into < kLteCaV5Type2PlanRecords) {
@@ -309,7 +339,7 @@ void CLteFhcCaV5Class::CollectV5Results(const Iteration& iteration) {
                 }
             });
         const size_t txReports = collect(
-            header.txEntryCount, confirm.txCount, txAt, tx, "tx_type1",
+            header.txEntryCount, confirm.txCount, txAt, tx, ReportKind::kTxType1,
             [&](size_t at) -> const LteFhcCaV2TxResult& { return confirm.tx[at]; },
             [&](size_t into, const LteFhcCaV2TxResult& report) {
                 if (into < kLteCaV3TxEntries) {

@@ -97,7 +97,11 @@ bool CLteFhcClass::ApcOn() const {
 }
 
 void CLteFhcClass::Forward(const char* operation, const std::function<void()>& step) {
-    RunLoggingFailures(ItemHandleId(), Qualified(operation).c_str(), ItemStatus(), step);
+    ForwardAs(Qualified(operation).c_str(), step);
+}
+
+void CLteFhcClass::ForwardAs(const char* qualifiedName, const std::function<void()>& step) {
+    RunLoggingFailures(ItemHandleId(), qualifiedName, ItemStatus(), step);
 }
 
 void CLteFhcClass::RequireItem(const void* item, const char* what) {
@@ -380,11 +384,11 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
         const auto band = static_cast<uint16_t>(m_plans[first]->bandIndex);
         const uint8_t multiBand = count > 1 ? 1 : 0;
         RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1);
-        RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1, false);
-        if (diversityPort) {
-            // The Rx steps are measured on the diversity port, with its cable loss.
-            RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1, true);
-        } else if (owner.GetStartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) == 0) {
+        // The Rx steps are measured on the main port, or on the diversity port with its cable
+        // loss.
+        RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1,
+                                                      diversityPort);
+        if (!diversityPort && owner.GetStartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) == 0) {
             // The diversity path listens on the main Rx port.
             SwitchDiversityPort(band, kPortTypeRx, multiBand);
         }

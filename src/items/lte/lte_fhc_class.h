@@ -84,6 +84,8 @@ class CLteFhcClass : public ILteFhcInterface, public ILteSetCalModeInterface {
     virtual uint32_t RoundTimeoutMs(uint32_t bands, uint32_t txSteps, uint32_t rxSteps) const;
     // Runs a step of the items under the qualified name `operation` of this class.
     void Forward(const char* operation, const std::function<void()>& step);
+    // The same under a qualified name given whole.
+    void ForwardAs(const char* qualifiedName, const std::function<void()>& step);
     // A sub-item whose run switch is on must be there: 3000 otherwise.
     void RequireItem(const void* item, const char* what);
     // Whether the driver calibrates Rx at all: a Tx-only driver (a special Tx signal path)

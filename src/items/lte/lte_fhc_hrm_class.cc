@@ -6,6 +6,13 @@ namespace {
 
 const LteFhcPathRow kHrmRow{"CLteFhcHrmClass",
                             "CLteFhcClass::ParseCalibrationConfig ()",
+                            "CLteFhcHrmClass::PopulateInitialValues()",
+                            "CLteFhcHrmClass::WriteCalibrationData()",
+                            "CLteFhcHrmClass::SetSignalPathFlag()",
+                            "QUORCalibrationLibrary::CLteFhcHrmClass::ParseCalibrationConfig",
+                            "QUORCalibrationLibrary::CLteFhcHrmClass::PopulateInitialValues",
+                            "QUORCalibrationLibrary::CLteFhcHrmClass::WriteCalibrationData",
+                            "QUORCalibrationLibrary::CLteFhcHrmClass::StartCheck",
                             "-------------- LTE HRM FHC start --------------",
                             "--------------- LTE HRM FHC end ---------------",
                             3584,
@@ -14,15 +21,23 @@ const LteFhcPathRow kHrmRow{"CLteFhcHrmClass",
                             &ILteCalibrationInterface::ParseLteHrmCalibrationBandConfig,
                             &ILteCalibrationInterface::SetHrmFlag};
 
-const LteFhcPathRow kHrmMultiPortRow{"CLteFhcHrmMultiPortClass",
-                                     "CLteFhcHrmMultiPortClass::ParseCalibrationConfig ()",
-                                     "-------------- LTE HRM FHC MultiPort start --------------",
-                                     "--------------- LTE HRM FHC MultiPort end ---------------",
-                                     3584,
-                                     3585,
-                                     "[LTE HRM FHC]",
-                                     &ILteCalibrationInterface::ParseLteHrmCalibrationBandConfig,
-                                     &ILteCalibrationInterface::SetHrmFlag};
+const LteFhcPathRow kHrmMultiPortRow{
+    "CLteFhcHrmMultiPortClass",
+    "CLteFhcHrmMultiPortClass::ParseCalibrationConfig ()",
+    "CLteFhcHrmMultiPortClass::PopulateInitialValues()",
+    "CLteFhcHrmMultiPortClass::WriteCalibrationData()",
+    "CLteFhcHrmMultiPortClass::SetSignalPathFlag()",
+    "QUORCalibrationLibrary::CLteFhcHrmMultiPortClass::ParseCalibrationConfig",
+    "QUORCalibrationLibrary::CLteFhcHrmMultiPortClass::PopulateInitialValues",
+    "QUORCalibrationLibrary::CLteFhcHrmMultiPortClass::WriteCalibrationData",
+    "QUORCalibrationLibrary::CLteFhcHrmMultiPortClass::StartCheck",
+    "-------------- LTE HRM FHC MultiPort start --------------",
+    "--------------- LTE HRM FHC MultiPort end ---------------",
+    3584,
+    3585,
+    "[LTE HRM FHC]",
+    &ILteCalibrationInterface::ParseLteHrmCalibrationBandConfig,
+    &ILteCalibrationInterface::SetHrmFlag};
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 // on the path by its flag command.
 
 #include <cstdint>
-#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -20,6 +19,15 @@ namespace QUORCalibrationLibrary {
 struct LteFhcPathRow {
     const char* className;
     const char* parseLine;  // logged by ParseCalibrationConfig
+    // Logged by PopulateInitialValues, WriteCalibrationData and SetSignalPathFlag.
+    const char* populateLine;
+    const char* writeLine;
+    const char* signalPathLine;
+    // The qualified names the forwarded steps' failures are logged under.
+    const char* parseName;
+    const char* populateName;
+    const char* writeName;
+    const char* checkName;
     const char* startBanner;
     const char* endBanner;
     int32_t startCode;
@@ -48,51 +56,50 @@ class LteFhcPathDriver : public Driver {
 
     void ParseCalibrationConfig() override {
         Log(this->ItemHandleId(), "%s", m_row.parseLine);
-        RequirePathItem("ParseCalibrationConfig");
+        RequirePathItem(m_row.parseName);
         Driver::ParseCalibrationConfig();
         (this->*m_row.rereadBands)();
     }
     void PopulateInitialValues() override {
-        ForwardToItem("PopulateInitialValues", true,
+        ForwardToItem(m_row.populateName, m_row.populateLine,
                       [](CLteApcCaClass& item) { item.PopulateInitialValues(); });
     }
     void WriteCalibrationData() override {
-        ForwardToItem("WriteCalibrationData", true,
+        ForwardToItem(m_row.writeName, m_row.writeLine,
                       [](CLteApcCaClass& item) { item.WriteCalibrationData(); });
     }
     void StartCheck() override {
-        ForwardToItem("StartCheck", false, [](CLteApcCaClass& item) { item.StartCheck(); });
+        ForwardToItem(m_row.checkName, nullptr, [](CLteApcCaClass& item) { item.StartCheck(); });
     }
 
   protected:
     // The path is Tx only: the run's AGC flag asks for no Rx gain item here.
     bool TakesRxGainItem() const override { return false; }
     void SetSignalPathFlag() override {
-        Log(this->ItemHandleId(), "%s::SetSignalPathFlag()", m_row.className);
+        Log(this->ItemHandleId(), "%s", m_row.signalPathLine);
         (this->*m_row.setFlag)();
     }
 
   private:
-    std::string PathQualified(const char* operation) const {
-        return std::string("QUORCalibrationLibrary::") + m_row.className + "::" + operation;
-    }
-    // A driver built without its item cannot run: 3000 before the item is used.
-    void RequirePathItem(const char* operation) {
+    // A driver built without its item cannot run: 3000 before the item is used, logged under
+    // the step's qualified name.
+    void RequirePathItem(const char* qualifiedName) {
         if (m_pLteApcPathItem == nullptr) {
             this->ItemStatus().SetError(3000, ErrorDetailNullPointer("m_pLteApcPathItem").c_str());
-            LogError(this->ItemHandleId(), "%s() %s", PathQualified(operation).c_str(),
+            LogError(this->ItemHandleId(), "%s() %s", qualifiedName,
                      this->ItemStatus().GetStatusText());
             throw this->ItemStatus();
         }
     }
+    // The step of the item after `line` (none when null), its failures under `qualifiedName`.
     template <typename Step>
-    void ForwardToItem(const char* operation, bool logged, Step step) {
-        if (logged) {
-            Log(this->ItemHandleId(), "%s::%s()", m_row.className, operation);
+    void ForwardToItem(const char* qualifiedName, const char* line, Step step) {
+        if (line != nullptr) {
+            Log(this->ItemHandleId(), "%s", line);
         }
-        RequirePathItem(operation);
-        RunLoggingFailures(this->ItemHandleId(), PathQualified(operation).c_str(),
-                           this->ItemStatus(), [&] { step(*m_pLteApcPathItem); });
+        RequirePathItem(qualifiedName);
+        RunLoggingFailures(this->ItemHandleId(), qualifiedName, this->ItemStatus(),
+                           [&] { step(*m_pLteApcPathItem); });
     }
 
     CLteApcCaClass* m_pLteApcPathItem;

@@ -274,15 +274,15 @@ void CLteMmAfcClass::LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerify
     }
 }
 
-CheckedCalls CLteMmAfcClass::CommandCalls(const char* command) {
-    return CheckedCalls(m_commandFailure).WithFailureAction([this, command](int32_t answer) {
-        LogError(ItemHandleId(), "%s: (%d)%s", command, answer, TargetErrorText(answer));
+CheckedCalls CLteMmAfcClass::CommandCalls(const char* failureLine) {
+    return CheckedCalls(m_commandFailure).WithFailureAction([this, failureLine](int32_t answer) {
+        LogError(ItemHandleId(), failureLine, answer, TargetErrorText(answer));
     });
 }
 
 void CLteMmAfcClass::AfcAacCal() {
     unsigned char aac = 0;
-    CommandCalls("QUOR_MMRf_AfcAacCal_r")
+    CommandCalls("QUOR_MMRf_AfcAacCal_r: (%d)%s")
         .QUOR_MMRf_AfcAacCal_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &aac);
     m_aac = aac;
 }
@@ -317,7 +317,7 @@ void CLteMmAfcClass::FhcMeasurement(uint8_t count) {
     setUp.stepCount = count;
     const MmAfcFhcSweep sweep =
         RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs,
-                         CommandCalls("QUOR_ERf_FhcAfcTxCal_r"), setUp, nullptr);
+                         CommandCalls("QUOR_ERf_FhcAfcTxCal_r: (%d)%s"), setUp, nullptr);
     JudgeInstrumentReadings(ItemHandleId(), ItemStatus(), "VANTIX_LTE_AFC_FHC_FetchResult_r",
                             sweep.errorsHz.data(), sweep.count, kFrequencyErrorReadingHz);
     EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
@@ -353,7 +353,7 @@ void CLteMmAfcClass::SingleToneMeasurement() {
             CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
             Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(ItemHandleId()));
             tone.capId = static_cast<uint8_t>(toneCapIds[i]);
-            CommandCalls("QUOR_ERf_AfcSingleToneTx_r")
+            CommandCalls("QUOR_ERf_AfcSingleToneTx_r: (%d)%s")
                 .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
             Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), toneCapIds[i]);
             Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);

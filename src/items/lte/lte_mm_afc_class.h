@@ -67,8 +67,8 @@ class CLteMmAfcClass : public ILteAfcInterface {
     void FhcAfcTxCal();
     void AfcAacCal();
     // The item's phone commands fail with 4001, their name and code, after their own line
-    // "<command>: (<code>)<text>".
-    CheckedCalls CommandCalls(const char* command);
+    // `failureLine` ("<command>: (%d)%s" of the code and its text).
+    CheckedCalls CommandCalls(const char* failureLine);
     void SingleToneMeasurement();
     // The phone's own sweep of `count` CAP IDs, measured by the instrument.
     void FhcMeasurement(uint8_t count);

@@ -25,7 +25,7 @@ class CWcdmaAgc2PortCalV2Class : public WcdmaAgcRxdPart<CWcdmaAgcV2Class> {
 
   protected:
     double RxdCellPower(uint32_t band, uint32_t calMode) override;
-    const char* RxdLogName() const override { return "CWcdmaAgc2PortCalV2Class"; }
+    const WcdmaAgcRxdLines& RxdLines() const override { return kWcdmaAgc2PortCalV2Lines; }
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -2,6 +2,7 @@
 
 #include "items/wcdma/wcdma_agc_class.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -48,12 +49,32 @@ CWcdmaAgcClass::CWcdmaAgcClass(IItemHandle* owner, uint32_t handleId, bool mostD
 
 CWcdmaAgcClass::~CWcdmaAgcClass() = default;
 
+namespace {
+
+// The path-loss sections of the initial-values and calibration-data files, by band index.
+constexpr std::array<const char*, kWcdmaBandCount> kMainSections = {
+    "WCDMA BAND1 RX loss",  "WCDMA BAND2 RX loss",  "WCDMA BAND3 RX loss",  "WCDMA BAND4 RX loss",
+    "WCDMA BAND5 RX loss",  "WCDMA BAND6 RX loss",  "WCDMA BAND7 RX loss",  "WCDMA BAND8 RX loss",
+    "WCDMA BAND9 RX loss",  "WCDMA BAND10 RX loss", "WCDMA BAND11 RX loss", "WCDMA BAND12 RX loss",
+    "WCDMA BAND13 RX loss", "WCDMA BAND14 RX loss", "WCDMA BAND15 RX loss", "WCDMA BAND16 RX loss",
+    "WCDMA BAND17 RX loss", "WCDMA BAND18 RX loss", "WCDMA BAND19 RX loss"};
+constexpr std::array<const char*, kWcdmaBandCount> kDiversitySections = {
+    "WCDMA BAND1 RXD loss",  "WCDMA BAND2 RXD loss",  "WCDMA BAND3 RXD loss",
+    "WCDMA BAND4 RXD loss",  "WCDMA BAND5 RXD loss",  "WCDMA BAND6 RXD loss",
+    "WCDMA BAND7 RXD loss",  "WCDMA BAND8 RXD loss",  "WCDMA BAND9 RXD loss",
+    "WCDMA BAND10 RXD loss", "WCDMA BAND11 RXD loss", "WCDMA BAND12 RXD loss",
+    "WCDMA BAND13 RXD loss", "WCDMA BAND14 RXD loss", "WCDMA BAND15 RXD loss",
+    "WCDMA BAND16 RXD loss", "WCDMA BAND17 RXD loss", "WCDMA BAND18 RXD loss",
+    "WCDMA BAND19 RXD loss"};
+
+}  // namespace
+
 std::string CWcdmaAgcClass::MainSection(uint32_t band) {
-    return "WCDMA BAND" + std::to_string(band + 1) + " RX loss";
+    return kMainSections.at(band);
 }
 
 std::string CWcdmaAgcClass::DiversitySection(uint32_t band) {
-    return "WCDMA BAND" + std::to_string(band + 1) + " RXD loss";
+    return kDiversitySections.at(band);
 }
 
 void CWcdmaAgcClass::Fail(const char* qualifiedName, int32_t code, const std::string& detail) {
@@ -255,7 +276,7 @@ bool HasKeys(TIniFile* ini, const std::string& section, const std::vector<std::s
 
 std::string RowKey(uint32_t row, const char* name) {
     char key[96];
-    std::snprintf(key, sizeof key, "%s %u %s", "Temperature", row, name);
+    std::snprintf(key, sizeof key, "%s %d %s", "Temperature", static_cast<int>(row), name);
     return key;
 }
 
@@ -283,13 +304,21 @@ void ReadBandRecord(ConfigReader& reader, const std::string& section, WcdmaRxPat
 void CWcdmaAgcClass::ParsePathLossDataInitialValues(uint32_t band) {
     TIniFile* ini = m_owner->GetIni();
     const std::string section = MainSection(band);
-    const bool present = ini != nullptr && ini->SectionExists(section.c_str());
+    // The format tests: an absent section passes both and leaves the defaults.
+    const auto sectionExists = [&] {
+        Log(m_handleId, "CWcdmaAgcClass::PathLossSectionExist()");
+        return ini != nullptr && ini->SectionExists(section.c_str());
+    };
     if (IsNewStructure()) {
-        Log(m_handleId, "CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()");
-        const bool newKeys =
-            present && HasKeys(ini, section,
-                               {"Temperature Offset", "Max UARFCN", "RX loss high mode",
-                                "RX loss mid mode", "RX loss low mode"});
+        Log(m_handleId, "CWcdmaAgcClass::IsNewDataFormatFileForPathLoss()");
+        const bool present = sectionExists();
+        bool newKeys = false;
+        if (present) {
+            Log(m_handleId, "CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()");
+            newKeys = HasKeys(ini, section,
+                              {"Temperature Offset", "Max UARFCN", "RX loss high mode",
+                               "RX loss mid mode", "RX loss low mode"});
+        }
         if (present && !newKeys) {
             LogWarning(m_handleId,
                        "Some Rx path loss data for [Band%u] will reset to ZERO because the file "
@@ -302,7 +331,11 @@ void CWcdmaAgcClass::ParsePathLossDataInitialValues(uint32_t band) {
         ParseRxPathLossDataInitialValuesEx(band, section);
         return;
     }
-    Log(m_handleId, "CWcdmaAgcClass::IsOldKeyNameForRxPathLoss()");
+    Log(m_handleId, "CWcdmaAgcClass::IsOldDataFormatFileForPathLoss()");
+    const bool present = sectionExists();
+    if (present) {
+        Log(m_handleId, "CWcdmaAgcClass::IsOldKeyNameForRxPathLoss()");
+    }
     bool oldKeys = false;
     for (uint32_t row = 0; present && !oldKeys && row < kWcdmaTemperatureRows; ++row) {
         oldKeys = HasKeys(ini, section,

@@ -23,7 +23,7 @@ class CWcdmaAgcRXDElnaV2Class : public WcdmaAgcRxdPart<CWcdmaAgcElnaV2Class> {
   protected:
     bool ReportsDiversity() const override { return true; }
     double RxdCellPower(uint32_t band, uint32_t calMode) override;
-    const char* RxdLogName() const override { return "CWcdmaAgcRXDElnaV2Class"; }
+    const WcdmaAgcRxdLines& RxdLines() const override { return kWcdmaAgcRXDElnaV2Lines; }
 };
 
 }  // namespace QUORCalibrationLibrary

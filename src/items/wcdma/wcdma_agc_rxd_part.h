@@ -4,7 +4,7 @@
 // diversity-path losses, drives the instrument through its RxD calls and switches the
 // diversity port with its cable loss per band; the main path is neither measured into nor
 // written. The class using it names itself in error details, logs with the RxD item's texts
-// unless it names another class (RxdLogName), and gives the cell power of a mode
+// unless it names another class (RxdLines), and gives the cell power of a mode
 // (RxdCellPower).
 
 #include <cmath>
@@ -16,6 +16,45 @@
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
+
+// The shared steps' lines of each class using the part: its populate, write and instrument
+// steps (band number, UARFCN, cell power in dBm).
+struct WcdmaAgcRxdLines {
+    const char* populate;
+    const char* write;
+    const char* preSetting;
+    const char* changeBand;
+    const char* changeChannel;
+    const char* changePower;
+};
+inline constexpr WcdmaAgcRxdLines kWcdmaAgcRxDLines{
+    "CWcdmaAgcRxDClass::PopulateInitialValues()",
+    "CWcdmaAgcRxDClass::WriteCalibrationData()",
+    "CWcdmaAgcRxDClass::TesterPreSetting()",
+    "CWcdmaAgcRxDClass::TesterChangeBand(): Band: %u",
+    "CWcdmaAgcRxDClass::TesterChangeChannel() %u",
+    "CWcdmaAgcRxDClass::TesterChangePower() %f"};
+inline constexpr WcdmaAgcRxdLines kWcdmaAgcRxdV3Lines{
+    "CWcdmaAgcRxdV3Class::PopulateInitialValues()",
+    "CWcdmaAgcRxdV3Class::WriteCalibrationData()",
+    "CWcdmaAgcRxdV3Class::TesterPreSetting()",
+    "CWcdmaAgcRxdV3Class::TesterChangeBand(): Band: %u",
+    "CWcdmaAgcRxdV3Class::TesterChangeChannel() %u",
+    "CWcdmaAgcRxdV3Class::TesterChangePower() %f"};
+inline constexpr WcdmaAgcRxdLines kWcdmaAgc2PortCalV2Lines{
+    "CWcdmaAgc2PortCalV2Class::PopulateInitialValues()",
+    "CWcdmaAgc2PortCalV2Class::WriteCalibrationData()",
+    "CWcdmaAgc2PortCalV2Class::TesterPreSetting()",
+    "CWcdmaAgc2PortCalV2Class::TesterChangeBand(): Band: %u",
+    "CWcdmaAgc2PortCalV2Class::TesterChangeChannel() %u",
+    "CWcdmaAgc2PortCalV2Class::TesterChangePower() %f"};
+inline constexpr WcdmaAgcRxdLines kWcdmaAgcRXDElnaV2Lines{
+    "CWcdmaAgcRXDElnaV2Class::PopulateInitialValues()",
+    "CWcdmaAgcRXDElnaV2Class::WriteCalibrationData()",
+    "CWcdmaAgcRXDElnaV2Class::TesterPreSetting()",
+    "CWcdmaAgcRXDElnaV2Class::TesterChangeBand(): Band: %u",
+    "CWcdmaAgcRXDElnaV2Class::TesterChangeChannel() %u",
+    "CWcdmaAgcRXDElnaV2Class::TesterChangePower() %f"};
 
 template <class Base>
 class WcdmaAgcRxdPart : public Base {
@@ -50,7 +89,7 @@ class WcdmaAgcRxdPart : public Base {
     void PopulateInitialValues() override {
         RunLoggingFailures(this->m_handleId, Qualified("PopulateInitialValues").c_str(),
                            this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "%s::PopulateInitialValues()", RxdLogName());
+                               Log(this->m_handleId, "%s", RxdLines().populate);
                                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
                                    if (!IsDiversityBand(band)) {
                                        continue;
@@ -65,7 +104,7 @@ class WcdmaAgcRxdPart : public Base {
     void WriteCalibrationData() override {
         RunLoggingFailures(this->m_handleId, Qualified("WriteCalibrationData").c_str(),
                            this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "%s::WriteCalibrationData()", RxdLogName());
+                               Log(this->m_handleId, "%s", RxdLines().write);
                                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
                                    if (IsDiversityBand(band)) {
                                        this->DumpPathLossDataCalibrationData_RxD(band);
@@ -78,7 +117,7 @@ class WcdmaAgcRxdPart : public Base {
     void TesterPreSetting() override {
         RunLoggingFailures(
             this->m_handleId, Qualified("TesterPreSetting").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "%s::TesterPreSetting()", RxdLogName());
+                Log(this->m_handleId, "%s", RxdLines().preSetting);
                 const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
                                                     this->m_pichPdl, this->m_pccpchPdl,
                                                     this->m_dpchPdl};
@@ -89,31 +128,31 @@ class WcdmaAgcRxdPart : public Base {
 
     // Each band's diversity port with its own cable loss, not the first band's.
     void TesterChangeBand(uint32_t band) override {
-        RunLoggingFailures(
-            this->m_handleId, Qualified("TesterChangeBand").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "%s::TesterChangeBand(): Band: %u", RxdLogName(), band);
-                this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
-                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
-                    static_cast<int>(this->m_handleId), band);
-            });
+        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeBand").c_str(),
+                           this->m_errorStatus, [&] {
+                               Log(this->m_handleId, RxdLines().changeBand, band);
+                               this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
+                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
+                                   static_cast<int>(this->m_handleId), band);
+                           });
     }
 
     void TesterChangeChannel(uint16_t uarfcn) override {
-        RunLoggingFailures(
-            this->m_handleId, Qualified("TesterChangeChannel").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "%s::TesterChangeChannel() %u", RxdLogName(), uarfcn);
-                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
-                    static_cast<int>(this->m_handleId), uarfcn);
-            });
+        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeChannel").c_str(),
+                           this->m_errorStatus, [&] {
+                               Log(this->m_handleId, RxdLines().changeChannel, uarfcn);
+                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
+                                   static_cast<int>(this->m_handleId), uarfcn);
+                           });
     }
 
     void TesterChangePower(double dbm) override {
-        RunLoggingFailures(
-            this->m_handleId, Qualified("TesterChangePower").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "%s::TesterChangePower() %f", RxdLogName(), dbm);
-                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
-                    static_cast<int>(this->m_handleId), dbm);
-            });
+        RunLoggingFailures(this->m_handleId, Qualified("TesterChangePower").c_str(),
+                           this->m_errorStatus, [&] {
+                               Log(this->m_handleId, RxdLines().changePower, dbm);
+                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
+                                   static_cast<int>(this->m_handleId), dbm);
+                           });
     }
 
     void StartLnaCalibration(uint32_t band) override {
@@ -179,8 +218,8 @@ class WcdmaAgcRxdPart : public Base {
   protected:
     // The cell power (dBm) of an LNA mode on the band.
     virtual double RxdCellPower(uint32_t band, uint32_t lnaMode) = 0;
-    // The class its shared log lines name.
-    virtual const char* RxdLogName() const { return "CWcdmaAgcRxDClass"; }
+    // The lines of the shared steps, in the class's own name.
+    virtual const WcdmaAgcRxdLines& RxdLines() const { return kWcdmaAgcRxDLines; }
 
     bool IsDiversityBand(uint32_t band) const {
         return this->IsBandSupported_RxD(this->m_handleId, band, this->GetConfiguredBandMask());

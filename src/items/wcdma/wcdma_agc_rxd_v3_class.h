@@ -30,7 +30,7 @@ class CWcdmaAgcRxdV3Class : public WcdmaAgcRxdPart<CWcdmaAgcV3Class> {
     bool CalibratesDiversityPath(uint32_t band) const override;
     void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) override;
     double RxdCellPower(uint32_t band, uint32_t mode) override;
-    const char* RxdLogName() const override { return "CWcdmaAgcRxdV3Class"; }
+    const WcdmaAgcRxdLines& RxdLines() const override { return kWcdmaAgcRxdV3Lines; }
 };
 
 }  // namespace QUORCalibrationLibrary

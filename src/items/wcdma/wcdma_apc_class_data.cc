@@ -364,6 +364,7 @@ void CWcdmaApcClass::ParsePaControlInitialValues(uint32_t band, TIniFile* file) 
     const auto phase = reader.RealList(InSection(rows::kPhaseCompensation, s), nullptr, 3);
     const int phaseMode = PhaseMode();
     for (size_t i = 0; i < 3; ++i) {
+        Log(id, "CWcdmaApcClass::GetPhaseComp() mode: %d", phaseMode);
         levels.phaseCompensation[i] =
             WcdmaPhaseWordOfAngle(i < phase.size() ? phase[i] : 0.0, phaseMode);
     }
@@ -496,6 +497,7 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
         const int phaseMode = PhaseMode();
         int16_t angles[3] = {};
         for (size_t i = 0; i < 3; ++i) {
+            Log(id, "CWcdmaApcClass::GetPhaseCompInAngle() mode: %d", phaseMode);
             if (!WcdmaAngleOfPhaseWord(levels.phaseCompensation[i], phaseMode, &angles[i])) {
                 m_errorStatus.SetError(2002,
                                        ErrorDetailSectionKeyword(WcdmaTpcSection(band).c_str(),

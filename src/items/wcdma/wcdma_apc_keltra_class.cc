@@ -424,8 +424,9 @@ void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& pla
     // the high mode at hysteresis pair 0, the low mode at pair 1.
     const struct {
         int mode;
-        const char* name;
-    } switched[2] = {{0, "High"}, {2, "Low"}};
+        const char* line;  // (target power, PA gain, math mode)
+    } switched[2] = {{0, "[Result] High mode target power(%.5f) --> PA Gain(%d) (math mode:%d)"},
+                     {2, "[Result] Low mode target power(%.5f) --> PA Gain(%d) (math mode:%d)"}};
     for (int pair = 0; pair < 2; ++pair) {
         const int mode = switched[pair].mode;
         const double atSwitch =
@@ -435,8 +436,7 @@ void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& pla
         const int gain = Fitted(
             WcdmaPaGainSweepCodeAt(SweepPoints(plan, mid, steps.main[mode]), atSwitch, m_splineFit),
             mode);
-        Log(id, "[Result] %s mode target power(%.5f) --> PA Gain(%d) (math mode:%d)",
-            switched[pair].name, atSwitch, gain, mathMode);
+        Log(id, switched[pair].line, atSwitch, gain, mathMode);
         store(mode, gain);
     }
     // The detector gain from the phone's reading at the plan's detector step.

@@ -454,93 +454,161 @@ void CWcdmaDpdV2Class::WriteDpdToFile(const std::string& section,
 
 // ---- The checks of the confirms ----
 
-void CWcdmaDpdV2Class::CheckSetPartialResult(bool v2Texts, const char* command,
-                                             uint32_t confirmCount, uint32_t requestCount,
-                                             uint32_t status) {
+const CWcdmaDpdV2Class::SetPartialTexts CWcdmaDpdV2Class::kSetPartialV2Texts = {
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with inconsistent number of band (target: %d, "
+    "config: %d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed with inconsistent number of band",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r is OK (1)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with error MMRF_TEST_SET_WCDMA_DPD_INVALID (0)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_INVALID",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with error "
+    "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r with unknown error (%d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "};
+const CWcdmaDpdV2Class::SetPartialTexts CWcdmaDpdV2Class::kSetPartialV3Texts = {
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with inconsistent number of band (confirm: %d, "
+    "request: %d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed with inconsistent number of band",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r is OK (1)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with error MMRF_TEST_SET_WCDMA_DPD_INVALID (0)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_INVALID",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with "
+    "errorMMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with unknown error (%d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "};
+const CWcdmaDpdV2Class::SetPartialTexts CWcdmaDpdV2Class::kSetPartialV5Texts = {
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r with inconsistent number of band (confirm: %d, "
+    "request: %d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r() failed with inconsistent number of band",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r is OK (1)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r with error MMRF_TEST_SET_WCDMA_DPD_INVALID (0)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_INVALID",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r with "
+    "errorMMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "
+    "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r with unknown error (%d)",
+    "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = "};
+const CWcdmaDpdV2Class::StartTexts CWcdmaDpdV2Class::kStartV2Texts = {
+    nullptr, "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error (%d)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with unknown error (%d)",
+    "curr_rf_band: %d, curr_subband_idx: %d, curr_gain_idx: %d, pa_gain: %d",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_status.wcdma_dpd_status = "};
+const CWcdmaDpdV2Class::StartTexts CWcdmaDpdV2Class::kStartV3Texts = {
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r is OK (1)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (%d)",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with unknown error (%d)",
+    "curr_band_num: %d, curr_subband_idx: %d, curr_gain_idx: %d, pa_gain: %d",
+    "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_status.status = "};
+const CWcdmaDpdV2Class::GetAllTexts CWcdmaDpdV2Class::kGetAllV2Texts = {
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with inconsistent number of band (target: %d, config: %d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r() failed with inconsistent number of band",
+    nullptr,
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with error MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = MMRF_TEST_GET_WCDMA_DPD_INVALID",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with unknown error (%d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = "};
+const CWcdmaDpdV2Class::GetAllTexts CWcdmaDpdV2Class::kGetAllV3Texts = {
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with inconsistent number of band (confirm: %d, "
+    "request: %d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r() failed with inconsistent number of band",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r is OK (1)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with error (0)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = URF_TEST_GET_DPD_INVALID",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with unknown error (%d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = "};
+const CWcdmaDpdV2Class::GetAllTexts CWcdmaDpdV2Class::kGetAllV5Texts = {
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r with inconsistent number of band (confirm: %d, "
+    "request: %d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r() failed with inconsistent number of band",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r is OK (1)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r with error (0)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = URF_TEST_GET_DPD_INVALID",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r with unknown error (%d)",
+    "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r() failed, "
+    "cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = "};
+
+void CWcdmaDpdV2Class::CheckSetPartialResult(const SetPartialTexts& texts, uint32_t confirmCount,
+                                             uint32_t requestCount, uint32_t status) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "%s::CheckSetPartialResult()", LogName());
     if (confirmCount != requestCount) {
-        LogError(id,
-                 v2Texts ? "%s with inconsistent number of band (target: %d, config: %d)"
-                         : "%s with inconsistent number of band (confirm: %d, request: %d)",
-                 command, confirmCount, requestCount);
-        Fail(4001, std::string(command) + "() failed with inconsistent number of band");
+        LogError(id, texts.countLine, confirmCount, requestCount);
+        Fail(4001, texts.countDetail);
     }
-    const std::string detail =
-        std::string(command) + "() failed, cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.status = ";
     switch (status) {
         case 1:
-            Log(id, "%s is OK (1)", command);
+            Log(id, "%s", texts.okLine);
             return;
         case 0:
-            LogError(id, "%s with error MMRF_TEST_SET_WCDMA_DPD_INVALID (0)", command);
-            Fail(4001, detail + "MMRF_TEST_SET_WCDMA_DPD_INVALID");
+            LogError(id, "%s", texts.invalidLine);
+            Fail(4001, texts.invalidDetail);
         case 2:
-            LogError(id,
-                     v2Texts ? "%s with error MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)"
-                             : "%s with errorMMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)",
-                     command);
-            Fail(4001, detail + "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH");
+            LogError(id, "%s", texts.mismatchLine);
+            Fail(4001, texts.mismatchDetail);
         default:
-            LogError(id, "%s with unknown error (%d)",
-                     v2Texts ? "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r" : command, status);
-            Fail(4001, detail + std::to_string(status));
+            LogError(id, texts.unknownLine, status);
+            Fail(4001, texts.unknownDetail + std::to_string(status));
     }
 }
 
-void CWcdmaDpdV2Class::CheckStartResult(bool v2Texts, uint32_t status, uint32_t band,
+void CWcdmaDpdV2Class::CheckStartResult(const StartTexts& texts, uint32_t status, uint32_t band,
                                         uint32_t subband, uint32_t gain, int32_t paGain) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const char* command =
-        v2Texts ? "QUOR_MMRf_StartDpdPaAndDpdFacCal_r" : "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r";
     if (status == 1) {
-        if (!v2Texts) {
-            Log(id, "%s is OK (1)", command);
+        if (texts.okLine != nullptr) {
+            Log(id, "%s", texts.okLine);
         }
         return;
     }
-    LogError(id, status <= 6 ? "%s with error (%d)" : "%s with unknown error (%d)", command,
-             status);
-    LogError(id,
-             v2Texts ? "curr_rf_band: %d, curr_subband_idx: %d, curr_gain_idx: %d, pa_gain: %d"
-                     : "curr_band_num: %d, curr_subband_idx: %d, curr_gain_idx: %d, pa_gain: %d",
-             band, subband, gain, paGain);
-    Fail(4001,
-         std::string(command) +
-             (v2Texts ? "() failed, cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_status.wcdma_dpd_status = "
-                      : "() failed, cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_status.status = ") +
-             std::to_string(status));
+    LogError(id, status <= 6 ? texts.errorLine : texts.unknownLine, status);
+    LogError(id, texts.positionLine, band, subband, gain, paGain);
+    Fail(4001, texts.detail + std::to_string(status));
 }
 
-void CWcdmaDpdV2Class::CheckGetAllResult(bool v2Texts, const char* command, uint32_t confirmCount,
+void CWcdmaDpdV2Class::CheckGetAllResult(const GetAllTexts& texts, uint32_t confirmCount,
                                          uint32_t requestCount, uint32_t status) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "%s::CheckGetAllResult()", LogName());
-    const char* name = v2Texts ? "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r" : command;
     if (confirmCount != requestCount) {
-        LogError(id,
-                 v2Texts ? "%s with inconsistent number of band (target: %d, config: %d)"
-                         : "%s with inconsistent number of band (confirm: %d, request: %d)",
-                 name, confirmCount, requestCount);
-        Fail(4001, std::string(name) + "() failed with inconsistent number of band");
+        LogError(id, texts.countLine, confirmCount, requestCount);
+        Fail(4001, texts.countDetail);
     }
-    const std::string detail =
-        std::string(name) + "() failed, cnf.cnfParam.mm_dpd_cnf.wcdma_dpd_cnf.get_status = ";
     if (status == 1) {
-        if (!v2Texts) {
-            Log(id, "%s is OK (1)", name);
+        if (texts.okLine != nullptr) {
+            Log(id, "%s", texts.okLine);
         }
         return;
     }
     if (status == 0) {
-        LogError(
-            id, v2Texts ? "%s with error MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID" : "%s with error (0)",
-            name);
-        Fail(4001,
-             detail + (v2Texts ? "MMRF_TEST_GET_WCDMA_DPD_INVALID" : "URF_TEST_GET_DPD_INVALID"));
+        LogError(id, "%s", texts.invalidLine);
+        Fail(4001, texts.invalidDetail);
     }
-    LogError(id, "%s with unknown error (%d)", name, status);
-    Fail(4001, detail + std::to_string(status));
+    LogError(id, texts.unknownLine, status);
+    Fail(4001, texts.unknownDetail + std::to_string(status));
 }
 
 // ---- The V2 exchange ----
@@ -556,8 +624,8 @@ void CWcdmaDpdV2Class::SendTables(const std::vector<WcdmaDpdPaControlTable>& tab
     WcdmaDpdSetPartialConfirmV2 confirm{};
     Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r(static_cast<int>(id), kSetPartialTimeoutMs,
                                                        request.get(), &confirm);
-    CheckSetPartialResult(true, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r", confirm.bandCount,
-                          request->tableCount, confirm.status);
+    CheckSetPartialResult(kSetPartialV2Texts, confirm.bandCount, request->tableCount,
+                          confirm.status);
 }
 
 void CWcdmaDpdV2Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples) {
@@ -573,7 +641,7 @@ void CWcdmaDpdV2Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples)
     WcdmaDpdStartConfirmV2 confirm{};
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r(static_cast<int>(id), kStartTimeoutMs,
                                                   request.get(), &confirm);
-    CheckStartResult(true, confirm.status, confirm.band, confirm.subband, confirm.gain,
+    CheckStartResult(kStartV2Texts, confirm.status, confirm.band, confirm.subband, confirm.gain,
                      confirm.paGain);
 }
 
@@ -589,8 +657,7 @@ bool CWcdmaDpdV2Class::FetchResults(const std::vector<uint16_t>& bands,
     *confirm = WcdmaDpdGetAllConfirmV2{};
     Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(static_cast<int>(id), kGetAllTimeoutMs, &request,
                                                    confirm.get());
-    CheckGetAllResult(true, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r", confirm->bandCount,
-                      request.bandCount, confirm->status);
+    CheckGetAllResult(kGetAllV2Texts, confirm->bandCount, request.bandCount, confirm->status);
     for (size_t k = 0; k < bands.size(); ++k) {
         const WcdmaDpdResultV2& from = confirm->results[k];
         WcdmaDpdBandResult result;

@@ -69,13 +69,52 @@ class CWcdmaDpdV2Class : public CMmrfDpdPaAndDpdClass, public IWcdmaCalibrationI
     // The class name in the item's log lines.
     virtual const char* LogName() const { return "CWcdmaDpdV2Class"; }
 
-    // The confirm checks. `v2Texts` picks the V2 wording; `command` names the command.
-    void CheckSetPartialResult(bool v2Texts, const char* command, uint32_t confirmCount,
+    // What a generation's confirm checks log and fail with. A line with a count or status
+    // takes it as its argument; a null line is not logged; a detail ending in "= " is followed
+    // by the status.
+    struct SetPartialTexts {
+        const char* countLine;  // (confirm count, request count)
+        const char* countDetail;
+        const char* okLine;
+        const char* invalidLine;
+        const char* invalidDetail;
+        const char* mismatchLine;
+        const char* mismatchDetail;
+        const char* unknownLine;  // (status)
+        const char* unknownDetail;
+    };
+    struct StartTexts {
+        const char* okLine;
+        const char* errorLine;     // (status), 0 or 2 to 6
+        const char* unknownLine;   // (status), 7 or more
+        const char* positionLine;  // (band, sub-band, gain, PA gain)
+        const char* detail;
+    };
+    struct GetAllTexts {
+        const char* countLine;  // (confirm count, request count)
+        const char* countDetail;
+        const char* okLine;
+        const char* invalidLine;
+        const char* invalidDetail;
+        const char* unknownLine;  // (status)
+        const char* unknownDetail;
+    };
+    static const SetPartialTexts kSetPartialV2Texts;
+    static const SetPartialTexts kSetPartialV3Texts;
+    static const SetPartialTexts kSetPartialV5Texts;
+    static const StartTexts kStartV2Texts;
+    static const StartTexts kStartV3Texts;
+    static const GetAllTexts kGetAllV2Texts;
+    static const GetAllTexts kGetAllV3Texts;
+    static const GetAllTexts kGetAllV5Texts;
+
+    // The confirm checks, in the generation's texts.
+    void CheckSetPartialResult(const SetPartialTexts& texts, uint32_t confirmCount,
                                uint32_t requestCount, uint32_t status);
-    void CheckStartResult(bool v2Texts, uint32_t status, uint32_t band, uint32_t subband,
+    void CheckStartResult(const StartTexts& texts, uint32_t status, uint32_t band, uint32_t subband,
                           uint32_t gain, int32_t paGain);
-    void CheckGetAllResult(bool v2Texts, const char* command, uint32_t confirmCount,
-                           uint32_t requestCount, uint32_t status);
+    void CheckGetAllResult(const GetAllTexts& texts, uint32_t confirmCount, uint32_t requestCount,
+                           uint32_t status);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
   private:

@@ -72,8 +72,8 @@ void CWcdmaDpdV3Class::SendTables(const std::vector<WcdmaDpdPaControlTable>& tab
     confirm.wcdma = WcdmaDpdSetPartialConfirmV3{};
     Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r(static_cast<int>(id), kSetPartialTimeoutMs,
                                                        request.get(), &confirm);
-    CheckSetPartialResult(false, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r",
-                          confirm.wcdma.bandCount, request->wcdma.tableCount, confirm.wcdma.status);
+    CheckSetPartialResult(kSetPartialV3Texts, confirm.wcdma.bandCount, request->wcdma.tableCount,
+                          confirm.wcdma.status);
 }
 
 void CWcdmaDpdV3Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples) {
@@ -86,7 +86,8 @@ void CWcdmaDpdV3Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples)
         static_cast<int>(ICalibrationInterface::GetHandleId()), kStartTimeoutMs, request.get(),
         &confirm);
     const WcdmaDpdStartConfirmV3& answer = confirm.wcdma;
-    CheckStartResult(false, answer.status, answer.band, answer.subband, answer.gain, answer.paGain);
+    CheckStartResult(kStartV3Texts, answer.status, answer.band, answer.subband, answer.gain,
+                     answer.paGain);
 }
 
 bool CWcdmaDpdV3Class::FetchResults(const std::vector<uint16_t>& bands,
@@ -100,8 +101,8 @@ bool CWcdmaDpdV3Class::FetchResults(const std::vector<uint16_t>& bands,
     confirm->wcdma = WcdmaDpdGetAllConfirmV3{};
     Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(static_cast<int>(id), kGetAllTimeoutMs, &request,
                                                    confirm.get());
-    CheckGetAllResult(false, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r", confirm->wcdma.bandCount,
-                      request.wcdma.bandCount, confirm->wcdma.status);
+    CheckGetAllResult(kGetAllV3Texts, confirm->wcdma.bandCount, request.wcdma.bandCount,
+                      confirm->wcdma.status);
     for (size_t k = 0; k < bands.size(); ++k) {
         results->push_back(ResultOf(confirm->wcdma.results[k]));
     }
@@ -117,8 +118,8 @@ void CWcdmaDpdV5Class::SendTables(const std::vector<WcdmaDpdPaControlTable>& tab
     WcdmaDpdSetPartialConfirmV5 confirm{};
     Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r(static_cast<int>(id), kSetPartialTimeoutMs,
                                                        request.get(), &confirm);
-    CheckSetPartialResult(false, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r", confirm.bandCount,
-                          request->tableCount, confirm.status);
+    CheckSetPartialResult(kSetPartialV5Texts, confirm.bandCount, request->tableCount,
+                          confirm.status);
 }
 
 void CWcdmaDpdV5Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples) {
@@ -131,7 +132,7 @@ void CWcdmaDpdV5Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples)
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V5_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kStartTimeoutMs, &request,
         &confirm);
-    CheckStartResult(false, confirm.status, confirm.band, confirm.subband, confirm.gain,
+    CheckStartResult(kStartV3Texts, confirm.status, confirm.band, confirm.subband, confirm.gain,
                      confirm.paGain);
 }
 
@@ -148,8 +149,7 @@ bool CWcdmaDpdV5Class::FetchResults(const std::vector<uint16_t>& bands,
     *confirm = WcdmaDpdGetAllConfirmV5{};
     Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r(static_cast<int>(id), kGetAllTimeoutMs, &request,
                                                    confirm.get());
-    CheckGetAllResult(false, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r", confirm->bandCount,
-                      request.bandCount, confirm->status);
+    CheckGetAllResult(kGetAllV5Texts, confirm->bandCount, request.bandCount, confirm->status);
     for (size_t k = 0; k < bands.size(); ++k) {
         results->push_back(ResultOf(confirm->results[k]));
     }

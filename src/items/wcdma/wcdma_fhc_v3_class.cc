@@ -152,24 +152,25 @@ void CWcdmaFhcV3Class::StartCalibration() {
     RunSweep();
 }
 
-void CWcdmaFhcV3Class::InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands,
-                                           const char* generation, const char* detail) {
+bool CWcdmaFhcV3Class::InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands) {
     MakeBandPlans(layout);
-    if (m_plan.size() > bands) {
-        LogError(m_handleId,
-                 "CWcdmaFhc%sClass::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
-                 "UL1TST_WCDMA_BAND_SUPPORT_%s(%u)",
-                 generation, static_cast<unsigned>(m_plan.size()), generation,
-                 static_cast<unsigned>(bands));
-        m_errorStatus.SetError(3000, detail);
-        throw m_errorStatus;
-    }
+    return m_plan.size() <= bands;
+}
+
+void CWcdmaFhcV3Class::FailBandPlanCount(const char* detail) {
+    m_errorStatus.SetError(3000, detail);
+    throw m_errorStatus;
 }
 
 void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
-    InitializeBandPlans(WcdmaFhcPlanLayout::kV3, kWcdmaFhcV3Bands, "V3",
-                        "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
+    if (!InitializeBandPlans(WcdmaFhcPlanLayout::kV3, kWcdmaFhcV3Bands)) {
+        LogError(m_handleId,
+                 "CWcdmaFhcV3Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
+                 "UL1TST_WCDMA_BAND_SUPPORT_V3(%u)",
+                 BandPlanCount(), static_cast<unsigned>(kWcdmaFhcV3Bands));
+        FailBandPlanCount("calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
+    }
 }
 
 void CWcdmaFhcV3Class::ArrangeCalibrationPlan() {
@@ -224,7 +225,7 @@ void CWcdmaFhcV3Class::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const c
 }
 
 void CWcdmaFhcV3Class::ExecuteCalibration() {
-    Log(m_handleId, "%s::ExecuteCalibration()", GetClassName());
+    Log(m_handleId, "%s", ExecuteCalibrationLine());
     LogWcdmaTemperature();
     RunSweepCommands({[this] { ExecuteCombinedTesterFhcStartCmd(); },
                       [this] { ExecuteCombinedDutFhcStartCmd(); },
@@ -241,8 +242,9 @@ void CWcdmaFhcV3Class::ExecuteCalibration() {
 // ---- Phone and instrument ----
 
 void CWcdmaFhcV3Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
-    const auto request =
-        OneBandRequest<WcdmaFhcV3Request>(plan, "CWcdmaFhcV3Class::ExecuteDutFhcStartCmd()");
+    const auto request = OneBandRequest<WcdmaFhcV3Request>(plan);
+    Log(m_handleId, "CWcdmaFhcV3Class::ExecuteDutFhcStartCmd() Band(%u)",
+        static_cast<unsigned>(request->bands[0]));
     Calls().QUOR_3Grf_FhcV3_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get());
 }
 

@@ -71,10 +71,12 @@ class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
 
     // The sweep of one band plan when the bands are not combined (the band's own sweep here).
     virtual void ExecuteBandSweep(WcdmaFhcBandPlan& plan) { ExecuteCalibrationIteration(plan); }
-    // The band plans of every supported band in the generation's layout; 3000 with `detail`
-    // when there are more than the generation ("V3", "V5", "V7") takes in a request.
-    void InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands, const char* generation,
-                             const char* detail);
+    // The band plans of every supported band in the generation's layout; false when there are
+    // more than `bands`, the most the generation takes in a request.
+    bool InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands);
+    // Ends the arrangement with 3000 and `detail`: more band plans than a request takes.
+    [[noreturn]] void FailBandPlanCount(const char* detail);
+    unsigned BandPlanCount() const { return static_cast<unsigned>(m_plan.size()); }
     // The generation's request of every band plan's entry, and of one band's alone.
     template <typename Request>
     void CombineEntries(Request& request, const char* line) {
@@ -88,9 +90,8 @@ class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
         }
     }
     template <typename Request>
-    std::unique_ptr<Request> OneBandRequest(const WcdmaFhcBandPlan& plan, const char* line) {
+    std::unique_ptr<Request> OneBandRequest(const WcdmaFhcBandPlan& plan) {
         const auto entry = plan.Request<std::decay_t<decltype(Request{}.entries[0])>>();
-        Log(m_handleId, "%s Band(%u)", line, entry.band);
         auto request = std::make_unique<Request>();
         request->count = 1;
         request->bands[0] = entry.band;
@@ -101,6 +102,10 @@ class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
     }
     void CombineTesterCalibrationPlan();
     void ExecuteCalibration();
+    // The line the combined sweep starts with, in the generation's own name.
+    virtual const char* ExecuteCalibrationLine() const {
+        return "CWcdmaFhcV3Class::ExecuteCalibration()";
+    }
     void ExecuteCombinedTesterFhcStartCmd();
     void ExecuteCombinedTesterFhcFetchResultCmd();
 

@@ -44,37 +44,48 @@ CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdma
 CWcdmaFhcV5Class::~CWcdmaFhcV5Class() = default;
 
 void CWcdmaFhcV5Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    const char* operation = nullptr;
-    if (std::strcmp(command, "QUOR_3Grf_FhcV5_r") == 0) {
-        operation = "ExecuteDutFhcStartCmd";
-    } else if (std::strcmp(command, "QUOR_3Grf_GetFhcResultV5_r") == 0) {
-        operation = "ExecuteDutQueryFhcResult";
-    } else if (std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV5_r") == 0 ||
-               std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV7_r") == 0) {
-        operation = "WriteCalibrationDataToTarget";
-    } else if (std::strcmp(command, "QUOR_3Grf_FhcV7_r") == 0) {
-        operation = "ExecuteDutFhcStartCmd";
+    // Each V5 and V7 command reports "<command>(<code>) <text>" under the operation that sent
+    // it.
+    struct Sender {
+        const char* command;
+        const char* operation;
+    };
+    static constexpr Sender kSenders[] = {
+        {"QUOR_3Grf_FhcV5_r", "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutFhcStartCmd"},
+        {"QUOR_3Grf_GetFhcResultV5_r",
+         "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutQueryFhcResult"},
+        {"QUOR_3Grf_SetRxTxCalibrationDataV5_r",
+         "QUORCalibrationLibrary::CWcdmaFhcV5Class::WriteCalibrationDataToTarget"},
+        {"QUOR_3Grf_FhcV7_r", "QUORCalibrationLibrary::CWcdmaFhcV7Class::ExecuteDutFhcStartCmd"},
+        {"QUOR_3Grf_SetRxTxCalibrationDataV7_r",
+         "QUORCalibrationLibrary::CWcdmaFhcV7Class::WriteCalibrationDataToTarget"},
+    };
+    const Sender* sender = nullptr;
+    for (const Sender& row : kSenders) {
+        if (std::strcmp(command, row.command) == 0) {
+            sender = &row;
+        }
     }
-    if (operation == nullptr) {
+    if (sender == nullptr) {
         CWcdmaFhcV3Class::PhoneCommandFailed(command, result);
+        return;
     }
-    // The V5 and V7 commands report "<command>(<code>) <text>" under the operation that sent
-    // them.
     m_errorStatus.SetError(
         4001, (std::string(command) + "(" + std::to_string(result) + ") " + TargetErrorText(result))
                   .c_str());
-    const char* owner =
-        std::strstr(command, "V7_r") != nullptr ? "CWcdmaFhcV7Class" : "CWcdmaFhcV5Class";
-    LogError(m_handleId, "%s() %s",
-             (std::string("QUORCalibrationLibrary::") + owner + "::" + operation).c_str(),
-             m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", sender->operation, m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
 void CWcdmaFhcV5Class::InitializeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::InitializeCalibrationPlan()");
-    InitializeBandPlans(WcdmaFhcPlanLayout::kV5, kWcdmaFhcV5Bands, "V5",
-                        "check max support band fail");
+    if (!InitializeBandPlans(WcdmaFhcPlanLayout::kV5, kWcdmaFhcV5Bands)) {
+        LogError(m_handleId,
+                 "CWcdmaFhcV5Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
+                 "UL1TST_WCDMA_BAND_SUPPORT_V5(%u)",
+                 BandPlanCount(), static_cast<unsigned>(kWcdmaFhcV5Bands));
+        FailBandPlanCount("check max support band fail");
+    }
 }
 
 uint32_t CWcdmaFhcV5Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
@@ -98,8 +109,9 @@ void CWcdmaFhcV5Class::DistributeCombinedDutResult() {
 }
 
 void CWcdmaFhcV5Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
-    const auto request =
-        OneBandRequest<WcdmaFhcV5Request>(plan, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd()");
+    const auto request = OneBandRequest<WcdmaFhcV5Request>(plan);
+    Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(%u)",
+        static_cast<unsigned>(request->bands[0]));
     Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get());
 }
 
@@ -125,7 +137,9 @@ void CWcdmaFhcV5Class::ExecuteCombinedDutQueryFhcResult() {
 
 void CWcdmaFhcV5Class::WriteCalibrationData() {
     WriteBothItems<WcdmaRxTxCalibrationDataV5>(
-        *m_v5.rx, *m_v5.tx, "V5",
+        *m_v5.rx, *m_v5.tx,
+        {"CWcdmaFhcV5Class::WriteCalibrationData()", "WCDMA V5 write AGC calibration data done.",
+         "WCDMA V5 write APC calibration data done."},
         [this](const WcdmaRxTxCalibrationDataV5& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 

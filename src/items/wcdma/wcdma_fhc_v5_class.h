@@ -63,6 +63,9 @@ class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
     void ExecuteCombinedDutQueryFhcResult() override;
     void DistributeCombinedDutResult() override;
     bool CombinedSweepSetsCalFlags() const override { return false; }
+    const char* ExecuteCalibrationLine() const override {
+        return "CWcdmaFhcV5Class::ExecuteCalibration()";
+    }
     // The band plans of the generations from V5 on: each band's Tx part with room for its Rx
     // points, its Rx part and the instrument's plan, and the combined requests.
     template <typename Rx, typename Tx>
@@ -80,29 +83,35 @@ class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
             CombineTesterCalibrationPlan();
         }
     }
+    // The lines the write of a generation logs: its start, and the end of each item's part.
+    struct WriteLines {
+        const char* start;
+        const char* rxDone;
+        const char* txDone;
+    };
     // The write of the generations from V5 on: both items' data into the result file and into
     // one RxTx calibration-data request of the generation, which `send` writes.
     template <typename Buffer, typename Rx, typename Tx>
-    void WriteBothItems(Rx& rx, Tx& tx, const char* generation,
+    void WriteBothItems(Rx& rx, Tx& tx, const WriteLines& lines,
                         const std::function<void(const Buffer&)>& send) {
-        RunLoggingFailures(
-            m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-                Log(m_handleId, "%s::WriteCalibrationData()", GetClassName());
-                auto buffer = std::make_unique<Buffer>();
-                std::memset(buffer.get(), 0, sizeof *buffer);
-                buffer->head.flag = 1;
-                rx.DumpCalibrationData();
-                rx.ComposeAgcNvramData(*buffer);
-                Log(m_handleId, "WCDMA %s write AGC calibration data done.", generation);
-                tx.DumpCalibrationData();
-                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                    if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                        tx.ComposeApcNvramDataByBand(band, *buffer);
-                    }
-                }
-                Log(m_handleId, "WCDMA %s write APC calibration data done.", generation);
-                send(*buffer);
-            });
+        RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus,
+                           [&] {
+                               Log(m_handleId, "%s", lines.start);
+                               auto buffer = std::make_unique<Buffer>();
+                               std::memset(buffer.get(), 0, sizeof *buffer);
+                               buffer->head.flag = 1;
+                               rx.DumpCalibrationData();
+                               rx.ComposeAgcNvramData(*buffer);
+                               Log(m_handleId, "%s", lines.rxDone);
+                               tx.DumpCalibrationData();
+                               for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                                   if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                                       tx.ComposeApcNvramDataByBand(band, *buffer);
+                                   }
+                               }
+                               Log(m_handleId, "%s", lines.txDone);
+                               send(*buffer);
+                           });
     }
 
   private:

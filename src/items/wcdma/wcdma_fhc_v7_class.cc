@@ -58,8 +58,13 @@ void CWcdmaFhcV7Class::PopulateInitialValues() {
 
 void CWcdmaFhcV7Class::InitializeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV7Class::InitializeCalibrationPlan()");
-    InitializeBandPlans(WcdmaFhcPlanLayout::kV7, kWcdmaFhcV7Bands, "V7",
-                        "check max support band fail");
+    if (!InitializeBandPlans(WcdmaFhcPlanLayout::kV7, kWcdmaFhcV7Bands)) {
+        LogError(m_handleId,
+                 "CWcdmaFhcV7Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
+                 "UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
+                 BandPlanCount(), static_cast<unsigned>(kWcdmaFhcV7Bands));
+        FailBandPlanCount("check max support band fail");
+    }
 }
 
 void CWcdmaFhcV7Class::ArrangeCalibrationPlan() {
@@ -87,8 +92,9 @@ void CWcdmaFhcV7Class::DistributeCombinedDutResult() {
 }
 
 void CWcdmaFhcV7Class::ExecuteDutFhcStartCmd(WcdmaFhcBandPlan& plan, int pass) {
-    const auto request =
-        OneBandRequest<WcdmaFhcV7Request>(plan, "CWcdmaFhcV7Class::ExecuteDutFhcStartCmd()");
+    const auto request = OneBandRequest<WcdmaFhcV7Request>(plan);
+    Log(m_handleId, "CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(%u)",
+        static_cast<unsigned>(request->bands[0]));
     auto result = std::make_unique<WcdmaFhcV7Result>();
     Calls().QUOR_3Grf_FhcV7_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get(),
                               result.get());
@@ -162,7 +168,9 @@ void CWcdmaFhcV7Class::ExecuteBandSweep(WcdmaFhcBandPlan& plan) {
 
 void CWcdmaFhcV7Class::WriteCalibrationData() {
     WriteBothItems<WcdmaRxTxCalibrationDataV7>(
-        *m_v7.rx, *m_v7.tx, "V7",
+        *m_v7.rx, *m_v7.tx,
+        {"CWcdmaFhcV7Class::WriteCalibrationData()", "WCDMA V7 write AGC calibration data done.",
+         "WCDMA V7 write APC calibration data done."},
         [this](const WcdmaRxTxCalibrationDataV7& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 

@@ -44,6 +44,9 @@ class CWcdmaFhcV7Class : public CWcdmaFhcV5Class {
     // The V7 command answers its start: there is nothing to query.
     void ExecuteCombinedDutQueryFhcResult() override {}
     void DistributeCombinedDutResult() override;
+    const char* ExecuteCalibrationLine() const override {
+        return "CWcdmaFhcV7Class::ExecuteCalibration()";
+    }
     // One pass of a band's sweep: the band's request alone, its answer into the band's result
     // entry (pass 1 whole, pass 2 only the diversity part).
     void ExecuteDutFhcStartCmd(WcdmaFhcBandPlan& plan, int pass);

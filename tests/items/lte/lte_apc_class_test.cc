@@ -516,7 +516,14 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
         "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
         "Tx compensation power detector pa low=1,0.5\n"
         "Tx compensation power detector pa low temperature 1=2,2\n"
-        "Tx compensation power detector coupler loss middle=-1.5\n");
+        "Tx compensation power detector coupler loss middle=-1.5\n"
+        "Tx compensation pa gain pa high temperature 1=1\n"
+        "Tx compensation pa gain pa middle temperature 5=0.5\n"
+        "Tx compensation pa gain pa low temperature 8=-1\n"
+        "Tx compensation power detector pa high temperature 2=0.25\n"
+        "Tx compensation power detector pa middle temperature 8=2\n"
+        "Tx compensation power detector coupler loss high=1\n"
+        "Tx compensation power detector coupler loss low=2\n");
     auto item = MakeItem();
     item->ParseCalibrationConfig();
     EXPECT_EQ(item->CalibrationTemperatureIndex(), 0) << "0 reads as the first temperature";
@@ -534,6 +541,24 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     EXPECT_EQ(record.detectorCompensation[2][0][1], 16);
     EXPECT_EQ(record.couplerLoss[1], -48);
     EXPECT_EQ(record.temperatureIndex, 3);
+    // Each compensation key lands in its own PA mode and temperature row.
+    EXPECT_EQ(record.paCompensation[0][0][0], 32);
+    EXPECT_EQ(record.paCompensation[1][4][0], 16);
+    EXPECT_EQ(record.paCompensation[2][7][0], -32);
+    EXPECT_EQ(record.detectorCompensation[0][1][0], 8);
+    EXPECT_EQ(record.detectorCompensation[1][7][0], 64);
+    EXPECT_EQ(record.couplerLoss[0], 32);
+    EXPECT_EQ(record.couplerLoss[2], 64);
+    // And is written back under the same key.
+    TIniFile written(folder_.File("written.ini").c_str());
+    ASSERT_TRUE(item->WriteTpcTableToFile(written, kBand1.index, record));
+    const auto value = [&written](const char* key) {
+        return std::string(written.ReadString("LTE BAND1 TPC", key, "absent"));
+    };
+    EXPECT_EQ(value("Tx compensation pa gain pa low temperature 8").rfind("-1.00000", 0), 0u);
+    EXPECT_EQ(value("Tx compensation power detector pa middle temperature 8").rfind("2.00000", 0),
+              0u);
+    EXPECT_EQ(value("Tx compensation power detector coupler loss low"), "2.00000");
 
     // A band without its section reads as an all-zero record.
     LteTpcRecord absent = record;

@@ -40,13 +40,14 @@ TEST_F(LteApcPathVariantTest, EachPathCalibratesItsOwnBandsSectionsAndRecords) {
         const char* command;
         int path;
         const char* title;
+        const char* className;
     };
     const Case cases[] = {
         {"filter mode", [this] { return std::make_unique<CLteApcFilterModeClass>(Handle(), id_); },
          "FILTER MODE TPC", "QUOR_ERf_SetFilterModeTpcSetting_r", quorsim::lte_tx::kFilterModePath,
-         "FILTER MODE"},
+         "FILTER MODE", "CLteApcFilterModeClass"},
         {"HRM", [this] { return std::make_unique<CLteApcHrmClass>(Handle(), id_); }, "HRM TPC",
-         "QUOR_ERf_SetHrmTpcSetting_r", quorsim::lte_tx::kHrmPath, "HRM"},
+         "QUOR_ERf_SetHrmTpcSetting_r", quorsim::lte_tx::kHrmPath, "HRM", "CLteApcHrmClass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,6 +71,17 @@ TEST_F(LteApcPathVariantTest, EachPathCalibratesItsOwnBandsSectionsAndRecords) {
         EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 TPC"));
         EXPECT_FALSE(
             CalibrationData().SectionExists((std::string("LTE BAND1 ") + c.section).c_str()));
+        // The item's own lines: its configuration, and each NVRAM write of band 3.
+        const auto count = [&log](const std::string& text) {
+            size_t n = 0;
+            for (const auto& line : log.Lines()) {
+                n += line.text.find(text) != std::string::npos;
+            }
+            return n;
+        };
+        const std::string name = c.className;
+        EXPECT_GE(count(name + "::ParseCalibrationConfig()"), 1u);
+        EXPECT_EQ(count(name + "::WriteNvramDataByBand() 3"), 2u);
     }
 }
 
@@ -101,12 +113,21 @@ TEST_F(LteApcPathVariantTest, AFilterPathOffsetOutsideItsRowIsRefusedWith1002) {
     UseIni(TxIni(kCaBand3, "FILTER MODE TPC"));
     CLteApcFilterModeClass item(Handle(), id_);
     quorsim::journal::Clear();
+    testing_support::CapturedLog log;
     EXPECT_EQ(RunCaSweep(item, quorsim::lte_tx::kFilterModePath), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
     EXPECT_NE(std::string(item.ErrorStatus().GetDetail())
                   .find("Keyword:BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET, value:99"),
               std::string::npos)
         << item.ErrorStatus().GetDetail();
+    // Logged under the filter-mode item's own name.
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find(
+                     "QUORCalibrationLibrary::CLteApcFilterModeClass::"
+                     "ParseCalibrationConfig() ") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetFilterModeTpcSetting_r", Id()), 0u);
 }
 

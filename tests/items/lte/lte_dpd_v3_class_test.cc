@@ -220,6 +220,7 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
         quorsim::lte_dpd::Faults faults;
         int32_t code;
         const char* detail;
+        const char* line;  // the check's own line
     };
     const auto faults = [](auto set) {
         quorsim::lte_dpd::Faults f;
@@ -231,7 +232,7 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
              f.routeStatusAt = 2;
              f.routeStatus = 3;
          }),
-         0, ""},
+         0, "", "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r is OK."},
         {faults([](auto& f) {
              f.routeStatusAt = 2;
              f.routeStatus = 2;
@@ -239,6 +240,8 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
          4001,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[2] = "
+         "ERF_TEST_SET_DPDPA_DPD_ROUTE_BAND_MISMATCH",
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with route error "
          "ERF_TEST_SET_DPDPA_DPD_ROUTE_BAND_MISMATCH"},
         {faults([](auto& f) {
              f.routeStatusAt = 0;
@@ -247,27 +250,41 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
          4001,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[0] = "
+         "ERF_TEST_SET_DPDPA_DPD_ROUTE_INVALID",
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with route error "
          "ERF_TEST_SET_DPDPA_DPD_ROUTE_INVALID"},
         {faults([](auto& f) { f.countOffset = -1; }), 4001,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed with inconsistent number of route "
-         "(confirm: 5, request: 6)"},
+         "(confirm: 5, request: 6)",
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with inconsistent number of route (confirm: "
+         "5, request: 6)"},
         {faults([](auto& f) { f.coarseStatus = 2; }), 4001,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = "
+         "ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH",
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with coarse error "
          "ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH"},
         {faults([](auto& f) { f.startStatus = 5; }), 4001,
          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r() failed, "
-         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = 5"},
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = 5",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (5)"},
         {faults([](auto& f) { f.getStatus = 0; }), 4001,
          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r() failed, "
-         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ERF_TEST_GET_DPD_INVALID"},
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ERF_TEST_GET_DPD_INVALID",
+         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with error ERF_TEST_GET_DPD_INVALID"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
         TearDown();
         SetUp();
         quorsim::lte_dpd::SetFaults(Id(), c.faults);
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), c.code == 0 ? 0u : 1u);
+        bool logged = false;
+        for (const auto& line : log.Lines()) {
+            logged |= line.text.find(c.line) != std::string::npos;
+        }
+        EXPECT_TRUE(logged) << c.line;
         if (c.code != 0) {
             EXPECT_EQ(code_, c.code);
             EXPECT_EQ(detail_, c.detail);

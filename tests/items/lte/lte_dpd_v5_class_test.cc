@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_dpd_v5_class.h"
 #include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
@@ -117,11 +118,24 @@ TEST_F(LteDpdV5Test, StartStatusesNameThePhonesError) {
     struct Case {
         int status;
         const char* name;
+        const char* line;
     };
-    const Case cases[] = {{0, "ERF_TEST_START_DPD_INVALID"},
-                          {5, "ERF_TEST_START_DPD_NEGATIVE_TR"},
-                          {7, "ERF_TEST_START_DPD_TX_SIGNAL_ABNORMAL"},
-                          {9, "9"}};
+    const Case cases[] = {
+        {0, "ERF_TEST_START_DPD_INVALID",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_INVALID"},
+        {2, "ERF_TEST_START_DPD_PEER_SIZE_MISMATCH",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_PEER_SIZE_MISMATCH"},
+        {3, "ERF_TEST_START_DPD_EXCEED_TTG_LIMIT_INIT",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_EXCEED_TTG_LIMIT_INIT"},
+        {4, "ERF_TEST_START_DPD_EXCEED_TTG_LIMIT",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_EXCEED_TTG_LIMIT"},
+        {5, "ERF_TEST_START_DPD_NEGATIVE_TR",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_NEGATIVE_TR"},
+        {6, "ERF_TEST_START_DPD_LARGE_PA_GAIN_DIFF",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error START_DPD_LARGE_PA_GAIN_DIFF"},
+        {7, "ERF_TEST_START_DPD_TX_SIGNAL_ABNORMAL",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error ERF_TEST_START_DPD_TX_SIGNAL_ABNORMAL"},
+        {9, "9", "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with unknown error (9)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -129,7 +143,13 @@ TEST_F(LteDpdV5Test, StartStatusesNameThePhonesError) {
         quorsim::lte_dpd::Faults faults;
         faults.startStatus = c.status;
         quorsim::lte_dpd::SetFaults(Id(), faults);
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
+        bool logged = false;
+        for (const auto& line : log.Lines()) {
+            logged |= line.text.find(c.line) != std::string::npos;
+        }
+        EXPECT_TRUE(logged) << c.line;
         EXPECT_EQ(code_, 4001);
         EXPECT_EQ(detail_, std::string("QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r() failed, "
                                        "cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = ") +

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_et_v2_class.h"
 #include "lte_et_test_support.h"
 #include "quorsim/lte_tx.h"
@@ -179,8 +180,17 @@ TEST_F(LteEtV2Test, WithoutPaGainAdjustmentNoToneIsSentAndTheIniValuesStand) {
 
 TEST_F(LteEtV2Test, AMissingSectionOrABadGetStatusFails) {
     UseIni(Section(1, 0, 0, 10));
+    testing_support::CapturedLog log;
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 2000);
+    // The section is named before it is read, the missing one too.
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find(
+                     "CLteEtV2Class::ReadDataByBandByRouteByPath() LTE BAND1 Route CA0 "
+                     "ET") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
     EXPECT_EQ(detail_, "Section:[LTE BAND1 Route CA0 ET]");
 
     TearDown();

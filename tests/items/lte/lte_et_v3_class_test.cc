@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_et_v3_class.h"
 #include "lte_et_test_support.h"
 #include "quorsim/lte_dpd.h"
@@ -71,7 +72,15 @@ class LteEtV3Test : public LteEtRouteTest {
 
 TEST_F(LteEtV3Test, NinetyFourEntriesMakeTwoStartsAndThreeResultRequests) {
     OnANoisyAndALossyBench({0}, [&] {
+        testing_support::CapturedLog log;
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        bool named = false;
+        for (const auto& line : log.Lines()) {
+            named |= line.text.find(
+                         "CLteEtV3Class::ReadDataByBandByRouteByPath() LTE BAND1 Route "
+                         "CA0 ET") != std::string::npos;
+        }
+        EXPECT_TRUE(named);
         EXPECT_EQ(OnlyFields("QUOR_MMRf_StartEtCal_V3_r"),
                   "timeout=120000 rat=0x10 entries=93 calMode=0 bands=1,3|"
                   "timeout=120000 rat=0x10 entries=1 calMode=7 bands=3|");

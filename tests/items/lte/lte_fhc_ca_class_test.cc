@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_hrm_class.h"
@@ -722,6 +723,30 @@ TEST_F(LteFhcCaMultiPortTest, BandsAreSweptByPortGroupAndTheRxdGroupsGiveTheRxdH
     ExpectTxAtTruth(1.0);
 }
 
+// A group's pre-setting the instrument refuses ends the run before the group's sweep, logged
+// under the pre-setting's own name.
+TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_FHC_PreSetting_r";
+    spec.nthCall = 2;
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_NE(fhc.RunCalibration(false), 0u);
+    quorsim::failures::Clear();
+    EXPECT_TRUE(quorsim::lte_fhc_ca::Sweeps(Id()).empty());
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find("QUORCalibrationLibrary::CLteFhcCaClass::TesterPreSetting() ") !=
+                 std::string::npos;
+    }
+    EXPECT_TRUE(named);
+}
+
 // ---- The HRM and filter-mode paths ----
 
 class LteFhcPathTest : public LteFhcCaTest {
@@ -743,10 +768,12 @@ TEST_F(LteFhcPathTest, TheHrmDriverSweepsEachHrmBandOnItsPath) {
         const char* what;
         const char* flag;
         int path;
+        const char* driver;
     };
     const Case cases[] = {
-        {"HRM", "QUOR_ERf_SetHrmFlag_r", quorsim::lte_tx::kHrmPath},
-        {"filter mode", "QUOR_ERf_SetPathFlag_r", quorsim::lte_tx::kFilterModePath},
+        {"HRM", "QUOR_ERf_SetHrmFlag_r", quorsim::lte_tx::kHrmPath, "CLteFhcHrmClass"},
+        {"filter mode", "QUOR_ERf_SetPathFlag_r", quorsim::lte_tx::kFilterModePath,
+         "CLteFhcFilterModeClass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -764,7 +791,20 @@ TEST_F(LteFhcPathTest, TheHrmDriverSweepsEachHrmBandOnItsPath) {
             fhc = std::make_unique<CLteFhcFilterModeClass>(Handle(), id_, filter.get());
             item = std::move(filter);
         }
+        testing_support::CapturedLog log;
         ASSERT_EQ(fhc->RunCalibration(false), 0u) << fhc->ErrorStatus().GetStatusText();
+        // The driver's own lines: the item's steps once, the path flag once per sweep.
+        const auto count = [&log](const std::string& text) {
+            size_t n = 0;
+            for (const auto& line : log.Lines()) {
+                n += line.text.find(text) != std::string::npos;
+            }
+            return n;
+        };
+        const std::string driver = c.driver;
+        EXPECT_EQ(count(driver + "::PopulateInitialValues()"), 1u);
+        EXPECT_EQ(count(driver + "::WriteCalibrationData()"), 1u);
+        EXPECT_EQ(count(driver + "::SetSignalPathFlag()"), 2u);
         const std::vector<std::string> sweep = {"VANTIX_LTE_FHC_CA_StartIteration_r", c.flag,
                                                 "QUOR_ERf_FHC_CaMode_r",
                                                 "VANTIX_LTE_FHC_CA_FetchResult_r"};
@@ -821,8 +861,16 @@ TEST_F(LteFhcPathTest, AFailedHrmFlagEndsTheRunBeforeThePhoneCommand) {
 // A path driver built without its item refuses to run.
 TEST_F(LteFhcPathTest, APathDriverWithoutItsItemIsRefused) {
     CLteFhcFilterModeClass fhc(Handle(), id_, nullptr);
+    testing_support::CapturedLog log;
     EXPECT_NE(fhc.RunCalibration(false), 0u);
     EXPECT_EQ(fhc.ErrorStatus().GetCode(), 3000);
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find(
+                     "QUORCalibrationLibrary::CLteFhcFilterModeClass::"
+                     "ParseCalibrationConfig() ") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

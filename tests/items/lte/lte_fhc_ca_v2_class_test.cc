@@ -641,7 +641,13 @@ TEST_F(LteFhcCaV2MultiPortTest, EachRecordRunsInItsMainAndDiversityGroups) {
     CLteAgcCaV2Class rx(Handle(), id_, true);
     CLteApcCaV2Class tx(Handle(), id_);
     CLteFhcCaV2MulitPortClass fhc(Handle(), id_, &rx, &tx);
+    testing_support::CapturedLog log;
     ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    // Each group's pass is logged with its number and kind.
+    EXPECT_TRUE(Logged(log, "CLteFhcCaV2MulitPortClass::Main(1) TX\\RX"));
+    EXPECT_TRUE(Logged(log, "CLteFhcCaV2MulitPortClass::Div(2) TX\\RX"));
+    EXPECT_TRUE(Logged(log, "CLteFhcCaV2MulitPortClass::Div(3) TX\\RX"));
+    EXPECT_FALSE(Logged(log, "CLteFhcCaV2MulitPortClass::Main(2)"));
     const auto& groups = fhc.PortGroups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].bandIndices, (std::vector<uint8_t>{0, 2, 28}));

@@ -436,8 +436,11 @@ TEST_F(LteFhcCaV3Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
 
 TEST_F(LteFhcCaV3Test, TheMultiPortDriverRunsEveryRecordOnTheMainAndTheDiversityPort) {
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    testing_support::CapturedLog log;
     ASSERT_EQ(RunV3<CLteFhcCaV3MultiPortClass>(), 0u) << text_;
     EXPECT_EQ(reportHeader_, "[LTE FHC MulitPort V3 CA]");
+    EXPECT_TRUE(Logged(log, "CLteFhcCaV3MultiPortClass::Main(1) TX\\RX"));
+    EXPECT_TRUE(Logged(log, "CLteFhcCaV3MultiPortClass::Div(2) TX\\RX"));
     const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].diversity, 0u);

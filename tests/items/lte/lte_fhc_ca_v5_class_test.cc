@@ -324,7 +324,12 @@ class LteFhcCaV5Test : public LteApcCaRouteTest {
 // ---- the run on the real items ----
 
 TEST_F(LteFhcCaV5Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
+    testing_support::CapturedLog log;
     ASSERT_EQ(RunV5(), 0u) << text_;
+    // Each report the record takes is logged with its position and route; none of another band.
+    EXPECT_TRUE(Logged(log, "rx_type1_rpt[0] route 600"));
+    EXPECT_TRUE(Logged(log, "tx_type1_rpt[0] route 4"));
+    EXPECT_FALSE(Logged(log, "Band inconsistent"));
     ExpectTxAtTruth(1.0);
     ExpectRxAtTruth(1.0);
     // Band 1's Tx batch and Rx group make one record on car kit 4 and one iteration.

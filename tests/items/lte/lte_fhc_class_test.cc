@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/lte/lte_agc_2port_cal_class.h"
 #include "items/lte/lte_agc_class.h"
@@ -366,6 +367,53 @@ TEST_F(LteFhcTest, PowerNoiseAtAQuarterOfTheDeltaPassesTheLevelJudgement) {
     }
 }
 
+// A round ends after the band that brings its Tx steps above the maximum: a first band that
+// reaches the maximum exactly leaves the round open, one step less closes it.
+TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
+    quorsim::lte_fhc::SpecificSettings alone;
+    alone.bandCombine = 0;
+    alone.maxTxSteps = 1000;
+    alone.maxRxSteps = 1000;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), alone);
+    {
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    }
+    const auto single = quorsim::lte_fhc::Rounds(Id());
+    ASSERT_EQ(single.size(), 3u);
+    const uint32_t firstSteps = single[0].txPoints;
+    ASSERT_GT(firstSteps, 1u);
+    struct Case {
+        uint32_t maxTx;
+        size_t firstRoundBands;
+    };
+    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxTx);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.maxTxSteps = c.maxTx;
+        settings.maxRxSteps = 1000;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+        const auto rounds = quorsim::lte_fhc::Rounds(Id());
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_EQ(rounds[0].txBands.size(), c.firstRoundBands);
+    }
+}
+
+// With the two-port calibration on, the single-port pass leaves the diversity path where the
+// two-port pass will measure it: no diversity port is switched to the main Rx port.
+TEST_F(LteFhcTest, WithTwoPortCalibrationTheSinglePortPassSwitchesNoDiversityPort) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Items items = MakeItems();
+    quorsim::journal::Clear();
+    ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    EXPECT_TRUE(RxdSwitches().empty());
+}
+
 TEST_F(LteFhcTest, WithoutBandCombinationEveryBandIsARoundOfItsOwn) {
     quorsim::lte_fhc::SpecificSettings settings;
     settings.bandCombine = 0;
@@ -714,14 +762,60 @@ TEST_F(LteFhc2PortTest, TheDiversityPortPassCalibratesTheDiversityLossesAndTheTx
     // The diversity port's loss is configured; the diversity path is not moved to the main port.
     EXPECT_TRUE(quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 2).has_value());
     EXPECT_EQ(RxdSwitches(), (std::vector<std::string>{"portType=2 port=4", "portType=2 port=4"}));
+    // The pass switches no main Rx port: its Rx steps are measured on the diversity port only.
+    size_t mainRx = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        mainRx += entry.function == "VANTIX_LTE_SwitchRfPort_r" &&
+                  entry.fields.find("portType=1") != std::string::npos;
+    }
+    EXPECT_EQ(mainRx, 0u);
+}
+
+TEST_F(LteFhc2PortTest, AFailedStepOfThePassIsLoggedInThePassesName) {
+    struct Case {
+        const char* call;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"QUOR_ERf_SetPathLossSetting_r",
+         "QUORCalibrationLibrary::CLteFhc2PortCalClass::PopulateInitialValues() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Items items = MakeItems();
+        CLteAgc2PortCalClass twoPort(Handle(), id_, true);
+        CLteFhc2PortCalClass fhc(Handle(), id_, items.rx.get(), items.tx.get(), &twoPort);
+        quorsim::FailureSpec spec;
+        spec.function = c.call;
+        spec.times = 0;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_NE(fhc.RunCalibration(false), 0u);
+        quorsim::failures::Clear();
+        bool named = false;
+        for (const auto& line : log.Lines()) {
+            named |= line.text.find(c.name) != std::string::npos;
+        }
+        EXPECT_TRUE(named);
+    }
 }
 
 TEST_F(LteFhc2PortTest, TheTwoPortPassNeedsItsTxAndTwoPortItems) {
     Items items = MakeItems();
     CLteAgc2PortCalClass twoPort(Handle(), id_, true);
     CLteFhc2PortCalClass withoutTx(Handle(), id_, items.rx.get(), nullptr, &twoPort);
+    testing_support::CapturedLog log;
     EXPECT_NE(withoutTx.RunCalibration(false), 0u);
     EXPECT_EQ(withoutTx.ErrorStatus().GetCode(), 3000);
+    // The pass's own catches name the pass.
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |= line.text.find(
+                     "QUORCalibrationLibrary::CLteFhc2PortCalClass::ParseCalibrationConfig() ") !=
+                 std::string::npos;
+    }
+    EXPECT_TRUE(named);
     CLteFhc2PortCalClass withoutRx(Handle(), id_, items.rx.get(), items.tx.get(), nullptr);
     EXPECT_NE(withoutRx.RunCalibration(false), 0u);
     EXPECT_EQ(withoutRx.ErrorStatus().GetCode(), 3000);

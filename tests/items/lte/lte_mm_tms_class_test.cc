@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/lte/lte_mm_tms_class.h"
 #include "lte_item_test_support.h"
@@ -278,7 +279,19 @@ TEST_F(LteMmTmsTest, TheLtePaHeaterTransmitsOnItsBandAndStopsBeforeEachPoint) {
 // down fails "Frequency different".
 TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHysteresis) {
     UseCfg(Cfg({{"CRYSTAL_CHECK", "1"}}));
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Both cycles' coefficients are judged against the limits, C0 then C1.
+    std::vector<std::string> judged;
+    for (const auto& line : log.Lines()) {
+        for (const char* name : {"C0: [heat ", "C1: [heat "}) {
+            if (line.text.find(name) != std::string::npos &&
+                line.text.find("] (Are in range, Min: ") != std::string::npos) {
+                judged.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(judged, (std::vector<std::string>{"C0: [heat ", "C1: [heat "}));
     const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
     ASSERT_GE(reported.size(), 4u);
     // The last two recorded points are the cooling cycle's, in the arrays coolest first.

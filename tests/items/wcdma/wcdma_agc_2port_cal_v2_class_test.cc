@@ -66,6 +66,7 @@ TEST_F(WcdmaAgc2PortCalV2Test, OnlyTheDiversityTableFindsTheTruthThroughTheDiver
 
         CWcdmaAgc2PortCalV2Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
+        wcdma_rx_testing::ExpectRxdStepLines("CWcdmaAgc2PortCalV2Class");
         const WcdmaRxPathLossBandV2& table = item.DiversityRecordV2(0);
         const int initialLpm[3][3] = {{6, 0, -2}, {1, 0, 0}, {-8, 0, 0}};  // [channel][G1..G3]
         for (size_t ch = 0; ch < 3; ++ch) {

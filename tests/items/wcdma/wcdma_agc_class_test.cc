@@ -473,6 +473,85 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
     }
 }
 
+// Each band reads its initial losses from its own section, "WCDMA BAND1 RX loss" up to
+// "WCDMA BAND19 RX loss": old-structure keys there fail the band naming its section, after the
+// format tests logged their names; an absent section passes them without the key test.
+TEST_F(WcdmaAgcClassTest, EachBandReadsItsOwnSectionOfTheInitialValues) {
+    for (uint32_t number = 1; number <= 19; ++number) {
+        SCOPED_TRACE(number);
+        S_WCDMA_UE_CAPABILITY phone = Band1Phone();
+        phone.calibrationItems[kWcdmaCalItemNvramAccessInterface] = kByCommand;
+        phone.bandSupport = 0x7FFFF;
+        phone.rxdBandSupport = 0x7FFFF;
+        UsePhone(phone);
+        char text[160];
+        std::snprintf(text, sizeof text, "[WCDMA Common]\r\nWCDMA_BAND = 0x%X\r\n",
+                      1u << (number - 1));
+        UseCfg(text);
+        const std::string section = "WCDMA BAND" + std::to_string(number) + " RX loss";
+        UseIni("[" + section +
+               "]\r\nTemperature 0 Max UARFCN=10700\r\nTemperature 0 RX loss high mode=0\r\n"
+               "Temperature 0 RX loss mid mode=0\r\nTemperature 0 RX loss low mode=0\r\n");
+        g_statuses.clear();
+        driver_testing::g_lines.clear();
+        CWcdmaAgcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(LastError().code, 2002u);
+        EXPECT_EQ(LastError().detail, "Section:[" + section + "]");
+        const std::vector<std::string> steps = {
+            "CWcdmaAgcClass::IsNewDataFormatFileForPathLoss()",
+            "CWcdmaAgcClass::PathLossSectionExist()", "CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()",
+            "Some Rx path loss data for [Band" + std::to_string(number) + "] will reset"};
+        size_t next = 0;
+        for (const std::string& line : driver_testing::g_lines) {
+            if (next < steps.size() && line.find(steps[next]) != std::string::npos) {
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, steps.size()) << "the format tests, in order";
+    }
+    // Without the section the key test does not run.
+    UseNewStructurePhone();
+    UseCfg(std::string(kBand1Cfg));
+    UseIni("[WCDMA BAND2 RX loss]\r\nTemperature Offset=0\r\n");
+    driver_testing::g_lines.clear();
+    CWcdmaAgcClass item(handle_, id_, true);
+    item.RunCalibration();
+    EXPECT_FALSE(LinesWith("CWcdmaAgcClass::PathLossSectionExist()").empty());
+    EXPECT_TRUE(LinesWith("CWcdmaAgcClass::IsNewKeyNameForRxPathLoss()").empty());
+}
+
+// The old structure takes a section whose keys of any one temperature row 0 to 7 are all there;
+// keys of no such row are refused with the band named in the warning.
+TEST_F(WcdmaAgcClassTest, OldStructureKeysOfAnyOneRowAreTakenAndOthersRefused) {
+    struct Case {
+        int row;
+        bool taken;
+    };
+    const Case cases[] = {{0, true}, {7, true}, {8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        UsePhone(Band1Phone());
+        UseCfg(std::string(kBand1Cfg));
+        const std::string prefix = "Temperature " + std::to_string(c.row) + " ";
+        UseIni("[WCDMA BAND1 RX loss]\r\n" + prefix + "Max UARFCN=10562,10700,10838\r\n" + prefix +
+               "RX loss high mode=0\r\n" + prefix + "RX loss mid mode=0\r\n" + prefix +
+               "RX loss low mode=0\r\n");
+        g_statuses.clear();
+        driver_testing::g_lines.clear();
+        CWcdmaAgcClass item(handle_, id_, true);
+        item.RunCalibration();
+        const auto warnings = LinesWith(
+            "Rx path loss data for [Band1] will reset to ZERO because the file format may not "
+            "correspond to OLD structure.");
+        EXPECT_EQ(warnings.empty(), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(LastError().code, 2002u);
+            EXPECT_EQ(LastError().detail, "Section:[WCDMA BAND1 RX loss]");
+        }
+    }
+}
+
 TEST_F(WcdmaAgcClassTest, StoredLossesKeepToTheByteAndItsStructure) {
     UsePhone(Band1Phone());  // old structure, no low-power mode
     CWcdmaAgcClass item(handle_, id_, true);

@@ -211,6 +211,7 @@ TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnP
     const size_t reportedBefore = MainReport().size();
     CWcdmaAgcRxDClass item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
+    wcdma_rx_testing::ExpectRxdStepLines("CWcdmaAgcRxDClass");
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     // The plain item's powers: the calibration gain table's -70, -50, -30, -50 dBm.
     const double power[4] = {-70.0, -50.0, -30.0, -50.0};

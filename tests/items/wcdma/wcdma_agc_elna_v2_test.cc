@@ -195,6 +195,7 @@ TEST_F(WcdmaAgcElnaV2Test, TwoPortFormChangesOnlyTheDiversityTableThroughTheDive
     ConfigureBandLoss(4, 2, 1.0);
     CWcdmaAgcRXDElnaV2Class item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
+    wcdma_rx_testing::ExpectRxdStepLines("CWcdmaAgcRXDElnaV2Class");
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     for (const BandCase& b : kBands) {
         SCOPED_TRACE(b.number);

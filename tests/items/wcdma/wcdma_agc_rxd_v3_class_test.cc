@@ -82,6 +82,7 @@ TEST_F(WcdmaAgcRxdV3ClassTest, OnlyTheDiversityBlockFindsTheTruthThroughTheDiver
 
         CWcdmaAgcRxdV3Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+        wcdma_rx_testing::ExpectRxdStepLines("CWcdmaAgcRxdV3Class");
         const auto held = HeldBlock<WcdmaRxPathLossBlockV3>(2);
         for (size_t f = 0; f < 3; ++f) {
             const uint16_t u = kChannels[f];

@@ -196,6 +196,10 @@ TEST_F(WcdmaApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     UseIni(BandSection(1, kEightLevels, 3.0, "PA OCTLEVEL Sections=5\n"));
     auto item = Make();
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    // Without the I/Q bit the phase words take the plain form.
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 0").size(), 3u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseCompInAngle() mode: 0").size(),
+              3u);
     const double mid = UplinkMHz(1, 9750);
     for (int level = 0; level < 8; ++level) {
         const LevelText& text = kEightLevels[7 - static_cast<size_t>(level)];
@@ -227,6 +231,12 @@ TEST_F(WcdmaApcTest, TheDumpReadsBackIntoTheSameTables) {
                        "Power detector subband power offset dB=-0.5,0.75\n"));
     auto item = Make();
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    // Each of the three phase words is converted in the I/Q form, read in and dumped out.
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 1").size(), 3u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseCompInAngle() mode: 1").size(),
+              3u);
+    EXPECT_TRUE(driver_testing::LinesWith("PhaseComp() mode: 0").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("PhaseCompInAngle() mode: 0").empty());
     const std::string path = folder_.File("result.ini");
     ASSERT_EQ(handle_->GetCalibrationResult()->SaveFile(), E_INI_FILE_OK);
 

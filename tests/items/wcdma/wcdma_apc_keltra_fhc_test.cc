@@ -138,6 +138,18 @@ TEST_F(WcdmaApcKeltraFhcTest, TheSweepsGiveTheTrueGainsOfEachModeAndTheCouplerLo
         EXPECT_NEAR(keltra_->TxDac(0).modes[0].vga[1], expected, 1.0 + 64.0 * c.noiseDb);
         const auto dac = NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND1_LID");
         EXPECT_EQ(dac.modes[1].vga[0], Gain(1)) << "the new gains reach the phone";
+        // Each mode's result line names its mode, its gain and the fit.
+        for (const auto& [mode, name] :
+             {std::pair<int, const char*>{0, "High"}, {1, "Middle"}, {2, "Low"}}) {
+            const std::string tail = " --> PA Gain(" + std::to_string(Gain(mode)) +
+                                     ") (math mode:" + std::to_string(c.mathMode) + ")";
+            size_t found = 0;
+            for (const std::string& line : driver_testing::LinesWith(
+                     std::string("[Result] ") + name + " mode target power(")) {
+                found += line.find(tail) != std::string::npos;
+            }
+            EXPECT_EQ(found, 1u) << name;
+        }
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }

@@ -435,6 +435,112 @@ TEST_F(WcdmaDpdClassTest, TheConfigurationAndTheConfirmsEndTheItemWithTheirOwnEr
     quorsim::wcdma_dpd::SetFaults(Id(), {});
 }
 
+// What each generation's confirm checks log, in its own wording: the status lines of a
+// refused confirm (with the start's position line), the count line, and the OK lines of a run
+// that passes (V2 logs only its set-partial one).
+TEST_F(WcdmaDpdClassTest, TheConfirmChecksLogInTheGenerationsWording) {
+    const std::string ini =
+        DpdSection(1) + DpdSection(8) + TpcSection(8, "2785") + TpcSection(1, "9750");
+    struct Case {
+        const char* name;
+        Generation generation;
+        quorsim::wcdma_dpd::Faults faults;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"V2 set-partial status 0",
+         Generation::kV2,
+         {0},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with error MMRF_TEST_SET_WCDMA_DPD_INVALID "
+          "(0)"}},
+        {"V2 set-partial status 2",
+         Generation::kV2,
+         {2},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with error "
+          "MMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)"}},
+        {"V2 set-partial status 9",
+         Generation::kV2,
+         {9},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r with unknown error (9)"}},
+        {"V3 set-partial status 2",
+         Generation::kV3,
+         {2},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with "
+          "errorMMRF_TEST_SET_WCDMA_DPD_PEER_SIZE_MISMATCH (2)"}},
+        {"V5 set-partial status 9",
+         Generation::kV5,
+         {9},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r with unknown error (9)"}},
+        {"V2 set-partial count",
+         Generation::kV2,
+         {-1, -1, -1, 1},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r with inconsistent number of band (target: "
+          "3, config: 2)"}},
+        {"V3 set-partial count",
+         Generation::kV3,
+         {-1, -1, -1, 1},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r with inconsistent number of band (confirm: "
+          "3, request: 2)"}},
+        {"V2 start status 3",
+         Generation::kV2,
+         {-1, 3},
+         {"QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error (3)", "curr_rf_band: "}},
+        {"V2 start status 7",
+         Generation::kV2,
+         {-1, 7},
+         {"QUOR_MMRf_StartDpdPaAndDpdFacCal_r with unknown error (7)"}},
+        {"V3 start status 6: the last known error",
+         Generation::kV3,
+         {-1, 6},
+         {"QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (6)"}},
+        {"V5 start status 3",
+         Generation::kV5,
+         {-1, 3},
+         {"QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r with error (3)", "curr_band_num: "}},
+        {"V2 get-all status 0",
+         Generation::kV2,
+         {-1, -1, 0},
+         {"QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with error MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID"}},
+        {"V3 get-all status 0",
+         Generation::kV3,
+         {-1, -1, 0},
+         {"QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r with error (0)"}},
+        {"V5 get-all status 4",
+         Generation::kV5,
+         {-1, -1, 4},
+         {"QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r with unknown error (4)"}},
+        {"V3 passes",
+         Generation::kV3,
+         {},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r is OK (1)",
+          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r is OK (1)",
+          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r is OK (1)"}},
+        {"V2 passes",
+         Generation::kV2,
+         {},
+         {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r is OK (1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::wcdma_dpd::SetFaults(Id(), c.faults);
+        UseDpdCfg("1,8,0,0,0", "");
+        UseIni(ini);
+        driver_testing::g_lines.clear();
+        Run(c.generation);
+        for (const std::string& line : c.lines) {
+            EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+        }
+    }
+    quorsim::wcdma_dpd::SetFaults(Id(), {});
+    // V2 logs no OK line of its start or get-all.
+    UseDpdCfg("1,8,0,0,0", "");
+    UseIni(ini);
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(Generation::kV2), 0u) << LastDetail();
+    EXPECT_TRUE(driver_testing::LinesWith("StartDpdPaAndDpdFacCal_r is OK").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("GetDpdPaAndDpdFacCalAll_r is OK").empty());
+}
+
 TEST_F(WcdmaDpdClassTest, AnEmptyVpaListIsRefusedWhenASupplyIsNeeded) {
     quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
     VpaVoltageListRecord empty{};

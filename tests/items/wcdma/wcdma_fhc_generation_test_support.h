@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/wcdma/wcdma_apc_test_support.h"
@@ -113,6 +114,68 @@ class WcdmaFhcGenerationTest : public wcdma_apc_testing::WcdmaApcTest {
             }
         }
         return found;
+    }
+    // What a generation logs in its own name (texts given whole by the test): the one-band
+    // start lines of a run, the write's lines in order, the combined sweep's start only with
+    // combined bands, the error line of nine band plans, and each command's failure (call,
+    // line head) logged under the operation that sent it.
+    struct GenerationLines {
+        std::vector<std::string> oneBand;
+        std::vector<std::string> write;
+        std::string combinedStart;
+        std::string tooManyBands;
+        std::vector<std::pair<std::string, std::string>> failures;
+    };
+    void ExpectGenerationLines(const GenerationLines& lines) {
+        ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+        for (const std::string& line : lines.oneBand) {
+            EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+        }
+        size_t next = 0;
+        for (const std::string& line : driver_testing::g_lines) {
+            if (next < lines.write.size() && line.find(lines.write[next]) != std::string::npos) {
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, lines.write.size()) << "the write's lines, in order";
+        EXPECT_TRUE(driver_testing::LinesWith(lines.combinedStart).empty());
+
+        TearDown();
+        SetUp();
+        UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+        ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+        EXPECT_EQ(driver_testing::LinesWith(lines.combinedStart).size(), 1u);
+
+        TearDown();
+        SetUp();
+        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+        phone.bandSupport = 0x1FF;
+        G::DescribePhone(phone);
+        DescribePhone(phone);
+        wcdma_apc_testing::ApcCfg setup;
+        setup.bandMask = 0x1FF;
+        setup.extra = G::kRxCfg;
+        UseSetup(setup);
+        EXPECT_EQ(RunFhc(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith(lines.tooManyBands).size(), 1u);
+
+        for (const auto& [call, head] : lines.failures) {
+            SCOPED_TRACE(call);
+            TearDown();
+            SetUp();
+            quorsim::FailureSpec spec;
+            spec.function = call;
+            spec.times = 0;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(RunFhc(), 1u);
+            quorsim::failures::Clear();
+            size_t logged = 0;
+            for (const std::string& line : driver_testing::LinesWith(head)) {
+                logged += line.find(call + "(") != std::string::npos;
+            }
+            EXPECT_EQ(logged, 1u);
+        }
     }
     const driver_testing::DeliveredStatus LastError() const {
         return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}

@@ -311,12 +311,17 @@ TEST_F(WcdmaFhcV3Test, ABandSweptPastABypassedTxCarkitKeepsTheFilesMidChannelCom
 TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
     Found alone{};
     ASSERT_EQ(RunFhc(&alone), 0u) << LastError().detail;
+    // The band's own sweep names its band; the combined one logs its own start.
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV3Class::ExecuteDutFhcStartCmd() Band(1)").size(),
+              1u);
+    EXPECT_TRUE(driver_testing::LinesWith("CWcdmaFhcV3Class::ExecuteCalibration()").empty());
     TearDown();
     SetUp();
     UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
     quorsim::journal::Clear();
     Found combined{};
     ASSERT_EQ(RunFhc(&combined), 0u) << LastError().detail;
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV3Class::ExecuteCalibration()").size(), 1u);
     EXPECT_EQ(std::memcmp(&combined.rx, &alone.rx, sizeof alone.rx), 0);
     EXPECT_EQ(std::memcmp(&combined.levels, &alone.levels, sizeof alone.levels), 0);
     EXPECT_EQ(std::memcmp(combined.couplerLoss, alone.couplerLoss, sizeof alone.couplerLoss), 0);
@@ -569,6 +574,8 @@ TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyComma
         const char* name;
         std::function<void()> setUp;
         uint32_t code;
+        const char* detail;
+        const char* line;
     };
     const Case cases[] = {
         {"six bands",
@@ -582,7 +589,9 @@ TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyComma
              setup.extra = kRxCfg;
              UseSetup(setup);
          },
-         3000},
+         3000, "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3",
+         "CWcdmaFhcV3Class::InitializeCalibrationPlan() calibrationPlanList.size()(6) > "
+         "UL1TST_WCDMA_BAND_SUPPORT_V3(5)"},
         {"a step duration of six slots on a phone that steps whole frames",
          [&]() {
              quorsim::capability::WcdmaPhone phone = FiveBandPhone();
@@ -590,12 +599,12 @@ TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyComma
              phone.calibrationItems[17] = 0x5;
              DescribePhone(phone);
          },
-         2002},
+         2002, nullptr, nullptr},
         {"more power steps than the request holds",
          [&]() {
              UseTexts("[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=3\n");
          },
-         3000},
+         3000, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,6 +615,10 @@ TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyComma
         quorsim::journal::Clear();
         EXPECT_EQ(RunFhc(), 1u);
         EXPECT_EQ(LastError().code, c.code) << LastError().detail;
+        if (c.line != nullptr) {
+            EXPECT_EQ(LastError().detail, c.detail);
+            EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        }
         EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV3_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);

@@ -401,5 +401,26 @@ TEST_F(WcdmaFhcV5Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
     }
 }
 
+// What the run logs in the V5 item's own name: the one-band start, the two parts of the
+// write in order, the combined sweep's start, a ninth band refused, and each V5 command's
+// failure under the operation that sent it.
+TEST_F(WcdmaFhcV5Test, TheRunLogsItsStepsAndFailuresInTheV5ItemsName) {
+    ExpectGenerationLines(
+        {{"CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(1)",
+          "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(1)"},
+         {"CWcdmaFhcV5Class::WriteCalibrationData()", "WCDMA V5 write AGC calibration data done.",
+          "WCDMA V5 write APC calibration data done.",
+          "CWcdmaFhcV5Class::WriteCalibrationDataToTarget()"},
+         "CWcdmaFhcV5Class::ExecuteCalibration()",
+         "CWcdmaFhcV5Class::InitializeCalibrationPlan() calibrationPlanList.size()(9) > "
+         "UL1TST_WCDMA_BAND_SUPPORT_V5(8)",
+         {{"QUOR_3Grf_FhcV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() "},
+          {"QUOR_3Grf_GetFhcResultV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() "},
+          {"QUOR_3Grf_SetRxTxCalibrationDataV5_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV5Class::WriteCalibrationDataToTarget() "}}});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -523,5 +523,23 @@ TEST_F(WcdmaFhcV7Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
     }
 }
 
+// What the run logs in the V7 item's own name: the one-band start, the two parts of the
+// write in order, the combined sweep's start, a ninth band refused, and each V7 command's
+// failure under the operation that sent it.
+TEST_F(WcdmaFhcV7Test, TheRunLogsItsStepsAndFailuresInTheV7ItemsName) {
+    ExpectGenerationLines(
+        {{"CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(1)"},
+         {"CWcdmaFhcV7Class::WriteCalibrationData()", "WCDMA V7 write AGC calibration data done.",
+          "WCDMA V7 write APC calibration data done.",
+          "CWcdmaFhcV7Class::WriteCalibrationDataToTarget()"},
+         "CWcdmaFhcV7Class::ExecuteCalibration()",
+         "CWcdmaFhcV7Class::InitializeCalibrationPlan() calibrationPlanList.size()(9) > "
+         "UL1TST_WCDMA_BAND_SUPPORT_V7(8)",
+         {{"QUOR_3Grf_FhcV7_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() "},
+          {"QUOR_3Grf_SetRxTxCalibrationDataV7_r",
+           "QUORCalibrationLibrary::CWcdmaFhcV7Class::WriteCalibrationDataToTarget() "}}});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

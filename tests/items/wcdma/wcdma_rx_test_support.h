@@ -24,6 +24,16 @@ namespace wcdma_rx_testing {
 
 inline constexpr uint16_t kChannels[] = {10562, 10700, 10838};
 // The downlink carrier of a UARFCN of bands 1, 2 and 5 (no offset), MHz.
+// The diversity-only items' shared steps, each logged in the item's own name: its initial
+// values, output and instrument steps (band, UARFCN, cell power).
+inline void ExpectRxdStepLines(const std::string& item) {
+    for (const char* step :
+         {"::PopulateInitialValues()", "::WriteCalibrationData()", "::TesterPreSetting()",
+          "::TesterChangeBand(): Band: ", "::TesterChangeChannel() ", "::TesterChangePower() "}) {
+        EXPECT_FALSE(driver_testing::LinesWith(item + step).empty()) << item << step;
+    }
+}
+
 inline double Band1DownlinkMHz(uint16_t uarfcn) {
     return uarfcn / 5.0;
 }
