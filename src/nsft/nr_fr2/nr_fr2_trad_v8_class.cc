@@ -82,8 +82,10 @@ Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operat
             return c;
         }
     }
-    LogError(m_handleId, "%s() Can not find %s testcase(%d)", Qualified(operation).c_str(), trx,
-             a.testCaseNo);
+    LogError(m_handleId,
+             std::strcmp(trx, "TX") == 0 ? "%s() Can not find TX testcase(%d)"
+                                         : "%s() Can not find RX testcase(%d)",
+             Qualified(operation).c_str(), a.testCaseNo);
     Fail(operation, 3000, "Logic error, testcase not found");
 }
 

@@ -362,14 +362,21 @@ TEST(NrFr2TradV8Actions, RefusalsNameTheirCodeAndDetail) {
         Fr2TradStep step;
         int32_t code;
         const char* detail;
+        const char* line = nullptr;  // the error line logged before the refusal, where pinned
     };
     const Case cases[] = {
-        {"TX case missing", {9, 0, kTx, kPuschTx}, 3000, "Logic error, testcase not found"},
-        {"RX case missing", {9, 0, kRx, kMixRx}, 3000, "Logic error, testcase not found"},
+        {"TX case missing", {9, 0, kTx, kPuschTx}, 3000, "Logic error, testcase not found",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GeneratePuschTxActions() Can not find "
+         "TX testcase(9)"},
+        {"RX case missing", {9, 0, kRx, kMixRx}, 3000, "Logic error, testcase not found",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GenerateMixRxActions() Can not find RX "
+         "testcase(9)"},
         {"TX head 3",
          {2, 0, kTx, kPuschTx},
          3000,
-         "Head index is invalid, should be in range 0 to 2."},
+         "Head index is invalid, should be in range 0 to 2.",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GeneratePuschTxActions() Head index = 3 "
+         "is invalid, should be in range 0 to 2"},
         {"TX without polarisation",
          {3, 0, kTx, kPuschTx},
          1002,
@@ -396,6 +403,9 @@ TEST(NrFr2TradV8Actions, RefusalsNameTheirCodeAndDetail) {
         } catch (const Fr2PlanRefusal& refusal) {
             EXPECT_EQ(refusal.code, c.code);
             EXPECT_EQ(refusal.detail, c.detail);
+            if (c.line != nullptr) {
+                EXPECT_EQ(refusal.line, c.line);
+            }
         }
     }
 }
