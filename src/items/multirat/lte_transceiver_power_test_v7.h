@@ -150,8 +150,8 @@ void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecor
                           CQuorErrorStatus& status, const std::string& where,
                           const char* errorFormat);
 // The table of the paths written per band beside those the phone lists (shown by calibration
-// index with the map).
-void LogWrittenPaths(uint32_t handleId, const char* rat,
+// index with the map), between two banner lines.
+void LogWrittenPaths(uint32_t handleId, const char* banner,
                      const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
                      const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
                      const std::map<uint16_t, uint16_t>* vidToCid);

@@ -189,7 +189,7 @@ void CNrNsftDelegatorClass::ParseBypassCarkits(std::vector<uint8_t>& carkits) {
 bool CNrNsftDelegatorClass::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& pairs) {
     if (!RouteAgent("GetRxToTxPseudoTRxRoute").GetRxToTxPseudoTRxRoute(&pairs)) {
         LogError(m_handleId, "%s [Fail Cause] Get RX to TX pseudo TRX route fail",
-                 Qualified("GetRxToTxPseudoTRxRoute").c_str());
+                 "QUORCalibrationLibrary::CNrNsftDelegatorClass::GetRxToTxPseudoTRxRoute");
         return false;
     }
     return true;

@@ -182,6 +182,10 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
                                         "1950000, Bandwidth(RB), 25, MCS, 0, SCS, 0, RB Offset, "
                                         "0, RB Length, 1"),
               1u);
+    // The written-paths table opens and closes with the same banner.
+    EXPECT_EQ(
+        target_testing::LinesWith("===============LTE Path Written NVRAM info================"),
+        2u);
 }
 
 // A step above the upper range with the forced upper bound: its row fails, the upper range

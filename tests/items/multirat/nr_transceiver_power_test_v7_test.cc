@@ -258,6 +258,9 @@ TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     std::snprintf(line, sizeof line, "%4d,               %23s,               %21s", kBand, "70",
                   "70");
     EXPECT_EQ(target_testing::LinesWith(line), 1u) << line;
+    // The table opens and closes with the same banner.
+    EXPECT_EQ(
+        target_testing::LinesWith("===============NR Path Written NVRAM info================"), 2u);
     // The case's report title, from the CFG and the MCS default, also marks it in the log.
     EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], n78, Uplink Frequency(KHz), 3500000, "
                                         "Bandwidth(MHz), 100, MCS, 0, SCS, 30, RB Offset, 0, RB "

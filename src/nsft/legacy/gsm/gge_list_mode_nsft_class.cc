@@ -133,7 +133,7 @@ void CGgeListModeNsftClass::ParseListModeCommonConfig() {
         throw;  // a refused value names its key
     } catch (...) {
         LogError(id, "%s() Parse GGE NSFT List Mode config failed, please check the config file",
-                 Qualified("ParseListModeCommonConfig").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeCommonConfig");
         FailAs(kToolException, "ParseListModeCommonConfig", "ParseListModeCommonConfig");
     }
 }
@@ -223,7 +223,7 @@ void CGgeListModeNsftClass::ParseListModeTestCaseConfig() {
             LogError(id,
                      "%s() [Fail Cause] No [NSFT List Mode Test Case n] section (n = 1 to %u) in "
                      "the config file: the list-mode test has nothing to measure",
-                     Qualified("ParseListModeTestCaseConfig").c_str(),
+                     "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeTestCaseConfig",
                      static_cast<unsigned>(kGgeListMaxCases));
             FailAs(kMissingSection, ErrorDetailSection(CaseSection(1).c_str()).c_str(),
                    "ParseListModeTestCaseConfig");
@@ -233,7 +233,7 @@ void CGgeListModeNsftClass::ParseListModeTestCaseConfig() {
         throw;
     } catch (...) {
         LogError(id, "%s() Parse GGE NSFT List Mode config failed, please check the config file",
-                 Qualified("ParseListModeTestCaseConfig").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeTestCaseConfig");
         FailAs(kToolException, "ParseListModeTestCaseConfig", "ParseListModeTestCaseConfig");
     }
 }
@@ -431,7 +431,7 @@ void CGgeListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
         throw;
     } catch (...) {
         LogError(id, "%s() Start dut list mode test failed",
-                 Qualified("InitiateDutTestPlan").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::InitiateDutTestPlan");
         FailAs(kToolException, "InitiateDutTestPlan", "InitiateDutTestPlan");
     }
     Log(id, "CGgeListModeNsftClass::InitiateDutTestPlan() %u End", planIndex);
