@@ -165,21 +165,19 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 }
 
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className, bool resultLine) {
+                                     bool corm, const TpcFetchLines& lines) {
     const uint32_t handleId = owner.GetHandleId();
-    const std::string name =
-        std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
-    return RunLoggedStep(handleId, name.c_str(), [&] {
-        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
+    const char* name = lines.operation;
+    return RunLoggedStep(handleId, name, [&] {
+        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name);
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
         // The line names the older command whichever of the two was sent.
-        const CheckedCalls calls = resultLine ? item.Calls().WithFailureAction([&](int32_t answer) {
-            LogError(handleId,
-                     "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d",
-                     className, answer);
-        })
-                                              : item.Calls();
+        const CheckedCalls calls = lines.refusedLine != nullptr
+                                       ? item.Calls().WithFailureAction([&](int32_t answer) {
+                                             LogError(handleId, lines.refusedLine, answer);
+                                         })
+                                       : item.Calls();
         S_MMRF_UE_CAPABILITY capability{};
         owner.GetMmrfUeCapability(&capability);
         const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
@@ -197,16 +195,13 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
             // The command's own result first: a failed command is not an invalid mode.
             record = QueryTpcInfo2(calls, handleId, ratCode);
             if (!corm && record.opMode == 0) {
-                LogError(handleId,
-                         "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "
-                         "op_mode %d",
-                         className, 0);
+                LogError(handleId, lines.invalidModeLine, 0);
                 CQuorErrorStatus& status = item.ErrorStatus();
                 status.SetError(4001, "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
                 throw status;
             }
         }
-        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name.c_str());
+        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name);
         return record;
     });
 }
@@ -803,8 +798,12 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    return FetchTransceiverTpcInfo(*this, *m_owner, kTpcInfoRatLte, m_generation == kCorm,
-                                   GetClassName());
+    // clang-format off
+    static const TpcFetchLines kLines{
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd",
+        "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d"};
+    // clang-format on
+    return FetchTransceiverTpcInfo(*this, *m_owner, kTpcInfoRatLte, m_generation == kCorm, kLines);
 }
 
 TransceiverLimits CLteTransceiverPowerTestV7Class::LimitsOf(const TransceiverPowerTestCase& test,

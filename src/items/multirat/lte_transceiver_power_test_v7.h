@@ -90,12 +90,19 @@ TpcRowVerdict ReportTpcRows(ReportManager& reports, const TpcInfoV2Cnf& record, 
 std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLimitSet& limits,
                                     const RouteWriteBackRecord& record, double upperDb, bool marks);
 
+// The lines a TPC query logs: its qualified operation, the error line of an answer in the
+// invalid mode (one %d), and, when set, the error line of a refused query (one %d: the result).
+struct TpcFetchLines {
+    const char* operation;
+    const char* invalidModeLine;
+    const char* refusedLine = nullptr;
+};
+
 // The phone's TPC information for a RAT code (5 LTE, 6 NR): the answer with its operating
 // mode; a Corm phone without that command answers the older record, read as mode 0. A later
-// generation's answer in the invalid mode 0 fails the item with 4001. With `resultLine` a
-// refused query also logs its result under the class's name before it fails.
+// generation's answer in the invalid mode 0 fails the item with 4001.
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className, bool resultLine = false);
+                                     bool corm, const TpcFetchLines& lines);
 
 // What every transceiver power test case holds of its CFG section: the power steps, the Tx
 // paths (route on Corm, verify index on Dorn and Elva) and per path position its deltas (dB)

@@ -526,8 +526,13 @@ NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
 }
 
 TpcInfoV2Cnf CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm,
-                                   GetClassName(), true);
+    // clang-format off
+    static const TpcFetchLines kLines{
+        "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd",
+        "CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
+        "CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d"};
+    // clang-format on
+    return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm, kLines);
 }
 
 // ---- limits, check and write-back ----
