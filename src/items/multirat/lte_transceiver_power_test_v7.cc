@@ -367,25 +367,30 @@ std::optional<int16_t> LargestWriteBackCandidate(
 void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
                           double upperDb, bool forceWrite, uint32_t handleId,
                           CQuorErrorStatus& status, const std::string& where,
-                          const char* errorFormat) {
+                          const std::array<const char*, 3>& errorLines) {
+    // Per limit, the line of a forced upper bound ("%s" where, "%d" the value) and the failure.
     const struct {
-        const char* word;
         int16_t* stored;
-    } limits[] = {{"NT", &record->normal}, {"HT", &record->high}, {"LT", &record->low}};
+        const char* forcedLine;
+        const char* failure;
+    } limits[] = {
+        {&record->normal, "%s check maxTransLimitNT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power NT check fail, please check csv file"},
+        {&record->high, "%s check maxTransLimitHT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power HT check fail, please check csv file"},
+        {&record->low, "%s check maxTransLimitLT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power LT check fail, please check csv file"}};
     for (size_t n = 0; n < failed.size(); ++n) {
         if (!failed[n]) {
             continue;
         }
         if (forceWrite) {
             *limits[n].stored = Q5(upperDb);
-            Log(handleId, "%s check maxTransLimit%s fail, use Tpc Power High Range(%d) as value",
-                where.c_str(), limits[n].word, *limits[n].stored);
+            Log(handleId, limits[n].forcedLine, where.c_str(), *limits[n].stored);
             continue;
         }
-        LogError(handleId, errorFormat, where.c_str(), limits[n].word);
-        const std::string text = std::string("Max Transceiver Power ") + limits[n].word +
-                                 " check fail, please check csv file";
-        status.SetError(4000, text.c_str());
+        LogError(handleId, errorLines[n], where.c_str());
+        status.SetError(4000, limits[n].failure);
         throw status;
     }
 }
@@ -943,9 +948,11 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
-    ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
-                         "Tx Route, " + std::to_string(path) + ",",
-                         "%s check max transceiver power %s fail...");
+    ApplyFailedLimitRows(
+        failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
+        "Tx Route, " + std::to_string(path) + ",",
+        {"%s check max transceiver power NT fail...", "%s check max transceiver power HT fail...",
+         "%s check max transceiver power LT fail..."});
     return stepFail;
 }
 

@@ -151,11 +151,11 @@ std::optional<int16_t> LargestWriteBackCandidate(
     bool forceWrite, const std::function<void(size_t, std::optional<int16_t>)>& outOfSpec);
 // The limitation rows that failed: under the forced upper bound each takes the upper range in
 // the record; otherwise the first ends the check with 4000. `where` opens each line;
-// errorFormat is the test's error line ("%s" where, "%s" NT/HT/LT).
+// errorLines are the test's error lines of NT, HT and LT ("%s" where).
 void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
                           double upperDb, bool forceWrite, uint32_t handleId,
                           CQuorErrorStatus& status, const std::string& where,
-                          const char* errorFormat);
+                          const std::array<const char*, 3>& errorLines);
 // The table of the paths written per band beside those the phone lists (shown by calibration
 // index with the map), between two banner lines.
 void LogWrittenPaths(uint32_t handleId, const char* banner,

@@ -689,7 +689,8 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
     ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus, where,
-                         "%s check maxTransLimit%s fail");
+                         {"%s check maxTransLimitNT fail", "%s check maxTransLimitHT fail",
+                          "%s check maxTransLimitLT fail"});
     return stepFail;
 }
 
