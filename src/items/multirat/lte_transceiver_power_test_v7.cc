@@ -27,7 +27,6 @@ namespace rows = lte_transceiver_power_rows;
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class";
 constexpr uint8_t kCorm = 5;
 constexpr uint8_t kDorn = 6;
 constexpr uint8_t kElva = 7;
@@ -36,10 +35,6 @@ constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr uint32_t kAfterPuschMs = 200;
 constexpr size_t kCapabilityWordTpcInfo2 = 67;  // the item word at byte 280 of the record
 constexpr uint32_t kTpcInfo2Bit = 1u << 24;
-
-std::string Qualified(const char* operation) {
-    return std::string(kClass) + "::" + operation;
-}
 
 int16_t Narrow(double value) {
     return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
@@ -170,21 +165,19 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 }
 
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className, bool resultLine) {
+                                     bool corm, const TpcFetchLines& lines) {
     const uint32_t handleId = owner.GetHandleId();
-    const std::string name =
-        std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
-    return RunLoggedStep(handleId, name.c_str(), [&] {
-        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
+    const char* name = lines.operation;
+    return RunLoggedStep(handleId, name, [&] {
+        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name);
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
         // The line names the older command whichever of the two was sent.
-        const CheckedCalls calls = resultLine ? item.Calls().WithFailureAction([&](int32_t answer) {
-            LogError(handleId,
-                     "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d",
-                     className, answer);
-        })
-                                              : item.Calls();
+        const CheckedCalls calls = lines.refusedLine != nullptr
+                                       ? item.Calls().WithFailureAction([&](int32_t answer) {
+                                             LogError(handleId, lines.refusedLine, answer);
+                                         })
+                                       : item.Calls();
         S_MMRF_UE_CAPABILITY capability{};
         owner.GetMmrfUeCapability(&capability);
         const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
@@ -202,16 +195,13 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
             // The command's own result first: a failed command is not an invalid mode.
             record = QueryTpcInfo2(calls, handleId, ratCode);
             if (!corm && record.opMode == 0) {
-                LogError(handleId,
-                         "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "
-                         "op_mode %d",
-                         className, 0);
+                LogError(handleId, lines.invalidModeLine, 0);
                 CQuorErrorStatus& status = item.ErrorStatus();
                 status.SetError(4001, "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
                 throw status;
             }
         }
-        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name.c_str());
+        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name);
         return record;
     });
 }
@@ -377,30 +367,35 @@ std::optional<int16_t> LargestWriteBackCandidate(
 void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
                           double upperDb, bool forceWrite, uint32_t handleId,
                           CQuorErrorStatus& status, const std::string& where,
-                          const char* errorFormat) {
+                          const std::array<const char*, 3>& errorLines) {
+    // Per limit, the line of a forced upper bound ("%s" where, "%d" the value) and the failure.
     const struct {
-        const char* word;
         int16_t* stored;
-    } limits[] = {{"NT", &record->normal}, {"HT", &record->high}, {"LT", &record->low}};
+        const char* forcedLine;
+        const char* failure;
+    } limits[] = {
+        {&record->normal, "%s check maxTransLimitNT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power NT check fail, please check csv file"},
+        {&record->high, "%s check maxTransLimitHT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power HT check fail, please check csv file"},
+        {&record->low, "%s check maxTransLimitLT fail, use Tpc Power High Range(%d) as value",
+         "Max Transceiver Power LT check fail, please check csv file"}};
     for (size_t n = 0; n < failed.size(); ++n) {
         if (!failed[n]) {
             continue;
         }
         if (forceWrite) {
             *limits[n].stored = Q5(upperDb);
-            Log(handleId, "%s check maxTransLimit%s fail, use Tpc Power High Range(%d) as value",
-                where.c_str(), limits[n].word, *limits[n].stored);
+            Log(handleId, limits[n].forcedLine, where.c_str(), *limits[n].stored);
             continue;
         }
-        LogError(handleId, errorFormat, where.c_str(), limits[n].word);
-        const std::string text = std::string("Max Transceiver Power ") + limits[n].word +
-                                 " check fail, please check csv file";
-        status.SetError(4000, text.c_str());
+        LogError(handleId, errorLines[n], where.c_str());
+        status.SetError(4000, limits[n].failure);
         throw status;
     }
 }
 
-void LogWrittenPaths(uint32_t handleId, const char* rat,
+void LogWrittenPaths(uint32_t handleId, const char* banner,
                      const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
                      const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
                      const std::map<uint16_t, uint16_t>* vidToCid) {
@@ -411,7 +406,7 @@ void LogWrittenPaths(uint32_t handleId, const char* rat,
         }
         return text;
     };
-    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+    Log(handleId, "%s", banner);
     Log(handleId,
         "Band,               Path queried from modem,               Path written to NVRAM");
     for (const auto& [band, paths] : writtenPaths) {
@@ -425,7 +420,7 @@ void LogWrittenPaths(uint32_t handleId, const char* rat,
         Log(handleId, "%4d,               %23s,               %21s", band, joined(shown).c_str(),
             joined(paths).c_str());
     }
-    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+    Log(handleId, "%s", banner);
 }
 
 bool JudgeTransceiverStep(ReportManager& reports, TpcInfoV2Cnf* record, double upperDb,
@@ -562,7 +557,8 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
     m_writtenPaths.clear();
     m_vidToCid.clear();
     m_cidToVid.clear();
-    static const std::string kName = Qualified("InitDefaultValue");
+    static const std::string kName =
+        std::string("QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::InitDefaultValue");
     if (m_generation == kCorm) {
         Log(m_handleId,
             "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
@@ -590,24 +586,27 @@ void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(m_handleId, Qualified("ParseTransceiverPowerTestConfig").c_str(), [this] {
-        Log(m_handleId, "CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
-        m_adjustedPower =
-            std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
-        m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_LTE);
-        InitDefaultValue();
-        m_adjustedPower->QueryPerRouteMaxPrfInfo();
-        GetTrxRouteInfoForTxRoute();
-        std::vector<MmrfBandRecord> bands;
-        CLteUtilityClass(m_handleId, m_owner).GetBandInfo(&bands);
-        for (const MmrfBandRecord& band : bands) {
-            m_bands[band.band] = band.rxOnly != 0;
-        }
-        ParseCommonSettings();
-        ParseTestCaseConfig();
-        m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_LTE);
-        m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
-    });
+    RunLoggedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
+        [this] {
+            Log(m_handleId, "CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
+            m_adjustedPower =
+                std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
+            m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_LTE);
+            InitDefaultValue();
+            m_adjustedPower->QueryPerRouteMaxPrfInfo();
+            GetTrxRouteInfoForTxRoute();
+            std::vector<MmrfBandRecord> bands;
+            CLteUtilityClass(m_handleId, m_owner).GetBandInfo(&bands);
+            for (const MmrfBandRecord& band : bands) {
+                m_bands[band.band] = band.rxOnly != 0;
+            }
+            ParseCommonSettings();
+            ParseTestCaseConfig();
+            m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_LTE);
+            m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
+        });
 }
 
 void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
@@ -687,7 +686,7 @@ size_t CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) {
     const auto at = std::find(m_txRouteBands.begin(), m_txRouteBands.end(), band);
     if (at == m_txRouteBands.end() || at - m_txRouteBands.begin() >= 255) {
         LogError(m_handleId, "%s: [Fail] Get band index fail",
-                 Qualified("GetBandIndexFromBandNo").c_str());
+                 "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo");
         const std::string detail =
             "Get band index fail, usUEBand = " + std::to_string(band) + ", please check CFG file";
         m_errorStatus.SetError(1002, detail.c_str());
@@ -706,35 +705,36 @@ bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
-    RunLoggedStep(m_handleId, Qualified("StartTest").c_str(), [this] {
-        Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
-        m_owner->CheckIfUserTerminate();
-        for (TransceiverPowerTestCase& test : m_testCases) {
-            Log(m_handleId,
-                "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
-                "Band:(B%2u), UL Freq:(%7u)",
-                test.caseIndex + 1u, test.band, test.uplinkKhz);
-            GetBandIndexFromBandNo(test.band);
-            if (m_bands[test.band]) {
-                continue;
-            }
-            for (const uint16_t path : test.paths) {
-                m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
+    RunLoggedStep(
+        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest", [this] {
+            Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
+            m_owner->CheckIfUserTerminate();
+            for (TransceiverPowerTestCase& test : m_testCases) {
                 Log(m_handleId,
-                    "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), "
-                    "Route:(%d)",
-                    test.caseIndex + 1u, path);
-                test.tpcResults[path];
-                if (IsBypassTxRoute(test.band, path)) {
-                    Log(m_handleId, "Bypass Route:(%d)...", path);
+                    "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+                    "Band:(B%2u), UL Freq:(%7u)",
+                    test.caseIndex + 1u, test.band, test.uplinkKhz);
+                GetBandIndexFromBandNo(test.band);
+                if (m_bands[test.band]) {
                     continue;
                 }
-                for (size_t k = 0; k < test.powerSteps.size(); ++k) {
-                    StartTxTestByPowerStep(test, path, k);
+                for (const uint16_t path : test.paths) {
+                    m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
+                    Log(m_handleId,
+                        "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), "
+                        "Route:(%d)",
+                        test.caseIndex + 1u, path);
+                    test.tpcResults[path];
+                    if (IsBypassTxRoute(test.band, path)) {
+                        Log(m_handleId, "Bypass Route:(%d)...", path);
+                        continue;
+                    }
+                    for (size_t k = 0; k < test.powerSteps.size(); ++k) {
+                        StartTxTestByPowerStep(test, path, k);
+                    }
                 }
             }
-        }
-    });
+        });
 }
 
 bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path) {
@@ -803,8 +803,12 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    return FetchTransceiverTpcInfo(*this, *m_owner, kTpcInfoRatLte, m_generation == kCorm,
-                                   GetClassName());
+    // clang-format off
+    static const TpcFetchLines kLines{
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd",
+        "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d"};
+    // clang-format on
+    return FetchTransceiverTpcInfo(*this, *m_owner, kTpcInfoRatLte, m_generation == kCorm, kLines);
 }
 
 TransceiverLimits CLteTransceiverPowerTestV7Class::LimitsOf(const TransceiverPowerTestCase& test,
@@ -923,9 +927,11 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
 }
 
 bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
-    return SetTransceiverRouteProperties(m_reportManager, *m_routeAgent,
-                                         TransceiverGenerationOf(m_generation, kCorm), path,
-                                         m_handleId, Qualified("SetTxRouteOrVerifyIndex"));
+    return SetTransceiverRouteProperties(
+        m_reportManager, *m_routeAgent, TransceiverGenerationOf(m_generation, kCorm), path,
+        m_handleId,
+        std::string(
+            "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex"));
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,
@@ -942,9 +948,11 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
-    ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
-                         "Tx Route, " + std::to_string(path) + ",",
-                         "%s check max transceiver power %s fail...");
+    ApplyFailedLimitRows(
+        failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
+        "Tx Route, " + std::to_string(path) + ",",
+        {"%s check max transceiver power NT fail...", "%s check max transceiver power HT fail...",
+         "%s check max transceiver power LT fail..."});
     return stepFail;
 }
 
@@ -959,7 +967,8 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
         return;
     }
     LogWrittenPaths(
-        m_handleId, "LTE", m_writtenPaths, [this](uint16_t band) { return m_txRoutes[band]; },
+        m_handleId, "===============LTE Path Written NVRAM info================", m_writtenPaths,
+        [this](uint16_t band) { return m_txRoutes[band]; },
         m_generation == kCorm ? nullptr : &m_vidToCid);
 }
 

@@ -90,12 +90,19 @@ TpcRowVerdict ReportTpcRows(ReportManager& reports, const TpcInfoV2Cnf& record, 
 std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLimitSet& limits,
                                     const RouteWriteBackRecord& record, double upperDb, bool marks);
 
+// The lines a TPC query logs: its qualified operation, the error line of an answer in the
+// invalid mode (one %d), and, when set, the error line of a refused query (one %d: the result).
+struct TpcFetchLines {
+    const char* operation;
+    const char* invalidModeLine;
+    const char* refusedLine = nullptr;
+};
+
 // The phone's TPC information for a RAT code (5 LTE, 6 NR): the answer with its operating
 // mode; a Corm phone without that command answers the older record, read as mode 0. A later
-// generation's answer in the invalid mode 0 fails the item with 4001. With `resultLine` a
-// refused query also logs its result under the class's name before it fails.
+// generation's answer in the invalid mode 0 fails the item with 4001.
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
-                                     bool corm, const char* className, bool resultLine = false);
+                                     bool corm, const TpcFetchLines& lines);
 
 // What every transceiver power test case holds of its CFG section: the power steps, the Tx
 // paths (route on Corm, verify index on Dorn and Elva) and per path position its deltas (dB)
@@ -144,14 +151,14 @@ std::optional<int16_t> LargestWriteBackCandidate(
     bool forceWrite, const std::function<void(size_t, std::optional<int16_t>)>& outOfSpec);
 // The limitation rows that failed: under the forced upper bound each takes the upper range in
 // the record; otherwise the first ends the check with 4000. `where` opens each line;
-// errorFormat is the test's error line ("%s" where, "%s" NT/HT/LT).
+// errorLines are the test's error lines of NT, HT and LT ("%s" where).
 void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
                           double upperDb, bool forceWrite, uint32_t handleId,
                           CQuorErrorStatus& status, const std::string& where,
-                          const char* errorFormat);
+                          const std::array<const char*, 3>& errorLines);
 // The table of the paths written per band beside those the phone lists (shown by calibration
-// index with the map).
-void LogWrittenPaths(uint32_t handleId, const char* rat,
+// index with the map), between two banner lines.
+void LogWrittenPaths(uint32_t handleId, const char* banner,
                      const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
                      const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
                      const std::map<uint16_t, uint16_t>* vidToCid);

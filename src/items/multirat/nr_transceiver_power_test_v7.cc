@@ -29,7 +29,6 @@ namespace rows = nr_transceiver_power_rows;
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class";
 constexpr uint8_t kCorm = 1;
 constexpr uint8_t kDorn = 2;
 constexpr uint8_t kElva = 3;
@@ -40,10 +39,6 @@ constexpr uint32_t kNrSrsRat = 1;
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr uint32_t kSettleMs = 200;
 constexpr size_t kCapabilityWordAtcV2 = 88;  // the item word at byte 364 of the record
-
-std::string Qualified(const char* operation) {
-    return std::string(kClass) + "::" + operation;
-}
 
 }  // namespace
 
@@ -103,7 +98,8 @@ void CNrTransceiverPowerTestV7Class::InitDefaultValue() {
     m_vidToCid.clear();
     m_cidToVid.clear();
     m_generation = m_owner->GetModemGenerationByNrCapability();
-    static const std::string kName = Qualified("InitDefaultValue");
+    static const std::string kName =
+        std::string("QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::InitDefaultValue");
     if (m_generation == kCorm) {
         Log(m_handleId,
             "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
@@ -136,28 +132,32 @@ void CNrTransceiverPowerTestV7Class::GetBandInfo() {
 }
 
 void CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    RunLoggedStep(m_handleId, Qualified("GetTrxRouteInfoForTxRoute").c_str(), [this] {
-        m_txRoutes = ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus);
-    });
+    RunLoggedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute",
+        [this] { m_txRoutes = ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus); });
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(m_handleId, Qualified("ParseTransceiverPowerTestConfig").c_str(), [this] {
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
-        m_adjustedPower =
-            std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 1, &m_errorStatus);
-        InitDefaultValue();
-        m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_NR);
-        m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_NR);
-        m_carkits->SetNsftRouteAgent(m_routeAgent.get());
-        m_writeBackEnabled = false;
-        m_adjustedPower->QueryPerRouteMaxPrfInfo();
-        GetTrxRouteInfoForTxRoute();
-        GetBandInfo();
-        ParseCommonSettings();
-        ParseTestCaseConfig();
-        m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
-    });
+    RunLoggedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
+        [this] {
+            Log(m_handleId, "CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
+            m_adjustedPower =
+                std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 1, &m_errorStatus);
+            InitDefaultValue();
+            m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_NR);
+            m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_NR);
+            m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+            m_writeBackEnabled = false;
+            m_adjustedPower->QueryPerRouteMaxPrfInfo();
+            GetTrxRouteInfoForTxRoute();
+            GetBandInfo();
+            ParseCommonSettings();
+            ParseTestCaseConfig();
+            m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
+        });
 }
 
 void CNrTransceiverPowerTestV7Class::ParseCommonSettings() {
@@ -175,32 +175,35 @@ void CNrTransceiverPowerTestV7Class::ParseCommonSettings() {
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTestCaseConfig() {
-    RunLoggedStep(m_handleId, Qualified("ParseTestCaseConfig").c_str(), [this] {
-        m_testCases.clear();
-        TIniFile* cfg = m_owner->GetCfg();
-        for (int n = 1; n <= rows::kMaxTestCases; ++n) {
-            const std::string section = "NR Transceiver Power Test Case_" + std::to_string(n);
-            if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
-                ParseTestCase(section, static_cast<uint16_t>(n - 1));
-            }
-        }
-        for (const NrTransceiverPowerTestCase& test : m_testCases) {
-            const auto& routes = m_txRoutes[GetBandIndexFromBandNo(test.band)].routes;
-            for (const uint16_t path : test.paths) {
-                if (std::find(routes.begin(), routes.end(), path) != routes.end()) {
-                    continue;
+    RunLoggedStep(
+        m_handleId, "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTestCaseConfig",
+        [this] {
+            m_testCases.clear();
+            TIniFile* cfg = m_owner->GetCfg();
+            for (int n = 1; n <= rows::kMaxTestCases; ++n) {
+                const std::string section = "NR Transceiver Power Test Case_" + std::to_string(n);
+                if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
+                    ParseTestCase(section, static_cast<uint16_t>(n - 1));
                 }
-                LogError(m_handleId,
-                         "NR Transceiver Power Test Case[%d]: Path[%d] is not supported, Please "
-                         "check cfg file",
-                         test.caseIndex + 1, path);
-                const std::string detail = "Section:[NR Transceiver Power Test Case_" +
-                                           std::to_string(test.caseIndex + 1) + "]";
-                m_errorStatus.SetError(1002, detail.c_str());
-                throw m_errorStatus;
             }
-        }
-    });
+            for (const NrTransceiverPowerTestCase& test : m_testCases) {
+                const auto& routes = m_txRoutes[GetBandIndexFromBandNo(test.band)].routes;
+                for (const uint16_t path : test.paths) {
+                    if (std::find(routes.begin(), routes.end(), path) != routes.end()) {
+                        continue;
+                    }
+                    LogError(
+                        m_handleId,
+                        "NR Transceiver Power Test Case[%d]: Path[%d] is not supported, Please "
+                        "check cfg file",
+                        test.caseIndex + 1, path);
+                    const std::string detail = "Section:[NR Transceiver Power Test Case_" +
+                                               std::to_string(test.caseIndex + 1) + "]";
+                    m_errorStatus.SetError(1002, detail.c_str());
+                    throw m_errorStatus;
+                }
+            }
+        });
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTestCase(const std::string& section, uint16_t caseIndex) {
@@ -272,7 +275,7 @@ size_t CNrTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) {
                      [band](const MmrfCompensationRouteEntry& e) { return e.band == band; });
     if (at == m_txRoutes.end() || at - m_txRoutes.begin() >= 255) {
         LogError(m_handleId, "%s: [Fail] Get band index fail",
-                 Qualified("GetBandIndexFromBandNo").c_str());
+                 "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetBandIndexFromBandNo");
         const std::string detail =
             "Get band index fail, usUEBand = " + std::to_string(band) + ", please check CFG file";
         m_errorStatus.SetError(1002, detail.c_str());
@@ -293,8 +296,10 @@ bool CNrTransceiverPowerTestV7Class::WriteBackActive() {
 // ---- TAS cases and measurement ----
 
 void CNrTransceiverPowerTestV7Class::StartTest() {
-    static const std::string kName = Qualified("StartTest");
-    RunLoggedStep(m_handleId, Qualified("GetTasVerifyInfo").c_str(),
+    static const std::string kName =
+        std::string("QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::StartTest");
+    RunLoggedStep(m_handleId,
+                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
                   [this] { GetTasVerifyInfo(); });
     try {
         StartTxTest();
@@ -349,7 +354,7 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
         m_owner->GetMmrfUeCapability(&capability);
         if ((capability.items[kCapabilityWordAtcV2] & 1u) == 0) {
             LogError(m_handleId, "%s: [Fail] Modem cannnot support query ATC information",
-                     Qualified("GetTasVerifyInfo").c_str());
+                     "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo");
             m_errorStatus.SetError(4004, "support_atc_v2");
             throw m_errorStatus;
         }
@@ -357,7 +362,8 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
     } else {
         LogError(m_handleId,
                  "%s: [Fail] Cannot get TAS table, since generation:(%u) is not supported",
-                 Qualified("GetTasVerifyInfo").c_str(), static_cast<unsigned>(m_generation));
+                 "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
+                 static_cast<unsigned>(m_generation));
         m_errorStatus.SetError(4005, "unexpected generation");
         throw m_errorStatus;
     }
@@ -446,7 +452,7 @@ void CNrTransceiverPowerTestV7Class::ReleaseTasStateQuietly() {
         ForceTasState(0, 0, 0);
     } catch (...) {
         LogError(m_handleId, "%s() the TAS state release failed as well",
-                 Qualified("StartTest").c_str());
+                 "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::StartTest");
     }
     m_errorStatus = first;
 }
@@ -463,12 +469,14 @@ void CNrTransceiverPowerTestV7Class::StartTxTestByRoute(NrTransceiverPowerTestCa
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[step], tas.txRoute,
         tas.txCarkit, tas.txTasState, tas.rxTasState);
     const NrTxPuschV7Req request = FillTxPuschRequest(test, tas.txRoute, step);
-    RunLoggedStep(m_handleId, Qualified("ExecuteDutTxCmd").c_str(), [this, &request] {
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
-        unsigned int syncStatus = 0;
-        Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request,
-                                      &syncStatus);
-    });
+    RunLoggedStep(m_handleId,
+                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd",
+                  [this, &request] {
+                      Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
+                      unsigned int syncStatus = 0;
+                      Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
+                                                    &request, &syncStatus);
+                  });
     PauseMilliseconds(kSettleMs);
     const PowerStepTpcRecord record{step, ExecuteGetTpcInfoCmd()};
     test.tpcResults[tasIndex].push_back(record);
@@ -518,8 +526,13 @@ NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
 }
 
 TpcInfoV2Cnf CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm,
-                                   GetClassName(), true);
+    // clang-format off
+    static const TpcFetchLines kLines{
+        "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd",
+        "CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
+        "CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_r fail, quor result %d"};
+    // clang-format on
+    return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm, kLines);
 }
 
 // ---- limits, check and write-back ----
@@ -649,9 +662,11 @@ bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTe
 }
 
 bool CNrTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t route) {
-    return SetTransceiverRouteProperties(m_reportManager, *m_routeAgent,
-                                         TransceiverGenerationOf(m_generation, kCorm), route,
-                                         m_handleId, Qualified("SetTxRouteOrVerifyIndex"));
+    return SetTransceiverRouteProperties(
+        m_reportManager, *m_routeAgent, TransceiverGenerationOf(m_generation, kCorm), route,
+        m_handleId,
+        std::string(
+            "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex"));
 }
 
 bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& test,
@@ -674,7 +689,8 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
     ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus, where,
-                         "%s check maxTransLimit%s fail");
+                         {"%s check maxTransLimitNT fail", "%s check maxTransLimitHT fail",
+                          "%s check maxTransLimitLT fail"});
     return stepFail;
 }
 
@@ -691,7 +707,7 @@ void CNrTransceiverPowerTestV7Class::WriteTestResult() {
         return;
     }
     LogWrittenPaths(
-        m_handleId, "NR", m_writtenPaths,
+        m_handleId, "===============NR Path Written NVRAM info================", m_writtenPaths,
         [this](uint16_t band) { return m_txRoutes[GetBandIndexFromBandNo(band)].routes; },
         m_generation == kCorm ? nullptr : &m_vidToCid);
 }

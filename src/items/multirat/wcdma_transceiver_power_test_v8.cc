@@ -19,14 +19,9 @@ namespace rows = wcdma_transceiver_power_rows;
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class";
 constexpr unsigned int kDpchTimeoutMs = 10000;
 constexpr uint32_t kAfterDpchMs = 100;
 constexpr uint16_t kDpchAfcDac = 4500;
-
-std::string Qualified(const char* operation) {
-    return std::string(kClass) + "::" + operation;
-}
 
 unsigned int BandNumber(const WcdmaTransceiverPowerTestCase& test) {
     return test.bandIndicator + 1u;
@@ -62,13 +57,19 @@ void CWcdmaTransceiverPowerTestV8Class::InitDefaultValue() {
 }
 
 void CWcdmaTransceiverPowerTestV8Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(m_handleId, Qualified("ParseTransceiverPowerTestConfig").c_str(), [this] {
-        Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ParseTransceiverPowerTestConfig()");
-        // The band mask of [WCDMA Common] selects the cases that run.
-        ParseWcdmaCalibrationConfig(m_handleId, m_owner->GetCfg());
-        RunLoggedStep(m_handleId, Qualified("ParseTestCaseConfig").c_str(),
-                      [this] { ParseTestCaseConfig(); });
-    });
+    RunLoggedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::"
+        "ParseTransceiverPowerTestConfig",
+        [this] {
+            Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ParseTransceiverPowerTestConfig()");
+            // The band mask of [WCDMA Common] selects the cases that run.
+            ParseWcdmaCalibrationConfig(m_handleId, m_owner->GetCfg());
+            RunLoggedStep(
+                m_handleId,
+                "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ParseTestCaseConfig",
+                [this] { ParseTestCaseConfig(); });
+        });
 }
 
 void CWcdmaTransceiverPowerTestV8Class::ParseTestCaseConfig() {
@@ -119,7 +120,9 @@ void CWcdmaTransceiverPowerTestV8Class::ParseTestCase(const std::string& section
 }
 
 void CWcdmaTransceiverPowerTestV8Class::StartTest() {
-    RunLoggedStep(m_handleId, Qualified("StartTest").c_str(), [this] { StartTxTest(); });
+    RunLoggedStep(m_handleId,
+                  "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::StartTest",
+                  [this] { StartTxTest(); });
 }
 
 void CWcdmaTransceiverPowerTestV8Class::StartTxTest() {
@@ -174,21 +177,24 @@ void CWcdmaTransceiverPowerTestV8Class::StartTxTestByPowerStep(WcdmaTransceiverP
 }
 
 void CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd(const WcdmaTxDpchRequest& request) {
-    RunLoggedStep(m_handleId, Qualified("ExecuteDutTxCmd").c_str(), [this, &request] {
-        Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd()");
-        WcdmaTxDpchV7Cnf confirm{};
-        Calls().QUOR_3Grf_TxDpchV7_r(static_cast<int>(m_handleId), kDpchTimeoutMs, &request,
-                                     &confirm);
-        if (confirm.status == 0) {
-            m_errorStatus.SetError(4001, "QUOR_3Grf_TxDpchV7_r() fail, cnf.ok != true");
-            LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
-            throw m_errorStatus;
-        }
-    });
+    RunLoggedStep(
+        m_handleId, "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd",
+        [this, &request] {
+            Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd()");
+            WcdmaTxDpchV7Cnf confirm{};
+            Calls().QUOR_3Grf_TxDpchV7_r(static_cast<int>(m_handleId), kDpchTimeoutMs, &request,
+                                         &confirm);
+            if (confirm.status == 0) {
+                m_errorStatus.SetError(4001, "QUOR_3Grf_TxDpchV7_r() fail, cnf.ok != true");
+                LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
+                throw m_errorStatus;
+            }
+        });
 }
 
 TpcInfoV2Cnf CWcdmaTransceiverPowerTestV8Class::ExecuteGetTpcInfoCmd() {
-    static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
+    static const std::string kName = std::string(
+        "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ExecuteGetTpcInfoCmd");
     return RunLoggedStep(m_handleId, kName.c_str(), [this] {
         Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
         const TpcInfoV2Cnf record = QueryTpcInfo2(Calls(), m_handleId, kTpcInfoRatWcdma);

@@ -1,5 +1,7 @@
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 
+#include <cstring>
+
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -40,19 +42,75 @@ void ApplyReportLogType(ReportManager& report, int32_t logType) {
     report.PrintReportTypeInformation();
 }
 
+namespace {
+
+// The keys in the order of the limits, with their defaults.
+struct AclrLimitKey {
+    const char* key;
+    double fallback;
+};
+// clang-format off
+constexpr AclrLimitKey kLteAclrKeys[24] = {
+    {"MAX Lower Offset EUtra - relative power", -30.0},
+    {"MIN Lower Offset EUtra - relative power", -500.0},
+    {"MAX Upper Offset EUtra - relative power", -30.0},
+    {"MIN Upper Offset EUtra - relative power", -500.0},
+    {"MAX Lower Offset Utra1 - relative power", -30.0},
+    {"MIN Lower Offset Utra1 - relative power", -500.0},
+    {"MAX Upper Offset Utra1 - relative power", -30.0},
+    {"MIN Upper Offset Utra1 - relative power", -500.0},
+    {"MAX Lower Offset Utra2 - relative power", -30.0},
+    {"MIN Lower Offset Utra2 - relative power", -500.0},
+    {"MAX Upper Offset Utra2 - relative power", -30.0},
+    {"MIN Upper Offset Utra2 - relative power", -500.0},
+    {"MAX Lower Offset EUtra - relative power - power class2", -31.0},
+    {"MIN Lower Offset EUtra - relative power - power class2", -500.0},
+    {"MAX Upper Offset EUtra - relative power - power class2", -31.0},
+    {"MIN Upper Offset EUtra - relative power - power class2", -500.0},
+    {"MAX Lower Offset Utra1 - relative power - power class2", -33.0},
+    {"MIN Lower Offset Utra1 - relative power - power class2", -500.0},
+    {"MAX Upper Offset Utra1 - relative power - power class2", -33.0},
+    {"MIN Upper Offset Utra1 - relative power - power class2", -500.0},
+    {"MAX Lower Offset Utra2 - relative power - power class2", -36.0},
+    {"MIN Lower Offset Utra2 - relative power - power class2", -500.0},
+    {"MAX Upper Offset Utra2 - relative power - power class2", -36.0},
+    {"MIN Upper Offset Utra2 - relative power - power class2", -500.0},
+};
+constexpr AclrLimitKey kNrAclrKeys[24] = {
+    {"MAX Lower Offset NrAclr - relative power", -30.0},
+    {"MIN Lower Offset NrAclr - relative power", -500.0},
+    {"MAX Upper Offset NrAclr - relative power", -30.0},
+    {"MIN Upper Offset NrAclr - relative power", -500.0},
+    {"MAX Lower Offset Utra1 - relative power", -30.0},
+    {"MIN Lower Offset Utra1 - relative power", -500.0},
+    {"MAX Upper Offset Utra1 - relative power", -30.0},
+    {"MIN Upper Offset Utra1 - relative power", -500.0},
+    {"MAX Lower Offset Utra2 - relative power", -30.0},
+    {"MIN Lower Offset Utra2 - relative power", -500.0},
+    {"MAX Upper Offset Utra2 - relative power", -30.0},
+    {"MIN Upper Offset Utra2 - relative power", -500.0},
+    {"MAX Lower Offset NrAclr - relative power - power class2", -31.0},
+    {"MIN Lower Offset NrAclr - relative power - power class2", -500.0},
+    {"MAX Upper Offset NrAclr - relative power - power class2", -31.0},
+    {"MIN Upper Offset NrAclr - relative power - power class2", -500.0},
+    {"MAX Lower Offset Utra1 - relative power - power class2", -33.0},
+    {"MIN Lower Offset Utra1 - relative power - power class2", -500.0},
+    {"MAX Upper Offset Utra1 - relative power - power class2", -33.0},
+    {"MIN Upper Offset Utra1 - relative power - power class2", -500.0},
+    {"MAX Lower Offset Utra2 - relative power - power class2", -36.0},
+    {"MIN Lower Offset Utra2 - relative power - power class2", -500.0},
+    {"MAX Upper Offset Utra2 - relative power - power class2", -36.0},
+    {"MIN Upper Offset Utra2 - relative power - power class2", -500.0},
+};
+// clang-format on
+
+}  // namespace
+
 void ReadAclrLimits(const std::function<double(const std::string&, double)>& limit,
                     const char* mainChannel, std::array<double, 24>& values) {
-    const std::string channels[3] = {mainChannel, "Utra1", "Utra2"};
-    static constexpr double kClass2Max[3] = {-31.0, -33.0, -36.0};
-    for (int powerClass = 0; powerClass < 2; ++powerClass) {
-        const char* suffix = powerClass == 0 ? "" : " - power class2";
-        for (int k = 0; k < 6; ++k) {
-            const std::string tail = std::string(k % 2 == 0 ? "Lower" : "Upper") + " Offset " +
-                                     channels[k / 2] + " - relative power" + suffix;
-            const size_t at = static_cast<size_t>(powerClass * 12 + k * 2);
-            values[at] = limit("MAX " + tail, powerClass == 0 ? -30.0 : kClass2Max[k / 2]);
-            values[at + 1] = limit("MIN " + tail, -500.0);
-        }
+    const AclrLimitKey* keys = std::strcmp(mainChannel, "NrAclr") == 0 ? kNrAclrKeys : kLteAclrKeys;
+    for (size_t at = 0; at < values.size(); ++at) {
+        values[at] = limit(keys[at].key, keys[at].fallback);
     }
 }
 

@@ -44,7 +44,8 @@ void ApplyReportLogType(ReportManager& report, int32_t logType);
 
 // The 24 ACLR limits of "MAX|MIN <Lower|Upper> Offset <channel> - relative power[ - power
 // class2]" for the main channel, UTRA1 and UTRA2: power class 3 first, each channel as lower
-// max, lower min, upper max, upper min. `limit` reads a key with its default.
+// max, lower min, upper max, upper min. `limit` reads a key with its default. The main
+// channel is "NrAclr" or "EUtra".
 void ReadAclrLimits(const std::function<double(const std::string&, double)>& limit,
                     const char* mainChannel, std::array<double, 24>& values);
 

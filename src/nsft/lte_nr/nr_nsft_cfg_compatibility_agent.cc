@@ -73,7 +73,8 @@ bool CNrNsftCfgCompatibilityAgent::GetUplinkPowerKey(const char* section, char* 
 
 void CNrNsftCfgCompatibilityAgent::GetSemMaxCriteria(const char* section, uint8_t bandwidthGroup,
                                                      uint8_t areaIndex, double* value) {
-    const std::string method = Qualified("GetSemMaxCriteria");
+    const std::string method =
+        std::string("QUORCalibrationLibrary::CNrNsftCfgCompatibilityAgent::GetSemMaxCriteria");
     if (bandwidthGroup >= kSemGroups) {
         FailNsftAgentCall(m_handleId, m_errorStatus, method.c_str(), 3000,
                           ErrorDetailIndexOutOfRange("bwIdx").c_str());

@@ -41,7 +41,7 @@ CNrTradNsftV7Class::CNrTradNsftV7Class(IItemHandle* owner, uint32_t handleId,
       m_delegator(owner, handleId) {
     m_logger = std::make_unique<TestFrameworkLogger>(handleId, owner);
     Log(m_handleId, "%s(): [Section] NSFT Initialization Start.",
-        Qualified("CNrTradNsftV7Class").c_str());
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::CNrTradNsftV7Class");
     m_startBanner = "-------------- NR Traditional NSFT V7 start --------------";
     m_endBanner = "--------------- NR Traditional NSFT V7 end ---------------";
     m_startStatusCode = kNsftStart;
@@ -141,18 +141,18 @@ void CNrTradNsftV7Class::ParseNsftConfig() {
             LogError(m_handleId,
                      "%s [Fail Cause] Invalid test case cuased parse NR NSFT config fail. Please "
                      "check the config file",
-                     Qualified("ParseNsftConfig").c_str());
+                     "QUORCalibrationLibrary::CNrTradNsftV7Class::ParseNsftConfig");
             throw;
         }
         LogError(m_handleId,
                  "%s [Fail Cause] Parse NR NSFT config fail. Please check the config file",
-                 Qualified("ParseNsftConfig").c_str());
+                 "QUORCalibrationLibrary::CNrTradNsftV7Class::ParseNsftConfig");
         throw kParseFailed;
     }
 }
 
 void CNrTradNsftV7Class::ParseNsftConfigSteps() {
-    Log(m_handleId, "%s()", Qualified("ParseNsftConfig").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::ParseNsftConfig");
     if (!m_featureManager->LoadFeatures()) {
         throw CQuorErrorStatus(m_errorStatus);
     }
@@ -170,13 +170,15 @@ void CNrTradNsftV7Class::ParseNsftConfigSteps() {
 }
 
 void CNrTradNsftV7Class::GetInstrumentSpecificSettings() {
-    Log(m_handleId, "%s()", Qualified("GetInstrumentSpecificSettings").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::GetInstrumentSpecificSettings");
     const int id = static_cast<int>(m_handleId);
     Calls().VANTIX_EN_GET_SpecificSettings_r(id, &m_instrumentSettings);
     unsigned int mode = 0;
     Calls().VANTIX_Common_GetMultiDutTestMode_r(id, &mode);
     m_multiDutTestMode = mode;
-    Log(m_handleId, "%s(): DutTestType(%d)", Qualified("GetInstrumentSpecificSettings").c_str(),
+    Log(m_handleId, "%s(): DutTestType(%d)",
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::GetInstrumentSpecificSettings",
         static_cast<int>(mode));
 }
 
@@ -248,7 +250,8 @@ void CNrTradNsftV7Class::ParseSyncFreeConfig() {
 }
 
 void CNrTradNsftV7Class::ParseUpdateRxConfig(ConfigReader& reader) {
-    const std::string name = Qualified("ParseCommonConfig");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::ParseCommonConfig");
     m_flags.isUpateRx = false;
     if (!reader.Flag(rows::kUpdateRxConfig)) {
         return;
@@ -273,14 +276,14 @@ void CNrTradNsftV7Class::ParseUpdateRxConfig(ConfigReader& reader) {
 }
 
 void CNrTradNsftV7Class::ParseTestCaseConfig() {
-    Log(m_handleId, "%s()", Qualified("ParseTestCaseConfig").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::ParseTestCaseConfig");
     m_cases.clear();
     m_delegator.ParseTestCaseConfig(m_cases, nr_nsft_delegator_rows::kMaxTestCases);
     SortTradTestCases(m_cases);
 }
 
 void CNrTradNsftV7Class::GetTrxRouteInfo() {
-    Log(m_handleId, "%s()", Qualified("GetTrxRouteInfo").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::GetTrxRouteInfo");
     GetTrxRouteInfoForRoute(false, m_txRouteTable);
     GetTrxRouteInfoForRoute(true, m_rxRouteTable);
 }
@@ -421,7 +424,7 @@ int32_t CNrTradNsftV7Class::StartTest(const NrTradNsftFlowFlags& flags, NrNsftTe
     Log(m_handleId,
         "%s(): isDivideFlow(%u), isMergeRxmRxdBer(%u), isRxBroadcastFlow(%u), isUpateRx(%u), "
         "isPseudoTRx(%u), isSyncFreeRx(%u)",
-        Qualified("StartTest").c_str(), flags.isDivideFlow ? 1u : 0u,
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTest", flags.isDivideFlow ? 1u : 0u,
         flags.isMergeRxmRxdBer ? 1u : 0u, flags.isRxBroadcastFlow ? 1u : 0u,
         flags.isUpateRx ? 1u : 0u, flags.isPseudoTRx ? 1u : 0u, flags.isSyncFreeRx ? 1u : 0u);
     const NrTradFlowFlagsScope scope(m_flags, flags);
@@ -433,7 +436,7 @@ void CNrTradNsftV7Class::StartTestWithTestcase(NrNsftTestCaseList& list) {
     ClearRxConfigCache();
     StopRF();
     Log(m_handleId, "%s(): [Section] NSFT Initialization Done.",
-        Qualified("StartTestWithTestcase").c_str());
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTestWithTestcase");
     const int id = static_cast<int>(m_handleId);
     Calls().VANTIX_NR_NSFT_PreSetting_r(id, m_capability.GetWaveformVersion());
     Calls().VANTIX_Common_SetSyncPhase_r(id, kSyncRat, 4, 0);
@@ -471,7 +474,7 @@ bool CNrTradNsftV7Class::CheckList(NrNsftTestCaseList& list, const char* rxTitle
 
 void CNrTradNsftV7Class::StartCheck() {
     m_delegator.SetLogType(3);
-    Log(m_handleId, "%s()", Qualified("StartCheck").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::StartCheck");
     NrNsftTestCaseList merged;
     m_delegator.MergeSegmentedTestCase(m_cases, merged);
     if (CheckList(merged, nullptr, nullptr)) {
@@ -481,7 +484,7 @@ void CNrTradNsftV7Class::StartCheck() {
 }
 
 void CNrTradNsftV7Class::StartRetry() {
-    Log(m_handleId, "%s()", Qualified("StartRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::StartRetry");
     Log(m_handleId, "Check result and retry by traditional NSFT when fail, retry count = %d",
         m_retryCountByStep);
     if (m_retryCountByStep > 0) {
@@ -491,7 +494,7 @@ void CNrTradNsftV7Class::StartRetry() {
 }
 
 void CNrTradNsftV7Class::CheckAndRetry() {
-    Log(m_handleId, "%s()", Qualified("CheckAndRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::CheckAndRetry");
     const int id = static_cast<int>(m_handleId);
     Calls().VANTIX_Common_SetSyncPhase_r(id, kSyncRat, 1, 0);
     m_delegator.SetLogType(0);

@@ -55,7 +55,7 @@ void TakeStepIdentity(NrNsftRxStepReport& report, const NsftNrRxTestStepInfo& st
 }  // namespace
 
 void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
-    Log(m_handleId, "%s()", Qualified("StartRxTest").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::StartRxTest");
     m_owner->CheckIfUserTerminate();
     // Ports kept open by an update-Rx route are closed however the Rx test ends.
     struct KeptPortsRelease {
@@ -112,7 +112,8 @@ void CNrTradNsftV7Class::StartRxTestByBandwidth(NrNsftTestCaseList& list, uint8_
 void CNrTradNsftV7Class::StartRxTestByTestCase(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                                NrNsftRxTestStrategy& strategy) {
     Log(m_handleId, "%s [RX Data] TestCase:(%2u), Segment:(%2u), Band:(n%2u), DL Freq:(%7u)",
-        Qualified("StartRxTestByTestCase").c_str(), static_cast<unsigned>(testCase.testCaseNo),
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartRxTestByTestCase",
+        static_cast<unsigned>(testCase.testCaseNo),
         static_cast<unsigned>(testCase.testcaseSegmentIndex),
         static_cast<unsigned>(testCase.bandNo), testCase.rx.dlFrequencyKhz);
     strategy.PrepareRxCableLoss(static_cast<uint8_t>(testCase.bandNo));
@@ -131,10 +132,11 @@ void CNrTradNsftV7Class::StartRxTestByTestCase(NrNsftTestCase& testCase, uint8_t
 void CNrTradNsftV7Class::RunRxRouteTest(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                         uint16_t route, uint8_t mask,
                                         NrNsftRxTestStrategy& strategy) {
-    Log(m_handleId, "%s()", Qualified("RunRxRouteTest").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::RunRxRouteTest");
     if (m_delegator.CheckRoutePartialFrequency(testCase.rx.dlFrequencyKhz, route, 1)) {
         Log(m_handleId, "%s [Bypass] %s does not support this DL frequency",
-            Qualified("RunRxRouteTest").c_str(), PathString(true, route).c_str());
+            "QUORCalibrationLibrary::CNrTradNsftV7Class::RunRxRouteTest",
+            PathString(true, route).c_str());
         return;
     }
     if (mask == 0) {
@@ -167,7 +169,8 @@ NrNsftRxRouteReport& CNrTradNsftV7Class::FindRxRouteResult(NrNsftTestCase& testC
 void CNrTradNsftV7Class::StartBroadcastRxTestByRoute(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                                      uint16_t route,
                                                      NrNsftRxTestStrategy& strategy) {
-    Log(m_handleId, "%s()", Qualified("StartBroadcastRxTestByRoute").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartBroadcastRxTestByRoute");
     NrNsftRxRouteReport& result = FindRxRouteResult(testCase, route);
     std::optional<RxPortCloser> closer;
     if (!m_flags.isDivideFlow) {
@@ -189,7 +192,8 @@ void CNrTradNsftV7Class::StartSinglePortRxTestByRoute(NrNsftTestCase& testCase,
                                                       uint8_t bandwidthMhz, uint16_t route,
                                                       uint8_t mask,
                                                       NrNsftRxTestStrategy& strategy) {
-    Log(m_handleId, "%s()", Qualified("StartSinglePortRxTestByRoute").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartSinglePortRxTestByRoute");
     NrNsftRxRouteReport& result = FindRxRouteResult(testCase, route);
     strategy.InstrumentRxSync(testCase, bandwidthMhz);
     NrRxStepList steps;
@@ -280,7 +284,8 @@ std::vector<std::pair<uint8_t, uint8_t>> CNrTradNsftV7Class::PathCarkits(uint16_
 }
 
 void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
-    const std::string name = Qualified("OpenRxPortByCarkit");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::OpenRxPortByCarkit");
     Log(m_handleId, "%s(): [Section] Open Port Start.", name.c_str());
     RfPortList ports{};
     CarkitList carkits{};
@@ -317,7 +322,8 @@ void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uin
 }
 
 void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
-    const std::string name = Qualified("CloseRxPortByCarkit");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::CloseRxPortByCarkit");
     Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
     bool marked[kCarkitCount] = {};
     for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
@@ -338,7 +344,8 @@ void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, ui
 
 void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute,
                                                  uint8_t pathMask) {
-    const std::string name = Qualified("CloseRxPortExceptCarkit");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::CloseRxPortExceptCarkit");
     Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
     std::vector<uint8_t> kept;
     for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
@@ -383,7 +390,8 @@ void CNrTradNsftV7Class::TesterRxPreSetting(uint8_t bandwidthMhz, bool snr) {
 
 int32_t CNrTradNsftV7Class::InstRxTestSync(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                            bool snr) {
-    const std::string name = Qualified("InstRxTestSync");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::InstRxTestSync");
     Log(m_handleId, "%s(): [Section] Rx Initialization Start.", name.c_str());
     NrNsftRxInitialize setup{};
     setup.band = static_cast<uint8_t>(testCase.bandNo);
@@ -405,7 +413,8 @@ int32_t CNrTradNsftV7Class::InstRxTestSync(const NrNsftTestCase& testCase, uint8
 }
 
 void CNrTradNsftV7Class::RxChangeInstrumentPower(double powerDbm) {
-    const std::string name = Qualified("RxChangeInstrumentPower");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::RxChangeInstrumentPower");
     Log(m_handleId, "%s(): [Section] Rx Update Power Start.", name.c_str());
     Calls().VANTIX_NR_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
     Log(m_handleId, "%s(): [Section] Rx Update Power Done.", name.c_str());
@@ -444,7 +453,8 @@ void CNrTradNsftV7Class::ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& reque
 }
 
 void CNrTradNsftV7Class::ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) {
-    const std::string name = Qualified("ExecuteDutRxAntennaMaskCmd");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::ExecuteDutRxAntennaMaskCmd");
     Log(m_handleId, "%s: antMask:(%d) ", name.c_str(), antennaMask);
     const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_SetRxDefaultAntMask_r(
         static_cast<int>(m_handleId), kCommandTimeoutMs, antennaMask);
@@ -498,7 +508,8 @@ NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& te
 
 void CNrTradNsftV7Class::ExecuteDutStartMixRx(const NrNsftTestCase& testCase, uint32_t kind,
                                               uint8_t bandwidthMhz, uint16_t rxRoute) {
-    const std::string name = Qualified("ExecuteDutStartMixRxCmd");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::ExecuteDutStartMixRxCmd");
     Log(m_handleId, "%s()", name.c_str());
     const NrMixRxV7Request request = FillDutMixRxParams(testCase, kind, bandwidthMhz, rxRoute);
     unsigned int syncStatus = 0;
@@ -527,8 +538,8 @@ int32_t CNrTradNsftV7Class::StartGetRxTestReport(NrNsftRxStepReport& report,
             static_cast<int>(m_handleId), kCommandTimeoutMs, &raw);
         if (result != 0) {
             LogError(m_handleId, "%s() QUOR_NRf_GetMixRxReport_V7_r(%d) %s ",
-                     Qualified("ExecuteDutGetMixRxReportCmd").c_str(), static_cast<int>(result),
-                     TargetErrorText(result));
+                     "QUORCalibrationLibrary::CNrTradNsftV7Class::ExecuteDutGetMixRxReportCmd",
+                     static_cast<int>(result), TargetErrorText(result));
             Fail("ExecuteDutGetMixRxReportCmd", 4011, "");
         }
         if (raw.count != 0) {
@@ -549,7 +560,8 @@ int32_t CNrTradNsftV7Class::StartGetRxTestReport(NrNsftRxStepReport& report,
 void CNrTradNsftV7Class::CalculateMixRxResult(const NrMixRxV7Report& report,
                                               NrNsftRxStepReport& result, uint8_t mask) {
     if (report.count == 0) {
-        Log(m_handleId, "%s() measRptCnt == 0, invalid", Qualified("CalculateMixRxResult").c_str());
+        Log(m_handleId, "%s() measRptCnt == 0, invalid",
+            "QUORCalibrationLibrary::CNrTradNsftV7Class::CalculateMixRxResult");
         return;
     }
     // The report holds ten samples at most; a larger count averages those ten.

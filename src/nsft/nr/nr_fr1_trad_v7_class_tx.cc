@@ -73,7 +73,7 @@ uint8_t DuplexField(const NrNsftTestCase& testCase, bool burstMode) {
 }  // namespace
 
 void CNrTradNsftV7Class::StartTxTest(NrNsftTestCaseList& list) {
-    Log(m_handleId, "%s()", Qualified("StartTxTest").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTxTest");
     m_owner->CheckIfUserTerminate();
     for (const uint8_t bandwidth : m_txBandwidths) {
         TesterTxPreSetting(bandwidth);
@@ -82,7 +82,7 @@ void CNrTradNsftV7Class::StartTxTest(NrNsftTestCaseList& list) {
 }
 
 void CNrTradNsftV7Class::TesterTxPreSetting(uint8_t bandwidthMhz) {
-    Log(m_handleId, "%s()", Qualified("TesterTxPreSetting").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrTradNsftV7Class::TesterTxPreSetting");
     const int id = static_cast<int>(m_handleId);
     try {
         // The DUT the instrument names sends the shared command for every DUT on it.
@@ -100,7 +100,8 @@ void CNrTradNsftV7Class::TesterTxPreSetting(uint8_t bandwidthMhz) {
 }
 
 void CNrTradNsftV7Class::StartTxTestByBandwidth(NrNsftTestCaseList& list, uint8_t bandwidthMhz) {
-    Log(m_handleId, "%s [TX Data] Bandwidth:(%3uMHz)", Qualified("StartTxTestByBandwidth").c_str(),
+    Log(m_handleId, "%s [TX Data] Bandwidth:(%3uMHz)",
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTxTestByBandwidth",
         static_cast<unsigned>(bandwidthMhz));
     for (NrNsftTestCase& testCase : list) {
         const auto& held = testCase.tx.ulBandwidthsMhz;
@@ -117,7 +118,8 @@ void CNrTradNsftV7Class::StartTxTestByBandwidth(NrNsftTestCaseList& list, uint8_
 
 void CNrTradNsftV7Class::StartTxTestByTestCase(NrNsftTestCase& testCase, uint8_t bandwidthMhz) {
     Log(m_handleId, "%s [TX Data] TestCase:(%2u), Segment(%2u), Band:(n%2u), UL Freq:(%7u)",
-        Qualified("StartTxTestByTestCase").c_str(), static_cast<unsigned>(testCase.testCaseNo),
+        "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTxTestByTestCase",
+        static_cast<unsigned>(testCase.testCaseNo),
         static_cast<unsigned>(testCase.testcaseSegmentIndex),
         static_cast<unsigned>(testCase.bandNo), testCase.tx.ulFrequencyKhz);
     for (const uint16_t route : testCase.txRoutes) {
@@ -360,15 +362,16 @@ uint32_t CNrTradNsftV7Class::QueryDownlinkInstSyncFreq(const NrPuschDlFrequencyR
     if (result != 0) {
         LogError(m_handleId,
                  "%s g_quorApi->API_QUOR_NRf_GetPuschTxDLFreq_V7_r(%d) %s getStatus:(%u)",
-                 Qualified("QueryDownlinkInstSyncFreq").c_str(), static_cast<int>(result),
-                 TargetErrorText(result), confirm.status);
+                 "QUORCalibrationLibrary::CNrTradNsftV7Class::QueryDownlinkInstSyncFreq",
+                 static_cast<int>(result), TargetErrorText(result), confirm.status);
         Fail("QueryDownlinkInstSyncFreq", 4001, "QUOR_NRf_GetPuschTxDLFreq_V7_r");
     }
     return InstrumentSyncDlKhz(confirm.dlFrequencyKhz, m_syncFreeTx && addOffset);
 }
 
 bool CNrTradNsftV7Class::ExecuteDutTxCmd(const NrPuschNsftRequest& request) {
-    const std::string name = Qualified("ExecuteDutTxCmd");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::ExecuteDutTxCmd");
     Log(m_handleId, "%s(): [Section] DUT Tx Sync Start.", name.c_str());
     NrTxPuschV7Req raw{};
     static_assert(sizeof raw == sizeof request, "the PUSCH request is one 96-byte record");
@@ -413,7 +416,8 @@ uint16_t CNrTradNsftV7Class::GetTxTestSyncRxBand(uint16_t rxRoute) {
     }
     if (band == 0) {
         LogError(m_handleId, "%s [Fail Cause] Find RX band by %s failed",
-                 Qualified("GetTxTestSyncRxBand").c_str(), PathString(true, rxRoute).c_str());
+                 "QUORCalibrationLibrary::CNrTradNsftV7Class::GetTxTestSyncRxBand",
+                 PathString(true, rxRoute).c_str());
         Fail("GetTxTestSyncRxBand", 4005, "Get Rx test path band info failed");
     }
     return band;
@@ -458,7 +462,8 @@ void CNrTradNsftV7Class::SwitchPortByBand(uint16_t band) {
 void CNrTradNsftV7Class::SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute) {
     const uint8_t carkit = m_carkitAgent->GetCarkit(txRoute, 0);
     if (carkit >= kCarkitLimit) {
-        Log(m_handleId, "%s() txCarkit:(%u) is invalid ", Qualified("SwitchTxPortByCarkit").c_str(),
+        Log(m_handleId, "%s() txCarkit:(%u) is invalid ",
+            "QUORCalibrationLibrary::CNrTradNsftV7Class::SwitchTxPortByCarkit",
             static_cast<unsigned>(carkit));
         return;
     }
@@ -488,7 +493,7 @@ void CNrTradNsftV7Class::CloseRxPortAfterFailure(uint16_t band, uint16_t rxRoute
         CloseRxPortByCarkit(band, rxRoute, pathMask);
     } catch (...) {
         LogError(m_handleId, "%s() the Rx ports of the failed route could not be closed",
-                 Qualified("CloseRxPortAfterFailure").c_str());
+                 "QUORCalibrationLibrary::CNrTradNsftV7Class::CloseRxPortAfterFailure");
     }
     m_errorStatus = failure;
 }

@@ -223,7 +223,7 @@ void CNrNsftV7ListModeClass::ParseNsftConfig() {
 }
 
 void CNrNsftV7ListModeClass::GetTrxRouteInfo() {
-    Log(m_handleId, "%s()", Qualified("GetTrxRouteInfo").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::GetTrxRouteInfo");
     GetTrxRouteInfoForRoute(false, m_txBandRoutes);
     GetTrxRouteInfoForRoute(true, m_rxBandRoutes);
 }
@@ -379,7 +379,7 @@ NrListPlan CNrNsftV7ListModeClass::ArrangePlan() {
     });
     m_testUnits = decomposer.Units();
     LogLines(decomposer.Lines());
-    Log(m_handleId, "%s()", Qualified("PrintTestUnit").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintTestUnit");
     LogLines(NrListTestUnitLines(m_testUnits));
     RunRule(kName, [&] {
         NrListLogLines lines;
@@ -396,7 +396,7 @@ NrListPlan CNrNsftV7ListModeClass::ArrangePlan() {
 }
 
 bool CNrNsftV7ListModeClass::CheckIfAllArranged() {
-    Log(m_handleId, "%s()", Qualified("CheckIfAllArranged").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CheckIfAllArranged");
     for (const NrListModeTestUnit& unit : m_testUnits) {
         if (unit.arranged != 0) {
             Log(m_handleId, "testUnit(%d) is arranged to plan at stage%d step%d",
@@ -420,7 +420,7 @@ void CNrNsftV7ListModeClass::PrintPlan(NrListPlan& plan) {
 // ---- check ----
 
 void CNrNsftV7ListModeClass::StartCheck() {
-    Log(m_handleId, "%s()", Qualified("StartCheck").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::StartCheck");
     m_owner->CheckIfUserTerminate();
     m_delegator.SetLogType(3);
     // FDD (1) before TDD (0), bands ascending within each; equal cases keep their order.
@@ -451,7 +451,8 @@ void CNrNsftV7ListModeClass::StartCheck() {
 }
 
 void CNrNsftV7ListModeClass::SortTestCaseRouteReport() {
-    Log(m_handleId, "%s()", Qualified("SortTestCaseRouteReport").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SortTestCaseRouteReport");
     for (NrNsftTestCase& testCase : m_testCases) {
         std::sort(testCase.txReport.begin(), testCase.txReport.end(),
                   [](const NrNsftTxRouteReport& a, const NrNsftTxRouteReport& b) {
@@ -465,7 +466,7 @@ void CNrNsftV7ListModeClass::SortTestCaseRouteReport() {
 }
 
 void CNrNsftV7ListModeClass::PrintTimeReport() {
-    Log(m_handleId, "%s()", Qualified("PrintTimeReport").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintTimeReport");
     for (const std::string& line : NrListTimeReportLines(m_stageTimes, m_tradNsftTimeMs)) {
         Log(m_handleId, "%s", line.c_str());
     }

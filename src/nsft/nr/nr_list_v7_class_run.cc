@@ -117,11 +117,12 @@ void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsf
     NrListLogLines lines;
     // A fill's refusal is logged under the operation that refused it.
     try {
-        Log(m_handleId, "%s()", Qualified("FillDutCommand").c_str());
+        Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::FillDutCommand");
         FillNrListDutCommand(settings, stage, steps, dut, lines);
         LogLines(lines);
         lines.clear();
-        Log(m_handleId, "%s()", Qualified("FillInstrumentCommand").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrNsftV7ListModeClass::FillInstrumentCommand");
         FillNrListInstrumentCommand(settings, stage, steps, instrument, lines);
         LogLines(lines);
         lines.clear();
@@ -130,8 +131,9 @@ void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsf
         Fail(refused.Operation(), refused.GetCode(), refused.GetDetail());
     }
     try {
-        PrintNrListInstrumentCommand(instrument, Qualified("PrintInstrumentCommand").c_str(),
-                                     lines);
+        PrintNrListInstrumentCommand(
+            instrument, "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintInstrumentCommand",
+            lines);
     } catch (...) {
         LogLines(lines);
         throw;
@@ -140,7 +142,7 @@ void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsf
 }
 
 void CNrNsftV7ListModeClass::SwitchPorts(const NrListPlanStage& stage) {
-    Log(m_handleId, "%s()", Qualified("SetInstrumentPort").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SetInstrumentPort");
     const std::vector<NrListCommandStep> steps = StageSteps(stage);
     Log(m_handleId, "%s()",
         Qualified(m_permissions.switchPort ? "ConfigMultiplePort" : "SwitchAndConfigPort").c_str());
@@ -216,7 +218,8 @@ bool CNrNsftV7ListModeClass::IsCarkitMode() {
 
 void CNrNsftV7ListModeClass::AddTxOffsets(const NrListPlanStage& stage,
                                           NrListModeInstResult& result) {
-    Log(m_handleId, "%s()", Qualified("AddTxPowerCableLossOffset").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::AddTxPowerCableLossOffset");
     NrListLogLines lines;
     AddNrListTxCableLossOffsets(
         StageSteps(stage), result,
@@ -230,13 +233,13 @@ void CNrNsftV7ListModeClass::AddTxOffsets(const NrListPlanStage& stage,
 
 void CNrNsftV7ListModeClass::SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
                                                   const NrListModeInstResult& result) {
-    Log(m_handleId, "%s()", Qualified("SaveInstResult").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SaveInstResult");
     SaveNrListInstResult(StageSteps(stage), stageIndex, result);
 }
 
 void CNrNsftV7ListModeClass::SaveDutResult(const NrListPlanStage& stage, uint32_t stageIndex,
                                            const NrTrxNsftV7DutResult& result) {
-    Log(m_handleId, "%s()", Qualified("SaveDutResult").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SaveDutResult");
     SaveNrListDutResult(StageSteps(stage), stageIndex, result,
                         [this](uint16_t route, uint8_t portType) {
                             return m_carkitMappingAgent.GetCarkit(route, portType);
@@ -244,7 +247,8 @@ void CNrNsftV7ListModeClass::SaveDutResult(const NrListPlanStage& stage, uint32_
 }
 
 void CNrNsftV7ListModeClass::AddRxOffsets(const NrListPlanStage& stage) {
-    Log(m_handleId, "%s()", Qualified("AddRxPowerCableLossOffset").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::AddRxPowerCableLossOffset");
     NrListLogLines lines;
     AddNrListRxCableLossOffsets(
         StageSteps(stage),
@@ -264,12 +268,14 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     NrNsftTestCaseList list;
     NrListLogLines lines;
     try {
-        Log(m_handleId, "%s()", Qualified("CollectTRxRouteTestCase").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestCase");
         CollectNrListTradRouteCases(m_testCases, m_tradRxRouteSets, m_tradTxRouteSets, list, lines);
         // Each collector's lines follow its own headline.
         LogLines(lines);
         lines.clear();
-        Log(m_handleId, "%s()", Qualified("CollectRxOnlyBandTestCase").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectRxOnlyBandTestCase");
         CollectNrListRxOnlyBandCases(
             m_testCases, [this](uint16_t band) { return m_rfCap.IsRxOnlyBand(band); }, list, lines);
     } catch (const CQuorErrorStatus& refused) {
@@ -284,7 +290,7 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     }
     RunTradNsft(list);
     lines.clear();
-    Log(m_handleId, "%s()", Qualified("CopyTRxReport").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CopyTRxReport");
     try {
         CopyNrListTradReports(m_testCases, list, lines);
     } catch (const CQuorErrorStatus& refused) {
@@ -320,7 +326,7 @@ void CNrNsftV7ListModeClass::RunTradNsft(NrNsftTestCaseList& list) {
 // ---- retry ----
 
 void CNrNsftV7ListModeClass::StartRetry() {
-    Log(m_handleId, "%s()", Qualified("StartRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::StartRetry");
     Log(m_handleId, "Check result and retry by traditional NSFT when fail, retry count = %d",
         static_cast<int>(m_commonConfig.retryByPowerStepCount));
     if (m_commonConfig.retryByPowerStepCount < 1) {
@@ -344,7 +350,7 @@ bool CNrNsftV7ListModeClass::CheckForRetry(NrNsftTestCaseList& list, const char*
 }
 
 void CNrNsftV7ListModeClass::CheckAndRetry() {
-    Log(m_handleId, "%s()", Qualified("CheckAndRetry").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CheckAndRetry");
     m_delegator.SetLogType(kLogOnly);
     if (!CheckForRetry(m_testCases,
                        "=== Start RX Check For Retry ===", "=== Start TX Check For Retry ===")) {

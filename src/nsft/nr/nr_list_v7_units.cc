@@ -160,7 +160,8 @@ void NrListDecomposer::DecomposeTestCase(const NrNsftTestCaseList& testCases) {
     // Units an earlier, failed try left behind would be placed and measured a second time.
     m_units.clear();
     m_lines.clear();
-    const std::string method = Qualified("DecomposeTestCase");
+    const std::string method =
+        std::string("QUORCalibrationLibrary::CNrNsftV7ListModeClass::DecomposeTestCase");
     Line(false, method + "()");
     for (const NrNsftTestCase& testCase : testCases) {
         const int caseNo = testCase.testCaseNo, segment = testCase.testcaseSegmentIndex,
@@ -217,10 +218,12 @@ std::vector<uint16_t> NrListDecomposer::FilterOutPartialFrequencyRoute(
             kept.push_back(route);
             continue;
         }
-        Line(false, NrListFormat("[Bypass] %s() %s dose not support this %s frequency(%u) ",
-                                 Qualified("FilterOutPartialFrequencyRoute").c_str(),
-                                 m_facts.PathString(route, downlink).c_str(),
-                                 downlink ? "DL" : "UL", static_cast<unsigned>(frequencyKhz)));
+        Line(false,
+             NrListFormat(
+                 "[Bypass] %s() %s dose not support this %s frequency(%u) ",
+                 "QUORCalibrationLibrary::CNrNsftV7ListModeClass::FilterOutPartialFrequencyRoute",
+                 m_facts.PathString(route, downlink).c_str(), downlink ? "DL" : "UL",
+                 static_cast<unsigned>(frequencyKhz)));
     }
     return kept;
 }
@@ -279,7 +282,8 @@ std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
             listMode.push_back(route);
         }
     }
-    const std::string method = Qualified("FilterOutAndCollectRxOnlyRoute");
+    const std::string method = std::string(
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::FilterOutAndCollectRxOnlyRoute");
     Line(false, NrListFormat("%s() RX routes tested by list mode : testCase(%d) Segment(%d) RX "
                              "routes = %s",
                              method.c_str(), testCase.testCaseNo, testCase.testcaseSegmentIndex,
@@ -288,7 +292,9 @@ std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
                              "RX routes = %s",
                              method.c_str(), testCase.testCaseNo, testCase.testcaseSegmentIndex,
                              Joined(traditional).c_str()));
-    Line(false, Qualified("CollectTRxRouteTestByTrad") + "()");
+    Line(false,
+         std::string("QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestByTrad") +
+             "()");
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, traditional,
                               m_tradRx);
     return listMode;
@@ -363,9 +369,9 @@ NrListCarkitPairGroups NrListDecomposer::PairGroups(const std::vector<uint16_t>&
 }
 
 void NrListDecomposer::DecomposeTestCaseTx(const NrNsftTestCase& testCase) {
-    Line(false,
-         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseTx").c_str(),
-                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
+    Line(false, NrListFormat("%s() testCase(%d) segment(%d)",
+                             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::DecomposeTestCaseTx",
+                             testCase.testCaseNo, testCase.testcaseSegmentIndex));
     const NrListCarkitGroups groups = Groups(ListTxRoutes(testCase), NrListPort::kTx);
     LogGroups("classify TX routes by TX Carkit ", groups);
     NrListUnits units;
@@ -374,9 +380,9 @@ void NrListDecomposer::DecomposeTestCaseTx(const NrNsftTestCase& testCase) {
 }
 
 void NrListDecomposer::DecomposeTestCaseRx(const NrNsftTestCase& testCase) {
-    Line(false,
-         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseRx").c_str(),
-                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
+    Line(false, NrListFormat("%s() testCase(%d) segment(%d)",
+                             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::DecomposeTestCaseRx",
+                             testCase.testCaseNo, testCase.testcaseSegmentIndex));
     const std::vector<uint16_t> routes = ListRxRoutes(testCase);
     if (m_settings.permissions.rxBroadcast) {
         const NrListCarkitPairGroups groups = PairGroups(routes);
@@ -400,9 +406,9 @@ void NrListDecomposer::DecomposeTestCaseRx(const NrNsftTestCase& testCase) {
 }
 
 void NrListDecomposer::DecomposeTestCaseTrx(const NrNsftTestCase& testCase) {
-    Line(false,
-         NrListFormat("%s() testCase(%d) segment(%d)", Qualified("DecomposeTestCaseTrx").c_str(),
-                      testCase.testCaseNo, testCase.testcaseSegmentIndex));
+    Line(false, NrListFormat("%s() testCase(%d) segment(%d)",
+                             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::DecomposeTestCaseTrx",
+                             testCase.testCaseNo, testCase.testcaseSegmentIndex));
     const std::vector<uint16_t> txRoutes = ListTxRoutes(testCase);
     const std::vector<uint16_t> rxRoutes = ListRxRoutes(testCase);
     NrListUnits txUnits;
@@ -440,9 +446,10 @@ void NrListDecomposer::CreateTestUnit(const NrNsftTestCase& testCase,
     // A "max" power step is measured one route at a time.
     const bool maxPower = type == kNrListTx && ExistMaxTxPowerInTestCase(testCase);
     if (maxPower) {
-        Line(false, NrListFormat("%s() testCase (%u) bandNo(n%d) has TX max power setting",
-                                 Qualified("ExistMaxTxPowerInTestCase").c_str(),
-                                 static_cast<unsigned>(testCase.testCaseNo), testCase.bandNo));
+        Line(false, NrListFormat(
+                        "%s() testCase (%u) bandNo(n%d) has TX max power setting",
+                        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::ExistMaxTxPowerInTestCase",
+                        static_cast<unsigned>(testCase.testCaseNo), testCase.bandNo));
     }
     const size_t chunkSize = maxPower ? 1 : kNrListRoutesPerUnit;
     for (const auto& [carkit, routes] : groups) {
@@ -502,10 +509,12 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
         return;
     }
     Line(false, NrListFormat("%s() testCase(%d) Can not find RX sync route for: %s",
-                             Qualified("CreateTxTestUnit").c_str(), testCase.testCaseNo,
-                             Joined(chunk).c_str()));
+                             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CreateTxTestUnit",
+                             testCase.testCaseNo, Joined(chunk).c_str()));
     Line(false, "Will try those on traditional flow instead.");
-    Line(false, Qualified("CollectTRxRouteTestByTrad") + "()");
+    Line(false,
+         std::string("QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestByTrad") +
+             "()");
     CollectTRxRouteTestByTrad(testCase.testCaseNo, testCase.testcaseSegmentIndex, chunk, m_tradTx);
 }
 

@@ -74,7 +74,8 @@ bool CNrNsftDelegatorClass::SetCheckTestUnitProperty(uint16_t route, bool isRx) 
         default:
             LogError(m_handleId,
                      "%s [Fail Cause] Illegal generation cause %s set check property fail",
-                     Qualified("SetCheckTestUnitProperty").c_str(), isRx ? "RX" : "TX");
+                     "QUORCalibrationLibrary::CNrNsftDelegatorClass::SetCheckTestUnitProperty",
+                     isRx ? "RX" : "TX");
             return false;
     }
     CMmrfNsftRouteAgent& agent = RouteAgent("SetCheckTestUnitProperty");
@@ -146,12 +147,12 @@ void CNrNsftDelegatorClass::FrameRoute(uint16_t route, bool isRx) {
         LogError(m_handleId,
                  "%s [Remedy] Set RX check test unit property fail >> set RX route/verify index "
                  "property",
-                 Qualified("StartRxCheckByRoute").c_str());
+                 "QUORCalibrationLibrary::CNrNsftDelegatorClass::StartRxCheckByRoute");
     } else {
         LogError(m_handleId,
                  "%s [Remedy] Set TX check test unit property fail >> set TX route/verify index "
                  "property",
-                 Qualified("StartTxCheckByRoute").c_str());
+                 "QUORCalibrationLibrary::CNrNsftDelegatorClass::StartTxCheckByRoute");
     }
     m_report.SetProperty(REPORT_PROPERTY_ROUTE, route);
 }
@@ -178,8 +179,9 @@ void CNrNsftDelegatorClass::StartTxCheckByTestCase(NrNsftTestCase& testCase,
                                                    const NrNsftTxCheckCriteria& criteria,
                                                    uint8_t& fail) {
     Log(m_handleId, "%s() TestCase:(%2u), Segment(%2u), Band:(n%2u), UL Freq:(%7u)",
-        Qualified("StartTxCheckByTestCase").c_str(), testCase.testCaseNo,
-        testCase.testcaseSegmentIndex, testCase.bandNo, testCase.tx.ulFrequencyKhz);
+        "QUORCalibrationLibrary::CNrNsftDelegatorClass::StartTxCheckByTestCase",
+        testCase.testCaseNo, testCase.testcaseSegmentIndex, testCase.bandNo,
+        testCase.tx.ulFrequencyKhz);
     m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseNo);
     for (NrNsftTxRouteReport& report : testCase.txReport) {
         StartTxCheckByRoute(testCase, report, criteria, fail);
@@ -190,7 +192,8 @@ void CNrNsftDelegatorClass::StartTxCheckByRoute(NrNsftTestCase& testCase,
                                                 NrNsftTxRouteReport& report,
                                                 const NrNsftTxCheckCriteria& criteria,
                                                 uint8_t& fail) {
-    const std::string name = Qualified("StartTxCheckByRoute");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrNsftDelegatorClass::StartTxCheckByRoute");
     FrameRoute(report.route, false);
     m_report.SetProperty(REPORT_PROPERTY_CARKIT, report.carkit);
     // The flags follow the step reports, so that no step is judged without a place for its
@@ -399,8 +402,9 @@ void CNrNsftDelegatorClass::StartRxCheckByTestCase(NrNsftTestCase& testCase,
                                                    const NrNsftRxCheckCriteria& criteria,
                                                    uint8_t& fail) {
     Log(m_handleId, "%s() TestCase:(%2u), Segment:(%2u), Band:(n%2u), DL Freq:(%7u)",
-        Qualified("StartRxCheckByTestCase").c_str(), testCase.testCaseNo,
-        testCase.testcaseSegmentIndex, testCase.bandNo, testCase.rx.dlFrequencyKhz);
+        "QUORCalibrationLibrary::CNrNsftDelegatorClass::StartRxCheckByTestCase",
+        testCase.testCaseNo, testCase.testcaseSegmentIndex, testCase.bandNo,
+        testCase.rx.dlFrequencyKhz);
     m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseNo);
     for (NrNsftRxRouteReport& report : testCase.rxReport) {
         StartRxCheckByRoute(testCase, report, criteria, fail);

@@ -125,7 +125,8 @@ void CNrNsftDelegatorClass::SetAdjustedTxPowerAgent(CMmrfAdjustedTxPowerAgent* a
 }
 
 void CNrNsftDelegatorClass::SetLogType(int32_t logType) {
-    Log(m_handleId, "%s() logType(%d)", Qualified("SetLogType").c_str(), logType);
+    Log(m_handleId, "%s() logType(%d)", "QUORCalibrationLibrary::CNrNsftDelegatorClass::SetLogType",
+        logType);
     lte_nr::ApplyReportLogType(m_report, logType);
 }
 
@@ -245,12 +246,14 @@ void CNrNsftDelegatorClass::ParseBypassList(const ConfigRow& row, const char* se
 }
 
 void CNrNsftDelegatorClass::ParseNsftBypassTxRouteList(const char* section) {
-    Log(m_handleId, "%s()", Qualified("ParseNsftBypassTxRouteList").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrNsftDelegatorClass::ParseNsftBypassTxRouteList");
     ParseBypassList(rows::kBypassTxRoutes, section, "TX", m_bypassTxRouteList);
 }
 
 void CNrNsftDelegatorClass::ParseNsftBypassRxRouteList(const char* section) {
-    Log(m_handleId, "%s()", Qualified("ParseNsftBypassRxRouteList").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrNsftDelegatorClass::ParseNsftBypassRxRouteList");
     ParseBypassList(rows::kBypassRxRoutes, section, "RX", m_bypassRxRouteList);
 }
 
@@ -434,7 +437,7 @@ bool CNrNsftDelegatorClass::GetTxToRxSyncRoute(uint32_t txRoute, uint16_t* rxRou
     if (!RouteAgent("GetTxToRxSyncRoute")
              .GetTxToRxSyncRoute(static_cast<uint16_t>(txRoute), rxRoute)) {
         LogError(m_handleId, "%s [Fail Cause] Get TX to RX sync route fail",
-                 Qualified("GetTxToRxSyncRoute").c_str());
+                 "QUORCalibrationLibrary::CNrNsftDelegatorClass::GetTxToRxSyncRoute");
         return false;
     }
     return true;

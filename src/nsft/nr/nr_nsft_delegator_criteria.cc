@@ -189,7 +189,7 @@ void CNrNsftDelegatorClass::ParseBypassCarkits(std::vector<uint8_t>& carkits) {
 bool CNrNsftDelegatorClass::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& pairs) {
     if (!RouteAgent("GetRxToTxPseudoTRxRoute").GetRxToTxPseudoTRxRoute(&pairs)) {
         LogError(m_handleId, "%s [Fail Cause] Get RX to TX pseudo TRX route fail",
-                 Qualified("GetRxToTxPseudoTRxRoute").c_str());
+                 "QUORCalibrationLibrary::CNrNsftDelegatorClass::GetRxToTxPseudoTRxRoute");
         return false;
     }
     return true;
@@ -257,11 +257,12 @@ void CNrNsftDelegatorClass::PrintTestCase(const NrNsftTestCase& testCase) const 
     for (size_t path = 0; path < kNrRxPaths; ++path) {
         const NrNsftRxPathPowerList& p = testCase.rx.paths[path];
         const std::pair<const char*, const std::vector<float>*> lists[] = {
-            {"RSSI", &p.rssiPowers}, {"BER", &p.berPowers}, {"MIX", &p.bothPowers}};
-        for (const auto& [name, powers] : lists) {
+            {"RSSI power [ANT %d] = %f", &p.rssiPowers},
+            {"BER power [ANT %d] = %f", &p.berPowers},
+            {"MIX power [ANT %d] = %f", &p.bothPowers}};
+        for (const auto& [line, powers] : lists) {
             for (const float power : *powers) {
-                Log(m_handleId, "%s power [ANT %d] = %f", name, static_cast<int>(path),
-                    static_cast<double>(power));
+                Log(m_handleId, line, static_cast<int>(path), static_cast<double>(power));
                 ++printed;
             }
         }

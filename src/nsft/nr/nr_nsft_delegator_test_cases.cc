@@ -17,12 +17,7 @@ namespace {
 
 namespace rows = nr_nsft_delegator_rows;
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CNrNsftDelegatorClass::";
 constexpr size_t kMaxSteps = lte_nr::kMaxStepsPerTestcase;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 // "n78", "N78" or "78": the digits after an optional n; false for anything else.
 bool ParseBandText(const std::string& text, uint16_t* band) {
@@ -44,7 +39,7 @@ bool ParseBandText(const std::string& text, uint16_t* band) {
 }  // namespace
 
 void CNrNsftDelegatorClass::ParseTestCaseConfig(NrNsftTestCaseList& testCases, uint32_t maxCount) {
-    Log(m_handleId, "%s()", Qualified("ParseTestCaseConfig").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftDelegatorClass::ParseTestCaseConfig");
     std::vector<uint32_t> filter;
     ParseTestCaseFilter(filter);
     const uint32_t last = std::min<uint32_t>(maxCount, rows::kMaxTestCases);

@@ -101,7 +101,8 @@ void CNrSrsTestV7Class::ParseNsftConfig() {
         // read first.
         GetTrxRouteInfoForRxRoute();
         QueryDutSfftTxSyncInfo();
-        Log(m_handleId, "%s run in sync free mode.", Qualified("ParseNsftConfig").c_str());
+        Log(m_handleId, "%s run in sync free mode.",
+            "QUORCalibrationLibrary::CNrSrsTestV7Class::ParseNsftConfig");
     }
 }
 
@@ -114,7 +115,7 @@ void CNrSrsTestV7Class::ParseCommonConfig() {
         LogError(m_handleId,
                  "%s DUT doesn't support sync free test. this setting: 'SyncFree PUSCH', will be "
                  "disabled.",
-                 Qualified("ParseCommonConfig").c_str());
+                 "QUORCalibrationLibrary::CNrSrsTestV7Class::ParseCommonConfig");
     }
 }
 
@@ -190,7 +191,7 @@ void CNrSrsTestV7Class::GetTrxRouteInfoForRxRoute() {
 }
 
 void CNrSrsTestV7Class::QueryDutSfftTxSyncInfo() {
-    Log(m_handleId, "%s ", Qualified("QueryDutSfftTxSyncInfo").c_str());
+    Log(m_handleId, "%s ", "QUORCalibrationLibrary::CNrSrsTestV7Class::QueryDutSfftTxSyncInfo");
     std::vector<uint32_t> leftOut;
     for (const MmrfCompensationRouteEntry& entry : m_rxRouteTable) {
         if (entry.routes.empty()) {
@@ -230,7 +231,7 @@ void CNrSrsTestV7Class::StartTest() {
         throw;
     } catch (...) {
         ReleaseTasStateQuietly();
-        m_errorStatus.SetError(3000, Qualified("StartTest").c_str());
+        m_errorStatus.SetError(3000, "QUORCalibrationLibrary::CNrSrsTestV7Class::StartTest");
         throw CQuorErrorStatus(m_errorStatus);
     }
 }
@@ -423,7 +424,7 @@ void CNrSrsTestV7Class::ReleaseTasStateQuietly() {
         ForceTasState(0, 0, 0);
     } catch (...) {
         LogError(m_handleId, "%s() the TAS state release failed as well",
-                 Qualified("StartTest").c_str());
+                 "QUORCalibrationLibrary::CNrSrsTestV7Class::StartTest");
     }
     m_errorStatus = first;
 }

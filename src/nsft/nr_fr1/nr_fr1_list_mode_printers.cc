@@ -101,27 +101,30 @@ void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger, const Co
     logger.Log(kInfoLevel, "%s", kRule);
     logger.Log(kInfoLevel, "----- Timing Info -----");
     struct Line {
-        const char* name;
+        const char* format;  // the default, then the value in use
         float ListModeTimingInfo::*field;
     };
     static constexpr Line kLines[] = {
-        {"stopTime", &ListModeTimingInfo::stopTime},
-        {"txStartTime", &ListModeTimingInfo::txStartTime},
-        {"txUpdateTime", &ListModeTimingInfo::txUpdateTime},
-        {"txFetchTime", &ListModeTimingInfo::txFetchTime},
-        {"rxRssiStartTime", &ListModeTimingInfo::rxRssiStartTime},
-        {"rxRssiWithPseudoTRxTime", &ListModeTimingInfo::rxRssiWithPseudoTRxTime},
-        {"rxSensTime", &ListModeTimingInfo::rxSensTime},
-        {"rxSensWithoutFoeTime", &ListModeTimingInfo::rxSensWithoutFoeTime},
-        {"freqSwitchTime", &ListModeTimingInfo::freqSwitchTime},
-        {"routeSwitchTime", &ListModeTimingInfo::routeSwitchTime},
-        {"triggerByRxTimeout", &ListModeTimingInfo::triggerByRxTimeout},
-        {"triggerByRxOpenRxWindowTime", &ListModeTimingInfo::triggerByRxOpenRxWindowTime},
-        {"triggerByRxRestartSequencerTime", &ListModeTimingInfo::triggerByRxRestartSequencerTime},
+        {"stopTime (default %.1f) = %.1f ms", &ListModeTimingInfo::stopTime},
+        {"txStartTime (default %.1f) = %.1f ms", &ListModeTimingInfo::txStartTime},
+        {"txUpdateTime (default %.1f) = %.1f ms", &ListModeTimingInfo::txUpdateTime},
+        {"txFetchTime (default %.1f) = %.1f ms", &ListModeTimingInfo::txFetchTime},
+        {"rxRssiStartTime (default %.1f) = %.1f ms", &ListModeTimingInfo::rxRssiStartTime},
+        {"rxRssiWithPseudoTRxTime (default %.1f) = %.1f ms",
+         &ListModeTimingInfo::rxRssiWithPseudoTRxTime},
+        {"rxSensTime (default %.1f) = %.1f ms", &ListModeTimingInfo::rxSensTime},
+        {"rxSensWithoutFoeTime (default %.1f) = %.1f ms",
+         &ListModeTimingInfo::rxSensWithoutFoeTime},
+        {"freqSwitchTime (default %.1f) = %.1f ms", &ListModeTimingInfo::freqSwitchTime},
+        {"routeSwitchTime (default %.1f) = %.1f ms", &ListModeTimingInfo::routeSwitchTime},
+        {"triggerByRxTimeout (default %.1f) = %.1f ms", &ListModeTimingInfo::triggerByRxTimeout},
+        {"triggerByRxOpenRxWindowTime (default %.1f) = %.1f ms",
+         &ListModeTimingInfo::triggerByRxOpenRxWindowTime},
+        {"triggerByRxRestartSequencerTime (default %.1f) = %.1f ms",
+         &ListModeTimingInfo::triggerByRxRestartSequencerTime},
     };
     for (const Line& line : kLines) {
-        logger.Log(kInfoLevel, "%s (default %.1f) = %.1f ms", line.name,
-                   static_cast<double>(defaults.*line.field),
+        logger.Log(kInfoLevel, line.format, static_cast<double>(defaults.*line.field),
                    static_cast<double>(info.timingInfo.*line.field));
     }
     logger.Log(kInfoLevel, "otfcTxStepTimeOffset (default %u) = %u ms",

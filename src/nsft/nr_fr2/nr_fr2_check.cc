@@ -174,9 +174,9 @@ std::string FormatAwvPhases(uint16_t mask, const uint8_t phases[16]) {
     return text;
 }
 
-std::string FormatAwvPair(const char* polar, const std::string& v, const std::string& h) {
-    return v.empty() || h.empty() ? std::string()
-                                  : std::string(polar) + "_AWV[V(" + v + "), H(" + h + ")], ";
+// `opening` names the polarisation and opens its V part.
+std::string FormatAwvPair(const char* opening, const std::string& v, const std::string& h) {
+    return v.empty() || h.empty() ? std::string() : std::string(opening) + v + "), H(" + h + ")], ";
 }
 
 }  // namespace
@@ -360,8 +360,8 @@ std::string CNrFr2NsftDelegatorClass::ConstructAwvInfoByRxTestCase(
         }
     }
     return std::string(c.enableRxAwvTrain != 0 ? "Rx-trained " : "Rx-fixed ") +
-           FormatAwvPair("V-pol", pair[0][0], pair[0][1]) +
-           FormatAwvPair("H-pol", pair[1][0], pair[1][1]);
+           FormatAwvPair("V-pol_AWV[V(", pair[0][0], pair[0][1]) +
+           FormatAwvPair("H-pol_AWV[V(", pair[1][0], pair[1][1]);
 }
 
 }  // namespace QUORCalibrationLibrary

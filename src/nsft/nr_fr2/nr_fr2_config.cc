@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "foundation/bands/nr_slot_format.h"
@@ -68,9 +69,29 @@ void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& ro
                                       const char* section, const std::string& value,
                                       const std::string& why) {
     ConfigReader reader(nullptr, m_status, kCfgRefusal);
-    LogError(m_handleId, "%s%s() [%s] %s = %s: %s", kQualified, operation, section, row.key,
-             value.c_str(), why.c_str());
-    reader.Refuse(InSection(row, section), nullptr, value, why);
+    static constexpr struct {
+        const char* operation;
+        const char* tagged;
+    } kLoaderTags[] = {{"ParseTxTestCaseConfig", "[ParseTxTestCaseConfigByStep] %s"},
+                       {"ParseRxTestCaseConfig", "[ParseRxTestCaseConfigbyStep] %s"},
+                       {"CheckRxTestCaseAwvSetting", "[CheckRxTestCaseAwvSetting] %s"}};
+    const char* tagged = nullptr;
+    for (const auto& tag : kLoaderTags) {
+        if (m_loaderTags && std::strcmp(tag.operation, operation) == 0) {
+            tagged = tag.tagged;
+        }
+    }
+    if (tagged == nullptr) {
+        LogError(m_handleId, "%s%s() [%s] %s = %s: %s", kQualified, operation, section, row.key,
+                 value.c_str(), why.c_str());
+        reader.Refuse(InSection(row, section), nullptr, value, why);
+    }
+    try {
+        reader.Refuse(InSection(row, section), nullptr, value, why);
+    } catch (const CQuorErrorStatus& refused) {
+        LogError(m_handleId, tagged, refused.GetStatusText());
+        throw;
+    }
 }
 
 void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonConfig& common) {

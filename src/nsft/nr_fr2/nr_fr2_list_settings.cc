@@ -164,6 +164,12 @@ std::string Numbered(const char* format, uint16_t n) {
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
                         CQuorErrorStatus& status, Fr2ListSettings& out) {
+    // The reader's refusals carry this loader's tags while it reads.
+    struct Tags {
+        explicit Tags(CNrFr2NsftDelegatorClass& r) : reader(r) { reader.UseLoaderTags(true); }
+        ~Tags() { reader.UseLoaderTags(false); }
+        CNrFr2NsftDelegatorClass& reader;
+    } tags(reader);
     try {
         reader.ParseCommonConfig(cfg, out.common);
         ReadFr2ListCommon(cfg, defaults, status, out.list);

@@ -56,6 +56,11 @@ class CNrFr2NsftDelegatorClass {
     // 0 for a direction other than 0 (uplink) and 1 (downlink) or a case not queried.
     uint32_t GetAifFreqFromCaseNo(uint16_t caseNo, uint8_t direction) const;
 
+    // While on, a refused case step or RX AWV is logged as the list-mode loader tags it
+    // ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
+    // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line.
+    void UseLoaderTags(bool on) { m_loaderTags = on; }
+
     // Judges every case's switch reports and writes one result line per item under
     // "[NR FR2 NSFT]"; true when nothing failed. Every case is judged after a failure too.
     bool CheckTxTestCases(const std::list<Fr2TxTestCase>& cases,
@@ -116,6 +121,7 @@ class CNrFr2NsftDelegatorClass {
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
     uint32_t m_aifMode = 0;
+    bool m_loaderTags = false;
     bool m_fullRbAllowed = false;
     CNrUtilityClass m_nrUtility;
     std::map<uint16_t, uint32_t> m_ifKhz[2];  // uplink, downlink: case number to IF

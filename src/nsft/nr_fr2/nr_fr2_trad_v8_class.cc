@@ -82,8 +82,10 @@ Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operat
             return c;
         }
     }
-    LogError(m_handleId, "%s() Can not find %s testcase(%d)", Qualified(operation).c_str(), trx,
-             a.testCaseNo);
+    LogError(m_handleId,
+             std::strcmp(trx, "TX") == 0 ? "%s() Can not find TX testcase(%d)"
+                                         : "%s() Can not find RX testcase(%d)",
+             Qualified(operation).c_str(), a.testCaseNo);
     Fail(operation, 3000, "Logic error, testcase not found");
 }
 
@@ -96,7 +98,7 @@ Fr2RxTestCase& CNrFr2TradNsftV8Class::RxCase(const char* operation, const Action
 }
 
 void CNrFr2TradNsftV8Class::ParseNsftConfig() {
-    Log(m_handleId, "%s()", Qualified("ParseNsftConfig").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ParseNsftConfig");
     m_owner->CheckIfUserTerminate();
     TIniFile* cfg = m_owner->GetCfg();
     const StartConfigImage& start = m_owner->GetStartConfig();
@@ -149,7 +151,7 @@ void CNrFr2TradNsftV8Class::GetAifFreqInfo() {
 }
 
 void CNrFr2TradNsftV8Class::StartTest() {
-    Log(m_handleId, "%s()", Qualified("StartTest").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::StartTest");
     m_owner->CheckIfUserTerminate();
     // Each try judges only what it measured: a failed value of an earlier try must not fail
     // the check of a try that passes. What the phone trained stays.
@@ -166,12 +168,12 @@ void CNrFr2TradNsftV8Class::StartTest() {
         start.Flag(START_FLAG_NR_FR2_NSFT_TX), start.Flag(START_FLAG_NR_FR2_NSFT_RX), m_common);
     PrintTestSetting(settings);
 
-    Log(m_handleId, "%s()", Qualified("GenerateSteps").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GenerateSteps");
     const std::vector<Fr2TradStep> steps = GenerateSteps(settings, m_txCases, m_rxCases);
-    Log(m_handleId, "%s()", Qualified("SortSteps").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::SortSteps");
     PrintSteps(steps);
 
-    Log(m_handleId, "%s()", Qualified("GenerateActions").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GenerateActions");
     Fr2TradActionPlanner::Options options;
     options.frequencyBasedOtaLoss = m_frequencyBasedOtaLoss;
     options.txBeamConversion = m_capability.IsFr2TxBeamIndexConversionSupported();
@@ -199,7 +201,7 @@ void CNrFr2TradNsftV8Class::StartTest() {
 }
 
 void CNrFr2TradNsftV8Class::StartCheck() {
-    Log(m_handleId, "%s()", Qualified("StartCheck").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::StartCheck");
     m_owner->CheckIfUserTerminate();
     const StartConfigImage& start = m_owner->GetStartConfig();
     bool pass = true;
@@ -284,7 +286,7 @@ void CNrFr2TradNsftV8Class::CheckListSizes(const char* operation, size_t steps, 
 }
 
 void CNrFr2TradNsftV8Class::PrintSteps(const std::vector<Fr2TradStep>& steps) {
-    Log(m_handleId, "%s()", Qualified("PrintSteps").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::PrintSteps");
     Log(m_handleId, "================== Print Steps Start ==================");
     for (size_t n = 0; n < steps.size(); ++n) {
         PrintStepHeader(n, steps[n]);
@@ -335,7 +337,7 @@ void CNrFr2TradNsftV8Class::PrintAction(uint32_t m, const Action& a) const {
 
 void CNrFr2TradNsftV8Class::PrintStepsAndActions(const std::vector<Fr2TradStep>& steps,
                                                  const std::vector<Fr2TradActionList>& actions) {
-    Log(m_handleId, "%s()", Qualified("PrintStepsAndActions").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::PrintStepsAndActions");
     Log(m_handleId, "================== Print Actions Start ==================");
     CheckListSizes("PrintStepsAndActions", steps.size(), actions.size());
     uint32_t m = 0;
@@ -350,7 +352,7 @@ void CNrFr2TradNsftV8Class::PrintStepsAndActions(const std::vector<Fr2TradStep>&
 }
 
 void CNrFr2TradNsftV8Class::GetPortMappingInfo() {
-    Log(m_handleId, "%s()", Qualified("GetPortMappingInfo").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GetPortMappingInfo");
     uint16_t inst = 0;
     uint16_t sw = 0;
     for (unsigned head = 0; head < kHeads; ++head) {
@@ -364,7 +366,7 @@ void CNrFr2TradNsftV8Class::GetPortMappingInfo() {
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstPresetting() {
-    Log(m_handleId, "%s()", Qualified("ExecuteInstPresetting").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstPresetting");
     NrFr2TradPreSetting setting{};
     setting.phaseTracking = m_common.phaseTrackingEnabled;
     setting.uePowerClass = m_common.uePowerClass;
@@ -373,7 +375,7 @@ void CNrFr2TradNsftV8Class::ExecuteInstPresetting() {
 
 void CNrFr2TradNsftV8Class::ExecuteActions(const std::vector<Fr2TradStep>& steps,
                                            const std::vector<Fr2TradActionList>& actions) {
-    Log(m_handleId, "%s()", Qualified("ExecuteActions").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteActions");
     ExecuteInstPresetting();
     Log(m_handleId, "================== Execute Actions Start ==================");
     CheckListSizes("ExecuteActions", steps.size(), actions.size());
@@ -439,10 +441,12 @@ void CNrFr2TradNsftV8Class::ExecuteInstAction(const Action& a) {
         case kInstRxChangeToTestPower:
             return ExecuteInstChangeToRxTestPower(a);
         case kInstSetVsgToVsa:
-            Log(m_handleId, "%s()", Qualified("ExecuteInstSetVsgToVsa").c_str());
+            Log(m_handleId, "%s()",
+                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa");
             return ExecuteInstSetPortFunc(a, 1, 0);
         case kInstSetVsaToVsg:
-            Log(m_handleId, "%s()", Qualified("ExecuteInstSetVsaToVsg").c_str());
+            Log(m_handleId, "%s()",
+                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg");
             return ExecuteInstSetPortFunc(a, 0, 1);
         case kInstConfigOtaLoss:
             return ExecuteInstConfigOTALoss(a);
@@ -458,11 +462,12 @@ bool CNrFr2TradNsftV8Class::IsEqualToCurrentSp6tPort(uint16_t port) {
     if (ReturnedCalls().VANTIX_NRFR2_GetSwitchPortStatus(static_cast<int>(m_handleId), port,
                                                          &status) != 0) {
         LogError(m_handleId, "%s() VANTIX_NRFR2_GetSwitchPortStatus SP6T control Failed!",
-                 Qualified("IsEqualToCurrentSp6tPort").c_str());
+                 "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::IsEqualToCurrentSp6tPort");
         Fail("IsEqualToCurrentSp6tPort", 5005, "");
     }
-    Log(m_handleId, "%s() :wantedSp6tPort(%d) is %s", Qualified("IsEqualToCurrentSp6tPort").c_str(),
-        port, status == 1 ? "On" : "Off");
+    Log(m_handleId, "%s() :wantedSp6tPort(%d) is %s",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::IsEqualToCurrentSp6tPort", port,
+        status == 1 ? "On" : "Off");
     return status == 1;
 }
 
@@ -472,7 +477,7 @@ void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
     }
     const uint16_t w = a.switchPortNo;
     Log(m_handleId, "%s() Switch SP6T port to switchPortNo(%d)",
-        Qualified("ExecuteSp6tPortSwitch").c_str(), w);
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch", w);
     int count = 0;
     const Sp6tSwitchOutcome outcome = SwitchSp6t(
         w, [this](uint16_t port) { return IsEqualToCurrentSp6tPort(port); },
@@ -483,7 +488,7 @@ void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
             if (ReturnedCalls().VANTIX_NRFR2_SetSwitchSetting(static_cast<int>(m_handleId), port) !=
                 0) {
                 LogError(m_handleId, "%s() VANTIX_NRFR2_SetSwitchSetting SP6T control Failed!",
-                         Qualified("ExecuteSp6tPortSwitch").c_str());
+                         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch");
                 Fail("ExecuteSp6tPortSwitch", 5005, "");
             }
             if (count >= 3) {
@@ -507,7 +512,8 @@ void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
     }
     const uint32_t sleepMs = m_common.sleepTimeAfterSwitchPortMs;
     if (sleepMs > 0) {
-        const std::string name = Qualified("ExecuteSp6tPortSwitch");
+        const std::string name =
+            std::string("QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch");
         Log(m_handleId, "%s() Sleep(%d) after SP6T port control succeeded. START! ", name.c_str(),
             sleepMs);
         PauseMilliseconds(sleepMs);
@@ -518,14 +524,15 @@ void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
 
 void CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc(const Action& a, uint8_t vsa, uint8_t vsg) {
     Log(m_handleId, "%s() instPortNo(%d), enableVSA(%d), enableVSG(%d)",
-        Qualified("ExecuteInstSetPortFunc").c_str(), a.instPortNo, vsa, vsg);
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc", a.instPortNo, vsa,
+        vsg);
     Calls().VANTIX_NRFR2_SetRfPortSetting(static_cast<int>(m_handleId), a.instPortNo, vsa, vsg);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstConfigOTALoss(const Action& a) {
     Log(m_handleId, "%s() testTrx(%s), currentSwitchPolar(%s)",
-        Qualified("ExecuteInstConfigOTALoss").c_str(), TrxName(a.testTrx),
-        PolarName(a.switchPolar));
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstConfigOTALoss",
+        TrxName(a.testTrx), PolarName(a.switchPolar));
     const uint8_t polar = a.switchPolar != 0 ? 1 : 0;
     const auto configure = [&](uint16_t band, uint16_t head, uint32_t portType) {
         Log(m_handleId, "bandNo(%d), headIdx(%d), polarIdx(%d), portType(%d)", band, head, polar,
@@ -546,7 +553,7 @@ void CNrFr2TradNsftV8Class::ExecuteInstConfigOTALoss(const Action& a) {
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutStop() {
-    Log(m_handleId, "%s()", Qualified("ExecuteDutStop").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutStop");
     const QUOR_RESULT r =
         ReturnedCalls().QUOR_NRf_TestStop_V7_r(static_cast<int>(m_handleId), 5000);
     if (r != 0) {
@@ -556,7 +563,8 @@ void CNrFr2TradNsftV8Class::ExecuteDutStop() {
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutSetAifOnlyFlag(const Action& a) {
-    Log(m_handleId, "%s()", Qualified("ExecuteDutSetAifOnlyFlag").c_str());
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutSetAifOnlyFlag");
     QUOR_MMRF_ENVIRONMENT_REQ request{};
     request.aifOnly = static_cast<uint8_t>(a.aifOnlyFlag);
     const QUOR_RESULT r =

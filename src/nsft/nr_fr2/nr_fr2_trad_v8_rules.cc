@@ -17,10 +17,11 @@ const char* NameOf(const char* const (&names)[N], uint32_t value) {
     return value < N ? names[value] : "";
 }
 
+// The format carries the whole line; its first field is the qualified operation.
 std::string Line(const char* operation, const char* format, int value) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, value);
-    return std::string(kQualified) + operation + "() " + text;
+    char text[200];
+    std::snprintf(text, sizeof text, format, (std::string(kQualified) + operation).c_str(), value);
+    return text;
 }
 
 [[noreturn]] void Refuse(int32_t code, std::string detail, std::string line) {
@@ -282,14 +283,15 @@ void Fr2TradActionPlanner::AppendPuschTx(const Fr2TradStep& step, Fr2TradActionL
     const Fr2TxTestCase* c = FindTxCase(m_tx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
-               Line("GeneratePuschTxActions", "Can not find TX testcase(%d)", step.testCaseNo));
+               Line("GeneratePuschTxActions", "%s() Can not find TX testcase(%d)", step.testCaseNo));
     }
     if (c->aim.headIdx >= kHeads) {
-        char text[120];
-        std::snprintf(text, sizeof text, "Head index = %d is invalid, should be in range 0 to %d",
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%s() Head index = %d is invalid, should be in range 0 to %d",
+                      (std::string(kQualified) + "GeneratePuschTxActions").c_str(),
                       c->aim.headIdx, kHeads - 1);
-        Refuse(3000, "Head index is invalid, should be in range 0 to 2.",
-               std::string(kQualified) + "GeneratePuschTxActions() " + text);
+        Refuse(3000, "Head index is invalid, should be in range 0 to 2.", text);
     }
     const bool v = c->aim.enablePolarV != 0;
     const bool h = c->aim.enablePolarH != 0;
@@ -314,7 +316,7 @@ void Fr2TradActionPlanner::AppendMixRx(const Fr2TradStep& step, Fr2TradActionLis
     const Fr2RxTestCase* c = FindRxCase(m_rx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
-               Line("GenerateMixRxActions", "Can not find RX testcase(%d)", step.testCaseNo));
+               Line("GenerateMixRxActions", "%s() Can not find RX testcase(%d)", step.testCaseNo));
     }
     const bool v = c->aim.enablePolarV != 0;
     const bool hOn = c->aim.enablePolarH != 0;

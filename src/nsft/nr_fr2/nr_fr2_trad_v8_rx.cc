@@ -24,10 +24,10 @@ constexpr uint32_t kRxPollPauseMs = 100;
 }  // namespace
 
 void CNrFr2TradNsftV8Class::ExecuteInstRxInit(const Action& a) {
-    Log(m_handleId, "%s()", Qualified("ExecuteInstRxInit").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstRxInit");
     Log(m_handleId, "%s() testCaseNo(%d), powerStep(%d), testTrx(%s)",
-        Qualified("FillInstRxStepConfig").c_str(), a.testCaseNo, a.powerStep + 1,
-        TrxName(a.testTrx));
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::FillInstRxStepConfig", a.testCaseNo,
+        a.powerStep + 1, TrxName(a.testTrx));
     NrFr2TradRxStepConfig config{};
     const bool aif = AifOnlyMode();
     // An RX case's downlink, or the TX case's uplink carrier that its training listens at.
@@ -63,14 +63,15 @@ void CNrFr2TradNsftV8Class::ExecuteInstRxInit(const Action& a) {
 void CNrFr2TradNsftV8Class::ExecuteInstChangeToRxTestPower(const Action& a) {
     const Fr2RxTestCase& c = RxCase("ExecuteInstChangeToRxTestPower", a);
     const double dbm = c.stepCfgVec[a.powerStep].cellPower;
-    Log(m_handleId, "%s() cellPower(%.3f)", Qualified("ExecuteInstChangeToRxTestPower").c_str(),
-        dbm);
+    Log(m_handleId, "%s() cellPower(%.3f)",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstChangeToRxTestPower", dbm);
     Calls().VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), dbm);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstChangeToSyncPower() {
     const double dbm = m_common.downlinkSyncPowerDbm;
-    Log(m_handleId, "%s() cellPower(%.3f)", Qualified("ExecuteInstChangeToSyncPower").c_str(), dbm);
+    Log(m_handleId, "%s() cellPower(%.3f)",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstChangeToSyncPower", dbm);
     Calls().VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), dbm);
 }
 
@@ -134,7 +135,8 @@ void CNrFr2TradNsftV8Class::FillDutMixRxRequest(const Action& a, QUOR_NR_FR2_MIX
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutMixRxStart(const Action& a) {
-    const std::string name = Qualified("ExecuteDutMixRxStart");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutMixRxStart");
     Log(m_handleId, "%s()", name.c_str());
     QUOR_NR_FR2_MIX_RX_REQ request{};
     QUOR_NR_FR2_MIX_RX_CNF confirm{};
@@ -152,7 +154,8 @@ void CNrFr2TradNsftV8Class::ExecuteDutMixRxStart(const Action& a) {
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutResetCounter() {
-    const std::string name = Qualified("ExecuteDutResetCounter");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutResetCounter");
     Log(m_handleId, "%s()", name.c_str());
     const uint32_t sleepMs = m_common.sleepTimeBeforeResetCounterMs;
     if (sleepMs > 0) {
@@ -177,22 +180,25 @@ void CNrFr2TradNsftV8Class::ExecuteDutRxFetch(const Action& a) {
     for (int poll = 0; poll < kRxPolls && !valid; ++poll) {
         m_owner->CheckIfUserTerminate();
         PauseMilliseconds(kRxPollPauseMs);
-        Log(m_handleId, "%s()", Qualified("ExecuteDutGetMixRxReportCmd").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutGetMixRxReportCmd");
         NrMixRxV7Report report{};
         if (ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(static_cast<int>(m_handleId), 10000,
                                                          &report) != 0) {
             m_errorStatus.SetError(4011, "");
             throw CQuorErrorStatus(m_errorStatus);
         }
-        Log(m_handleId, "%s()", Qualified("CalculateMixRxResult").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CalculateMixRxResult");
         if (!AverageMixRxReport(report, result)) {
             Log(m_handleId, "%s() mixRxReportV7.measRptCnt == 0, invalid",
-                Qualified("CalculateMixRxResult").c_str());
+                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CalculateMixRxResult");
             continue;
         }
         Log(m_handleId, "RSRP: %.2f, %.2f RSSI: %.2f, %.2f BER receivd: %3u", result.rsrp[0],
             result.rsrp[1], result.rssi[0], result.rssi[1], report.goodBlocks + report.errorBlocks);
-        Log(m_handleId, "%s()", Qualified("CheckRxTestBerValid").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CheckRxTestBerValid");
         valid = RxResultValid(result, m_rxCriteria.berTestBlocks, m_rxCriteria.rxMeasurementCount);
     }
     if (!valid) {

@@ -26,7 +26,8 @@ int16_t Backoff256(float db) {
 
 void CNrFr2TradNsftV8Class::FillInstTxStepConfig(const Action& a, NrFr2TradTxStepConfig& config) {
     Log(m_handleId, "%s() TX testCaseNo(%d), txPowerStep(%d)",
-        Qualified("FillInstTxStepConfig").c_str(), a.testCaseNo, a.powerStep + 1);
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::FillInstTxStepConfig", a.testCaseNo,
+        a.powerStep + 1);
     const Fr2TxTestCase& c = TxCase("FillInstTxStepConfig", a);
     const Fr2TxPowerStep& s = c.stepCfgVec[a.powerStep];
     config.txTestMode = a.fetchId != 0 ? 1 : 0;
@@ -74,14 +75,15 @@ void CNrFr2TradNsftV8Class::FillInstTxStepConfig(const Action& a, NrFr2TradTxSte
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstTxInit(const Action& a) {
-    Log(m_handleId, "%s()", Qualified("ExecuteInstTxInit").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstTxInit");
     NrFr2TradTxStepConfig config{};
     FillInstTxStepConfig(a, config);
     Calls().VANTIX_NRFR2_TRAD_NSFT_TxInit_r(static_cast<int>(m_handleId), &config);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstTxFetch(const Action& a) {
-    Log(m_handleId, "%s() fetchId(%d)", Qualified("ExecuteInstTxFetch").c_str(), a.fetchId);
+    Log(m_handleId, "%s() fetchId(%d)",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstTxFetch", a.fetchId);
     NrFr2TradTxStepConfig config{};
     FillInstTxStepConfig(a, config);
     Fr2TxMeasurement measurement;
@@ -94,7 +96,7 @@ void CNrFr2TradNsftV8Class::ExecuteInstTxFetch(const Action& a) {
 }
 
 void CNrFr2TradNsftV8Class::SaveInstResult(const Action& a, const NrFr2TradTxResult& result) {
-    Log(m_handleId, "%s()", Qualified("SaveInstResult").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::SaveInstResult");
     Fr2TxTestCase& c = TxCase("SaveInstResult", a);
     // Filed under the switch port of the polarisation measured, so that V and H stay apart.
     const uint16_t key = m_ports.switchPort[c.aim.headIdx][a.switchPolar != 0 ? 1 : 0];
@@ -113,7 +115,8 @@ void CNrFr2TradNsftV8Class::SaveInstResult(const Action& a, const NrFr2TradTxRes
 void CNrFr2TradNsftV8Class::FillDutPuschTxRequest(const Action& a,
                                                   QUOR_NR_FR2_PUSCH_TX_REQ& request) {
     Log(m_handleId, "%s() testCaseNo(%d), txPowerStep(%d)",
-        Qualified("FillDutPuschTxRequest").c_str(), a.testCaseNo, a.powerStep + 1);
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::FillDutPuschTxRequest", a.testCaseNo,
+        a.powerStep + 1);
     const Fr2TxTestCase& c = TxCase("FillDutPuschTxRequest", a);
     const Fr2TxPowerStep& s = c.stepCfgVec[a.powerStep];
     const bool tone = a.toneMode != 0;
@@ -148,11 +151,12 @@ void CNrFr2TradNsftV8Class::FillDutPuschTxRequest(const Action& a,
     request.mprFlag = (m_common.mprMode != 1 || tone) ? 1 : 0;
     request.carrierSearch = m_disableTxCarrierSearch ? 0 : 1;
     Log(m_handleId, "%s(): PuschTxRequest beam book index(%d)",
-        Qualified("FillDutPuschTxRequest").c_str(), request.txBeamIdx);
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::FillDutPuschTxRequest", request.txBeamIdx);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutPuschTxStart(const Action& a) {
-    const std::string name = Qualified("ExecuteDutPuschTxStart");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutPuschTxStart");
     Log(m_handleId, "%s()", name.c_str());
     QUOR_NR_FR2_PUSCH_TX_REQ request{};
     QUOR_NR_FR2_PUSCH_TX_CNF confirm{};
@@ -208,7 +212,8 @@ void CNrFr2TradNsftV8Class::ExecuteDutAwvTraining(const Action& a) {
         request.bankIdx = aim.bankIdx;
     };
     const auto train = [&] {
-        Log(m_handleId, "%s()", Qualified("ExecuteDutAwvTrainCmd").c_str());
+        Log(m_handleId, "%s()",
+            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutAwvTrainCmd");
         const QUOR_RESULT r = ReturnedCalls().QUOR_NRf_FR2_AwvTraining_V8_r(
             static_cast<int>(m_handleId), 60000, &request, &confirm);
         if (r != 0) {

@@ -29,7 +29,11 @@ std::string CLteTasClass::Qualified(const char* method) const {
 }
 
 void CLteTasClass::FailCommand(const char* command, int32_t result, const char* method) {
-    Fail(4001, ErrorDetailCommand(command, result), method);
+    FailAt(4001, ErrorDetailCommand(command, result), Qualified(method).c_str());
+}
+
+void CLteTasClass::FailCommandAt(const char* command, int32_t result, const char* qualified) {
+    FailAt(4001, ErrorDetailCommand(command, result), qualified);
 }
 
 CLteTasClass::CLteTasClass(IItemHandle* owner, uint32_t handleId, const TasRunFlags& flags)
@@ -50,10 +54,13 @@ CLteTasClass::CLteTasClass(IItemHandle* owner, uint32_t handleId, const TasRunFl
 CLteTasClass::~CLteTasClass() = default;
 
 void CLteTasClass::Fail(int32_t code, const std::string& detail, const char* method) {
+    FailAt(code, detail, Qualified(method).c_str());
+}
+
+void CLteTasClass::FailAt(int32_t code, const std::string& detail, const char* qualified) {
     CQuorErrorStatus& status = ITasInterface::m_errorStatus;
     status.SetError(code, detail.c_str());
-    LogError(ITasInterface::m_handleId, "%s() %s", Qualified(method).c_str(),
-             status.GetStatusText());
+    LogError(ITasInterface::m_handleId, "%s() %s", qualified, status.GetStatusText());
     throw status;
 }
 

@@ -74,6 +74,9 @@ class CLteTasClass : public CMmrfBasicTasClass, public ILteInterface {
     // A failed phone command of `method`: 4001 with the command detail.
     [[noreturn]] void FailCommand(const char* command, int32_t result, const char* method);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // As the two above, with the operation's whole qualified name.
+    [[noreturn]] void FailCommandAt(const char* command, int32_t result, const char* qualified);
+    [[noreturn]] void FailAt(int32_t code, const std::string& detail, const char* qualified);
     // "QUORCalibrationLibrary::<class>::<method>".
     std::string Qualified(const char* method) const;
 

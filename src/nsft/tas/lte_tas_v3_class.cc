@@ -14,10 +14,21 @@ namespace {
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr uint32_t kTxRouteType = 0, kRxRouteType = 1;
 
+// clang-format off
+constexpr LteTasRouteNames kV3Names{
+    "QUORCalibrationLibrary::CLteTasV3Class::ParseTasConfig",
+    "CLteTasV3Class::ParseTrxCaInfo()",
+    "QUORCalibrationLibrary::CLteTasV3Class::ParseTrxCaInfoForTxRoute",
+    "QUORCalibrationLibrary::CLteTasV3Class::ParseTrxCaInfoForRxRoute",
+    "CLteTasV3Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list V3 failed.",
+    "CLteTasV3Class::ParseTrxCaInfoForRxRoute() Get RX compensation route list V3 failed.",
+    "QUORCalibrationLibrary::CLteTasV3Class::ExcuteDutTxFunction"};
+// clang-format on
+
 }  // namespace
 
 CLteTasV3Class::CLteTasV3Class(IItemHandle* owner, uint32_t handleId, const TasRunFlags& flags)
-    : CLteTasClass(owner, handleId, flags) {
+    : CLteTasClass(owner, handleId, flags), m_names(&kV3Names) {
     SetBanners("-------------- LTE TAS V3 Test start --------------",
                "--------------- LTE TAS V3 Test end ---------------");
 }
@@ -42,7 +53,7 @@ void CLteTasV3Class::ParseTasConfig() {
         throw;
     } catch (...) {
         LogError(id, "Parse LTE TAS config failed, please check the config file");
-        Fail(3000, Qualified("ParseTasConfig"), "ParseTasConfig");
+        FailAt(3000, m_names->parseTasConfig, m_names->parseTasConfig);
     }
 }
 
@@ -51,7 +62,7 @@ bool CLteTasV3Class::ReadRouteList(uint32_t routeType, LteCompensationRouteTable
 }
 
 void CLteTasV3Class::ParseTrxCaInfo() {
-    Log(ITasInterface::m_handleId, "%s::ParseTrxCaInfo()", GetClassName());
+    Log(ITasInterface::m_handleId, "%s", m_names->parseTrxCaInfo);
     ParseTrxCaInfoForRoute(kTxRouteType, &m_txRoutes);
     ParseTrxCaInfoForRoute(kRxRouteType, &m_rxRoutes);
 }
@@ -62,10 +73,10 @@ void CLteTasV3Class::ParseTrxCaInfoForRoute(uint32_t routeType, LteCompensationR
     if (ReadRouteList(routeType, table)) {
         return;
     }
-    const char* method = tx ? "ParseTrxCaInfoForTxRoute" : "ParseTrxCaInfoForRxRoute";
-    LogError(ITasInterface::m_handleId, "%s::%s() Get %s compensation route list V3 failed.",
-             GetClassName(), method, tx ? "TX" : "RX");
-    Fail(4005, tx ? "Get Tx test path table failed" : "Get Rx test path table failed", method);
+    LogError(ITasInterface::m_handleId, "%s",
+             tx ? m_names->txRouteFailedLine : m_names->rxRouteFailedLine);
+    FailAt(4005, tx ? "Get Tx test path table failed" : "Get Rx test path table failed",
+           tx ? m_names->txRouteFailure : m_names->rxRouteFailure);
 }
 
 uint16_t CLteTasV3Class::TxRoute(const lte_tas::LteTasTestCase& c) const {
@@ -82,17 +93,17 @@ void CLteTasV3Class::FailTx(const char* command, int32_t result, unsigned int st
              TargetErrorText(result), status);
     Log(id, status != 0 ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                         : "Status Code = 0, please upgrade target sw version!");
-    FailCommand(command, result, "ExcuteDutTxFunction");
+    FailCommandAt(command, result, m_names->excuteDutTxFunction);
 }
 
 void CLteTasV3Class::DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& c, uint16_t downlink) {
     const auto request =
         lte_tas::PuschV2Request(c, downlink, AfcDac(), TxMeasBandwidth(), TxRoute(c));
     if (!request) {
-        Fail(1002,
-             ErrorDetailSectionKeywordValue("LTE TAS Test Case", "Uplink Power (dBm)",
-                                            static_cast<int>(c.uplinkPower)),
-             "DutTxTestCaseSyncTest");
+        FailAt(1002,
+               ErrorDetailSectionKeywordValue("LTE TAS Test Case", "Uplink Power (dBm)",
+                                              static_cast<int>(c.uplinkPower)),
+               "QUORCalibrationLibrary::CLteTasV3Class::DutTxTestCaseSyncTest");
     }
     unsigned int status = 0;
     // Handed back: the failure's lines name the sync status beside the result.
@@ -105,13 +116,13 @@ void CLteTasV3Class::DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& c, uin
 
 void CLteTasV3Class::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
     const uint32_t id = ITasInterface::m_handleId;
-    Log(id, "%s::DutRxTestCaseSyncTest()", GetClassName());
+    Log(id, "CLteTasV3Class::DutRxTestCaseSyncTest()");
     const uint16_t route = RxRoute(c);
     const auto request = lte_tas::MixRxCaV3Request(c, MeasureCount(), RxMeasBandwidth(), route);
     if (!request) {
         // The request names the route in one byte: a larger one would measure another route.
-        Fail(4005, ErrorDetailSectionKeywordValue("Rx test path table", "rxRoute", route),
-             "DutRxTestCaseSyncTest");
+        FailAt(4005, ErrorDetailSectionKeywordValue("Rx test path table", "rxRoute", route),
+               "QUORCalibrationLibrary::CLteTasV3Class::DutRxTestCaseSyncTest");
     }
     const LogField fields[] = {
         {"mode = %d", request->mode},
@@ -135,13 +146,14 @@ void CLteTasV3Class::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
     if (sent != 0) {
         LogError(id, "QUOR_ERf_StartMixRx_CaMode_V3_r (%d) %s", static_cast<int>(sent),
                  TargetErrorText(sent));
-        FailCommand("QUOR_ERf_StartMixRx_CaMode_V3_r", sent, "DutRxTestCaseSyncTest");
+        FailCommandAt("QUOR_ERf_StartMixRx_CaMode_V3_r", sent,
+                      "QUORCalibrationLibrary::CLteTasV3Class::DutRxTestCaseSyncTest");
     }
 }
 
 void CLteTasV3Class::GetDutMixRxReport(LteMixRxReport* report) {
     const uint32_t id = ITasInterface::m_handleId;
-    Log(id, "%s::DutRxTestCaseSyncTest()", GetClassName());
+    Log(id, "CLteTasV3Class::DutRxTestCaseSyncTest()");
     auto confirm = std::make_unique<LteMixRxCaV2Report>();
     // Handed back: the failure names this class's method.
     const QUOR_RESULT read = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V3_r(
@@ -149,7 +161,8 @@ void CLteTasV3Class::GetDutMixRxReport(LteMixRxReport* report) {
     if (read != 0) {
         LogError(id, "QUOR_ERf_GetMixRxReport_CaMode_V3_r (%d) %s", static_cast<int>(read),
                  TargetErrorText(read));
-        FailCommand("QUOR_ERf_GetMixRxReport_CaMode_V3_r", read, "GetDutMixRxReport");
+        FailCommandAt("QUOR_ERf_GetMixRxReport_CaMode_V3_r", read,
+                      "QUORCalibrationLibrary::CLteTasV3Class::GetDutMixRxReport");
     }
     *report = lte_tas::FromCaV3Report(*confirm, RxMeasBandwidth());
 }

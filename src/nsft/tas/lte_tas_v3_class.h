@@ -11,6 +11,18 @@
 
 namespace QUORCalibrationLibrary {
 
+// The names the lines and failures of the operations a later generation inherits carry, whole
+// per generation.
+struct LteTasRouteNames {
+    const char* parseTasConfig;  // qualified
+    const char* parseTrxCaInfo;  // the headline
+    const char* txRouteFailure;  // qualified operation of a Tx route table that is not built
+    const char* rxRouteFailure;
+    const char* txRouteFailedLine;
+    const char* rxRouteFailedLine;
+    const char* excuteDutTxFunction;  // qualified
+};
+
 class CLteTasV3Class : public CLteTasClass {
   public:
     CLteTasV3Class(IItemHandle* owner, uint32_t handleId, const TasRunFlags& flags);
@@ -25,6 +37,7 @@ class CLteTasV3Class : public CLteTasClass {
     // One route type's table from the phone's LTE interface.
     virtual bool ReadRouteList(uint32_t routeType, LteCompensationRouteTable* table) const;
     void SetBanners(const char* start, const char* end);
+    void SetNames(const LteTasRouteNames& names) { m_names = &names; }
 
     void DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& testCase,
                                uint16_t downlink100Khz) override;
@@ -39,6 +52,7 @@ class CLteTasV3Class : public CLteTasClass {
   private:
     void ParseTrxCaInfoForRoute(uint32_t routeType, LteCompensationRouteTable* table);
 
+    const LteTasRouteNames* m_names;
     LteCompensationRouteTable m_txRoutes{};
     LteCompensationRouteTable m_rxRoutes{};
 };

@@ -16,6 +16,17 @@ constexpr unsigned int kTxTimeoutMs = 5000;
 constexpr unsigned int kMixRxStartTimeoutMs = 10000;
 constexpr unsigned int kMixRxReportTimeoutMs = 5000;
 
+// clang-format off
+constexpr LteTasRouteNames kV5Names{
+    "QUORCalibrationLibrary::CLteTasV5Class::ParseTasConfig",
+    "CLteTasV5Class::ParseTrxCaInfo()",
+    "QUORCalibrationLibrary::CLteTasV5Class::ParseTrxCaInfoForTxRoute",
+    "QUORCalibrationLibrary::CLteTasV5Class::ParseTrxCaInfoForRxRoute",
+    "CLteTasV5Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list V3 failed.",
+    "CLteTasV5Class::ParseTrxCaInfoForRxRoute() Get RX compensation route list V3 failed.",
+    "QUORCalibrationLibrary::CLteTasV5Class::ExcuteDutTxFunction"};
+// clang-format on
+
 }  // namespace
 
 CLteTasV5Class::CLteTasV5Class(IItemHandle* owner, uint32_t handleId, const TasRunFlags& flags)
@@ -24,6 +35,7 @@ CLteTasV5Class::CLteTasV5Class(IItemHandle* owner, uint32_t handleId, const TasR
                                                     &this->ITasInterface::m_errorStatus);
     SetBanners("-------------- LTE TAS V5 Test start --------------",
                "--------------- LTE TAS V5 Test end ---------------");
+    SetNames(kV5Names);
 }
 
 CLteTasV5Class::~CLteTasV5Class() = default;
@@ -32,30 +44,30 @@ bool CLteTasV5Class::ReadRouteList(uint32_t routeType, LteCompensationRouteTable
     return GetCompensationRouteListV5(ITasInterface::m_handleId, &routeType, table);
 }
 
-const TasStateRoutePorts& CLteTasV5Class::StatePorts(const char* method) {
+const TasStateRoutePorts& CLteTasV5Class::StatePorts(const PortSettingNames& names) {
     if (CurrentState() == 0) {
-        LogError(ITasInterface::m_handleId,
-                 "CLteTasV5Class::%s(): Index will exceed the range of array...", method);
-        Fail(3000, ErrorDetailIndexOutOfRange("testCase.ucCurrentTasState"), method);
+        LogError(ITasInterface::m_handleId, "%s", names.outOfRangeLine);
+        FailAt(3000, ErrorDetailIndexOutOfRange("testCase.ucCurrentTasState"), names.qualified);
     }
     // A state the table does not hold has all car kits 0, as a state never mapped.
     return StateRoutePorts(static_cast<uint8_t>(std::min<uint32_t>(CurrentState() - 1, 255)));
 }
 
-uint16_t CLteTasV5Class::PortRoute(uint16_t route, const char* method) {
+uint16_t CLteTasV5Class::PortRoute(uint16_t route, const PortSettingNames& names) {
     if (route >= kTasRouteCount) {
-        LogError(ITasInterface::m_handleId,
-                 "CLteTasV5Class::%s(): Index will exceed the range of array...", method);
-        Fail(3000, ErrorDetailIndexOutOfRange("comp_route"), method);
+        LogError(ITasInterface::m_handleId, "%s", names.outOfRangeLine);
+        FailAt(3000, ErrorDetailIndexOutOfRange("comp_route"), names.qualified);
     }
     return route;
 }
 
 void CLteTasV5Class::SetUpInstrumentTxPortSetting(const lte_tas::LteTasTestCase& c) {
-    const char* method = "SetUpInstrumentTxPortSetting";
+    static constexpr PortSettingNames kNames{
+        "QUORCalibrationLibrary::CLteTasV5Class::SetUpInstrumentTxPortSetting",
+        "CLteTasV5Class::SetUpInstrumentTxPortSetting(): Index will exceed the range of array..."};
     Log(ITasInterface::m_handleId, "CLteTasClass::SetUpInstrumentTxPortSetting()");
-    const TasStateRoutePorts& ports = StatePorts(method);
-    const uint16_t route = PortRoute(TxRoute(c), method);
+    const TasStateRoutePorts& ports = StatePorts(kNames);
+    const uint16_t route = PortRoute(TxRoute(c), kNames);
     const auto carkit = static_cast<int8_t>(ports.tx[route]);
     Log(ITasInterface::m_handleId,
         "CLteTasV5Class::SetUpInstrumentTxPortSetting() band = %d, tx comp_route = %d, tx "
@@ -68,10 +80,12 @@ void CLteTasV5Class::SetUpInstrumentTxPortSetting(const lte_tas::LteTasTestCase&
 }
 
 void CLteTasV5Class::SetUpInstrumentRxPortSetting(const lte_tas::LteTasTestCase& c, int path) {
-    const char* method = "SetUpInstrumentRxPortSetting";
+    static constexpr PortSettingNames kNames{
+        "QUORCalibrationLibrary::CLteTasV5Class::SetUpInstrumentRxPortSetting",
+        "CLteTasV5Class::SetUpInstrumentRxPortSetting(): Index will exceed the range of array..."};
     Log(ITasInterface::m_handleId, "CLteTasV5Class::SetUpInstrumentRxPortSetting()");
-    const TasStateRoutePorts& ports = StatePorts(method);
-    const uint16_t route = PortRoute(RxRoute(c), method);
+    const TasStateRoutePorts& ports = StatePorts(kNames);
+    const uint16_t route = PortRoute(RxRoute(c), kNames);
     const auto carkit =
         static_cast<int8_t>(path == 1 ? ports.rxMain[route] : ports.rxDiversity[route]);
     Log(ITasInterface::m_handleId,
@@ -89,10 +103,10 @@ void CLteTasV5Class::DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& c,
                                            uint16_t /*downlink100Khz*/) {
     const auto request = lte_tas::PuschV5Request(c, AfcDac(), TxMeasBandwidth(), TxRoute(c));
     if (!request) {
-        Fail(1002,
-             ErrorDetailSectionKeywordValue("LTE TAS Test Case", "Uplink Power (dBm)",
-                                            static_cast<int>(c.uplinkPower)),
-             "DutTxTestCaseSyncTest");
+        FailAt(1002,
+               ErrorDetailSectionKeywordValue("LTE TAS Test Case", "Uplink Power (dBm)",
+                                              static_cast<int>(c.uplinkPower)),
+               "QUORCalibrationLibrary::CLteTasV5Class::DutTxTestCaseSyncTest");
     }
     unsigned char status = 0;
     // Handed back: the failure's lines name the sync status beside the result.
@@ -126,7 +140,8 @@ void CLteTasV5Class::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
     if (sent != 0) {
         LogError(id, "QUOR_ERf_StartMixRx_CaMode_V5_r (%d) %s", static_cast<int>(sent),
                  TargetErrorText(sent));
-        FailCommand("QUOR_ERf_StartMixRx_CaMode_V5_r", sent, "DutRxTestCaseSyncTest");
+        FailCommandAt("QUOR_ERf_StartMixRx_CaMode_V5_r", sent,
+                      "QUORCalibrationLibrary::CLteTasV5Class::DutRxTestCaseSyncTest");
     }
 }
 
@@ -140,7 +155,8 @@ void CLteTasV5Class::GetDutMixRxReport(LteMixRxReport* report) {
     if (read != 0) {
         LogError(id, "QUOR_ERf_GetMixRxReport_CaMode_V5_r (%d) %s", static_cast<int>(read),
                  TargetErrorText(read));
-        FailCommand("QUOR_ERf_GetMixRxReport_CaMode_V5_r", read, "GetDutMixRxReport");
+        FailCommandAt("QUOR_ERf_GetMixRxReport_CaMode_V5_r", read,
+                      "QUORCalibrationLibrary::CLteTasV5Class::GetDutMixRxReport");
     }
     *report = lte_tas::FromCaV5Report(confirm);
 }

@@ -29,11 +29,15 @@ class CLteTasV5Class : public CLteTasV3Class {
     void GetDutMixRxReport(LteMixRxReport* report) override;
 
   private:
-    // The ports of the forced state (3000 before any state is forced); `method` names the
-    // operation in the failure.
-    const TasStateRoutePorts& StatePorts(const char* method);
+    // The operation a port setting's refusal names and the line it logs first.
+    struct PortSettingNames {
+        const char* qualified;
+        const char* outOfRangeLine;
+    };
+    // The ports of the forced state (3000 before any state is forced).
+    const TasStateRoutePorts& StatePorts(const PortSettingNames& names);
     // The route as the port tables index it (3000 beyond them).
-    uint16_t PortRoute(uint16_t route, const char* method);
+    uint16_t PortRoute(uint16_t route, const PortSettingNames& names);
 
     std::unique_ptr<CRfPortHandleClass> m_rfPort;
 };

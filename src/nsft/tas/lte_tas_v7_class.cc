@@ -80,12 +80,10 @@ CLteTasV7Class::CLteTasV7Class(IItemHandle* owner, uint32_t handleId, const TasR
 // The forcer's end releases the phone's TAS state, also after a failed run.
 CLteTasV7Class::~CLteTasV7Class() = default;
 
-void CLteTasV7Class::Fail(int32_t code, const std::string& detail, const char* method) {
+void CLteTasV7Class::Fail(int32_t code, const std::string& detail, const char* qualified) {
     CQuorErrorStatus& status = ITasInterface::m_errorStatus;
     status.SetError(code, detail.c_str());
-    LogError(ITasInterface::m_handleId, "%s() %s",
-             (std::string("QUORCalibrationLibrary::CLteTasV7Class::") + method).c_str(),
-             status.GetStatusText());
+    LogError(ITasInterface::m_handleId, "%s() %s", qualified, status.GetStatusText());
     throw status;
 }
 
@@ -135,7 +133,7 @@ void CLteTasV7Class::ParseTestCase(const char* section, int number) {
     c.bandIndex = c.channel.band != 0 ? GetBandIndexByNumber(c.channel.band) : 255;
     if (c.bandIndex == 255) {
         Fail(2002, ErrorDetailSectionKeywordValue(section, "BAND Indicator", band.c_str()),
-             "ParseTestCase");
+             "QUORCalibrationLibrary::CLteTasV7Class::ParseTestCase");
     }
     c.channel.fdd = GetDuplexModeByBandIndex(c.bandIndex) == 1;
     c.channel.uplink100Khz =
@@ -341,7 +339,8 @@ void CLteTasV7Class::TesterTxPreSetting(uint8_t rb) {
     const LteNsftTxStepPreSetting preset{BandwidthIndexOfRb(rb)};
     if (ReturnedCalls().VANTIX_LTE_NSFT_TxFreqStepPreSetting_r(
             static_cast<int>(ITasInterface::m_handleId), &preset) != 0) {
-        Fail(5009, "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", "TesterTxPreSetting");
+        Fail(5009, "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+             "QUORCalibrationLibrary::CLteTasV7Class::TesterTxPreSetting");
     }
 }
 
@@ -350,7 +349,8 @@ void CLteTasV7Class::TesterRxPreSetting(uint8_t rb) {
     const LteNsftSyncPreSetting preset{BandwidthIndexOfRb(rb), 1, 1, 0};
     if (ReturnedCalls().VANTIX_LTE_NSFT_PreSetting_r(static_cast<int>(ITasInterface::m_handleId),
                                                      &preset) != 0) {
-        Fail(5009, "VANTIX_LTE_NSFT_PreSetting_r", "TesterRxPreSetting");
+        Fail(5009, "VANTIX_LTE_NSFT_PreSetting_r",
+             "QUORCalibrationLibrary::CLteTasV7Class::TesterRxPreSetting");
     }
 }
 
@@ -376,7 +376,7 @@ void CLteTasV7Class::TasTxTestByState(uint8_t rb, LteTasV7Case& c,
     result.carkit = TxCarkit(e);
     result.txState = e.tasState[0];
     result.rxState = e.tasState[1];
-    ForceState(e, "TasTxTestByState");
+    ForceState(e, "QUORCalibrationLibrary::CLteTasV7Class::TasTxTestByState");
     if (m_flags.multiPort) {
         m_rfPort->SwitchTxPortAndConfigCableLoss(PortBand(c), static_cast<int8_t>(TxCarkit(e)), 0,
                                                  0);
@@ -393,7 +393,7 @@ void CLteTasV7Class::TasTxTestByState(uint8_t rb, LteTasV7Case& c,
     if (m_checkResultPerTestCase) {
         AddLine(TxHeader(rb, c));
         if (!CheckTx(c, result)) {
-            Fail(kLimitFailed, "", "TasTxTestByState");
+            Fail(kLimitFailed, "", "QUORCalibrationLibrary::CLteTasV7Class::TasTxTestByState");
         }
     }
 }
@@ -421,7 +421,7 @@ void CLteTasV7Class::TasTxTestByStep(uint8_t rb, const LteTasV7Case& c,
         Fail(1002,
              ErrorDetailSectionKeywordValue("LTE TAS Test Case", "Uplink Power(dBm)",
                                             static_cast<int>(c.channel.uplinkPowerDbm)),
-             "TasTxTestByStep");
+             "QUORCalibrationLibrary::CLteTasV7Class::TasTxTestByStep");
     }
     unsigned char status = 0;
     // Handed back: the failure names the test case, the route and the car kits.
@@ -433,7 +433,8 @@ void CLteTasV7Class::TasTxTestByStep(uint8_t rb, const LteTasV7Case& c,
         Log(id, status == 0
                     ? "Status Code = 0, please upgrade target sw version!"
                     : "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR");
-        Fail(kStartFailed, EntryDetail(c, e.txVerifyIndex, e), "TasTxTestByStep");
+        Fail(kStartFailed, EntryDetail(c, e.txVerifyIndex, e),
+             "QUORCalibrationLibrary::CLteTasV7Class::TasTxTestByStep");
     }
     PauseMilliseconds(200);
     LteNsftTxFetch fetch{};
@@ -471,7 +472,7 @@ void CLteTasV7Class::TasRxTestByState(uint8_t rb, LteTasV7Case& c,
     if (m_checkResultPerTestCase) {
         AddLine(RxHeader(rb, c));
     }
-    ForceState(e, "TasRxTestByState");
+    ForceState(e, "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByState");
     for (const int path : {1, 2}) {
         Log(id, path == 1 ? "CLteTasV7Class::TasRxTestByState::TasRxMainPathTest()"
                           : "CLteTasV7Class::TasRxTestByState::TasRxDivPathTest()");
@@ -490,7 +491,8 @@ void CLteTasV7Class::TasRxTestByState(uint8_t rb, LteTasV7Case& c,
         ber.mcs = 0;
         ber.dlFrequency = c.channel.downlink100Khz;
         if (ReturnedCalls().VANTIX_LTE_NSFT_InitiateBER_r(hid, &ber) != 0) {
-            Fail(5009, "VANTIX_LTE_NSFT_InitiateBER_r", "TesterRxTestCaseSettingSyncTest");
+            Fail(5009, "VANTIX_LTE_NSFT_InitiateBER_r",
+                 "QUORCalibrationLibrary::CLteTasV7Class::TesterRxTestCaseSettingSyncTest");
         }
         Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
         CQUORCalLibTargetLteRfStopHelper stop(id);
@@ -504,7 +506,7 @@ void CLteTasV7Class::TasRxTestByState(uint8_t rb, LteTasV7Case& c,
             Log(id, "Div RSSI: %.2f", result.diversity);
         }
         if (m_checkResultPerTestCase && !CheckRx(c, result, path)) {
-            Fail(kLimitFailed, "", "TasRxTestByState");
+            Fail(kLimitFailed, "", "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByState");
         }
     }
     c.rxResults.push_back(result);
@@ -537,7 +539,7 @@ void CLteTasV7Class::TasRxTestByStep(uint8_t rb, const LteTasV7Case& c,
         if (started != 0) {
             LogError(id, "QUOR_ERf_StartMixRx_CaMode_V5_r (%d) %s", static_cast<int>(started),
                      TargetErrorText(started));
-            Fail(kStartFailed, "", "TasRxTestByStep");
+            Fail(kStartFailed, "", "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep");
         }
         Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
         const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(hid, kRxTimeoutMs);
@@ -545,7 +547,7 @@ void CLteTasV7Class::TasRxTestByStep(uint8_t rb, const LteTasV7Case& c,
             LogError(id, "QUOR_ERf_ResetCounter_r (%d) %s", static_cast<int>(reset),
                      TargetErrorText(reset));
             Fail(kResetFailed, ErrorDetailCommand("QUOR_ERf_ResetCounter_r", reset),
-                 "ResetCounter");
+                 "QUORCalibrationLibrary::CLteTasV7Class::ResetCounter");
         }
         PauseMilliseconds(100);
         ITasInterface::m_owner->CheckIfUserTerminate();
@@ -557,7 +559,7 @@ void CLteTasV7Class::TasRxTestByStep(uint8_t rb, const LteTasV7Case& c,
                      "CLteTasV7Class::ExecuteDutStartMixRxCmd() "
                      "g_quorApi->API_QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s ",
                      static_cast<int>(read), TargetErrorText(read));
-            Fail(kReportFailed, "", "TasRxTestByStep");
+            Fail(kReportFailed, "", "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep");
         }
         const std::optional<lte_tas_v7::PathLevels> measured = lte_tas_v7::ReportLevels(report);
         if (!measured) {
@@ -571,13 +573,15 @@ void CLteTasV7Class::TasRxTestByStep(uint8_t rb, const LteTasV7Case& c,
         // failure) passes on as it is.
         const int32_t code = status.GetCode();
         if (code >= kStartFailed && code <= 4012) {
-            Fail(code, EntryDetail(c, e.rxVerifyIndex, e), "TasRxTestByStep");
+            Fail(code, EntryDetail(c, e.rxVerifyIndex, e),
+                 "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep");
         }
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
         throw;
     } catch (...) {
-        Fail(3000, "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep", "TasRxTestByStep");
+        Fail(3000, "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep",
+             "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep");
     }
 }
 
@@ -619,7 +623,7 @@ void CLteTasV7Class::StartCheck() {
         }
     }
     if (!passed) {
-        Fail(kLimitFailed, "", "StartCheck");
+        Fail(kLimitFailed, "", "QUORCalibrationLibrary::CLteTasV7Class::StartCheck");
     }
 }
 

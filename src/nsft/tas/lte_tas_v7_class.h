@@ -101,7 +101,8 @@ class CLteTasV7Class : public CMmrfBasicTasClass, public ILteInterface {
     std::string EntryDetail(const LteTasV7Case& c, uint16_t route,
                             const MMTST_TAS_VERIFY_INFO_T& e) const;
     uint16_t PortBand(const LteTasV7Case& c) const;
-    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // `qualified`: the failing operation's whole qualified name.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
 
     TasRunFlags m_flags;
     std::unique_ptr<CLteNsftCfgCompatibilityAgent> m_cfgCompat;

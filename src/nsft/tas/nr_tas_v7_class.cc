@@ -62,11 +62,9 @@ CNrTasV7Class::CNrTasV7Class(IItemHandle* owner, uint32_t handleId, const TasRun
 // The strategy's forcer releases the phone's TAS state, also after a failed run.
 CNrTasV7Class::~CNrTasV7Class() = default;
 
-void CNrTasV7Class::Fail(int32_t code, const std::string& detail, const char* method) {
+void CNrTasV7Class::Fail(int32_t code, const std::string& detail, const char* qualified) {
     m_errorStatus.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s",
-             (std::string("QUORCalibrationLibrary::CNrTasV7Class::") + method).c_str(),
-             m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", qualified, m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
@@ -118,7 +116,7 @@ void CNrTasV7Class::ParseTestCase(const char* section, int number) {
     if (c.band == 0 || !m_bands.GetUlFreqRange(c.band, &low, &high, &ulCentre) ||
         !m_bands.GetDlFreqRange(c.band, &low, &high, &dlCentre)) {
         Fail(2002, ErrorDetailSectionKeywordValue(section, "BAND Indicator", text.c_str()),
-             "ParseTestCase");
+             "QUORCalibrationLibrary::CNrTasV7Class::ParseTestCase");
     }
     c.fdd = !CNrUtilityClass::IsTddBand(c.band);
     c.uplinkKhz = static_cast<uint32_t>(cfg.Integer(InSection(rows::kUplinkKhz, section), nullptr,
@@ -245,7 +243,8 @@ void CNrTasV7Class::StartTest() {
             const uint8_t bw = m_txBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterTxPreSetting()");
             if (m_strategy->TxPresetting(bw) != kTasActionDone) {
-                Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r", "TesterTxPreSetting");
+                Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+                     "QUORCalibrationLibrary::CNrTasV7Class::TesterTxPreSetting");
             }
             for (TestCase& c : m_cases) {
                 if (c.uplinkBandwidth == bw) {
@@ -262,7 +261,8 @@ void CNrTasV7Class::StartTest() {
             const uint8_t bw = m_rxBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterRxPreSetting()");
             if (m_strategy->RxPresetting(bw) != kTasActionDone) {
-                Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r", "TesterRxPreSetting");
+                Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
+                     "QUORCalibrationLibrary::CNrTasV7Class::TesterRxPreSetting");
             }
             for (TestCase& c : m_cases) {
                 if (c.downlinkBandwidth == bw) {
@@ -281,7 +281,7 @@ void CNrTasV7Class::TasTxTestByTestCase(size_t listing, uint8_t bw, TestCase& c)
         c.caseNumber, c.band, c.uplinkKhz, bw);
     if (!m_flags.multiPort) {
         Check(m_strategy->SwitchPort(c.band, 0, 0, kNoCarkit), kKeep, c, 0, {},
-              "TasTxTestByTestCase");
+              "QUORCalibrationLibrary::CNrTasV7Class::TasTxTestByTestCase");
     }
     for (const size_t i : lte_tas_v7::TxEntriesOfCase(m_verifyList, c.band, false)) {
         TasTxTestByState(listing, bw, c, m_verifyList[i]);
@@ -313,16 +313,17 @@ void CNrTasV7Class::TasTxTestByState(size_t listing, uint8_t bw, TestCase& c,
         nr_tas_v7::TxResult result{listing,       e.txVerifyIndex, TxCarkit(e),
                                    e.tasState[0], e.tasState[1],   0.0,
                                    plan.max,      plan.min};
-        ForceAndConnect(c, e, "TasTxTestByState");
+        ForceAndConnect(c, e, "QUORCalibrationLibrary::CNrTasV7Class::TasTxTestByState");
         {
             CQUORCalLibTargetNrRfStopHelper stop(m_handleId);
             m_owner->CheckIfUserTerminate();
             const TasTxRequestStep request{&step, &testcase, &power, plan.power};
-            Check(m_strategy->OpenTxGPRF(request), kKeep, c, e.txVerifyIndex, e, "TasTxTestByStep");
+            Check(m_strategy->OpenTxGPRF(request), kKeep, c, e.txVerifyIndex, e,
+                  "QUORCalibrationLibrary::CNrTasV7Class::TasTxTestByStep");
             Check(m_strategy->TxPUSCH(request), kSyncFailed, c, e.txVerifyIndex, e,
-                  "TasTxTestByStep");
+                  "QUORCalibrationLibrary::CNrTasV7Class::TasTxTestByStep");
             Check(m_strategy->FetchTxResult(&result.power), kKeep, c, e.txVerifyIndex, e,
-                  "TasTxTestByStep");
+                  "QUORCalibrationLibrary::CNrTasV7Class::TasTxTestByStep");
         }
         if (plan.txIndex >= 0) {
             c.slots[static_cast<size_t>(plan.txIndex)][plan.slot].tested = true;
@@ -338,7 +339,7 @@ void CNrTasV7Class::TasRxTestByTestCase(size_t listing, uint8_t bw, TestCase& c)
         c.caseNumber, c.band, c.downlinkKhz, bw);
     if (!m_flags.multiPort) {
         Check(m_strategy->SwitchPort(c.band, 0, 0, kNoCarkit), kKeep, c, 0, {},
-              "TasRxTestByTestCase");
+              "QUORCalibrationLibrary::CNrTasV7Class::TasRxTestByTestCase");
     }
     for (const size_t i : lte_tas_v7::RxEntriesOfCase(m_verifyList, c.band)) {
         TasRxTestByState(listing, bw, c, m_verifyList[i]);
@@ -353,7 +354,7 @@ void CNrTasV7Class::TasRxTestByState(size_t listing, uint8_t bw, TestCase& c,
         e.tasState[1], e.rxVerifyIndex, RxmCarkit(e), RxdCarkit(e));
     nr_tas_v7::RxResult result{listing,       e.rxVerifyIndex, RxmCarkit(e), RxdCarkit(e),
                                e.tasState[0], e.tasState[1],   0.0,          0.0};
-    ForceAndConnect(c, e, "TasRxTestByState");
+    ForceAndConnect(c, e, "QUORCalibrationLibrary::CNrTasV7Class::TasRxTestByState");
     RxTestcase testcase;
     testcase.bandNo = c.band;
     testcase.duplexMode = c.fdd ? 1 : 0;
@@ -365,10 +366,11 @@ void CNrTasV7Class::TasRxTestByState(size_t listing, uint8_t bw, TestCase& c,
     step.fr1Param.route = e.rxVerifyIndex;
     const TasRxRequestStep request{&step, &testcase, nullptr};
     const uint16_t route = e.rxVerifyIndex;
-    const char* method = "TasRxTestByStep";
-    Check(m_strategy->OpenRxGPRF(request), kKeep, c, route, e, "TesterRxTestCaseSettingSyncTest");
+    const char* method = "QUORCalibrationLibrary::CNrTasV7Class::TasRxTestByStep";
+    Check(m_strategy->OpenRxGPRF(request), kKeep, c, route, e,
+          "QUORCalibrationLibrary::CNrTasV7Class::TesterRxTestCaseSettingSyncTest");
     Check(m_strategy->ChangeCellPower(c.downlinkPower), kKeep, c, route, e,
-          "TesterRxTestCaseSettingSyncTest");
+          "QUORCalibrationLibrary::CNrTasV7Class::TesterRxTestCaseSettingSyncTest");
     {
         CQUORCalLibTargetNrRfStopHelper stop(m_handleId);
         Check(m_strategy->RxStartMix(request), kSyncFailed, c, route, e, method);
@@ -472,7 +474,7 @@ void CNrTasV7Class::StartCheck() {
         }
     }
     if (!passed) {
-        Fail(4000, "", "StartCheck");
+        Fail(4000, "", "QUORCalibrationLibrary::CNrTasV7Class::StartCheck");
     }
 }
 

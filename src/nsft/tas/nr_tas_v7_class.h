@@ -60,7 +60,8 @@ class CNrTasV7Class : public CMmrfBasicTasClass {
     std::string PathRow(bool tx, uint16_t route, const std::string& states);
     bool AddCheck(const std::string& header, const char* name, double value, double max,
                   double min);
-    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // `qualified`: the failing operation's whole qualified name.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
 
     TasRunFlags m_flags;
     INr3gppInterface m_bands;

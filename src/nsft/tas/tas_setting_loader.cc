@@ -199,11 +199,17 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
 
     m_logger->Log(kInfo, "Parse Trx Bandwidth");
     // An empty list leaves the test without a bandwidth, which the run refuses below.
-    const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out, const char* dir) {
+    // The direction's lines: the value as configured, and each LTE bandwidth's RB count.
+    struct DirectionLines {
+        const char* configured;
+        const char* converted;
+    };
+    const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out,
+                                const DirectionLines& lines) {
         out.clear();
         const ConfigRow inSection = InSection(row, section);
         const std::string text = reader.Raw(inSection, nullptr);
-        m_logger->Log(kInfo, "User configure %s bandwidth: %s", dir, text.c_str());
+        m_logger->Log(kInfo, lines.configured, text.c_str());
         if (text.empty()) {
             return;
         }
@@ -214,16 +220,17 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
                 if (!rb) {
                     reader.Refuse(inSection, nullptr, text, "not an LTE channel bandwidth");
                 }
-                m_logger->Log(kInfo, "[Common] Convert %s MHz %f to RB %d", dir, mhz,
-                              static_cast<int>(*rb));
+                m_logger->Log(kInfo, lines.converted, mhz, static_cast<int>(*rb));
                 out.push_back(*rb);
             } else {
                 out.push_back(static_cast<uint32_t>(mhz));
             }
         }
     };
-    bandwidths(tas_rows::kTxMeasurementBandwidth, info.txTestBandwidths, "Tx");
-    bandwidths(tas_rows::kRxMeasurementBandwidth, info.rxTestBandwidths, "Rx");
+    bandwidths(tas_rows::kTxMeasurementBandwidth, info.txTestBandwidths,
+               {"User configure Tx bandwidth: %s", "[Common] Convert Tx MHz %f to RB %d"});
+    bandwidths(tas_rows::kRxMeasurementBandwidth, info.rxTestBandwidths,
+               {"User configure Rx bandwidth: %s", "[Common] Convert Rx MHz %f to RB %d"});
     const bool txTest = testFlags[0] != 0, rxTest = testFlags[1] != 0;
     // A refusal logged with its own lines; the load ends there.
     const auto refuseLogged = [&](const ConfigRow& row, const std::string& value, const char* why,
@@ -293,8 +300,10 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
                 reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
                               "not an LTE channel bandwidth");
             }
-            m_logger->Log(kInfo, "[%s] Convert %s MHz %.2f to RB %d", caseSection,
-                          isTx ? "Tx" : "Rx", mhz, static_cast<int>(*rb));
+            m_logger->Log(
+                kInfo,
+                isTx ? "[%s] Convert Tx MHz %.2f to RB %d" : "[%s] Convert Rx MHz %.2f to RB %d",
+                caseSection, mhz, static_cast<int>(*rb));
             head.bandwidthList.push_back(*rb);
             head.scs = kLteScsKhz;
             // Without a phone only the 3GPP table answers (a band outside it is refused there).

@@ -100,28 +100,39 @@ uint32_t TasActionStrategy::Refused(const char* what) {
 uint32_t TasActionStrategy::SwitchPort(uint16_t caseBand, int txCarkit, int rxmCarkit,
                                        int rxdCarkit) {
     const uint16_t band = PortBand(caseBand);
-    const std::string prefix =
-        std::string(RatName()) == "LTE" ? "LteTasActionStrategy()" : "NrTasActionStrategy()";
+    struct SwitchLines {
+        const char* tx;
+        const char* rxm;
+        const char* both;
+        const char* rxd;
+    };
+    static constexpr SwitchLines kLte{
+        "LteTasActionStrategy() Switch Tx Port", "LteTasActionStrategy() Switch Rxm Port",
+        "LteTasActionStrategy() Switch Rxm & Rxd Port", "LteTasActionStrategy() Switch Rxd Port"};
+    static constexpr SwitchLines kNr{
+        "NrTasActionStrategy() Switch Tx Port", "NrTasActionStrategy() Switch Rxm Port",
+        "NrTasActionStrategy() Switch Rxm & Rxd Port", "NrTasActionStrategy() Switch Rxd Port"};
+    const SwitchLines& lines = std::string(RatName()) == "LTE" ? kLte : kNr;
     const uint8_t singlePort = IsMultiPortTest() ? 0 : 1;
     const uint8_t singleOption = std::string(RatName()) == "LTE" ? 0 : singlePort;
     if (ValidCarkit(txCarkit)) {
-        m_logger->Log(kInfo, "%s Switch Tx Port", prefix.c_str());
+        m_logger->Log(kInfo, "%s", lines.tx);
         m_port->SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(PortCarkit(txCarkit)), 0,
                                                singleOption);
     }
     const bool main = ValidCarkit(rxmCarkit), diversity = ValidCarkit(rxdCarkit);
     if (main && !diversity) {
-        m_logger->Log(kInfo, "%s Switch Rxm Port", prefix.c_str());
+        m_logger->Log(kInfo, "%s", lines.rxm);
         m_port->SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(PortCarkit(rxmCarkit)), 0,
                                                singleOption, false);
     } else if (main && diversity) {
-        m_logger->Log(kInfo, "%s Switch Rxm & Rxd Port", prefix.c_str());
+        m_logger->Log(kInfo, "%s", lines.both);
         const auto m = static_cast<int8_t>(PortCarkit(rxmCarkit));
         const auto d = static_cast<int8_t>(PortCarkit(rxdCarkit));
         m_port->SwitchRxPortBroadcast(band, m, d);
         m_port->ConfigRxBroadcastCableLossForCarkits(band, m, d);
     } else if (diversity) {
-        m_logger->Log(kInfo, "%s Switch Rxd Port", prefix.c_str());
+        m_logger->Log(kInfo, "%s", lines.rxd);
         m_port->SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(PortCarkit(rxdCarkit)), 0,
                                                singleOption, false);
     }

@@ -182,6 +182,10 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
                                         "1950000, Bandwidth(RB), 25, MCS, 0, SCS, 0, RB Offset, "
                                         "0, RB Length, 1"),
               1u);
+    // The written-paths table opens and closes with the same banner.
+    EXPECT_EQ(
+        target_testing::LinesWith("===============LTE Path Written NVRAM info================"),
+        2u);
 }
 
 // A step above the upper range with the forced upper bound: its row fails, the upper range
@@ -340,6 +344,19 @@ TEST_F(LteTransceiverPowerTest, InvalidOperatingModeFails) {
     EXPECT_EQ(RunItem(&code), 1);
     EXPECT_EQ(code, 4001);
     EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+    EXPECT_EQ(target_testing::LinesWith("CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
+                                        "QUOR_MMRf_GetTpcInfo_2_r fail, op_mode 0"),
+              1u);
+    // The query's guard logs its status under its qualified name.
+    size_t guarded = 0;
+    for (const std::string& line : target_testing::g_lines) {
+        guarded += line.find(
+                       "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::"
+                       "ExecuteGetTpcInfoCmd() ") != std::string::npos &&
+                   line.find("QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE") !=
+                       std::string::npos;
+    }
+    EXPECT_EQ(guarded, 1u);
 }
 
 // The operator's stop ends the scan before its first step with 6002; nothing is sent or

@@ -23,6 +23,7 @@
 #include "../../support/each_call_fails.h"
 #include "../../target/dynamic_test_support.h"
 #include "../../target/mmrf_test_phone.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/flows/transceiver_power_flows.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
@@ -258,6 +259,9 @@ TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     std::snprintf(line, sizeof line, "%4d,               %23s,               %21s", kBand, "70",
                   "70");
     EXPECT_EQ(target_testing::LinesWith(line), 1u) << line;
+    // The table opens and closes with the same banner.
+    EXPECT_EQ(
+        target_testing::LinesWith("===============NR Path Written NVRAM info================"), 2u);
     // The case's report title, from the CFG and the MCS default, also marks it in the log.
     EXPECT_EQ(target_testing::LinesWith("[TX Test Case 1], n78, Uplink Frequency(KHz), 3500000, "
                                         "Bandwidth(MHz), 100, MCS, 0, SCS, 30, RB Offset, 0, RB "
@@ -672,6 +676,59 @@ TEST_F(NrTransceiverPowerCormTest, RoutesByNameAndTheOlderTpcRecord) {
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].route, kRoute);
         EXPECT_EQ(stored[0].normalTemperature, TrueTransceiver(20) + 16);
+    }
+}
+
+// A failed limitation row: without the forced upper bound the first ends the check with 4000
+// and its own line; with it, each takes trunc(U x 32) into the record (U = 20.5 dBm: 656).
+TEST(NrTransceiverPowerRules, FailedLimitRowsNameTheirLimit) {
+    const char* where = "Tx Route, 5, CarKit, 1, Tx TAS State, 2, Power Step, 3";
+    const std::array<const char*, 3> errorLines = {"%s check maxTransLimitNT fail",
+                                                   "%s check maxTransLimitHT fail",
+                                                   "%s check maxTransLimitLT fail"};
+    const struct {
+        const char* name;
+        const char* line;
+        const char* forced;
+        const char* detail;
+    } limits[] = {
+        {"NT", "check maxTransLimitNT fail",
+         "check maxTransLimitNT fail, use Tpc Power High Range(656) as value",
+         "Max Transceiver Power NT check fail, please check csv file"},
+        {"HT", "check maxTransLimitHT fail",
+         "check maxTransLimitHT fail, use Tpc Power High Range(656) as value",
+         "Max Transceiver Power HT check fail, please check csv file"},
+        {"LT", "check maxTransLimitLT fail",
+         "check maxTransLimitLT fail, use Tpc Power High Range(656) as value",
+         "Max Transceiver Power LT check fail, please check csv file"},
+    };
+    constexpr uint32_t kId = 7;
+    for (size_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(limits[n].name);
+        std::array<bool, 3> failed{};
+        failed[n] = true;
+        testing_support::CapturedLog log;
+        RouteWriteBackRecord record{};
+        record.normal = record.high = record.low = 32765;
+        CQuorErrorStatus status;
+        try {
+            ApplyFailedLimitRows(failed, &record, 20.5, false, kId, status, where, errorLines);
+            ADD_FAILURE() << "not refused";
+        } catch (const CQuorErrorStatus& refused) {
+            EXPECT_EQ(refused.GetCode(), 4000);
+            EXPECT_EQ(std::string(refused.GetDetail()), limits[n].detail);
+        }
+        ApplyFailedLimitRows(failed, &record, 20.5, true, kId, status, where, errorLines);
+        const int16_t* stored[] = {&record.normal, &record.high, &record.low};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(*stored[k], k == n ? 656 : 32765) << k;
+        }
+        const std::vector<std::string> lines = log.TextsOf(kId);
+        const auto count = [&lines](const std::string& text) {
+            return std::count(lines.begin(), lines.end(), text);
+        };
+        EXPECT_EQ(count(std::string(where) + " " + limits[n].line), 1);
+        EXPECT_EQ(count(std::string(where) + " " + limits[n].forced), 1);
     }
 }
 

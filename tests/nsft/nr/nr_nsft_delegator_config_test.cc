@@ -201,6 +201,19 @@ TEST_F(NrNsftDelegatorConfigTest, TestCasesReadTheirBandStepsAndPathsInFilterOrd
     EXPECT_EQ(c5.tx.txStepCount, 1);  // one power limits the two RB lengths
     EXPECT_EQ(c5.tx.rbLengths, std::vector<uint16_t>({50}));
     EXPECT_EQ(c5.rx.paths[0].bothPowers, std::vector<float>({-80}));
+
+    // The printout names each power by its list and path.
+    mmrf_testing::g_lines.clear();
+    o->delegator.PrintTestCase(c5);
+    EXPECT_EQ(mmrf_testing::LinesWith("MIX power [ANT 0] = -80.000000"), 1u);
+    o->delegator.PrintTestCase(c3);
+    EXPECT_EQ(mmrf_testing::LinesWith("===== NR Test Case_3 ====="), 1u);
+    for (const char* line : {"MIX power [ANT ", "RSSI power [ANT ", "BER power [ANT "}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), std::string(line) == "MIX power [ANT " ? 2u : 1u)
+            << line;
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("] = -60.000000"), 1u) << "the RSSI-only power";
+    EXPECT_EQ(mmrf_testing::LinesWith("] = -70.000000"), 1u) << "the BER-only power";
 }
 
 // A case's sensitivity range and search power come from the common section unless the case

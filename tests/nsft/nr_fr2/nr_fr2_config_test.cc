@@ -96,6 +96,15 @@ TEST_F(NrFr2Config, AnEmptyCommonSectionGivesTheDefaultsAndKeysFillTheirFields) 
     EXPECT_EQ(set.sleepTimeAfterSwitchPortMs, 40u);
     EXPECT_EQ(set.sleepTimeBeforeResetCounterMs, 12u);
     EXPECT_EQ(set.tonePowerUncertaintyTest, 1);
+
+    // At most four bandwidths each way are read.
+    Fr2NsftCommonConfig five;
+    m_engine.ParseCommonConfig(
+        Cfg("[FR2 NSFT Common Settings]\nTX Measurement Bandwidth(MHz) = 50, 100, 200, 400, 50\n"
+            "RX Measurement Bandwidth(MHz) = 400, 200, 100, 50, 400\n"),
+        five);
+    EXPECT_EQ(five.txMeasurementBandwidthsMhz, (std::vector<uint32_t>{50, 100, 200, 400}));
+    EXPECT_EQ(five.rxMeasurementBandwidthsMhz, (std::vector<uint32_t>{400, 200, 100, 50}));
 }
 
 TEST_F(NrFr2Config, ATxSectionFillsItsCaseAndSteps) {

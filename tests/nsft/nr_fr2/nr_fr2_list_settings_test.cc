@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
@@ -308,6 +311,53 @@ TEST_F(NrFr2ListSettings, TheLoaderFilesSyncCasesByPortPairAndReadsTheCasesAsked
                                   true, true, defaults, m_engine, Ports, m_status, noPorts),
               1);
     EXPECT_EQ(m_status.GetCode(), 5005);
+}
+
+// The loader's refusals of a case step and of an RX AWV carry its own tags with the status
+// text; the same reading outside the loader keeps the reader's line.
+TEST_F(NrFr2ListSettings, TheLoadersRefusalsCarryItsTags) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    const auto loaded = [&](const std::string& cfg) {
+        testing_support::CapturedLog log;
+        Fr2ListSettings out;
+        EXPECT_EQ(
+            LoadFr2ListSettings(Cfg(cfg), true, true, defaults, m_engine, Ports, m_status, out), 1);
+        EXPECT_EQ(m_status.GetCode(), 1002);
+        return log.TextsOf(0);
+    };
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // An AWV index the RX AWV list does not hold.
+    std::string cfg = WholeCfg("Head index = 0\n");
+    const std::string awv0 = "[FR2 NSFT RX Test Case_1]\nHead index = 1\nAnt-V AWV index = 0\n";
+    cfg.replace(cfg.find(awv0), awv0.size(),
+                "[FR2 NSFT RX Test Case_1]\nHead index = 1\nAnt-V AWV index = 5\n");
+    std::vector<std::string> lines = loaded(cfg);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT RX Test Case_1], Keyword:Ant-V AWV index, value:5");
+    EXPECT_TRUE(has(lines, std::string("[CheckRxTestCaseAwvSetting] ") + m_status.GetStatusText()));
+    // A TX test case uplink outside n257 (26.5 to 29.5 GHz).
+    cfg = WholeCfg("Head index = 0\nUplink Frequency(1KHz) = 40000000\n");
+    lines = loaded(cfg);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:Uplink Frequency(1KHz), "
+                 "value:40000000");
+    EXPECT_TRUE(
+        has(lines, std::string("[ParseTxTestCaseConfigByStep] ") + m_status.GetStatusText()));
+    // Outside the loader the reader logs its own line.
+    testing_support::CapturedLog log;
+    std::list<Fr2RxTestCase> cases(1);
+    cases.front().testCase = 1;
+    cases.front().aim.enablePolarV = 1;
+    cases.front().aim.awvV_Idx = 5;
+    EXPECT_THROW(m_engine.CheckRxTestCaseAwvSetting(cases, {}), CQuorErrorStatus);
+    for (const std::string& line : log.TextsOf(0)) {
+        EXPECT_EQ(line.find("[CheckRxTestCaseAwvSetting]"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

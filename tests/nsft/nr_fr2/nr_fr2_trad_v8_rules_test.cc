@@ -356,20 +356,51 @@ TEST(NrFr2TradV8Actions, AifOnlyFlagOpensTheFirstStepAndClosesTheLast) {
     EXPECT_TRUE(plan.Run({}).empty());
 }
 
+// The printed names of the enumerations; a value past the last has none.
+TEST(NrFr2TradV8Names, EachValueHasItsNameAndOneBeyondHasNone) {
+    EXPECT_STREQ(TestTypeName(1), "TEST_TYPE_PUSCH_TX");
+    EXPECT_STREQ(TestTypeName(4), "TEST_TYPE_PUSCH_TX_TONE_PU_MODE");
+    EXPECT_STREQ(TestTypeName(5), "");
+    EXPECT_STREQ(DutActionName(8), "DUT_ACTION_TYPE_SET_AIF_ONLY_FLAG");
+    EXPECT_STREQ(DutActionName(9), "");
+    EXPECT_STREQ(InstActionName(8), "INST_ACTION_TYPE_RX_CHANGE_TO_SYNC_POWER");
+    EXPECT_STREQ(InstActionName(9), "");
+    EXPECT_STREQ(Sp6tActionName(1), "SP6T_ACTION_TYPE_SWITCH_PORT");
+    EXPECT_STREQ(Sp6tActionName(2), "");
+    EXPECT_STREQ(TrxName(0), "RX");
+    EXPECT_STREQ(TrxName(1), "TX");
+    EXPECT_STREQ(TrxName(2), "");
+    EXPECT_STREQ(PolarName(1), "H");
+    EXPECT_STREQ(PolarName(2), "");
+}
+
 TEST(NrFr2TradV8Actions, RefusalsNameTheirCodeAndDetail) {
     struct Case {
         const char* name;
         Fr2TradStep step;
         int32_t code;
         const char* detail;
+        const char* line = nullptr;  // the error line logged before the refusal, where pinned
     };
     const Case cases[] = {
-        {"TX case missing", {9, 0, kTx, kPuschTx}, 3000, "Logic error, testcase not found"},
-        {"RX case missing", {9, 0, kRx, kMixRx}, 3000, "Logic error, testcase not found"},
+        {"TX case missing",
+         {9, 0, kTx, kPuschTx},
+         3000,
+         "Logic error, testcase not found",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GeneratePuschTxActions() Can not find "
+         "TX testcase(9)"},
+        {"RX case missing",
+         {9, 0, kRx, kMixRx},
+         3000,
+         "Logic error, testcase not found",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GenerateMixRxActions() Can not find RX "
+         "testcase(9)"},
         {"TX head 3",
          {2, 0, kTx, kPuschTx},
          3000,
-         "Head index is invalid, should be in range 0 to 2."},
+         "Head index is invalid, should be in range 0 to 2.",
+         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::GeneratePuschTxActions() Head index = 3 "
+         "is invalid, should be in range 0 to 2"},
         {"TX without polarisation",
          {3, 0, kTx, kPuschTx},
          1002,
@@ -396,6 +427,9 @@ TEST(NrFr2TradV8Actions, RefusalsNameTheirCodeAndDetail) {
         } catch (const Fr2PlanRefusal& refusal) {
             EXPECT_EQ(refusal.code, c.code);
             EXPECT_EQ(refusal.detail, c.detail);
+            if (c.line != nullptr) {
+                EXPECT_EQ(refusal.line, c.line);
+            }
         }
     }
 }

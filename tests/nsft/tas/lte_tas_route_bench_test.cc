@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -337,6 +338,7 @@ TEST_P(LteTasRouteBenchTest, CountersThatNeverPassGive4012) {
 
 // A route list naming a band the phone does not list cannot be built.
 TEST_P(LteTasRouteBenchTest, ARouteListThatCannotBeBuiltGives4005) {
+    testing_support::CapturedLog log;
     WriteRouteAreas(7);
     handle_->ResetTargetInfo();
     UseCfg(Cfg());
@@ -346,6 +348,20 @@ TEST_P(LteTasRouteBenchTest, ARouteListThatCannotBeBuiltGives4005) {
     EXPECT_EQ(static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail(),
               std::string("Get Tx test path table failed"));
     EXPECT_EQ(Sent(GetParam().txCall), 0u);
+    // The failure's two lines name the generation's own class.
+    const std::string cls = std::string("CLteTas") + GetParam().name + "Class";
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    const auto count = [&lines](const std::string& part) {
+        size_t n = 0;
+        for (const std::string& line : lines) {
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(cls + "::ParseTrxCaInfoForTxRoute() Get TX compensation route list V3 failed."),
+              1u);
+    EXPECT_EQ(count("QUORCalibrationLibrary::" + cls + "::ParseTrxCaInfoForTxRoute() "), 1u);
+    EXPECT_EQ(count(cls + "::ParseTrxCaInfo()"), 1u) << "the reading's headline";
 }
 
 // Generation 4 looks a route up in the car-kit tables, which hold routes 0 to 299, and refuses
@@ -372,6 +388,7 @@ TEST_P(LteTasRouteBenchTest, ARouteBeyondTheCarkitTablesIsRefusedByGeneration4) 
         }
     }
     quorsim::mmrf_routes::SetProfile(Id(), profile);
+    testing_support::CapturedLog log;
     for (const uint16_t route : {299, 300}) {
         SCOPED_TRACE(route);
         WriteRouteAreas(3, route);
@@ -387,6 +404,17 @@ TEST_P(LteTasRouteBenchTest, ARouteBeyondTheCarkitTablesIsRefusedByGeneration4) 
             EXPECT_EQ(result, 1u);
             EXPECT_EQ(code, 3000);
             EXPECT_EQ(Sent(GetParam().txCall), 0u);
+            const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+            const auto has = [&lines](const std::string& part) {
+                return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {
+                    return line.find(part) != std::string::npos;
+                });
+            };
+            EXPECT_TRUE(
+                has("CLteTasV5Class::SetUpInstrumentTxPortSetting(): Index will exceed "
+                    "the range of array..."));
+            EXPECT_TRUE(
+                has("QUORCalibrationLibrary::CLteTasV5Class::SetUpInstrumentTxPortSetting() "));
         }
     }
 }

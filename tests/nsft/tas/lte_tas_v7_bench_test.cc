@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v7_class.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -227,19 +228,26 @@ TEST_F(LteTasV7BenchTest, ALossyCableFailsPerCaseAtOnceAndAtTheEndAfterAll) {
 // A refused phone command of an entry ends the run with its own code and names the case, the
 // entry's path and its car kits.
 TEST_F(LteTasV7BenchTest, PhoneFailuresCarryTheTestCase) {
+    // `operation`: the qualified name the failure's "%s() %s" line carries.
     const struct {
         const char* function;
         unsigned int nth;
         int32_t code;
         const char* detail;
+        const char* operation;
     } rows[] = {
-        {"QUOR_ERf_TxPusch_V5_r", 2, 4008, "Testcase:1, Band:1, TestPath:11, Carkit:1/2/3"},
-        {"QUOR_ERf_StartMixRx_CaMode_V5_r", 1, 4008, "Testcase:1, Band:1, TestPath:20"},
-        {"QUOR_ERf_ResetCounter_r", 3, 4010, "Testcase:1, Band:1, TestPath:21"},
-        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 10, 4011, "Testcase:250, Band:3, TestPath:22"},
+        {"QUOR_ERf_TxPusch_V5_r", 2, 4008, "Testcase:1, Band:1, TestPath:11, Carkit:1/2/3",
+         "QUORCalibrationLibrary::CLteTasV7Class::TasTxTestByStep() "},
+        {"QUOR_ERf_StartMixRx_CaMode_V5_r", 1, 4008, "Testcase:1, Band:1, TestPath:20",
+         "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep() "},
+        {"QUOR_ERf_ResetCounter_r", 3, 4010, "Testcase:1, Band:1, TestPath:21",
+         "QUORCalibrationLibrary::CLteTasV7Class::ResetCounter() "},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 10, 4011, "Testcase:250, Band:3, TestPath:22",
+         "QUORCalibrationLibrary::CLteTasV7Class::TasRxTestByStep() "},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.function);
+        testing_support::CapturedLog log;
         quorsim::FailureSpec spec;
         spec.function = r.function;
         spec.handle = Id();
@@ -251,6 +259,10 @@ TEST_F(LteTasV7BenchTest, PhoneFailuresCarryTheTestCase) {
         EXPECT_EQ(code, r.code);
         const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
         EXPECT_NE(detail.find(r.detail), std::string::npos) << detail;
+        const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&r](const std::string& line) {
+            return line.find(r.operation) != std::string::npos;
+        })) << r.operation;
         quorsim::failures::Clear();
     }
 }

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/nr_tas_v7_class.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -219,9 +221,16 @@ TEST_F(NrTasV7BenchTest, ALossyCableFailsAtTheEndOnly) {
         SCOPED_TRACE(perCase);
         UseCfg(NrCfg() + "\n[NR TAS Common Settings]\n" + perCase);
         quorsim::journal::Clear();
+        testing_support::CapturedLog log;
         int32_t code = -1;
         EXPECT_EQ(RunNr(&code), 1u);
         EXPECT_EQ(code, 4000);
+        // Judged at the end, the failure names the check.
+        const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("QUORCalibrationLibrary::CNrTasV7Class::StartCheck() ") !=
+                   std::string::npos;
+        }));
         EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 3u);
         EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 4u);
         ExpectTheTruth(0.1, -3.0);

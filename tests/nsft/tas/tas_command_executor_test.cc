@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
@@ -178,6 +179,55 @@ class TasActionStrategies : public ::testing::Test {
     LteTasActionStrategy lte{nullptr, &logger, &status, 0};
     NrTasActionStrategy nr{nullptr, &logger, &status, 0};
 };
+
+// Each port switch is logged under its strategy by the sides it switches (a car kit in 0..13;
+// -1 none).
+TEST_F(TasActionStrategies, APortSwitchNamesTheSidesItSwitches) {
+    const struct {
+        int tx, rxm, rxd;
+        const char* side;  // none: nothing logged
+    } cases[] = {
+        {3, -1, -1, "Switch Tx Port"},
+        {-1, 4, -1, "Switch Rxm Port"},
+        {-1, 4, 5, "Switch Rxm & Rxd Port"},
+        {-1, -1, 5, "Switch Rxd Port"},
+        {14, -1, -1, nullptr},
+    };
+    // The tester's ports of band 1's car kits: LTE by car kit, NR single-port on car kit 0.
+    quorsim::ResetBench();
+    for (const auto& [rat, band, carkits] :
+         {std::tuple<quorsim::SimRat, int, std::vector<int>>{quorsim::SimRat::kLte, 0, {3, 4, 5}},
+          {quorsim::SimRat::kNr, 1, {0}}}) {
+        for (const int carkit : carkits) {
+            for (int type = 0; type <= 2; ++type) {
+                quorsim::ports::SetPort(rat, band, carkit, type, 10 + carkit);
+            }
+        }
+    }
+    for (const auto& c : cases) {
+        for (TasActionStrategy* strategy :
+             {static_cast<TasActionStrategy*>(&lte), static_cast<TasActionStrategy*>(&nr)}) {
+            const std::string prefix =
+                strategy == &lte ? "LteTasActionStrategy() " : "NrTasActionStrategy() ";
+            SCOPED_TRACE(prefix + (c.side ? c.side : "none"));
+            StrategyLines().clear();
+            try {
+                EXPECT_EQ(strategy->SwitchPort(1, c.tx, c.rxm, c.rxd), 0u);
+            } catch (const CQuorErrorStatus& e) {
+                ADD_FAILURE() << e.GetCode() << " " << e.GetDetail();
+            }
+            const std::vector<std::string> expected =
+                c.side ? std::vector<std::string>{prefix + c.side} : std::vector<std::string>{};
+            std::vector<std::string> switched;
+            for (const std::string& line : StrategyLines()) {
+                if (line.find(" Switch ") != std::string::npos) {
+                    switched.push_back(line.substr(line.find(prefix.substr(0, 2))));
+                }
+            }
+            EXPECT_EQ(switched, expected);
+        }
+    }
+}
 
 // A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
 // the strategy's own operation; the next presetting is sent as usual.

@@ -100,6 +100,9 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
     EXPECT_NE(LineAt("[LTE TAS Test Case_3] Convert Tx MHz 1.40 to RB 6"), std::string::npos);
     EXPECT_NE(LineAt("[LTE TAS Test Case_3] Convert Rx MHz 10.00 to RB 50"), std::string::npos);
     EXPECT_NE(LineAt("[Common] Convert Tx MHz 1.400000 to RB 6"), std::string::npos);
+    EXPECT_NE(LineAt("[Common] Convert Rx MHz 10.000000 to RB 50"), std::string::npos);
+    EXPECT_NE(LineAt("User configure Tx bandwidth: 10,1.4"), std::string::npos);
+    EXPECT_NE(LineAt("User configure Rx bandwidth: 10"), std::string::npos);
     const std::vector<std::string> converted = handleLog.TextsOf(0);
     for (const char* value : {"1.400000", "10.000000"})
         EXPECT_NE(std::find(converted.begin(), converted.end(),

@@ -18,7 +18,6 @@ namespace rows = c2k_nsft_rows;
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CC2kListModeNsftClass";
 constexpr unsigned int kPlanWaitMarginMs = 5000;
 constexpr unsigned int kCounterCommand = 1405;
 constexpr unsigned char kCountOnDiversity = 2;
@@ -32,10 +31,6 @@ constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kCheckFailed = 4000;
 
 static_assert(kC2kNsftCaseCount <= kC2kListMaxSteps, "every enabled case fits one plan");
-
-std::string ListQualified(const char* method) {
-    return std::string(kClass) + "::" + method;
-}
 
 }  // namespace
 
@@ -106,14 +101,16 @@ void CC2kListModeNsftClass::ParseNsftConfig() {
 }
 
 void CC2kListModeNsftClass::ParseListModeConfig() {
-    RunLoggingFailures(m_handleId, ListQualified("ParseCommonConfig").c_str(), m_errorStatus, [&] {
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
-        m_peakMaxDbm = windows.peakMaxDbm;
-        m_peakMinDbm = windows.peakMinDbm;
-        m_expectedMaxDbm = windows.expectedMaxDbm;
-        m_expectedMinDbm = windows.expectedMinDbm;
-    });
+    RunLoggingFailures(m_handleId,
+                       "QUORCalibrationLibrary::CC2kListModeNsftClass::ParseCommonConfig",
+                       m_errorStatus, [&] {
+                           ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+                           const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
+                           m_peakMaxDbm = windows.peakMaxDbm;
+                           m_peakMinDbm = windows.peakMinDbm;
+                           m_expectedMaxDbm = windows.expectedMaxDbm;
+                           m_expectedMinDbm = windows.expectedMinDbm;
+                       });
 }
 
 void CC2kListModeNsftClass::StartTest() {
@@ -125,7 +122,8 @@ void CC2kListModeNsftClass::StartTest() {
 void CC2kListModeNsftClass::StartCheck() {
     Log(m_handleId, "CC2kListModeNsftClass::StartCheck()");
     if (!StartListModeCheck()) {
-        FailAs(kCheckFailed, "", ListQualified("StartCheck"));
+        FailAs(kCheckFailed, "",
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::StartCheck"));
     }
 }
 
@@ -166,8 +164,9 @@ void CC2kListModeNsftClass::TesterPreSetting() {
             }
         }
     } catch (...) {
-        FailAs(kPresettingFailed, ListQualified("TesterPreSetting"),
-               ListQualified("TesterPreSetting"));
+        FailAs(kPresettingFailed,
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::TesterPreSetting"),
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::TesterPreSetting"));
     }
 }
 
@@ -184,7 +183,7 @@ void CC2kListModeNsftClass::ConstructDutTestPlan() {
     if (!AnsweredCalls().VANTIX_C2K_GET_SpecificSettings_r(static_cast<int>(m_handleId),
                                                            &settings)) {
         FailAs(kPresettingFailed, "VANTIX_C2K_GET_SpecificSettings_r",
-               ListQualified("ConstructDutTestPlan"));
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::ConstructDutTestPlan"));
     }
     const std::vector<uint32_t> steps = Steps();
     // Without a main step there is nothing the diversity plan could be added to.
@@ -254,7 +253,8 @@ void CC2kListModeNsftClass::ConstructTesterTestPlan() {
             FailAs(kCapabilityNotSupported,
                    C2kText("==> Band Class(%u) or UARFCN(%u) is not supported", config.bandClass,
                            config.channel),
-                   ListQualified("ConstructTesterTestPlan"));
+                   std::string(
+                       "QUORCalibrationLibrary::CC2kListModeNsftClass::ConstructTesterTestPlan"));
         }
         plan->bandClass[k] = static_cast<uint8_t>(config.bandClass);
         plan->channel[k] = config.channel;
@@ -311,8 +311,9 @@ void CC2kListModeNsftClass::InitiateTesterTestPlan(uint32_t planIndex) {
             static_cast<int>(m_handleId), m_testerPlans[planIndex].get(),
             static_cast<unsigned int>(kC2kListTesterPlanLegacySize));
     } catch (...) {
-        FailAs(kPresettingFailed, "VANTIX_C2K_LIST_MODE_NSFT_InitiateTestPlan_r",
-               ListQualified("InitiateTesterTestPlan"));
+        FailAs(
+            kPresettingFailed, "VANTIX_C2K_LIST_MODE_NSFT_InitiateTestPlan_r",
+            std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateTesterTestPlan"));
     }
 }
 
@@ -349,11 +350,11 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
         if (countingOnDiversity &&
             !AnsweredCalls().QUOR_C2K_SendCommand_r(id, kCounterCommand, &kCountOnMain, 1)) {
             LogError(m_handleId, "%s() QUOR_C2K_SendCommand_r failed",
-                     ListQualified("InitiateDutTestPlan").c_str());
+                     "QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan");
         }
         if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs)) {
             LogError(m_handleId, "%s() QUOR_C2K_NsftExitTestMode_r failed",
-                     ListQualified("InitiateDutTestPlan").c_str());
+                     "QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan");
         }
         try {
             throw;
@@ -362,8 +363,10 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
         } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
             throw;
         } catch (...) {
-            FailAs(3000, ListQualified("InitiateDutTestPlan"),
-                   ListQualified("InitiateDutTestPlan"));
+            FailAs(
+                3000,
+                std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan"),
+                std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan"));
         }
     }
 }
@@ -380,9 +383,10 @@ void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan&
     // A count that is not the plan's names other steps than those it ran.
     if (count != plan.stepCount) {
         LogError(m_handleId, "%s() the phone counted %u steps of a %u-step plan",
-                 ListQualified("InitiateDutTestPlan").c_str(), count, plan.stepCount);
+                 "QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan", count,
+                 plan.stepCount);
         FailAs(kCommandFailed, ErrorDetailCommand("QUOR_C2K_NsftListModeGetFer_r", 0),
-               ListQualified("InitiateDutTestPlan"));
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan"));
     }
     C2kNsftTestResult* current = m_current->step;
     for (uint32_t k = 0; k < count; ++k) {
@@ -398,8 +402,9 @@ void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan&
         Calls().QUOR_C2K_NsftListModeRssi_r(id, kC2kNsftTimeoutMs, report.get());
         const uint32_t levels = diversityPlan ? m_common.drxRssiCount : m_common.rssiCount;
         if (report->levelCount != levels) {
-            FailAs(kReportFailed, ErrorDetailCommand("QUOR_C2K_NsftListModeRssi_r", 0),
-                   ListQualified("InitiateDutTestPlan"));
+            FailAs(
+                kReportFailed, ErrorDetailCommand("QUOR_C2K_NsftListModeRssi_r", 0),
+                std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::InitiateDutTestPlan"));
         }
         const double* values = diversityPlan ? m_common.drxRssiDbm : m_common.rssiDbm;
         const double* deltas = diversityPlan ? m_common.drxRssiDeltaDb : m_common.rssiDeltaDb;
@@ -444,12 +449,13 @@ void CC2kListModeNsftClass::FetchTestResult(uint32_t planIndex) {
         // Results of other steps than the plan's would be judged as the plan's.
         if (result.stepCount != planned) {
             LogError(m_handleId, "%s() the instrument reports %u steps of a %u-step plan",
-                     ListQualified("FetchTestResult").c_str(), result.stepCount, planned);
+                     "QUORCalibrationLibrary::CC2kListModeNsftClass::FetchTestResult",
+                     result.stepCount, planned);
             throw kFetchFailed;
         }
     } catch (...) {
         FailAs(kFetchFailed, "VANTIX_C2K_LIST_MODE_NSFT_FetchTestPlanResult_r",
-               ListQualified("FetchTestResult"));
+               std::string("QUORCalibrationLibrary::CC2kListModeNsftClass::FetchTestResult"));
     }
     LogC2kListTesterResult(m_handleId, result, m_common);
 }

@@ -16,7 +16,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMMC2kListModeNsftClass";
 constexpr unsigned int kPlanWaitMarginMs = 5000;
 constexpr uint32_t kRssiFramesPerLevel = 3;
 constexpr unsigned int kMainAntenna = 0;
@@ -31,10 +30,6 @@ constexpr int32_t kPresettingFailed = 5009;
 constexpr int32_t kSettingsFailed = 5013;
 constexpr int32_t kPlanConfigFailed = 5014;
 
-std::string ListQualified(const char* method) {
-    return std::string(kClass) + "::" + method;
-}
-
 }  // namespace
 
 CMMC2kListModeNsftClass::CMMC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
@@ -48,14 +43,16 @@ CMMC2kListModeNsftClass::~CMMC2kListModeNsftClass() = default;
 void CMMC2kListModeNsftClass::ParseNsftConfig() {
     Log(m_handleId, "CMMC2kListModeNsftClass::ParseNsftConfig()");
     CMMC2kNsftClass::ParseNsftConfig();
-    RunLoggingFailures(m_handleId, ListQualified("ParseCommonConfig").c_str(), m_errorStatus, [&] {
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
-        m_peakMaxDbm = windows.peakMaxDbm;
-        m_peakMinDbm = windows.peakMinDbm;
-        m_expectedMaxDbm = windows.expectedMaxDbm;
-        m_expectedMinDbm = windows.expectedMinDbm;
-    });
+    RunLoggingFailures(m_handleId,
+                       "QUORCalibrationLibrary::CMMC2kListModeNsftClass::ParseCommonConfig",
+                       m_errorStatus, [&] {
+                           ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+                           const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
+                           m_peakMaxDbm = windows.peakMaxDbm;
+                           m_peakMinDbm = windows.peakMinDbm;
+                           m_expectedMaxDbm = windows.expectedMaxDbm;
+                           m_expectedMinDbm = windows.expectedMinDbm;
+                       });
 }
 
 void CMMC2kListModeNsftClass::StartTest() {
@@ -65,7 +62,7 @@ void CMMC2kListModeNsftClass::StartTest() {
         FailAs(kCapabilityNotSupported,
                "This modem version doesn't support NSFT list mode, please use normal mode or "
                "upgrade modem version",
-               ListQualified("StartTest"));
+               std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::StartTest"));
     }
     StartListModeTest();
 }
@@ -73,7 +70,8 @@ void CMMC2kListModeNsftClass::StartTest() {
 void CMMC2kListModeNsftClass::StartCheck() {
     Log(m_handleId, "CMMC2kListModeNsftClass::StartCheck()");
     if (!StartListModeCheck()) {
-        FailAs(kCheckFailed, "", ListQualified("StartCheck"));
+        FailAs(kCheckFailed, "",
+               std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::StartCheck"));
     }
 }
 
@@ -90,7 +88,7 @@ void CMMC2kListModeNsftClass::TesterPreSetting() {
                                                        sizeof record);
     } catch (...) {
         FailAs(kPresettingFailed, "VANTIX_C2K_LIST_MODE_NSFT_PreSetting_r",
-               ListQualified("TesterPreSetting"));
+               std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::TesterPreSetting"));
     }
 }
 
@@ -165,8 +163,9 @@ void CMMC2kListModeNsftClass::ConstructDutTestPlan() {
     S_VANTIX_C2K_SPECIFIC_SETTINGS_T settings{};
     if (!AnsweredCalls().VANTIX_C2K_GET_SpecificSettings_r(static_cast<int>(m_handleId),
                                                            &settings)) {
-        FailAs(kSettingsFailed, "VANTIX_C2K_GET_SpecificSettings_r",
-               ListQualified("ConstructDutTestPlan"));
+        FailAs(
+            kSettingsFailed, "VANTIX_C2K_GET_SpecificSettings_r",
+            std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::ConstructDutTestPlan"));
     }
     const std::vector<std::vector<uint32_t>> plans = PlanCaseLists();
     uint32_t first = 0;
@@ -207,7 +206,8 @@ void CMMC2kListModeNsftClass::AppendTesterPlan(uint8_t path, const std::vector<u
             FailAs(kCapabilityNotSupported,
                    C2kText("==> Band Class(%u) or UARFCN(%u) is not supported", config.bandClass,
                            config.channel),
-                   ListQualified("ConstructTesterTestPlan"));
+                   std::string(
+                       "QUORCalibrationLibrary::CMMC2kListModeNsftClass::ConstructTesterTestPlan"));
         }
         // The losses are the ports': the RF port handling compensates them per plan.
         plan.bandClass[k] = static_cast<uint8_t>(config.bandClass);
@@ -259,7 +259,9 @@ void CMMC2kListModeNsftClass::InitiateTesterTestPlan(uint32_t planIndex) {
             static_cast<int>(m_handleId), entry.plan.get(),
             static_cast<unsigned int>(sizeof *entry.plan));
     } catch (...) {
-        FailAs(kPlanConfigFailed, "", ListQualified("InitiateTesterTestPlan"));
+        FailAs(
+            kPlanConfigFailed, "",
+            std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::InitiateTesterTestPlan"));
     }
 }
 
@@ -269,7 +271,8 @@ void CMMC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
         return;
     }
     const int id = static_cast<int>(m_handleId);
-    const std::string name = ListQualified("InitiateDutTestPlan");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::InitiateDutTestPlan");
     const MmC2kNsftControlRequest control{0};
     const auto exitTestMode = [&] {
         MmC2kNsftStatusConfirm confirm{};
@@ -341,7 +344,8 @@ void CMMC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
 
 void CMMC2kListModeNsftClass::RunDutPlan(uint32_t planIndex) {
     const DutPlan& entry = m_dutPlans[planIndex];
-    const std::string name = ListQualified("InitiateDutTestPlan");
+    const std::string name =
+        std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::InitiateDutTestPlan");
     Log(m_handleId, "QUOR_MMC2K_NsftListMode_r(): iIteratorIndex=%u", planIndex);
     std::memset(m_report.get(), 0, sizeof *m_report);
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMC2K_NsftListMode_r(
@@ -407,11 +411,14 @@ void CMMC2kListModeNsftClass::FetchTestResult(uint32_t planIndex) {
         // Results of other steps than the plan's would be judged as the plan's.
         if (result.stepCount != planned) {
             LogError(m_handleId, "%s() the instrument reports %u steps of a %u-step plan",
-                     ListQualified("FetchTestResult").c_str(), result.stepCount, planned);
+                     "QUORCalibrationLibrary::CMMC2kListModeNsftClass::FetchTestResult",
+                     result.stepCount, planned);
             throw kFetchFailed;
         }
     } catch (...) {
-        FailAs(kFetchFailed, ListQualified("FetchTestResult"), ListQualified("FetchTestResult"));
+        FailAs(kFetchFailed,
+               std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::FetchTestResult"),
+               std::string("QUORCalibrationLibrary::CMMC2kListModeNsftClass::FetchTestResult"));
     }
     LogC2kListTesterResult(m_handleId, result, m_common);
 }

@@ -8,10 +8,23 @@
 
 namespace QUORCalibrationLibrary {
 
+namespace {
+
+constexpr GsmPathTestLines kLines{
+    "CEdgePathTestClass::CheckTxPath",
+    "CEdgePathTestClass::CheckTxPath() m_sPCLIndex[%d] is out of range",
+    "CEdgePathTestClass::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f",
+    "CEdgePathTestClass::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f",
+    "CEdgePathTestClass::IsCheckBypassed(): User skip check",
+    "CEdgePathTestClass::PopulateInitialValues()",
+    "CEdgePathTestClass::WriteCalibrationData",
+    "CEdgePathTestClass::StartCheck"};
+
+}  // namespace
+
 CEdgePathTestClass::CEdgePathTestClass(IItemHandle* owner, uint32_t handleId,
                                        bool constructVirtualBases)
-    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, "CEdgePathTestClass",
-                         ITEM_INDEX_NSFT) {}
+    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, kLines, ITEM_INDEX_NSFT) {}
 
 CEdgePathTestClass::~CEdgePathTestClass() = default;
 

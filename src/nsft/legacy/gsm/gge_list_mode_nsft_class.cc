@@ -133,7 +133,7 @@ void CGgeListModeNsftClass::ParseListModeCommonConfig() {
         throw;  // a refused value names its key
     } catch (...) {
         LogError(id, "%s() Parse GGE NSFT List Mode config failed, please check the config file",
-                 Qualified("ParseListModeCommonConfig").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeCommonConfig");
         FailAs(kToolException, "ParseListModeCommonConfig", "ParseListModeCommonConfig");
     }
 }
@@ -223,7 +223,7 @@ void CGgeListModeNsftClass::ParseListModeTestCaseConfig() {
             LogError(id,
                      "%s() [Fail Cause] No [NSFT List Mode Test Case n] section (n = 1 to %u) in "
                      "the config file: the list-mode test has nothing to measure",
-                     Qualified("ParseListModeTestCaseConfig").c_str(),
+                     "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeTestCaseConfig",
                      static_cast<unsigned>(kGgeListMaxCases));
             FailAs(kMissingSection, ErrorDetailSection(CaseSection(1).c_str()).c_str(),
                    "ParseListModeTestCaseConfig");
@@ -233,7 +233,7 @@ void CGgeListModeNsftClass::ParseListModeTestCaseConfig() {
         throw;
     } catch (...) {
         LogError(id, "%s() Parse GGE NSFT List Mode config failed, please check the config file",
-                 Qualified("ParseListModeTestCaseConfig").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::ParseListModeTestCaseConfig");
         FailAs(kToolException, "ParseListModeTestCaseConfig", "ParseListModeTestCaseConfig");
     }
 }
@@ -406,7 +406,10 @@ void CGgeListModeNsftClass::RunPhonePlan(Plan& plan, bool v5, uint8_t rxPath, co
             static_cast<int>(id), PhoneTimeoutMs(), plan.dut.get(), confirm.get());
     }
     if (result != 0) {
-        LogError(id, "%s fail quorResult = %d", command, static_cast<int>(result));
+        LogError(id,
+                 v5 ? "QUOR_Rf_List_Mode_NSFT_Start_V5_r fail quorResult = %d"
+                    : "QUOR_Rf_List_Mode_NSFT_Start_r fail quorResult = %d",
+                 static_cast<int>(result));
         FailAs(kListModeFailed, "", method);
     }
     // A confirm of another length than the plan's names other entries than the plan ran.
@@ -431,7 +434,7 @@ void CGgeListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
         throw;
     } catch (...) {
         LogError(id, "%s() Start dut list mode test failed",
-                 Qualified("InitiateDutTestPlan").c_str());
+                 "QUORCalibrationLibrary::CGgeListModeNsftClass::InitiateDutTestPlan");
         FailAs(kToolException, "InitiateDutTestPlan", "InitiateDutTestPlan");
     }
     Log(id, "CGgeListModeNsftClass::InitiateDutTestPlan() %u End", planIndex);
@@ -590,8 +593,7 @@ bool CGgeListModeNsftClass::CheckCaseSteps(uint32_t planIndex, uint32_t index,
         const int band = c.band;
         const int arfcn = c.arfcn;
         const int pcl = c.pcl[k];
-        Log(ICommonInterface::m_handleId, "%s Check Band : %d, Arfcn : %d, PCL : %d",
-            style.modulation, band, arfcn, pcl);
+        Log(ICommonInterface::m_handleId, style.checkLine, band, arfcn, pcl);
         m_reportManager.SetReportSection(style.section);
         m_reportManager.WriteText("[%s Band %s], BCH Arfcn, %d, TCH Arfcn, %d, PCL, %d",
                                   style.textName, kGsmNsftBandNames[band], arfcn, arfcn, pcl);
@@ -603,7 +605,9 @@ bool CGgeListModeNsftClass::CheckCaseSteps(uint32_t planIndex, uint32_t index,
 }
 
 bool CGgeListModeNsftClass::CheckGmskCaseResult(uint32_t planIndex, uint32_t index) {
-    static const StepStyle kGmsk{kGsmSection, "GSM NSFT", "GSM", "GMSK", false};
+    static const StepStyle kGmsk{kGsmSection, "GSM NSFT",
+                                 "GSM",       "GMSK",
+                                 false,       "GMSK Check Band : %d, Arfcn : %d, PCL : %d"};
     return CheckCaseSteps(
         planIndex, index, kGmsk, m_gsm->Reports(),
         [&](int band, int arfcn, int pcl, const uint8_t* step) {
@@ -620,7 +624,9 @@ bool CGgeListModeNsftClass::CheckGmskCaseResult(uint32_t planIndex, uint32_t ind
 }
 
 bool CGgeListModeNsftClass::CheckEpskCaseResult(uint32_t planIndex, uint32_t index) {
-    static const StepStyle kEpsk{kEdgeSection, "EDGE NSFT", "EDGE", "EPSK", true};
+    static const StepStyle kEpsk{kEdgeSection, "EDGE NSFT",
+                                 "EDGE",       "EPSK",
+                                 true,         "EPSK Check Band : %d, Arfcn : %d, PCL : %d"};
     return CheckCaseSteps(
         planIndex, index, kEpsk, m_edge->Reports(),
         [&](int band, int arfcn, int pcl, const uint8_t* step) {

@@ -88,6 +88,7 @@ class CGgeListModeNsftClass : public IGsmNsftInterface, public IListModeNsftInte
         const char* rat;
         const char* modulation;
         bool epskEnables;
+        const char* checkLine;  // each step's log line: band, ARFCN, PCL
     };
     using StepCheck = std::function<bool(int band, int arfcn, int pcl, const uint8_t* step)>;
     bool CheckCaseSteps(uint32_t planIndex, uint32_t index, const StepStyle& style,

@@ -22,9 +22,15 @@ constexpr ConfigRow kDelta{
     kSection, "GSM_DT_PATH_CHECK_DELTA (dB)", K::kReal, "dB", -kAnyFinite, kAnyFinite, "2.0",
     "the half width of the pass window"};
 // The band's PCL: an index is made of it, so it is a PCL of any band (0..31); one outside the
-// band's own steps leaves the band unjudgeable, which its check reports.
-constexpr ConfigRow kPcl{
-    kSection, "GSM_DT_PATH_CHECK_%s_PCL", K::kInteger, "", 0, 31, "5", "the PCL sampled"};
+// band's own steps leaves the band unjudgeable, which its check reports. One row per band
+// (by band number, 0 unused).
+constexpr ConfigRow kPcl[kGsmPathTestBands] = {
+    {},
+    {kSection, "GSM_DT_PATH_CHECK_GSM850_PCL", K::kInteger, "", 0, 31, "5", "the PCL sampled"},
+    {kSection, "GSM_DT_PATH_CHECK_GSM900_PCL", K::kInteger, "", 0, 31, "5", "the PCL sampled"},
+    {kSection, "GSM_DT_PATH_CHECK_DCS1800_PCL", K::kInteger, "", 0, 31, "0", "the PCL sampled"},
+    {kSection, "GSM_DT_PATH_CHECK_PCS1900_PCL", K::kInteger, "", 0, 31, "0", "the PCL sampled"},
+};
 // clang-format on
 
 }  // namespace
@@ -34,7 +40,7 @@ void IGsmPathTestClass::ParsePathTestConfig(ConfigReader& reader) {
     m_backOffDb = reader.Real(kBackOff);
     m_deltaDb = reader.Real(kDelta);
     for (int band = 1; band < kGsmPathTestBands; ++band) {
-        m_pcl[band] = reader.Integer(kPcl, kGsmNsftBandNames[band], band <= 2 ? 5 : 0);
+        m_pcl[band] = reader.Integer(kPcl[band]);
         const int index = GsmNsftPclIndex(band, m_pcl[band]);
         m_pclIndex[band] = index >= 0 && index < GsmNsftPclSteps(band)
                                ? static_cast<uint16_t>(index)
@@ -42,12 +48,16 @@ void IGsmPathTestClass::ParsePathTestConfig(ConfigReader& reader) {
     }
 }
 
+const char* IGsmPathTestClass::PclKey(int band) {
+    return kPcl[band].key;
+}
+
 bool IGsmPathTestClass::IsCheckBypassed() {
     if ((DtCapabilityWord() & 0x01) == 0) {
         return true;
     }
     if (m_skip) {
-        LogWarning(m_handleId, "%s::IsCheckBypassed(): User skip check", m_className);
+        LogWarning(m_handleId, "%s", m_lines.userSkip);
         return true;
     }
     return false;
@@ -57,9 +67,9 @@ bool IGsmPathTestClass::DtCapabilityCovers(int band) const {
     return ((DtCapabilityWord() >> (band + 1)) & 0x01) != 0;
 }
 
-void IGsmPathTestClass::LogStepUnlessBypassed(const char* step) {
+void IGsmPathTestClass::LogStepUnlessBypassed(const char* line) {
     if (!IsCheckBypassed()) {
-        Log(m_handleId, "%s::%s", m_className, step);
+        Log(m_handleId, "%s", line);
     }
 }
 
@@ -89,24 +99,21 @@ double IGsmPathTestClass::TargetOf(const double (*wanted)[kGsmLevelCount], int b
 
 bool IGsmPathTestClass::JudgeBand(const double (*wanted)[kGsmLevelCount], int band) const {
     const uint32_t handleId = m_handleId;
-    const char* className = m_className;
-    Log(handleId, "%s::CheckTxPath", className);
+    Log(handleId, "%s", m_lines.checkTxPath);
     if (band >= 5 || band < 1) {
         return false;
     }
     if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
-        LogError(handleId, "%s::CheckTxPath() m_sPCLIndex[%d] is out of range", className, band);
+        LogError(handleId, m_lines.outOfRange, band);
         return false;
     }
     const double target = TargetOf(wanted, band);
     const double sample = m_sampleDbm[band];
     const bool passed = std::fabs(sample - target) <= m_deltaDb;
     if (passed) {
-        Log(handleId, "%s::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f", className, sample,
-            target - m_deltaDb, target + m_deltaDb);
+        Log(handleId, m_lines.pass, sample, target - m_deltaDb, target + m_deltaDb);
     } else {
-        LogError(handleId, "%s::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f", className,
-                 sample, target - m_deltaDb, target + m_deltaDb);
+        LogError(handleId, m_lines.fail, sample, target - m_deltaDb, target + m_deltaDb);
     }
     return passed;
 }

@@ -18,11 +18,23 @@ inline constexpr int kGsmPathTestBands = 5;  // indexed by band number, 0 unused
 inline constexpr uint16_t kGsmPathTestInvalidIndex = 16;
 inline constexpr double kGsmPathTestUnsampledDbm = -50.0;
 
+// The log lines of a path test, whole, each naming its class.
+struct GsmPathTestLines {
+    const char* checkTxPath;
+    const char* outOfRange;  // %d: the band
+    const char* pass;        // %.3f: the sample, the window's minimum and maximum
+    const char* fail;
+    const char* userSkip;
+    const char* populateInitialValues;
+    const char* writeCalibrationData;
+    const char* startCheck;
+};
+
 class IGsmPathTestClass : public IPathTestClass {
   public:
-    // `className` names the test in its log lines; `handleId` is the phone's.
-    IGsmPathTestClass(const char* className, uint32_t handleId)
-        : m_className(className), m_handleId(handleId) {}
+    // `lines` are the test's log lines; `handleId` is the phone's.
+    IGsmPathTestClass(const GsmPathTestLines& lines, uint32_t handleId)
+        : m_lines(lines), m_handleId(handleId) {}
 
     // Bypassed on a phone whose DT capability word has bit 0 clear (silently) and by the
     // user's skip switch (with a warning).
@@ -35,6 +47,8 @@ class IGsmPathTestClass : public IPathTestClass {
     // The settings of "GSM Path Test" and each band's PCL index; a PCL outside its band's
     // steps leaves that band's index invalid and the others are read on.
     void ParsePathTestConfig(ConfigReader& reader);
+    // The key of the PCL sampled on a band (1 to 4).
+    static const char* PclKey(int band);
     // Every selected band sampled (the others keep -50 dBm); nothing when bypassed.
     void SampleAllBands();
     // Every selected band judged, also after a failure; 4000 on `status` when one failed.
@@ -51,8 +65,8 @@ class IGsmPathTestClass : public IPathTestClass {
     bool JudgeBand(const double (*wanted)[kGsmLevelCount], int band) const;
     // The DT capability word has the band's bit (band + 1) set.
     bool DtCapabilityCovers(int band) const;
-    // The steps with nothing to do log their name unless the check is bypassed.
-    void LogStepUnlessBypassed(const char* step);
+    // The steps with nothing to do log their line unless the check is bypassed.
+    void LogStepUnlessBypassed(const char* line);
 
     bool SkipRequested() const { return m_skip; }
     double BackOffDb() const { return m_backOffDb; }
@@ -67,7 +81,7 @@ class IGsmPathTestClass : public IPathTestClass {
     // The phone's `dt_coexistence_info` entry of its GSM/EDGE capability.
     virtual uint16_t DtCapabilityWord() const = 0;
 
-    const char* m_className;
+    const GsmPathTestLines& m_lines;
     uint32_t m_handleId;
 
     bool m_skip = false;

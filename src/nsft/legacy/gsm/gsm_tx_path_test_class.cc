@@ -20,12 +20,21 @@ constexpr int32_t kChangeCellBandFallback = 5011;
 constexpr int32_t kIterationFallback = 5002;
 constexpr int32_t kConfigRefused = 1002;
 
+constexpr GsmPathTestLines kLines{
+    "CGsmPathTestClass::CheckTxPath",
+    "CGsmPathTestClass::CheckTxPath() m_sPCLIndex[%d] is out of range",
+    "CGsmPathTestClass::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f",
+    "CGsmPathTestClass::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f",
+    "CGsmPathTestClass::IsCheckBypassed(): User skip check",
+    "CGsmPathTestClass::PopulateInitialValues()",
+    "CGsmPathTestClass::WriteCalibrationData",
+    "CGsmPathTestClass::StartCheck"};
+
 }  // namespace
 
 CGsmPathTestClass::CGsmPathTestClass(IItemHandle* owner, uint32_t handleId,
                                      bool constructVirtualBases)
-    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, "CGsmPathTestClass",
-                         ITEM_INDEX_PATH_TEST) {}
+    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, kLines, ITEM_INDEX_PATH_TEST) {}
 
 CGsmPathTestClass::~CGsmPathTestClass() = default;
 
@@ -39,12 +48,10 @@ void CGsmPathTestClass::ParseCalibrationConfig() {
         const bool checked = (DtCapabilityWord() & 0x01) != 0 && !m_skip;
         for (int band = 1; checked && band <= 4; ++band) {
             if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
-                const std::string key =
-                    std::string("GSM_DT_PATH_CHECK_") + kGsmNsftBandNames[band] + "_PCL";
+                const char* key = PclKey(band);
                 m_errorStatus.SetError(
                     kConfigRefused,
-                    ErrorDetailSectionKeywordValue("GSM Path Test", key.c_str(), m_pcl[band])
-                        .c_str());
+                    ErrorDetailSectionKeywordValue("GSM Path Test", key, m_pcl[band]).c_str());
                 throw m_errorStatus;
             }
         }

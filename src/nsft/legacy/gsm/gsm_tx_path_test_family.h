@@ -20,8 +20,8 @@ template <typename ApcItem>
 class CGsmFamilyPathTest : public ApcItem, public IGsmPathTestClass {
   public:
     CGsmFamilyPathTest(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases,
-                       const char* className, E_ITEM_INDEX_T statusItem)
-        : ApcItem(owner, handleId, constructVirtualBases), IGsmPathTestClass(className, handleId) {
+                       const GsmPathTestLines& lines, E_ITEM_INDEX_T statusItem)
+        : ApcItem(owner, handleId, constructVirtualBases), IGsmPathTestClass(lines, handleId) {
         this->m_startBanner = "-------------- GSM Path Test start --------------";
         this->m_endBanner = "--------------- GSM Path Test end ---------------";
         this->m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2304);
@@ -32,11 +32,11 @@ class CGsmFamilyPathTest : public ApcItem, public IGsmPathTestClass {
         this->m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, statusItem, MODE_INDEX_TRADITIONAL);
     }
 
-    void PopulateInitialValues() override { LogStepUnlessBypassed("PopulateInitialValues()"); }
-    void WriteCalibrationData() override { LogStepUnlessBypassed("WriteCalibrationData"); }
+    void PopulateInitialValues() override { LogStepUnlessBypassed(m_lines.populateInitialValues); }
+    void WriteCalibrationData() override { LogStepUnlessBypassed(m_lines.writeCalibrationData); }
     void StartCalibration() override { SampleAllBands(); }
     void StartCheck() override {
-        Log(m_handleId, "%s::StartCheck", m_className);
+        Log(m_handleId, "%s", m_lines.startCheck);
         CheckAllBands(this->m_errorStatus);
     }
 

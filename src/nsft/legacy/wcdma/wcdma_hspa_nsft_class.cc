@@ -19,7 +19,36 @@ namespace rows = wcdma_nsft_rows;
 
 namespace {
 
-constexpr char kQualified[] = "QUORCalibrationLibrary::CWcdmaHspaNsftClass::";
+// The texts of each mode, whole; the case's number fills the %d.
+struct HspaModeTexts {
+    const char* startBanner;
+    const char* endBanner;
+    const char* section;
+    const char* commonSection;
+    const char* caseSection;
+    const char* caseStart;
+    const char* caseEnd;
+    const char* caseResult;     // the log line
+    const char* caseResultRow;  // the report line
+};
+constexpr HspaModeTexts kHsupaTexts{"-------------- WCDMA HSUPA NSFT start --------------",
+                                    "--------------- WCDMA HSUPA NSFT end ---------------",
+                                    "[WCDMA HSUPA NSFT]",
+                                    "UMTS FDD HSUPA NSFT Common Settings",
+                                    "UMTS FDD HSUPA NSFT Test Case %d",
+                                    "---- UMTS FDD HSUPA Test Case %d Start ---",
+                                    "---- UMTS FDD HSUPA Test Case %d End ---",
+                                    "---- UMTS FDD HSUPA Test Case %d Result ---",
+                                    "UMTS FDD HSUPA Test Case %d Result"};
+constexpr HspaModeTexts kHsdpaTexts{"-------------- WCDMA HSDPA NSFT start --------------",
+                                    "--------------- WCDMA HSDPA NSFT end ---------------",
+                                    "[WCDMA HSDPA NSFT]",
+                                    "UMTS FDD HSDPA NSFT Common Settings",
+                                    "UMTS FDD HSDPA NSFT Test Case %d",
+                                    "---- UMTS FDD HSDPA Test Case %d Start ---",
+                                    "---- UMTS FDD HSDPA Test Case %d End ---",
+                                    "---- UMTS FDD HSDPA Test Case %d Result ---",
+                                    "UMTS FDD HSDPA Test Case %d Result"};
 constexpr unsigned int kStartTimeoutMs = 3000;
 constexpr int16_t kHspaOvsf = 20;
 
@@ -60,15 +89,10 @@ CWcdmaHspaNsftClass::CWcdmaHspaNsftClass(IItemHandle* owner, uint32_t handleId, 
       m_hspaStart(kWcdmaNsftCases),
       m_tester(kWcdmaNsftCases),
       m_hspaResults(kWcdmaNsftCases) {
-    if (Hsupa()) {
-        m_startBanner = "-------------- WCDMA HSUPA NSFT start --------------";
-        m_endBanner = "--------------- WCDMA HSUPA NSFT end ---------------";
-        m_section = "[WCDMA HSUPA NSFT]";
-    } else {
-        m_startBanner = "-------------- WCDMA HSDPA NSFT start --------------";
-        m_endBanner = "--------------- WCDMA HSDPA NSFT end ---------------";
-        m_section = "[WCDMA HSDPA NSFT]";
-    }
+    const HspaModeTexts& texts = Hsupa() ? kHsupaTexts : kHsdpaTexts;
+    m_startBanner = texts.startBanner;
+    m_endBanner = texts.endBanner;
+    m_section = texts.section;
     m_displayName = m_section.c_str();
     m_reportManager.SetReportSection(m_section);
     std::memset(m_hspaStart.data(), 0, m_hspaStart.size() * sizeof(WcdmaHspaStartRequest));
@@ -79,8 +103,10 @@ CWcdmaHspaNsftClass::CWcdmaHspaNsftClass(IItemHandle* owner, uint32_t handleId, 
 CWcdmaHspaNsftClass::~CWcdmaHspaNsftClass() = default;
 
 std::string CWcdmaHspaNsftClass::CaseSection(size_t testCase) const {
-    return std::string("UMTS FDD ") + ModeName() + " NSFT Test Case " +
-           std::to_string(testCase + 1);
+    char section[64];
+    std::snprintf(section, sizeof section, (Hsupa() ? kHsupaTexts : kHsdpaTexts).caseSection,
+                  static_cast<int>(testCase + 1));
+    return section;
 }
 
 void CWcdmaHspaNsftClass::Line(const char* format, ...) {
@@ -109,9 +135,8 @@ void CWcdmaHspaNsftClass::ParseCommonConfig() {
         m_levels[k] =
             reader.Real(WithKey(rows::kHspaLevel, level.key), nullptr, std::stod(level.def));
     }
-    const std::string common = std::string("UMTS FDD ") + ModeName() + " NSFT Common Settings";
     WcdmaHspaCase limits;
-    ReadHspaLimits(reader, common.c_str(), &limits);
+    ReadHspaLimits(reader, (Hsupa() ? kHsupaTexts : kHsdpaTexts).commonSection, &limits);
     for (WcdmaHspaCase& c : m_hspaCases) {
         const bool present = c.present;
         c = limits;
@@ -120,7 +145,7 @@ void CWcdmaHspaNsftClass::ParseCommonConfig() {
 }
 
 void CWcdmaHspaNsftClass::ParseTestCaseConfig() {
-    const std::string method = std::string(kQualified) + "ParseTestCaseConfig";
+    const std::string method = "QUORCalibrationLibrary::CWcdmaHspaNsftClass::ParseTestCaseConfig";
     TIniFile* cfg = m_owner->GetCfg();
     ConfigReader reader(cfg, m_errorStatus, 1002);
     bool any = false;
@@ -185,7 +210,7 @@ void CWcdmaHspaNsftClass::TesterPresetting() {
     std::memcpy(p.codes, m_codes, sizeof p.codes);
     std::memcpy(p.levelsDb, m_levels, sizeof p.levelsDb);
     unsigned char settings[kSpecificSettingsSize] = {};
-    ReadSpecificSettings(settings, std::string(kQualified) + "TesterPresetting");
+    ReadSpecificSettings(settings, "QUORCalibrationLibrary::CWcdmaHspaNsftClass::TesterPresetting");
     FillPreSetting(&p.r99, kHspaOvsf);
     const int id = static_cast<int>(m_handleId);
     if (Hsupa()) {
@@ -209,7 +234,7 @@ void CWcdmaHspaNsftClass::StartTest() {
             continue;
         }
         const int n = static_cast<int>(i + 1);
-        Log(m_handleId, "---- UMTS FDD %s Test Case %d Start ---", ModeName(), n);
+        Log(m_handleId, (Hsupa() ? kHsupaTexts : kHsdpaTexts).caseStart, n);
         m_owner->CheckIfUserTerminate();
         if (Hsupa()) {
             Calls().VANTIX_WCDMA_NSFT_HSUPA_TestCaseSetting_r(id, &m_tester[i],
@@ -227,7 +252,7 @@ void CWcdmaHspaNsftClass::StartTest() {
         } else {
             Calls().VANTIX_WCDMA_NSFT_HSDPA_FetchResult_r(id, &m_hspaResults[i]);
         }
-        Log(m_handleId, "---- UMTS FDD %s Test Case %d End ---", ModeName(), n);
+        Log(m_handleId, (Hsupa() ? kHsupaTexts : kHsdpaTexts).caseEnd, n);
     }
 }
 
@@ -244,7 +269,8 @@ void CWcdmaHspaNsftClass::DutStartTestCase(uint32_t testCase) {
         std::snprintf(detail, sizeof detail, "Band %d not support",
                       found ? static_cast<int>(band + 1) : 0);
         m_errorStatus.SetError(4005, detail);
-        LogError(m_handleId, "%s() %s", (std::string(kQualified) + "DutStartTestCase").c_str(),
+        LogError(m_handleId, "%s() %s",
+                 "QUORCalibrationLibrary::CWcdmaHspaNsftClass::DutStartTestCase",
                  m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
@@ -266,8 +292,9 @@ void CWcdmaHspaNsftClass::StartCheck() {
             continue;
         }
         const int n = static_cast<int>(i + 1);
-        Log(m_handleId, "---- UMTS FDD %s Test Case %d Result ---", ModeName(), n);
-        Line("UMTS FDD %s Test Case %d Result", ModeName(), n);
+        const HspaModeTexts& texts = Hsupa() ? kHsupaTexts : kHsdpaTexts;
+        Log(m_handleId, texts.caseResult, n);
+        Line(texts.caseResultRow, n);
         Line(
             "[Test Case %d], Uplink UARFCN, %d, Downlink UARFCN, %d, Input Cable Loss (dB), %f, "
             "Output Cable Loss (dB), %f",
@@ -278,7 +305,7 @@ void CWcdmaHspaNsftClass::StartCheck() {
         failed = failed || power || sem || aclr;
     }
     if (failed) {
-        const std::string method = std::string(kQualified) + "StartCheck";
+        const std::string method = "QUORCalibrationLibrary::CWcdmaHspaNsftClass::StartCheck";
         m_errorStatus.SetError(4000, method.c_str());
         LogError(m_handleId, "%s() %s", method.c_str(), m_errorStatus.GetStatusText());
         throw m_errorStatus;

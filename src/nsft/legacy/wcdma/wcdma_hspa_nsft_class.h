@@ -47,7 +47,6 @@ class CWcdmaHspaNsftClass : public CWcdmaNsftClass {
 
   private:
     bool Hsupa() const { return m_mode == kHsupa; }
-    const char* ModeName() const { return Hsupa() ? "HSUPA" : "HSDPA"; }
     std::string CaseSection(size_t testCase) const;
     void TesterPresetting();
     void DutStartTestCase(uint32_t testCase);

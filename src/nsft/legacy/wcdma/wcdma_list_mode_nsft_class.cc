@@ -186,10 +186,8 @@ RfPortList WcdmaListRxPortRecord(const std::vector<WcdmaListRxPorts>& frequencie
 template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::SetListIdentity() {
     const WcdmaListModeGeneration& g = m_listGeneration;
-    m_listStart = std::string("-------------- WCDMA R99 List Mode NSFT") + g.version +
-                  " start --------------";
-    m_listEnd =
-        std::string("-------------- WCDMA R99 List Mode NSFT") + g.version + " end ---------------";
+    m_listStart = g.startBanner;
+    m_listEnd = g.endBanner;
     m_startBanner = m_listStart.c_str();
     m_endBanner = m_listEnd.c_str();
     m_displayName = g.section;
@@ -226,7 +224,7 @@ void CWcdmaListModeNsftOn<StepBase>::Guarded(const char* method,
 
 template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::ParseNsftConfig() {
-    Log(m_handleId, "%s::ParseNsftConfig()", m_listGeneration.parseClassName);
+    Log(m_handleId, "%s", m_listGeneration.parseHeadline);
     this->CWcdmaNsftClass::ParseNsftConfig();
     ParseCommonConfig();
 }
@@ -662,16 +660,38 @@ WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const
 
 }  // namespace
 
-const WcdmaListModeGeneration kWcdmaListModeR99 = {"CWcdmaListModeNsftClass", "", "[WCDMA NSFT]",
-                                                   "CWcdmaListModeNsftClass"};
-const WcdmaListModeGeneration kWcdmaListModeV2 = {"CWcdmaListModeNsftV2Class", " V2",
-                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV2Class"};
-const WcdmaListModeGeneration kWcdmaListModeV3 = {"CWcdmaListModeNsftV3Class", " V3",
-                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV3Class"};
-const WcdmaListModeGeneration kWcdmaListModeV5 = {"CWcdmaListModeNsftV5Class", " V5",
-                                                  "[WCDMA NSFT]", "CWcdmaListModeNsftV3Class"};
-const WcdmaListModeGeneration kWcdmaListModeV7 = {"CWcdmaListModeNsftV7Class", " V7",
-                                                  "[WCDMA NSFT V7]", "CWcdmaListModeNsftV3Class"};
+// clang-format off
+const WcdmaListModeGeneration kWcdmaListModeR99 = {
+    "CWcdmaListModeNsftClass",
+    "-------------- WCDMA R99 List Mode NSFT start --------------",
+    "-------------- WCDMA R99 List Mode NSFT end ---------------",
+    "[WCDMA NSFT]",
+    "CWcdmaListModeNsftClass::ParseNsftConfig()"};
+const WcdmaListModeGeneration kWcdmaListModeV2 = {
+    "CWcdmaListModeNsftV2Class",
+    "-------------- WCDMA R99 List Mode NSFT V2 start --------------",
+    "-------------- WCDMA R99 List Mode NSFT V2 end ---------------",
+    "[WCDMA NSFT]",
+    "CWcdmaListModeNsftV2Class::ParseNsftConfig()"};
+const WcdmaListModeGeneration kWcdmaListModeV3 = {
+    "CWcdmaListModeNsftV3Class",
+    "-------------- WCDMA R99 List Mode NSFT V3 start --------------",
+    "-------------- WCDMA R99 List Mode NSFT V3 end ---------------",
+    "[WCDMA NSFT]",
+    "CWcdmaListModeNsftV3Class::ParseNsftConfig()"};
+const WcdmaListModeGeneration kWcdmaListModeV5 = {
+    "CWcdmaListModeNsftV5Class",
+    "-------------- WCDMA R99 List Mode NSFT V5 start --------------",
+    "-------------- WCDMA R99 List Mode NSFT V5 end ---------------",
+    "[WCDMA NSFT]",
+    "CWcdmaListModeNsftV3Class::ParseNsftConfig()"};
+const WcdmaListModeGeneration kWcdmaListModeV7 = {
+    "CWcdmaListModeNsftV7Class",
+    "-------------- WCDMA R99 List Mode NSFT V7 start --------------",
+    "-------------- WCDMA R99 List Mode NSFT V7 end ---------------",
+    "[WCDMA NSFT V7]",
+    "CWcdmaListModeNsftV3Class::ParseNsftConfig()"};
+// clang-format on
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV3CalInfo =
     ListRow(kWcdmaNsftV3Generation, "CWcdmaListModeNsftV3Class");
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV5CalInfo =

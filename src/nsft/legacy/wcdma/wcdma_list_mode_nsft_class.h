@@ -66,14 +66,14 @@ struct WcdmaListRxPorts {
 // entries at most.
 RfPortList WcdmaListRxPortRecord(const std::vector<WcdmaListRxPorts>& frequencies);
 
-// What sets a list generation apart in name: its class name, its banners' version ("" for
-// Release 99, " V2" ...) and its report section.
+// What sets a list generation apart in name: its class name, its banners, its report section
+// and the headline of the configuration parse it keeps (V5 and V7 keep V3's).
 struct WcdmaListModeGeneration {
     const char* className;
-    const char* version;
+    const char* startBanner;
+    const char* endBanner;
     const char* section;
-    // The class whose configuration parse the generation keeps (V5 and V7 keep V3's).
-    const char* parseClassName;
+    const char* parseHeadline;
 };
 
 // The list test on the step test it derives from: `StepBase` is the Release 99 step test or

@@ -16,58 +16,70 @@ namespace QUORCalibrationLibrary {
 
 namespace rows = wcdma_nsft_rows;
 
-const WcdmaNsftCalInfoGeneration kWcdmaNsftV3Generation = {"CWcdmaNsftV3Class",
-                                                           "V3",
-                                                           kWcdmaCalInfoV3EntrySize,
-                                                           1,
-                                                           2,
-                                                           5,
-                                                           16,
-                                                           27,
-                                                           82,
-                                                           -1,
-                                                           -1,
-                                                           "QUOR_3Grf_GetCalInfoV3_r",
-                                                           "QUOR_3Grf_GetRssiV3_r",
-                                                           "UL1TST_WCDMA_MAX_BAND_SUPPORT",
-                                                           true,
-                                                           WcdmaCalInfoForm::kV3,
-                                                           false};
-const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {"CWcdmaNsftV5Class",
-                                                           "V5",
-                                                           kWcdmaCalInfoV5EntrySize,
-                                                           1,
-                                                           2,
-                                                           5,
-                                                           19,
-                                                           33,
-                                                           104,
-                                                           188,
-                                                           189,
-                                                           "QUOR_3Grf_GetCalInfoV5_r",
-                                                           "QUOR_3Grf_GetRssiV5_r",
-                                                           "UL1TST_WCDMA_BAND_SUPPORT_V5",
-                                                           false,
-                                                           WcdmaCalInfoForm::kV5,
-                                                           false};
+const WcdmaNsftCalInfoGeneration kWcdmaNsftV3Generation = {
+    "CWcdmaNsftV3Class",
+    "V3",
+    "-------------- WCDMA NSFT V3 start --------------",
+    "--------------- WCDMA NSFT V3 end ---------------",
+    "[WCDMA NSFT V3]",
+    kWcdmaCalInfoV3EntrySize,
+    1,
+    2,
+    5,
+    16,
+    27,
+    82,
+    -1,
+    -1,
+    "QUOR_3Grf_GetCalInfoV3_r",
+    "QUOR_3Grf_GetRssiV3_r",
+    "UL1TST_WCDMA_MAX_BAND_SUPPORT",
+    true,
+    WcdmaCalInfoForm::kV3,
+    false};
+const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {
+    "CWcdmaNsftV5Class",
+    "V5",
+    "-------------- WCDMA NSFT V5 start --------------",
+    "--------------- WCDMA NSFT V5 end ---------------",
+    "[WCDMA NSFT V5]",
+    kWcdmaCalInfoV5EntrySize,
+    1,
+    2,
+    5,
+    19,
+    33,
+    104,
+    188,
+    189,
+    "QUOR_3Grf_GetCalInfoV5_r",
+    "QUOR_3Grf_GetRssiV5_r",
+    "UL1TST_WCDMA_BAND_SUPPORT_V5",
+    false,
+    WcdmaCalInfoForm::kV5,
+    false};
 // No E-LNA settings; the calibration sequence and the cell powers sit earlier in the entry.
-const WcdmaNsftCalInfoGeneration kWcdmaNsftV7Generation = {"CWcdmaNsftV7Class",
-                                                           "V7",
-                                                           kWcdmaCalInfoV7EntrySize,
-                                                           -1,
-                                                           -1,
-                                                           4,
-                                                           -1,
-                                                           -1,
-                                                           74,
-                                                           -1,
-                                                           -1,
-                                                           "QUOR_3Grf_GetCalInfoV7_r",
-                                                           "QUOR_3Grf_GetRssiV7_r",
-                                                           "UL1TST_WCDMA_BAND_SUPPORT_V7",
-                                                           false,
-                                                           WcdmaCalInfoForm::kV7,
-                                                           true};
+const WcdmaNsftCalInfoGeneration kWcdmaNsftV7Generation = {
+    "CWcdmaNsftV7Class",
+    "V7",
+    "-------------- WCDMA NSFT V7 start --------------",
+    "--------------- WCDMA NSFT V7 end ---------------",
+    "[WCDMA NSFT V7]",
+    kWcdmaCalInfoV7EntrySize,
+    -1,
+    -1,
+    4,
+    -1,
+    -1,
+    74,
+    -1,
+    -1,
+    "QUOR_3Grf_GetCalInfoV7_r",
+    "QUOR_3Grf_GetRssiV7_r",
+    "UL1TST_WCDMA_BAND_SUPPORT_V7",
+    false,
+    WcdmaCalInfoForm::kV7,
+    true};
 
 namespace {
 
@@ -114,11 +126,9 @@ CWcdmaNsftCalInfoClass::CWcdmaNsftCalInfoClass(IItemHandle* owner, uint32_t hand
                                                const WcdmaNsftCalInfoGeneration& generation,
                                                bool constructVirtualBases)
     : CWcdmaNsftClass(owner, handleId, constructVirtualBases), m_generation(generation) {
-    m_start =
-        std::string("-------------- WCDMA NSFT ") + generation.version + " start --------------";
-    m_end =
-        std::string("--------------- WCDMA NSFT ") + generation.version + " end ---------------";
-    m_section = std::string("[WCDMA NSFT ") + generation.version + "]";
+    m_start = generation.startBanner;
+    m_end = generation.endBanner;
+    m_section = generation.section;
     m_startBanner = m_start.c_str();
     m_endBanner = m_end.c_str();
     m_displayName = m_section.c_str();

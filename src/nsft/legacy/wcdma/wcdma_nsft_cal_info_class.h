@@ -24,7 +24,10 @@ enum class WcdmaCalInfoForm { kV3, kV5, kV7 };
 
 struct WcdmaNsftCalInfoGeneration {
     const char* className;  // "CWcdmaNsftV3Class"
-    const char* version;    // "V3": the banners and the report section
+    const char* version;    // "V3": the configuration reader's name
+    const char* startBanner;
+    const char* endBanner;
+    const char* section;  // the report section, also the item's display name
     uint32_t entrySize;
     // Byte positions in an entry (k the LNA index); a negative position is absent.
     int rxElnaModeAt, rxdElnaModeAt, calSequenceAt, rxBypassAt, rxdBypassAt, dlPowerAt;

@@ -163,7 +163,7 @@ void CWcdmaNsftClass::ParseCommonConfig() {
 }
 
 void CWcdmaNsftClass::ParseTestCaseConfig() {
-    Log(m_handleId, "%s()", Qualified("ParseTestCaseConfig").c_str());
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CWcdmaNsftClass::ParseTestCaseConfig");
     TIniFile* cfg = m_owner->GetCfg();
     ConfigReader reader(cfg, m_errorStatus, 1002);
     m_portGroups.clear();
@@ -308,7 +308,9 @@ void CWcdmaNsftClass::ReadSpecificSettings(unsigned char (&settings)[kSpecificSe
 
 void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
     unsigned char settings[kSpecificSettingsSize] = {};
-    ReadSpecificSettings(settings, Qualified("AssignR99NsftDutParameter"));
+    ReadSpecificSettings(
+        settings,
+        std::string("QUORCalibrationLibrary::CWcdmaNsftClass::AssignR99NsftDutParameter"));
     std::memset(record, 0, sizeof *record);
     record->loopbackType = m_loopbackType;
     record->rmcType = 1;

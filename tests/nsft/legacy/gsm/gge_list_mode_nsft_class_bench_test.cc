@@ -284,6 +284,23 @@ TEST_F(GgeListModeTest, APhoneWithoutTheV5CommandsRunsThePlainFormWithoutDiversi
                   std::lround(kRxLevelDbm - kMainRxLossDb + 110));
         EXPECT_TRUE(CaseRows(testCase, "DRxLevel").empty());
     }
+    // Each checked step logs its band, channel and level.
+    EXPECT_EQ(driver_testing::LinesWith(", Arfcn : 62, PCL : 19").size(), 1u);
+    for (const std::string& line : driver_testing::LinesWith(", Arfcn : 62, PCL : ")) {
+        EXPECT_NE(line.find("GMSK Check Band : "), std::string::npos) << line;
+    }
+
+    // A refused plain start names its command and its result.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_Rf_List_Mode_NSFT_Start_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    UseCfg(ListCfg({{"GSM", kTch[2], "19,12,5", ""}, {"GSM", 1, "12", ""}}, "USE RX LEVEL=1\n"));
+    EXPECT_NE(MakeList()->Run(), 0u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(
+        driver_testing::LinesWith("QUOR_Rf_List_Mode_NSFT_Start_r fail quorResult = 7").size(), 1u);
 }
 
 // Only GSM900 declares its diversity receiver: one diversity plan, for the GSM900 group; the

@@ -162,6 +162,10 @@ TEST_F(GsmPathTestTest, TheConfiguredPclsAndBands) {
     EXPECT_EQ(JournalledFields("QUOR_Rf_SelectFrequencyBand1900_Ex_r"),
               (std::vector<std::string>{"timeout=5000 select1900=0", "timeout=5000 select1900=1"}));
 
+    // PCL 19 is GSM900's lowest level (index 0), still a level of the band.
+    EXPECT_EQ(Run("[GSM Path Test]\nGSM_DT_PATH_CHECK_GSM900_PCL=19\n"), 0u);
+    EXPECT_DOUBLE_EQ(test_->TargetDbm(2), kWanted[2][0] - 2.0);
+
     EXPECT_EQ(Run("[GSM Path Test]\nGSM_DT_PATH_CHECK_GSM900_PCL=3\n"), 1u);
     EXPECT_EQ(LastStatusCode(), 1002);
     EXPECT_EQ(driver_testing::g_statuses.back().detail,

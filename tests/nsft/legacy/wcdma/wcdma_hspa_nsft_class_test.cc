@@ -104,6 +104,13 @@ TEST_F(WcdmaHspaNsftClassTest, EachSubTestSendsItsGainsAndTheTesterCodeAndPasses
         }
         EXPECT_FALSE(
             LinesStarting(std::string("UMTS FDD ") + kind.name + " Test Case 3 Result").empty());
+        // Each case's measurement and check are framed in the log by the mode's own lines.
+        const std::string log = Log();
+        for (const char* tail : {" Start ---\n", " End ---\n", " Result ---\n"}) {
+            const std::string line =
+                std::string("---- UMTS FDD ") + kind.name + " Test Case 3" + tail;
+            EXPECT_NE(log.find(line), std::string::npos) << line;
+        }
     }
 }
 
