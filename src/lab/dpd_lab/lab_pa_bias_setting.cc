@@ -118,7 +118,7 @@ class ProcessorCodeWords : public ILabPaBiasCodeWords {
 
 }  // namespace
 
-std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request) {
+LabPaBiasCodeWordsBuild MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request) {
     PaBiasSetting setting{};
     ConfigReader reader(request.handle->GetCfg(), *request.status);
     const std::string section = std::string(request.ratName) + " ET Bias Setting";
@@ -129,10 +129,14 @@ std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasReq
     }
     ReadLabPaBiasSetting(reader, section, request.ratName, count, routes, request.handleId,
                          &setting, request.ratSel);
-    auto processor = std::make_unique<CMmrfLabPaBiasProcessorV7>(
-        request.handle, request.handleId, kPaBiasOpModeEt, count, routes, setting);
-    processor->CalculatePaBiasCodeWord();
-    return std::make_unique<ProcessorCodeWords>(std::move(processor));
+    IItemHandle* handle = request.handle;
+    const uint32_t handleId = request.handleId;
+    return [handle, handleId, count, routes, setting]() -> std::unique_ptr<ILabPaBiasCodeWords> {
+        auto processor = std::make_unique<CMmrfLabPaBiasProcessorV7>(
+            handle, handleId, kPaBiasOpModeEt, count, routes, setting);
+        processor->CalculatePaBiasCodeWord();
+        return std::make_unique<ProcessorCodeWords>(std::move(processor));
+    };
 }
 
 }  // namespace QUORCalibrationLibrary
