@@ -792,8 +792,10 @@ void CMmrfEtLabCommonV7::GetEtLabTargetPower(uint32_t lut, uint32_t grpIdx, uint
         char section[kSectionNameSize] = {};
         if (!GetETSectionNameByRoute(compRoute, f, section)) {
             char line[128];
-            std::snprintf(line, sizeof line, "Missing INI section for %s Band%d BW%d for route%d",
-                          RatName(), band, f, compRoute);
+            std::snprintf(line, sizeof line,
+                          m_ratSel == 1 ? "Missing INI section for NR Band%d BW%d for route%d"
+                                        : "Missing INI section for LTE Band%d BW%d for route%d",
+                          band, f, compRoute);
             LogError(GetHandleId(), "%s", line);
             Fail(1002, line);
         }

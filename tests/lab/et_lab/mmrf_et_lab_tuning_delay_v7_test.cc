@@ -420,6 +420,51 @@ TEST_F(EtLabDelayTest, EachRatsLimitsAndDelaySettingsComeFromItsOwnKeys) {
     EXPECT_FALSE(item_->IsCalTheBW(kLteBand, kLteRoute, 1));
 }
 
+// Without the settings' powers the route's INI section gives the LUT's "Pa control prf"; a
+// route without a section is refused with 1002 naming the RAT, band, FE-BW and route.
+TEST_F(EtLabDelayTest, TheIniPowersNeedTheRoutesSection) {
+    const struct {
+        uint16_t ratField;
+        std::string cfg;
+        uint16_t band, route, missingRoute;
+        uint32_t grpIdx;  // a row of the FE-BW the phone's route has
+        const char* missing;
+    } cases[] = {{CMmrfEtCalibrationV7::kRatLte,
+                  "[LTE Common]\nLTE_BAND = 1\n[LTE ET Lab Tuning TX power Settings]\n"
+                  "LTE_Target_Power_manual = 0\n",
+                  kLteBand, kLteRoute, 9, 3, "Missing INI section for LTE Band1 BW0 for route9"},
+                 {CMmrfEtCalibrationV7::kRatNr,
+                  "[NR Common]\nNR_BAND = 78\n[NR ET Lab Tuning TX power Settings]\n"
+                  "NR_Target_Power_manual = 0\n",
+                  kNrBand, kNrRoute, 7, 25, "Missing INI section for NR Band78 BW1 for route7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        UseCfg(c.cfg);
+        item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, c.ratField);
+        item_->ParseCalibrationConfig();
+        ASSERT_TRUE(item_->InitStartCommandParameter());
+        double pcc = 0.0;
+        double scc = 0.0;
+        // "Pa control prf = 23,15": LUT1 takes the second.
+        try {
+            item_->GetEtLabTargetPower(1, c.grpIdx, c.band, c.route, &pcc, &scc);
+        } catch (const CQuorErrorStatus& e) {
+            FAIL() << e.GetCode() << " " << e.GetDetail();
+        }
+        EXPECT_DOUBLE_EQ(pcc, 15.0);
+        testing_support::CapturedLog log;
+        try {
+            item_->GetEtLabTargetPower(0, c.grpIdx, c.band, c.missingRoute, &pcc, &scc);
+            ADD_FAILURE() << "a route without a section gave a power";
+        } catch (const CQuorErrorStatus& error) {
+            EXPECT_EQ(error.GetCode(), 1002);
+            EXPECT_STREQ(error.GetDetail(), c.missing);
+        }
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.missing), lines.end());
+    }
+}
+
 TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {
     UseLteCfg(Range(-1, -1));
     item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
