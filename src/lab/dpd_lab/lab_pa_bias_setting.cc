@@ -51,11 +51,13 @@ void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, cons
             struct Codes {
                 const char* suffix;
                 uint8_t (*field)[kLabFeBandwidths][kPaBiasGroups];
-                const char* name;
+                const char* line;  // logs each code
             };
             const Codes lists[] = {
-                {"_PA_Bias_Start", setting->paBiasStart, "paBiasStart"},
-                {"_PA_Bias_Stop", setting->paBiasStop, "paBiasStop"},
+                {"_PA_Bias_Start", setting->paBiasStart,
+                 "paBiasSetting.paBiasStart[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x"},
+                {"_PA_Bias_Stop", setting->paBiasStop,
+                 "paBiasSetting.paBiasStop[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x"},
             };
             for (const Codes& list : lists) {
                 const std::string key = head + list.suffix;
@@ -69,8 +71,7 @@ void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, cons
                                       "not a \"0x\" hexadecimal code of 0 to 0xFF");
                     }
                     list.field[r][b][g] = value;
-                    Log(handleId, "paBiasSetting.%s[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x",
-                        list.name, r, b, static_cast<int>(g), value);
+                    Log(handleId, list.line, r, b, static_cast<int>(g), value);
                 }
             }
             const std::string stepKey = head + "_PA_Bias_Step";
