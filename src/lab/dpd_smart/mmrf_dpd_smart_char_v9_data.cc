@@ -31,9 +31,6 @@ constexpr const char* kZeros7 = "0,0,0,0,0,0,0";
 constexpr const char* kZeros12 = "0,0,0,0,0,0,0,0,0,0,0,0";
 constexpr const char* kZeros31 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 constexpr const char* kCwRow = "%3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d";
-constexpr const char* kCwHeader =
-    "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
-    "adress4, data4";
 
 int ScsKhzOfIndex(uint32_t index) {
     return index < 5 ? 15 << index : 0;
@@ -1120,7 +1117,9 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
     }
     InitialCwReqPeer();
     Log(id, "==== Set PA Data Information ====");
-    Log(id, "%s", kCwHeader);
+    Log(id,
+        "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
+        "adress4, data4");
     bool merged = true;
     ForEachEnabledStep([&](DpdTestRoute&, DpdTestBw&, DpdTestSlot& slot, SmartCharTestCase&,
                            size_t k) {
@@ -1193,7 +1192,9 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
                             k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType));
         }
     }
-    Log(id, "%s, update0, update1, update2, update3, update4", kCwHeader);
+    Log(id,
+        "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
+        "adress4, data4, update0, update1, update2, update3, update4");
     for (uint32_t i = 0; i < m_paCwInfoNum; ++i) {
         for (size_t l = 0; l < kCwLuts; ++l) {
             Log(id, "%3d, %3d%s", static_cast<int>(i), static_cast<int>(l),

@@ -303,9 +303,10 @@ void CMmrfDpdSmartCharV9::WriteReportFile(int stage, uint16_t cid) {
         Owner().AddReportLine(section,
                               Format("band_%d_route_%d %s optimal, FAIL", band, cid, label));
     } else if (verdict == 1) {
-        Owner().AddReportLine(section,
-                              Format("band_%d_route_%d %s optimal, %s", band, cid, label,
-                                     m_hasConditionalPass != 0 ? "CONDITIONAL PASS" : "PASS"));
+        Owner().AddReportLine(section, Format(m_hasConditionalPass != 0
+                                                  ? "band_%d_route_%d %s optimal, CONDITIONAL PASS"
+                                                  : "band_%d_route_%d %s optimal, PASS",
+                                              band, cid, label));
     }
     Owner().CloseFirstReportFile();
 }
