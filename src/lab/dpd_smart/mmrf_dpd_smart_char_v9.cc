@@ -362,11 +362,15 @@ void CMmrfDpdSmartCharV9::ParseTestCaseConfig(const std::string& setting) {
         "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseConfig(), settingName: %s",
         setting.c_str());
     m_util->SetPowerSupplySelected(PowerSupplySelected());
-    ReadTestCases(Context(), *m_util,
-                  Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting),
-                  Format("%s DPD Lab Tool RF KPI Meas NSFT ", m_ratName), "_" + setting, m_rfKpi,
-                  "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection", &m_testBands,
-                  &m_testCases);
+    ReadTestCases(
+        Context(), *m_util, Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting),
+        [&](uint16_t n, bool cca) {
+            return Format(cca ? "%s DPD Lab Tool RF KPI Meas NSFT CCA Test Case_%d_%s"
+                              : "%s DPD Lab Tool RF KPI Meas NSFT Test Case_%d_%s",
+                          m_ratName, n, setting.c_str());
+        },
+        m_rfKpi, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection", &m_testBands,
+        &m_testCases);
 }
 
 void CMmrfDpdSmartCharV9::CheckTestCase() {
