@@ -264,7 +264,8 @@ void CMmrfDpdSmartCharV9::GetPurifyDpdDataSectionName(const DpdBwKey& key, std::
     const uint32_t id = GetHandleId();
     *dpdSection = Format("%s %s%d CID%d BW%d DPD", m_ratName, m_bandPrefix, key.band, key.cid,
                          static_cast<int>(key.segment));
-    *tuningSection = *dpdSection + " Tuning Data";
+    *tuningSection = Format("%s %s%d CID%d BW%d DPD Tuning Data", m_ratName, m_bandPrefix, key.band,
+                            key.cid, static_cast<int>(key.segment));
     Log(id, "CAL data section name [%s]", dpdSection->c_str());
     Log(id, "Tuning data section name  [%s]", tuningSection->c_str());
 }
