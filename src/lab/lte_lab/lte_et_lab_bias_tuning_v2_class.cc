@@ -571,18 +571,24 @@ int16_t CLteEtLabBiasTuningClass::DelayOfPoint(const lte_lab_v2::TestPoint& poin
         cca ? (fine ? kCcaFine : kCcaCoarse) : (fine ? kFine : kCoarse))];
     DelayTable& table = Table(fine, cca);
     int16_t& stored = table[static_cast<size_t>(point.rbCase)][static_cast<size_t>(subband)];
-    const char* tune = fine ? "fine" : "coarse";
-    const char* kind = cca ? "CCA" : "non CA";
+    // By [fine][cca]: the line of a delay reused and of a delay searched.
+    const char* bypassed[2][2] = {
+        {"Bypass search the best delay of coarse tune non CA route. Use the delay %d at [%d][%d]",
+         "Bypass search the best delay of coarse tune CCA route. Use the delay %d at [%d][%d]"},
+        {"Bypass search the best delay of fine tune non CA route. Use the delay %d at [%d][%d]",
+         "Bypass search the best delay of fine tune CCA route. Use the delay %d at [%d][%d]"}};
+    const char* assigned[2][2] = {{"Assign the best delay for non CA coarse tune. [%d][%d]: %d",
+                                   "Assign the best delay for CCA coarse tune. [%d][%d]: %d"},
+                                  {"Assign the best delay for non CA fine tune. [%d][%d]: %d",
+                                   "Assign the best delay for CCA fine tune. [%d][%d]: %d"}};
     if (group.reuse && !trials.AllZero()) {
-        Log(id, "Bypass search the best delay of %s tune %s route. Use the delay %d at [%d][%d]",
-            tune, cca ? "CCA" : "non CA", stored, point.rbCase, subband);
+        Log(id, bypassed[fine][cca], stored, point.rbCase, subband);
         return stored;
     }
     BestDelay best;
     SearchTheBestDelay(point, bandIndex, fine, best);
     stored = static_cast<int16_t>(best.delay);
-    Log(id, "Assign the best delay for %s %s tune. [%d][%d]: %d", kind, tune, point.rbCase, subband,
-        stored);
+    Log(id, assigned[fine][cca], point.rbCase, subband, stored);
     return stored;
 }
 
@@ -727,8 +733,10 @@ void CLteEtLabBiasTuningClass::StartCoarseTuning() {
                         }
                         Table(true, cca)[static_cast<size_t>(r)][static_cast<size_t>(s)] =
                             static_cast<int16_t>(best.delay);
-                        Log(id, "Set default delay for %s fine tune. [%d][%d]: %d",
-                            cca ? "CCA" : "non CA", r, s, best.delay);
+                        Log(id,
+                            cca ? "Set default delay for CCA fine tune. [%d][%d]: %d"
+                                : "Set default delay for non CA fine tune. [%d][%d]: %d",
+                            r, s, best.delay);
                     }
                 }
             }

@@ -280,6 +280,12 @@ TEST_F(EtLabBiasTuningV2Test, TheCoarseFlagReusesTheFirstSearchAndFailedPointsSe
     // One coarse search (PA bias 0, GC 0), four fine ones (the fine flag is clear).
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Coarse tune").size(), 1u);
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Fine tune").size(), 4u);
+    EXPECT_EQ(
+        dpd_delay_testing::LinesWith("Assign the best delay for non CA coarse tune. [5][0]: 2")
+            .size(),
+        1u);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("Assign the best delay for non CA fine tune. [").size(),
+              4u);
     EXPECT_EQ(dpd_delay_testing::LinesWith(
                   "Bypass search the best delay of coarse tune non CA route. Use the delay 2 at "
                   "[5][0]")
