@@ -59,21 +59,21 @@ struct VoltageKeys {
     TableKeys table;
     const char* upper;
     const char* lower;
-    const char* name;
+    const char* overRange;  // the line of a trial outside the limits
 };
 constexpr VoltageKeys kVoltageKeys[3] = {
     {{"VPAMAX_Trial_Number_Fine", "Band%d_VPAMAX_Initial_Fine", "Band%d_VPAMAX_Delta_Fine"},
      "VPAMAX_Upper_Limit",
      "VPAMAX_Lower_Limit",
-     "VPA max"},
+     "VPA max (%f) is over range. VPA max should be in range (%f - %f)."},
     {{"VPAMIN_Trial_Number_Fine", "Band%d_VPAMIN_Initial_Fine", "Band%d_VPAMIN_Delta_Fine"},
      "VPAMIN_Upper_Limit",
      "VPAMIN_Lower_Limit",
-     "VPA min"},
+     "VPA min (%f) is over range. VPA min should be in range (%f - %f)."},
     {{"VABMIN_Trial_Number_Fine", "Band%d_VABMIN_Initial_Fine", "Band%d_VABMIN_Delta_Fine"},
      "VABMIN_Upper_Limit",
      "VABMIN_Lower_Limit",
-     "VAB min"}};
+     "VAB min (%f) is over range. VAB min should be in range (%f - %f)."}};
 struct DelayKeys {
     const char* flag;
     const char* start;
@@ -237,8 +237,7 @@ void CLteEtLabBiasTuningClass::ReadVoltageTables(ConfigReader& reader) {
                     const double lo = lower[static_cast<size_t>(v)];
                     const double hi = upper[static_cast<size_t>(v)];
                     if (!(value >= lo && value <= hi)) {
-                        Log(EtHandleId(), "%s (%f) is over range. %s should be in range (%f - %f).",
-                            kVoltageKeys[v].name, value, kVoltageKeys[v].name, lo, hi);
+                        Log(EtHandleId(), kVoltageKeys[v].overRange, value, lo, hi);
                         reader.Refuse(Keyed(rows::kVoltageList, ik.c_str()), nullptr, Stream(value),
                                       "a supply trial within its limits");
                     }
