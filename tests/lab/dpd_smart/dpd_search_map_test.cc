@@ -100,6 +100,25 @@ TEST(DpdSearchMapTest, TheVpaSearchBisectsToTheLowestPassingLevel) {
     }
 }
 
+// Equal bounds: after a failed first round the second retries the same level, and a pass
+// there finishes the group with that round's results.
+TEST(DpdSearchMapTest, EqualBoundsPassingOnTheRetryFinishWithItsResults) {
+    DpdSearchMap map({false, 1, false});
+    map.Groups()[7] = Bounds(10, 10);
+    DpdSearchGroup& group = map.Groups()[7];
+    const auto none = [](const DpdSearchGroup&) { return false; };
+    const auto level = [](const DpdSearchItem&) { return uint8_t{0}; };
+    map.SetupRound(1, none, level);
+    map.EndRound(group, 1, false);
+    ASSERT_EQ(group.state, DpdGroupState::kSearching);
+    map.SetupRound(2, none, level);
+    EXPECT_EQ(group.vpa, 10);
+    const DpdRoundOutcome outcome = map.EndRound(group, 2, true);
+    EXPECT_EQ(group.state, DpdGroupState::kFinished);
+    EXPECT_EQ(outcome.roundResults, DpdRoundOutcome::Results::kStored);
+    EXPECT_EQ(group.vpa, 10);
+}
+
 TEST(DpdSearchMapTest, APaBiasSearchWithoutBisectionRunsEachCandidateOnce) {
     // The ninth generation's PA-bias stage at the candidate's own levels, and the eighth's
     // with the joint VPA search bypassed (its level stays as it was).
