@@ -51,11 +51,13 @@ void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, cons
             struct Codes {
                 const char* suffix;
                 uint8_t (*field)[kLabFeBandwidths][kPaBiasGroups];
-                const char* name;
+                const char* line;  // logs each code
             };
             const Codes lists[] = {
-                {"_PA_Bias_Start", setting->paBiasStart, "paBiasStart"},
-                {"_PA_Bias_Stop", setting->paBiasStop, "paBiasStop"},
+                {"_PA_Bias_Start", setting->paBiasStart,
+                 "paBiasSetting.paBiasStart[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x"},
+                {"_PA_Bias_Stop", setting->paBiasStop,
+                 "paBiasSetting.paBiasStop[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x"},
             };
             for (const Codes& list : lists) {
                 const std::string key = head + list.suffix;
@@ -69,8 +71,7 @@ void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, cons
                                       "not a \"0x\" hexadecimal code of 0 to 0xFF");
                     }
                     list.field[r][b][g] = value;
-                    Log(handleId, "paBiasSetting.%s[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x",
-                        list.name, r, b, static_cast<int>(g), value);
+                    Log(handleId, list.line, r, b, static_cast<int>(g), value);
                 }
             }
             const std::string stepKey = head + "_PA_Bias_Step";
@@ -118,7 +119,7 @@ class ProcessorCodeWords : public ILabPaBiasCodeWords {
 
 }  // namespace
 
-std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request) {
+LabPaBiasCodeWordsBuild MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request) {
     PaBiasSetting setting{};
     ConfigReader reader(request.handle->GetCfg(), *request.status);
     const std::string section = std::string(request.ratName) + " ET Bias Setting";
@@ -129,10 +130,14 @@ std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasReq
     }
     ReadLabPaBiasSetting(reader, section, request.ratName, count, routes, request.handleId,
                          &setting, request.ratSel);
-    auto processor = std::make_unique<CMmrfLabPaBiasProcessorV7>(
-        request.handle, request.handleId, kPaBiasOpModeEt, count, routes, setting);
-    processor->CalculatePaBiasCodeWord();
-    return std::make_unique<ProcessorCodeWords>(std::move(processor));
+    IItemHandle* handle = request.handle;
+    const uint32_t handleId = request.handleId;
+    return [handle, handleId, count, routes, setting]() -> std::unique_ptr<ILabPaBiasCodeWords> {
+        auto processor = std::make_unique<CMmrfLabPaBiasProcessorV7>(
+            handle, handleId, kPaBiasOpModeEt, count, routes, setting);
+        processor->CalculatePaBiasCodeWord();
+        return std::make_unique<ProcessorCodeWords>(std::move(processor));
+    };
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -22,7 +22,8 @@ void ReadLabPaBiasSetting(ConfigReader& reader, const std::string& section, cons
                           uint16_t routeCount, const uint16_t* routes, uint32_t handleId,
                           PaBiasSetting* setting, int routeLogRatSel = -1);
 
-// Reads "<RAT> ET Bias Setting" and makes the code words (operation mode ET).
-std::unique_ptr<ILabPaBiasCodeWords> MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request);
+// Reads "<RAT> ET Bias Setting" and answers the step that makes the code words (operation
+// mode ET) from what was read.
+LabPaBiasCodeWordsBuild MakeEtLabPaBiasCodeWords(const LabPaBiasRequest& request);
 
 }  // namespace QUORCalibrationLibrary

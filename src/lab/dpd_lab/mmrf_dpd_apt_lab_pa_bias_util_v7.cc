@@ -165,15 +165,19 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadTxPower() {
         const char* keyFormat;
         const char* fallback;
         double* field;
-        const char* name;
+        const char* line;  // logs each value
     };
     const Powers lte[] = {
-        {"LTE_%s_Tx_Power_BW_Full_RB", "22,22,22", s.lteTxFullRb, "lteTxFullRb"},
-        {"LTE_%s_Tx_Power_BW_Partial_RB", "23,23,23", s.lteTxPartialRb, "lteTxPartialRb"},
+        {"LTE_%s_Tx_Power_BW_Full_RB", "22,22,22", s.lteTxFullRb,
+         "m_labCommonSetting.lteTxFullRb[%d] = %f"},
+        {"LTE_%s_Tx_Power_BW_Partial_RB", "23,23,23", s.lteTxPartialRb,
+         "m_labCommonSetting.lteTxPartialRb[%d] = %f"},
     };
     const Powers nr[] = {
-        {"NR_%s_Tx_Power_Outer_RB", "22,22,22", s.nrTxOuterRb, "nrTxOuterRb"},
-        {"NR_%s_Tx_Power_Edge_RB", "22,22,22", s.nrTxEdgeRb, "nrTxEdgeRb"},
+        {"NR_%s_Tx_Power_Outer_RB", "22,22,22", s.nrTxOuterRb,
+         "m_labCommonSetting.nrTxOuterRb[%d] = %f"},
+        {"NR_%s_Tx_Power_Edge_RB", "22,22,22", s.nrTxEdgeRb,
+         "m_labCommonSetting.nrTxEdgeRb[%d] = %f"},
     };
     for (const Powers& p : IsLte() ? lte : nr) {
         const std::string key = Format(p.keyFormat, ModeName());
@@ -182,8 +186,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadTxPower() {
                                 nullptr, 3, p.fallback);
         for (size_t k = 0; k < values.size(); ++k) {
             p.field[k] = values[k];
-            Log(m_handleId, "m_labCommonSetting.%s[%d] = %f", p.name, static_cast<int>(k),
-                values[k]);
+            Log(m_handleId, p.line, static_cast<int>(k), values[k]);
         }
     }
 }
@@ -199,19 +202,19 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadDetermination() {
         const char* key;
         double fallback;
         double* field;
-        const char* name;
+        const char* line;  // logs the value
     };
     const Spec specs[] = {
-        {"%s_Tuning_Spec_ACLR", -36.0, &s.specACLR, "specACLR"},
-        {"%s_Tuning_Spec_EVM", 6.0, &s.specEVM, "specEVM"},
-        {"%s_Tuning_Spec_SEM", 3.0, &s.specSEM, "specSEM"},
-        {"%s_Tuning_Spec_Current", 800.0, &s.specCurrent, "specCurrent"},
-        {"%s_Tuning_Spec_UTRA1", -39.0, &s.specUTRA, "specUTRA"},
+        {"%s_Tuning_Spec_ACLR", -36.0, &s.specACLR, "m_labCommonSetting.specACLR = %f"},
+        {"%s_Tuning_Spec_EVM", 6.0, &s.specEVM, "m_labCommonSetting.specEVM = %f"},
+        {"%s_Tuning_Spec_SEM", 3.0, &s.specSEM, "m_labCommonSetting.specSEM = %f"},
+        {"%s_Tuning_Spec_Current", 800.0, &s.specCurrent, "m_labCommonSetting.specCurrent = %f"},
+        {"%s_Tuning_Spec_UTRA1", -39.0, &s.specUTRA, "m_labCommonSetting.specUTRA = %f"},
     };
     for (const Spec& spec : specs) {
         *spec.field = reader.Real(WithKey(InSection(rows::kSpec, section.c_str()), spec.key),
                                   RatName(), spec.fallback);
-        Log(m_handleId, "m_labCommonSetting.%s = %f", spec.name, *spec.field);
+        Log(m_handleId, spec.line, *spec.field);
     }
 }
 
@@ -234,12 +237,13 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadVoltageSetting() {
         const ConfigRow& row;
         const std::string& fallback;
         double* field;
-        const char* name;
+        const char* line;  // logs each value
     };
     const Sweep sweeps[] = {
-        {rows::kVccStart, starts, m_vccSetting.vccStart, "vccStart"},
-        {rows::kVccStop, stops, m_vccSetting.vccStop, "vccStop"},
-        {rows::kVccStep, starts, m_vccSetting.vccStep, "vccStep"},
+        {rows::kVccStart, starts, m_vccSetting.vccStart,
+         "m_vccSetting.vccStart[vccIdx:%d] = %.10lf"},
+        {rows::kVccStop, stops, m_vccSetting.vccStop, "m_vccSetting.vccStop[vccIdx:%d] = %.10lf"},
+        {rows::kVccStep, starts, m_vccSetting.vccStep, "m_vccSetting.vccStep[vccIdx:%d] = %.10lf"},
     };
     for (const Sweep& sweep : sweeps) {
         const ConfigRow row = InSection(sweep.row, section.c_str());
@@ -247,8 +251,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadVoltageSetting() {
             reader.RealList(row, RatName(), m_powerLevelCount, sweep.fallback.c_str());
         for (size_t p = 0; p < values.size(); ++p) {
             sweep.field[p] = values[p];
-            Log(m_handleId, "m_vccSetting.%s[vccIdx:%d] = %.10lf", sweep.name, static_cast<int>(p),
-                values[p]);
+            Log(m_handleId, sweep.line, static_cast<int>(p), values[p]);
             if (sweep.field == m_vccSetting.vccStop && values[p] > kMostVccVolts) {
                 LogError(m_handleId, "Cannot set LTE_VCC_Tuning_Stop greater than 5.2");
                 reader.Refuse(row, RatName(), ConfigNumberText(values[p]), "above 5.2 V");

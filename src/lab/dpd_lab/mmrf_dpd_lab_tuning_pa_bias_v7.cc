@@ -207,8 +207,10 @@ void CMmrfDpdLabTuningPaBiasV7::SetDpdVcc(uint16_t vccIdx) {
             // Measured on, the cases would be reported under a supply the phone never got.
             if (!set) {
                 char line[128];
-                std::snprintf(line, sizeof line, "Missing INI section for %s BW%d DPD for route%d",
-                              m_util.RatName(), f, route);
+                std::snprintf(line, sizeof line,
+                              m_util.IsLte() ? "Missing INI section for LTE BW%d DPD for route%d"
+                                             : "Missing INI section for NR BW%d DPD for route%d",
+                              f, route);
                 LogError(id, "%s", line);
                 Fail(1002, line);
             }
@@ -225,8 +227,10 @@ void CMmrfDpdLabTuningPaBiasV7::GetDc2dcLevel(double out[kPaBiasPowerLevels], ui
         static_cast<int>(febwIdx), section);
     if (!found) {
         char line[128];
-        std::snprintf(line, sizeof line, "Missing INI section for %s BW%d DPD for route%d",
-                      m_util.RatName(), static_cast<int>(febwIdx), route);
+        std::snprintf(line, sizeof line,
+                      m_util.IsLte() ? "Missing INI section for LTE BW%d DPD for route%d"
+                                     : "Missing INI section for NR BW%d DPD for route%d",
+                      static_cast<int>(febwIdx), route);
         LogError(id, "%s", line);
         Fail(1002, line);
     }

@@ -187,10 +187,9 @@ void ReadRfKpiSettings(const DpdItemContext& item, const std::string& s,
 }
 
 void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
-                   const std::string& commonSection, const std::string& prefix,
-                   const std::string& suffix, const DpdRfKpiSettings& settings,
-                   const char* sectionLogName, std::vector<DpdTestBand>* tree,
-                   std::vector<SmartCharTestCase>* cases) {
+                   const std::string& commonSection, const TestCaseSectionName& sectionOf,
+                   const DpdRfKpiSettings& settings, const char* sectionLogName,
+                   std::vector<DpdTestBand>* tree, std::vector<SmartCharTestCase>* cases) {
     const uint32_t id = item.handleId;
     const auto parse = [&](const std::string& section, uint16_t number, bool cca) {
         Log(id, "%s(), Test Case: %d, CCA: %d", sectionLogName, number, cca ? 1 : 0);
@@ -204,14 +203,14 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
         cases->push_back(record);
         AttachTestCase(item, index, number, tree, cases);
     };
-    ForEachTestCaseSection(item, commonSection, prefix, suffix, parse);
+    ForEachTestCaseSection(item, commonSection, sectionOf, parse);
 }
 
 void ForEachTestCaseSection(const DpdItemContext& item, const std::string& commonSection,
-                            const std::string& prefix, const std::string& suffix,
+                            const TestCaseSectionName& sectionOf,
                             const std::function<void(const std::string&, uint16_t, bool)>& parse) {
     for (uint16_t n = 1; n <= kMostCases; ++n) {
-        const std::string section = prefix + "Test Case_" + std::to_string(n) + suffix;
+        const std::string section = sectionOf(n, false);
         if (item.cfg->SectionExists(section.c_str())) {
             parse(section, n, false);
         }
@@ -219,7 +218,7 @@ void ForEachTestCaseSection(const DpdItemContext& item, const std::string& commo
     ConfigReader reader(item.cfg, *item.status);
     if (item.lte && reader.Flag(In(kCcaEnable, commonSection))) {
         for (uint16_t n = 1; n <= kMostCcaCases; ++n) {
-            const std::string section = prefix + "CCA Test Case_" + std::to_string(n) + suffix;
+            const std::string section = sectionOf(n, true);
             if (item.cfg->SectionExists(section.c_str())) {
                 parse(section, n, true);
             }

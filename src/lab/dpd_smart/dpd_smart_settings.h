@@ -86,20 +86,22 @@ void ReadDataDc2dc(const DpdItemContext& item, TIniFile& ini, const std::string&
 void ReadRfKpiSettings(const DpdItemContext& item, const std::string& section,
                        const std::string& timeoutSection, bool v9, DpdRfKpiSettings* settings);
 
-// The test cases of `commonSection`'s item: the sections "<prefix>Test Case_<n><suffix>" for n
-// 1 to 256 and, LTE with "Enable 2UL CCA NSFT", "<prefix>CCA Test Case_<n><suffix>" for n 1 to 32,
-// read by the utility and attached to the tree. An LTE case on a TDD band takes the TDD
-// settings. A segment that would take more than 256 cases fails 1002.
+// The name of test case n's section (a two-carrier case's when `cca`).
+using TestCaseSectionName = std::function<std::string(uint16_t n, bool cca)>;
+
+// The test cases of `commonSection`'s item: the sections `sectionOf` names for n 1 to 256 and,
+// LTE with "Enable 2UL CCA NSFT", its two-carrier sections for n 1 to 32, read by the utility
+// and attached to the tree. An LTE case on a TDD band takes the TDD settings. A segment that
+// would take more than 256 cases fails 1002.
 void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
-                   const std::string& commonSection, const std::string& prefix,
-                   const std::string& suffix, const DpdRfKpiSettings& settings,
-                   const char* sectionLogName, std::vector<DpdTestBand>* tree,
-                   std::vector<SmartCharTestCase>* cases);
+                   const std::string& commonSection, const TestCaseSectionName& sectionOf,
+                   const DpdRfKpiSettings& settings, const char* sectionLogName,
+                   std::vector<DpdTestBand>* tree, std::vector<SmartCharTestCase>* cases);
 
 // Calls `parse` (section, case number, CCA) for every test-case section that exists, as
 // ReadTestCases walks them.
 void ForEachTestCaseSection(const DpdItemContext& item, const std::string& commonSection,
-                            const std::string& prefix, const std::string& suffix,
+                            const TestCaseSectionName& sectionOf,
                             const std::function<void(const std::string&, uint16_t, bool)>& parse);
 
 // Attaches case `index` (numbered `number` in the CFG) to its band's segments, logs each

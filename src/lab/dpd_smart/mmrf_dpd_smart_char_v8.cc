@@ -293,12 +293,16 @@ void CMmrfDpdSmartCharV8::SetMaxPrf() {
 void CMmrfDpdSmartCharV8::ParseTestCaseConfig() {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseTestCaseConfig()");
     m_testCases.clear();
-    ForEachTestCaseSection(Context(),
-                           Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName),
-                           Format("%s DPD Lab Tool RF KPI Meas NSFT ", m_ratName), "",
-                           [this](const std::string& section, uint16_t number, bool cca) {
-                               ParseTestCaseSection(section, number, cca);
-                           });
+    ForEachTestCaseSection(
+        Context(), Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName),
+        [this](uint16_t n, bool cca) {
+            return Format(cca ? "%s DPD Lab Tool RF KPI Meas NSFT CCA Test Case_%d"
+                              : "%s DPD Lab Tool RF KPI Meas NSFT Test Case_%d",
+                          m_ratName, n);
+        },
+        [this](const std::string& section, uint16_t number, bool cca) {
+            ParseTestCaseSection(section, number, cca);
+        });
 }
 
 std::vector<double> CMmrfDpdSmartCharV8::ReadSteps(const std::string& s, const std::string& key,

@@ -45,9 +45,11 @@ void CMmrfDpdSmartCharV8::QueryCandidateDb(size_t bandIdx) {
 
     const StartConfigImage& start = Owner().GetStartConfig();
     const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
-    std::FILE* file = OpenFileFormattedW("wt", L"%ls%lcDPD_PA_candidate_%ls_band_%d.csv",
-                                         folder != nullptr ? folder : L"", PathSeparatorChar(),
-                                         m_ratSel == 0 ? L"LTE" : L"NR", band.band);
+    std::FILE* file =
+        OpenFileFormattedW("wt",
+                           m_ratSel == 0 ? L"%ls%lcDPD_PA_candidate_LTE_band_%d.csv"
+                                         : L"%ls%lcDPD_PA_candidate_NR_band_%d.csv",
+                           folder != nullptr ? folder : L"", PathSeparatorChar(), band.band);
     if (file == nullptr) {
         LogError(id, "Create DPD_PA_candidate file failed");
         Fail(3000, "");

@@ -263,14 +263,14 @@ void CMmrfDpdSmartCharV8::CreateBandReportFile(uint16_t band) {
 
 void CMmrfDpdSmartCharV8::WriteBandResult(uint16_t band) {
     const std::string section = Format("[%s Opt Result]", m_ratName);
-    const auto verdict = [&](uint8_t result, const char* label) {
+    // Per stage, its failed and its passed line.
+    const auto verdict = [&](uint8_t result, const char* failed, const char* passed) {
         if (result == 0 || result == 1) {
-            Owner().AddReportLine(section, Format("band_%d %s optimal, %s", band, label,
-                                                  result == 1 ? "PASS" : "FAIL"));
+            Owner().AddReportLine(section, Format(result == 1 ? passed : failed, band));
         }
     };
-    verdict(m_paBiasTuningResult, "PA bias");
-    verdict(m_vpaTuningResult, "VPA");
+    verdict(m_paBiasTuningResult, "band_%d PA bias optimal, FAIL", "band_%d PA bias optimal, PASS");
+    verdict(m_vpaTuningResult, "band_%d VPA optimal, FAIL", "band_%d VPA optimal, PASS");
     Owner().CloseFirstReportFile();
 }
 

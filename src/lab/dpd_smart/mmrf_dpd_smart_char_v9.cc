@@ -23,17 +23,12 @@ using namespace dpd_smart;
 using namespace dpd_smart_rows;
 
 constexpr uint32_t kQueryTxVerifyIdx = 1;
-constexpr const char* kNs = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::";
 constexpr const char* kVpaFormat =
     "[%s] %s value format is error (should be like 1.0V, can't be 1.0 or 1V) or not between "
     "0.1V ~ 5.2V";
 constexpr const char* kVpaOffsetFormat =
     "[%s] %s value format is error (should be like 1.0V, can't be 1.0 or 1V) or not between "
     "0.0V ~ 5.2V";
-
-std::string Qualified(const char* method) {
-    return std::string(kNs) + method;
-}
 
 const char* TrueFalse(bool value) {
     return value ? "true" : "false";
@@ -100,7 +95,7 @@ std::string CMmrfDpdSmartCharV9::Section(const char* format, const std::string& 
 
 void CMmrfDpdSmartCharV9::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ParseCalibrationConfig").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseCalibrationConfig()");
     m_testBands.clear();
     m_testCases.clear();
     m_dpdPaBiasTestMap.clear();
@@ -125,7 +120,7 @@ void CMmrfDpdSmartCharV9::ParseCalibrationConfig() {
 
 void CMmrfDpdSmartCharV9::GetDpdDynamicConfigInfo() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("GetDpdDynamicConfigInfo").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetDpdDynamicConfigInfo()");
     m_dpd_route_info.clear();
     std::vector<MmrfDpdV8CalDataInfo> calDataInfo;
     const bool lte = m_ratSel == 0;
@@ -154,7 +149,7 @@ void CMmrfDpdSmartCharV9::GetDpdDynamicConfigInfo() {
 
 void CMmrfDpdSmartCharV9::ShowRouteInfo() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ShowRouteInfo").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ShowRouteInfo()");
     Log(id, "m_dpd_route_info:");
     for (const MmrfDpdV8RouteInfo& r : m_dpd_route_info) {
         Log(id, "band=%d, comp_route=%d, bw_segment=%d", r.band, r.compRoute, r.bwCount);
@@ -166,7 +161,8 @@ void CMmrfDpdSmartCharV9::ShowRouteInfo() {
 }
 
 void CMmrfDpdSmartCharV9::GetTxCalIdxToVerifyIdxMapV9() {
-    Log(GetHandleId(), "%s()", Qualified("GetTxCalIdxToVerifyIdxMapV9").c_str());
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetTxCalIdxToVerifyIdxMapV9()");
     m_txCalIdxToVerifyIdxMap.clear();
     std::vector<MMTST_VERIFY_IDX_INFO_V9_T> rows;
     const bool answered = m_ratSel == 0 ? QueryLteDynamicMdConfig(Owner(), kQueryTxVerifyIdx, &rows)
@@ -186,7 +182,7 @@ void CMmrfDpdSmartCharV9::GetTxCalIdxToVerifyIdxMapV9() {
 void CMmrfDpdSmartCharV9::ParseDpdGeneralSetting(
     int stage, std::map<uint16_t, std::vector<std::string>>* map) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ParseDpdGeneralSetting").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseDpdGeneralSetting()");
     if (stage < 0 || stage > 1) {
         FailWith(3000, Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
     }
@@ -253,8 +249,10 @@ void CMmrfDpdSmartCharV9::ParseDpdGeneralSetting(
 void CMmrfDpdSmartCharV9::ParseTestConfig(const std::string& setting, uint16_t cid,
                                           uint16_t maxCandidates,
                                           const std::vector<MmrfDpdV8RouteInfo>& routeTable) {
-    Log(GetHandleId(), "%s() settingName: %s, routeNo: %d, maxCandidateNum: %d",
-        Qualified("ParseTestConfig").c_str(), setting.c_str(), cid, maxCandidates);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestConfig() settingName: %s, routeNo: "
+        "%d, maxCandidateNum: %d",
+        setting.c_str(), cid, maxCandidates);
     m_testBands.clear();
     m_testCases.clear();
     m_paBiasSearchMap.clear();
@@ -278,8 +276,10 @@ void CMmrfDpdSmartCharV9::ParseTestConfig(const std::string& setting, uint16_t c
 
 void CMmrfDpdSmartCharV9::FillDpdTestBand(uint16_t cid, uint16_t maxCandidates,
                                           const std::vector<MmrfDpdV8RouteInfo>& routeTable) {
-    Log(GetHandleId(), "%s(), routeNo: %d, maxCandidateNum: %d",
-        Qualified("FillDpdTestBand").c_str(), cid, maxCandidates);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::FillDpdTestBand(), routeNo: %d, "
+        "maxCandidateNum: %d",
+        cid, maxCandidates);
     std::optional<DpdTestBand> band = BandOfCid(routeTable, cid, maxCandidates);
     if (!band) {
         FailWith(1002, Format("CID(%d) invalid, please check cfg file", cid));
@@ -292,7 +292,7 @@ void CMmrfDpdSmartCharV9::FillDpdTestBand(uint16_t cid, uint16_t maxCandidates,
 }
 
 void CMmrfDpdSmartCharV9::GetMaxPrf() {
-    Log(GetHandleId(), "%s()", Qualified("GetMaxPrf").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetMaxPrf()");
     for (DpdTestBand& band : m_testBands) {
         for (DpdTestRoute& route : band.routes) {
             for (DpdTestBw& bw : route.bws) {
@@ -316,7 +316,9 @@ void CMmrfDpdSmartCharV9::GetMaxPrf() {
 void CMmrfDpdSmartCharV9::ParseTuningDataFromCfg(const std::string& setting) {
     const uint32_t id = GetHandleId();
     const std::string s = Section("%s DPD Lab Tool tuning data_%s", setting);
-    Log(id, "%s(), section name: %s", Qualified("ParseTuningDataFromCfg").c_str(), s.c_str());
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTuningDataFromCfg(), section name: %s",
+        s.c_str());
     ConfigReader reader(Owner().GetCfg(), ErrorStatus());
     const bool purified = m_isV9r && m_isPurifyCalData;
     const ConfigRow& countRow = purified ? kPrfNumber : kPaSectionNumber;
@@ -348,31 +350,38 @@ void CMmrfDpdSmartCharV9::ParseTuningDataFromCfg(const std::string& setting) {
 
 void CMmrfDpdSmartCharV9::ParseCommonConfig(const std::string& setting) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s(), settingName: %s", Qualified("ParseCommonConfig").c_str(), setting.c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseCommonConfig(), settingName: %s",
+        setting.c_str());
     const std::string s = Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting);
     Log(id, "[%s]", s.c_str());
     ReadRfKpiSettings(Context(), s, s, true, &m_rfKpi);
 }
 
 void CMmrfDpdSmartCharV9::ParseTestCaseConfig(const std::string& setting) {
-    Log(GetHandleId(), "%s(), settingName: %s", Qualified("ParseTestCaseConfig").c_str(),
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseConfig(), settingName: %s",
         setting.c_str());
     m_util->SetPowerSupplySelected(PowerSupplySelected());
-    ReadTestCases(Context(), *m_util,
-                  Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting),
-                  Format("%s DPD Lab Tool RF KPI Meas NSFT ", m_ratName), "_" + setting, m_rfKpi,
-                  Qualified("ParseTestCaseSection").c_str(), &m_testBands, &m_testCases);
+    ReadTestCases(
+        Context(), *m_util, Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting),
+        [&](uint16_t n, bool cca) {
+            return Format(cca ? "%s DPD Lab Tool RF KPI Meas NSFT CCA Test Case_%d_%s"
+                              : "%s DPD Lab Tool RF KPI Meas NSFT Test Case_%d_%s",
+                          m_ratName, n, setting.c_str());
+        },
+        m_rfKpi, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection", &m_testBands,
+        &m_testCases);
 }
 
 void CMmrfDpdSmartCharV9::CheckTestCase() {
-    Log(GetHandleId(), "%s()", Qualified("CheckTestCase").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::CheckTestCase()");
     CheckTestCases(Context(), m_testBands, m_testCases, false);
 }
 
 // ---- search configuration ----
 
 uint16_t CMmrfDpdSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
-    Log(GetHandleId(), "%s()", Qualified("GetMaxCandidateNum").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetMaxCandidateNum()");
     const std::string s = Section("%s DPD Lab Tool tuning data_%s", setting);
     ConfigReader reader(Owner().GetCfg(), ErrorStatus());
     for (uint16_t c = 1; c <= kMostCandidates; ++c) {
@@ -389,7 +398,7 @@ uint16_t CMmrfDpdSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
 
 void CMmrfDpdSmartCharV9::ParsePaBiasSearchConfig(const std::string& setting,
                                                   uint16_t maxCandidates) {
-    Log(GetHandleId(), "%s()", Qualified("ParsePaBiasSearchConfig").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParsePaBiasSearchConfig()");
     m_paBiasSearchMap.clear();
     TIniFile& cfg = *Owner().GetCfg();
     const std::string s = Section("%s DPD Lab Tool tuning data_%s", setting);
@@ -439,7 +448,7 @@ void CMmrfDpdSmartCharV9::ParsePaBiasSearchConfig(const std::string& setting,
 
 void CMmrfDpdSmartCharV9::ShowPaBiasSearchConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ShowPaBiasSearchConfig").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ShowPaBiasSearchConfig()");
     for (const auto& [c, entry] : m_paBiasSearchMap) {
         Log(id, "m_paBiasSearchMap[%d]", static_cast<int>(c));
         for (int l = 0; l <= m_maxLutIdx; ++l) {
@@ -478,7 +487,7 @@ void CMmrfDpdSmartCharV9::ReadVpaList(const std::string& s, const ConfigRow& row
 
 void CMmrfDpdSmartCharV9::InitVpaSearchInfo(const std::string& setting, uint8_t* vpaSearchMin,
                                             uint8_t* vpaSearchMax, uint8_t* vpaResultOffset) {
-    Log(GetHandleId(), "%s()", Qualified("InitVpaSearchInfo").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::InitVpaSearchInfo()");
     const std::string s = Section("%s DPD Lab Tool tuning data_%s", setting);
     Log(GetHandleId(), "[%s]", s.c_str());
     ReadVpaList(s, kVpaSearchMin,

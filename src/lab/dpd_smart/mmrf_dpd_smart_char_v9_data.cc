@@ -17,7 +17,6 @@ namespace {
 
 using namespace dpd_smart;
 
-constexpr const char* kNs = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::";
 constexpr unsigned int kSetTimeoutMs = 60000;
 constexpr unsigned int kGetTimeoutMs = 10000;
 constexpr unsigned int kDbTimeoutMs = 10000;
@@ -32,13 +31,6 @@ constexpr const char* kZeros7 = "0,0,0,0,0,0,0";
 constexpr const char* kZeros12 = "0,0,0,0,0,0,0,0,0,0,0,0";
 constexpr const char* kZeros31 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 constexpr const char* kCwRow = "%3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d, %3d";
-constexpr const char* kCwHeader =
-    "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
-    "adress4, data4";
-
-std::string Qualified(const char* method) {
-    return std::string(kNs) + method;
-}
 
 int ScsKhzOfIndex(uint32_t index) {
     return index < 5 ? 15 << index : 0;
@@ -215,7 +207,8 @@ uint8_t CMmrfDpdSmartCharV9::DataVpa(const DpdSearchItem& item) const {
 }
 
 void CMmrfDpdSmartCharV9::SetInitDpdTuningData(const std::string& setting) {
-    Log(GetHandleId(), "%s() settingName: %s", Qualified("SetInitDpdTuningData").c_str(),
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetInitDpdTuningData() settingName: %s",
         setting.c_str());
     PopulateValues(setting);
     SetDpdData();
@@ -243,9 +236,10 @@ void CMmrfDpdSmartCharV9::PopulateIniByBandRouteBw(const std::string& setting, s
     key.blkNum = segment.blkNum;
     key.aggBwKhz = segment.aggBwKhz;
     key.segment = segment.segment;
-    Log(GetHandleId(), "%s() band: %d, comp_route: %d, routeIndex: %d, FE_BW: %d, blkNum: %d",
-        Qualified("PopulateIniByBandRouteBw").c_str(), key.band, key.cid, static_cast<int>(route),
-        static_cast<int>(key.segment), key.blkNum);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::PopulateIniByBandRouteBw() band: %d, "
+        "comp_route: %d, routeIndex: %d, FE_BW: %d, blkNum: %d",
+        key.band, key.cid, static_cast<int>(route), static_cast<int>(key.segment), key.blkNum);
     ClearPartialCmdBlocks(&segment.blocks);
     ConstructSetPartialCommandReq(setting, key, &segment.blocks);
 }
@@ -258,7 +252,7 @@ void CMmrfDpdSmartCharV9::ClearPartialCmdBlocks(DpdPartialCmdBlocks* blocks) {
 
 std::string CMmrfDpdSmartCharV9::GetDPDSectionName(const DpdBwKey& key) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("GetDPDSectionName").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetDPDSectionName()");
     const std::string name = Format("%s %s%d CID%d BW%d DPD", m_ratName, m_bandPrefix, key.band,
                                     key.cid, static_cast<int>(key.segment));
     Log(id, "[%s]", name.c_str());
@@ -270,7 +264,8 @@ void CMmrfDpdSmartCharV9::GetPurifyDpdDataSectionName(const DpdBwKey& key, std::
     const uint32_t id = GetHandleId();
     *dpdSection = Format("%s %s%d CID%d BW%d DPD", m_ratName, m_bandPrefix, key.band, key.cid,
                          static_cast<int>(key.segment));
-    *tuningSection = *dpdSection + " Tuning Data";
+    *tuningSection = Format("%s %s%d CID%d BW%d DPD Tuning Data", m_ratName, m_bandPrefix, key.band,
+                            key.cid, static_cast<int>(key.segment));
     Log(id, "CAL data section name [%s]", dpdSection->c_str());
     Log(id, "Tuning data section name  [%s]", tuningSection->c_str());
 }
@@ -484,10 +479,10 @@ void CMmrfDpdSmartCharV9::InitPartialCommandV9r(const std::string& dpdSection, c
 void CMmrfDpdSmartCharV9::SetDpdData() {
     const uint32_t id = GetHandleId();
     if (m_testBands.empty()) {
-        FailWith(3000, Qualified("SetDpdData") + "(): no test band");
+        FailWith(3000, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetDpdData(): no test band");
     }
     const DpdTestBand& band = m_testBands.front();
-    Log(id, "%s() band: %d", Qualified("SetDpdData").c_str(), band.band);
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetDpdData() band: %d", band.band);
     const uint32_t bitmap = m_scCmdInfos.set.partBitmap;
     m_setReq = MmrfDpdV8CmdReq{};
     m_setReq.info = static_cast<uint8_t>(m_scCmdInfos.set.info & 0xFF);
@@ -517,7 +512,7 @@ void CMmrfDpdSmartCharV9::SetDpdData() {
 
 void CMmrfDpdSmartCharV9::ProcessSetPartialCommand() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ProcessSetPartialCommand").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ProcessSetPartialCommand()");
     if (!m_setPdu) {
         m_setPdu = std::make_unique<MmrfDpdV9Payload>();
     }
@@ -543,7 +538,7 @@ void CMmrfDpdSmartCharV9::AddPendingBwKey(const DpdBwKey& key) {
 
 void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("ProcessGetDPDCommandV9").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9()");
     if (m_pending[0].empty()) {
         return;
     }
@@ -586,7 +581,7 @@ void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
 
 bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("OutputTuningDataToIni").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputTuningDataToIni()");
     std::vector<DpdBwKey> keys;
     if (!m_testBands.empty()) {
         for (const DpdTestRoute& route : m_testBands.front().routes) {
@@ -619,9 +614,9 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
         if (bytes + size > kMmrfDpdV8DataBytes) {
             // A bandwidth no request can carry would be asked for again and again.
             if (m_getReq.numOfBw == 0) {
-                FailWith(3000, Format("%s() BW block size(%u) exceeds %u.",
-                                      Qualified("OutputTuningDataToIni").c_str(), size,
-                                      static_cast<unsigned>(kMmrfDpdV8DataBytes)));
+                FailWith(3000, Format("QUORCalibrationLibrary::CMmrfDpdSmartCharV9::"
+                                      "OutputTuningDataToIni() BW block size(%u) exceeds %u.",
+                                      size, static_cast<unsigned>(kMmrfDpdV8DataBytes)));
             }
             ProcessGetDPDCommandV9();
             writeBack();
@@ -671,7 +666,7 @@ void CMmrfDpdSmartCharV9::WriteFlaggedLevels(const std::string& section,
 void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int stage, const std::vector<DpdBwKey>& keys,
                                                 size_t first) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("UpdateTuningDataToIni").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::UpdateTuningDataToIni()");
     TIniFile& ini = *Owner().GetIni();
     const DpdV9Field& prf = FieldOf(1, "Pa control prf");
     for (const DpdTestRoute& route : m_testBands.front().routes) {
@@ -726,7 +721,7 @@ void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int stage, const std::vector<Dpd
 void CMmrfDpdSmartCharV9::OverwritePurifyDataToIni(const std::vector<DpdBwKey>& keys,
                                                    size_t first) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("OverwritePurifyDataToIni").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OverwritePurifyDataToIni()");
     TIniFile& ini = *Owner().GetIni();
     const size_t sections = static_cast<size_t>(m_maxLutIdx) + 1;
     const bool purified = (m_getCnf.partBitmap >> 5 & 1u) != 0;
@@ -857,7 +852,7 @@ void CMmrfDpdSmartCharV9::ForEachEnabledStep(Visit&& visit) {
 void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
     const uint32_t id = GetHandleId();
     const uint16_t bandNumber = m_testBands.empty() ? 0 : m_testBands.front().band;
-    Log(id, "%s() band: %d", Qualified("QuerySmartCharDb").c_str(), bandNumber);
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::QuerySmartCharDb() band: %d", bandNumber);
     m_dpdScGroupInfo.clear();
     m_blankPowers.clear();
     Log(id, "blank, comp_route, BW(KHz), Freq(KHz), SCS(KHz), rb_length, Prf, MCS");
@@ -1019,10 +1014,11 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
 void CMmrfDpdSmartCharV9::FillCandidateInfo() {
     const uint32_t id = GetHandleId();
     if (m_testBands.empty()) {
-        FailWith(3000, Qualified("FillCandidateInfo") + "(): no test band");
+        FailWith(3000,
+                 "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::FillCandidateInfo(): no test band");
     }
     const DpdTestBand& band = m_testBands.front();
-    Log(id, "%s() band: %d", Qualified("FillCandidateInfo").c_str(), band.band);
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::FillCandidateInfo() band: %d", band.band);
     m_bwInfoPdu.clear();
     for (const DpdTestRoute& route : band.routes) {
         for (const DpdTestBw& bw : route.bws) {
@@ -1043,7 +1039,7 @@ void CMmrfDpdSmartCharV9::FillCandidateInfo() {
 
 void CMmrfDpdSmartCharV9::GetDpdCwInfo() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("GetDpdCwInfo").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetDpdCwInfo()");
     m_paCwInfoNum = 0;
     if (!m_paCwInfo) {
         m_paCwInfo = std::make_unique<PaCwInfo[]>(kPaCwSetBlanks);
@@ -1101,7 +1097,7 @@ void CMmrfDpdSmartCharV9::GetDpdCwInfo() {
 }
 
 void CMmrfDpdSmartCharV9::InitialCwReqPeer() {
-    Log(GetHandleId(), "%s()", Qualified("InitialCwReqPeer").c_str());
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::InitialCwReqPeer()");
     for (uint32_t i = 0; i < m_paCwInfoNum && m_paCwInfo; ++i) {
         for (size_t l = 0; l < kCwLuts; ++l) {
             for (PaCwSlot& slot : m_paCwInfo[i].slots[l]) {
@@ -1113,14 +1109,18 @@ void CMmrfDpdSmartCharV9::InitialCwReqPeer() {
 
 bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() candidateIdx = %d, finalFlag = %d", Qualified("SetDpdCwInfo").c_str(),
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetDpdCwInfo() candidateIdx = %d, finalFlag "
+        "= %d",
         candidateIdx, finalFlag);
     if (m_paCwInfoNum >= kPaCwSetBlanks || !m_paCwInfo) {
         FailWith(3000, Format("pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum)));
     }
     InitialCwReqPeer();
     Log(id, "==== Set PA Data Information ====");
-    Log(id, "%s", kCwHeader);
+    Log(id,
+        "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
+        "adress4, data4");
     bool merged = true;
     ForEachEnabledStep([&](DpdTestRoute&, DpdTestBw&, DpdTestSlot& slot, SmartCharTestCase&,
                            size_t k) {
@@ -1193,7 +1193,9 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
                             k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType));
         }
     }
-    Log(id, "%s, update0, update1, update2, update3, update4", kCwHeader);
+    Log(id,
+        "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
+        "adress4, data4, update0, update1, update2, update3, update4");
     for (uint32_t i = 0; i < m_paCwInfoNum; ++i) {
         for (size_t l = 0; l < kCwLuts; ++l) {
             Log(id, "%3d, %3d%s", static_cast<int>(i), static_cast<int>(l),
@@ -1205,9 +1207,10 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
 
 int CMmrfDpdSmartCharV9::GetCandidateCWString(uint32_t groupIdx, uint32_t candidateIdx,
                                               uint8_t lutIdx, char* text, uint32_t textSize) {
-    Log(GetHandleId(), "%s() candidateIdx = %d, blockIdx = %d, dataIdx = %d",
-        Qualified("GetCandidateCWString").c_str(), candidateIdx, groupIdx >> 24 & 0xFF,
-        groupIdx >> 16 & 0xFF);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetCandidateCWString() candidateIdx = %d, "
+        "blockIdx = %d, dataIdx = %d",
+        candidateIdx, groupIdx >> 24 & 0xFF, groupIdx >> 16 & 0xFF);
     if (text == nullptr || textSize == 0) {
         return -1;
     }

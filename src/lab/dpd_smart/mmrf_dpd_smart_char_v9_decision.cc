@@ -41,7 +41,7 @@ void CMmrfDpdSmartCharV9::EndGroupRound(uint32_t groupIdx, bool groupPass) {
 }
 
 bool CMmrfDpdSmartCharV9::IsSearchFinished(int /*stage*/, const std::string& section) {
-    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::IsSearchFinished");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::IsSearchFinished()");
     std::vector<std::string> lines;
     const bool finished = m_vpaSearchMap.IsSearchFinished(m_position.round, &lines);
     for (const std::string& line : lines) {
@@ -53,9 +53,9 @@ bool CMmrfDpdSmartCharV9::IsSearchFinished(int /*stage*/, const std::string& sec
 void CMmrfDpdSmartCharV9::CheckConditionalPass(int stage, uint16_t candidateNum,
                                                const DpdRfKpiResult& result) {
     Log(GetHandleId(),
-        "%s() testResult.isPass: %d, testResult.pwrPass: %d, testResult.currentPass: %d",
-        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::CheckConditionalPass", result.isPass,
-        result.pwrPass, result.currentPass);
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::CheckConditionalPass() testResult.isPass: "
+        "%d, testResult.pwrPass: %d, testResult.currentPass: %d",
+        result.isPass, result.pwrPass, result.currentPass);
     const uint32_t enabled =
         stage == 0 ? m_enablePaBiasMaxLutConditionalPass : m_enableVpaMaxLutConditionalPass;
     if (dpd_smart::QualifiesForConditionalPass(stage, result, m_maxLutIdx, enabled != 0,
@@ -77,7 +77,7 @@ void CMmrfDpdSmartCharV9::DetermineResult(int stage) {
         FailWith(3000,
                  dpd_smart::Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
     }
-    Log(id, "%s() stage: %s", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DetermineResult",
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DetermineResult() stage: %s",
         stage == 0 ? "PABias" : "VPA");
     m_optResultMap.clear();
     LogNoHeader(id, "%s", dpd_smart::DecisionHeader());

@@ -36,8 +36,7 @@ constexpr int kMaxLut = 6;
 
 void CMmrfDpdSmartCharV9::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t band,
                                                   uint16_t /*ulBwMhz*/, uint8_t ccaFlag) {
-    Log(GetHandleId(), "%s()",
-        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::LTEPresettingInstrument");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::LTEPresettingInstrument()");
     dpd_smart::SendLtePresetting(Calls(), GetHandleId(), band, ccaFlag);
     SwitchSmartPorts(verifyIdx, band);
 }
@@ -52,8 +51,7 @@ void CMmrfDpdSmartCharV9::SwitchSmartPorts(uint16_t verifyIdx, uint16_t band) {
 
 void CMmrfDpdSmartCharV9::NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
                                                  uint8_t dlBwMhz) {
-    Log(GetHandleId(), "%s()",
-        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::NRPresettingInstrument");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::NRPresettingInstrument()");
     try {
         dpd_smart::SendNrPresetting(Calls(), GetHandleId(), ulBwMhz, dlBwMhz,
                                     m_rfKpi.testAverageCount);
@@ -69,7 +67,7 @@ bool CMmrfDpdSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
                                     uint16_t candidateNum, uint16_t candidate, uint16_t blankIdx,
                                     bool txTest, bool rxTest, float prf) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RfKpiTest");
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RfKpiTest()");
     if (stage < 0 || stage > 1) {
         FailWith(3000, Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
     }

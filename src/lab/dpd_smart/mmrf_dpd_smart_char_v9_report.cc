@@ -10,7 +10,7 @@ void CMmrfDpdSmartCharV9::OutputKpiTestResult(int /*stage*/, const std::string& 
                                               uint16_t powerStepIdx,
                                               const SmartCharTestCase& testCase,
                                               const dpd_smart::DpdRfKpiResult& result) {
-    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputKpiTestResult");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputKpiTestResult()");
     dpd_smart::DpdKpiLineSource source;
     source.v8 = false;
     source.blanks = m_dpdScGroupInfo.size();

@@ -52,7 +52,7 @@ void CMmrfDpdSmartCharV9::LogConditionalPassResult() {
 }
 
 void CMmrfDpdSmartCharV9::OutputOptResult(int stage, const std::string& section) {
-    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputOptResult");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputOptResult()");
     Owner().AddReportLine(section, "");
     Owner().AddReportLine(section, dpd_smart::KpiHeader());
     for (const dpd_smart::DpdRfKpiResult* r :
@@ -66,8 +66,7 @@ void CMmrfDpdSmartCharV9::OutputOptResult(int stage, const std::string& section)
 }
 
 bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
-    Log(GetHandleId(), "%s()",
-        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetPaBiasTuningResult");
+    Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetPaBiasTuningResult()");
     const std::string section = dpd_smart::Format(
         m_paBiasByCandidate != 0 ? "[%s %s Parameter by Priority]" : "[%s %s Parameter]", m_ratName,
         "PABias");
@@ -128,7 +127,7 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
 
 bool CMmrfDpdSmartCharV9::SetVpaTuningResult() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult");
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult()");
     std::memset(m_vpaResultUpdated, 0, sizeof m_vpaResultUpdated);
     const dpd_smart::DpdVpaResultRule rule{false, m_isV9r, m_maxLutIdx};
     const auto segmentOf =

@@ -17,17 +17,12 @@ namespace {
 
 using dpd_smart::Format;
 
-constexpr const char* kNs = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::";
 constexpr size_t kMostPathChars = 260;
 // The MMRF capability word that carries the waveform pattern version the phone asks for.
 constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
 // The MMRF capability word `support_etdpd_sc_init_deinit`.
 constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
 constexpr unsigned int kScModeTimeoutMs = 10000;
-
-std::string Qualified(const char* method) {
-    return std::string(kNs) + method;
-}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ void CMmrfDpdSmartCharV9::CheckStage(int stage) {
 
 void CMmrfDpdSmartCharV9::StartCalibration() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("StartCalibration").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartCalibration()");
     if (m_setPatternData) {
         S_MMRF_UE_CAPABILITY capability{};
         Owner().GetMmrfUeCapability(&capability);
@@ -75,7 +70,7 @@ void CMmrfDpdSmartCharV9::StartCalibration() {
 
 void CMmrfDpdSmartCharV9::InitDeinitDpdSc(uint32_t initType) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s(), Init Type: %d", Qualified("InitDeinitDpdSc").c_str(),
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::InitDeinitDpdSc(), Init Type: %d",
         static_cast<int>(initType));
     S_MMRF_UE_CAPABILITY capability{};
     Owner().GetMmrfUeCapability(&capability);
@@ -95,7 +90,7 @@ void CMmrfDpdSmartCharV9::PrepareSearch(int stage, const std::string& setting) {
 
 void CMmrfDpdSmartCharV9::RunPaBiasSearch() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("RunPaBiasSearch").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RunPaBiasSearch()");
     for (const auto& [cid, settings] : m_dpdPaBiasTestMap) {
         for (const std::string& setting : settings) {
             Log(id, "m_dpdPaBiasTestMap[%d] = %s", cid, setting.c_str());
@@ -120,7 +115,7 @@ void CMmrfDpdSmartCharV9::RunPaBiasSearch() {
 
 void CMmrfDpdSmartCharV9::RunVpaSearch() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Qualified("RunVpaSearch").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RunVpaSearch()");
     for (const auto& [cid, settings] : m_dpdVpaTestMap) {
         for (const std::string& setting : settings) {
             Log(id, "m_dpdVpaTestMap[%d] = %s", cid, setting.c_str());
@@ -140,7 +135,9 @@ void CMmrfDpdSmartCharV9::RunVpaSearch() {
 
 uint8_t CMmrfDpdSmartCharV9::RunPaBiasDpdTuning(const std::string& setting, uint16_t maxCandidate) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() settingName: %s, maxCandidate:%d", Qualified("RunPaBiasDpdTuning").c_str(),
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RunPaBiasDpdTuning() settingName: %s, "
+        "maxCandidate:%d",
         setting.c_str(), maxCandidate);
     WriteKpiReportHeaders(0);
     ResetSearchResult();
@@ -159,7 +156,8 @@ uint8_t CMmrfDpdSmartCharV9::RunPaBiasDpdTuning(const std::string& setting, uint
 }
 
 uint8_t CMmrfDpdSmartCharV9::RunVpaDpdTuning(const std::string& setting) {
-    Log(GetHandleId(), "%s() settingName: %s", Qualified("RunVpaDpdTuning").c_str(),
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RunVpaDpdTuning() settingName: %s",
         setting.c_str());
     WriteKpiReportHeaders(1);
     ResetSearchResult();
@@ -173,7 +171,9 @@ uint8_t CMmrfDpdSmartCharV9::RunByCandidate(int stage, const std::string& /*sett
                                             uint16_t candidateIdx, uint16_t maxCandidate, bool isTx,
                                             bool isRx) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() candidateIdx: %d, maxCandidate: %d", Qualified("RunByCandidate").c_str(),
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::RunByCandidate() candidateIdx: %d, "
+        "maxCandidate: %d",
         candidateIdx, maxCandidate);
     CheckStage(stage);
     const std::string section = Format("[%s Search Result]", StageName(stage));
@@ -262,8 +262,10 @@ void CMmrfDpdSmartCharV9::SendStatusText(const std::string& text) {
 }
 
 void CMmrfDpdSmartCharV9::CreateReportFile(int stage, const std::string& setting, uint16_t cid) {
-    Log(GetHandleId(), "%s() stage: %s, settingName: %s, routeNo: %d",
-        Qualified("CreateReportFile").c_str(), StageName(stage), setting.c_str(), cid);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::CreateReportFile() stage: %s, settingName: "
+        "%s, routeNo: %d",
+        StageName(stage), setting.c_str(), cid);
     const wchar_t* result = Owner().GetStartConfig().Path(StartConfigImage::kCalResultPath);
     std::wstring stem = result != nullptr ? result : L"";
     const size_t dot = stem.rfind(L'.');
@@ -289,7 +291,8 @@ void CMmrfDpdSmartCharV9::CreateReportFile(int stage, const std::string& setting
 }
 
 void CMmrfDpdSmartCharV9::WriteReportFile(int stage, uint16_t cid) {
-    Log(GetHandleId(), "%s() stage: %s, routeNo: %d", Qualified("WriteReportFile").c_str(),
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::WriteReportFile() stage: %s, routeNo: %d",
         StageName(stage), cid);
     CheckStage(stage);
     const std::string section = Format("[%s Opt Result]", m_ratName);
@@ -300,9 +303,10 @@ void CMmrfDpdSmartCharV9::WriteReportFile(int stage, uint16_t cid) {
         Owner().AddReportLine(section,
                               Format("band_%d_route_%d %s optimal, FAIL", band, cid, label));
     } else if (verdict == 1) {
-        Owner().AddReportLine(section,
-                              Format("band_%d_route_%d %s optimal, %s", band, cid, label,
-                                     m_hasConditionalPass != 0 ? "CONDITIONAL PASS" : "PASS"));
+        Owner().AddReportLine(section, Format(m_hasConditionalPass != 0
+                                                  ? "band_%d_route_%d %s optimal, CONDITIONAL PASS"
+                                                  : "band_%d_route_%d %s optimal, PASS",
+                                              band, cid, label));
     }
     Owner().CloseFirstReportFile();
 }

@@ -12,7 +12,7 @@ void CMmrfDpdSmartCharV9::DpdTuningGrouping(int stage) {
         FailWith(3000,
                  dpd_smart::Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
     }
-    Log(id, "%s() stage: %s", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DpdTuningGrouping",
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DpdTuningGrouping() stage: %s",
         stage == 0 ? "PABias" : "VPA");
     QuerySmartCharDb();
     FillSearchMap(stage);
@@ -20,7 +20,7 @@ void CMmrfDpdSmartCharV9::DpdTuningGrouping(int stage) {
 
 void CMmrfDpdSmartCharV9::FillSearchMap(int stage) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::FillSearchMap");
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::FillSearchMap()");
     m_vpaSearchMap = dpd_smart::DpdSearchMap(dpd_smart::DpdSearchVariant{false, stage, false});
     if (m_testBands.empty()) {
         Log(id, "m_vpaSearchMap size: %d", 0);

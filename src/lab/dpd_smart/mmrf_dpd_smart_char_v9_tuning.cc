@@ -8,8 +8,9 @@
 namespace QUORCalibrationLibrary {
 
 bool CMmrfDpdSmartCharV9::StartDpdTuning(int stage, uint16_t candidateIdx) {
-    Log(GetHandleId(), "%s() candidateIdx = %d",
-        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartDpdTuning", candidateIdx);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartDpdTuning() candidateIdx = %d",
+        candidateIdx);
     if (stage != 0 && stage != 1) {
         FailWith(3000,
                  dpd_smart::Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
@@ -27,7 +28,7 @@ bool CMmrfDpdSmartCharV9::StartDpdTuning(int stage, uint16_t candidateIdx) {
 
 void CMmrfDpdSmartCharV9::SetTuningInput(uint16_t candidateIdx, int stage) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetTuningInput");
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetTuningInput()");
     if (m_testBands.empty()) {
         return;
     }
@@ -66,7 +67,7 @@ void CMmrfDpdSmartCharV9::SetTuningInput(uint16_t candidateIdx, int stage) {
 
 void CMmrfDpdSmartCharV9::StartDpdCalibration() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartDpdCalibration");
+    Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartDpdCalibration()");
     const MmrfDpdV8StartReq request = dpd_smart::DpdStartRequest(
         m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr,
         m_bwInfoPdu.size(), m_rfKpi.performanceCheckSwitch);

@@ -2,8 +2,9 @@
 // The lab PA-bias code words as the ET lab PA-bias item steps through them: how many a route
 // and front-end bandwidth has, their five bias values, and setting one code-word index on the
 // phone (or resetting it). The item is handed a maker that reads the RAT's ET bias setting
-// and builds them; the lab PA-bias processor of the DPD lab room fills it in, so this room
-// never names that one.
+// and answers the step that builds them, which the item takes once its voltage settings are
+// read; the lab PA-bias processor of the DPD lab room fills it in, so this room never names
+// that one.
 
 #include <array>
 #include <cstdint>
@@ -41,7 +42,7 @@ struct LabPaBiasRequest {
     const uint16_t* routes = nullptr;  // 100 entries
 };
 
-using LabPaBiasCodeWordsMaker =
-    std::function<std::unique_ptr<ILabPaBiasCodeWords>(const LabPaBiasRequest&)>;
+using LabPaBiasCodeWordsBuild = std::function<std::unique_ptr<ILabPaBiasCodeWords>()>;
+using LabPaBiasCodeWordsMaker = std::function<LabPaBiasCodeWordsBuild(const LabPaBiasRequest&)>;
 
 }  // namespace QUORCalibrationLibrary

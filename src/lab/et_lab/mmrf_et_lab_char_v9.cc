@@ -275,8 +275,8 @@ void CMmrfEtLabCharV9::StartCalibration() {
         m_calWithLog = m_expendLogBitmapOk && m_expendLogType > 1;
         m_facCalOk = RunEtV9FactoryCalibration(
             RecordingCalls(), ErrorStatus(), GetHandleId(),
-            (std::string(kClass) + "HandleStartFacCalCnf").c_str(), m_startCalTimeoutMs, m_rat,
-            m_performanceCheckSwitch, m_calWithLog, m_bwInfos, [&] {
+            "QUORCalibrationLibrary::CMmrfEtLabCharV9::HandleStartFacCalCnf", m_startCalTimeoutMs,
+            m_rat, m_performanceCheckSwitch, m_calWithLog, m_bwInfos, [&] {
                 if (m_getCalLogSupported) {
                     GetEtCalibrationLog();
                 }

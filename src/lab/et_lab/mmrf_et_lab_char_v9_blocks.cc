@@ -18,10 +18,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
-constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
 // The multi-mode RF capability item whose bit 0 selects the " ET Tuning Data" sections.
 constexpr size_t kMmrfTuningSectionItem = kMmrfItemCalDataPurifyRfTuningData;
 
@@ -114,7 +111,8 @@ void CMmrfEtLabCharV9::ReadSectionCalDataFromFile(const std::string& section, TI
             LogError(id, "%s", fault.log.c_str());
         } else {
             ErrorStatus().SetError(fault.code, fault.detail.c_str());
-            LogError(id, "%s() %s", (std::string(kClass) + "ReadSectionCalDataFromFile").c_str(),
+            LogError(id,
+                     "QUORCalibrationLibrary::CMmrfEtLabCharV9::ReadSectionCalDataFromFile() %s",
                      ErrorStatus().GetStatusText());
         }
         Fail(fault.code, fault.detail);
@@ -146,7 +144,7 @@ void CMmrfEtLabCharV9::WriteToFile(TIniFile* file) {
                 LogError(id, "CMmrfEtCalibrationV9::WriteToFile() BW block size(%u) exceeds %u.",
                          static_cast<unsigned>(record + info.blkNum),
                          static_cast<unsigned>(m_etBlocks[k].size()));
-                Fail(3000, std::string(kClass) + "WriteToFile");
+                Fail(3000, "QUORCalibrationLibrary::CMmrfEtLabCharV9::WriteToFile");
             }
         }
         Log(id, "Write: %s", section.c_str());
@@ -234,7 +232,7 @@ void CMmrfEtLabCharV9::ProcessSetETCommand(uint32_t segments, uint32_t firstSegm
     const std::string status = StatusText(confirm.statusMsg, sizeof confirm.statusMsg);
     if (status != "OK") {
         const std::string text =
-            Cut(std::string(kSetCommand) + " with error. status_msg: " + status, 99);
+            Cut(EtText("QUOR_MMRf_SetEt_V9_r with error. status_msg: %s", status.c_str()), 99);
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
@@ -261,7 +259,7 @@ void CMmrfEtLabCharV9::ProcessGetETCommand(uint32_t firstSegment, uint32_t segme
     const uint32_t id = GetHandleId();
     const uint32_t bitmap = m_writeSelector.bitmap;
     if (m_etBlocks[0].size() < size_t{firstSegment} + segments) {
-        Fail(3000, std::string(kClass) + "ProcessGetETCommand");
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtLabCharV9::ProcessGetETCommand");
     }
     std::vector<MmrfEtBwEntryV9> list(segments);
     uint32_t blocks = 0;
@@ -279,12 +277,12 @@ void CMmrfEtLabCharV9::ProcessGetETCommand(uint32_t firstSegment, uint32_t segme
     const std::string status = StatusText(confirm.statusMsg, sizeof confirm.statusMsg);
     std::string text;
     if (status != "OK") {
-        text = std::string(kGetCommand) + " with error. status_msg: " + status;
+        text = EtText("QUOR_MMRf_GetEt_V9_r with error. status_msg: %s", status.c_str());
     } else if (confirm.numOfBw != request.numOfBw) {
         text = EtText(
-            "%s() with error. confirm of num_of_bw(%d) doesn't match request "
+            "QUOR_MMRf_GetEt_V9_r() with error. confirm of num_of_bw(%d) doesn't match request "
             "num_of_bw(%d)",
-            kGetCommand, confirm.numOfBw, static_cast<int>(request.numOfBw));
+            confirm.numOfBw, static_cast<int>(request.numOfBw));
     }
     if (!text.empty()) {
         LogError(id, "%s", text.c_str());

@@ -37,13 +37,15 @@ void CMmrfEtLabCharV9::GetEtCalibrationLog() {
 
 void CMmrfEtLabCharV9::GetEtExpendCalLog() {
     const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtExpendCalLog(), cal log execute flag:(%d)", kClass, m_calWithLog ? 1 : 0);
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfEtLabCharV9::GetEtExpendCalLog(), cal log execute flag:(%d)",
+        m_calWithLog ? 1 : 0);
     // A retry of the item starts afresh: the first try's entries and records would otherwise be
     // requested and reported again.
     m_expendLogBwInfos.clear();
     m_gainDispersionRecords.clear();
     if (!m_calWithLog) {
-        Log(id, "Skip execute %s cmd", kExpendCommand);
+        Log(id, "Skip execute QUOR_MMRf_GetEtExpendLog_V9_r cmd");
         WriteGainDispersionReport();
         return;
     }
@@ -90,12 +92,12 @@ void CMmrfEtLabCharV9::GetEtExpendCalLogCommand(uint32_t startSegment, uint32_t 
     std::string text;
     size_t most = 99;
     if (status != "OK") {
-        text = std::string(kExpendCommand) + " with error. status_msg: " + status;
+        text = EtText("QUOR_MMRf_GetEtExpendLog_V9_r with error. status_msg: %s", status.c_str());
     } else if (confirm.numOfBw != request.numOfBw) {
         text = EtText(
-            "%s() with error. confirm of num_of_bw(%d) doesn't match request "
-            "num_of_bw(%d)",
-            kExpendCommand, confirm.numOfBw, static_cast<int>(request.numOfBw));
+            "QUOR_MMRf_GetEtExpendLog_V9_r() with error. confirm of num_of_bw(%d) doesn't match "
+            "request num_of_bw(%d)",
+            confirm.numOfBw, static_cast<int>(request.numOfBw));
         most = 119;
     }
     if (!text.empty()) {

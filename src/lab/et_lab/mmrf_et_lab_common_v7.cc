@@ -198,8 +198,15 @@ void CMmrfEtLabCommonV7::ReadSettings() {
         }
     }
 
-    const char* specKeys[5] = {"Tuning_Spec_ACLR", "Tuning_Spec_EVM", "Tuning_Spec_SEM",
-                               "Tuning_Spec_Current", "Tuning_Spec_UTRA1"};
+    // The determination limits of each RAT: their keys, in reading order, and defaults.
+    struct SpecKeys {
+        const char* key[5];
+    };
+    const SpecKeys specKeys[2] = {
+        {{"LTE_Tuning_Spec_ACLR", "LTE_Tuning_Spec_EVM", "LTE_Tuning_Spec_SEM",
+          "LTE_Tuning_Spec_Current", "LTE_Tuning_Spec_UTRA1"}},
+        {{"NR_Tuning_Spec_ACLR", "NR_Tuning_Spec_EVM", "NR_Tuning_Spec_SEM",
+          "NR_Tuning_Spec_Current", "NR_Tuning_Spec_UTRA1"}}};
     const char* specDefaults[5] = {"-36", "6", "3", "800", "-39"};
     for (int r = 0; r < 2; ++r) {
         const std::string& section = m_sections[r == 0 ? kLteDetermination : kNrDetermination];
@@ -208,20 +215,51 @@ void CMmrfEtLabCommonV7::ReadSettings() {
         double* specs[5] = {&common.specACLR[r], &common.specEVM[r], &common.specSEM[r],
                             &common.specCurrent[r], &common.specUTRA1[r]};
         for (int k = 0; k < 5; ++k) {
-            const std::string key = std::string(r == 0 ? "LTE_" : "NR_") + specKeys[k];
-            ConfigRow row = At(rows::kSpec, section, key.c_str());
+            ConfigRow row = At(rows::kSpec, section, specKeys[r].key[k]);
             row.defaultText = specDefaults[k];
             *specs[k] = reader.Real(row);
         }
     }
 
+    // The delay search settings of each RAT: keys, defaults and the lines logging them.
+    struct DelayKeys {
+        const char* manualBw;
+        const char* manualRbCase;
+        const char* rbCaseDefault;
+        const char* rangeStart;
+        const char* rangeStartDefault;
+        const char* rangeEnd;
+        const char* rangeEndDefault;
+        const char* fastSearchFlag;
+        const char* fastSearchFlagDefault;
+        const char* fastSearchOffsetStep;
+        const char* lowerBound;
+        const char* upperBound;
+        const char* rbLocation;
+        const char* rbCaseLine;
+        const char* rbLocationLine;
+    };
+    const DelayKeys delayKeys[2] = {
+        {"LTE_ET_Manual_BW", "LTE_ET_Manual_Rb_Case_Index", "3",
+         "LTE_ET_Group_Delay_Range_RBidx_Start", "-1,-1,-1,-1,-1,-1,-1,-1",
+         "LTE_ET_Group_Delay_Range_RBidx_End", "-1,-1,-1,-1,-1,-1,-1,-1", "LTE_ET_Fast_Search_Flag",
+         "0", "LTE_ET_Fast_Search_Offset_Step", "LTE_ET_Group_Delay_Offset_Lower_Bound",
+         "LTE_ET_Group_Delay_Offset_Upper_Bound", "LTE_Rb_Location",
+         "m_ETLabDelaySetting[0].manualRBCase[%d] = %d",
+         "m_ETLabDelaySetting[0].DelayRBLocation = %d"},
+        {"NR_ET_Manual_BW", "NR_ET_Manual_Rb_Case_Index", "0",
+         "NR_ET_Group_Delay_Range_RBidx_Start", "-100,-100,-100,-100,-100,-100,-100,-100",
+         "NR_ET_Group_Delay_Range_RBidx_End", "100,100,100,100,100,100,100,100",
+         "NR_ET_Fast_Search_Flag", "1", "NR_ET_Fast_Search_Offset_Step",
+         "NR_ET_Group_Delay_Offset_Lower_Bound", "NR_ET_Group_Delay_Offset_Upper_Bound",
+         "NR_Rb_Location", "m_ETLabDelaySetting[1].manualRBCase[%d] = %d",
+         "m_ETLabDelaySetting[1].DelayRBLocation = %d"}};
     for (int r = 0; r < 2; ++r) {
         ETLabDelaySetting& delay = m_ETLabDelaySetting[r];
+        const DelayKeys& keys = delayKeys[r];
         const std::string& section = m_sections[r == 0 ? kLteDelay : kNrDelay];
-        const std::string p = r == 0 ? "LTE_" : "NR_";
-        const auto key = [&](const char* rest) { return p + rest; };
-        const std::vector<int32_t> bws = reader.IntegerList(
-            At(rows::kManualBw, section, key("ET_Manual_BW").c_str()), nullptr, kMostBws);
+        const std::vector<int32_t> bws =
+            reader.IntegerList(At(rows::kManualBw, section, keys.manualBw), nullptr, kMostBws);
         for (size_t i = 0; i < bws.size(); ++i) {
             delay.manualBW[i] = static_cast<uint8_t>(bws[i]);
             if (r == m_ratSel && bws[i] >= 0 && bws[i] < kFrontEndBws) {
@@ -229,46 +267,37 @@ void CMmrfEtLabCommonV7::ReadSettings() {
             }
         }
         delay.manualBWNum = static_cast<uint16_t>(bws.size());
-        const std::vector<int32_t> cases = reader.IntegerList(
-            At(rows::kManualRbCase, section, key("ET_Manual_Rb_Case_Index").c_str()), nullptr,
-            kMostRbCases, r == 0 ? "3" : "0");
+        const std::vector<int32_t> cases =
+            reader.IntegerList(At(rows::kManualRbCase, section, keys.manualRbCase), nullptr,
+                               kMostRbCases, keys.rbCaseDefault);
         for (size_t i = 0; i < cases.size(); ++i) {
             delay.manualRBCase[i] = static_cast<uint8_t>(cases[i]);
-            Log(id, "m_ETLabDelaySetting[%d].manualRBCase[%d] = %d", r, static_cast<int>(i),
-                delay.manualRBCase[i]);
+            Log(id, keys.rbCaseLine, static_cast<int>(i), delay.manualRBCase[i]);
         }
         delay.manualRBCaseNum = static_cast<uint16_t>(cases.size());
-        const char* starts =
-            r == 0 ? "-1,-1,-1,-1,-1,-1,-1,-1" : "-100,-100,-100,-100,-100,-100,-100,-100";
-        const char* ends = r == 0 ? "-1,-1,-1,-1,-1,-1,-1,-1" : "100,100,100,100,100,100,100,100";
-        const std::vector<int32_t> rangeStart = reader.IntegerListOver(
-            At(rows::kDelayRange, section, key("ET_Group_Delay_Range_RBidx_Start").c_str()),
-            nullptr, kRangeClasses, starts);
-        const std::vector<int32_t> rangeEnd = reader.IntegerListOver(
-            At(rows::kDelayRange, section, key("ET_Group_Delay_Range_RBidx_End").c_str()), nullptr,
-            kRangeClasses, ends);
+        const std::vector<int32_t> rangeStart =
+            reader.IntegerListOver(At(rows::kDelayRange, section, keys.rangeStart), nullptr,
+                                   kRangeClasses, keys.rangeStartDefault);
+        const std::vector<int32_t> rangeEnd =
+            reader.IntegerListOver(At(rows::kDelayRange, section, keys.rangeEnd), nullptr,
+                                   kRangeClasses, keys.rangeEndDefault);
         for (int i = 0; i < kRangeClasses; ++i) {
             delay.groupDelayRangeRBidxStart[i] = static_cast<int16_t>(rangeStart[i]);
             delay.groupDelayRangeRBidxEnd[i] = static_cast<int16_t>(rangeEnd[i]);
         }
-        const std::string fastKey = key("ET_Fast_Search_Flag");
-        ConfigRow fast = At(rows::kFastSearchFlag, section, fastKey.c_str());
-        fast.defaultText = r == 0 ? "0" : "1";
+        ConfigRow fast = At(rows::kFastSearchFlag, section, keys.fastSearchFlag);
+        fast.defaultText = keys.fastSearchFlagDefault;
         delay.fastSearchFlag = reader.Flag(fast);
-        const auto integer = [&](const char* rest, const char* fallback) {
-            const std::string name = key(rest);
-            ConfigRow row = At(rows::kDelayInteger, section, name.c_str());
+        const auto integer = [&](const char* name, const char* fallback) {
+            ConfigRow row = At(rows::kDelayInteger, section, name);
             row.defaultText = fallback;
             return reader.Integer(row);
         };
-        delay.fastSearchOffsetStep =
-            static_cast<int8_t>(integer("ET_Fast_Search_Offset_Step", "10"));
-        delay.groupDelayOffsetLowerBound =
-            static_cast<int8_t>(integer("ET_Group_Delay_Offset_Lower_Bound", "-5"));
-        delay.groupDelayOffsetUpperBound =
-            static_cast<int8_t>(integer("ET_Group_Delay_Offset_Upper_Bound", "5"));
-        delay.DelayRBLocation = static_cast<uint8_t>(integer("Rb_Location", "0"));
-        Log(id, "m_ETLabDelaySetting[%d].DelayRBLocation = %d", r, delay.DelayRBLocation);
+        delay.fastSearchOffsetStep = static_cast<int8_t>(integer(keys.fastSearchOffsetStep, "10"));
+        delay.groupDelayOffsetLowerBound = static_cast<int8_t>(integer(keys.lowerBound, "-5"));
+        delay.groupDelayOffsetUpperBound = static_cast<int8_t>(integer(keys.upperBound, "5"));
+        delay.DelayRBLocation = static_cast<uint8_t>(integer(keys.rbLocation, "0"));
+        Log(id, keys.rbLocationLine, delay.DelayRBLocation);
     }
 }
 
@@ -763,8 +792,10 @@ void CMmrfEtLabCommonV7::GetEtLabTargetPower(uint32_t lut, uint32_t grpIdx, uint
         char section[kSectionNameSize] = {};
         if (!GetETSectionNameByRoute(compRoute, f, section)) {
             char line[128];
-            std::snprintf(line, sizeof line, "Missing INI section for %s Band%d BW%d for route%d",
-                          RatName(), band, f, compRoute);
+            std::snprintf(line, sizeof line,
+                          m_ratSel == 1 ? "Missing INI section for NR Band%d BW%d for route%d"
+                                        : "Missing INI section for LTE Band%d BW%d for route%d",
+                          band, f, compRoute);
             LogError(GetHandleId(), "%s", line);
             Fail(1002, line);
         }

@@ -26,9 +26,10 @@ ConfigRow At(ConfigRow row, const std::string& section, const std::string& key) 
     return WithKey(row, key.c_str());
 }
 
-std::string Key(const char* format, const char* rat, int a = 0, int b = 0) {
+// A key of its RAT's format: the route number and front-end bandwidth, or the bandwidth alone.
+std::string Key(const char* format, int a, int b = 0) {
     char key[96];
-    std::snprintf(key, sizeof key, format, rat, a, b);
+    std::snprintf(key, sizeof key, format, a, b);
     return key;
 }
 
@@ -81,17 +82,31 @@ void CMmrfEtLabTuningGCV7::ReadGcSection(uint8_t r) {
     EtLabGCSetting& gc = *m_ETLabGCSetting[r];
     std::memset(&gc, 0, sizeof gc);
     const std::string& section = m_gcSections[r];
-    const char* rat = r == 0 ? "LTE" : "NR";
+    // Each RAT's keys and the line flagging a front-end bandwidth it searches.
+    struct GcKeys {
+        const char* trialNumber;
+        const char* initialGc;
+        const char* deltaGc;
+        const char* searchBw;
+        const char* flagLine;
+    };
+    const GcKeys ratKeys[2] = {{"LTE_GC_Trial_Number", "LTE_ET_Comp_Route%d_BW%d_Initial_GC",
+                                "LTE_ET_Comp_Route%d_BW%d_Delta_GC", "LTE_ET_GC_Search_BW%d",
+                                "LTE GC: set m_FEBWFlag[%d] = true"},
+                               {"NR_GC_Trial_Number", "NR_ET_Comp_Route%d_BW%d_Initial_GC",
+                                "NR_ET_Comp_Route%d_BW%d_Delta_GC", "NR_ET_GC_Search_BW%d",
+                                "NR GC: set m_FEBWFlag[%d] = true"}};
+    const GcKeys& keys = ratKeys[r == 0 ? 0 : 1];
     // A row keeps its key as a pointer: every key lives as long as its row.
-    const std::string trialKey = Key("%s_GC_Trial_Number", rat);
+    const std::string trialKey = keys.trialNumber;
     gc.trial_number =
         static_cast<uint16_t>(reader.Integer(At(rows::kTrialNumber, section, trialKey)));
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
     for (uint32_t i = 0; i < common.manualCompRouteNum[r]; ++i) {
         const int route = common.manualCompRoute[r][i];
         for (int f = 0; f < et_lab::kFrontEndBws; ++f) {
-            const std::string initialKey = Key("%s_ET_Comp_Route%d_BW%d_Initial_GC", rat, route, f);
-            const std::string deltaKey = Key("%s_ET_Comp_Route%d_BW%d_Delta_GC", rat, route, f);
+            const std::string initialKey = Key(keys.initialGc, route, f);
+            const std::string deltaKey = Key(keys.deltaGc, route, f);
             const ConfigRow initialRow = At(rows::kInitialGc, section, initialKey);
             const std::vector<double> initial =
                 reader.RealList(initialRow, nullptr, et_lab::kSubBands);
@@ -131,7 +146,7 @@ void CMmrfEtLabTuningGCV7::ReadGcSection(uint8_t r) {
         gc.gc_search_pattern[p] = p < patternCount ? static_cast<uint8_t>(patterns[p]) : 0;
     }
     for (int f = 0; f < et_lab::kFrontEndBws; ++f) {
-        const std::string bwKey = Key("%s_ET_GC_Search_BW%d", rat, f);
+        const std::string bwKey = Key(keys.searchBw, f);
         const ConfigRow bwRow = At(rows::kSearchBw, section, bwKey);
         const std::vector<double> bws = reader.RealList(bwRow, nullptr, kMostSearchBws);
         gc.gc_search_bw_count[f] = static_cast<uint8_t>(bws.size());
@@ -154,7 +169,7 @@ void CMmrfEtLabTuningGCV7::ReadGcSection(uint8_t r) {
         }
         if (!bws.empty() && r == m_ratSel) {
             m_FEBWFlag[f] = 1;
-            Log(id, "%s GC: set m_FEBWFlag[%d] = true", rat, f);
+            Log(id, keys.flagLine, f);
         }
     }
 }

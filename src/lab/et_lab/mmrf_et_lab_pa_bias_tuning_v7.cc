@@ -72,8 +72,9 @@ void CMmrfEtLabTuningPaBiasV7::ParseCalibrationConfig() {
     request.ratSel = m_ratSel;
     request.routeCount = m_ETLabCommonSetting.manualCompRouteNum[m_ratSel];
     request.routes = m_ETLabCommonSetting.manualCompRoute[m_ratSel];
+    const LabPaBiasCodeWordsBuild buildCodeWords = m_makeCodeWords(request);
     ReadVoltageSetting();
-    m_paBiasProcessor = m_makeCodeWords(request);
+    m_paBiasProcessor = buildCodeWords();
     m_totalPaBiasCw = m_paBiasProcessor->TotalCodeWords();
     CalculateEtVoltage();
     InitialPaBiasResults();

@@ -122,11 +122,11 @@ void CMmrfEtLabCommonV7::EtPathDelaySearch(bool isPreSearch, GcSettings settings
         Log(id, "---- GcSettings.subbandIdx %d ----", settings.subbandIdx);
         Log(id, "---- GcSettings.lutIdx %d ----", settings.lutIdx);
     }
-    const char* columns =
-        "Delay, RBLocation, ACLR_Utra1_L, ACLR_Eutra_L, Tx_Power, ACLR_Eutra_R, ACLR_Utra1_R,,"
-        "ACLR_Result";
     if (!settings.isPaBiasSearch) {
-        report(Formatted("%s,%s", name, columns));
+        report(
+            Formatted("%s,Delay, RBLocation, ACLR_Utra1_L, ACLR_Eutra_L, Tx_Power, "
+                      "ACLR_Eutra_R, ACLR_Utra1_R,,ACLR_Result",
+                      name));
     }
     if (settings.isGcSearch) {
         report(Formatted("gcIdx%d Delay", settings.gcIdx));
@@ -134,8 +134,11 @@ void CMmrfEtLabCommonV7::EtPathDelaySearch(bool isPreSearch, GcSettings settings
     if (settings.isPaBiasSearch) {
         report(name);
         report(Formatted("paBiasIter(%d) paBiasIdx(%d)", settings.paBiasIter, settings.paBiasIdx));
-        report(Formatted("vpaMaxIdx(%d) vpaMinIdx(%d) vabMinIdx(%d), %s", settings.vpaMaxIdx,
-                         settings.vpaMinIdx, settings.vabMinIdx, columns));
+        report(
+            Formatted("vpaMaxIdx(%d) vpaMinIdx(%d) vabMinIdx(%d), Delay, RBLocation, "
+                      "ACLR_Utra1_L, ACLR_Eutra_L, Tx_Power, ACLR_Eutra_R, ACLR_Utra1_R,,"
+                      "ACLR_Result",
+                      settings.vpaMaxIdx, settings.vpaMinIdx, settings.vabMinIdx));
     }
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
     const uint8_t location = m_ETLabDelaySetting[m_ratSel].DelayRBLocation;

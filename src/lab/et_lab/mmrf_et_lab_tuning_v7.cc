@@ -513,12 +513,16 @@ void CMmrfEtLabTuningV7::RunGroupDelayStage(uint32_t bandIndex, bool initial) {
 
 void CMmrfEtLabTuningV7::ReportOptResult(uint32_t bandIndex) {
     const std::string section = "[" + m_ratName + " Opt Result]";
-    const char* names[4] = {"pre GC", "ETM bias", "PA bias", "GC"};
+    // Per stage, its failed and its passed line.
+    const char* lines[4][2] = {{"band_%d pre GC optimal, FAIL", "band_%d pre GC optimal, PASS"},
+                               {"band_%d ETM bias optimal, FAIL", "band_%d ETM bias optimal, PASS"},
+                               {"band_%d PA bias optimal, FAIL", "band_%d PA bias optimal, PASS"},
+                               {"band_%d GC optimal, FAIL", "band_%d GC optimal, PASS"}};
     for (int v = 0; v < 4; ++v) {
         if (m_stageResult[v] == 0 || m_stageResult[v] == 1) {
             char line[96];
-            std::snprintf(line, sizeof line, "band_%d %s optimal, %s", m_bandInfo[bandIndex].band,
-                          names[v], m_stageResult[v] == 1 ? "PASS" : "FAIL");
+            std::snprintf(line, sizeof line, lines[v][m_stageResult[v]],
+                          m_bandInfo[bandIndex].band);
             Owner().AddReportLine(section, line);
         }
     }

@@ -316,12 +316,12 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
 
 EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt) {
     return BuildCandidateUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
-        opt, "etm_update_tbl[]");
+        opt, "etm_update_tbl[] exceeds max size(%d)");
 }
 
 EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt) {
     return BuildCandidateUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
-        opt, "pa_update_tbl[]");
+        opt, "pa_update_tbl[] exceeds max size(%d)");
 }
 
 EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
@@ -428,14 +428,14 @@ std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& tc, uint16_t su
     Append(row, "0x%X,0x%X,%d,%d,%d,%d, ", r.groupIdx, r.subGroupIdx, tc.testCaseNo, tc.band,
            r.compRoute, tc.febw);
     if (tc.cca != 0) {
-        Append(row, "2,%.1f,%.1f,%d,%d,%u,%u, %f,%f,%f(%.1f),%d,%d,%d,%d,%u, ", tc.ulBw[0],
-               tc.ulBw[1], tc.ulScs, tc.ulScs, tc.ulFreq[0], tc.ulFreq[1], sub.power[0],
-               sub.power[1], r.expectedPower, r.mpr, sub.rbOffset, sub.rbLength[0], sub.rbOffset,
-               sub.rbLength[1], mcs);
+        Append(row, "2,%.1f,%.1f,%d,%d,%d,%d, %f,%f,%f(%.1f),%d,%d,%d,%d,%d, ", tc.ulBw[0],
+               tc.ulBw[1], tc.ulScs, tc.ulScs, static_cast<int>(tc.ulFreq[0]),
+               static_cast<int>(tc.ulFreq[1]), sub.power[0], sub.power[1], r.expectedPower, r.mpr,
+               sub.rbOffset, sub.rbLength[0], sub.rbOffset, sub.rbLength[1], static_cast<int>(mcs));
     } else {
-        Append(row, "1,%.1f,NA,%d,NA,%u,NA, %f,NA,%f(%.1f),%d,%d,NA,NA,%u, ", tc.ulBw[0], tc.ulScs,
-               tc.ulFreq[0], sub.power[0], r.expectedPower, r.mpr, sub.rbOffset, sub.rbLength[0],
-               mcs);
+        Append(row, "1,%.1f,NA,%d,NA,%d,NA, %f,NA,%f(%.1f),%d,%d,NA,NA,%d, ", tc.ulBw[0], tc.ulScs,
+               static_cast<int>(tc.ulFreq[0]), sub.power[0], r.expectedPower, r.mpr, sub.rbOffset,
+               sub.rbLength[0], static_cast<int>(mcs));
     }
     if (sub.txPowerTest != 0) {
         Append(row, "%f,", r.txPower);

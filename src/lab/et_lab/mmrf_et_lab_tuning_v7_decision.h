@@ -139,15 +139,15 @@ struct EtLabUpdateTable {
 };
 // The rows of an update table: per sub-group in key order one row with its chosen
 // candidates in slot order (a sub-group without any uses no row); the error names the table
-// or the row that would overflow.
+// (tableFull, its line taking the table's size) or the row that would overflow.
 template <typename Entry, int kEntries, int kCandidates>
 EtLabUpdateTable<Entry> BuildCandidateUpdateTable(const EtLabOptResults& opt,
-                                                  const char* tableName) {
+                                                  const char* tableFull) {
     EtLabUpdateTable<Entry> table;
     char text[96];
     for (const auto& [subGroup, records] : opt) {
         if (table.entries.size() == static_cast<size_t>(kEntries)) {
-            std::snprintf(text, sizeof text, "%s exceeds max size(%d)", tableName, kEntries);
+            std::snprintf(text, sizeof text, tableFull, kEntries);
             table.error = text;
             return table;
         }

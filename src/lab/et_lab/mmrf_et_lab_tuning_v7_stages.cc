@@ -514,16 +514,18 @@ bool CMmrfEtLabTuningV7::SetGcTuningResult(uint32_t bandIndex) {
                         break;
                     }
                 }
-                const std::string values =
-                    Format("%d, %d, %d, %d, %d, %f, %f", e.compRoute, febw, e.lutIdx, b, sb,
-                           e.gc[b][sb] / 16.0, e.detrough[b][sb] / 32.0);
+                const double gc = e.gc[b][sb] / 16.0;
+                const double detrough = e.detrough[b][sb] / 32.0;
                 if (found != nullptr) {
                     Owner().AddReportLine(
-                        section, Format("%s, 0x%X, 0x%X, %s",
-                                        found->optCandidate != kNoCandidate ? "PASS" : "FAIL",
-                                        subGroup, found->groupIdx, values.c_str()));
+                        section,
+                        Format("%s, 0x%X, 0x%X, %d, %d, %d, %d, %d, %f, %f",
+                               found->optCandidate != kNoCandidate ? "PASS" : "FAIL", subGroup,
+                               found->groupIdx, e.compRoute, febw, e.lutIdx, b, sb, gc, detrough));
                 } else {
-                    Owner().AddReportLine(section, ", , , " + values);
+                    Owner().AddReportLine(
+                        section, Format(", , , %d, %d, %d, %d, %d, %f, %f", e.compRoute, febw,
+                                        e.lutIdx, b, sb, gc, detrough));
                 }
             }
         }

@@ -123,8 +123,10 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
     if (bandText.size() < prefix + 1 || bandText.compare(0, prefix, m_bandPrefix) != 0 ||
         !ParseConfigInteger(bandText.substr(prefix), &bandNumber) || bandNumber < 0 ||
         bandNumber > 65535) {
-        FailLogged(1002, detail(bandKey), "cfg [%s] %s(%s) value invalid, should be like %s = %s",
-                   section, bandKey, bandText.c_str(), bandKey, lte ? "BAND1" : "n1");
+        FailLogged(1002, detail(bandKey),
+                   lte ? "cfg [%s] %s(%s) value invalid, should be like %s = BAND1"
+                       : "cfg [%s] %s(%s) value invalid, should be like %s = n1",
+                   section, bandKey, bandText.c_str(), bandKey);
     }
     tc.band = static_cast<uint16_t>(bandNumber);
     const auto bandEntry = std::find_if(m_bandInfo.begin(), m_bandInfo.end(),

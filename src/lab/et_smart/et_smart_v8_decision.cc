@@ -145,7 +145,8 @@ uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t g
 
 et_tuning::EtLabUpdateTable<EtV8PaUpdateEntry> BuildPaBiasUpdateTable(const EtLabOptResults& opt) {
     return et_tuning::BuildCandidateUpdateTable<EtV8PaUpdateEntry, kEtV8PaUpdateEntries,
-                                                kEtV8PaUpdateCandidates>(opt, "pa_update_tbl[]");
+                                                kEtV8PaUpdateCandidates>(
+        opt, "pa_update_tbl[] exceeds max size(%d)");
 }
 
 et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> BuildGcUpdate(

@@ -261,7 +261,9 @@ void CMmrfEtSmartCharV8::QueryCandidateDb(uint32_t bandIndex) {
     const wchar_t* folder = Owner().GetStartConfig().Path(StartConfigImage::kResultFolder);
     std::wstring path = folder != nullptr ? folder : L"";
     path += PathSeparatorChar();
-    path += Utf8ToWide(Format("ETM_PA_candidate_%s_band_%d.csv", m_ratName, band.band));
+    path += Utf8ToWide(Format(
+        m_ratSel == 0 ? "ETM_PA_candidate_LTE_band_%d.csv" : "ETM_PA_candidate_NR_band_%d.csv",
+        band.band));
     std::unique_ptr<std::FILE, FileCloser> file;
     if (path.size() < kMaxPathLength) {
         file.reset(OpenSharedFile(WideToUtf8(path).c_str(), "wt"));

@@ -27,17 +27,12 @@ namespace {
 
 using namespace et_smart_v9r2;
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 constexpr const char kSetCommand[] = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char kGetCommand[] = "QUOR_MMRf_GetEt_V9_r";
 
 template <size_t N>
 std::string Text(const char (&text)[N]) {
     return std::string(text, strnlen(text, N));
-}
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
 }
 
 uint16_t BlocksOf(const EtBwDescriptor& descriptor) {
@@ -100,7 +95,8 @@ void CMmrfEtSmartCharV9r2::ResetGcSearchInfo() {
 
 void CMmrfEtSmartCharV9r2::InitGcSearchInfo(const std::vector<GcCandidatePlace>& places,
                                             const GcSweepSettings& sweep) {
-    Log(GetHandleId(), "%s() m_isGcFactoryTuning = %d", Method("InitGcSearchInfo").c_str(),
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::InitGcSearchInfo() m_isGcFactoryTuning = %d",
         m_isGcFactoryTuning ? 1 : 0);
     const std::string refusal =
         InitGcSearch(places, m_isGcFactoryTuning, m_factoryTuningCfg, sweep, &m_gcSearchInfo);
@@ -110,8 +106,9 @@ void CMmrfEtSmartCharV9r2::InitGcSearchInfo(const std::vector<GcCandidatePlace>&
 }
 
 void CMmrfEtSmartCharV9r2::PrintGcSearchInfo(int32_t round) {
-    for (const std::string& line :
-         GcSearchTableLines(m_gcSearchInfo, Method("PrintGcSearchInfo").c_str(), round)) {
+    for (const std::string& line : GcSearchTableLines(
+             m_gcSearchInfo, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrintGcSearchInfo",
+             round)) {
         Log(GetHandleId(), "%s", line.c_str());
     }
 }
@@ -120,7 +117,8 @@ bool CMmrfEtSmartCharV9r2::IsSearchFinished() {
     const bool finished = UpdateGcSearch(m_isGcFactoryTuning, &m_gcSearchInfo);
     PrintGcSearchInfo(m_currRound);
     if (finished) {
-        Log(GetHandleId(), "%s() finished!", Method("IsSearchFinished").c_str());
+        Log(GetHandleId(),
+            "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::IsSearchFinished() finished!");
     }
     return finished;
 }
@@ -160,7 +158,7 @@ constexpr const char kEnds[] = "100,100,100,100,100,100";
 void CMmrfEtSmartCharV9r2::ParseGroupDelayConfig() {
     Run("ParseGroupDelayConfig", [&] {
         const uint32_t id = GetHandleId();
-        Log(id, "%s()", Method("ParseGroupDelayConfig").c_str());
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseGroupDelayConfig()");
         Log(id, "m_isGroupDelayFactoryTuning = %d", m_isGroupDelayFactoryTuning ? 1 : 0);
         ConfigReader reader(Owner().GetCfg(), ErrorStatus());
         const bool nr = m_ratSel != 0;
@@ -297,7 +295,10 @@ void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
     Run("ParseFactoryTuningConfig", [&] {
         const uint32_t id = GetHandleId();
         const std::string section = "ET Factory Tuning General Settings";
-        Log(id, "%s(), secName: [%s]", Method("ParseFactoryTuningConfig").c_str(), section.c_str());
+        Log(id,
+            "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig(), secName: "
+            "[%s]",
+            section.c_str());
         ConfigReader reader(Owner().GetCfg(), ErrorStatus());
         FactoryTuningCfg& f = m_factoryTuningCfg;
         const auto real = [&](const char* key) {
@@ -365,8 +366,10 @@ void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
 void CMmrfEtSmartCharV9r2::ParseTestCaseSection(const char* section, uint16_t testCase, bool cca,
                                                 EtTestCase* record) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s() Test Case: %d, CCA: %d", Method("ParseTestCaseSection").c_str(), testCase,
-        cca ? 1 : 0);
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseTestCaseSection() Test Case: %d, CCA: "
+        "%d",
+        testCase, cca ? 1 : 0);
     // Made on first use: it reads the phone's band ranges.
     if (m_util == nullptr) {
         m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), id, RatField(), kSmartCharOpEt);
@@ -409,16 +412,17 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
         const uint32_t id = GetHandleId();
         if (bandIdx >= m_testBands.size() || cidIdx >= m_testBands[bandIdx].routes.size() ||
             bwIdx >= m_testBands[bandIdx].routes[cidIdx].bandwidths.size()) {
-            Fail(3000, Method("PopulateGroupDelayByBand"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand");
         }
         const EtTestBand& band = m_testBands[bandIdx];
         const EtTestRoute& route = band.routes[cidIdx];
         EtTestBw& bw = m_testBands[bandIdx].routes[cidIdx].bandwidths[bwIdx];
         const EtBwDescriptor descriptor{band.band, static_cast<uint16_t>(route.route), bw.blkNum,
                                         bw.bwBoundaryKhz, bw.feBw};
-        Log(id, "%s() band: %d, CID: %d, FE_BW: %d, blkNum: %d",
-            Method("PopulateGroupDelayByBand").c_str(), band.band, static_cast<int>(route.route),
-            bw.feBw, bw.blkNum);
+        Log(id,
+            "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand() band: %d, "
+            "CID: %d, FE_BW: %d, blkNum: %d",
+            band.band, static_cast<int>(route.route), bw.feBw, bw.blkNum);
         std::string tuning;
         std::string cal;
         GetETSectionName(descriptor, &tuning, &cal);
@@ -434,7 +438,7 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
         }
         Log(id, "Read: %s", tuning.c_str());
         ReadSection(tuning, m_etDataBitmap & kTuningSectionTypes, descriptor, &bw,
-                    "ReadSectionTuningDataFromFile");
+                    "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadSectionTuningDataFromFile");
         bw.prfNumber = static_cast<uint8_t>(ini->ReadInteger(tuning.c_str(), "Prf Number", 0));
         Log(id, "Prf Number = %d", bw.prfNumber);
         if (!TempCompOn()) {
@@ -447,7 +451,7 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
         }
         Log(id, "Read: %s", cal.c_str());
         ReadSection(cal, m_etDataBitmap & kCalSectionTypes, descriptor, &bw,
-                    "ReadSectionCalDataFromFile");
+                    "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadSectionCalDataFromFile");
     });
 }
 
@@ -481,7 +485,7 @@ void CMmrfEtSmartCharV9r2::ReadSection(const std::string& section, uint32_t type
         FailLogged(fault.code, fault.log, fault.detail);
     }
     ErrorStatus().SetError(fault.code, fault.detail.c_str());
-    LogError(id, "%s() %s", Method(method).c_str(), ErrorStatus().GetStatusText());
+    LogError(id, "%s() %s", method, ErrorStatus().GetStatusText());
     Fail(fault.code, fault.detail);
 }
 
@@ -509,7 +513,7 @@ const std::vector<uint8_t>& CMmrfEtSmartCharV9r2::GetEtCalDataRecord(uint32_t ty
                    "");
     }
     if (index >= m_etDataBuffer[type].size()) {
-        Fail(3000, Method("GetEtCalDataRecord"));
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetEtCalDataRecord");
     }
     return m_etDataBuffer[type][index];
 }
@@ -547,11 +551,12 @@ bool CMmrfEtSmartCharV9r2::SetEt(uint32_t numBw, uint32_t firstBw, uint32_t numE
         // reports success.
         if (t >= kEtDataTypes || m_etDataBuffer[t].size() < uint64_t{first} + count ||
             end > kEtV9PduDataBytes) {
-            LogError(id, "%s() ET data type %u holds %u records, %u from %u needed",
-                     Method("SetEt").c_str(), t,
-                     static_cast<unsigned>(t < kEtDataTypes ? m_etDataBuffer[t].size() : 0), count,
-                     first);
-            ErrorStatus().SetError(3000, Method("SetEt").c_str());
+            LogError(id,
+                     "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetEt() ET data type %u holds "
+                     "%u records, %u from %u needed",
+                     t, static_cast<unsigned>(t < kEtDataTypes ? m_etDataBuffer[t].size() : 0),
+                     count, first);
+            ErrorStatus().SetError(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetEt");
             return false;
         }
         m_setPdu->descriptors[t] = {offset, count};
@@ -576,7 +581,8 @@ bool CMmrfEtSmartCharV9r2::ProcessGetETCommand(uint32_t firstBw) {
     const uint32_t id = GetHandleId();
     const uint32_t numBw = m_getRequest.numOfBw;
     if (m_etDataBuffer[0].size() < uint64_t{firstBw} + numBw) {
-        ErrorStatus().SetError(3000, Method("ProcessGetETCommand").c_str());
+        ErrorStatus().SetError(3000,
+                               "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ProcessGetETCommand");
         return false;
     }
     std::vector<MmrfEtBwEntryV9> bandwidths(numBw);
@@ -633,7 +639,8 @@ bool CMmrfEtSmartCharV9r2::ProcessGetETCommand(uint32_t firstBw) {
 bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningResult) {
     const uint32_t id = GetHandleId();
     const uint16_t bandNumber = bandIdx < m_testBands.size() ? m_testBands[bandIdx].band : 0;
-    Log(id, "%s() band: %d", Method("WriteEtDataToTarget").c_str(), bandNumber);
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToTarget() band: %d",
+        bandNumber);
     SendStatusText(EtText("%s band(%d) set ET tuning data to target", m_ratName, bandNumber));
     const uint32_t bitmap = m_currSetDataInfo.bitmap;
     m_setRequest = MmrfEtV9Req{0, tuningResult == 1 ? uint8_t{1} : m_currSetDataInfo.kind,
@@ -647,11 +654,11 @@ bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningR
     for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
         // One bandwidth above the data area never fits any PDU.
         if (command.bytes > kEtV9PduDataBytes) {
-            FailLogged(
-                3000,
-                EtText("%s() BW block size(%u) exceeds %u.", Method("WriteEtDataToTarget").c_str(),
-                       command.bytes, kEtV9PduDataBytes),
-                Method("WriteEtDataToTarget"));
+            FailLogged(3000,
+                       EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToTarget() "
+                              "BW block size(%u) exceeds %u.",
+                              command.bytes, kEtV9PduDataBytes),
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToTarget");
         }
         uint32_t entries = 0;
         for (size_t k = command.first; k < command.first + command.count; ++k) {
@@ -679,11 +686,11 @@ void CMmrfEtSmartCharV9r2::ReadEtDataFromTarget(const std::vector<EtBwDescriptor
     m_getRequest = MmrfEtV9Req{0, m_currGetDataInfo.kind, RatField(), bitmap, 0};
     for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
         if (command.bytes > kEtV9PduDataBytes) {
-            FailLogged(
-                3000,
-                EtText("%s() BW block size(%u) exceeds %u.", Method("ReadEtDataFromTarget").c_str(),
-                       command.bytes, kEtV9PduDataBytes),
-                Method("ReadEtDataFromTarget"));
+            FailLogged(3000,
+                       EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadEtDataFromTarget()"
+                              " BW block size(%u) exceeds %u.",
+                              command.bytes, kEtV9PduDataBytes),
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadEtDataFromTarget");
         }
         const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
         for (size_t k = command.first; k < command.first + command.count; ++k) {
@@ -713,10 +720,11 @@ void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
     Run("WriteEtDataToFile", [&] {
         const uint32_t id = GetHandleId();
         if (bandIdx >= m_testBands.size()) {
-            Fail(3000, Method("WriteEtDataToFile"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToFile");
         }
         const EtTestBand& band = m_testBands[bandIdx];
-        Log(id, "%s() band: %d", Method("WriteEtDataToFile").c_str(), band.band);
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToFile() band: %d",
+            band.band);
         ClearEtData();
         std::vector<EtBwDescriptor> descriptors;
         for (const EtTestRoute& route : band.routes) {
@@ -729,9 +737,9 @@ void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
         // The tuned data would be lost with the next run's initial values otherwise.
         if (Owner().GetIni() == nullptr || Owner().GetIni()->SaveFile() != E_INI_FILE_OK) {
             FailLogged(3002,
-                       EtText("%s() the INI file of initial values cannot be saved",
-                              Method("WriteEtDataToFile").c_str()),
-                       Method("WriteEtDataToFile"));
+                       EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToFile() "
+                              "the INI file of initial values cannot be saved"),
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToFile");
         }
     });
 }
@@ -749,12 +757,12 @@ void CMmrfEtSmartCharV9r2::WriteDataToFile(TIniFile* file1, TIniFile* file2,
         const size_t blocks = BlocksOf(descriptor);
         for (unsigned t = 1; t < kEtDataTypes; ++t) {
             if ((bitmap >> t & 1u) != 0 && entryOffset + blocks > m_etDataBuffer[t].size()) {
-                FailLogged(
-                    3000,
-                    EtText("%s() BW block size(%u) exceeds %u.", Method("WriteDataToFile").c_str(),
-                           static_cast<unsigned>(entryOffset + blocks),
-                           static_cast<unsigned>(m_etDataBuffer[t].size())),
-                    Method("WriteDataToFile"));
+                FailLogged(3000,
+                           EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteDataToFile() "
+                                  "BW block size(%u) exceeds %u.",
+                                  static_cast<unsigned>(entryOffset + blocks),
+                                  static_cast<unsigned>(m_etDataBuffer[t].size())),
+                           "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteDataToFile");
             }
         }
         Log(id, "Write: %s", tuning.c_str());
@@ -776,7 +784,7 @@ void CMmrfEtSmartCharV9r2::WriteDataToFile(TIniFile* file1, TIniFile* file2,
 void CMmrfEtSmartCharV9r2::GetETSectionName(const EtBwDescriptor& descriptor, std::string* tuning,
                                             std::string* cal) const {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Method("GetETSectionName").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetETSectionName()");
     const EtV9BwInfo info = AsBwInfo(descriptor);
     *tuning = EtV9SectionName(RatField(), info, true);
     *cal = EtV9SectionName(RatField(), info, false);
@@ -845,28 +853,28 @@ std::string CMmrfEtSmartCharV9r2::SummaryFolder(const char* method) {
     const std::string folder = base + "_et_tuning_summary/";
     std::string reason;
     if (folder.size() >= kMaxPathLength || !CreateFolders(folder, &reason)) {
-        LogError(GetHandleId(), "[%s] Create folder: %s Fail", Method(method).c_str(),
-                 folder.c_str());
+        LogError(GetHandleId(), "[%s] Create folder: %s Fail", method, folder.c_str());
         return std::string();
     }
     return folder;
 }
 
 void CMmrfEtSmartCharV9r2::CreateGcSearchReport() {
-    const std::string folder = SummaryFolder("CreateGcSearchReport");
+    const std::string folder =
+        SummaryFolder("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::CreateGcSearchReport");
     if (folder.empty()) {
         return;
     }
-    const std::string prefix = folder + m_ratName + "_gc_search_";
+    const std::string prefix = folder + m_ratName;
     const struct {
-        const char* name;
+        const char* name;  // after the RAT name
         uint32_t index;
         const char* header;
     } files[] = {
-        {"test_case.csv", kSmartCharTestCaseReport, kTestCaseHeader},
-        {"test_record.csv", kSmartCharTestRecordReport, kGcSearchRecordHeader},
-        {"extreme_case.csv", kSmartCharExtremeCaseReport, kGcSearchRecordHeader},
-        {"test_result.csv", kSmartCharTestResultReport, kTestResultHeader},
+        {"_gc_search_test_case.csv", kSmartCharTestCaseReport, kTestCaseHeader},
+        {"_gc_search_test_record.csv", kSmartCharTestRecordReport, kGcSearchRecordHeader},
+        {"_gc_search_extreme_case.csv", kSmartCharExtremeCaseReport, kGcSearchRecordHeader},
+        {"_gc_search_test_result.csv", kSmartCharTestResultReport, kTestResultHeader},
     };
     for (const auto& file : files) {
         m_report->CreateReport(AnsiToWide(prefix + file.name).c_str(), file.index);
@@ -875,7 +883,8 @@ void CMmrfEtSmartCharV9r2::CreateGcSearchReport() {
 }
 
 void CMmrfEtSmartCharV9r2::CreateGroupDelaySearchReport(bool initial) {
-    const std::string folder = SummaryFolder("CreateGroupDelaySearchReport");
+    const std::string folder =
+        SummaryFolder("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::CreateGroupDelaySearchReport");
     if (folder.empty()) {
         return;
     }
@@ -931,7 +940,7 @@ void CMmrfEtSmartCharV9r2::SetPatternData(uint32_t version, uint32_t set) {
 
 void CMmrfEtSmartCharV9r2::StartEtCalibration(uint32_t stage) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Method("StartEtCalibration").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::StartEtCalibration()");
     if (m_currTestCidBwVec.empty()) {
         return;
     }
@@ -954,9 +963,9 @@ void CMmrfEtSmartCharV9r2::StartEtCalibration(uint32_t stage) {
 
 void CMmrfEtSmartCharV9r2::GetDelayReport(uint32_t bandIdx, bool initialSearch) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Method("GetDelayReport").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetDelayReport()");
     if (bandIdx >= m_testBands.size()) {
-        Fail(3000, Method("GetDelayReport"));
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetDelayReport");
     }
     const EtTestBand& band = m_testBands[bandIdx];
     const std::string section = EtText(
@@ -1046,8 +1055,10 @@ void CMmrfEtSmartCharV9r2::GetDelayReport(uint32_t bandIdx, bool initialSearch) 
                 // The delay the phone's record holds; a record or case it lacks has none.
                 const size_t record = info.subbandIdx / 8u;
                 if (record >= m_etDataBuffer[tuningType].size() || info.rbCase >= kDelayCases) {
-                    LogError(id, "%s() no optimal delay for subband_idx %d, rb_case %d",
-                             Method("GetDelayReport").c_str(), info.subbandIdx, info.rbCase);
+                    LogError(id,
+                             "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetDelayReport() no "
+                             "optimal delay for subband_idx %d, rb_case %d",
+                             info.subbandIdx, info.rbCase);
                     continue;
                 }
                 const size_t at =
@@ -1083,8 +1094,10 @@ void CMmrfEtSmartCharV9r2::CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confi
 
 uint32_t CMmrfEtSmartCharV9r2::GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag,
                                                  uint8_t searchMode) {
-    Log(GetHandleId(), "%s(), stage = %d, prbDelayCaseReductionFlag = %d, searchMode = %d",
-        Method("GetGroupDelayFlag").c_str(), static_cast<int>(stage), reductionFlag, searchMode);
+    Log(GetHandleId(),
+        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetGroupDelayFlag(), stage = %d, "
+        "prbDelayCaseReductionFlag = %d, searchMode = %d",
+        static_cast<int>(stage), reductionFlag, searchMode);
     return GroupDelayFlag(stage, reductionFlag, searchMode);
 }
 

@@ -24,7 +24,6 @@ namespace {
 using namespace et_smart_v9r2;
 namespace rows = et_smart_v9r2_rows;
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 constexpr size_t kMostListNumbers = 200;
 constexpr size_t kMostDataInfo = 19;
 constexpr uint32_t kQueryTxVerifyIdx = 1;
@@ -38,10 +37,6 @@ constexpr size_t kNrEtSpecialV8Item = 23;
 constexpr uint32_t kPatternBit = 1u << 5;
 // The multi-mode RF word of the ET lab tuning flow: bits 0 and 1 make bit 7 count.
 constexpr size_t kMmrfEtLabTuningFlowItem = 114;
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
-}
 
 const char* TrueFalse(bool value) {
     return value ? "true" : "false";
@@ -124,7 +119,7 @@ void CMmrfEtSmartCharV9r2::CheckBitmap(size_t entry, const std::vector<uint32_t>
 void CMmrfEtSmartCharV9r2::ParseCalibrationConfig() {
     Run("ParseCalibrationConfig", [&] {
         const uint32_t id = GetHandleId();
-        Log(id, "%s()", Method("ParseCalibrationConfig").c_str());
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseCalibrationConfig()");
         m_testBands.clear();
         m_allDataInfo.clear();
         m_txCalIdxToVerifyIdxMap.clear();
@@ -246,11 +241,12 @@ void CMmrfEtSmartCharV9r2::ReadVerifyIndexes() {
     for (const EtTestBand& band : m_testBands) {
         for (const EtTestRoute& route : band.routes) {
             if (m_txCalIdxToVerifyIdxMap.count(static_cast<uint16_t>(route.route)) == 0) {
-                FailLogged(4004,
-                           EtText("%s() band: %d, CID: %d has no TX verify index",
-                                  Method("ParseCalibrationConfig").c_str(), band.band,
-                                  static_cast<int>(route.route)),
-                           EtText("CID(%d)", static_cast<int>(route.route)));
+                FailLogged(
+                    4004,
+                    EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseCalibrationConfig() "
+                           "band: %d, CID: %d has no TX verify index",
+                           band.band, static_cast<int>(route.route)),
+                    EtText("CID(%d)", static_cast<int>(route.route)));
             }
         }
     }
@@ -275,7 +271,7 @@ void CMmrfEtSmartCharV9r2::ReadMaxTxPowers() {
 
 void CMmrfEtSmartCharV9r2::ParseCommonConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", Method("ParseCommonConfig").c_str());
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ParseCommonConfig()");
     TIniFile* cfg = Owner().GetCfg();
     ConfigReader reader(cfg, ErrorStatus());
     const std::string section = EtText("%s ET Lab Tool General Settings GC search", m_ratName);
@@ -447,7 +443,7 @@ void CMmrfEtSmartCharV9r2::ReadKpiSettings(const std::string& s, KpiSettings* k)
 
 void CMmrfEtSmartCharV9r2::PopulateInitialValues() {
     Run("PopulateInitialValues", [&] {
-        Log(GetHandleId(), "%s()", Method("PopulateInitialValues").c_str());
+        Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PopulateInitialValues()");
         m_currSetDataInfo = DataInfo(kSmartCharSet);
         if (m_isInitDataFromTarget) {
             m_currGetDataInfo = DataInfo(kSmartCharGet);
@@ -475,10 +471,11 @@ void CMmrfEtSmartCharV9r2::SetPartialData(size_t bandIdx) {
     Run("SetPartialData", [&] {
         const uint32_t id = GetHandleId();
         if (bandIdx >= m_testBands.size() || m_currRouteIdx >= m_testBands[bandIdx].routes.size()) {
-            Fail(3000, Method("SetPartialData"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetPartialData");
         }
         EtTestBand& band = m_testBands[bandIdx];
-        Log(id, "%s() band: %d", Method("SetPartialData").c_str(), band.band);
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetPartialData() band: %d",
+            band.band);
         EtTestRoute& route = band.routes[m_currRouteIdx];
         ClearEtData();
         ReadEtDataFromTarget(RouteDescriptors(band, route));
@@ -495,10 +492,11 @@ void CMmrfEtSmartCharV9r2::SetPartialData(size_t bandIdx) {
                 if (running + blocks > readBack.size()) {
                     FailLogged(
                         4005,
-                        EtText("%s() the phone returned %d records of type %u, need %d",
-                               Method("SetPartialData").c_str(), static_cast<int>(readBack.size()),
-                               type, static_cast<int>(running + blocks)),
-                        Method("SetPartialData"));
+                        EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetPartialData() the "
+                               "phone returned %d records of type %u, need %d",
+                               static_cast<int>(readBack.size()), type,
+                               static_cast<int>(running + blocks)),
+                        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetPartialData");
                 }
                 for (size_t b = 0; b < blocks; ++b) {
                     if (b >= stored.size() ||

@@ -15,13 +15,8 @@ namespace {
 
 using namespace et_smart_v9r2;
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 constexpr uint32_t kMostStage = 4;
 constexpr uint32_t kGcStage = 1;
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
-}
 
 }  // namespace
 
@@ -32,12 +27,12 @@ void CMmrfEtSmartCharV9r2::DetermineResult(uint32_t stage) {
             FailLogged(3000,
                        EtText("Invalid parameter: stage(%d), should be 0 ~ %d",
                               static_cast<int>(stage), static_cast<int>(kMostStage)),
-                       Method("DetermineResult"));
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::DetermineResult");
         }
         const uint16_t band =
             m_currBandIdx < m_testBands.size() ? m_testBands[m_currBandIdx].band : 0;
-        Log(id, "%s() band: %d, %s", Method("DetermineResult").c_str(), band,
-            m_currStageName.c_str());
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::DetermineResult() band: %d, %s",
+            band, m_currStageName.c_str());
         m_gcDecision = GcDecision{};
         if (stage != kGcStage) {
             return;  // only the GC stage chooses optima
@@ -53,16 +48,18 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
     bool result = true;
     Run("GetGcSearchResult", [&] {
         const uint32_t id = GetHandleId();
-        Log(id, "%s() band: %d", Method("GetGcSearchResult").c_str(), static_cast<int>(bandIdx));
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetGcSearchResult() band: %d",
+            static_cast<int>(bandIdx));
         if (bandIdx >= m_testBands.size()) {
-            Fail(3000, Method("GetGcSearchResult"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetGcSearchResult");
         }
         EtTestBand& band = m_testBands[bandIdx];
         et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> update = BuildGcRequest(m_gcDecision);
         if (!update.error.empty()) {
             // A full table, or a sub-group of more groups than an entry holds.
             const int32_t code = update.error.rfind("gc_update_tbl", 0) == 0 ? 3000 : 4005;
-            FailLogged(code, update.error, Method("GetGcSearchResult"));
+            FailLogged(code, update.error,
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetGcSearchResult");
         }
         result = update.allChosen;
         EtGcFullOptReq request{};
@@ -140,7 +137,7 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
 
 void CMmrfEtSmartCharV9r2::WriteGcSearchResultReport(uint32_t stage, const std::string& section) {
     if (stage != kGcStage) {
-        Fail(3000, Method("WriteGcSearchResultReport"));
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteGcSearchResultReport");
     }
     Owner().AddReportLine(section, kGcSearchRecordHeader);
     for (const auto& [subGroup, groups] : m_gcDecision.opt) {

@@ -128,15 +128,16 @@ bool CMmrfEtSmartCharV9r2::RunGcSearchByCidSet(uint32_t mode, bool withDesense) 
                                    t.testCaseIndex, m_currSubCaseIdx));
                         m_marginal = false;
                         const bool pass = RfKpiTest(blankIdx, mode != 0, withDesense, maxPower);
-                        const char* mark = "[Fail]";
+                        const char* line = "[Fail] lutIdx = %d, subbandIdx = %d, gc = %f";
                         if (pass) {
                             candidate.result = m_marginal ? kGcMarginalPass : kGcPass;
-                            mark = m_marginal ? "[Marginal pass]" : "[Pass]";
+                            line = m_marginal
+                                       ? "[Marginal pass] lutIdx = %d, subbandIdx = %d, gc = %f"
+                                       : "[Pass] lutIdx = %d, subbandIdx = %d, gc = %f";
                         } else {
                             candidate.result = kGcFail;
                         }
-                        Log(id, "%s lutIdx = %d, subbandIdx = %d, gc = %f", mark,
-                            static_cast<int>(l), static_cast<int>(s), cell.gcNow);
+                        Log(id, line, static_cast<int>(l), static_cast<int>(s), cell.gcNow);
                         // The factory form steps the cell down at its first failure.
                         if (!pass && m_isGcFactoryTuning) {
                             break;

@@ -122,7 +122,7 @@ void CMmrfEtSmartCharV9r2::FillPowerStep(double mprDb, double wtpoDb, double che
 bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool measureDesense,
                                      float candidatePrf) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::RfKpiTest");
+    Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::RfKpiTest()");
     const GcSearchCidSet* set = nullptr;
     try {
         set = &CurrentCidSet();

@@ -19,7 +19,6 @@ namespace {
 
 using namespace et_smart_v9r2;
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 constexpr uint32_t kMostStage = 4;
 constexpr const char* kStageNames[] = {"Initial Delay", "GC", "Final Delay",
                                        "VPA LUT Temperature Compensation (HT)",
@@ -32,10 +31,6 @@ constexpr uint32_t kDelayBit = 5;
 constexpr uint32_t kFactoryBit = 6;
 // The multi-mode RF word that says the phone has the smart-characterisation mode.
 constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
-}
 
 template <typename Record>
 std::vector<uint8_t> Bytes(const Record& record) {
@@ -51,7 +46,7 @@ void CMmrfEtSmartCharV9r2::SetStage(uint32_t stage) {
         FailLogged(3000,
                    EtText("Invalid parameter: stage(%d), should be 0 ~ %d", static_cast<int>(stage),
                           static_cast<int>(kMostStage)),
-                   Method("SetStage"));
+                   "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::SetStage");
     }
     m_currStage = stage;
     m_currStageName = kStageNames[stage];
@@ -63,11 +58,12 @@ uint32_t CMmrfEtSmartCharV9r2::PrepareEtCandidateData(uint32_t stage, size_t ban
                                                       uint32_t* candidateBitmap) {
     const uint32_t id = GetHandleId();
     if (bandIdx >= m_testBands.size() || stage > kMostStage) {
-        Fail(3000, Method("PrepareEtCandidateData"));
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData");
     }
-    Log(id, "%s() stage: %d, band index: %d, candidateIdx: %d",
-        Method("PrepareEtCandidateData").c_str(), static_cast<int>(stage),
-        static_cast<int>(bandIdx), static_cast<int>(candidateIdx));
+    Log(id,
+        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData() stage: %d, band "
+        "index: %d, candidateIdx: %d",
+        static_cast<int>(stage), static_cast<int>(bandIdx), static_cast<int>(candidateIdx));
     std::vector<std::vector<uint8_t>> lists[kEtV9r2CandidateLists];
     ClearEtData();
     m_currTestCidBwVec.clear();
@@ -128,7 +124,7 @@ uint32_t CMmrfEtSmartCharV9r2::PrepareEtCandidateData(uint32_t stage, size_t ban
         // The set's own group-delay trials and steps, of the form the phone runs.
         const std::vector<GcSearchCidSet>& sets = band.routes[m_currRouteIdx].cidSets;
         if (m_currSetIdx >= sets.size()) {
-            Fail(3000, Method("PrepareEtCandidateData"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData");
         }
         const GcSearchCidSet& set = sets[m_currSetIdx];
         if (m_isGroupDelayFactoryTuning) {
@@ -158,10 +154,10 @@ uint32_t CMmrfEtSmartCharV9r2::PrepareEtCandidateData(uint32_t stage, size_t ban
         const size_t bytes = lists[k].size() * lists[k][0].size();
         if (at + bytes > sizeof block->data) {
             FailLogged(3000,
-                       EtText("%s() candidate list %u of %u bytes exceeds %u.",
-                              Method("PrepareEtCandidateData").c_str(), k,
-                              static_cast<unsigned>(bytes), kEtV9PduDataBytes),
-                       Method("PrepareEtCandidateData"));
+                       EtText("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
+                              "PrepareEtCandidateData() candidate list %u of %u bytes exceeds %u.",
+                              k, static_cast<unsigned>(bytes), kEtV9PduDataBytes),
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData");
         }
         block->lists[k].offset = static_cast<uint32_t>(at);
         block->lists[k].count = static_cast<uint32_t>(lists[k].size());
@@ -181,7 +177,8 @@ void CMmrfEtSmartCharV9r2::RunEtCalibration(uint32_t candidateIdx) {
         const uint32_t id = GetHandleId();
         const uint16_t bandNumber =
             m_currBandIdx < m_testBands.size() ? m_testBands[m_currBandIdx].band : 0;
-        Log(id, "%s() band: %d", Method("RunEtCalibration").c_str(), bandNumber);
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::RunEtCalibration() band: %d",
+            bandNumber);
         Log(id, "Set %s ET data candidateIdx = %d", m_currStageName.c_str(),
             static_cast<int>(candidateIdx));
         auto block = std::make_unique<EtV9r2CandidateBlock>();
@@ -246,10 +243,10 @@ bool CMmrfEtSmartCharV9r2::GroupDelaySearch(size_t bandIdx, bool initial) {
     Run("GroupDelaySearch", [&] {
         const uint32_t id = GetHandleId();
         if (bandIdx >= m_testBands.size()) {
-            Fail(3000, Method("GroupDelaySearch"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GroupDelaySearch");
         }
-        Log(id, "%s() band: %d, %s", Method("GroupDelaySearch").c_str(), m_testBands[bandIdx].band,
-            initial ? "initial" : "final");
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GroupDelaySearch() band: %d, %s",
+            m_testBands[bandIdx].band, initial ? "initial" : "final");
         m_currBandIdx = bandIdx;
         RunEtCalibration(0);
         WriteEtDataToFile(bandIdx);
@@ -267,14 +264,16 @@ bool CMmrfEtSmartCharV9r2::GroupDelaySearch(size_t bandIdx, bool initial) {
                         auto& stored = bw.etData[type];
                         const size_t blocks = std::min<size_t>(bw.blkNum, kMostBlocks);
                         if (running + blocks > readBack.size() || blocks > stored.size()) {
-                            FailLogged(4005,
-                                       EtText("%s() %d records of type %u read back, %d stored, "
-                                              "need %d",
-                                              Method("GroupDelaySearch").c_str(),
-                                              static_cast<int>(readBack.size()), type,
-                                              static_cast<int>(stored.size()),
-                                              static_cast<int>(running + blocks)),
-                                       Method("GroupDelaySearch"));
+                            FailLogged(
+                                4005,
+                                EtText("%s() %d records of type %u read back, %d stored, "
+                                       "need %d",
+                                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
+                                       "GroupDelaySearch",
+                                       static_cast<int>(readBack.size()), type,
+                                       static_cast<int>(stored.size()),
+                                       static_cast<int>(running + blocks)),
+                                "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GroupDelaySearch");
                         }
                         for (size_t b = 0; b < blocks; ++b) {
                             stored[b] = readBack[running + b];
@@ -292,9 +291,10 @@ bool CMmrfEtSmartCharV9r2::GroupDelaySearch(size_t bandIdx, bool initial) {
 bool CMmrfEtSmartCharV9r2::VpaLutTempComp(size_t bandIdx) {
     Run("VpaLutTempComp", [&] {
         if (bandIdx >= m_testBands.size()) {
-            Fail(3000, Method("VpaLutTempComp"));
+            Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::VpaLutTempComp");
         }
-        Log(GetHandleId(), "%s() band: %d", Method("VpaLutTempComp").c_str(),
+        Log(GetHandleId(),
+            "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::VpaLutTempComp() band: %d",
             m_testBands[bandIdx].band);
         m_currBandIdx = bandIdx;
         RunEtCalibration(0);

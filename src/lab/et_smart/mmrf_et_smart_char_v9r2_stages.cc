@@ -18,17 +18,12 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 // The waveform pattern sets: characterisation for the searches, calibration for the
 // temperature run.
 constexpr uint32_t kCalibrationPatternSet = 0;
 constexpr uint32_t kCharacterisationPatternSet = 1;
 // The multi-mode RF word of support_query_dpd_download_pattern_ver.
 constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
-}
 
 }  // namespace
 
@@ -102,7 +97,7 @@ void CMmrfEtSmartCharV9r2::RunDelayStage(bool initial) {
         BeginStage(stage, b);
         if (!GroupDelaySearch(b, initial)) {
             FailLogged(3000, EtText("%s band(%d) group delay search failed", m_ratName, band),
-                       Method("StartCalibration"));
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::StartCalibration");
         }
     });
 }
@@ -121,14 +116,14 @@ void CMmrfEtSmartCharV9r2::RunTemperatureStage() {
             FailLogged(3000,
                        EtText("%s band(%d) VPA LUT temperature compensation failed", m_ratName,
                               m_testBands[b].band),
-                       Method("StartCalibration"));
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::StartCalibration");
         }
     }
 }
 
 void CMmrfEtSmartCharV9r2::StartCalibration() {
     Run("StartCalibration", [&] {
-        Log(GetHandleId(), "%s()", Method("StartCalibration").c_str());
+        Log(GetHandleId(), "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::StartCalibration()");
         if (AnySearch()) {
             EtSmartCharInit();
             try {

@@ -15,19 +15,14 @@ using namespace et_smart_v9r2;
 
 namespace {
 
-constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
 constexpr uint32_t kMostStage = 4;
 constexpr uint32_t kGcStage = 1;
-
-std::string Method(const char* name) {
-    return std::string(kClass) + name;
-}
 
 }  // namespace
 
 void CMmrfEtSmartCharV9r2::LoadBandEtData(size_t bandIdx) {
     if (bandIdx >= m_testBands.size()) {
-        Fail(3000, Method("LoadBandEtData"));
+        Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::LoadBandEtData");
     }
     ClearEtData();
     m_currTestCidBwVec.clear();
@@ -53,12 +48,12 @@ bool CMmrfEtSmartCharV9r2::RunEtTuning(uint32_t stage, size_t bandIdx) {
             FailLogged(3000,
                        EtText("Invalid parameter: stage(%d), should be 0 ~ %d",
                               static_cast<int>(stage), static_cast<int>(kMostStage)),
-                       Method("RunEtTuning"));
+                       "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::RunEtTuning");
         }
         SetStage(stage);
         m_currBandIdx = bandIdx;
-        Log(id, "%s() band: %d, %s", Method("RunEtTuning").c_str(), m_testBands[bandIdx].band,
-            m_currStageName.c_str());
+        Log(id, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::RunEtTuning() band: %d, %s",
+            m_testBands[bandIdx].band, m_currStageName.c_str());
         const EtTestBand& band = m_testBands[bandIdx];
         for (size_t r = 0; r < band.routes.size(); ++r) {
             m_currRouteIdx = r;

@@ -60,8 +60,10 @@ void CC2kDpdDelaySearchV3Class::ParseDpdDelaySearchCfgBandSupported() {
     for (int32_t bandClass : configured) {
         // The support mask has 32 bits; a larger number would alias a lower band class.
         if (static_cast<uint32_t>(bandClass) >= kMaskBands) {
-            Log(id, "%s::ParseDpdDelaySearchCfgBandSupported() Band class %d is not supported",
-                kName, bandClass);
+            Log(id,
+                "CC2kDpdDelaySearchV3Class::ParseDpdDelaySearchCfgBandSupported() Band class %d is "
+                "not supported",
+                bandClass);
             continue;
         }
         if (IsBandSupportedV3(id, static_cast<uint32_t>(bandClass), 0xFFFFFFFFu)) {
@@ -149,7 +151,8 @@ void CC2kDpdDelaySearchV3Class::ExcuteDpdDelaySearchCommand() {
             head.bandClass[i] = m_bandList[i];
         }
         Put(request.data, 0, head);
-        Log(GetHandleId(), "%s::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)", kName,
+        Log(GetHandleId(),
+            "CC2kDpdDelaySearchV3Class::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)",
             static_cast<int>(kStartTimeoutMs / 1000));
         DpdDelayStartV3Cnf confirm{};
         CommandCalls(4005, false)
@@ -203,17 +206,17 @@ void CC2kDpdDelaySearchV3Class::CheckDpdDelaySearchResult() {
                 const int v = result.trValue[i];
                 switch (dpd_delay::JudgeTr(v, kTrMax)) {
                     case dpd_delay::TrVerdict::kFail:
-                        LogError(
-                            id,
-                            "%s::CheckDpdDelaySearchResult() Check Band(%u) TR[%u]:(%3d) failed",
-                            kName, result.bandClass, i, v);
+                        LogError(id,
+                                 "CC2kDpdDelaySearchV3Class::CheckDpdDelaySearchResult() Check "
+                                 "Band(%u) TR[%u]:(%3d) failed",
+                                 result.bandClass, i, v);
                         failed = true;
                         break;
                     case dpd_delay::TrVerdict::kWarn:
-                        LogWarning(
-                            id,
-                            "%s::CheckDpdDelaySearchResult() Check Band(%u) TR[%u]:(%3d) failed",
-                            kName, result.bandClass, i, v);
+                        LogWarning(id,
+                                   "CC2kDpdDelaySearchV3Class::CheckDpdDelaySearchResult() Check "
+                                   "Band(%u) TR[%u]:(%3d) failed",
+                                   result.bandClass, i, v);
                         break;
                     case dpd_delay::TrVerdict::kPass:
                         break;
@@ -231,7 +234,8 @@ void CC2kDpdDelaySearchV3Class::UpdateDpdDelaySearchResult() {
     LogStep(kName, "UpdateDpdDelaySearchResult");
     if (!m_writeResultsToIni) {
         Log(GetHandleId(),
-            "%s::UpdateDpdDelaySearchResult() User does not want to update ini file.", kName);
+            "CC2kDpdDelaySearchV3Class::UpdateDpdDelaySearchResult() User does not want to update "
+            "ini file.");
         return;
     }
     TIniFile* data = Owner().GetCalibrationResult();

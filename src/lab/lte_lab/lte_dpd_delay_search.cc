@@ -151,12 +151,16 @@ void CLteDpdDelaySearchV2Class::ParseDpdDelaySearchIniFileByRoute(TIniFile* ini,
     record.route = m_routeTable[index].routes[position];
     record.path = path;
     const uint32_t id = GetHandleId();
-    Log(id, "%s::ParseDpdDelaySearchIniFileByRoute() Parse Band(%2u) Route(%3u) Path(%u)", kV2,
+    Log(id,
+        "CLteDpdDelaySearchV2Class::ParseDpdDelaySearchIniFileByRoute() Parse Band(%2u) Route(%3u) "
+        "Path(%u)",
         record.band, record.route, record.path);
     ConfigReader reader(ini, m_errorStatus, 2002);
 
     const std::string tpc = CLteDpdV2Class::TpcSectionName(band, position, path);
-    Log(id, "%s::ParseDpdDelaySearchRouteInfoForTpcSecFromIni() Parse Section Name(\"%s\")", kV2,
+    Log(id,
+        "CLteDpdDelaySearchV2Class::ParseDpdDelaySearchRouteInfoForTpcSecFromIni() Parse Section "
+        "Name(\"%s\")",
         tpc.c_str());
     const std::vector<int32_t> frequencies =
         reader.IntegerList(InSection(dpd_delay_rows::kLteSubBandFrequency, tpc.c_str()), nullptr,
@@ -166,7 +170,9 @@ void CLteDpdDelaySearchV2Class::ParseDpdDelaySearchIniFileByRoute(TIniFile* ini,
     }
 
     const std::string dpd = CLteDpdV2Class::DpdSectionName(band, position, path);
-    Log(id, "%s::ParseDpdDelaySearchRouteInfoForDpdSecFromIni() Parse Section Name(\"%s\")", kV2,
+    Log(id,
+        "CLteDpdDelaySearchV2Class::ParseDpdDelaySearchRouteInfoForDpdSecFromIni() Parse Section "
+        "Name(\"%s\")",
         dpd.c_str());
     for (int s = 0; s < kLteDpdDelaySubBands; ++s) {
         const std::vector<int32_t> values =
@@ -223,7 +229,8 @@ void CLteDpdDelaySearchV2Class::ExcuteDpdDelaySearchCommand() {
         Put(request.data, 4 + 2 * bands, static_cast<uint16_t>(m_bandList[bands]));
     }
     const uint32_t timeout = dpd_delay::LteV2StartTimeoutMs(m_routeList.size(), bands, m_testTime);
-    Log(GetHandleId(), "%s::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)", kV2,
+    Log(GetHandleId(),
+        "CLteDpdDelaySearchV2Class::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)",
         static_cast<int>(timeout / 1000));
     DpdDelayStartV2Cnf confirm{};
     CommandCalls(4005, true)
@@ -277,9 +284,10 @@ void CLteDpdDelaySearchV2Class::CheckDpdDelaySearchResult() {
                 const int v = result.trValue[s][k];
                 char line[160];
                 std::snprintf(line, sizeof line,
-                              "%s::CheckDpdDelaySearchResult() Band(%u) Route(%3u) Path(%u) "
+                              "CLteDpdDelaySearchV2Class::CheckDpdDelaySearchResult() Band(%u) "
+                              "Route(%3u) Path(%u) "
                               "TR[%u][%u]:(%3d)",
-                              kV2, result.band, result.route, result.path, s, k, v);
+                              result.band, result.route, result.path, s, k, v);
                 Log(id, "%s", line);
                 switch (dpd_delay::JudgeTr(v, kTrMax)) {
                     case dpd_delay::TrVerdict::kFail:
@@ -304,7 +312,9 @@ void CLteDpdDelaySearchV2Class::UpdateDpdDelaySearchResult() {
     LogStep(kV2, "UpdateDpdDelaySearchResult");
     const uint32_t id = GetHandleId();
     if (!m_writeResultsToIni) {
-        Log(id, "%s::UpdateDpdDelaySearchResult() User does not want to update ini file.", kV2);
+        Log(id,
+            "CLteDpdDelaySearchV2Class::UpdateDpdDelaySearchResult() User does not want to update "
+            "ini file.");
         return;
     }
     TIniFile* ini = Owner().GetIni();
@@ -330,9 +340,10 @@ void CLteDpdDelaySearchV2Class::UpdateDpdDelaySearchResult() {
     for (size_t i = 0; i < m_resultList.size(); ++i) {
         const LteDpdDelayRouteResult& result = m_resultList[i];
         Log(id,
-            "%s::UpdateDpdDelaySearchResult() Update Band(%2u) Route(%3u) Path(%u) Section "
+            "CLteDpdDelaySearchV2Class::UpdateDpdDelaySearchResult() Update Band(%2u) Route(%3u) "
+            "Path(%u) Section "
             "Name(\"%s\")",
-            kV2, result.band, result.route, result.path, sections[i].c_str());
+            result.band, result.route, result.path, sections[i].c_str());
         for (int s = 0; s < kLteDpdDelaySubBands; ++s) {
             const std::string key = "Tr Val subband " + std::to_string(s);
             const std::string text = Joined(result.trValue[s], kLteDpdDelayTrPerSubBand);

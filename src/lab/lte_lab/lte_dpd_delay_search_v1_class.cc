@@ -128,7 +128,7 @@ void CLteDpdDelaySearchV1Class::ParseNsftConfig() {
 }
 
 void CLteDpdDelaySearchV1Class::ParseCommonConfig() {
-    Log(m_handleId, "%s::ParseCommonConfig()", kLogName);
+    Log(m_handleId, "CLteNsftDpdClass::ParseCommonConfig()");
     ConfigReader cfg(Owner().GetCfg(), m_errorStatus);
     LteDpdDelaySearchV1Settings& s = m_settings;
     s.writeResultsToIni = cfg.Flag(rows::kDpdWriteResults);
@@ -186,7 +186,7 @@ void CLteDpdDelaySearchV1Class::ParseCommonConfig() {
 }
 
 void CLteDpdDelaySearchV1Class::ParseTestCaseConfig() {
-    Log(m_handleId, "%s::ParseTestCaseConfig()", kLogName);
+    Log(m_handleId, "CLteNsftDpdClass::ParseTestCaseConfig()");
     m_testRecords.clear();
     m_checkResult = LteDpdPathDelayCheckResultV1{};
     const uint16_t request = kRatField;
@@ -225,7 +225,7 @@ void CLteDpdDelaySearchV1Class::SetToolUsage(uint16_t usage) {
 }
 
 void CLteDpdDelaySearchV1Class::StartTest() {
-    Log(m_handleId, "%s::StartTest()", kLogName);
+    Log(m_handleId, "CLteNsftDpdClass::StartTest()");
     const uint64_t start = QueryPerformanceCount();
     SetToolUsage(kToolUsageSweep);
     MmrfToolUsageRestore restore(m_handleId, [this] { SetToolUsage(kToolUsageDone); });
@@ -397,7 +397,7 @@ void CLteDpdDelaySearchV1Class::EvaluatePoint(int slot, int u, int b, int pass, 
 // ---- TR values ----
 
 void CLteDpdDelaySearchV1Class::ReadTrValfromIniFile() {
-    Log(m_handleId, "%s::ReadTrValfromIniFile()", kLogName);
+    Log(m_handleId, "CLteNsftDpdClass::ReadTrValfromIniFile()");
     ConfigReader ini(Owner().GetIni(), m_errorStatus, 2002);
     // The six numbers of a key are its number tokens: an empty entry or a word is no value and
     // the TR values past the last token keep the phone's.

@@ -64,9 +64,10 @@ Refusal Invalid(const char* section, const std::string& key, const std::string& 
             "Section:[" + std::string(section) + "], Keyword:" + key + ", value:" + value};
 }
 
-std::string RouteKey(uint16_t feRoute, int lut, const char* suffix) {
+// The key `format` names for an FE route and LUT.
+std::string RouteKey(uint16_t feRoute, int lut, const char* format) {
     char key[96];
-    std::snprintf(key, sizeof key, "ET_LTE_FE_Route%d_Fixed_LUT%d_%s", feRoute, lut, suffix);
+    std::snprintf(key, sizeof key, format, feRoute, lut);
     return key;
 }
 
@@ -96,27 +97,36 @@ bool VoltageFits(float volts) {
 
 std::optional<Refusal> ReadLut(const ConfigText& cfg, uint16_t feRoute, int lut, bool cca,
                                LutValues* out) {
-    const std::string gcKey = RouteKey(feRoute, lut, cca ? "CCA_GC" : "GC");
+    const std::string gcKey =
+        RouteKey(feRoute, lut,
+                 cca ? "ET_LTE_FE_Route%d_Fixed_LUT%d_CCA_GC" : "ET_LTE_FE_Route%d_Fixed_LUT%d_GC");
     const char* gcDefault = cca ? "1.25,1.25,1.25,1.25,1.25,1.25,1.25,1.25"
                                 : "0.125,0.125,0.125,0.125,0.125,0.125,0.125,0.125";
     if (auto r = ReadFloats(cfg, kGcSection, gcKey, gcDefault, GcFits, &out->gc)) {
         return r;
     }
     std::array<float, 1> one{};
-    if (auto r =
-            ReadFloats(cfg, kVoltageSection, RouteKey(feRoute, lut, cca ? "VPAMAX_CCA" : "VPAMAX"),
-                       "3.4", VoltageFits, &one)) {
+    if (auto r = ReadFloats(cfg, kVoltageSection,
+                            RouteKey(feRoute, lut,
+                                     cca ? "ET_LTE_FE_Route%d_Fixed_LUT%d_VPAMAX_CCA"
+                                         : "ET_LTE_FE_Route%d_Fixed_LUT%d_VPAMAX"),
+                            "3.4", VoltageFits, &one)) {
         return r;
     }
     out->vpaMax = one[0];
     one[0] = 0.0f;
-    if (auto r =
-            ReadFloats(cfg, kVoltageSection, RouteKey(feRoute, lut, cca ? "VPAMIN_CCA" : "VPAMIN"),
-                       "1.6", VoltageFits, &one)) {
+    if (auto r = ReadFloats(cfg, kVoltageSection,
+                            RouteKey(feRoute, lut,
+                                     cca ? "ET_LTE_FE_Route%d_Fixed_LUT%d_VPAMIN_CCA"
+                                         : "ET_LTE_FE_Route%d_Fixed_LUT%d_VPAMIN"),
+                            "1.6", VoltageFits, &one)) {
         return r;
     }
     out->vpaMin = one[0];
-    return ReadFloats(cfg, kVoltageSection, RouteKey(feRoute, lut, cca ? "VABMIN_CCA" : "VABMIN"),
+    return ReadFloats(cfg, kVoltageSection,
+                      RouteKey(feRoute, lut,
+                               cca ? "ET_LTE_FE_Route%d_Fixed_LUT%d_VABMIN_CCA"
+                                   : "ET_LTE_FE_Route%d_Fixed_LUT%d_VABMIN"),
                       "2.2,2.2,2.2,2.2,2.2,2.2,2.2,2.2", VoltageFits, &out->vabMin);
 }
 

@@ -513,10 +513,7 @@ void CLteEtDelaySearchV1Class::ReportSweepResult() {
     for (int b = 0; b < m_bandCount; ++b) {
         const uint16_t band = m_bandNumber[static_cast<size_t>(b)];
         const uint8_t path = m_pathType[static_cast<size_t>(b)];
-        AddLine(FormatV1Line("*********************Band %d%s********************", band,
-                             path == 2   ? " FILTER"
-                             : path == 1 ? " HRM"
-                                         : ""));
+        AddLine(EtBandDetailHeading(path, band));
         for (size_t s = 0; s < m_subbandFreq[static_cast<size_t>(b)].size(); ++s) {
             const uint16_t f = m_subbandFreq[static_cast<size_t>(b)][s];
             AddLine(FormatV1Line("=============Subband %d============", f));

@@ -1,6 +1,7 @@
 #include "lab/lte_lab/lte_et_delay_search_v1_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "lab/lte_lab/lte_v1_tx_nsft_rules.h"
@@ -36,6 +37,16 @@ std::string EtGcKey(int slot, uint16_t band, const char* table, int suffix) {
 std::string EtBandHeading(uint8_t path, uint16_t band) {
     const std::string heading = "Band, " + std::to_string(band);
     return path == 2 ? heading + ", FILTER" : path == 1 ? heading + ", HRM" : heading;
+}
+
+std::string EtBandDetailHeading(uint8_t path, uint16_t band) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  path == 2   ? "*********************Band %d FILTER********************"
+                  : path == 1 ? "*********************Band %d HRM********************"
+                              : "*********************Band %d********************",
+                  band);
+    return line;
 }
 
 uint8_t WidestRbIndex(uint16_t bandIndex) {

@@ -24,6 +24,8 @@ uint8_t EtSignalPathOf(int slot, uint16_t band);
 std::string EtGcKey(int slot, uint16_t band, const char* table, int suffix);
 // "Band, %d", "Band, %d, FILTER" or "Band, %d, HRM" by signal path 0, 2, 1.
 std::string EtBandHeading(uint8_t path, uint16_t band);
+// The heading of a band's details, by signal path as EtBandHeading.
+std::string EtBandDetailHeading(uint8_t path, uint16_t band);
 
 // The RB index 0..5 of the widest channel bandwidth the band (band index = number - 1) allows; 0
 // for a band without any.

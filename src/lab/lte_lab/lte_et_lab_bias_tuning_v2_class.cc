@@ -59,21 +59,21 @@ struct VoltageKeys {
     TableKeys table;
     const char* upper;
     const char* lower;
-    const char* name;
+    const char* overRange;  // the line of a trial outside the limits
 };
 constexpr VoltageKeys kVoltageKeys[3] = {
     {{"VPAMAX_Trial_Number_Fine", "Band%d_VPAMAX_Initial_Fine", "Band%d_VPAMAX_Delta_Fine"},
      "VPAMAX_Upper_Limit",
      "VPAMAX_Lower_Limit",
-     "VPA max"},
+     "VPA max (%f) is over range. VPA max should be in range (%f - %f)."},
     {{"VPAMIN_Trial_Number_Fine", "Band%d_VPAMIN_Initial_Fine", "Band%d_VPAMIN_Delta_Fine"},
      "VPAMIN_Upper_Limit",
      "VPAMIN_Lower_Limit",
-     "VPA min"},
+     "VPA min (%f) is over range. VPA min should be in range (%f - %f)."},
     {{"VABMIN_Trial_Number_Fine", "Band%d_VABMIN_Initial_Fine", "Band%d_VABMIN_Delta_Fine"},
      "VABMIN_Upper_Limit",
      "VABMIN_Lower_Limit",
-     "VAB min"}};
+     "VAB min (%f) is over range. VAB min should be in range (%f - %f)."}};
 struct DelayKeys {
     const char* flag;
     const char* start;
@@ -237,8 +237,7 @@ void CLteEtLabBiasTuningClass::ReadVoltageTables(ConfigReader& reader) {
                     const double lo = lower[static_cast<size_t>(v)];
                     const double hi = upper[static_cast<size_t>(v)];
                     if (!(value >= lo && value <= hi)) {
-                        Log(EtHandleId(), "%s (%f) is over range. %s should be in range (%f - %f).",
-                            kVoltageKeys[v].name, value, kVoltageKeys[v].name, lo, hi);
+                        Log(EtHandleId(), kVoltageKeys[v].overRange, value, lo, hi);
                         reader.Refuse(Keyed(rows::kVoltageList, ik.c_str()), nullptr, Stream(value),
                                       "a supply trial within its limits");
                     }
@@ -571,18 +570,24 @@ int16_t CLteEtLabBiasTuningClass::DelayOfPoint(const lte_lab_v2::TestPoint& poin
         cca ? (fine ? kCcaFine : kCcaCoarse) : (fine ? kFine : kCoarse))];
     DelayTable& table = Table(fine, cca);
     int16_t& stored = table[static_cast<size_t>(point.rbCase)][static_cast<size_t>(subband)];
-    const char* tune = fine ? "fine" : "coarse";
-    const char* kind = cca ? "CCA" : "non CA";
+    // By [fine][cca]: the line of a delay reused and of a delay searched.
+    const char* bypassed[2][2] = {
+        {"Bypass search the best delay of coarse tune non CA route. Use the delay %d at [%d][%d]",
+         "Bypass search the best delay of coarse tune CCA route. Use the delay %d at [%d][%d]"},
+        {"Bypass search the best delay of fine tune non CA route. Use the delay %d at [%d][%d]",
+         "Bypass search the best delay of fine tune CCA route. Use the delay %d at [%d][%d]"}};
+    const char* assigned[2][2] = {{"Assign the best delay for non CA coarse tune. [%d][%d]: %d",
+                                   "Assign the best delay for CCA coarse tune. [%d][%d]: %d"},
+                                  {"Assign the best delay for non CA fine tune. [%d][%d]: %d",
+                                   "Assign the best delay for CCA fine tune. [%d][%d]: %d"}};
     if (group.reuse && !trials.AllZero()) {
-        Log(id, "Bypass search the best delay of %s tune %s route. Use the delay %d at [%d][%d]",
-            tune, cca ? "CCA" : "non CA", stored, point.rbCase, subband);
+        Log(id, bypassed[fine][cca], stored, point.rbCase, subband);
         return stored;
     }
     BestDelay best;
     SearchTheBestDelay(point, bandIndex, fine, best);
     stored = static_cast<int16_t>(best.delay);
-    Log(id, "Assign the best delay for %s %s tune. [%d][%d]: %d", kind, tune, point.rbCase, subband,
-        stored);
+    Log(id, assigned[fine][cca], point.rbCase, subband, stored);
     return stored;
 }
 
@@ -727,8 +732,10 @@ void CLteEtLabBiasTuningClass::StartCoarseTuning() {
                         }
                         Table(true, cca)[static_cast<size_t>(r)][static_cast<size_t>(s)] =
                             static_cast<int16_t>(best.delay);
-                        Log(id, "Set default delay for %s fine tune. [%d][%d]: %d",
-                            cca ? "CCA" : "non CA", r, s, best.delay);
+                        Log(id,
+                            cca ? "Set default delay for CCA fine tune. [%d][%d]: %d"
+                                : "Set default delay for non CA fine tune. [%d][%d]: %d",
+                            r, s, best.delay);
                     }
                 }
             }

@@ -146,13 +146,15 @@ void CWcdmaDpdDelaySearchV2Class::SendStart(size_t first, size_t count, bool v3)
     const int id = static_cast<int>(GetHandleId());
     if (v3) {
         const uint32_t timeout = dpd_delay::ScaledTimeoutMs(m_testTime, kV3StartUnitMs);
-        Log(GetHandleId(), "%s::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)", kV3,
+        Log(GetHandleId(),
+            "CWcdmaDpdDelaySearchV3Class::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)",
             static_cast<int>(timeout / 1000));
         DpdDelayStartV3Cnf confirm{};
         CommandCalls(m_codes.start, false)
             .QUOR_MMRf_StartDpdPathDelaySearchV3_r(id, timeout, &request, &confirm);
     } else {
-        Log(GetHandleId(), "%s::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)", kV2,
+        Log(GetHandleId(),
+            "CWcdmaDpdDelaySearchV2Class::ExcuteDpdDelaySearchCommand() Set timeout = %d(s)",
             static_cast<int>(kV2StartTimeoutMs / 1000));
         DpdDelayStartV2Cnf confirm{};
         CommandCalls(m_codes.start, false)
@@ -232,14 +234,16 @@ void CWcdmaDpdDelaySearchV2Class::CheckDpdDelaySearchResult() {
             switch (dpd_delay::JudgeTr(v, kTrMax)) {
                 case dpd_delay::TrVerdict::kFail:
                     LogError(id,
-                             "%s::CheckDpdDelaySearchResult() Check Band(%u) TR[%u]:(%u) failed",
-                             kV2, result.band, i, shown);
+                             "CWcdmaDpdDelaySearchV2Class::CheckDpdDelaySearchResult() Check "
+                             "Band(%u) TR[%u]:(%u) failed",
+                             result.band, i, shown);
                     failed = true;
                     break;
                 case dpd_delay::TrVerdict::kWarn:
                     LogWarning(id,
-                               "%s::CheckDpdDelaySearchResult() Check Band(%u) TR[%u]:(%u) failed",
-                               kV2, result.band, i, shown);
+                               "CWcdmaDpdDelaySearchV2Class::CheckDpdDelaySearchResult() Check "
+                               "Band(%u) TR[%u]:(%u) failed",
+                               result.band, i, shown);
                     break;
                 case dpd_delay::TrVerdict::kPass:
                     break;
@@ -255,7 +259,9 @@ void CWcdmaDpdDelaySearchV2Class::UpdateDpdDelaySearchResult() {
     LogStep(kV2, "UpdateDpdDelaySearchResult");
     const uint32_t id = GetHandleId();
     if (!m_writeResultsToIni) {
-        Log(id, "%s::CheckDpdDelaySearchResult() User does not want to update ini file.", kV2);
+        Log(id,
+            "CWcdmaDpdDelaySearchV2Class::CheckDpdDelaySearchResult() User does not want to update "
+            "ini file.");
         return;
     }
     TIniFile* ini = Owner().GetIni();

@@ -11,7 +11,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "CGsmSaturateAndNoiseFloorClass";
 constexpr const char kSection[] = "GSM Saturate and Noise Floor";
 constexpr const char kMainSection[] = "[GSM Saturate and Noise Floor (Main)]";
 constexpr const char kDiversitySection[] = "[GSM Saturate and Noise Floor (Diversity)]";
@@ -81,7 +80,7 @@ void CGsmSaturateAndNoiseFloorClass::Fail(int32_t code) {
 
 void CGsmSaturateAndNoiseFloorClass::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::ParseCalibrationConfig()", kClass);
+    Log(id, "CGsmSaturateAndNoiseFloorClass::ParseCalibrationConfig()");
     m_bandMask.clear();
     for (auto& list : m_arfcn) {
         for (int16_t& arfcn : list) {
@@ -131,7 +130,7 @@ void CGsmSaturateAndNoiseFloorClass::ParseCalibrationConfig() {
 
 void CGsmSaturateAndNoiseFloorClass::CheckConfigValidation() {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::CheckConfigValidation()", kClass);
+    Log(id, "CGsmSaturateAndNoiseFloorClass::CheckConfigValidation()");
     // Every list is checked, its band enabled or not.
     for (uint32_t band = 1; band <= 4; ++band) {
         for (int i = 0; i < kArfcnsPerBand && m_arfcn[band][i] >= 0; ++i) {
@@ -144,7 +143,7 @@ void CGsmSaturateAndNoiseFloorClass::CheckConfigValidation() {
 }
 
 void CGsmSaturateAndNoiseFloorClass::StartCalibration() {
-    Log(GetHandleId(), "%s::StartCalibration()", kClass);
+    Log(GetHandleId(), "CGsmSaturateAndNoiseFloorClass::StartCalibration()");
     IItemHandle& owner = Owner();
     for (const char* section : {kMainSection, kDiversitySection}) {
         const bool wanted = section == kMainSection ? MeasuresMain() : MeasuresDiversity();
@@ -174,7 +173,8 @@ void CGsmSaturateAndNoiseFloorClass::StartCalibration() {
 }
 
 void CGsmSaturateAndNoiseFloorClass::PresettingInstrument(uint32_t band) {
-    Log(GetHandleId(), "%s::PresettingInstrument() Band index: %d", kClass, static_cast<int>(band));
+    Log(GetHandleId(), "CGsmSaturateAndNoiseFloorClass::PresettingInstrument() Band index: %d",
+        static_cast<int>(band));
     // The port switches fail through the item's status.
     SwitchAndConfigTxPort(band);
     SwitchAndConfigRxPort(1, band);
@@ -238,7 +238,8 @@ void CGsmSaturateAndNoiseFloorClass::EvaluateMeasRes(const RfPmV5Cnf& confirm,
                                                      gsm_saturation::FindingRecord& record,
                                                      int path, float applied) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::EvaluateMeasRes() [%s]", kClass, path == 0 ? "Main" : "Diversity");
+    Log(id, "CGsmSaturateAndNoiseFloorClass::EvaluateMeasRes() [%s]",
+        path == 0 ? "Main" : "Diversity");
     if (path < 0 || path >= 2) {
         LogError(id, "Unexpected Error: index will exceed the range of array...");
         Fail(3000);
@@ -274,7 +275,7 @@ void CGsmSaturateAndNoiseFloorClass::ReportFindings(uint32_t band, int32_t arfcn
 }
 
 void CGsmSaturateAndNoiseFloorClass::SweepByGainFirst(uint32_t band, int32_t arfcn) {
-    Log(GetHandleId(), "%s::SweepByGainFirst()", kClass);
+    Log(GetHandleId(), "CGsmSaturateAndNoiseFloorClass::SweepByGainFirst()");
     if (m_maxDnPower < m_minDnPower) {
         return;
     }
@@ -300,7 +301,7 @@ void CGsmSaturateAndNoiseFloorClass::SweepByGainFirst(uint32_t band, int32_t arf
 }
 
 void CGsmSaturateAndNoiseFloorClass::SweepByDnPowerFirst(uint32_t band, int32_t arfcn) {
-    Log(GetHandleId(), "%s::SweepByDnPowerFirst()", kClass);
+    Log(GetHandleId(), "CGsmSaturateAndNoiseFloorClass::SweepByDnPowerFirst()");
     if (m_minGain > m_maxGain) {
         return;
     }

@@ -14,7 +14,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kClass[] = "CWcdmaTPutTuningV3Class";
 constexpr const char kSection[] = "WCDMA TPUT";
 constexpr uint32_t kCommandTimeoutMs = 3000;
 constexpr uint32_t kIqDumpTimeoutMs = 300000;
@@ -68,7 +67,7 @@ CheckedCalls CWcdmaTPutTuningV3Class::PhoneCalls(const char* command) {
 // ---- configuration ----
 
 void CWcdmaTPutTuningV3Class::ParseCalibrationConfig() {
-    Log(GetHandleId(), "%s::ParseCalibrationConfig()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::ParseCalibrationConfig()");
     // A retry starts from empty lists: results of an earlier try are never sent twice.
     m_bandConfigs.clear();
     m_iqDumps.clear();
@@ -82,21 +81,25 @@ void CWcdmaTPutTuningV3Class::ParseCalibrationConfig() {
 
 void CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig(TIniFile* cfg, const char* section) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::ParseCalibrationBandConfig()", kClass);
+    Log(id, "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig()");
     GetWcdmaConfig();
     ConfigReader reader(cfg, m_errorStatus);
     const ConfigRow bandRow = InSection(kBandRow, section);
     Log(id, "User configure TPut Band: %s", reader.Raw(bandRow, nullptr).c_str());
     for (int32_t band : reader.IntegerList(bandRow, nullptr, kWcdmaTPutMaxBands)) {
         if (band < 1 || band > static_cast<int32_t>(kWcdmaTPutMaxBands)) {
-            LogWarning(id, "%s::ParseCalibrationBandConfig() Band(%d) is no WCDMA band, skipped",
-                       kClass, static_cast<int>(band));
+            LogWarning(id,
+                       "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig() Band(%d) is no WCDMA "
+                       "band, skipped",
+                       static_cast<int>(band));
             continue;
         }
         // Without the phone's entry the gain query and the received power would carry zeros.
         if (CalInfoEntry(static_cast<uint8_t>(band)) == nullptr) {
-            LogError(id, "%s::ParseCalibrationBandConfig() Band(%d) has no calibration information",
-                     kClass, static_cast<int>(band));
+            LogError(id,
+                     "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig() Band(%d) has no "
+                     "calibration information",
+                     static_cast<int>(band));
             Fail(4004, "WCDMA band " + std::to_string(band) +
                            " is not in the phone's calibration information");
         }
@@ -214,7 +217,7 @@ void AsPresettingFailure(CQuorErrorStatus& status, Step step) {
 }  // namespace
 
 void CWcdmaTPutTuningV3Class::TesterPreSetting() {
-    Log(GetHandleId(), "%s::TesterPreSetting()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::TesterPreSetting()");
     AsPresettingFailure(m_errorStatus, [&] {
         const double start = kTesterStartDbm;
         Calls().VANTIX_WCDMA_TPut_PreSetting_r(static_cast<int>(GetHandleId()), kTesterMode,
@@ -223,14 +226,15 @@ void CWcdmaTPutTuningV3Class::TesterPreSetting() {
 }
 
 void CWcdmaTPutTuningV3Class::TesterChangePower(double db) {
-    Log(GetHandleId(), "%s::TesterChangePower() %2.3f(dB)", kClass, db);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::TesterChangePower() %2.3f(dB)", db);
     AsPresettingFailure(m_errorStatus, [&] {
         Calls().VANTIX_WCDMA_AGC_ChangeCellPower_r(static_cast<int>(GetHandleId()), db);
     });
 }
 
 void CWcdmaTPutTuningV3Class::TesterChangeBand(uint8_t band) {
-    Log(GetHandleId(), "%s::TesterChangeBand(): Band:(%2u)", kClass, static_cast<unsigned>(band));
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::TesterChangeBand(): Band:(%2u)",
+        static_cast<unsigned>(band));
     AsPresettingFailure(m_errorStatus, [&] {
         // The port switch fails through the item's status.
         SwitchAndConfigRxPort(1, band - 1u);
@@ -239,7 +243,7 @@ void CWcdmaTPutTuningV3Class::TesterChangeBand(uint8_t band) {
 }
 
 void CWcdmaTPutTuningV3Class::TesterChangeChannel(uint16_t uarfcn) {
-    Log(GetHandleId(), "%s::TesterChangeChannel() UARFCN:(%3u)", kClass,
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::TesterChangeChannel() UARFCN:(%3u)",
         static_cast<unsigned>(uarfcn));
     AsPresettingFailure(m_errorStatus, [&] {
         Calls().VANTIX_WCDMA_AGC_ChangeChannel_r(static_cast<int>(GetHandleId()),
@@ -267,7 +271,7 @@ void CWcdmaTPutTuningV3Class::TriggerIqDumpMode(bool enable, uint8_t antennaPath
 }
 
 void CWcdmaTPutTuningV3Class::StopTriggerIqDumpMode() {
-    Log(GetHandleId(), "%s::StopTriggerIqDumpMode()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::StopTriggerIqDumpMode()");
     TriggerIqDumpMode(false, 0);
 }
 
@@ -333,7 +337,7 @@ void CWcdmaTPutTuningV3Class::LoadRfEqGenLibrary() {
 }
 
 void CWcdmaTPutTuningV3Class::StartCalibration() {
-    Log(GetHandleId(), "%s::StartCalibration()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::StartCalibration()");
     LoadRfEqGenLibrary();
     TesterPreSetting();
     for (const WcdmaTPutBandConfig& config : m_bandConfigs) {
@@ -381,7 +385,7 @@ void CWcdmaTPutTuningV3Class::TriggerIqDumpByAntPath(uint8_t band, uint16_t chan
 }
 
 void CWcdmaTPutTuningV3Class::EvaluateTuningResult() {
-    Log(GetHandleId(), "%s::EvaluateTuningResult()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::EvaluateTuningResult()");
     for (const std::unique_ptr<WcdmaIqDumpRecord>& dump : m_iqDumps) {
         WcdmaRfEqResultPair pair{};
         CalculateRfEqParam(*dump, pair);
@@ -409,7 +413,7 @@ void CWcdmaTPutTuningV3Class::CalculateRfEqParam(const WcdmaIqDumpRecord& dump,
 }
 
 void CWcdmaTPutTuningV3Class::WriteCalibrationData() {
-    Log(GetHandleId(), "%s::WriteCalibrationData()", kClass);
+    Log(GetHandleId(), "CWcdmaTPutTuningV3Class::WriteCalibrationData()");
     for (const WcdmaRfEqResultPair& pair : m_rfEqResults) {
         for (const WcdmaRfEqSubbandResult& result : pair.result) {
             WriteRfEqSubbandDataToFile(result);
@@ -449,7 +453,8 @@ void CWcdmaTPutTuningV3Class::WriteRfEqSubbandDataToFile(const WcdmaRfEqSubbandR
             file.WriteString(section.c_str(), "RF EQ Image", imaginary.c_str()) == E_INI_FILE_OK &&
             file.SaveFile() == E_INI_FILE_OK;
         if (!written) {
-            LogError(GetHandleId(), "%s::WriteRfEqSubbandDataToFile() %s was not saved", kClass,
+            LogError(GetHandleId(),
+                     "CWcdmaTPutTuningV3Class::WriteRfEqSubbandDataToFile() %s was not saved",
                      path.c_str());
             Fail(3000, "RF EQ result file " + path + " was not saved");
         }

@@ -116,6 +116,19 @@ TEST_F(DpdLabPaBiasUtilTest, ReadsTheLabTuningOfOneRoute) {
     EXPECT_EQ(u.GetPaBiasCodeWordNum(0, 1), 0);
     EXPECT_EQ(u.GetPaBiasCodeWord(0, 0, 2)->word[0], 0x12u);
     EXPECT_EQ(LinesWith("m_powerSetting[0].vcc[1] = 3.200000"), 1u);
+    // Each value read is logged under its field's name.
+    for (const char* line :
+         {"m_labCommonSetting.specACLR = -33.500000", "m_labCommonSetting.specEVM = 6.000000",
+          "m_labCommonSetting.specSEM = 3.000000", "m_labCommonSetting.specCurrent = 800.000000",
+          "m_labCommonSetting.specUTRA = -39.000000",
+          "m_vccSetting.vccStart[vccIdx:0] = 3.0000000000",
+          "m_vccSetting.vccStop[vccIdx:5] = 3.4000000000",
+          "m_vccSetting.vccStep[vccIdx:0] = 0.2000000000",
+          "paBiasSetting.paBiasStart[routeIdx:0][febwIdx:0][biasIdx:0] = 10",
+          "paBiasSetting.paBiasStop[routeIdx:0][febwIdx:0][biasIdx:0] = 12",
+          "paBiasSetting.paBiasStep[routeIdx:0][febwIdx:0][biasIdx:0] = 1"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
 }
 
 TEST_F(DpdLabPaBiasUtilTest, MissingKeysTakeTheirDefaults) {
@@ -149,6 +162,8 @@ TEST_F(DpdLabPaBiasUtilTest, ManualTargetPowersAndTheNrKeys) {
     EXPECT_EQ(lte.GetLabCommonSetting().txIsManualMode, 1);
     EXPECT_EQ(lte.GetLabCommonSetting().lteTxFullRb[2], 23.5);
     EXPECT_EQ(lte.GetLabCommonSetting().lteTxPartialRb[0], 23.0);
+    EXPECT_EQ(LinesWith("m_labCommonSetting.lteTxFullRb[2] = 23.500000"), 1u);
+    EXPECT_EQ(LinesWith("m_labCommonSetting.lteTxPartialRb[0] = 23.000000"), 1u);
 
     CMmrfDpdAptLabPaBiasUtilV7& nr = Parsed(
         "[General DPD Bias Parameter]\n"
@@ -164,6 +179,8 @@ TEST_F(DpdLabPaBiasUtilTest, ManualTargetPowersAndTheNrKeys) {
     EXPECT_EQ(nr.GetLabCommonSetting().manualCompRoute[0], 5);
     EXPECT_EQ(nr.GetLabCommonSetting().nrTxEdgeRb[1], 20.0);
     EXPECT_EQ(nr.GetLabCommonSetting().nrTxOuterRb[1], 22.0);
+    EXPECT_EQ(LinesWith("m_labCommonSetting.nrTxEdgeRb[1] = 20.000000"), 1u);
+    EXPECT_EQ(LinesWith("m_labCommonSetting.nrTxOuterRb[1] = 22.000000"), 1u);
 }
 
 TEST_F(DpdLabPaBiasUtilTest, BiasTokensReadAsHexOnlyAfterTheirPrefix) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
 #include "lab/et_lab/et_lab_test_support.h"
@@ -427,6 +428,25 @@ TEST_F(DpdLabPaBiasTest, ADc2dcListWithoutSixLevelsIs2002) {
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 2002);
     EXPECT_NE(detail_.find("Pa control dc2dc level"), std::string::npos) << detail_;
+}
+
+// The route's own section gives its six levels; a route the phone has no DPD section for is
+// refused with 1002 naming the RAT, the front-end bandwidth and the route.
+TEST_F(DpdLabPaBiasTest, ARouteWithoutItsDpdSectionIs1002NamingTheRatBandwidthAndRoute) {
+    item_ = std::make_unique<CMmrfDpdLabTuningPaBiasV7>(Handle(), id_, 16);
+    item_->ParseCalibrationConfig();
+    double levels[kPaBiasPowerLevels] = {};
+    item_->GetDc2dcLevel(levels, kRoute, 0);
+    EXPECT_GT(levels[0], 0.0);
+    testing_support::CapturedLog log;
+    try {
+        item_->GetDc2dcLevel(levels, 9, 2);
+        ADD_FAILURE() << "a route without a section gave levels";
+    } catch (const CQuorErrorStatus& error) {
+        EXPECT_EQ(error.GetCode(), 1002);
+        EXPECT_STREQ(error.GetDetail(), "Missing INI section for LTE BW2 DPD for route9");
+    }
+    EXPECT_EQ(log.Count(3, "Missing INI section for LTE BW2 DPD for route9"), 1u);
 }
 
 TEST_F(DpdLabPaBiasTest, OnlyTheConfiguredRoutesAndFrontEndBandwidthsAreCalibrated) {

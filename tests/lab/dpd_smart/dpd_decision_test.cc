@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,37 @@ TEST(DpdDecisionTest, ThePaBiasRulesPickTheLowestCurrentOrTheLowestCandidate) {
     EXPECT_EQ(split.opt.candidate, 1u);
     EXPECT_EQ(split.opt.optResultStartIdx, 2u);
     EXPECT_EQ(split.opt.optResultEndIdx, 2u);
+    // A run of one result with its current measured is judged ("O").
+    EXPECT_NE(std::find(split.lines.begin(), split.lines.end(),
+                        "[O] SubGroupIdx=0x00000003, GroupIdx=0x01020003, CandidateIdx=2, "
+                        "optResultIdx=1:1, AvgCurrent=140.000000"),
+              split.lines.end());
+}
+
+// The optimum report takes the results of each chosen decision, positions first to last;
+// failing decisions and conditional passes add nothing.
+TEST(DpdDecisionTest, TheOptimumRecordsAreThoseOfTheChosenDecisionsOnly) {
+    DpdGroupResultMap groups;
+    for (const uint32_t g : {0x10u, 0x20u, 0x30u}) {
+        groups[g] = Group({Result(1, 100), Result(1, 110), Result(2, 120)});
+        groups[g].groupIdx = g;
+    }
+    DpdOptResult chosen;
+    chosen.groupIdx = 0x10;
+    chosen.candidate = 1;
+    chosen.optResultStartIdx = 0;
+    chosen.optResultEndIdx = 1;
+    DpdOptResult failed;
+    failed.groupIdx = 0x20;
+    DpdOptResult conditional = chosen;
+    conditional.groupIdx = 0x30;
+    conditional.isConditionalPass = 1;
+    const std::map<uint32_t, std::vector<DpdOptResult>> opt = {{3, {chosen, failed, conditional}}};
+    const std::vector<const DpdRfKpiResult*> out = OptimumResults(opt, groups);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], &groups[0x10].results[0]);
+    EXPECT_EQ(out[1], &groups[0x10].results[1]);
+    EXPECT_EQ(out[2], nullptr);  // the empty line after the decision's records
 }
 
 TEST(DpdDecisionTest, WithoutMeasuredCurrentACandidateIsTakenOnlyByPriority) {

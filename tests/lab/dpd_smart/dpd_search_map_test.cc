@@ -79,6 +79,9 @@ TEST(DpdSearchMapTest, TheVpaSearchBisectsToTheLowestPassingLevel) {
         {10, 10, 11, {"1.0,X,", "1.0,X,"}, {}},
         // Passes only at the upper bound: rounds 3 and 4 fail upwards, round 2 stands.
         {8, 12, 12, {"0.8,X,", "1.2,V,", "1.0,X,", "1.1,X,", "1.2,V,"}, {2}},
+        // 0.8 to 1.6 V, passes from 1.4: a fail at 1.2 raises the lower bound to 1.3, 1.4
+        // passes, 1.3 fails and the results of 1.4 stand.
+        {8, 16, 14, {"0.8,X,", "1.6,V,", "1.2,X,", "1.4,V,", "1.3,X,", "1.4,V,"}, {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " needs " +
@@ -95,6 +98,25 @@ TEST(DpdSearchMapTest, TheVpaSearchBisectsToTheLowestPassingLevel) {
                       c.stored);
         }
     }
+}
+
+// Equal bounds: after a failed first round the second retries the same level, and a pass
+// there finishes the group with that round's results.
+TEST(DpdSearchMapTest, EqualBoundsPassingOnTheRetryFinishWithItsResults) {
+    DpdSearchMap map({false, 1, false});
+    map.Groups()[7] = Bounds(10, 10);
+    DpdSearchGroup& group = map.Groups()[7];
+    const auto none = [](const DpdSearchGroup&) { return false; };
+    const auto level = [](const DpdSearchItem&) { return uint8_t{0}; };
+    map.SetupRound(1, none, level);
+    map.EndRound(group, 1, false);
+    ASSERT_EQ(group.state, DpdGroupState::kSearching);
+    map.SetupRound(2, none, level);
+    EXPECT_EQ(group.vpa, 10);
+    const DpdRoundOutcome outcome = map.EndRound(group, 2, true);
+    EXPECT_EQ(group.state, DpdGroupState::kFinished);
+    EXPECT_EQ(outcome.roundResults, DpdRoundOutcome::Results::kStored);
+    EXPECT_EQ(group.vpa, 10);
 }
 
 TEST(DpdSearchMapTest, APaBiasSearchWithoutBisectionRunsEachCandidateOnce) {

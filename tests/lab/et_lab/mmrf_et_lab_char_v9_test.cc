@@ -297,7 +297,11 @@ TEST_F(MmrfEtLabCharV9Test, ThePhonesRefusalsAndBadSettingsEndTheRun) {
         {"SetEt not OK", [](etdpd::EtV9Truth&) {}, CfgText(), "", 4001,
          "QUOR_MMRf_SetEt_V9_r with error. status_msg: FAIL"},
         {"GetEt answers 1 for 2", [](etdpd::EtV9Truth& t) { t.knobs.getCountOffset = -1; },
-         CfgText(), "", 4001, "confirm of num_of_bw(1) doesn't match request num_of_bw(2)"},
+         CfgText(), "", 4001,
+         "QUOR_MMRf_GetEt_V9_r() with error. confirm of num_of_bw(1) doesn't match request "
+         "num_of_bw(2)"},
+        {"GetEt not OK", [](etdpd::EtV9Truth&) {}, CfgText(), "", 4001,
+         "QUOR_MMRf_GetEt_V9_r with error. status_msg: FAIL"},
         {"vpa_max without its unit", [](etdpd::EtV9Truth&) {}, noRefresh, section11, 2002,
          "vpa_max"},
         {"factory GET bitmap", [](etdpd::EtV9Truth& t) { t.access[1] = 0x801; }, CfgText(), "",
@@ -323,9 +327,10 @@ TEST_F(MmrfEtLabCharV9Test, ThePhonesRefusalsAndBadSettingsEndTheRun) {
         SetUp();
         c.change(truth_);
         UsePhone();
-        if (std::string(c.name) == "SetEt not OK") {
+        if (std::string(c.name) == "SetEt not OK" || std::string(c.name) == "GetEt not OK") {
             etdpd::Knobs knobs;
-            knobs.setEtFails = true;
+            knobs.setEtFails = std::string(c.name) == "SetEt not OK";
+            knobs.getEtFails = !knobs.setEtFails;
             etdpd::SetKnobs(Id(), knobs);
         }
         UseCfg(c.cfg);
@@ -421,12 +426,40 @@ TEST_F(MmrfEtLabCharV9Test, AFailedStartStillReportsItsLogsAndRowsBeforeFailing)
               "QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: MMET_TEST_ET_CAL_PA_GAIN_FAIL, "
               "err_num: 2, rat_idx: 16");
     EXPECT_EQ(log.Count(0, "ET calibration result of Band: 1"), 3u);  // three blocks
+    EXPECT_EQ(log.Count(3,
+                        "QUORCalibrationLibrary::CMmrfEtLabCharV9::"
+                        "HandleStartFacCalCnf() "),
+              1u);
     EXPECT_EQ(Exchanges('E').size(), 1u);
     // The stopped calibration leaves no valid dispersion record: 999 rows.
     std::vector<std::string> rows = ReportLines();
     ASSERT_EQ(rows.size(), 1u + 16u);
     rows.erase(rows.begin());
     EXPECT_EQ(rows, LteNoResultRows());
+}
+
+// An expanded log the phone refuses ends the run with its status text; without the
+// calibration with log the command is not sent, as the log says.
+TEST_F(MmrfEtLabCharV9Test, TheExpandedLogsRefusalEndsTheRunAndItsSkipIsLogged) {
+    truth_.knobs.expendStatus = "BUSY";
+    UsePhone();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001u);
+    EXPECT_EQ(detail_, "QUOR_MMRf_GetEtExpendLog_V9_r with error. status_msg: BUSY");
+    EXPECT_EQ(log.Count(0,
+                        "QUORCalibrationLibrary::CMmrfEtLabCharV9::GetEtExpendCalLog(), cal "
+                        "log execute flag:(1)"),
+              1u);
+
+    TearDown();
+    SetUp();
+    truth_.expendBitmap = 17;
+    UsePhone();
+    testing_support::CapturedLog skipped;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(skipped.Count(0, "Skip execute QUOR_MMRf_GetEtExpendLog_V9_r cmd"), 1u);
+    EXPECT_TRUE(Exchanges('E').empty());
 }
 
 TEST_F(MmrfEtLabCharV9Test, WithoutTheBitmapOrTheSwitchTheCalibrationRunsWithoutTheLog) {

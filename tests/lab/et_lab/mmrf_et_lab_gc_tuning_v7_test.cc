@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
@@ -454,6 +455,34 @@ TEST_F(EtLabGcTest, ASearchBandwidthOfTheOtherRatOnlySearchesNothing) {
     }
     EXPECT_TRUE(SummaryRows().empty());
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id()), 0u);
+}
+
+// A search bandwidth list of the item's own RAT flags its front-end bandwidth and says so;
+// the other RAT's list flags nothing.
+TEST_F(EtLabGcTest, OnlyTheItemsOwnRatsSearchBandwidthsAreFlaggedAndLogged) {
+    const struct {
+        uint16_t ratField;
+        bool nr;
+        const char* line;
+        const char* other;
+    } cases[] = {{CMmrfEtCalibrationV7::kRatLte, false, "LTE GC: set m_FEBWFlag[0] = true",
+                  "NR GC: set m_FEBWFlag["},
+                 {CMmrfEtCalibrationV7::kRatNr, true, "NR GC: set m_FEBWFlag[0] = true",
+                  "LTE GC: set m_FEBWFlag["}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        UseCfg(0,
+               "[NR ET Lab Tuning GC Settings]\nNR_ET_GC_Search_BW0 = 20\n"
+               "[LTE ET Lab Tuning GC Settings]\nLTE_ET_GC_Search_BW0 = 5\n",
+               c.nr);
+        testing_support::CapturedLog log;
+        item_ = std::make_unique<CMmrfEtLabTuningGCV7>(Handle(), id_, c.ratField);
+        item_->ParseCalibrationConfig();
+        EXPECT_EQ(log.Count(0, c.line), 1u);
+        EXPECT_EQ(log.Count(0, c.other), 0u);
+        EXPECT_TRUE(item_->FeBwSearched(0));
+        EXPECT_FALSE(item_->FeBwSearched(1));
+    }
 }
 
 // A pattern list longer than the RAT holds keeps its first entries: five for LTE, eight for NR;

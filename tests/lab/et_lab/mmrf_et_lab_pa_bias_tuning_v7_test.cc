@@ -513,6 +513,36 @@ TEST_F(EtLabPaBiasTest, EachRoutesBiasKeysFollowTheLineNamingTheRoute) {
     }
 }
 
+// The bias settings are read before the voltage settings; the code words are made after both,
+// then the voltage grids.
+TEST_F(EtLabPaBiasTest, TheBiasSettingIsReadBeforeTheVoltagesAndTheCodeWordsAfterBoth) {
+    UseCfg(0);
+    testing_support::CapturedLog log;
+    item_ = std::make_unique<CMmrfEtLabTuningPaBiasV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte,
+                                                       &MakeEtLabPaBiasCodeWords);
+    item_->ParseCalibrationConfig();
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const auto at = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) - lines.begin();
+    };
+    const std::vector<std::string> order = {
+        "Rat16 determine mode = 0",
+        "m_ratSel(0) routeIdx(0) manualCompRoute(1)",
+        "paBiasSetting.paBiasStep[routeIdx:0][febwIdx:2][biasIdx:4] = 0",
+        "Parse m_etVoltageSetting.vpaMaxCount[0] = 2",
+        "Parse m_etVoltageSetting.vabMinCount = 1",
+        "CMmrfLabPaBiasProcessorV7::CalculatePaBiasCodeWord()",
+        "CMmrfEtLabTuningPaBiasV7::CalculateEtVoltage()",
+        "CMmrfEtLabTuningPaBiasV7::InitialPaBiasResults()"};
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        ASSERT_LT(at(order[i]), static_cast<std::ptrdiff_t>(lines.size()));
+        if (i > 0) {
+            EXPECT_LT(at(order[i - 1]), at(order[i]));
+        }
+    }
+}
+
 // Without a code word every iteration only resets the bias and reports a header.
 TEST_F(EtLabPaBiasTest, NoCodeWordOnlyResetsTheBias) {
     UseCfg(0, "", "", "",

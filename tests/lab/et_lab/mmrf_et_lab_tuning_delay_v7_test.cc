@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
@@ -337,6 +338,131 @@ TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[1].c_str()), -6);
     EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 9);  // sub-band 1 of "NR n78 BW1 ET"
     EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
+}
+
+// Each RAT's determination limits and delay search settings come from its own keys; absent
+// keys give the defaults of each RAT (they differ for the RB cases, the ranges and the
+// pre-search flag).
+TEST_F(EtLabDelayTest, EachRatsLimitsAndDelaySettingsComeFromItsOwnKeys) {
+    struct Expected {
+        double spec[5];  // ACLR, EVM, SEM, current, UTRA1
+        int rbCase;
+        int rangeStart, rangeEnd;
+        int fast, step, lower, upper, location;
+    };
+    const struct {
+        const char* name;
+        std::string cfg;
+        Expected lte, nr;
+    } cases[] = {
+        {"defaults",
+         "[LTE Common]\nLTE_BAND = 1\n",
+         {{-36, 6, 3, 800, -39}, 3, -1, -1, 0, 10, -5, 5, 0},
+         {{-36, 6, 3, 800, -39}, 0, -100, 100, 1, 10, -5, 5, 0}},
+        {"given",
+         "[LTE Common]\nLTE_BAND = 1\n"
+         "[LTE Lab Determination Results Settings]\nLTE_Tuning_Spec_ACLR = -31\n"
+         "LTE_Tuning_Spec_EVM = 2.5\nLTE_Tuning_Spec_SEM = 1.5\nLTE_Tuning_Spec_Current = 650\n"
+         "LTE_Tuning_Spec_UTRA1 = -33\n"
+         "[NR Lab Determination Results Settings]\nNR_Tuning_Spec_ACLR = -32\n"
+         "NR_Tuning_Spec_EVM = 3.5\nNR_Tuning_Spec_SEM = 2.5\nNR_Tuning_Spec_Current = 700\n"
+         "NR_Tuning_Spec_UTRA1 = -34\n"
+         "[LTE ET Lab Tuning Delay Settings]\nLTE_ET_Manual_BW = 0\n"
+         "LTE_ET_Manual_Rb_Case_Index = 4,5\n"
+         "LTE_ET_Group_Delay_Range_RBidx_Start = -7,-7,-7,-7,-7,-7,-7,-7\n"
+         "LTE_ET_Group_Delay_Range_RBidx_End = 6,6,6,6,6,6,6,6\nLTE_ET_Fast_Search_Flag = 1\n"
+         "LTE_ET_Fast_Search_Offset_Step = 4\nLTE_ET_Group_Delay_Offset_Lower_Bound = -3\n"
+         "LTE_ET_Group_Delay_Offset_Upper_Bound = 2\nLTE_Rb_Location = 2\n"
+         "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\n"
+         "NR_ET_Manual_Rb_Case_Index = 7,8\n"
+         "NR_ET_Group_Delay_Range_RBidx_Start = -9,-9,-9,-9,-9,-9,-9,-9\n"
+         "NR_ET_Group_Delay_Range_RBidx_End = 8,8,8,8,8,8,8,8\nNR_ET_Fast_Search_Flag = 0\n"
+         "NR_ET_Fast_Search_Offset_Step = 6\nNR_ET_Group_Delay_Offset_Lower_Bound = -4\n"
+         "NR_ET_Group_Delay_Offset_Upper_Bound = 3\nNR_Rb_Location = 1\n",
+         {{-31, 2.5, 1.5, 650, -33}, 4, -7, 6, 1, 4, -3, 2, 2},
+         {{-32, 3.5, 2.5, 700, -34}, 7, -9, 8, 0, 6, -4, 3, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(c.cfg);
+        testing_support::CapturedLog log;
+        item_ =
+            std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+        item_->ParseCalibrationConfig();
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        const auto logged = [&](const std::string& text) {
+            return std::find(lines.begin(), lines.end(), text) != lines.end();
+        };
+        const ETLabCommonSetting& common = item_->CommonSetting();
+        for (int r = 0; r < 2; ++r) {
+            SCOPED_TRACE(r);
+            const Expected& e = r == 0 ? c.lte : c.nr;
+            const double specs[5] = {common.specACLR[r], common.specEVM[r], common.specSEM[r],
+                                     common.specCurrent[r], common.specUTRA1[r]};
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_DOUBLE_EQ(specs[k], e.spec[k]) << k;
+            }
+            const ETLabDelaySetting& d = item_->DelaySetting(static_cast<uint8_t>(r));
+            EXPECT_EQ(d.manualRBCase[0], e.rbCase);
+            EXPECT_EQ(d.groupDelayRangeRBidxStart[7], e.rangeStart);
+            EXPECT_EQ(d.groupDelayRangeRBidxEnd[0], e.rangeEnd);
+            EXPECT_EQ(d.fastSearchFlag, e.fast);
+            EXPECT_EQ(d.fastSearchOffsetStep, e.step);
+            EXPECT_EQ(d.groupDelayOffsetLowerBound, e.lower);
+            EXPECT_EQ(d.groupDelayOffsetUpperBound, e.upper);
+            EXPECT_EQ(d.DelayRBLocation, e.location);
+            const std::string at = "m_ETLabDelaySetting[" + std::to_string(r) + "]";
+            EXPECT_TRUE(logged(at + ".manualRBCase[0] = " + std::to_string(e.rbCase)));
+            EXPECT_TRUE(logged(at + ".DelayRBLocation = " + std::to_string(e.location)));
+        }
+    }
+    // The NR manual bandwidth list flags nothing for an LTE item.
+    EXPECT_EQ(item_->DelaySetting(1).manualBW[0], 1);
+    EXPECT_FALSE(item_->IsCalTheBW(kLteBand, kLteRoute, 1));
+}
+
+// Without the settings' powers the route's INI section gives the LUT's "Pa control prf"; a
+// route without a section is refused with 1002 naming the RAT, band, FE-BW and route.
+TEST_F(EtLabDelayTest, TheIniPowersNeedTheRoutesSection) {
+    const struct {
+        uint16_t ratField;
+        std::string cfg;
+        uint16_t band, route, missingRoute;
+        uint32_t grpIdx;  // a row of the FE-BW the phone's route has
+        const char* missing;
+    } cases[] = {{CMmrfEtCalibrationV7::kRatLte,
+                  "[LTE Common]\nLTE_BAND = 1\n[LTE ET Lab Tuning TX power Settings]\n"
+                  "LTE_Target_Power_manual = 0\n",
+                  kLteBand, kLteRoute, 9, 3, "Missing INI section for LTE Band1 BW0 for route9"},
+                 {CMmrfEtCalibrationV7::kRatNr,
+                  "[NR Common]\nNR_BAND = 78\n[NR ET Lab Tuning TX power Settings]\n"
+                  "NR_Target_Power_manual = 0\n",
+                  kNrBand, kNrRoute, 7, 25, "Missing INI section for NR Band78 BW1 for route7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        UseCfg(c.cfg);
+        item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, c.ratField);
+        item_->ParseCalibrationConfig();
+        ASSERT_TRUE(item_->InitStartCommandParameter());
+        double pcc = 0.0;
+        double scc = 0.0;
+        // "Pa control prf = 23,15": LUT1 takes the second.
+        try {
+            item_->GetEtLabTargetPower(1, c.grpIdx, c.band, c.route, &pcc, &scc);
+        } catch (const CQuorErrorStatus& e) {
+            FAIL() << e.GetCode() << " " << e.GetDetail();
+        }
+        EXPECT_DOUBLE_EQ(pcc, 15.0);
+        testing_support::CapturedLog log;
+        try {
+            item_->GetEtLabTargetPower(0, c.grpIdx, c.band, c.missingRoute, &pcc, &scc);
+            ADD_FAILURE() << "a route without a section gave a power";
+        } catch (const CQuorErrorStatus& error) {
+            EXPECT_EQ(error.GetCode(), 1002);
+            EXPECT_STREQ(error.GetDetail(), c.missing);
+        }
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.missing), lines.end());
+    }
 }
 
 TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {

@@ -73,6 +73,22 @@ TEST(EtLabTuningV7DecisionTest, GroupsOfOneNumberInTwoSubGroupsAreDecidedApart) 
     EXPECT_EQ(opt.at(1)[0].optResultIdxLast, 3u);
 }
 
+// A row naming a test case or a sub-case the table does not hold is decided without reading
+// past the tables (the sanitiser build fails a read beyond them); the other rows keep their
+// judgement.
+TEST(EtLabTuningV7DecisionTest, RowsBeyondTheCaseTableAreDecidedWithoutReadingPastIt) {
+    std::vector<EtLabKpiResult> rows = {Row(0, 0, 1, 0, 1, 3.0, 0), Row(1, 0, 1, 1, 1, 2.0, 0),
+                                        Row(2, 0, 1, 2, 8, 2.0, 0)};
+    rows[1].caseIdx = 1;  // one case only
+    std::vector<std::string> lines;
+    const std::vector<EtLabKpiTestCase> cases = Cases(10.0);
+    const EtLabOptResults opt = DetermineResult(0, rows, cases, true, lines);
+    ASSERT_EQ(opt.size(), 1u);
+    EXPECT_TRUE(HasLine(lines,
+                        "[O] SubGroupIdx=0x0, GroupIdx=0x1, CandidateIdx=0, optResultIdx=0, "
+                        "MinWCMargin=3.000000"));
+}
+
 TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTheRows) {
     // Recorded in run order (candidate by candidate, two sub-cases each), given shuffled.
     std::vector<EtLabKpiResult> rows = {

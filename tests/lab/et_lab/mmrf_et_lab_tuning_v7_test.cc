@@ -409,6 +409,8 @@ TEST_F(EtLabTuningV7Test, ConfigurationErrorsNameWhatIsWrong) {
         {"an uplink frequency outside band 1",
          [&] { UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 18000)); }, 1002,
          "Uplink Frequency(100KHz)(18000) value invalid, should be (19200 ~ 19800)"},
+        {"a band text without its BAND", [&] { UseSearchCfg(TestCase(1, "1", 5, 21400, 19500)); },
+         1002, "(1) value invalid, should be like BAND Indicator = BAND1"},
         {"a band without test case", [&] { UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 19500)); },
          1002, "Band(3) has no RF KPI test case"},
         {"an ESC correction of one value",

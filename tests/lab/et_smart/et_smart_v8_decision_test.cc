@@ -334,6 +334,116 @@ TEST(EtSmartV8DecisionTest, GcRepetitionsAreAveragedAndJudgedAgain) {
     EXPECT_EQ(AverageGcResults(results, 0, judgement).size(), results.size());
 }
 
+// Each averaged KPI is judged against its limit with a strict comparison: ACLR needs all three
+// averaged margins above 0, SEM and spur their averaged margins above 0, EVM an average below
+// the spec, the power an average within the tolerance.
+// Every SEM value is the mean of its repetitions.
+TEST(EtSmartV8DecisionTest, AveragedKpisAtTheirLimitsFail) {
+    struct Case {
+        const char* name;
+        double first, second;  // the two repetitions' value of the KPI judged
+        bool pass;
+    };
+    const Case aclr[] = {{"margins averaging 0", -0.5, 0.5, false},
+                         {"margins averaging 0.25", 0.0, 0.5, true}};
+    const Case evm[] = {{"EVM averaging the spec", 2.5, 3.5, false},
+                        {"EVM averaging below", 2.5, 3.4, true}};
+    // Each ACLR margin on its own at 0, the other two above.
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        std::vector<EtTestCase> cases = Cases();
+        GcAverageJudgement judgement;
+        judgement.cases = &cases;
+        judgement.blankLut = {0};
+        std::vector<EtLabKpiResult> results;
+        for (int r = 0; r < 2; ++r) {
+            EtLabKpiResult one = Result(static_cast<uint32_t>(r), 0, 0, 0x40, 1, true);
+            double* margins[3] = {&one.eutraMargin, &one.utra1Margin, &one.utra2Margin};
+            for (int m = 0; m < 3; ++m) {
+                *margins[m] = m == which ? (r == 0 ? -1.0 : 1.0) : 1.0;
+            }
+            results.push_back(one);
+        }
+        const std::vector<EtLabKpiResult> averaged = AverageGcResults(results, 2, judgement);
+        ASSERT_EQ(averaged.size(), 1u);
+        EXPECT_EQ(averaged[0].aclrPass, 0);
+        EXPECT_EQ(averaged[0].pass, 0);
+    }
+    // The power: an average off its check power by exactly the tolerance fails, a blank the
+    // LUT list does not name is judged without reading past it.
+    for (const double second : {21.0, 20.9}) {
+        SCOPED_TRACE(second);
+        std::vector<EtTestCase> cases = Cases();
+        cases[0].base.subCases[2].txPowerBitMap = 1;
+        GcAverageJudgement judgement;
+        judgement.cases = &cases;
+        judgement.blankLut = {0};
+        judgement.spec.powerTolerance = {0.5, 0.5, 0.5};
+        std::vector<EtLabKpiResult> results;
+        for (int r = 0; r < 2; ++r) {
+            EtLabKpiResult one = Result(static_cast<uint32_t>(r), 0, 0, 0x40, 2, true);
+            one.blankIdx = 1;
+            one.expectedPower = 20.0F;
+            one.txPower = r == 0 ? 20.0 : second;
+            results.push_back(one);
+        }
+        const std::vector<EtLabKpiResult> averaged = AverageGcResults(results, 2, judgement);
+        ASSERT_EQ(averaged.size(), 1u);
+        EXPECT_EQ(averaged[0].powerPass, second < 21.0 ? 1 : 0);
+    }
+    for (int kpi = 0; kpi < 4; ++kpi) {
+        for (int c = 0; c < 2; ++c) {
+            const Case& k = kpi == 2 ? evm[c] : aclr[c];
+            SCOPED_TRACE(std::string(kpi == 0   ? "ACLR "
+                                     : kpi == 1 ? "SEM "
+                                     : kpi == 3 ? "spur "
+                                                : "") +
+                         k.name);
+            std::vector<EtTestCase> cases = Cases();
+            SmartCharSubCase& sub = cases[0].base.subCases[2];
+            sub.aclrBitMap = kpi == 0 ? 1 : 0;
+            sub.semBitMap = kpi == 1 ? 1 : 0;
+            sub.evmBitMap = kpi == 2 ? 1 : 0;
+            sub.spurBitMap = kpi == 3 ? 1 : 0;
+            GcAverageJudgement judgement;
+            judgement.cases = &cases;
+            judgement.blankLut = {0};
+            judgement.spec.evm = {3.0, 3.0, 3.0};
+            std::vector<EtLabKpiResult> results;
+            for (int r = 0; r < 2; ++r) {
+                EtLabKpiResult one = Result(static_cast<uint32_t>(r), 0, 0, 0x40, 2, true);
+                const double v = r == 0 ? k.first : k.second;
+                if (kpi == 0) {
+                    one.eutraMargin = one.utra1Margin = one.utra2Margin = v;
+                } else if (kpi == 1) {
+                    one.semMargin = v;
+                } else if (kpi == 3) {
+                    one.spurMargin = v;
+                } else {
+                    one.evm = v;
+                }
+                for (int j = 0; j < 4; ++j) {
+                    one.semLeft[j] = -30.0 - j - 2.0 * r;
+                    one.semRight[j] = -40.0 - j - 2.0 * r;
+                }
+                results.push_back(one);
+            }
+            const std::vector<EtLabKpiResult> averaged = AverageGcResults(results, 2, judgement);
+            ASSERT_EQ(averaged.size(), 1u);
+            EXPECT_EQ(averaged[0].pass, k.pass ? 1 : 0);
+            const uint8_t flag = kpi == 0   ? averaged[0].aclrPass
+                                 : kpi == 1 ? averaged[0].semPass
+                                 : kpi == 3 ? averaged[0].spurPass
+                                            : averaged[0].evmPass;
+            EXPECT_EQ(flag, k.pass ? 1 : 0);
+            for (int j = 0; j < 4; ++j) {
+                EXPECT_DOUBLE_EQ(averaged[0].semLeft[j], -31.0 - j) << j;
+                EXPECT_DOUBLE_EQ(averaged[0].semRight[j], -41.0 - j) << j;
+            }
+        }
+    }
+}
+
 // Two routes whose segments hold 5/2 and 3/4 ETM/PA candidates, and one with none.
 TEST(EtSmartV8DecisionTest, StageCandidateCountIsTheMostOverTheBandsSegments) {
     EtBandEntry band;

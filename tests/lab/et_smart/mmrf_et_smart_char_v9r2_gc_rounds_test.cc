@@ -213,10 +213,20 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, FactoryFormClimbsFromTheStoredValueAndSt
     UseStart(1.0);
     Configure(Factory());
     bool result = false;
+    mmrf_testing::g_lines.clear();
     ASSERT_EQ(Tune(0, &result), 0) << detail_;
     EXPECT_TRUE(result);
     const std::vector<int> tried = {16, 24, 28, 32};
     EXPECT_EQ(RecordCodes(), tried);
+    // Each round's verdict, its cell and the GC tried.
+    const auto verdict = [&](const char* mark, const char* gc) {
+        return std::string(mark) + " lutIdx = " + std::to_string(kLut) +
+               ", subbandIdx = " + std::to_string(SubBand()) + ", gc = " + gc;
+    };
+    EXPECT_EQ(mmrf_testing::LinesWith(verdict("[Pass]", "1.000000")), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(verdict("[Pass]", "1.750000")), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(verdict("[Fail]", "2.000000")), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[Marginal pass]"), 0u);
     for (const int g : {16, 24, 28}) {
         ASSERT_TRUE(TruePass(band1_, g)) << g;
     }
@@ -229,9 +239,11 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, FactoryFormClimbsFromTheStoredValueAndSt
     UsePhone();
     UseStart(1.0);
     Configure(Factory());
+    mmrf_testing::g_lines.clear();
     ASSERT_EQ(Tune(0, &result), 0) << detail_;
     EXPECT_TRUE(result);
     EXPECT_EQ(Starts(), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(verdict("[Marginal pass]", "1.000000")), 1u);
     ASSERT_EQ(item_->KpiResults().size(), 1u);
     EXPECT_EQ(item_->KpiResults()[0].marginal, 1);
     EXPECT_EQ(StoredGc(0, 0, SubBand(), kLut), 16);

@@ -18,21 +18,31 @@ TEST(LteEtDelaySearchV1RulesTest, SlotsGiveTheirPathKeyAndHeading) {
         uint8_t path;
         const char* key;
         const char* heading;
+        const char* details;
     };
     const Row rows[] = {
-        {0, 7, 0, "Band7_GC_Initial_LUT0", "Band, 7"},
-        {20, 3, 0, "Band3_GC_Initial_LUT0", "Band, 3"},
-        {21, 3, 2, "BYPASS_Band3_GC_Initial_LUT0", "Band, 3, FILTER"},
-        {26, 1, 1, "HRM_Band1_GC_Initial_LUT0", "Band, 1, HRM"},
-        {0, 40, 2, "Band40_GC_Initial_LUT0", "Band, 40, FILTER"},
-        {5, 38, 2, "Band38_GC_Initial_LUT0", "Band, 38, FILTER"},
-        {22, 41, 0, "BYPASS_Band41_GC_Initial_LUT0", "Band, 41"},
-        {27, 40, 1, "HRM_Band40_GC_Initial_LUT0", "Band, 40, HRM"},
+        {0, 7, 0, "Band7_GC_Initial_LUT0", "Band, 7",
+         "*********************Band 7********************"},
+        {20, 3, 0, "Band3_GC_Initial_LUT0", "Band, 3",
+         "*********************Band 3********************"},
+        {21, 3, 2, "BYPASS_Band3_GC_Initial_LUT0", "Band, 3, FILTER",
+         "*********************Band 3 FILTER********************"},
+        {26, 1, 1, "HRM_Band1_GC_Initial_LUT0", "Band, 1, HRM",
+         "*********************Band 1 HRM********************"},
+        {0, 40, 2, "Band40_GC_Initial_LUT0", "Band, 40, FILTER",
+         "*********************Band 40 FILTER********************"},
+        {5, 38, 2, "Band38_GC_Initial_LUT0", "Band, 38, FILTER",
+         "*********************Band 38 FILTER********************"},
+        {22, 41, 0, "BYPASS_Band41_GC_Initial_LUT0", "Band, 41",
+         "*********************Band 41********************"},
+        {27, 40, 1, "HRM_Band40_GC_Initial_LUT0", "Band, 40, HRM",
+         "*********************Band 40 HRM********************"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(EtSignalPathOf(r.slot, r.band), r.path) << r.slot << " " << r.band;
         EXPECT_EQ(EtGcKey(r.slot, r.band, "GC_Initial_LUT", 0), r.key);
         EXPECT_EQ(EtBandHeading(r.path, r.band), r.heading);
+        EXPECT_EQ(EtBandDetailHeading(r.path, r.band), r.details);
     }
     EXPECT_EQ(EtGcKey(0, 7, "GC_Delta_LUT", 1), "Band7_GC_Delta_LUT1");
 }

@@ -280,6 +280,12 @@ TEST_F(EtLabBiasTuningV2Test, TheCoarseFlagReusesTheFirstSearchAndFailedPointsSe
     // One coarse search (PA bias 0, GC 0), four fine ones (the fine flag is clear).
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Coarse tune").size(), 1u);
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Fine tune").size(), 4u);
+    EXPECT_EQ(
+        dpd_delay_testing::LinesWith("Assign the best delay for non CA coarse tune. [5][0]: 2")
+            .size(),
+        1u);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("Assign the best delay for non CA fine tune. [").size(),
+              4u);
     EXPECT_EQ(dpd_delay_testing::LinesWith(
                   "Bypass search the best delay of coarse tune non CA route. Use the delay 2 at "
                   "[5][0]")
@@ -315,12 +321,24 @@ TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand
         const char* what;
         std::map<Key, std::string> changes;
         int32_t psu;
+        const char* line = nullptr;  // the line logged, when the case has one
     };
     const std::vector<Case> cases = {
         {"a coarse step of 0 never ends", {{{sweep, "LTE_ET_Search_Offset_Step_Coarse"}, "0"}}, 1},
         {"a fine step below 0", {{{sweep, "LTE_ET_Search_Offset_Step_Fine"}, "-1"}}, 1},
         {"more than 255 delays", {{{sweep, "LTE_ET_Group_Delay_Range_End_Fine"}, "300"}}, 1},
-        {"a VPA max trial below its range", {{{vpa, "Band1_VPAMAX_Delta_Fine"}, Eight("-2.5")}}, 1},
+        {"a VPA max trial below its range",
+         {{{vpa, "Band1_VPAMAX_Delta_Fine"}, Eight("-2.5")}},
+         1,
+         "VPA max (1.500000) is over range. VPA max should be in range (2.000000 - 5.000000)."},
+        {"a VPA min trial above its range",
+         {{{vpa, "Band1_VPAMIN_Initial_Fine"}, Eight("2.5")}},
+         1,
+         "VPA min (2.500000) is over range. VPA min should be in range (0.500000 - 2.000000)."},
+        {"a VAB min trial below its range",
+         {{{vpa, "Band1_VABMIN_Initial_Fine"}, Eight("0.9")}},
+         1,
+         "VAB min (0.900000) is over range. VAB min should be in range (1.000000 - 3.000000)."},
         {"register 1 with fewer values",
          {{{"ET Bias tuning", "ET_Band1_23dBm_PA_Bias_reg1"}, "5"}},
          1},
@@ -336,6 +354,9 @@ TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand
         EXPECT_EQ(code_, 1002) << detail_;
         EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
         EXPECT_EQ(Sent("QUOR_MMRf_SetEtPaParameter_r"), 0u);
+        if (c.line != nullptr) {
+            EXPECT_EQ(dpd_delay_testing::LinesWith(c.line).size(), 1u);
+        }
     }
 }
 
