@@ -387,6 +387,40 @@ TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
     EXPECT_FALSE(record.rx.sweep.rsrpCheck);
 }
 
+// A step so small that the sweep would make more points than any count (or than a float
+// holds) is refused on the step's key like any sweep past its one-byte count.
+TEST_F(LteNsftDelegatorTest, ASweepStepTooSmallForItsCountIsRefusedNamingTheStep) {
+    const struct {
+        bool tx;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {true, "Step Uplink Power (dBm)", "-0.2"},
+        {true, "Step Uplink Power (dBm)", "-1e-30"},
+        {true, "Step Uplink Power (dBm)", "1e-44"},
+        {false, "Step Downlink Power (dBm)", "1e-30"},
+        {false, "Step Downlink Power (dBm)", "1e-44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        UseCfg(std::string("[T]\n") + c.key + "=" + c.value + "\n");
+        Owner owner(*this);
+        LteNsftTestCase record;
+        try {
+            if (c.tx) {
+                owner.delegator.ParseTxTestCaseConfigSweepCommand("T", record);
+            } else {
+                owner.delegator.ParseRxTestCaseConfigSweepCommand("T", record);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[T], Keyword:") + c.key + ", value:" + c.value);
+        }
+    }
+}
+
 TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNothing) {
     UseCfg(
         "[LTE NSFT Common Settings]\nTest Case Filter=3,1\n[LTE NSFT Test Case_1]\n"
