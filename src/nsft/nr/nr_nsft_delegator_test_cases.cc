@@ -206,7 +206,7 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
         for (size_t i = 0; i < n; ++i) {
             if (lengths[i] < 1 || lengths[i] > rows::kMaxU16 ||
                 std::floor(lengths[i]) != lengths[i]) {
-                // The line shows the whole part; a value past any int or no number shows 0.
+                // The line shows the whole length; one past any int shows 0.
                 Log(m_handleId, "%s RB Length '%d' is invalid", section,
                     TruncatedInto<int>(lengths[i]).value_or(0));
                 reader.Refuse(lengthRow, nullptr, ConfigNumberText(lengths[i]),
