@@ -419,6 +419,24 @@ TEST_F(LteNsftDelegatorTest, ASweepStepTooSmallForItsCountIsRefusedNamingTheStep
                       std::string("Section:[T], Keyword:") + c.key + ", value:" + c.value);
         }
     }
+    // 255 points fill the count, 256 do not: -100 dBm up to 154 or 155 dBm in steps of 1 dB.
+    for (const auto& [end, refused] : {std::pair<const char*, bool>{"154", false}, {"155", true}}) {
+        SCOPED_TRACE(end);
+        UseCfg(std::string("[T]\nStart Downlink Power (dBm)=-100\nEnd Downlink Power (dBm)=") +
+               end + "\nStep Downlink Power (dBm)=1\n");
+        Owner owner(*this);
+        LteNsftTestCase record;
+        bool threw = false;
+        try {
+            owner.delegator.ParseRxTestCaseConfigSweepCommand("T", record);
+        } catch (const CQuorErrorStatus&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, refused);
+        if (!refused) {
+            EXPECT_EQ(record.rx.sweep.stepCount, 255);
+        }
+    }
 }
 
 TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNothing) {
