@@ -162,7 +162,7 @@ int VANTIX_GGE_NSFT_FetchBerResult_r(int handleId, GgeNsftBerResult* result) {
     if (result == nullptr) {
         return quorsim::RefuseInvalidArgument(handleId, "null result");
     }
-    result->berPct = *ber;
+    result->berPct = quorsim::gsm_nsft::Faults(handleId).berPct.value_or(*ber);
     return quorsim::kInstrumentOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/log/quor_log.h"
 
 namespace QUORCalibrationLibrary {
@@ -366,8 +367,12 @@ bool DecodeGsv(const char* sentence, GpsTestResult& result, int slot, bool& wake
         if (snrField == nullptr) {
             return false;
         }
+        // The SNR is taken in whole dB-Hz; a field that is no number, or one past any whole
+        // number, tracks the satellite no better than an empty one.
         const double snr =
-            *snrField == '*' ? 0.0 : static_cast<double>(static_cast<long>(RealField(snrField)));
+            *snrField == '*'
+                ? 0.0
+                : static_cast<double>(TruncatedInto<long>(RealField(snrField)).value_or(0));
         if (id == result.wantedSatellite[slot]) {
             result.cnr[slot] = static_cast<float>(snr);
             if (slot == kSlotGps) {

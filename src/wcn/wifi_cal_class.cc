@@ -1,5 +1,6 @@
 #include "wcn/wifi_cal_class.h"
 
+#include "foundation/common/reading_range.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
@@ -268,6 +269,16 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
     };
     if (wifi_cal::InvalidCalReading(measured))
         failReading();
+    // A power past any transmitter, or no number, would become the next packet power's
+    // correction and reach the phone's request as a wrapped number.
+    const auto judge = [&](double dbm) {
+        if (!ReadingWithin(dbm, kTxPowerReadingDbm)) {
+            Fail(kTxMethod, 5011,
+                 ReadingOutOfRangeDetail("VANTIX_WCN_WIFI_TX_FetchResult_r", dbm,
+                                         kTxPowerReadingDbm));
+        }
+    };
+    judge(measured);
 
     double total = 0.0;
     for (int n = 1; n <= kMaxCorrections; ++n) {
@@ -280,6 +291,7 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
         const double target = c.tx_power + total;
         Log(m_handleId, "New compensated TX target Power : %f", target);
         measured = Remeasure(c, k, target);
+        judge(measured);
         logAndReport(wifi::WifiText("After %d time compensation and measure the TX Power  : %f", n,
                                     measured));
     }

@@ -212,6 +212,15 @@ TEST(GpsCnrReply, TakesTheWantedSatelliteAndTheDrift) {
         {"stop sentence", Sentence("PKVRXVT,1,1") + Sentence("GPGSV,1,1,01,29,45,120,40") + drift,
          0.0f, 0.0f, kNoClockDrift, false},
         {"snr field empty", Sentence("GPGSV,1,1,01,29,45,120,"), 0.0f, 0.0f, kNoClockDrift, true},
+        // Whole dB-Hz: a fraction is cut, a field that is no number or past any whole number
+        // reads as an empty one.
+        {"snr fraction", Sentence("GPGSV,1,1,01,29,45,120,38.9"), 38.0f, 0.0f, kNoClockDrift, true},
+        {"snr no number", Sentence("GPGSV,1,1,01,29,45,120,nan"), 0.0f, 0.0f, kNoClockDrift, true},
+        {"snr infinite", Sentence("GPGSV,1,1,01,29,45,120,inf"), 0.0f, 0.0f, kNoClockDrift, true},
+        {"snr past a whole number", Sentence("GPGSV,1,1,01,29,45,120,1e300"), 0.0f, 0.0f,
+         kNoClockDrift, true},
+        {"snr far below", Sentence("GPGSV,1,1,01,29,45,120,-1e30"), 0.0f, 0.0f, kNoClockDrift,
+         true},
     };
     for (const Case& c : cases) {
         GpsTestResult result = Record(kModeCnr, kTypeL1);

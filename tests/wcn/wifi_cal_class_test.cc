@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -303,6 +304,35 @@ TEST_F(WifiCalOnBench, FailuresEndTheCalibrationWithoutAWrongWrite) {
             EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 10);
         }
         EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    }
+}
+
+// A reading past any transmitter (a link whose loss is a gain of 1e12 dB, or an infinite
+// one) would become the next packet power's correction: the calibration fails naming the
+// fetch before any packet power is derived from it, and the FEM byte is not rewritten.
+TEST_F(WifiCalOnBench, AnAbsurdPowerReadingFailsNamingTheFetchAndWritesNothing) {
+    const struct {
+        double lossDb;
+        const char* reading;
+    } cases[] = {
+        {-1e12, "1e+12"},
+        {-std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        Fresh();
+        UseLink(c.lossDb, 0.0);
+        UseCfg(Common() + CalCase(1, "6", 18.0));
+        EXPECT_EQ(Run(), 5011) << Detail();
+        EXPECT_EQ(
+            Detail().rfind(
+                std::string("Call:VANTIX_WCN_WIFI_TX_FetchResult_r, Reading:") + c.reading, 0),
+            0u)
+            << Detail();
+        EXPECT_NE(Detail().find("Range:[-200, 100] dBm"), std::string::npos) << Detail();
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_setPacketTxEx_r"), 1u) << "only the first packet";
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_WriteNVRAM_r"), 0u);
+        EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 10);
     }
 }
 

@@ -344,6 +344,7 @@ def sweep(args):
             print(f"{rat:10}{counts[rat]:>8}")
         print(f"{'total':10}{sum(counts.values()):>8}")
         return 0
+    jobs = jobs[args.skip:]
     if args.limit:
         jobs = jobs[: args.limit]
 
@@ -422,6 +423,8 @@ def main():
                         help="print the number of mutated runs per RAT and run nothing")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--limit", type=int, default=0, help="at most this many mutated runs")
+    parser.add_argument("--skip", type=int, default=0,
+                        help="leave out the first N mutated runs (those an earlier sweep made)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a hang")
     parser.add_argument("--self-test", action="store_true", help="run the tool's own tests")
     args = parser.parse_args()

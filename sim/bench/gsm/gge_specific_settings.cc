@@ -18,6 +18,21 @@ void GgeSpecificSettings::Reset() {
     for (UtsLimits& limits : m_uts) {
         limits = UtsLimits{};
     }
+    for (std::optional<double>& dbm : m_bchDbm) {
+        dbm.reset();
+    }
+}
+
+std::optional<double> GgeSpecificSettings::BchDbm(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_bchDbm[handle] : std::nullopt;
+}
+
+void GgeSpecificSettings::SetBchDbm(int handle, std::optional<double> dbm) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_bchDbm[handle] = dbm;
+    }
 }
 
 DtsLimits GgeSpecificSettings::Dts(int handle) const {
@@ -80,6 +95,14 @@ void SetGgeUtsLimits(int handle, const UtsLimits& limits) {
 
 UtsLimits GgeUtsLimits(int handle) {
     return GgeSpecificSettings::Instance().Uts(handle);
+}
+
+void SetGgeSettingsBchDbm(int handle, std::optional<double> dbm) {
+    GgeSpecificSettings::Instance().SetBchDbm(handle, dbm);
+}
+
+std::optional<double> GgeSettingsBchDbm(int handle) {
+    return GgeSpecificSettings::Instance().BchDbm(handle);
 }
 
 }  // namespace instrument

@@ -2,6 +2,7 @@
 // The instrument's GSM/EDGE specific settings per DUT, behind quorsim/control.h.
 
 #include <mutex>
+#include <optional>
 
 #include "quorsim/control.h"
 
@@ -21,6 +22,8 @@ class GgeSpecificSettings {
     void SetDts(int handle, const DtsLimits& limits);
     UtsLimits Uts(int handle) const;
     void SetUts(int handle, const UtsLimits& limits);
+    std::optional<double> BchDbm(int handle) const;
+    void SetBchDbm(int handle, std::optional<double> dbm);
 
   private:
     GgeSpecificSettings() = default;
@@ -30,6 +33,7 @@ class GgeSpecificSettings {
     bool m_rxBroadcast[kHandleCount] = {};
     DtsLimits m_dts[kHandleCount] = {};
     UtsLimits m_uts[kHandleCount] = {};
+    std::optional<double> m_bchDbm[kHandleCount] = {};
 };
 
 }  // namespace quorsim

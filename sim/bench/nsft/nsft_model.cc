@@ -44,7 +44,10 @@ int LnaModeOf(std::optional<double> levelDbm) {
     if (!levelDbm) {
         return 0;
     }
-    return std::clamp(static_cast<int>(std::ceil((*levelDbm + 75.0) / 10.0)), 0, 5);
+    // Held to the modes before it is an integer: a level that is no number hears as the
+    // lowest mode, one past any receiver as the highest.
+    const double mode = std::ceil((*levelDbm + 75.0) / 10.0);
+    return mode >= 5.0 ? 5 : mode > 0.0 ? static_cast<int>(mode) : 0;
 }
 
 bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {

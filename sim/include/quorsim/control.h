@@ -330,6 +330,10 @@ struct UtsLimits {
 };
 void SetGgeUtsLimits(int handle, const UtsLimits& limits);
 UtsLimits GgeUtsLimits(int handle);
+// The BCH level (dBm) the same settings give for the GSM/EDGE step tests: its flag (byte 44)
+// set and the level a double at byte 48; none by default (the flag clear).
+void SetGgeSettingsBchDbm(int handle, std::optional<double> dbm);
+std::optional<double> GgeSettingsBchDbm(int handle);
 // A tester's uplink sequence reads 8PSK bursts low: each measured 8PSK slot of the sequence
 // is the burst's power less this, per GSM band (1 to 4), 1.0 dB by default. Other
 // measurements read 8PSK bursts as they are.

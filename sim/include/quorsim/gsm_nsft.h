@@ -48,6 +48,9 @@ struct GsmNsftFaults {
     bool rxLevelEmpty = false;
     // A list confirm names this many entries fewer than the plan ran.
     unsigned int listEntriesShort = 0;
+    // The tester's BER fetch answers this figure (percent) instead of what it counted: a
+    // tester library that hands back no number or a figure past any count.
+    std::optional<double> berPct;
 };
 
 namespace gsm_nsft {

@@ -6,6 +6,7 @@
 
 #include "caldata/cal_data_capability_items.h"
 #include "foundation/bands/band_tables.h"
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/nr/nr_utility_class.h"
@@ -19,6 +20,12 @@
 namespace QUORCalibrationLibrary {
 
 namespace {
+
+// A refused configured number as the whole number its line shows; one past any int shows 0
+// rather than converting it.
+int ShownInteger(double value) {
+    return TruncatedInto<int>(value).value_or(0);
+}
 
 using namespace dpd_smart;
 using namespace dpd_smart_rows;
@@ -469,7 +476,7 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
             const auto at = std::find(std::begin(orders), std::end(orders), order);
             if (at == std::end(orders)) {
                 FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
-                                      s.c_str(), "Uplink MCS", static_cast<int>(order)));
+                                      s.c_str(), "Uplink MCS", ShownInteger(order)));
             }
             *out = static_cast<uint8_t>(at - std::begin(orders));
         };
@@ -490,7 +497,7 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
         for (size_t i = 0; i < tokens; ++i) {
             if (mcs[i] < 0 || mcs[i] > 8) {
                 FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [0 - 8]", s.c_str(),
-                                      "Uplink MCS", static_cast<int>(mcs[i])));
+                                      "Uplink MCS", ShownInteger(mcs[i])));
             }
             tc.subCases[i].mcsMode = static_cast<uint8_t>(mcs[i]);
         }
@@ -545,7 +552,7 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
             if (most == 0) {
                 FailWith(1002,
                          Format("cfg [%s] %s(%d) %s(%d) value invalid", s.c_str(), bwKey,
-                                static_cast<int>(tc.ulBandwidth[k]), "Uplink SCS(KHz)", tc.ulScs));
+                                ShownInteger(tc.ulBandwidth[k]), "Uplink SCS(KHz)", tc.ulScs));
             }
         }
         for (SmartCharSubCase& step : tc.subCases) {

@@ -58,13 +58,16 @@ size_t SweepPoints(uint32_t logId, ConfigReader& reader, const ConfigRow& stepRo
                  name.c_str(), static_cast<double>(start), static_cast<double>(step),
                  static_cast<double>(end));
     }
-    const size_t points =
-        step == 0.0f ? 0 : static_cast<size_t>(std::fabs(start - end) / std::fabs(step) + 1.0f);
-    if (points > kMaxStepCount) {
+    if (step == 0.0f) {
+        return 0;
+    }
+    // Judged before it is truncated: a tiny step makes a count past any integer, or no float.
+    const float points = std::fabs(start - end) / std::fabs(step) + 1.0f;
+    if (!(points < static_cast<float>(kMaxStepCount + 1))) {
         reader.Refuse(stepRow, nullptr, reader.Raw(stepRow, nullptr),
                       "the sweep would make more than 255 points, past its one-byte count");
     }
-    return points;
+    return static_cast<size_t>(points);
 }
 
 }  // namespace

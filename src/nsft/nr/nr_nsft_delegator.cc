@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
@@ -297,7 +298,8 @@ uint32_t CNrNsftDelegatorClass::ParseTestCaseTxMcsMode(const char* section,
         Tokens(reader.Raw(row, nullptr, fallback.c_str()), lte_nr::kMaxStepsPerTestcase + 1);
     for (const double v : values) {
         if (v < 0 || v >= kNrModulationCount || std::floor(v) != v) {
-            Log(m_handleId, "%s Uplink MCS value '%d' is invalid", section, static_cast<int>(v));
+            Log(m_handleId, "%s Uplink MCS value '%d' is invalid", section,
+                TruncatedInto<int>(v).value_or(0));
             reader.Refuse(row, nullptr, ConfigNumberText(v), "an MCS mode names no modulation");
         }
         modes.push_back(static_cast<uint8_t>(v));

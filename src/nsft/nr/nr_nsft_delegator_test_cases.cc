@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 #include "nsft/nr/nr_nsft_delegator.h"
@@ -200,8 +201,9 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
         for (size_t i = 0; i < n; ++i) {
             if (lengths[i] < 1 || lengths[i] > rows::kMaxU16 ||
                 std::floor(lengths[i]) != lengths[i]) {
+                // The line shows the whole length; one past any int shows 0.
                 Log(m_handleId, "%s RB Length '%d' is invalid", section,
-                    static_cast<int>(lengths[i]));
+                    TruncatedInto<int>(lengths[i]).value_or(0));
                 reader.Refuse(lengthRow, nullptr, ConfigNumberText(lengths[i]),
                               "an RB length holds at least one block");
             }

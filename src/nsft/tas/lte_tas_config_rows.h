@@ -7,6 +7,7 @@
 // signed 16-bit field of 1/256 dB (within +-127 dBm). The other values are only compared.
 
 #include "foundation/config/config_rows.h"
+#include "nsft/tas/tas_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas_rows {
@@ -27,7 +28,8 @@ inline constexpr ConfigRow kCheckPerCase{
 inline constexpr ConfigRow kBand{
     "", "BAND Indicator", K::kText, "", 0, 0, "BAND1", "the case's band, as BAND<number>"};
 inline constexpr ConfigRow kDownlinkPower{
-    "", "Downlink Power (dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-20.0",
+    "", "Downlink Power (dBm)", K::kReal, "dBm", tas_rows::kMinCellLevelDbm,
+    tas_rows::kMaxCellLevelDbm, "-20.0",
     "the cell level the Rx paths are measured at"};
 inline constexpr ConfigRow kUseCustomStates{
     "", "Use custom TAS config", K::kNonZeroFlag, "", 0, 0, "0",

@@ -7,6 +7,7 @@
 // and levels are only compared; the bandwidths and the MCS are kept but not used.
 
 #include "foundation/config/config_rows.h"
+#include "nsft/tas/tas_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas_v7_rows {
@@ -51,7 +52,8 @@ inline constexpr ConfigRow kMinTxPower{
 inline constexpr ConfigRow kRxBandwidth{
     "", "Downlink Bandwidth(MHz)", K::kInteger, "MHz", 0, 255, "10", "kept, not used"};
 inline constexpr ConfigRow kDownlinkPower{
-    "", "Downlink Power(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-70.0",
+    "", "Downlink Power(dBm)", K::kReal, "dBm", tas_rows::kMinCellLevelDbm,
+    tas_rows::kMaxCellLevelDbm, "-70.0",
     "the cell level the Rx paths are measured at"};
 inline constexpr ConfigRow kMaxRxRssi{
     "", "Max RX RSSI(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-60.0",

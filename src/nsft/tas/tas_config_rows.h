@@ -19,6 +19,10 @@ inline constexpr size_t kMaxBypassCarkits = 14;
 inline constexpr double kMaxTargetPowerDbm = 127.0;
 inline constexpr double kMaxPowerMarker = 999.0;
 inline constexpr int kLastTestcaseSection = 250;
+// A cell level the generator is set to: far below any receiver's sensitivity to beyond any
+// level a phone's receiver is tested at.
+inline constexpr double kMinCellLevelDbm = -140.0;
+inline constexpr double kMaxCellLevelDbm = 10.0;
 
 // clang-format off
 inline constexpr ConfigRow kUplinkPower{
@@ -38,7 +42,7 @@ inline constexpr ConfigRow kBitMap{
     "", "", K::kIntegerList, "", -kAnyFinite, kAnyFinite, "",
     "a check bit per power step (any value but 0 runs the check)"};
 inline constexpr ConfigRow kDownlinkPower{
-    "", "Downlink Power(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-70.0",
+    "", "Downlink Power(dBm)", K::kReal, "dBm", kMinCellLevelDbm, kMaxCellLevelDbm, "-70.0",
     "the downlink power the Rx step measures at"};
 inline constexpr ConfigRow kMaxRssi{
     "", "Max RX RSSI(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-60.0",

@@ -355,6 +355,59 @@ TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
     EXPECT_NEAR(record.level[4].paGainDb, TrueGain(3), 2.0 / 32) << "the same mode and power";
 }
 
+// The PMU level lists fill a zeroed table: a list of fewer than eight values leaves the levels
+// past it at 0, and a Prf is a signed byte, so a -1 dBm level keeps -1. A negative pin is no
+// unsigned byte and is refused with its section and key.
+TEST_F(MmC2kApc, ShortPmuLevelListsLeaveZeroAndAPrfKeepsItsSign) {
+    const struct {
+        const char* name;
+        const char* key;
+        const char* value;
+        int prf[kLevels];
+        int vm0[kLevels];
+    } cases[] = {
+        {"a Prf list of one",
+         "PA OCTLEVEL PMU Level Prf",
+         "-10",
+         {-10, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 1, 1, 1, 1, 1, 1}},
+        {"a last Prf of -1 dBm",
+         "PA OCTLEVEL PMU Level Prf",
+         "-10,-3,2,6,10,14,18,-1",
+         {-10, -3, 2, 6, 10, 14, 18, -1},
+         {0, 0, 1, 1, 1, 1, 1, 1}},
+        {"a Vm0 list of one",
+         "PA OCTLEVEL PMU Level Vm0",
+         "1",
+         {-10, -3, 2, 6, 10, 14, 18, 22},
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseIni(InitialValues({{c.key, c.value}}));
+        ASSERT_EQ(Run(), 0u);
+        for (int rfMode : {0, 1}) {
+            const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rfMode);
+            for (int level = 0; level < kLevels; ++level) {
+                EXPECT_EQ(record.level[level].prfDbm, c.prf[level]) << rfMode << " " << level;
+                EXPECT_EQ(record.level[level].vm0, c.vm0[level]) << rfMode << " " << level;
+            }
+        }
+    }
+    for (const char* key : {"PA OCTLEVEL PMU Level Vm0", "PA OCTLEVEL PMU Level Vm1"}) {
+        SCOPED_TRACE(key);
+        driver_testing::g_statuses.clear();
+        UseIni(InitialValues({{key, "0,0,0,0,0,1,1,-1"}}));
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        EXPECT_EQ(
+            driver_testing::g_statuses.back().detail,
+            std::string("Section:[C2K BC0 TX 1xRTT], Keyword:") + key + ", value:0,0,0,0,0,1,1,-1");
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 // Initial gains 0.7 dB above the truth put every level's first reading below its target: the
 // search's next gain is the gain plus 32 x the miss, the sum truncated toward zero, where
 // truncating the step alone would land 1/32 dB higher.

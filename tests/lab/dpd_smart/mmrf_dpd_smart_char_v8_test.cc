@@ -204,6 +204,13 @@ TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
     EXPECT_EQ(ParseCode(), 1002);
     EXPECT_NE(failure_.find("(RB Length) value invalid, should be 1 ~ 100"), std::string::npos)
         << failure_;
+    // An MCS past any integer is refused like any other the modulations lack.
+    std::string huge = TestCases();
+    huge.replace(huge.find("MCS Mode = 16"), 13, "Uplink MCS = 16,1e300,16");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", huge));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("is invalid, should be [4, 16, 64, 256]"), std::string::npos)
+        << failure_;
     std::string far = TestCases();
     far.replace(far.find("19500"), 5, "19900");
     UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", far));

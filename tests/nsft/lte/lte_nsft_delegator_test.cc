@@ -387,6 +387,58 @@ TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
     EXPECT_FALSE(record.rx.sweep.rsrpCheck);
 }
 
+// A step so small that the sweep would make more points than any count (or than a float
+// holds) is refused on the step's key like any sweep past its one-byte count.
+TEST_F(LteNsftDelegatorTest, ASweepStepTooSmallForItsCountIsRefusedNamingTheStep) {
+    const struct {
+        bool tx;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {true, "Step Uplink Power (dBm)", "-0.2"},
+        {true, "Step Uplink Power (dBm)", "-1e-30"},
+        {true, "Step Uplink Power (dBm)", "1e-44"},
+        {false, "Step Downlink Power (dBm)", "1e-30"},
+        {false, "Step Downlink Power (dBm)", "1e-44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        UseCfg(std::string("[T]\n") + c.key + "=" + c.value + "\n");
+        Owner owner(*this);
+        LteNsftTestCase record;
+        try {
+            if (c.tx) {
+                owner.delegator.ParseTxTestCaseConfigSweepCommand("T", record);
+            } else {
+                owner.delegator.ParseRxTestCaseConfigSweepCommand("T", record);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[T], Keyword:") + c.key + ", value:" + c.value);
+        }
+    }
+    // 255 points fill the count, 256 do not: -100 dBm up to 154 or 155 dBm in steps of 1 dB.
+    for (const auto& [end, refused] : {std::pair<const char*, bool>{"154", false}, {"155", true}}) {
+        SCOPED_TRACE(end);
+        UseCfg(std::string("[T]\nStart Downlink Power (dBm)=-100\nEnd Downlink Power (dBm)=") +
+               end + "\nStep Downlink Power (dBm)=1\n");
+        Owner owner(*this);
+        LteNsftTestCase record;
+        bool threw = false;
+        try {
+            owner.delegator.ParseRxTestCaseConfigSweepCommand("T", record);
+        } catch (const CQuorErrorStatus&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, refused);
+        if (!refused) {
+            EXPECT_EQ(record.rx.sweep.stepCount, 255);
+        }
+    }
+}
+
 TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNothing) {
     UseCfg(
         "[LTE NSFT Common Settings]\nTest Case Filter=3,1\n[LTE NSFT Test Case_1]\n"

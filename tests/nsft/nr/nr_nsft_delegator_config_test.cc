@@ -135,6 +135,39 @@ TEST_F(NrNsftDelegatorConfigTest, McsOutsideTheModulationsStopsAfterTheValuesBef
     EXPECT_EQ(mmrf_testing::LinesWith("Case Uplink MCS value '9' is invalid"), 1u);
 }
 
+// A value past any integer is refused like any other outside the modulations or the block
+// counts (its log line cannot show it as the integer it is not).
+TEST_F(NrNsftDelegatorConfigTest, AnMcsOrRbLengthPastAnyIntegerIsRefusedNamingTheKey) {
+    for (const char* value : {"1e300", "-1e300", "4294967296.5"}) {
+        SCOPED_TRACE(value);
+        auto mcs = Make(std::string("[Case]\nUplink MCS=1, ") + value + "\n");
+        std::vector<uint8_t> modes;
+        const std::optional<CQuorErrorStatus> refusedMcs =
+            Refusal([&] { mcs->delegator.ParseTestCaseTxMcsMode("Case", modes, 2); });
+        ASSERT_TRUE(refusedMcs);
+        EXPECT_EQ(refusedMcs->GetCode(), 1002);
+        EXPECT_EQ(std::string(refusedMcs->GetDetail())
+                      .rfind("Section:[Case], Keyword:Uplink MCS, value:", 0),
+                  0u)
+            << refusedMcs->GetDetail();
+        EXPECT_EQ(modes, std::vector<uint8_t>({1}));
+
+        auto length = Make(std::string("[NR NSFT Test Case_2]\nBAND Indicator=n78\n"
+                                       "Uplink Power (dBm)=1, 2\nRB Length=12, ") +
+                           value + "\n");
+        NrNsftTestCaseList list;
+        const std::optional<CQuorErrorStatus> refusedLength =
+            Refusal([&] { length->delegator.ParseTestCaseConfig(list, 300); });
+        ASSERT_TRUE(refusedLength);
+        EXPECT_EQ(refusedLength->GetCode(), 1002);
+        EXPECT_EQ(std::string(refusedLength->GetDetail())
+                      .rfind("Section:[NR NSFT Test Case_2], Keyword:RB Length, value:", 0),
+                  0u)
+            << refusedLength->GetDetail();
+        EXPECT_TRUE(list.empty());
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, MaxPowerNeedsThePerRouteMaximumOfThePhone) {
     struct Case {
         bool capable;

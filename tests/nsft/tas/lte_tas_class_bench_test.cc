@@ -235,6 +235,10 @@ TEST_F(LteTasClassBenchTest, ConfigurationRefusals) {
          "[LTE TAS Test Case_1]\nBAND Indicator=BAND3\nUse custom TAS config=1\n"
          "Tas state enable=0,24\n",
          1002},
+        {"a cell level no generator gives",
+         "[LTE TAS Test Case_1]\nBAND Indicator=BAND3\nDownlink Power (dBm)=1e300\n", 1002},
+        {"a cell level that is no number",
+         "[LTE TAS Test Case_1]\nBAND Indicator=BAND3\nDownlink Power (dBm)=nan\n", 1002},
     };
     for (const Row& r : rows) {
         UseCfg(r.cfg);

@@ -299,6 +299,38 @@ TEST_F(NrTasV7BenchTest, MissingFrequenciesAreTheBandCentreAnUnknownBandIsRefuse
     EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
 }
 
+// The cell level goes to the generator as it is: one that is no number or beyond any level a
+// receiver is tested at is refused naming the case's section and key before anything is sent.
+TEST_F(NrTasV7BenchTest, ACellLevelNoGeneratorGivesIsRefusedBeforeAnythingIsSent) {
+    const std::string base = NrCfg();
+    const std::string line = "Downlink Power(dBm)=-70";
+    ASSERT_NE(base.find(line), std::string::npos);
+    for (const char* value : {"1e300", "nan", "-140.5", "10.5"}) {
+        SCOPED_TRACE(value);
+        std::string cfg = base;
+        cfg.replace(cfg.find(line), line.size(), std::string("Downlink Power(dBm)=") + value);
+        UseCfg(cfg);
+        quorsim::journal::Clear();
+        int32_t code = -1;
+        EXPECT_EQ(RunNr(&code), 1u);
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(std::string(static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail()),
+                  std::string("Section:[NR TAS Test Case_1], Keyword:Downlink Power(dBm), value:") +
+                      value);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    }
+    // The ends of the span are levels.
+    for (const char* value : {"-140", "10"}) {
+        SCOPED_TRACE(value);
+        std::string cfg = base;
+        cfg.replace(cfg.find(line), line.size(), std::string("Downlink Power(dBm)=") + value);
+        UseCfg(cfg);
+        int32_t code = -1;
+        RunNr(&code);
+        EXPECT_NE(code, 1002) << static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
+    }
+}
+
 TEST_F(NrTasV7BenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(NrCfg());
     ExpectEachCallFailsTheTest(

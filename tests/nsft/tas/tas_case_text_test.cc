@@ -79,6 +79,36 @@ TEST(TasCaseText, RefusesAPowerThePhoneCannotTake) {
     }
 }
 
+// The Rx step's cell level is what the generator is set to: one that is no number or beyond
+// any level a receiver is tested at is refused naming the key; the span's ends are read.
+TEST(TasCaseText, RefusesACellLevelNoGeneratorGives) {
+    for (const char* value : {"1e300", "nan", "-inf", "-140.01", "10.01"}) {
+        SCOPED_TRACE(value);
+        CfgFile cfg(std::string("[") + kSection + "]\nDownlink Power(dBm)=" + value + "\n");
+        CQuorErrorStatus status;
+        ConfigReader reader(cfg.File(), status, 1002);
+        RxTestStepCfg step;
+        try {
+            ReadTasRxStep(reader, kSection, 2, step);
+            ADD_FAILURE() << "read";
+        } catch (const CQuorErrorStatus& refused) {
+            EXPECT_EQ(refused.GetCode(), 1002);
+            EXPECT_EQ(std::string(refused.GetDetail()),
+                      std::string("Section:[") + kSection +
+                          "], Keyword:Downlink Power(dBm), value:" + value);
+        }
+    }
+    for (const double dbm : {-140.0, 10.0}) {
+        CfgFile cfg(std::string("[") + kSection + "]\nDownlink Power(dBm)=" + std::to_string(dbm) +
+                    "\n");
+        CQuorErrorStatus status;
+        ConfigReader reader(cfg.File(), status, 1002);
+        RxTestStepCfg step;
+        ASSERT_TRUE(ReadTasRxStep(reader, kSection, 2, step));
+        EXPECT_FLOAT_EQ(step.dlPower, static_cast<float>(dbm));
+    }
+}
+
 TEST(TasCaseText, RxWindowComesFromTheRssiLimits) {
     CfgFile cfg(std::string("[") + kSection +
                 "]\nDownlink Power(dBm)=-80\nMax RX RSSI(dBm)=-50\nMin RX RSSI(dBm)=-100\n"

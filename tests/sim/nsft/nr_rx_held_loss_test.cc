@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include "bench/nsft/nsft_model.h"
 #include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_nr.h"
@@ -123,6 +125,23 @@ class NrRxHeldLossTest : public BenchTest {
 // The levels the paths hear, one per LNA mode the phone takes (0 at -75 dBm and below, one
 // more each 10 dB, at most 5): -90 dBm is mode 0, -62 mode 2, -41 mode 4, -12 mode 5.
 const double kCellsDbm[] = {-90.0, -62.0, -41.0, -12.0};
+
+// The receiver's LNA mode: 0 at -75 dBm and below, one more each 10 dB above, at most 5; a
+// level past any receiver, either way, or one that is no number takes an end mode.
+TEST(NsftLnaMode, EveryLevelTakesOneOfTheSixModes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, int> cases[] = {
+        {-75.0, 0}, {-74.9, 1},
+        {-45.0, 3}, {-25.0, 5},
+        {0.0, 5},   {1e300, 5},
+        {inf, 5},   {-1e300, 0},
+        {-inf, 0},  {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [dbm, mode] : cases) {
+        EXPECT_EQ(quorsim::LnaModeOf(dbm), mode) << dbm;
+    }
+    EXPECT_EQ(quorsim::LnaModeOf(std::nullopt), 0);
+}
 
 TEST_F(NrRxHeldLossTest, APhoneHoldingItsTrueLossesReportsTheCellInEveryLnaMode) {
     Hold(0.0);

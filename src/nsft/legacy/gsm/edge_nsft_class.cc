@@ -1,6 +1,7 @@
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 
 #include <exception>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -66,6 +67,12 @@ void CEdgeNsftClass::ParseNsftConfig() {
         m_config.tchTimeslot = fields.timeslot;
         m_config.tsc = fields.tsc;
         if (fields.bchPowerGiven) {
+            std::string detail;
+            if (!SettingsBchDbmUsable(fields.bchPowerDbm, kSettingsBchDbm, &detail)) {
+                LogError(id, "%s", detail.c_str());
+                ICommonInterface::m_errorStatus.SetError(5011, detail.c_str());
+                throw ICommonInterface::m_errorStatus;
+            }
             m_config.bchDbm = static_cast<int32_t>(fields.bchPowerDbm);
         }
         m_config.broadcast = fields.broadcast != 0;

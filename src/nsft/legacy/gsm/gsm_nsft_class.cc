@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "foundation/common/reading_range.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
@@ -26,6 +27,7 @@ constexpr int kSberPolls = 100;
 constexpr uint32_t kSberPollPauseMs = 50;
 constexpr uint32_t kSyncPauseMs = 50;
 constexpr uint32_t kDiversityReadPauseMs = 120;
+constexpr ReadingRange kBerReadingPct{0.0, 100.0, "%"};
 constexpr uint32_t kCodingScheme = 7;
 constexpr int kGmsk = 0;
 constexpr int kBroadcastPorts = 5;
@@ -128,6 +130,13 @@ void CGsmNsftClass::ReadInstrumentSettings(ConfigReader& reader) {
     m_config.tchTimeslot = fields.timeslot;
     m_config.tsc = static_cast<uint8_t>(fields.tsc);
     if (fields.bchPowerGiven) {
+        std::string detail;
+        if (!SettingsBchDbmUsable(fields.bchPowerDbm,
+                                  m_v5 ? kSettingsBchDbm : kOlderRequestSettingsBchDbm, &detail)) {
+            LogError(ICommonInterface::m_handleId, "%s", detail.c_str());
+            ICommonInterface::m_errorStatus.SetError(5011, detail.c_str());
+            throw ICommonInterface::m_errorStatus;
+        }
         m_config.gmskBchDbm = static_cast<int32_t>(fields.bchPowerDbm);
     }
     m_config.combineMainDiv =
@@ -335,6 +344,16 @@ void CGsmNsftClass::NSFTRxPerformanceTest(int band, int channel) {
         PauseMilliseconds(m_config.berDelayMs);
         if (!m_config.singleEndedBer) {
             Calls().VANTIX_GGE_NSFT_FetchBerResult_r(h, &m_berResults[at]);
+            // The tester's BER is a share of the bits it counted; any other figure reached the
+            // quality query as a wrapped number of tenths.
+            const double ber = m_berResults[at].berPct;
+            if (!ReadingWithin(ber, kBerReadingPct)) {
+                const std::string detail = ReadingOutOfRangeDetail(
+                    "VANTIX_GGE_NSFT_FetchBerResult_r", ber, kBerReadingPct);
+                LogError(id, "%s", detail.c_str());
+                ICommonInterface::m_errorStatus.SetError(5011, detail.c_str());
+                throw ICommonInterface::m_errorStatus;
+            }
         } else {
             NSFTRxSingleEndBer(band, channel);
         }

@@ -21,4 +21,12 @@ GsmNsftSettingsFields ReadGsmNsftSettingsFields(const S_GGE_SPECIFIC_SETTINGS& r
     return fields;
 }
 
+bool SettingsBchDbmUsable(double dbm, const ReadingRange& range, std::string* detail) {
+    if (ReadingWithin(dbm, range)) {
+        return true;
+    }
+    *detail = ReadingOutOfRangeDetail("VANTIX_GGE_GET_SpecificSettings_r", dbm, range);
+    return false;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "foundation/common/reading_range.h"
 #include "platform/instrument_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -29,5 +31,14 @@ inline constexpr GsmNsftSettingsLayout kEdgeNsftSettingsLayout{8, 16, false};
 
 GsmNsftSettingsFields ReadGsmNsftSettingsFields(const S_GGE_SPECIFIC_SETTINGS& record,
                                                 const GsmNsftSettingsLayout& layout);
+
+// The instrument's BCH level is taken truncated to whole dBm into the test's requests, so it
+// must be a level the configuration's cell-level rows allow; the older GSM request carries it
+// as the gain (-35 - level) x 8 in an unsigned field, which holds no level above -35 dBm.
+inline constexpr ReadingRange kSettingsBchDbm{-255.0, 255.0, "dBm"};
+inline constexpr ReadingRange kOlderRequestSettingsBchDbm{-255.0, -35.0, "dBm"};
+// Whether the level is one the requests carry; otherwise the detail a run fails with, naming
+// the settings query.
+bool SettingsBchDbmUsable(double dbm, const ReadingRange& range, std::string* detail);
 
 }  // namespace QUORCalibrationLibrary

@@ -5,6 +5,7 @@
 // gsm_nsft_bench_fixture.h with the 8PSK formulas of quorsim/gsm_nsft.h.
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "nsft/legacy/gsm/edge_nsft_class.h"
@@ -167,6 +168,53 @@ TEST_F(EdgeNsftItemTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
         return MakeEdge()->Run();
     };
     ExpectEachCallFailsRun(run, 10);
+}
+
+// The instrument's BCH level replaces the configured one, truncated to whole dBm: one that is
+// no number or beyond any cell level the configuration allows fails the run naming the
+// settings query before the tester's case is set up; a level above -35 dBm is kept, as the
+// EDGE requests carry it signed.
+TEST_F(EdgeNsftItemTest, TheInstrumentsBchLevelIsJudgedBeforeItIsTruncated) {
+    const std::string cfg = EdgeCfg("[NSFT Common]\nNSFT_bank=0x04\n");
+    CalibrateEpsk(kNoOffset);
+    const struct {
+        double dbm;
+        const char* reading;
+    } refused[] = {
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {1e301, "1e+301"},
+        {-255.5, "-255.5"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.dbm);
+        quorsim::instrument::SetGgeSettingsBchDbm(Id(), c.dbm);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        UseCfg(cfg);
+        EXPECT_EQ(MakeEdge()->Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 5011) << detail;
+        EXPECT_EQ(
+            detail.rfind(
+                std::string("Call:VANTIX_GGE_GET_SpecificSettings_r, Reading:") + c.reading, 0),
+            0u)
+            << detail;
+        EXPECT_NE(detail.find("Range:[-255, 255] dBm"), std::string::npos) << detail;
+        EXPECT_EQ(Sent("VANTIX_GGE_NSFT_EDGE_PreSetting_r"), 0u);
+    }
+    quorsim::instrument::SetGgeSettingsBchDbm(Id(), -1.7);
+    driver_testing::g_statuses.clear();
+    quorsim::journal::Clear();
+    UseCfg(cfg);
+    MakeEdge()->Run();
+    for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+        EXPECT_NE(status.code, 5011) << status.detail;
+    }
+    const std::vector<std::string> presets = Fields("VANTIX_GGE_NSFT_EDGE_PreSetting_r");
+    ASSERT_FALSE(presets.empty());
+    EXPECT_NE(presets.front().find("bch=-1.00 "), std::string::npos) << presets.front();
 }
 
 }  // namespace

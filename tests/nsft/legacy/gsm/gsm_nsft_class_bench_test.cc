@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -184,6 +185,114 @@ TEST_F(GsmNsftPlainRequestTest, LevelsUpToMinus35RunAndThePhoneHearsThem) {
                 EXPECT_EQ(row.value, std::lround(level - kLossDb + 110.0));
             }
         }
+    }
+}
+
+// An instrument whose settings give the BCH level sends its own: the configured Tx test BCH
+// level is then not what goes out, so a configured level the older request could not hold
+// is no reason to refuse the run; the instrument's -60 dBm is what the pre-setting carries.
+TEST_F(GsmNsftPlainRequestTest, TheInstrumentsBchLevelTakesThePlaceOfTheConfiguredOne) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    quorsim::instrument::SetGgeSettingsBchDbm(Id(), -60.0);
+    UseCfg(NsftCfg("[NSFT GMSK TX]\nBCH_CELL_POWER=-1\n[NSFT Common]\nRX LEVEL=0\n"));
+    EXPECT_EQ(MakeTest()->Run(), 0u)
+        << ::testing::PrintToString(FailedRowNames())
+        << (driver_testing::g_statuses.empty() ? "" : driver_testing::g_statuses.back().detail);
+    EXPECT_EQ(Sent("QUOR_Rf_NSFT_Start_r"), 1u);
+    const std::vector<std::string> presets = Fields("VANTIX_GGE_NSFT_PreSetting_r");
+    ASSERT_FALSE(presets.empty());
+    for (const std::string& preset : presets) {
+        EXPECT_NE(preset.find("bch=-60.00 "), std::string::npos) << preset;
+    }
+}
+
+// The instrument's BCH level is a number the run only truncates into the requests: one that
+// is no number, beyond any cell level the configuration allows, or (on the older request)
+// above the -35 dBm its gain field holds, fails the run naming the settings query, before
+// the phone or the tester's test case is set up.
+TEST_F(GsmNsftItemTest, AnInstrumentBchLevelNoRequestCarriesFailsTheRunNamingTheQuery) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        bool v5;
+        double dbm;
+        const char* reading;
+    } cases[] = {
+        {true, nan, ""},         {true, inf, "inf"},      {true, -inf, "-inf"},
+        {true, 1e301, "1e+301"}, {true, -1e12, "-1e+12"}, {true, 256.0, "256"},
+        {false, -1.0, "-1"},     {false, -34.5, "-34.5"},
+    };
+    UseCfg(NsftCfg());
+    Calibrate(kNoOffset);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.v5 ? "V5 " : "older ") + std::to_string(c.dbm));
+        g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = c.v5 ? 0x01 : 0;
+        handle_->ResetTargetInfo();
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        quorsim::instrument::SetGgeSettingsBchDbm(Id(), c.dbm);
+        EXPECT_EQ(MakeTest()->Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 5011);
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        const std::string start =
+            std::string("Call:VANTIX_GGE_GET_SpecificSettings_r, Reading:") + c.reading;
+        EXPECT_EQ(detail.rfind(start, 0), 0u) << detail;
+        EXPECT_NE(detail.find(c.v5 ? "Range:[-255, 255] dBm" : "Range:[-255, -35] dBm"),
+                  std::string::npos)
+            << detail;
+        EXPECT_EQ(Sent("QUOR_Rf_NSFT_Start_r") + Sent("QUOR_Rf_NSFT_Start_V5_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_NSFT_PreSetting_r"), 0u);
+    }
+}
+
+// The tester's BER is a percentage: one that is no number or past any count fails the case
+// naming the fetch instead of reaching the Rx quality query as tenths of a percent.
+TEST_F(GsmNsftItemTest, ABerNoCountGivesFailsTheRunNamingTheFetch) {
+    Calibrate(kNoOffset);
+    UseCfg(NsftCfg());
+    const struct {
+        double pct;
+        const char* reading;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {1e301, "1e+301"},
+        {-0.5, "-0.5"},
+        {100.5, "100.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pct);
+        quorsim::GsmNsftFaults faults;
+        faults.berPct = c.pct;
+        quorsim::gsm_nsft::SetFaults(Id(), faults);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(MakeTest()->Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 5011) << detail;
+        EXPECT_EQ(
+            detail.rfind(std::string("Call:VANTIX_GGE_NSFT_FetchBerResult_r, Reading:") + c.reading,
+                         0),
+            0u)
+            << detail;
+        EXPECT_NE(detail.find("Range:[0, 100] %"), std::string::npos) << detail;
+        EXPECT_EQ(Sent("QUOR_Rf_NSFT_GetRxQual_r"), 0u);
+    }
+    // The ends of the percentage are counts.
+    for (double pct : {0.0, 100.0}) {
+        SCOPED_TRACE(pct);
+        quorsim::GsmNsftFaults faults;
+        faults.berPct = pct;
+        quorsim::gsm_nsft::SetFaults(Id(), faults);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        MakeTest()->Run();
+        for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+            EXPECT_NE(status.code, 5011) << status.detail;
+        }
+        EXPECT_GT(Sent("QUOR_Rf_NSFT_GetRxQual_r"), 0u);
     }
 }
 
