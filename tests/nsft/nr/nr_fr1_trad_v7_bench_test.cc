@@ -873,6 +873,48 @@ TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsSte
     }
 }
 
+// A sensitivity search the phone refuses fails its step with 4013 after a line that names the
+// command sent, in that command's own words.
+TEST_F(NrTradNsftV7BenchTest, ARefusedSensitivitySearchIsLoggedByTheCommandSent) {
+    struct Case {
+        const char* what;
+        uint32_t fourToneVersion;  // 0: the one-tone search
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one tone", 0, "QUOR_NRf_StartSensRxEx_V7_r",
+         "QUORCalibrationLibrary::CNrTradNsftV7Class::DutRxSensTestByStep() "
+         "g_quorApi->API_QUOR_NRf_StartSensRxEx_V7_r(1) "},
+        {"four tones", 3, "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r",
+         "QUORCalibrationLibrary::CNrTradNsftV7Class::DutRxSens4ToneTestByStep() "
+         "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(1) "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fourToneVersion != 0) {
+            UseFourTonePhone(c.fourToneVersion);
+            UseCommon(
+                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else {
+            UseSyncFreeRxPhone();
+            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        }
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.result = 1;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        quorsim::failures::Clear();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4013);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+    }
+}
+
 // Update-Rx mode on a phone that can: a case's later step updates the running Rx test instead
 // of a new sync, and reads the same truth.
 TEST_F(NrTradNsftV7BenchTest, UpdateRxModeUpdatesTheRunningTestForACasesLaterSteps) {
