@@ -902,11 +902,11 @@ TEST_F(NrTradNsftV7BenchTest, ARefusedSensitivitySearchIsLoggedByTheCommandSent)
             UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         }
         mmrf_testing::g_lines.clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.command;
-        spec.handle = Id();
-        spec.result = 1;
-        quorsim::failures::Inject(spec);
+        quorsim::FailureSpec refusal;
+        refusal.function = c.command;
+        refusal.handle = Id();
+        refusal.result = 1;
+        quorsim::failures::Inject(refusal);
         const Outcome outcome = RunTest();
         quorsim::failures::Clear();
         EXPECT_EQ(outcome.result, 1u);
