@@ -336,6 +336,20 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         handle_->ResetTargetInfo();
     }
 
+    // A sync-free Rx run's phone and common lines: the one-tone search for version 0, else the
+    // four-tone search of that Rx SFFT version.
+    void UseSensitivitySearch(uint32_t fourToneVersion) {
+        if (fourToneVersion != 0) {
+            UseFourTonePhone(fourToneVersion);
+            UseCommon(
+                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else {
+            UseSyncFreeRxPhone();
+            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        }
+    }
+
     // The multi-port car-kit bench: each band's Tx routes on one Tx car kit, its Rx route's
     // main and diversity paths on two more, each car kit with its own instrument port and
     // cable. `missDb` is what the instrument's table of each car kit falls short of its cable,
@@ -892,15 +906,7 @@ TEST_F(NrTradNsftV7BenchTest, ARefusedSensitivitySearchIsLoggedByTheCommandSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.fourToneVersion != 0) {
-            UseFourTonePhone(c.fourToneVersion);
-            UseCommon(
-                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
-                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        } else {
-            UseSyncFreeRxPhone();
-            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        }
+        UseSensitivitySearch(c.fourToneVersion);
         mmrf_testing::g_lines.clear();
         quorsim::FailureSpec refusal;
         refusal.function = c.command;
@@ -968,14 +974,8 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.fourToneVersion != 0) {
-            UseFourTonePhone(c.fourToneVersion);
-            UseCommon(
-                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
-                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        } else if (c.syncFreeRx) {
-            UseSyncFreeRxPhone();
-            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        if (c.fourToneVersion != 0 || c.syncFreeRx) {
+            UseSensitivitySearch(c.fourToneVersion);
         } else if (c.multiPort) {
             UseCommon("");
             UseCarkits();
