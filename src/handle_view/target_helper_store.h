@@ -29,6 +29,8 @@ class TargetHelperStore {
         m_helpers[name] = std::move(helper);
         return kept;
     }
+    // Releases the helper kept under the name, if any.
+    void Drop(const std::string& name) { m_helpers.erase(name); }
     void Clear() { m_helpers.clear(); }
 
   private:

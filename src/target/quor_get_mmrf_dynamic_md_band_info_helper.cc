@@ -13,6 +13,10 @@ namespace {
 constexpr unsigned int kBandInfoTimeoutMs = 10000;
 constexpr uint32_t kBandInfoBitmap = 7;
 
+std::string BandInfoHelperName(uint32_t rat) {
+    return "dynamic-band-info-" + std::to_string(rat);
+}
+
 }  // namespace
 
 bool CQuorGetMMRfDynamicMdBandInfoHelper::EnsureBandInfo() {
@@ -95,7 +99,7 @@ bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
     if (rat > 1 || !IsCapable(word) || (CapabilityValue(word) & 0xFFu) == 0) {
         return false;
     }
-    const std::string name = "dynamic-band-info-" + std::to_string(rat);
+    const std::string name = BandInfoHelperName(rat);
     TargetHelperStore& store = handle.GetTargetHelpers();
     auto* helper = store.Find<CQuorGetMMRfDynamicMdBandInfoHelper>(name);
     if (helper == nullptr) {
@@ -103,6 +107,14 @@ bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
             name, std::make_unique<CQuorGetMMRfDynamicMdBandInfoHelper>(handle.GetHandleId(), rat));
     }
     return helper->GetBandInfoById(id, rows, elementSize);
+}
+
+void ResetDynamicQueryCaches(IItemHandle& handle) {
+    TargetHelperStore& store = handle.GetTargetHelpers();
+    for (const uint32_t rat : {0u, 1u}) {
+        store.Drop(DynamicMdConfigHelperName(rat));
+        store.Drop(BandInfoHelperName(rat));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

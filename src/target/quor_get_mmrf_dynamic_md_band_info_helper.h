@@ -41,6 +41,10 @@ class CQuorGetMMRfDynamicMdBandInfoHelper : public ArbitraryDataContainer,
 bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
                                 std::vector<uint8_t>* rows, uint32_t* elementSize);
 
+// Releases the four query helpers the handle keeps (configuration and band information, LTE
+// and NR), so that the next questions reach the phone again.
+void ResetDynamicQueryCaches(IItemHandle& handle);
+
 template <typename T>
 bool QueryDynamicMdBandInfo(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out) {
     std::vector<uint8_t> rows;

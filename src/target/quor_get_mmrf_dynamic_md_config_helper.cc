@@ -57,11 +57,11 @@ uint32_t AllocatedElements(uint8_t generation, size_t id, uint32_t count) {
     return count;
 }
 
-std::string HelperName(uint32_t rat) {
+}  // namespace
+
+std::string DynamicMdConfigHelperName(uint32_t rat) {
     return "dynamic-md-config-" + std::to_string(rat);
 }
-
-}  // namespace
 
 CQuorGetMMRfDynamicMdConfigHelper::CQuorGetMMRfDynamicMdConfigHelper(IItemHandle& handle,
                                                                      uint32_t rat,
@@ -348,11 +348,12 @@ bool GetDynamicMdConfigListRows(IItemHandle& handle, uint32_t rat, uint32_t id,
         return false;
     }
     TargetHelperStore& store = handle.GetTargetHelpers();
-    auto* helper = store.Find<CQuorGetMMRfDynamicMdConfigHelper>(HelperName(rat));
+    auto* helper = store.Find<CQuorGetMMRfDynamicMdConfigHelper>(DynamicMdConfigHelperName(rat));
     if (helper == nullptr) {
         MapDynamicConfigGeneration(rat, generation);
-        helper = &store.Keep(HelperName(rat), std::make_unique<CQuorGetMMRfDynamicMdConfigHelper>(
-                                                  handle, rat, generation));
+        helper = &store.Keep(
+            DynamicMdConfigHelperName(rat),
+            std::make_unique<CQuorGetMMRfDynamicMdConfigHelper>(handle, rat, generation));
     }
     return helper->GetConfigById(id, rows, elementSize);
 }

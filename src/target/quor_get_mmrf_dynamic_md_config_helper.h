@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "handle_view/item_handle_view.h"
@@ -92,6 +93,9 @@ class CQuorGetMMRfDynamicMdConfigHelper : public ArbitraryDataContainer,
 
 // Per-RAT interface generation (RAT 0 LTE 1-7, RAT 1 NR 1-3) to the common one; false for
 // another RAT.
+// The name under which the handle keeps a RAT's query helper.
+std::string DynamicMdConfigHelperName(uint32_t rat);
+
 bool MapDynamicConfigGeneration(uint32_t rat, uint8_t& generation);
 
 // The list of a query id for RAT 0 (LTE) or 1 (NR) as the phone's rows, from the RAT's helper

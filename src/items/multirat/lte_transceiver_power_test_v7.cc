@@ -19,6 +19,7 @@
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
+#include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -595,6 +596,8 @@ void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
             m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_LTE);
             InitDefaultValue();
+            // The phone's dynamic lists may have changed since an earlier item asked them.
+            ResetDynamicQueryCaches(*m_owner);
             m_adjustedPower->QueryPerRouteMaxPrfInfo();
             GetTrxRouteInfoForTxRoute();
             std::vector<MmrfBandRecord> bands;

@@ -20,6 +20,7 @@
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
+#include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
 
@@ -147,6 +148,8 @@ void CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
             m_adjustedPower =
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 1, &m_errorStatus);
             InitDefaultValue();
+            // The phone's dynamic lists may have changed since an earlier item asked them.
+            ResetDynamicQueryCaches(*m_owner);
             m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_NR);
             m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_NR);
             m_carkits->SetNsftRouteAgent(m_routeAgent.get());

@@ -128,8 +128,9 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     void DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                   uint16_t rxRoute, NrNsftRxStepReport& report, uint8_t pathMask,
                                   const NsftFeatureRx4ToneSens& tones);
-    // A search's verdict: a refused command or status 1 fails the route with 4013.
-    void JudgeSensitivityAnswer(const char* method, const char* command, QUOR_RESULT result,
+    // A search's verdict: a refused command or status 1 fails the route with 4013. A refused
+    // command is logged by `failureLine` (method, result, error text).
+    void JudgeSensitivityAnswer(const char* method, const char* failureLine, QUOR_RESULT result,
                                 uint32_t status, const NrNsftTestCase& testCase, uint16_t rxRoute,
                                 uint8_t pathMask);
     using RouteTable = MmrfCompensationRouteList;

@@ -648,9 +648,9 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
     base.spacing = rx.dlScs;
     NrSensRxV7Confirm confirm{};
     QUOR_RESULT result = 0;
-    const char* command = nullptr;
+    const char* failureLine = nullptr;
     if (m_capability.IsRxSfftSupported()) {
-        command = "QUOR_NRf_StartSensRxEx_V7_r";
+        failureLine = "%s() g_quorApi->API_QUOR_NRf_StartSensRxEx_V7_r(%d) %s";
         base.txPowerX256 = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
         request.desenseRbOffset = rx.desenseRbOffset;
         request.desenseRbLength =
@@ -662,12 +662,12 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
         result = ReturnedCalls().QUOR_NRf_StartSensRxEx_V7_r(static_cast<int>(m_handleId),
                                                              kCommandTimeoutMs, &request, &confirm);
     } else {
-        command = "QUOR_NRf_StartSensRx_V7_r";
+        failureLine = "%s() QUOR_NRf_StartSensRx_V7_r(%d) %s";
         base.txPowerX256 = 23 * 256;
         result = ReturnedCalls().QUOR_NRf_StartSensRx_V7_r(static_cast<int>(m_handleId),
                                                            kCommandTimeoutMs, &base, &confirm);
     }
-    JudgeSensitivityAnswer(kName, command, result, confirm.status, testCase, rxRoute, pathMask);
+    JudgeSensitivityAnswer(kName, failureLine, result, confirm.status, testCase, rxRoute, pathMask);
     if ((pathMask & 1u) != 0) {
         report.sensitivityMain = confirm.sensitivityX32[0] / 32.0;
         report.snrMain = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[0], 0));
@@ -685,14 +685,15 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
     Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
 }
 
-void CNrTradNsftV7Class::JudgeSensitivityAnswer(const char* method, const char* command,
+void CNrTradNsftV7Class::JudgeSensitivityAnswer(const char* method, const char* failureLine,
                                                 QUOR_RESULT result, uint32_t status,
                                                 const NrNsftTestCase& testCase, uint16_t rxRoute,
                                                 uint8_t pathMask) {
     const std::string name = Qualified(method);
     bool failed = result != 0;
     if (failed) {
-        LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
+        // The line names the command that was sent, in its own words.
+        LogError(m_handleId, failureLine, name.c_str(), static_cast<int>(result),
                  TargetErrorText(result));
     } else if (status != 0) {
         LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
@@ -753,8 +754,8 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
     }
     request.dumpLengthUs = 1000;
     const bool toneReports = tones.IsToneResultReportSupported();
-    const char* command =
-        toneReports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r" : "QUOR_NRf_StartSensRx_V9_r";
+    const char* failureLine = toneReports ? "%s() QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(%d) %s"
+                                          : "%s() QUOR_NRf_StartSensRx_V9_r(%d) %s";
     NrSensRxV9Confirm confirm{};
     const int handle = static_cast<int>(m_handleId);
     const QUOR_RESULT result = toneReports
@@ -762,7 +763,7 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
                                          handle, kCommandTimeoutMs, &request, &confirm)
                                    : ReturnedCalls().QUOR_NRf_StartSensRx_V9_r(
                                          handle, kCommandTimeoutMs, &request, &confirm);
-    JudgeSensitivityAnswer(kName, command, result, confirm.status, testCase, rxRoute, pathMask);
+    JudgeSensitivityAnswer(kName, failureLine, result, confirm.status, testCase, rxRoute, pathMask);
     for (uint32_t p = 0; p < 2; ++p) {
         if ((pathMask & (1u << p)) == 0) {
             continue;

@@ -12,12 +12,14 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../../target/dynamic_test_support.h"
 #include "../../target/mmrf_test_phone.h"
 #include "items/multirat/lte_transceiver_power_test_v7.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -85,6 +87,26 @@ TEST_F(DornTransceiverPowerTest, WritesTheLimitsUnderTheCalibrationIndexAndLower
             EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 3u);
         },
         route_, kCalIndex);
+}
+
+// The phone's band list is asked afresh by the test: an earlier item's answer, kept by the
+// handle while the phone listed only band 3, does not skip the band 1 case it lists now.
+TEST_F(DornTransceiverPowerTest, TheBandListIsAskedAgainNotTakenFromAnEarlierItem) {
+    std::vector<uint8_t> listed;
+    Edit([&listed](quorsim::dynamic::DynamicProfile& profile) {
+        listed = profile.lists[0][0];
+        profile.lists[0][0].clear();
+        quorsim::dynamic::Append(&profile.lists[0][0], MMTST_TRX_BAND_INFO_T{3, 0, 0});
+    });
+    std::vector<MmrfBandRecord> earlier;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(*handle_, 0, &earlier));
+    ASSERT_EQ(earlier.size(), 1u);
+    ASSERT_EQ(earlier[0].band, 3);
+    Edit([&listed](quorsim::dynamic::DynamicProfile& profile) { profile.lists[0][0] = listed; });
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    ASSERT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    EXPECT_EQ(target_testing::LinesWith("is not supported, skip this case"), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 3u) << "one per step";
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "quorsim/power_limits.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -568,6 +569,34 @@ TEST_F(NrTransceiverPowerTest, ConfigurationRefusalsAndCorrections) {
     // 100 MHz at 30 kHz holds 273 RBs.
     EXPECT_EQ(item.TestCases()[0].rbOffset, 272);
     EXPECT_EQ(item.TestCases()[0].rbLength, 1);
+}
+
+// The phone's band list is asked afresh by the test: an earlier item's answer, kept by the
+// handle while the phone listed only n1, does not skip the n78 case the phone now lists.
+TEST_F(NrTransceiverPowerTest, TheBandListIsAskedAgainNotTakenFromAnEarlierItem) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        auto& bands = profile.lists[1][0];
+        bands.clear();
+        quorsim::dynamic::Append(&bands, MMTST_TRX_BAND_INFO_T{1, 0, 0});
+    });
+    std::vector<MmrfBandRecord> earlier;
+    ASSERT_TRUE(QueryNrDynamicMdConfig(*handle_, 0, &earlier));
+    ASSERT_EQ(earlier.size(), 1u);
+    ASSERT_EQ(earlier[0].band, 1);
+    Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        auto& bands = profile.lists[1][0];
+        bands.clear();
+        quorsim::dynamic::Append(&bands, MMTST_TRX_BAND_INFO_T{kBand, 0, 0});
+    });
+    CNrTransceiverPowerTestV7Class item(handle_, id_);
+    ASSERT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    ASSERT_EQ(item.TestCases().size(), 1u);
+    EXPECT_EQ(item.TestCases()[0].band, kBand);
+    EXPECT_EQ(target_testing::LinesWith("NR Transceiver Power Test Case[1]: Band[78]"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("is not supported, skip this case"), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_NRf_TxPusch_V7_r", Id()), 6u)
+        << "three steps in each of the two TAS states";
 }
 
 // Each phone call of a passing run, failed on its own, ends the run with a failure.

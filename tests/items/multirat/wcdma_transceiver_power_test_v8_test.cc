@@ -285,6 +285,14 @@ TEST_F(WcdmaTransceiverPowerTest, DefaultsSendBandOneAtItsDefaultChannelAndFailA
     const auto dpch = JournalledFields("QUOR_3Grf_TxDpchV7_r");
     ASSERT_EQ(dpch.size(), 2u);
     EXPECT_NE(dpch[0].find("band=1 uarfcn=9612 power=10"), std::string::npos) << dpch[0];
+    for (const char* line :
+         {"WCDMA Transceiver Power Test Case[1]: Band[1]",
+          "CWcdmaTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:( 1), "
+          "Band:(Band 1), UL Channel:(   9612)",
+          "CWcdmaTransceiverPowerTestV8Class::StartTxTestByPowerStep() TestCase:( 1), "
+          "Band:(Band 1), UL Freq:(   9612), Target Power:(20)"}) {
+        EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+    }
     for (const char* item : {"Transceiver-OutputPower", "Max-Transceiver-OutputPower"}) {
         const auto rows = Rows(item);
         ASSERT_EQ(rows.size(), 2u) << item;
@@ -302,12 +310,15 @@ TEST_F(WcdmaTransceiverPowerTest, RefusesCasesItCannotRunAndSkipsUnselectedBands
         const char* name;
         std::string text;
         const char* detail;
+        const char* line = nullptr;  // the refusal's own line, where it has one
     };
     const Case cases[] = {
         {"a band index no WCDMA band has", "Band Indicator=19\nUplink Channel=9750\n",
          "Section:[WCDMA Transceiver Power Test Case_1], Keyword:Band Indicator"},
         {"a channel of another band", "Band Indicator=0\nUplink Channel=2788\n",
-         "Section:[WCDMA Transceiver Power Test Case_1]"},
+         "Section:[WCDMA Transceiver Power Test Case_1]",
+         "WCDMA Transceiver Power Test Case: 1, Band Indicator(0) and Uplink Channel(2788) are "
+         "not matched"},
         {"more steps than the step index holds",
          "Band Indicator=0\nUplink Channel=9750\n" + manySteps + "\n",
          "Section:[WCDMA Transceiver Power Test Case_1], Keyword:Uplink Power (dBm)"},
@@ -321,6 +332,9 @@ TEST_F(WcdmaTransceiverPowerTest, RefusesCasesItCannotRunAndSkipsUnselectedBands
         EXPECT_EQ(std::string(item_->ErrorStatus().GetDetail()).rfind(c.detail, 0), 0u)
             << item_->ErrorStatus().GetDetail();
         EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+        if (c.line != nullptr) {
+            EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u) << c.line;
+        }
     }
     Fresh();
     ASSERT_EQ(Run(Cfg("Band Indicator=2\nUplink Channel=1012\n")), 0u);

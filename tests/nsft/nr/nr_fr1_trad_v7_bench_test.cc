@@ -336,6 +336,20 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         handle_->ResetTargetInfo();
     }
 
+    // A sync-free Rx run's phone and common lines: the one-tone search for version 0, else the
+    // four-tone search of that Rx SFFT version.
+    void UseSensitivitySearch(uint32_t fourToneVersion) {
+        if (fourToneVersion != 0) {
+            UseFourTonePhone(fourToneVersion);
+            UseCommon(
+                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else {
+            UseSyncFreeRxPhone();
+            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        }
+    }
+
     // The multi-port car-kit bench: each band's Tx routes on one Tx car kit, its Rx route's
     // main and diversity paths on two more, each car kit with its own instrument port and
     // cable. `missDb` is what the instrument's table of each car kit falls short of its cable,
@@ -873,6 +887,40 @@ TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsSte
     }
 }
 
+// A sensitivity search the phone refuses fails its step with 4013 after a line that names the
+// command sent, in that command's own words.
+TEST_F(NrTradNsftV7BenchTest, ARefusedSensitivitySearchIsLoggedByTheCommandSent) {
+    struct Case {
+        const char* what;
+        uint32_t fourToneVersion;  // 0: the one-tone search
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one tone", 0, "QUOR_NRf_StartSensRxEx_V7_r",
+         "QUORCalibrationLibrary::CNrTradNsftV7Class::DutRxSensTestByStep() "
+         "g_quorApi->API_QUOR_NRf_StartSensRxEx_V7_r(1) "},
+        {"four tones", 3, "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r",
+         "QUORCalibrationLibrary::CNrTradNsftV7Class::DutRxSens4ToneTestByStep() "
+         "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(1) "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSensitivitySearch(c.fourToneVersion);
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec refusal;
+        refusal.function = c.command;
+        refusal.handle = Id();
+        refusal.result = 1;
+        quorsim::failures::Inject(refusal);
+        const Outcome outcome = RunTest();
+        quorsim::failures::Clear();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4013);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+    }
+}
+
 // Update-Rx mode on a phone that can: a case's later step updates the running Rx test instead
 // of a new sync, and reads the same truth.
 TEST_F(NrTradNsftV7BenchTest, UpdateRxModeUpdatesTheRunningTestForACasesLaterSteps) {
@@ -926,14 +974,8 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.fourToneVersion != 0) {
-            UseFourTonePhone(c.fourToneVersion);
-            UseCommon(
-                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
-                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        } else if (c.syncFreeRx) {
-            UseSyncFreeRxPhone();
-            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        if (c.fourToneVersion != 0 || c.syncFreeRx) {
+            UseSensitivitySearch(c.fourToneVersion);
         } else if (c.multiPort) {
             UseCommon("");
             UseCarkits();
