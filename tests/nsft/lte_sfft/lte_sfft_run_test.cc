@@ -32,6 +32,7 @@
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
 #include "support/journal_fields.h"
+#include "support/request_prints.h"
 #include "support/shared_instrument_runs.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
@@ -618,83 +619,22 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
     EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
 }
 
-// The request lines of each started command (from the first unit line to the start call),
-// cut to their text after the log's own prefix.
-struct RequestUnit {
-    unsigned index = 0, type = 0, param = 0, pdu = 0;
-    std::vector<std::string> record;  // the lines that follow the unit line
-};
-std::vector<std::vector<RequestUnit>> RequestPrints() {
-    std::vector<std::vector<RequestUnit>> commands;
-    bool inside = false;
-    for (const std::string& line : driver_testing::g_lines) {
-        const size_t unitAt = line.find("     [Req PDU Unit] Index:");
-        if (unitAt != std::string::npos) {
-            RequestUnit unit;
-            EXPECT_EQ(std::sscanf(line.c_str() + unitAt,
-                                  "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %*u,  "
-                                  "ParamMemOffset: %u,  PduMemOffset: %u",
-                                  &unit.index, &unit.type, &unit.param, &unit.pdu),
-                      4)
-                << line;
-            if (unit.index == 0) {
-                commands.emplace_back();
-            }
-            commands.back().push_back(unit);
-            inside = true;
-        } else if (line.find("Execute Dut Command -- FunctionCall") != std::string::npos) {
-            inside = false;
-        } else if (inside) {
-            const size_t at = line.find("          [");
-            EXPECT_NE(at, std::string::npos) << line;
-            if (at != std::string::npos) {
-                commands.back().back().record.push_back(line.substr(at));
-            }
-        }
-    }
-    return commands;
-}
-
-// Units follow each other in the buffer: the first record right after the n units, each next
-// one where the previous ends, each as long as its command type's record.
-void ExpectPackedUnits(const std::vector<RequestUnit>& units) {
-    const std::map<unsigned, unsigned> recordBytes = {
-        {145, 92}, {101, 84}, {126, 12},   {155, 4}, {99, 28}, {136, 8}, {146, 20},
-        {150, 48}, {149, 4},  {33038, 36}, {7, 0},   {6, 0},   {100, 0}};
-    unsigned at = static_cast<unsigned>(8 * units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(units[i].index, i);
-        EXPECT_EQ(units[i].param, at);
-        ASSERT_EQ(recordBytes.count(units[i].type), 1u) << units[i].type;
-        EXPECT_EQ(units[i].pdu, at + recordBytes.at(units[i].type));
-        at = units[i].pdu;
-    }
-}
-
-const RequestUnit* FirstOfType(const std::vector<RequestUnit>& units, unsigned type) {
-    for (const RequestUnit& unit : units) {
-        if (unit.type == type) {
-            return &unit;
-        }
-    }
-    return nullptr;
-}
-
 // At the detail level each unit of a started command is printed, then its record's fields as
 // sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
 // the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
 TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    using namespace request_prints;
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
     Link(3.0, 3.0, 2.5, 2.5);
     Hold(0.0, kPathOffset);
     driver_testing::g_lines.clear();
     Use("Log Level=1\n", true, true);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    const std::vector<std::vector<RequestUnit>> commands = RequestPrints();
+    const std::vector<std::vector<RequestUnit>> commands =
+        RequestPrints(driver_testing::g_lines, true);
     ASSERT_EQ(commands.size(), 1u);
     const std::vector<RequestUnit>& units = commands[0];
-    ExpectPackedUnits(units);
+    ExpectPackedUnits(units, kLteRecordBytes);
     const RequestUnit* start = FirstOfType(units, 145);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->record,
@@ -742,9 +682,10 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
         "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
         "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    const std::vector<std::vector<RequestUnit>> armed =
+        RequestPrints(driver_testing::g_lines, true);
     ASSERT_FALSE(armed.empty());
-    ExpectPackedUnits(armed[0]);
+    ExpectPackedUnits(armed[0], kLteRecordBytes);
     const RequestUnit* trigger = FirstOfType(armed[0], 33038);
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(trigger->record,
