@@ -461,8 +461,11 @@ TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
         SCOPED_TRACE(tones);
         Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(tones) + "\n",
             false, true);
+        handle_->RegisterLogCallback(&driver_testing::KeepLine);
+        driver_testing::g_lines.clear();
         CQuorErrorStatus status;
         TestFrameworkLogger logger(id_, handle_);
+        logger.SetMinimumLevel(1);  // the detail level
         TestSettings settings;
         settings.featureManager =
             std::make_unique<NsftFeatureManager>(handle_, &status, &logger, RAT_INDEX_LTE, nullptr);
@@ -537,6 +540,33 @@ TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
                 }
             }
             EXPECT_EQ(u16(44), 1000);
+        }
+        // The detail lines show the same fields; the second search skips the correction.
+        std::vector<std::string> printed;
+        for (const std::string& line : driver_testing::LinesWith("          [RX Sens] ")) {
+            printed.push_back(line.substr(line.find("          [RX Sens] ")));
+        }
+        ASSERT_EQ(printed.size(), 8u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(printed[4 * i],
+                      "          [RX Sens] Band: 3,  Freq: 18425,  Route: 21,  AntMask: 3,  "
+                      "DlPower: -2896");
+            EXPECT_EQ(printed[4 * i + 1],
+                      "          [RX Sens] TxPower: 2624,  TxMcs: 2,  TxRbStart: 3,  "
+                      "TxRbLength: 50,  DlBw: 3");
+            EXPECT_EQ(printed[4 * i + 2],
+                      "          [RX Sens] TxEnable: 1,  Network: 0,  CloseLoopDisable: 1,  "
+                      "AmprEnable: 1");
+            const std::string tail = tones == 1 ? "ToneCount: 1,  ToneOffset: 600, 0, 0, 0,  "
+                                                : "ToneCount: 4,  ToneOffset: ";
+            EXPECT_EQ(
+                printed[4 * i + 3].rfind(std::string("          [RX Sens] DoFoeCorrection: ") +
+                                             (i == 0 ? "1" : "0") + ",  " + tail,
+                                         0),
+                0u)
+                << printed[4 * i + 3];
+            EXPECT_NE(printed[4 * i + 3].find(",  DumpLengthUs: 1000"), std::string::npos);
         }
     }
 }
