@@ -642,11 +642,23 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
         EXPECT_LT(line.find("TxPower(0): "), line.find("Evm(1): ")) << line;
         EXPECT_LT(line.find("AclrLowerEutra(8): "), line.find("AclrUpperEutra(8): ")) << line;
     }
+    // The request asks each power step's fetch for its checks: Tx power on both (bit 0), and
+    // no bit besides EVM (2) and ACLR (8).
+    const std::vector<std::string> asked =
+        driver_testing::LinesWith("          [TX Ftch] Bitmap: ");
+    ASSERT_EQ(asked.size(), 2u);
+    for (const std::string& line : asked) {
+        const unsigned bits = static_cast<unsigned>(
+            std::stoul(line.substr(line.find("Bitmap: ") + std::strlen("Bitmap: "))));
+        EXPECT_EQ(bits & 1u, 1u) << line;
+        EXPECT_EQ(bits & ~0xBu, 0u) << line;
+    }
     // Without the detail level none of it is printed.
     driver_testing::g_lines.clear();
     Use("Enable BIFT=1\n");
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("[TX Ftch]").empty());
 }
 
 // At the detail level each unit of a started command is printed, then its record's fields as
