@@ -106,12 +106,7 @@ void TriggerLines(const Fields& f, std::vector<std::string>* out) {
                         f.u32(24), f.u32(28), f.u32(32)));
 }
 
-void TxFetchLine(const Fields& f, std::vector<std::string>* out) {
-    out->push_back(Line("          [TX Ftch] Bitmap: %u", f.u32(0)));
-}
-
-bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
-                    std::vector<std::string>* out) {
+bool LteRecordLines(uint16_t type, const Fields& f, std::vector<std::string>* out) {
     switch (type) {
         case kSfftListSyncTx:
             out->push_back(
@@ -158,9 +153,6 @@ bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
                      "RbLength(4): %u,  TxPower(2): %d,  Route(1): %u",
                      f.u8(8), f.u8(6), f.u8(7), f.i16(4), f.u16(2)));
             return true;
-        case kSfftListTxFetch:
-            TxFetchLine(f, out);
-            return true;
         case kSfftListRxRssi:
             out->push_back(Line("          [RX Rssi] OpMode: %u", f.u8(0)));
             out->push_back(
@@ -197,23 +189,12 @@ bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
                      f.u8(10), f.u8(15), f.u8(20), f.u8(21)));
             ToneLine(f, 24, 28, 44, out);
             return true;
-        case kSfftListDummy: {
-            const char* tag = BitmapTag(action, true);
-            if (tag == nullptr) {
-                return false;
-            }
-            out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
-            return true;
-        }
-        case kSfftListTriggerByRx:
-            TriggerLines(f, out);
-            return true;
         default:
             return false;
     }
 }
 
-bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<std::string>* out) {
+bool NrRecordLines(uint16_t type, const Fields& f, std::vector<std::string>* out) {
     switch (type) {
         case kNrSfftListTx:
             out->push_back(Line("          [TX Step] OpMode: %u", f.u8(0)));
@@ -243,9 +224,6 @@ bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<
                      "Route(1): %u",
                      f.u32(16), f.u8(5), f.u16(6), f.u16(8), f.i16(10), f.u16(12)));
             return true;
-        case kNrSfftListTxFetch:
-            TxFetchLine(f, out);
-            return true;
         case kNrSfftListRxRssi:
             out->push_back(Line("          [RX Rssi] OpMode: %u", f.u8(0)));
             out->push_back(Line("          [RX Rssi] Band: %u,  Freq: %u,  DlBw: %u,  Scs: %u",
@@ -274,17 +252,6 @@ bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<
                      f.u32(20), f.u8(14), f.u8(33), f.u8(38), f.u8(32)));
             ToneLine(f, 42, 44, 60, out);
             return true;
-        case kNrSfftListDummy: {
-            const char* tag = BitmapTag(action, false);
-            if (tag == nullptr) {
-                return false;
-            }
-            out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
-            return true;
-        }
-        case kSfftListTriggerByRx:
-            TriggerLines(f, out);
-            return true;
         default:
             return false;
     }
@@ -303,9 +270,25 @@ std::string LteNrRequestUnitLine(bool lte, size_t index, uint16_t type, uint16_t
 
 bool LteNrRequestRecordLines(bool lte, uint32_t action, uint16_t type, const uint8_t* record,
                              std::vector<std::string>* out) {
-    const Fields fields(record);
-    return lte ? LteRecordLines(action, type, fields, out)
-               : NrRecordLines(action, type, fields, out);
+    const Fields f(record);
+    // The records both RATs lay out alike: the dummies' bitmaps, the Tx fetch and the trigger.
+    if (type == (lte ? kSfftListDummy : kNrSfftListDummy)) {
+        const char* tag = BitmapTag(action, lte);
+        if (tag == nullptr) {
+            return false;
+        }
+        out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
+        return true;
+    }
+    if (type == (lte ? kSfftListTxFetch : kNrSfftListTxFetch)) {
+        out->push_back(Line("          [TX Ftch] Bitmap: %u", f.u32(0)));
+        return true;
+    }
+    if (type == kSfftListTriggerByRx) {
+        TriggerLines(f, out);
+        return true;
+    }
+    return lte ? LteRecordLines(type, f, out) : NrRecordLines(type, f, out);
 }
 
 void LogLteNrRequest(TestFrameworkLogger& logger, bool lte, const ListModeCommand& command,
