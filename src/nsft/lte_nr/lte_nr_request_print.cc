@@ -106,28 +106,32 @@ void TriggerLines(const Fields& f, std::vector<std::string>* out) {
                         f.u32(24), f.u32(28), f.u32(32)));
 }
 
-void TxFetchLine(const Fields& f, std::vector<std::string>* out) {
-    out->push_back(Line("          [TX Ftch] Bitmap: %u", f.u32(0)));
+// Where the fields of an LTE uplink start sit: the synchronised and the forced record share
+// the step's lines and differ in their offsets. The TDD pair and the three flags after the
+// network selection are each adjacent bytes.
+struct LteTxStepLayout {
+    size_t band, duplex, freq, bandwidth, route, power, mcs, rbStart, rbLength, tdd, network;
+};
+
+void LteTxStepLines(const Fields& f, const LteTxStepLayout& s, std::vector<std::string>* out) {
+    out->push_back(Line("          [TX Step] Band: %u,  DuplexMode: %u,  Freq: %u,  UlBw: %u",
+                        f.u8(s.band), f.u8(s.duplex), f.u16(s.freq), f.u8(s.bandwidth)));
+    out->push_back(
+        Line("          [TX Step] Route: %u,  TxPower: %d,  Mcs: %u,  RbStart: %u,  "
+             "RbLength: %u",
+             f.u16(s.route), f.i16(s.power), f.u8(s.mcs), f.u8(s.rbStart), f.u8(s.rbLength)));
+    out->push_back(Line(
+        "          [TX Step] TddCfg: %u,  TddSfCfg: %u,  Network: %u,  "
+        "CloseLoopDisable: %u,  AmprEnable: %u",
+        f.u8(s.tdd), f.u8(s.tdd + 1), f.u8(s.network), f.u8(s.network + 1), f.u8(s.network + 2)));
 }
 
-bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
-                    std::vector<std::string>* out) {
+bool LteRecordLines(uint16_t type, const Fields& f, std::vector<std::string>* out) {
     switch (type) {
         case kSfftListSyncTx:
             out->push_back(
                 Line("          [TX Step] UlCcNum: %u,  IsForceMode: %u", f.u8(0), f.u8(1)));
-            out->push_back(
-                Line("          [TX Step] Band: %u,  DuplexMode: %u,  Freq: %u,  "
-                     "UlBw: %u",
-                     f.u8(2), f.u8(3), f.u16(6), f.u8(8)));
-            out->push_back(
-                Line("          [TX Step] Route: %u,  TxPower: %d,  Mcs: %u,  "
-                     "RbStart: %u,  RbLength: %u",
-                     f.u16(18), f.i16(12), f.u8(11), f.u8(9), f.u8(10)));
-            out->push_back(
-                Line("          [TX Step] TddCfg: %u,  TddSfCfg: %u,  Network: %u,  "
-                     "CloseLoopDisable: %u,  AmprEnable: %u",
-                     f.u8(4), f.u8(5), f.u8(14), f.u8(15), f.u8(16)));
+            LteTxStepLines(f, {2, 3, 6, 8, 18, 12, 11, 9, 10, 4, 14}, out);
             out->push_back(
                 Line("          [TX Step] SyncRoute: %u,  SyncBand: %u,  "
                      "SyncFreq: %u,  SyncRxMask: %u",
@@ -136,18 +140,7 @@ bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
         case kSfftListNoSyncTx:
             out->push_back(Line("          [TX Step] UlCcNum: %u,  afvDac:%d ,IsForceMode: %u",
                                 f.u8(0), f.i16(2), f.u8(4)));
-            out->push_back(
-                Line("          [TX Step] Band: %u,  DuplexMode: %u,  Freq: %u,  "
-                     "UlBw: %u",
-                     f.u8(6), f.u8(7), f.u16(10), f.u8(14)));
-            out->push_back(
-                Line("          [TX Step] Route: %u,  TxPower: %d,  Mcs: %u,  "
-                     "RbStart: %u,  RbLength: %u",
-                     f.u16(24), f.i16(18), f.u8(17), f.u8(15), f.u8(16)));
-            out->push_back(
-                Line("          [TX Step] TddCfg: %u,  TddSfCfg: %u,  Network: %u,  "
-                     "CloseLoopDisable: %u,  AmprEnable: %u",
-                     f.u8(8), f.u8(9), f.u8(20), f.u8(21), f.u8(22)));
+            LteTxStepLines(f, {6, 7, 10, 14, 24, 18, 17, 15, 16, 8, 20}, out);
             out->push_back(
                 Line("          [TX Step] CellId: %u,  enableCsr: %u", f.u16(12), f.u8(29)));
             return true;
@@ -157,9 +150,6 @@ bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
                 Line("          [TX Updt] MCS(8): %u,  RbStart(4): %u,  "
                      "RbLength(4): %u,  TxPower(2): %d,  Route(1): %u",
                      f.u8(8), f.u8(6), f.u8(7), f.i16(4), f.u16(2)));
-            return true;
-        case kSfftListTxFetch:
-            TxFetchLine(f, out);
             return true;
         case kSfftListRxRssi:
             out->push_back(Line("          [RX Rssi] OpMode: %u", f.u8(0)));
@@ -197,23 +187,12 @@ bool LteRecordLines(uint32_t action, uint16_t type, const Fields& f,
                      f.u8(10), f.u8(15), f.u8(20), f.u8(21)));
             ToneLine(f, 24, 28, 44, out);
             return true;
-        case kSfftListDummy: {
-            const char* tag = BitmapTag(action, true);
-            if (tag == nullptr) {
-                return false;
-            }
-            out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
-            return true;
-        }
-        case kSfftListTriggerByRx:
-            TriggerLines(f, out);
-            return true;
         default:
             return false;
     }
 }
 
-bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<std::string>* out) {
+bool NrRecordLines(uint16_t type, const Fields& f, std::vector<std::string>* out) {
     switch (type) {
         case kNrSfftListTx:
             out->push_back(Line("          [TX Step] OpMode: %u", f.u8(0)));
@@ -243,9 +222,6 @@ bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<
                      "Route(1): %u",
                      f.u32(16), f.u8(5), f.u16(6), f.u16(8), f.i16(10), f.u16(12)));
             return true;
-        case kNrSfftListTxFetch:
-            TxFetchLine(f, out);
-            return true;
         case kNrSfftListRxRssi:
             out->push_back(Line("          [RX Rssi] OpMode: %u", f.u8(0)));
             out->push_back(Line("          [RX Rssi] Band: %u,  Freq: %u,  DlBw: %u,  Scs: %u",
@@ -274,17 +250,6 @@ bool NrRecordLines(uint32_t action, uint16_t type, const Fields& f, std::vector<
                      f.u32(20), f.u8(14), f.u8(33), f.u8(38), f.u8(32)));
             ToneLine(f, 42, 44, 60, out);
             return true;
-        case kNrSfftListDummy: {
-            const char* tag = BitmapTag(action, false);
-            if (tag == nullptr) {
-                return false;
-            }
-            out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
-            return true;
-        }
-        case kSfftListTriggerByRx:
-            TriggerLines(f, out);
-            return true;
         default:
             return false;
     }
@@ -303,9 +268,25 @@ std::string LteNrRequestUnitLine(bool lte, size_t index, uint16_t type, uint16_t
 
 bool LteNrRequestRecordLines(bool lte, uint32_t action, uint16_t type, const uint8_t* record,
                              std::vector<std::string>* out) {
-    const Fields fields(record);
-    return lte ? LteRecordLines(action, type, fields, out)
-               : NrRecordLines(action, type, fields, out);
+    const Fields f(record);
+    // The records both RATs lay out alike: the dummies' bitmaps, the Tx fetch and the trigger.
+    if (type == (lte ? kSfftListDummy : kNrSfftListDummy)) {
+        const char* tag = BitmapTag(action, lte);
+        if (tag == nullptr) {
+            return false;
+        }
+        out->push_back(Line("          %s Bitmap: %u", tag, f.u32(0)));
+        return true;
+    }
+    if (type == (lte ? kSfftListTxFetch : kNrSfftListTxFetch)) {
+        out->push_back(Line("          [TX Ftch] Bitmap: %u", f.u32(0)));
+        return true;
+    }
+    if (type == kSfftListTriggerByRx) {
+        TriggerLines(f, out);
+        return true;
+    }
+    return lte ? LteRecordLines(type, f, out) : NrRecordLines(type, f, out);
 }
 
 void LogLteNrRequest(TestFrameworkLogger& logger, bool lte, const ListModeCommand& command,

@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_action_generator.h"
+#include "nsft/lte_nr/lte_nr_request_print.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
 #include "nsft/nr_fr1/nr_fr1_request_json.h"
@@ -140,6 +141,7 @@ int NrFr1CommandGenerator::StartList(CommonTestInfo& info, TestSettings& setting
         m_logger->Log(kFailLevel, "Generate Dut Command -- Failed");
         return Refuse(*m_logger, status, kToolFlow, kPlanError, "ExecuteDutActionStartListMode");
     }
+    LogLteNrRequest(*m_logger, false, command, request.buffer.data(), request.buffer.size());
     if (info.enableTriggerByRx == 1) {
         return ArmPhone(command, request, status);
     }

@@ -32,6 +32,7 @@
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
 #include "support/journal_fields.h"
+#include "support/request_prints.h"
 #include "support/shared_instrument_runs.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
@@ -460,8 +461,11 @@ TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
         SCOPED_TRACE(tones);
         Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(tones) + "\n",
             false, true);
+        handle_->RegisterLogCallback(&driver_testing::KeepLine);
+        driver_testing::g_lines.clear();
         CQuorErrorStatus status;
         TestFrameworkLogger logger(id_, handle_);
+        logger.SetMinimumLevel(1);  // the detail level
         TestSettings settings;
         settings.featureManager =
             std::make_unique<NsftFeatureManager>(handle_, &status, &logger, RAT_INDEX_LTE, nullptr);
@@ -537,6 +541,33 @@ TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
             }
             EXPECT_EQ(u16(44), 1000);
         }
+        // The detail lines show the same fields; the second search skips the correction.
+        std::vector<std::string> printed;
+        for (const std::string& line : driver_testing::LinesWith("          [RX Sens] ")) {
+            printed.push_back(line.substr(line.find("          [RX Sens] ")));
+        }
+        ASSERT_EQ(printed.size(), 8u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(printed[4 * i],
+                      "          [RX Sens] Band: 3,  Freq: 18425,  Route: 21,  AntMask: 3,  "
+                      "DlPower: -2896");
+            EXPECT_EQ(printed[4 * i + 1],
+                      "          [RX Sens] TxPower: 2624,  TxMcs: 2,  TxRbStart: 3,  "
+                      "TxRbLength: 50,  DlBw: 3");
+            EXPECT_EQ(printed[4 * i + 2],
+                      "          [RX Sens] TxEnable: 1,  Network: 0,  CloseLoopDisable: 1,  "
+                      "AmprEnable: 1");
+            const std::string tail = tones == 1 ? "ToneCount: 1,  ToneOffset: 600, 0, 0, 0,  "
+                                                : "ToneCount: 4,  ToneOffset: ";
+            EXPECT_EQ(
+                printed[4 * i + 3].rfind(std::string("          [RX Sens] DoFoeCorrection: ") +
+                                             (i == 0 ? "1" : "0") + ",  " + tail,
+                                         0),
+                0u)
+                << printed[4 * i + 3];
+            EXPECT_NE(printed[4 * i + 3].find(",  DumpLengthUs: 1000"), std::string::npos);
+        }
     }
 }
 
@@ -611,90 +642,41 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
         EXPECT_LT(line.find("TxPower(0): "), line.find("Evm(1): ")) << line;
         EXPECT_LT(line.find("AclrLowerEutra(8): "), line.find("AclrUpperEutra(8): ")) << line;
     }
+    // The request asks each power step's fetch for its checks: Tx power on both (bit 0), and
+    // no bit besides EVM (2) and ACLR (8).
+    const std::vector<std::string> asked =
+        driver_testing::LinesWith("          [TX Ftch] Bitmap: ");
+    ASSERT_EQ(asked.size(), 2u);
+    for (const std::string& line : asked) {
+        const unsigned bits = static_cast<unsigned>(
+            std::stoul(line.substr(line.find("Bitmap: ") + std::strlen("Bitmap: "))));
+        EXPECT_EQ(bits & 1u, 1u) << line;
+        EXPECT_EQ(bits & ~0xBu, 0u) << line;
+    }
     // Without the detail level none of it is printed.
     driver_testing::g_lines.clear();
     Use("Enable BIFT=1\n");
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     EXPECT_TRUE(driver_testing::LinesWith("[Tx Ftch]").empty());
-}
-
-// The request lines of each started command (from the first unit line to the start call),
-// cut to their text after the log's own prefix.
-struct RequestUnit {
-    unsigned index = 0, type = 0, param = 0, pdu = 0;
-    std::vector<std::string> record;  // the lines that follow the unit line
-};
-std::vector<std::vector<RequestUnit>> RequestPrints() {
-    std::vector<std::vector<RequestUnit>> commands;
-    bool inside = false;
-    for (const std::string& line : driver_testing::g_lines) {
-        const size_t unitAt = line.find("     [Req PDU Unit] Index:");
-        if (unitAt != std::string::npos) {
-            RequestUnit unit;
-            EXPECT_EQ(std::sscanf(line.c_str() + unitAt,
-                                  "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %*u,  "
-                                  "ParamMemOffset: %u,  PduMemOffset: %u",
-                                  &unit.index, &unit.type, &unit.param, &unit.pdu),
-                      4)
-                << line;
-            if (unit.index == 0) {
-                commands.emplace_back();
-            }
-            commands.back().push_back(unit);
-            inside = true;
-        } else if (line.find("Execute Dut Command -- FunctionCall") != std::string::npos) {
-            inside = false;
-        } else if (inside) {
-            const size_t at = line.find("          [");
-            EXPECT_NE(at, std::string::npos) << line;
-            if (at != std::string::npos) {
-                commands.back().back().record.push_back(line.substr(at));
-            }
-        }
-    }
-    return commands;
-}
-
-// Units follow each other in the buffer: the first record right after the n units, each next
-// one where the previous ends, each as long as its command type's record.
-void ExpectPackedUnits(const std::vector<RequestUnit>& units) {
-    const std::map<unsigned, unsigned> recordBytes = {
-        {145, 92}, {101, 84}, {126, 12},   {155, 4}, {99, 28}, {136, 8}, {146, 20},
-        {150, 48}, {149, 4},  {33038, 36}, {7, 0},   {6, 0},   {100, 0}};
-    unsigned at = static_cast<unsigned>(8 * units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(units[i].index, i);
-        EXPECT_EQ(units[i].param, at);
-        ASSERT_EQ(recordBytes.count(units[i].type), 1u) << units[i].type;
-        EXPECT_EQ(units[i].pdu, at + recordBytes.at(units[i].type));
-        at = units[i].pdu;
-    }
-}
-
-const RequestUnit* FirstOfType(const std::vector<RequestUnit>& units, unsigned type) {
-    for (const RequestUnit& unit : units) {
-        if (unit.type == type) {
-            return &unit;
-        }
-    }
-    return nullptr;
+    EXPECT_TRUE(driver_testing::LinesWith("[TX Ftch]").empty());
 }
 
 // At the detail level each unit of a started command is printed, then its record's fields as
 // sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
 // the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
 TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    using namespace request_prints;
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
     Link(3.0, 3.0, 2.5, 2.5);
     Hold(0.0, kPathOffset);
     driver_testing::g_lines.clear();
     Use("Log Level=1\n", true, true);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    const std::vector<std::vector<RequestUnit>> commands = RequestPrints();
+    const std::vector<std::vector<RequestUnit>> commands =
+        RequestPrints(driver_testing::g_lines, true);
     ASSERT_EQ(commands.size(), 1u);
     const std::vector<RequestUnit>& units = commands[0];
-    ExpectPackedUnits(units);
+    ExpectPackedUnits(units, kLteRecordBytes);
     const RequestUnit* start = FirstOfType(units, 145);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->record,
@@ -742,9 +724,10 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
         "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
         "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    const std::vector<std::vector<RequestUnit>> armed =
+        RequestPrints(driver_testing::g_lines, true);
     ASSERT_FALSE(armed.empty());
-    ExpectPackedUnits(armed[0]);
+    ExpectPackedUnits(armed[0], kLteRecordBytes);
     const RequestUnit* trigger = FirstOfType(armed[0], 33038);
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(trigger->record,

@@ -10,7 +10,6 @@
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
-#include "target/target_test_support.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -18,6 +17,8 @@
 #include "quorsim/nsft_list.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 #include "support/each_call_fails.h"
+#include "support/request_prints.h"
+#include "target/target_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -240,6 +241,75 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
                     c.sensTolerance);
     }
+}
+
+// At the detail level the downlink-triggered command prints each unit and its record's fields:
+// the trigger with the downlink, offset, signal type and wait as set, on the n1 case's Rx route
+// 60 (both car kits) and its 10 MHz; the window; the RSSI steps on that downlink.
+TEST_F(NrFr1RunBenchTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    using namespace request_prints;
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Bench(0.0, 2.0, 2.0);
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(std::string(kCommon) +
+                  "Log Level=1\nDownlink Sync Power (dBm)=-55\nRx Trigger Power Offset (dB)=6\n"
+                  "Trigger By Rx Signal Type=3\n"
+                  "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n" +
+                  kN1Case + "SFFT RX Downlink Sensitivity Power (dBm)=-90\n"),
+              0)
+        << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> commands =
+        RequestPrints(driver_testing::g_lines, false);
+    ASSERT_EQ(commands.size(), 1u);
+    const std::vector<RequestUnit>& units = commands[0];
+    ExpectPackedUnits(units, kNrRecordBytes);
+    ASSERT_GE(units.size(), 3u);
+    EXPECT_EQ(units[0].type, 33038u);
+    ASSERT_EQ(units[0].record.size(), 3u);
+    EXPECT_EQ(units[0].record[0],
+              "          [Trigger By Rx] Rat: 1,  DlPower: -1760,  TriggerPowerOffset: 192,  "
+              "TriggerAntMask: 3");
+    unsigned dl = 0;
+    EXPECT_EQ(std::sscanf(units[0].record[1].c_str(),
+                          "          [Trigger By Rx] Band: 1,  VerifyIdx: 60,  DlFreqKhz: %u,  "
+                          "BwKhz: 10000",
+                          &dl),
+              1)
+        << units[0].record[1];
+    EXPECT_GE(dl, 2110000u);  // an n1 downlink
+    EXPECT_LE(dl, 2170000u);
+    EXPECT_EQ(units[0].record[2],
+              "          [Trigger By Rx] SignalType: 3,  TimeoutMs: 4000,  Stage: 1");
+    EXPECT_EQ(units[1].record, std::vector<std::string>{"          [Open Rx Window] Bitmap: 256"});
+    // The two cells' RSSI steps: 10 MHz at n1's 15 kHz spacing is 52 RBs, the default ten
+    // measurements, no pseudo Tx.
+    const std::string freq = std::to_string(dl);
+    const std::vector<std::string> rssi = {
+        "          [RX Rssi] OpMode: 3",
+        "          [RX Rssi] Band: 1,  Freq: " + freq + ",  DlBw: 52,  Scs: 0",
+        "          [RX Rssi] Route: 60,  PowerMode: 0,  MeasureCount: 10,  TddSlotCfg: 0",
+        "          [RX Rssi] EnableTx: 0,  TxRoute: 0,  TxPower: 0,  TxMcs: 0,  TxRbStart: 0,  "
+        "TxRbLength: 0"};
+    size_t rssiUnits = 0, searches = 0;
+    for (const RequestUnit& unit : units) {
+        if (unit.type == 92) {
+            ++rssiUnits;
+            EXPECT_EQ(unit.record, rssi);
+        } else if (unit.type == 43) {
+            ++searches;
+            ASSERT_EQ(unit.record.size(), 3u);
+            EXPECT_EQ(unit.record[0], "          [RX Sens] Band: 1,  Freq: " + freq +
+                                          ",  Route: 60,  AntMask: 3,  DlPower: -2880");
+            EXPECT_NE(unit.record[1].find(",  DlBw: 52"), std::string::npos) << unit.record[1];
+            EXPECT_EQ(unit.record[2],
+                      "          [RX Sens] Scs: 0,  DebugMsg: 0,  Network: 0,  "
+                      "CloseLoopDisable: 0,  BypassAmpr: 0");
+        } else if (unit.type == 1) {
+            EXPECT_TRUE(unit.record.empty());
+        }
+    }
+    EXPECT_EQ(rssiUnits, 2u);
+    EXPECT_EQ(searches, 1u);
 }
 
 // Four-tone searches on a lossy compensated link with noise, on a phone whose crystal runs

@@ -23,6 +23,7 @@
 #include "sim/nsft/nr_rx_hold_support.h"
 #include "support/each_call_fails.h"
 #include "support/journal_fields.h"
+#include "support/request_prints.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -461,6 +462,62 @@ TEST_F(NrFr1TxRunBenchTest, TheDebugLogHoldsEachPhoneCommandWithItsRequest) {
     }
     EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_NR_NSFT_ListMode_Stop_r", Id()),
               (std::vector<std::string>{"isSyncFree=1"}));
+}
+
+// At the detail level each unit of the started command is printed, then its record's fields as
+// sent: the n1 case's two power steps (20 and 10 dBm) on Tx route 50, synchronised on the n1
+// Rx route 60 (both its car kits in use), the second an update on the same route.
+TEST_F(NrFr1TxRunBenchTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
+    using namespace request_prints;
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Bench(0.0, 2.0, 2.0);
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(std::string(kCommon) + "Log Level=1\n" + kTxCase), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> commands =
+        RequestPrints(driver_testing::g_lines, false);
+    ASSERT_EQ(commands.size(), 1u);
+    const std::vector<RequestUnit>& units = commands[0];
+    ExpectPackedUnits(units, kNrRecordBytes);
+    ASSERT_EQ(units.size(), 3u);
+    // The start: the case's 10 MHz at n1's 15 kHz spacing is 52 RBs, the full allocation is
+    // held to them, and each step sends the default MCS 1.
+    EXPECT_EQ(units[0].type, 3u);
+    ASSERT_EQ(units[0].record.size(), 5u);
+    EXPECT_EQ(units[0].record[0], "          [TX Step] OpMode: 2");
+    unsigned ul = 0, dl = 0;
+    EXPECT_EQ(std::sscanf(units[0].record[1].c_str(),
+                          "          [TX Step] Band: 1,  UlFreq: %u,  UlBw: 52,  Scs: 0", &ul),
+              1)
+        << units[0].record[1];
+    EXPECT_EQ(units[0].record[2],
+              "          [TX Step] Route: 50,  TxPower: 5120,  Mcs: 1,  RbStart: 0,  RbLength: 52");
+    EXPECT_EQ(units[0].record[3],
+              "          [TX Step] TddSlotCfg: 1,  FreqShift: 0,  Network: 0,  "
+              "CloseLoopDisable: 0,  BypassAmpr: 0");
+    EXPECT_EQ(std::sscanf(units[0].record[4].c_str(),
+                          "          [TX Step] SyncRoute: 60,  SyncBand: 1,  SyncFreq: %u,  "
+                          "SyncRxMask: 3",
+                          &dl),
+              1)
+        << units[0].record[4];
+    // An n1 uplink, synchronised on its downlink 190 MHz above.
+    EXPECT_GE(ul, 1920000u);
+    EXPECT_LE(ul, 1980000u);
+    EXPECT_EQ(dl, ul + 190000u);
+    EXPECT_EQ(units[1].type, 89u);
+    EXPECT_EQ(units[1].record,
+              (std::vector<std::string>{"          [TX Updt] OpMode: 0,  ChangeBitmap: 30",
+                                        "          [TX Updt] MCS(16): 1,  TddSlotCfg(8): 1,  "
+                                        "RbStart(4): 0,  RbLength(4): 52,  TxPower(2): 2560,  "
+                                        "Route(1): 50"}));
+    EXPECT_EQ(units[2].type, 1u);
+    EXPECT_TRUE(units[2].record.empty());
+
+    // Below the detail level nothing of it is printed.
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(std::string(kCommon) + kTxCase), 0) << status_.GetStatusText();
+    EXPECT_TRUE(driver_testing::LinesWith("[Req PDU Unit]").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
 }
 
 }  // namespace
