@@ -109,6 +109,8 @@ class LteAgcFhcTest : public lte_testing::LteAgcTest {
 };
 
 TEST_F(LteAgcFhcTest, TheSweepPutsTheTrueLossIntoThePhoneWithTheDiversityCableCompensated) {
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    mmrf_testing::g_lines.clear();
     auto item = MakeItem();
     TestFhcDriver driver(*item, Id());
     driver.Arrange();
@@ -123,6 +125,17 @@ TEST_F(LteAgcFhcTest, TheSweepPutsTheTrueLossIntoThePhoneWithTheDiversityCableCo
         }
     }
     EXPECT_EQ(Sent("VANTIX_LTE_GetRxCableLoss_r"), 18u);
+    // The check after the sweep names each path and frequency of the band, once per each of
+    // the six modes.
+    for (const char* path : {"Main", "Diversity"}) {
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(mmrf_testing::LinesWith(std::string("CLteAgcClass::CheckRxLoss() ") + path +
+                                              " Path: Band: 3, freq_idx: " + std::to_string(f) +
+                                              ", loss: "),
+                      6u)
+                << path << " " << f;
+        }
+    }
 }
 
 TEST_F(LteAgcFhcTest, NoiseOnTheSweepStaysWithinTheReadingsScatter) {
