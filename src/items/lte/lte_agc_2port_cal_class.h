@@ -15,6 +15,9 @@ class CLteAgc2PortCalClass : public CLteAgcClass {
     CLteAgc2PortCalClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
 
     const char* GetClassName() const override { return "CLteAgc2PortCalClass"; }
+    const LteAgcEvaluationLines& EvaluationLines() const override {
+        return kLteAgc2PortCalEvaluationLines;
+    }
 
     void StartCalibration() override;
     void PopulateInitialValues() override;

@@ -60,9 +60,14 @@ std::string SlotSection(uint8_t slot, uint16_t band, bool diversity) {
     return text;
 }
 
-std::string ModePairKey(const char* carrier, size_t pccMode, size_t sccMode) {
-    return std::string("RX ") + carrier + " loss for mode" + std::to_string(pccMode) + "," +
-           std::to_string(sccMode);
+// The key of a CA type 2 loss list of a carrier (0 PCC, 1 SCC): "%d,%d" the PCC and SCC modes.
+constexpr const char* kModePairKeys[2] = {"RX pcc loss for mode%d,%d", "RX scc loss for mode%d,%d"};
+
+std::string ModePairKey(size_t carrier, size_t pccMode, size_t sccMode) {
+    char text[40];
+    std::snprintf(text, sizeof text, kModePairKeys[carrier], static_cast<int>(pccMode),
+                  static_cast<int>(sccMode));
+    return text;
 }
 
 std::string Type1Key(size_t mode) {
@@ -336,7 +341,7 @@ void CLteAgcCaClass::ParseCaPathLossDataInitialValues(const CaRouteElement& elem
         for (size_t p = 0; p < kLteCaCarriers; ++p) {
             for (size_t i = 0; i < kLteNccaModes; ++i) {
                 for (size_t j = 0; j < kLteNccaModes; ++j) {
-                    const std::string key = ModePairKey(p == 0 ? "pcc" : "scc", i, j);
+                    const std::string key = ModePairKey(p, i, j);
                     readTable(main, key, &block.type2.mainLoss[0][p][i][j], kStride);
                     readTable(diversity, key, &block.type2.diversityLoss[0][p][i][j], kStride);
                 }
@@ -853,7 +858,7 @@ void CLteAgcCaClass::DumpPathLossDataCalibrationData(const CaRouteElement& eleme
         for (size_t p = 0; p < kLteCaCarriers; ++p) {
             for (size_t i = 0; i < kLteNccaModes; ++i) {
                 for (size_t j = 0; j < kLteNccaModes; ++j) {
-                    const std::string key = ModePairKey(p == 0 ? "pcc" : "scc", i, j);
+                    const std::string key = ModePairKey(p, i, j);
                     write(main, key,
                           PathLossFileList(&block.type2.mainLoss[0][p][i][j],
                                            kLtePathLossFrequencies, kStride));

@@ -51,6 +51,9 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     ~CLteAgcCaV2Class() override;
 
     const char* GetClassName() const override { return "CLteAgcCaV2Class"; }
+    const LteAgcEvaluationLines& EvaluationLines() const override {
+        return kLteAgcCaV2EvaluationLines;
+    }
 
     void StartCheck() override;
     void ParseCalibrationConfig() override;

@@ -37,6 +37,9 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     ~CLteAgcCaV3Class() override;
 
     const char* GetClassName() const override { return "CLteAgcCaV3Class"; }
+    const LteAgcEvaluationLines& EvaluationLines() const override {
+        return kLteAgcCaV3EvaluationLines;
+    }
 
     void StartCheck() override;
     void ParseCalibrationConfig() override;

@@ -45,6 +45,9 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     ~CLteAgcCaV5Class() override;
 
     const char* GetClassName() const override { return "CLteAgcCaV5Class"; }
+    const LteAgcEvaluationLines& EvaluationLines() const override {
+        return kLteAgcCaV5EvaluationLines;
+    }
 
     void PopulateInitialValues() override;
 

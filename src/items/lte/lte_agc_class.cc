@@ -426,10 +426,11 @@ bool CLteAgcClass::CheckRxLoss(uint8_t bandIndex, uint32_t frequencyIndex, doubl
     const double minimum = m_lossLimits.Minimum(bandIndex, frequencyIndex, diversity);
     const double maximum = m_lossLimits.Maximum(bandIndex, frequencyIndex, diversity);
     Log(ItemHandleId(),
-        "CLteAgcClass::CheckRxLoss() %s Path: Band: %d, freq_idx: %d, loss: %lf, (Min: %lf, Max: "
-        "%lf)",
-        diversity ? "Diversity" : "Main", BandNumber(bandIndex), frequencyIndex, lossDb, minimum,
-        maximum);
+        diversity ? "CLteAgcClass::CheckRxLoss() Diversity Path: Band: %d, freq_idx: %d, loss: "
+                    "%lf, (Min: %lf, Max: %lf)"
+                  : "CLteAgcClass::CheckRxLoss() Main Path: Band: %d, freq_idx: %d, loss: %lf, "
+                    "(Min: %lf, Max: %lf)",
+        BandNumber(bandIndex), frequencyIndex, lossDb, minimum, maximum);
     return minimum <= lossDb && lossDb <= maximum;
 }
 

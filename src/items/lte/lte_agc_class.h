@@ -27,12 +27,89 @@ namespace QUORCalibrationLibrary {
 
 class ConfigReader;
 
+// The lines a band's evaluation logs, one row per class running it (its own class name in
+// each): the confirm's band and frequency against the plan, each mode's step, the phone's
+// step count, the diversity report corrected by the cable, the main report alone, and each
+// path's LNA mode against the plan.
+struct LteAgcEvaluationLines {
+    const char* bandMismatch;
+    const char* frequencyMismatch;
+    const char* step;
+    const char* stepMismatch;
+    const char* correctedRxd;
+    const char* mainRssi;
+    const char* mainLnaMismatch;
+    const char* diversityLnaMismatch;
+};
+inline constexpr LteAgcEvaluationLines kLteAgcEvaluationLines{
+    "CLteAgcClass::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+    "CLteAgcClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+    "CLteAgcClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+    "CLteAgcClass::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target), or larger "
+    "than buffer size %d",
+    "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss offset(%f) "
+    "* %f",
+    "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d)",
+    "CLteAgcClass::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != %d(Target)",
+    "CLteAgcClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != "
+    "%d(Target)"};
+inline constexpr LteAgcEvaluationLines kLteAgc2PortCalEvaluationLines{
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target)",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() RXD(%d) = Original(%d) + loss offset(%f) * "
+    "%f",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI(%d)",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != "
+    "%d(Target)",
+    "CLteAgc2PortCalClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != "
+    "%d(Target)"};
+inline constexpr LteAgcEvaluationLines kLteAgcCaV2EvaluationLines{
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target), or larger "
+    "than buffer size %d",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
+    "offset(%f) * %f",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() RSSI(%d)",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != %d(Target)",
+    "CLteAgcCaV2Class::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != "
+    "%d(Target)"};
+inline constexpr LteAgcEvaluationLines kLteAgcCaV3EvaluationLines{
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target), or larger "
+    "than buffer size %d",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
+    "offset(%f) * %f",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() RSSI(%d)",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != %d(Target)",
+    "CLteAgcCaV3Class::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != "
+    "%d(Target)"};
+inline constexpr LteAgcEvaluationLines kLteAgcCaV5EvaluationLines{
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target), or larger "
+    "than buffer size %d",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
+    "offset(%f) * %f",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() RSSI(%d)",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != %d(Target)",
+    "CLteAgcCaV5Class::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != "
+    "%d(Target)"};
+
 class CLteAgcClass : public ILteAgcInterface {
   public:
     CLteAgcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CLteAgcClass() override;
 
     const char* GetClassName() const override { return "CLteAgcClass"; }
+    // The lines of a band's evaluation in this class's name.
+    virtual const LteAgcEvaluationLines& EvaluationLines() const { return kLteAgcEvaluationLines; }
     using ICommonInterface::ErrorStatus;
 
     void ParseCalibrationConfig() override;

@@ -161,7 +161,7 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
 }
 
 void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths) {
-    const char* name = GetClassName();
+    const LteAgcEvaluationLines& lines = EvaluationLines();
     const std::string failedIn =
         paths.twoPort ? "QUORCalibrationLibrary::CLteAgc2PortCalClass::EvaluateCalibrationResult"
                       : kEvaluate;
@@ -177,9 +177,7 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
         throw ItemStatus();
     };
     if (plan.confirmBand != band + 1) {
-        std::snprintf(line, sizeof line,
-                      "%s::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)", name,
-                      band + 1, plan.confirmBand);
+        std::snprintf(line, sizeof line, lines.bandMismatch, band + 1, plan.confirmBand);
         fail("Band mis-match");
     }
     LtePathLossBlock& block = m_blocks[band];
@@ -190,9 +188,8 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
         const LteFhcRxConfirmEntry& confirm = plan.rxConfirm[f];
         const uint16_t frequency = block.mainFrequency[f];
         if (confirm.dlFrequency != frequency) {
-            std::snprintf(line, sizeof line,
-                          "%s::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
-                          name, frequency, confirm.dlFrequency);
+            std::snprintf(line, sizeof line, lines.frequencyMismatch, frequency,
+                          confirm.dlFrequency);
             fail("Frequency mis-match");
         }
         uint32_t k = 0;
@@ -203,21 +200,14 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
             }
             EvaluationRow row;
             row.frequency = frequency;
-            Log(ItemHandleId(), "%s::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
-                name, band + 1, frequency, static_cast<int>(m));
+            Log(ItemHandleId(), lines.step, band + 1, frequency, static_cast<int>(m));
             // A step the phone did not report is never read.
             if (k >= confirm.stepCount || k >= kLteFhcStepsPerEntry) {
                 if (paths.twoPort) {
                     // The two-port evaluation names only the phone's step count.
-                    std::snprintf(line, sizeof line,
-                                  "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
-                                  "%d(Target)",
-                                  name, k, confirm.stepCount);
+                    std::snprintf(line, sizeof line, lines.stepMismatch, k, confirm.stepCount);
                 } else {
-                    std::snprintf(line, sizeof line,
-                                  "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
-                                  "%d(Target), or larger than buffer size %d",
-                                  name, k, confirm.stepCount,
+                    std::snprintf(line, sizeof line, lines.stepMismatch, k, confirm.stepCount,
                                   static_cast<int>(kLteFhcStepsPerEntry));
                 }
                 fail("RSSI step mis-match");
@@ -232,18 +222,14 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                 diversityRssi =
                     static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
                 if (paths.twoPort) {
-                    Log(ItemHandleId(),
-                        "%s::EvaluateCalibrationResult() RXD(%d) = Original(%d) + loss "
-                        "offset(%f) * %f",
-                        name, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                    Log(ItemHandleId(), lines.correctedRxd, diversityRssi, confirm.diversityRssi[k],
+                        loss, 32.0);
                 } else {
-                    Log(ItemHandleId(),
-                        "%s::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
-                        "offset(%f) * %f",
-                        name, mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                    Log(ItemHandleId(), lines.correctedRxd, mainRssi, diversityRssi,
+                        confirm.diversityRssi[k], loss, 32.0);
                 }
             } else {
-                Log(ItemHandleId(), "%s::EvaluateCalibrationResult() RSSI(%d)", name, mainRssi);
+                Log(ItemHandleId(), lines.mainRssi, mainRssi);
             }
             const double power = m_downlinkPower[m];
             row.powerDbm = power;
@@ -256,8 +242,8 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                     const char* mismatch = diversity ? "diveristy path LNA MODE mis-match"
                                                      : "main path LNA MODE mis-match";
                     std::snprintf(line, sizeof line,
-                                  "%s::EvaluateCalibrationResult() %s: %d != %d(Target)", name,
-                                  mismatch, static_cast<int>(m), reported);
+                                  diversity ? lines.diversityLnaMismatch : lines.mainLnaMismatch,
+                                  static_cast<int>(m), reported);
                     fail(mismatch);
                 }
                 int16_t& entry = diversity ? block.diversityLoss[m_temperatureIndex][f][m]

@@ -19,6 +19,7 @@ class CWcdmaAgcRxdV3Class : public WcdmaAgcRxdPart<CWcdmaAgcV3Class> {
     ~CWcdmaAgcRxdV3Class() override;
 
     const char* GetClassName() const override { return "CWcdmaAgcRxdV3Class"; }
+    const WcdmaAgcV3Lines& V3Lines() const override { return kWcdmaAgcRxdV3V3Lines; }
 
     void StartCheck() override;
     void PopulateInitialValues() override;

@@ -251,10 +251,10 @@ void CWcdmaAgcV3Class::ReportModeLine(uint32_t, uint32_t mode) {
 void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
     const std::string operation = Qualified("StartLnaCalibration");
     OperationScope scope(*this, operation.c_str());
-    Log(m_handleId, "%s::StartLnaCalibration(): Band(%u)", GetClassName(), band + 1);
+    Log(m_handleId, V3Lines().startBand, band + 1);
     const bool rxd = CalibratesDiversityPath(band);
     const bool main = CalibratesMainPath();
-    Log(m_handleId, "%s::StartLnaCalibration(): RxD Cal: %s", GetClassName(), rxd ? "Y" : "N");
+    Log(m_handleId, V3Lines().startRxd, rxd ? "Y" : "N");
     const uint32_t segments = GetRxChannelNum(band);
     const char* section = GetDisplayName();
     for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
@@ -318,10 +318,12 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
 void CWcdmaAgcV3Class::LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, double power,
                                                int32_t loss) {
     LogError(m_handleId,
-             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), %s Gain "
-             "Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
-             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss, MIN_WCDMA_LOSS,
-             MAX_WCDMA_LOSS);
+             path == kWcdmaRxdPath
+                 ? "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), Rxd Gain "
+                   "Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)"
+                 : "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), Rxm Gain "
+                   "Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
+             uarfcn, power, loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
 }
 
 void CWcdmaAgcV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) {
@@ -480,8 +482,7 @@ bool CWcdmaAgcV3Class::CheckPathLoss(uint32_t band, uint32_t segment, double los
 
 void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::string& section) {
     namespace rows = wcdma_rx_v3_rows;
-    Log(m_handleId, "%s::ParsePathLossDataInitialValuesBySection() %s", GetClassName(),
-        section.c_str());
+    Log(m_handleId, V3Lines().parseSection, section.c_str());
     WcdmaRxPathLossBlockV3& block = MutableBlock(band, path);
     block = WcdmaRxPathLossBlockV3{};
     block.band = static_cast<uint8_t>(band + 1);
@@ -514,8 +515,7 @@ void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::strin
 }
 
 void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string& section) {
-    Log(m_handleId, "%s::DumpPathLossDataCalibrationDataBySection() %s", GetClassName(),
-        section.c_str());
+    Log(m_handleId, V3Lines().dumpSection, section.c_str());
     TIniFile* file = m_owner->GetCalibrationResult();
     if (file == nullptr) {
         return;
@@ -550,14 +550,11 @@ void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string
 
 void CWcdmaAgcV3Class::ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record) {
     const bool rxd = path == kWcdmaRxdPath;
-    Log(m_handleId, "%s::ComposeAgc%sNvramDataByBand() Band(%u)", GetClassName(),
-        rxd ? "Rxd" : "Rxm", band + 1);
+    Log(m_handleId, rxd ? V3Lines().composeRxd : V3Lines().composeRxm, band + 1);
     uint8_t& count = rxd ? record->head.rxdCount : record->head.rxmCount;
     if (count >= kComposedBlocks) {
-        LogError(m_handleId,
-                 "%s::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
-                 "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
-                 GetClassName(), rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
+        LogError(m_handleId, rxd ? V3Lines().composeRxdOverflow : V3Lines().composeRxmOverflow,
+                 count, kComposedBlocks);
         Fail(Qualified(rxd ? "ComposeAgcRxdNvramDataByBand" : "ComposeAgcRxmNvramDataByBand")
                  .c_str(),
              3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
@@ -633,7 +630,7 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag, bool withMain) {
 
 void CWcdmaAgcV3Class::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::PopulateInitialValues()", GetClassName());
+        Log(m_handleId, V3Lines().populate);
         // The phone holds the starting losses before any measurement.
         ComposeAndWrite(0);
     });
@@ -641,7 +638,7 @@ void CWcdmaAgcV3Class::PopulateInitialValues() {
 
 void CWcdmaAgcV3Class::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::WriteCalibrationData()", GetClassName());
+        Log(m_handleId, V3Lines().write);
         ComposeAndWrite(1);
     });
 }

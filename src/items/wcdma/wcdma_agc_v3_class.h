@@ -61,6 +61,97 @@ struct WcdmaCalInfoEntryV3 {
 #pragma pack(pop)
 static_assert(sizeof(WcdmaCalInfoEntryV3) == kWcdmaCalInfoV3EntrySize, "V3 calibration entry");
 
+// The lines the V3 steps log, one row per class running them (its own class name in each).
+struct WcdmaAgcV3Lines {
+    const char* populate;
+    const char* write;
+    const char* startBand;
+    const char* startRxd;
+    const char* parseSection;
+    const char* dumpSection;
+    const char* composeRxm;
+    const char* composeRxd;
+    const char* composeRxmOverflow;
+    const char* composeRxdOverflow;
+    const char* arrangeDut;
+    const char* arrangeTester;
+    const char* evaluate;
+    const char* parseInitial;
+    const char* dumpCalibration;
+};
+inline constexpr WcdmaAgcV3Lines kWcdmaAgcV3Lines{
+    "CWcdmaAgcV3Class::PopulateInitialValues()",
+    "CWcdmaAgcV3Class::WriteCalibrationData()",
+    "CWcdmaAgcV3Class::StartLnaCalibration(): Band(%u)",
+    "CWcdmaAgcV3Class::StartLnaCalibration(): RxD Cal: %s",
+    "CWcdmaAgcV3Class::ParsePathLossDataInitialValuesBySection() %s",
+    "CWcdmaAgcV3Class::DumpPathLossDataCalibrationDataBySection() %s",
+    "CWcdmaAgcV3Class::ComposeAgcRxmNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV3Class::ComposeAgcRxdNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV3Class::ComposeAgcRxmNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
+    "CWcdmaAgcV3Class::ComposeAgcRxdNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
+    "CWcdmaAgcV3Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV3Class::ArrangeTesterCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV3Class::EvaluateCalibrationResult() Band(%u)",
+    "CWcdmaAgcV3Class::ParseInitialValues()",
+    "CWcdmaAgcV3Class::DumpCalibrationData()"};
+inline constexpr WcdmaAgcV3Lines kWcdmaAgcRxdV3V3Lines{
+    "CWcdmaAgcRxdV3Class::PopulateInitialValues()",
+    "CWcdmaAgcRxdV3Class::WriteCalibrationData()",
+    "CWcdmaAgcRxdV3Class::StartLnaCalibration(): Band(%u)",
+    "CWcdmaAgcRxdV3Class::StartLnaCalibration(): RxD Cal: %s",
+    "CWcdmaAgcRxdV3Class::ParsePathLossDataInitialValuesBySection() %s",
+    "CWcdmaAgcRxdV3Class::DumpPathLossDataCalibrationDataBySection() %s",
+    "CWcdmaAgcRxdV3Class::ComposeAgcRxmNvramDataByBand() Band(%u)",
+    "CWcdmaAgcRxdV3Class::ComposeAgcRxdNvramDataByBand() Band(%u)",
+    "CWcdmaAgcRxdV3Class::ComposeAgcRxmNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
+    "CWcdmaAgcRxdV3Class::ComposeAgcRxdNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
+    "CWcdmaAgcRxdV3Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaAgcRxdV3Class::ArrangeTesterCalibrationPlan() Band(%u)",
+    "CWcdmaAgcRxdV3Class::EvaluateCalibrationResult() Band(%u)",
+    "CWcdmaAgcRxdV3Class::ParseInitialValues()",
+    "CWcdmaAgcRxdV3Class::DumpCalibrationData()"};
+inline constexpr WcdmaAgcV3Lines kWcdmaAgcV5Lines{
+    "CWcdmaAgcV5Class::PopulateInitialValues()",
+    "CWcdmaAgcV5Class::WriteCalibrationData()",
+    "CWcdmaAgcV5Class::StartLnaCalibration(): Band(%u)",
+    "CWcdmaAgcV5Class::StartLnaCalibration(): RxD Cal: %s",
+    "CWcdmaAgcV5Class::ParsePathLossDataInitialValuesBySection() %s",
+    "CWcdmaAgcV5Class::DumpPathLossDataCalibrationDataBySection() %s",
+    "CWcdmaAgcV5Class::ComposeAgcRxmNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV5Class::ComposeAgcRxdNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV5Class::ComposeAgcRxmNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_BAND_SUPPORT_V5(%u)",
+    "CWcdmaAgcV5Class::ComposeAgcRxdNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_BAND_SUPPORT_V5(%u)",
+    "CWcdmaAgcV5Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV5Class::ArrangeTesterCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV5Class::EvaluateCalibrationResult() Band(%u)",
+    "CWcdmaAgcV5Class::ParseInitialValues()",
+    "CWcdmaAgcV5Class::DumpCalibrationData()"};
+inline constexpr WcdmaAgcV3Lines kWcdmaAgcV7Lines{
+    "CWcdmaAgcV7Class::PopulateInitialValues()",
+    "CWcdmaAgcV7Class::WriteCalibrationData()",
+    "CWcdmaAgcV7Class::StartLnaCalibration(): Band(%u)",
+    "CWcdmaAgcV7Class::StartLnaCalibration(): RxD Cal: %s",
+    "CWcdmaAgcV7Class::ParsePathLossDataInitialValuesBySection() %s",
+    "CWcdmaAgcV7Class::DumpPathLossDataCalibrationDataBySection() %s",
+    "CWcdmaAgcV7Class::ComposeAgcRxmNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV7Class::ComposeAgcRxdNvramDataByBand() Band(%u)",
+    "CWcdmaAgcV7Class::ComposeAgcRxmNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
+    "CWcdmaAgcV7Class::ComposeAgcRxdNvramDataByBand() agc_data_idx(%u) >= "
+    "UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
+    "CWcdmaAgcV7Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV7Class::ArrangeTesterCalibrationPlan() Band(%u)",
+    "CWcdmaAgcV7Class::EvaluateCalibrationResult() Band(%u)",
+    "CWcdmaAgcV7Class::ParseInitialValues()",
+    "CWcdmaAgcV7Class::DumpCalibrationData()"};
+
 class CWcdmaAgcV3Class : public CWcdmaAgcClass {
   public:
     // Every computed or stored loss lies strictly between these (1/32 dB).
@@ -72,6 +163,8 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     ~CWcdmaAgcV3Class() override;
 
     const char* GetClassName() const override { return "CWcdmaAgcV3Class"; }
+    // The lines of the shared steps in this class's name.
+    virtual const WcdmaAgcV3Lines& V3Lines() const { return kWcdmaAgcV3Lines; }
 
     void StartCheck() override;
     void ParseCalibrationConfig() override;

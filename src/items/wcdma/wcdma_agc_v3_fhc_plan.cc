@@ -24,7 +24,7 @@ constexpr uint32_t kFirstLpmGain = 3;
 
 void CWcdmaAgcV3Class::ParseInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::ParseInitialValues()", GetClassName());
+        Log(m_handleId, V3Lines().parseInitial);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
                 continue;
@@ -39,7 +39,7 @@ void CWcdmaAgcV3Class::ParseInitialValues() {
 
 void CWcdmaAgcV3Class::DumpCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("DumpCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::DumpCalibrationData()", GetClassName());
+        Log(m_handleId, V3Lines().dumpCalibration);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
                 continue;
@@ -109,7 +109,7 @@ void CWcdmaAgcV3Class::RequireRxPlanFits(const WcdmaFhcBandPlan& plan, WcdmaFhcP
     const uint32_t band = plan.BandIndex();
     const std::string operation = Qualified("ArrangeDutCalibrationPlan");
     RequireBand(band, "ArrangeDutCalibrationPlan");
-    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
+    Log(m_handleId, V3Lines().arrangeDut, band + 1);
     const uint32_t total = GetTotalPointNum(band);
     // Every point is measured at a power step the Tx part sweeps too, and the entry holds
     // `capacity` of them (V3: 13, V5 and V7: 14).
@@ -126,7 +126,7 @@ void CWcdmaAgcV3Class::RequireRxPlanFits(const WcdmaFhcBandPlan& plan, WcdmaFhcP
 bool CWcdmaAgcV3Class::StartsEvaluation(const WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout) {
     const uint32_t band = plan.BandIndex();
     RequireBand(band, "EvaluateCalibrationResult");
-    Log(m_handleId, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    Log(m_handleId, V3Lines().evaluate, band + 1);
     if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
         return false;
     }
@@ -160,7 +160,7 @@ uint16_t CWcdmaAgcV3Class::GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uin
 
 void CWcdmaAgcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     const uint32_t band = plan.BandIndex();
-    Log(m_handleId, "%s::ArrangeTesterCalibrationPlan() Band(%u)", GetClassName(), band + 1);
+    Log(m_handleId, V3Lines().arrangeTester, band + 1);
     WcdmaFhcTesterPlan tester = plan.TesterPlan();
     const uint32_t total = GetTotalPointNum(band);
     for (uint32_t i = 0; i < tester.powerSteps && i < kWcdmaFhcTesterSteps; ++i) {
@@ -175,7 +175,7 @@ void CWcdmaAgcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     const uint32_t band = plan.BandIndex();
     const std::string operation = Qualified("EvaluateCalibrationResult");
     RequireBand(band, "EvaluateCalibrationResult");
-    Log(m_handleId, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    Log(m_handleId, V3Lines().evaluate, band + 1);
     const bool rxd =
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
     if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {

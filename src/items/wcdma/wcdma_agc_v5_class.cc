@@ -193,10 +193,11 @@ void CWcdmaAgcV5Class::LogGainOffsetOutOfRange(uint32_t path, uint16_t uarfcn, d
                                                int32_t loss) {
     const bool rxd = path == kWcdmaRxdPath;
     LogError(m_handleId,
-             "CWcdmaAgcV5Class::CalculateTradLnaMode%sRssi(): UARFCN:(%5u), Dl power(%4.2f), %s "
-             "Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
-             rxd ? "Rxd" : "Rxm", uarfcn, power, rxd ? "Rxd" : "Rxm", loss, MIN_WCDMA_LOSS,
-             MAX_WCDMA_LOSS);
+             rxd ? "CWcdmaAgcV5Class::CalculateTradLnaModeRxdRssi(): UARFCN:(%5u), Dl "
+                   "power(%4.2f), Rxd Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)"
+                 : "CWcdmaAgcV5Class::CalculateTradLnaModeRxmRssi(): UARFCN:(%5u), Dl "
+                   "power(%4.2f), Rxm Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
+             uarfcn, power, loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
 }
 
 // ---- Unmeasured low-power gains ----

@@ -46,6 +46,7 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     ~CWcdmaAgcV5Class() override;
 
     const char* GetClassName() const override { return "CWcdmaAgcV5Class"; }
+    const WcdmaAgcV3Lines& V3Lines() const override { return kWcdmaAgcV5Lines; }
 
     void ParseCalibrationConfig() override;
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;

@@ -448,8 +448,7 @@ void CWcdmaAgcV7Class::WriteBlocks(uint8_t flag, const bool (&rxm)[kWcdmaBandCou
             if (!(main ? rxm : rxd)[band]) {
                 continue;
             }
-            Log(m_handleId, "CWcdmaAgcV7Class::ComposeAgc%sNvramDataByBand() Band(%u)",
-                main ? "Rxm" : "Rxd", band + 1);
+            Log(m_handleId, main ? V3Lines().composeRxm : V3Lines().composeRxd, band + 1);
             std::size_t& at = next[PathIndex(path)];
             while (at < requests.size() &&
                    (main ? requests[at]->head.rxmCount : requests[at]->head.rxdCount) >=
@@ -535,12 +534,11 @@ void CWcdmaAgcV7Class::ComposeAgcNvramData(WcdmaRxTxCalibrationDataV7& record) {
             }
             const char* name =
                 main ? "ComposeAgcRxmNvramDataByBand" : "ComposeAgcRxdNvramDataByBand";
-            Log(m_handleId, "CWcdmaAgcV7Class::%s() Band(%u)", name, band + 1);
+            Log(m_handleId, main ? V3Lines().composeRxm : V3Lines().composeRxd, band + 1);
             uint8_t& count = main ? record.head.rxmCount : record.head.rxdCount;
             if (count >= kBlocksPerRequest) {
-                Log(m_handleId,
-                    "CWcdmaAgcV7Class::%s() agc_data_idx(%u) >= UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
-                    name, count, kBlocksPerRequest);
+                Log(m_handleId, main ? V3Lines().composeRxmOverflow : V3Lines().composeRxdOverflow,
+                    count, kBlocksPerRequest);
                 Fail(Qualified(name).c_str(), 3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
             }
             (main ? record.rxm : record.rxd)[count++] = BlockV7(band, path);

@@ -56,6 +56,7 @@ class CWcdmaAgcV7Class : public CWcdmaAgcV5Class {
     ~CWcdmaAgcV7Class() override;
 
     const char* GetClassName() const override { return "CWcdmaAgcV7Class"; }
+    const WcdmaAgcV3Lines& V3Lines() const override { return kWcdmaAgcV7Lines; }
 
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;

@@ -130,11 +130,10 @@ template <typename Entry>
 void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t band, Entry& entry,
                                               uint32_t frequencySteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    // The base plan's arrangement is the base item's own; the later records' name the class.
+    // The base plan's arrangement is the base item's own; the later records' callers log it
+    // in their own class's name.
     if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
         Log(id, "CWcdmaApcClass::ArrangeDutFrequencySteps() band(%d)", static_cast<int>(band + 1));
-    } else {
-        Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
     }
     if (frequencySteps > kWcdmaFhcFrequencySteps || frequencySteps == 0) {
         LogError(id, "frequency steps (%u) outside 1..%u", frequencySteps,
@@ -200,8 +199,6 @@ void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t band, const WcdmaFhcCouplerSe
     const uint32_t id = ICalibrationInterface::GetHandleId();
     if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
         Log(id, "CWcdmaApcClass::ArrangeDutPowerSteps() band(%d)", static_cast<int>(band + 1));
-    } else {
-        Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
     }
     FhcBandSteps& steps = m_fhcSteps[band];
     steps = FhcBandSteps{};

@@ -43,7 +43,7 @@ void CWcdmaApcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
 }
 
 void CWcdmaApcV3Class::StartCalibration() {
-    Log(ICalibrationInterface::GetHandleId(), "%s::StartCalibration()", GetClassName());
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().startCalibration);
     // The power control mode stays as the phone has it.
     RunWithinTxCalibrationSetUp(false, [this]() {
         const bool fixGain = CalibratesFixGain();
@@ -60,8 +60,7 @@ void CWcdmaApcV3Class::StartCalibration() {
 }
 
 void CWcdmaApcV3Class::StartPaControlLevelCalibration(uint32_t band) {
-    Log(ICalibrationInterface::GetHandleId(), "%s::StartPaControlLevelCalibration()",
-        GetClassName());
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().startPaControlLevel);
     CWcdmaApcClass::StartPaControlLevelCalibration(band);
     if (CalibratesFixGain()) {
         StartPgaFixGainCalibration(band);
@@ -77,8 +76,8 @@ void CWcdmaApcV3Class::StartDpchTxFixGain(uint8_t index) {
 }
 
 void CWcdmaApcV3Class::PopulateInitialValues() {
-    GuardedStep(Qualified("PopulateInitialValues").c_str(), [this]() {
-        Log(ICalibrationInterface::GetHandleId(), "%s::PopulateInitialValues()", GetClassName());
+    GuardedStep(V3Lines().qualifiedPopulate, [this]() {
+        Log(ICalibrationInterface::GetHandleId(), V3Lines().populate);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (IsBandUsed(band)) {
                 LoadBandInitialValues(band, true);
@@ -90,8 +89,8 @@ void CWcdmaApcV3Class::PopulateInitialValues() {
 }
 
 void CWcdmaApcV3Class::WriteCalibrationData() {
-    GuardedStep(Qualified("WriteCalibrationData").c_str(), [this]() {
-        Log(ICalibrationInterface::GetHandleId(), "%s::WriteCalibrationData()", GetClassName());
+    GuardedStep(V3Lines().qualifiedWrite, [this]() {
+        Log(ICalibrationInterface::GetHandleId(), V3Lines().write);
         DumpCalibrationData();
         WriteTxRecords(1, false);
     });
@@ -99,7 +98,7 @@ void CWcdmaApcV3Class::WriteCalibrationData() {
 
 void CWcdmaApcV3Class::ParseInitialValues() {
     GuardedStep(Qualified("ParseInitialValues").c_str(), [this]() {
-        Log(ICalibrationInterface::GetHandleId(), "%s::ParseInitialValues()", GetClassName());
+        Log(ICalibrationInterface::GetHandleId(), V3Lines().parseInitial);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (IsBandUsed(band)) {
                 // A band whose Tx carkit is bypassed is not measured through it: its sub-band

@@ -26,12 +26,65 @@
 
 namespace QUORCalibrationLibrary {
 
+// The lines the V3 steps log, one row per class running them (its own class name in each).
+struct WcdmaApcV3Lines {
+    const char* startCalibration;
+    const char* startPaControlLevel;
+    const char* populate;
+    const char* write;
+    const char* parseInitial;
+    const char* arrangeDut;
+    const char* arrangeFrequencySteps;
+    const char* arrangePowerSteps;
+    const char* evaluate;
+    const char* qualifiedPopulate;
+    const char* qualifiedWrite;
+};
+inline constexpr WcdmaApcV3Lines kWcdmaApcV3Lines{
+    "CWcdmaApcV3Class::StartCalibration()",
+    "CWcdmaApcV3Class::StartPaControlLevelCalibration()",
+    "CWcdmaApcV3Class::PopulateInitialValues()",
+    "CWcdmaApcV3Class::WriteCalibrationData()",
+    "CWcdmaApcV3Class::ParseInitialValues()",
+    "CWcdmaApcV3Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaApcV3Class::ArrangeDutFrequencySteps() Band(%u)",
+    "CWcdmaApcV3Class::ArrangeDutPowerSteps() Band(%u)",
+    "CWcdmaApcV3Class::EvaluateCalibrationResult() Band(%u)",
+    "QUORCalibrationLibrary::CWcdmaApcV3Class::PopulateInitialValues",
+    "QUORCalibrationLibrary::CWcdmaApcV3Class::WriteCalibrationData"};
+inline constexpr WcdmaApcV3Lines kWcdmaApcV5Lines{
+    "CWcdmaApcV5Class::StartCalibration()",
+    "CWcdmaApcV5Class::StartPaControlLevelCalibration()",
+    "CWcdmaApcV5Class::PopulateInitialValues()",
+    "CWcdmaApcV5Class::WriteCalibrationData()",
+    "CWcdmaApcV5Class::ParseInitialValues()",
+    "CWcdmaApcV5Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaApcV5Class::ArrangeDutFrequencySteps() Band(%u)",
+    "CWcdmaApcV5Class::ArrangeDutPowerSteps() Band(%u)",
+    "CWcdmaApcV5Class::EvaluateCalibrationResult() Band(%u)",
+    "QUORCalibrationLibrary::CWcdmaApcV5Class::PopulateInitialValues",
+    "QUORCalibrationLibrary::CWcdmaApcV5Class::WriteCalibrationData"};
+inline constexpr WcdmaApcV3Lines kWcdmaApcV7Lines{
+    "CWcdmaApcV7Class::StartCalibration()",
+    "CWcdmaApcV7Class::StartPaControlLevelCalibration()",
+    "CWcdmaApcV7Class::PopulateInitialValues()",
+    "CWcdmaApcV7Class::WriteCalibrationData()",
+    "CWcdmaApcV7Class::ParseInitialValues()",
+    "CWcdmaApcV7Class::ArrangeDutCalibrationPlan() Band(%u)",
+    "CWcdmaApcV7Class::ArrangeDutFrequencySteps() Band(%u)",
+    "CWcdmaApcV7Class::ArrangeDutPowerSteps() Band(%u)",
+    "CWcdmaApcV7Class::EvaluateCalibrationResult() Band(%u)",
+    "QUORCalibrationLibrary::CWcdmaApcV7Class::PopulateInitialValues",
+    "QUORCalibrationLibrary::CWcdmaApcV7Class::WriteCalibrationData"};
+
 class CWcdmaApcV3Class : public CWcdmaApcV2Class {
   public:
     CWcdmaApcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CWcdmaApcV3Class() override;
 
     const char* GetClassName() const override { return "CWcdmaApcV3Class"; }
+    // The lines of the shared steps in this class's name.
+    virtual const WcdmaApcV3Lines& V3Lines() const { return kWcdmaApcV3Lines; }
 
     void PopulateInitialValues() override;
     void StartCalibration() override;

@@ -14,14 +14,15 @@ namespace QUORCalibrationLibrary {
 
 void CWcdmaApcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) {
     const uint32_t band = plan.BandIndex();
-    Log(ICalibrationInterface::GetHandleId(), "%s::ArrangeDutCalibrationPlan() Band(%u)",
-        GetClassName(), band + 1);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangeDut, band + 1);
     if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kV3) {
         FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
     }
     WcdmaFhcV3RequestEntry entry = plan.V3Request();
     ArrangeDutCouplerSections(plan, entry);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangeFrequencySteps, band + 1);
     ArrangeDutFrequencySteps(band, entry, frequencySteps);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangePowerSteps, band + 1);
     ArrangeDutPowerSteps(band, plan.CouplerSections(), entry);
     entry.tx = ComposeTxCalibrationRecord(band);
     if (!CalibratesFixGain()) {
@@ -41,15 +42,16 @@ template <typename Entry>
 void CWcdmaApcV5Class::ArrangePaddedPlan(WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout,
                                          uint32_t frequencySteps, uint32_t powerSteps) {
     const uint32_t band = plan.BandIndex();
-    Log(ICalibrationInterface::GetHandleId(), "%s::ArrangeDutCalibrationPlan() Band(%u)",
-        GetClassName(), band + 1);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangeDut, band + 1);
     if (band >= kWcdmaBandCount || plan.Layout() != layout) {
         FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
     }
     constexpr auto capacity = static_cast<uint32_t>(std::size(Entry{}.paMode));
     Entry entry = plan.Request<Entry>();
     ArrangeDutCouplerSections(plan, entry);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangeFrequencySteps, band + 1);
     ArrangeDutFrequencySteps(band, entry, frequencySteps);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().arrangePowerSteps, band + 1);
     ArrangeDutPowerSteps(band, plan.CouplerSections(), entry,
                          static_cast<int>(std::min<uint32_t>(powerSteps, capacity)));
     entry.tx = ComposeTxCalibrationRecord(band);
@@ -64,8 +66,7 @@ template void CWcdmaApcV5Class::ArrangePaddedPlan<WcdmaFhcV7RequestEntry>(WcdmaF
                                                                           uint32_t, uint32_t);
 
 void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
-    Log(ICalibrationInterface::GetHandleId(), "%s::EvaluateCalibrationResult() Band(%u)",
-        GetClassName(), plan.BandIndex() + 1);
+    Log(ICalibrationInterface::GetHandleId(), V3Lines().evaluate, plan.BandIndex() + 1);
     if (plan.Layout() == WcdmaFhcPlanLayout::kV5) {
         EvaluatePlan<WcdmaFhcV5RequestEntry, WcdmaFhcV5ResultEntry>(plan);
     } else {

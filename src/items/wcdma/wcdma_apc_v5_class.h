@@ -17,6 +17,7 @@ class CWcdmaApcV5Class : public CWcdmaApcV3Class {
     ~CWcdmaApcV5Class() override;
 
     const char* GetClassName() const override { return "CWcdmaApcV5Class"; }
+    const WcdmaApcV3Lines& V3Lines() const override { return kWcdmaApcV5Lines; }
     bool CalibratesFixGain() const override { return false; }
 
     // The Tx part of a V5 plan's request entry with room for `powerSteps` steps (empty steps

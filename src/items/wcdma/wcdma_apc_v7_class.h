@@ -22,6 +22,7 @@ class CWcdmaApcV7Class : public CWcdmaApcV5Class {
     ~CWcdmaApcV7Class() override;
 
     const char* GetClassName() const override { return "CWcdmaApcV7Class"; }
+    const WcdmaApcV3Lines& V3Lines() const override { return kWcdmaApcV7Lines; }
 
     void ComposeApcNvramDataByBand(uint32_t band, WcdmaRxTxCalibrationDataV7& buffer);
     void WriteApcNvramDataToTarget(const WcdmaRxTxCalibrationDataV7& buffer);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +223,15 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RX loss", "Usage"), "CA_3A_7A");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA RXD loss", "Usage"), "CA_3A_7A, CA_3B_1A");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA RX loss", "Route"), "13");
+    // The CA type 2 route's lists: one per carrier and (PCC mode, SCC mode), 15 values each, in
+    // both of its sections.
+    for (const char* section : {"LTE BAND3 Route NCCA RX loss", "LTE BAND3 Route NCCA RXD loss"}) {
+        for (const char* key : {"RX pcc loss for mode0,0", "RX pcc loss for mode2,5",
+                                "RX scc loss for mode5,0", "RX scc loss for mode5,5"}) {
+            const std::string list = Result(section, key);
+            EXPECT_EQ(std::count(list.begin(), list.end(), ','), 14) << section << " " << key;
+        }
+    }
     // The file holds the route's true mode-B offset in dB (to the 1/32 dB the item measures
     // it in) at the third frequency, the unused frequencies zero.
     const std::string modeB = Result("LTE BAND3 Route CA0 RX loss", "LNA Mode B Offset");

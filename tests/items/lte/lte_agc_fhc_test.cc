@@ -109,6 +109,8 @@ class LteAgcFhcTest : public lte_testing::LteAgcTest {
 };
 
 TEST_F(LteAgcFhcTest, TheSweepPutsTheTrueLossIntoThePhoneWithTheDiversityCableCompensated) {
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    mmrf_testing::g_lines.clear();
     auto item = MakeItem();
     TestFhcDriver driver(*item, Id());
     driver.Arrange();
@@ -123,6 +125,17 @@ TEST_F(LteAgcFhcTest, TheSweepPutsTheTrueLossIntoThePhoneWithTheDiversityCableCo
         }
     }
     EXPECT_EQ(Sent("VANTIX_LTE_GetRxCableLoss_r"), 18u);
+    // The check after the sweep names each path and frequency of the band, once per each of
+    // the six modes.
+    for (const char* path : {"Main", "Diversity"}) {
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(mmrf_testing::LinesWith(std::string("CLteAgcClass::CheckRxLoss() ") + path +
+                                              " Path: Band: 3, freq_idx: " + std::to_string(f) +
+                                              ", loss: "),
+                      6u)
+                << path << " " << f;
+        }
+    }
 }
 
 TEST_F(LteAgcFhcTest, NoiseOnTheSweepStaysWithinTheReadingsScatter) {
@@ -299,6 +312,57 @@ TEST_F(LteAgcFhcTest, TheEvaluationLinesNameTheBandAndTheSteps) {
         mmrf_testing::LinesWith(
             "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band mis-match: 3 != 4(Target)"),
         1u);
+}
+
+// A confirm naming another frequency or another LNA mode than the plan's fails the band
+// with 3000 and logs the mismatch in the evaluating item's own name: the mode the plan
+// asked for (the first step is mode 0), then the phone's. The two-port item checks only the
+// diversity path's mode.
+TEST_F(LteAgcFhcTest, AMismatchedConfirmIsLoggedInTheEvaluatingItemsName) {
+    enum class Break { kFrequency, kMainMode, kDiversityMode };
+    struct Case {
+        bool twoPort;
+        Break what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, Break::kFrequency,
+         "CLteAgcClass::EvaluateCalibrationResult() Frequency mis-match: "},
+        {false, Break::kMainMode,
+         "CLteAgcClass::EvaluateCalibrationResult() main path LNA MODE mis-match: 0 != 4(Target)"},
+        {false, Break::kDiversityMode,
+         "CLteAgcClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: 0 != "
+         "4(Target)"},
+        {true, Break::kFrequency,
+         "CLteAgc2PortCalClass::EvaluateCalibrationResult() Frequency mis-match: "},
+        {true, Break::kDiversityMode,
+         "CLteAgc2PortCalClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: "
+         "0 != 4(Target)"},
+    };
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.twoPort ? 1 : 0);
+        quorsim::lte_rx::SetStoredPathLoss(Id(), 3, LtePathLossBlock{});
+        mmrf_testing::g_lines.clear();
+        std::unique_ptr<CLteAgcClass> item =
+            c.twoPort ? std::make_unique<CLteAgc2PortCalClass>(Handle(), id_, true) : MakeItem();
+        TestFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        LteFhcRxConfirmEntry& confirm = driver.Plan(0).rxConfirm[0];
+        if (c.what == Break::kFrequency) {
+            confirm.dlFrequency = static_cast<uint16_t>(confirm.dlFrequency + 1);
+        } else if (c.what == Break::kMainMode) {
+            confirm.mainLnaMode[0] = 4;
+        } else {
+            confirm.diversityLnaMode[0] = 4;
+        }
+        item->PreEvaluateCalibrationResult();
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+    }
 }
 
 TEST_F(LteAgcFhcTest, AFailedCableLossQueryFailsTheEvaluation) {

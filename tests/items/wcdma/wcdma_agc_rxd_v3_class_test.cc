@@ -83,6 +83,9 @@ TEST_F(WcdmaAgcRxdV3ClassTest, OnlyTheDiversityBlockFindsTheTruthThroughTheDiver
         CWcdmaAgcRxdV3Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
         wcdma_rx_testing::ExpectRxdStepLines("CWcdmaAgcRxdV3Class");
+        wcdma_rx_testing::ExpectLinesInOrder(
+            {"CWcdmaAgcRxdV3Class::StartLnaCalibration(): Band(1)",
+             "CWcdmaAgcRxdV3Class::StartLnaCalibration(): RxD Cal: Y"});
         const auto held = HeldBlock<WcdmaRxPathLossBlockV3>(2);
         for (size_t f = 0; f < 3; ++f) {
             const uint16_t u = kChannels[f];

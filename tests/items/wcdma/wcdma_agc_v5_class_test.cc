@@ -161,6 +161,30 @@ TEST_F(WcdmaAgcV5ClassTest, FindsAndEstimatesTheTruthOfEveryPathAndThePhoneHolds
     });
 }
 
+// The steps the item shares with the V3 item log in the V5 item's own name: its initial
+// values (each section read, each block composed), the band's calibration, then the write.
+TEST_F(WcdmaAgcV5ClassTest, TheSharedStepsLogInTheV5ItemsName) {
+    CWcdmaAgcV5Class item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+    wcdma_rx_testing::ExpectLinesInOrder(
+        {"CWcdmaAgcV5Class::PopulateInitialValues()",
+         "CWcdmaAgcV5Class::ParsePathLossDataInitialValuesBySection() WCDMA BAND1 RX loss",
+         "CWcdmaAgcV5Class::ComposeAgcRxmNvramDataByBand() Band(1)",
+         "CWcdmaAgcV5Class::ParsePathLossDataInitialValuesBySection() WCDMA BAND1 RXD loss",
+         "CWcdmaAgcV5Class::ComposeAgcRxdNvramDataByBand() Band(1)",
+         "CWcdmaAgcV5Class::StartLnaCalibration(): Band(1)",
+         "CWcdmaAgcV5Class::StartLnaCalibration(): RxD Cal: Y",
+         "CWcdmaAgcV5Class::WriteCalibrationData()",
+         "CWcdmaAgcV5Class::DumpPathLossDataCalibrationDataBySection() WCDMA BAND1 RX loss",
+         "CWcdmaAgcV5Class::ComposeAgcRxmNvramDataByBand() Band(1)",
+         "CWcdmaAgcV5Class::DumpPathLossDataCalibrationDataBySection() WCDMA BAND1 RXD loss",
+         "CWcdmaAgcV5Class::ComposeAgcRxdNvramDataByBand() Band(1)"});
+    for (const char* step : {"::PopulateInitialValues", "::WriteCalibrationData", "::StartLna",
+                             "::ParsePathLoss", "::DumpPathLoss", "::ComposeAgc"}) {
+        EXPECT_TRUE(LinesWith(std::string("CWcdmaAgcV3Class") + step).empty()) << step;
+    }
+}
+
 TEST_F(WcdmaAgcV5ClassTest, EachElnaModeEstimatesItsOwnGainsFromItsOwnReferences) {
     struct Case {
         uint8_t elnaMode;

@@ -137,6 +137,15 @@ TEST_F(WcdmaApcGenerationTest, EveryGenerationMeetsItsTargetsAndThePhoneHoldsIts
             EXPECT_EQ(quorsim::journal::Count("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", Id()), 0u);
             EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_LowPowerCalV3_r", Id()), 0u)
                 << "no fix-gain path without the capability";
+            // The steps shared by the generations log in the generation's own name, a band's
+            // calibration once per band.
+            const std::string own = std::string("CWcdmaApc") + generation.name + "Class::";
+            for (const char* step :
+                 {"PopulateInitialValues()", "StartCalibration()", "WriteCalibrationData()"}) {
+                EXPECT_EQ(driver_testing::LinesWith(own + step).size(), 1u) << step;
+            }
+            EXPECT_EQ(driver_testing::LinesWith(own + "StartPaControlLevelCalibration()").size(),
+                      bands.size());
         }
     }
 }
@@ -349,8 +358,8 @@ TEST_F(WcdmaApcGenerationTest, AnAbsurdReadingFailsTheRunNamingItsCallAndWritesN
     const struct {
         double lossDb;
         const char* shown;
-    } kLinks[] = {{NAN, "nan"}, {INFINITY, "n"}, {-INFINITY, "n"}, {1e301, "-1e+301"},
-                  {-1e12, "1e+12"}};
+    } kLinks[] = {
+        {NAN, "nan"}, {INFINITY, "n"}, {-INFINITY, "n"}, {1e301, "-1e+301"}, {-1e12, "1e+12"}};
     for (const auto& link : kLinks) {
         SCOPED_TRACE(link.shown);
         TearDown();

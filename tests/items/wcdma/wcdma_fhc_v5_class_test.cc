@@ -407,7 +407,13 @@ TEST_F(WcdmaFhcV5Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
 TEST_F(WcdmaFhcV5Test, TheRunLogsItsStepsAndFailuresInTheV5ItemsName) {
     ExpectGenerationLines(
         {{"CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(1)",
-          "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(1)"},
+          "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(1)",
+          "CWcdmaAgcV5Class::ArrangeDutCalibrationPlan() Band(1)",
+          "CWcdmaAgcV5Class::EvaluateCalibrationResult() Band(1)",
+          "CWcdmaApcV5Class::ArrangeDutCalibrationPlan() Band(1)",
+          "CWcdmaApcV5Class::ArrangeDutFrequencySteps() Band(1)",
+          "CWcdmaApcV5Class::ArrangeDutPowerSteps() Band(1)",
+          "CWcdmaApcV5Class::EvaluateCalibrationResult() Band(1)"},
          {"CWcdmaFhcV5Class::WriteCalibrationData()", "WCDMA V5 write AGC calibration data done.",
           "WCDMA V5 write APC calibration data done.",
           "CWcdmaFhcV5Class::WriteCalibrationDataToTarget()"},

@@ -528,7 +528,13 @@ TEST_F(WcdmaFhcV7Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOr
 // failure under the operation that sent it.
 TEST_F(WcdmaFhcV7Test, TheRunLogsItsStepsAndFailuresInTheV7ItemsName) {
     ExpectGenerationLines(
-        {{"CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(1)"},
+        {{"CWcdmaFhcV7Class::ExecuteDutFhcStartCmd() Band(1)",
+          "CWcdmaAgcV7Class::ArrangeDutCalibrationPlan() Band(1)",
+          "CWcdmaAgcV7Class::EvaluateCalibrationResult() Band(1)",
+          "CWcdmaApcV7Class::ArrangeDutCalibrationPlan() Band(1)",
+          "CWcdmaApcV7Class::ArrangeDutFrequencySteps() Band(1)",
+          "CWcdmaApcV7Class::ArrangeDutPowerSteps() Band(1)",
+          "CWcdmaApcV7Class::EvaluateCalibrationResult() Band(1)"},
          {"CWcdmaFhcV7Class::WriteCalibrationData()", "WCDMA V7 write AGC calibration data done.",
           "WCDMA V7 write APC calibration data done.",
           "CWcdmaFhcV7Class::WriteCalibrationDataToTarget()"},

@@ -34,6 +34,19 @@ inline void ExpectRxdStepLines(const std::string& item) {
     }
 }
 
+// Each of `expected` is held by a log line after the line holding the one before it.
+inline void ExpectLinesInOrder(const std::vector<std::string>& expected) {
+    const std::vector<std::string>& lines = driver_testing::g_lines;
+    auto at = lines.begin();
+    for (const std::string& text : expected) {
+        at = std::find_if(at, lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+        ASSERT_NE(at, lines.end()) << "no line, in order, holding " << text;
+        ++at;
+    }
+}
+
 inline double Band1DownlinkMHz(uint16_t uarfcn) {
     return uarfcn / 5.0;
 }
