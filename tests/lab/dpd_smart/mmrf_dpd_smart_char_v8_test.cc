@@ -1054,11 +1054,20 @@ TEST_F(DpdSmartCharV8DbTest, ACandidatesRoundReachesThePhoneBeforeItsStart) {
     quorsim::FailureSpec refused;
     refused.function = "QUOR_MMRf_SetDpdCandidate_V8_r";
     refused.handle = Id();
+    refused.result = 7;
+    refused.errorText = "PHONE BUSY";
     quorsim::journal::Clear();
     quorsim::failures::Inject(refused);
     EXPECT_EQ(round(2), 4001);
     quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpdCandidate_V8_r(7) PHONE BUSY"), 1u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r", Id()), 0u);
+    // The calibration start of the same round, refused, names its code after a blank.
+    refused.function = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r";
+    quorsim::failures::Inject(refused);
+    EXPECT_EQ(round(2), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r (7) PHONE BUSY"), 1u);
 }
 
 // The PA-bias stage's result on the phone of the candidate tests: the decisions of band 1's two

@@ -772,6 +772,50 @@ TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// A refused command logs its own error line with the phone's code and text and fails 4001:
+// the DPD data and calibration-start commands with a blank before the code, the others
+// without.
+TEST_F(DpdSmartCharV9DbTest, ARefusedCommandLogsItsCodeAndText) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Prepare();
+            item_->SetInitDpdTuningData("SetA");
+            item_->QuerySmartCharDb();
+            item_->GetDpdCwInfo();
+            if (!item_->SetDpdCwInfo(1, 0)) {
+                throw CQuorErrorStatus(3000, "not merged");
+            }
+            item_->FillCandidateInfo();
+            HoldFactoryData(item_->BwInfoPdu());
+            item_->StartDpdCalibration();
+        });
+    };
+    const struct {
+        const char* command;
+        const char* line;
+    } cases[] = {
+        {"QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_SetDpd_V9_r (7) PHONE BUSY"},
+        {"QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r (7) PHONE BUSY"},
+        {"QUOR_MMRf_EnQuerySmartCharDb_V9_r", "QUOR_MMRf_EnQuerySmartCharDb_V9_r(7) PHONE BUSY"},
+        {"QUOR_MMRf_EnSetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r(7) PHONE BUSY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "PHONE BUSY";
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(run(), 4001);
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The DPD section's dc2dc level of (sub-band, LUT) as the phone holds it (byte 44 on).
 uint8_t HeldLevel(const std::vector<uint8_t>& section, int subBand, int lut) {
     return section.at(44 + 7 * subBand + lut);
