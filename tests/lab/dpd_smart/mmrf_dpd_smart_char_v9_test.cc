@@ -138,6 +138,12 @@ TEST_F(DpdSmartCharV9Test, OnlyTddCasesTakeTheTddConfiguration) {
         const bool tdd = t.band == 41;
         EXPECT_EQ(t.tddConfig, tdd ? 2 : 0);
         EXPECT_EQ(t.tddSpecialSubframe, tdd ? 5 : 0);
+        // Each one-carrier section names itself so.
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection(), Test "
+                      "Case: " +
+                      std::to_string(t.testCaseIndex) + ", CCA: 0"),
+                  1u);
     }
 }
 
