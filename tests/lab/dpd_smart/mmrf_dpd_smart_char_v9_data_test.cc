@@ -318,6 +318,22 @@ TEST_F(DpdSmartCharV9FiveSegmentsTest, FourBandwidthsFillARequestAndTheFifthFoll
 // 0.5 and a final offset of 0.5 dB for verify index 12.
 class DpdSmartCharV9DbTest : public DpdSmartCharV9DataTest {
   protected:
+    // The exchanges of one setting: its data, the database, the candidate's code words and the
+    // calibration start.
+    int32_t RunExchanges() {
+        return Code([&] {
+            Prepare();
+            item_->SetInitDpdTuningData("SetA");
+            item_->QuerySmartCharDb();
+            item_->GetDpdCwInfo();
+            if (!item_->SetDpdCwInfo(1, 0)) {
+                throw CQuorErrorStatus(3000, "not merged");
+            }
+            item_->FillCandidateInfo();
+            HoldFactoryData(item_->BwInfoPdu());
+            item_->StartDpdCalibration();
+        });
+    }
     void SetUp() override {
         DpdSmartCharV9DataTest::SetUp();
         Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
@@ -736,20 +752,7 @@ TEST_F(DpdSmartCharV9DbTest, TheCalibrationStartsOnTheBandwidthsThePhoneHolds) {
 }
 
 TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
-    const auto run = [this]() -> int32_t {
-        return Code([&] {
-            Prepare();
-            item_->SetInitDpdTuningData("SetA");
-            item_->QuerySmartCharDb();
-            item_->GetDpdCwInfo();
-            if (!item_->SetDpdCwInfo(1, 0)) {
-                throw CQuorErrorStatus(3000, "not merged");
-            }
-            item_->FillCandidateInfo();
-            HoldFactoryData(item_->BwInfoPdu());
-            item_->StartDpdCalibration();
-        });
-    };
+    const auto run = [this] { return RunExchanges(); };
     ASSERT_EQ(run(), 0) << failure_;
     auto calls =
         testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
@@ -776,20 +779,7 @@ TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
 // the DPD data and calibration-start commands with a blank before the code, the others
 // without.
 TEST_F(DpdSmartCharV9DbTest, ARefusedCommandLogsItsCodeAndText) {
-    const auto run = [this]() -> int32_t {
-        return Code([&] {
-            Prepare();
-            item_->SetInitDpdTuningData("SetA");
-            item_->QuerySmartCharDb();
-            item_->GetDpdCwInfo();
-            if (!item_->SetDpdCwInfo(1, 0)) {
-                throw CQuorErrorStatus(3000, "not merged");
-            }
-            item_->FillCandidateInfo();
-            HoldFactoryData(item_->BwInfoPdu());
-            item_->StartDpdCalibration();
-        });
-    };
+    const auto run = [this] { return RunExchanges(); };
     const struct {
         const char* command;
         const char* line;
