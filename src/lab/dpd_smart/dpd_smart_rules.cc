@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/status/quor_status.h"
@@ -113,6 +114,17 @@ MmrfDpdV8StartReq DpdStartRequest(uint16_t ratField, size_t bandwidths, uint32_t
     request.performanceCheck = static_cast<uint16_t>(performanceCheck & 0xFFFFu);
     request.reserved1 = 1;
     return request;
+}
+
+std::string DpdCommandFailureLine(const char* command, int result, const char* errorText) {
+    static const char* const kSpaced[] = {
+        "QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_GetDpd_V9_r", "QUOR_MMRf_SetDpd_V8_r",
+        "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r", "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"};
+    const std::string name = command != nullptr ? command : "";
+    const bool spaced = std::any_of(std::begin(kSpaced), std::end(kSpaced),
+                                    [&](const char* s) { return name == s; });
+    return name + (spaced ? " (" : "(") + std::to_string(result) + ") " +
+           (errorText != nullptr ? errorText : "");
 }
 
 std::optional<std::string> DpdStartRefusal(const MmrfDpdV8StartCnf& confirm) {

@@ -118,6 +118,10 @@ std::vector<Attachment> Attach(DpdTestBand* band, uint16_t testCaseIdx, double u
 MmrfDpdV8StartReq DpdStartRequest(uint16_t ratField, size_t bandwidths, uint32_t performanceCheck);
 std::optional<std::string> DpdStartRefusal(const MmrfDpdV8StartCnf& confirm);
 
+// The error line of a refused phone command of the DPD smart items: "<command>(%d) %s", with a
+// blank before the code for the DPD data and calibration-start commands.
+std::string DpdCommandFailureLine(const char* command, int result, const char* errorText);
+
 // The smart-characterisation set (type 4) and get (type 5) records; a later record of a type
 // replaces an earlier one, a missing type leaves the record as it was.
 struct DpdScCmdInfos {

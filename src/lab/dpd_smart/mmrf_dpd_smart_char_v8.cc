@@ -16,6 +16,7 @@
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -75,6 +76,14 @@ CMmrfDpdSmartCharV8::CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, 
 }
 
 CMmrfDpdSmartCharV8::~CMmrfDpdSmartCharV8() = default;
+
+void CMmrfDpdSmartCharV8::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    LogError(
+        GetHandleId(), "%s",
+        dpd_smart::DpdCommandFailureLine(command, static_cast<int>(result), TargetErrorText(result))
+            .c_str());
+    ICommonInterface::PhoneCommandFailed(command, result);
+}
 
 void CMmrfDpdSmartCharV8::FailWith(int32_t code, const std::string& line) {
     LogError(GetHandleId(), "%s", line.c_str());

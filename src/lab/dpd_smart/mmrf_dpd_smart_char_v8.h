@@ -41,6 +41,8 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     ~CMmrfDpdSmartCharV8() override;
 
     const char* GetClassName() const override { return "CMmrfDpdSmartCharV8"; }
+    // A refused phone command logs its own error line before it fails the item 4001.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void ParseCalibrationConfig() override;
     // Builds the DPD data blocks of every segment of the test tree from the INI file.
     void PopulateInitialValues() override;

@@ -106,8 +106,10 @@ void CMmrfDpdSmartCharV8::StartDpdTuning(int stage, size_t bandIdx, uint16_t can
                              strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
     Log(id, "Set %s status: %s", stageName, status.c_str());
     if (status != "OK") {
-        FailWith(4005, dpd_smart::Format("QUOR_MMRf_SetDpdCandidate_V8_r status_msg: %s",
-                                         status.c_str()));
+        // The status line above is the refusal's only line.
+        Fail(4005,
+             dpd_smart::Format("QUOR_MMRf_SetDpdCandidate_V8_r status_msg: %s", status.c_str())
+                 .c_str());
     }
     StartDpdCalibration();
 }

@@ -14,6 +14,7 @@
 #include "platform/quor_core_mmrf_dpd_v9_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -76,6 +77,14 @@ CMmrfDpdSmartCharV9::CMmrfDpdSmartCharV9(IItemHandle* owner, uint32_t handleId, 
 }
 
 CMmrfDpdSmartCharV9::~CMmrfDpdSmartCharV9() = default;
+
+void CMmrfDpdSmartCharV9::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    LogError(
+        GetHandleId(), "%s",
+        dpd_smart::DpdCommandFailureLine(command, static_cast<int>(result), TargetErrorText(result))
+            .c_str());
+    ICommonInterface::PhoneCommandFailed(command, result);
+}
 
 void CMmrfDpdSmartCharV9::FailWith(int32_t code, const std::string& line) {
     LogError(GetHandleId(), "%s", line.c_str());

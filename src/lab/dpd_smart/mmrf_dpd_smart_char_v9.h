@@ -48,6 +48,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     ~CMmrfDpdSmartCharV9() override;
 
     const char* GetClassName() const override { return "CMmrfDpdSmartCharV9"; }
+    // A refused phone command logs its own error line before it fails the item 4001.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override {}
     void WriteCalibrationData() override {}

@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "items/base/lte/lte_test_support.h"
 #include "lab/dpd_smart/dpd_smart_v8_texts.h"
@@ -233,6 +236,73 @@ TEST_F(DpdSmartCharV8Test, ACurrentWithoutAPowerSupplyIsRefused) {
                                 "selected") != std::string::npos,
                   !selected)
             << failure_;
+    }
+}
+
+// Each limit key of the common settings fills its own list, one value per LUT.
+TEST_F(DpdSmartCharV8Test, EachLimitKeyFillsItsOwnList) {
+    const char* keys[] = {"Power Tolerance(dB)",  "EUTRA Spec(dBc)",      "UTRA1 Spec(dBc)",
+                          "UTRA2 Spec(dBc)",      "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                          "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "EVM Spec(%)",
+                          "Current Spec(mA)",     "Spur Spec(dBm)",       "De-sense Spec(dB)"};
+    std::string cfg = Cfg();
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const std::string line = std::string(keys[i]) + " = 1,2,3,4,5,6\n";
+        std::string values;
+        for (int l = 0; l < 6; ++l) {
+            values += (l == 0 ? "" : ",") + std::to_string(10 * (i + 1) + l);
+        }
+        cfg.replace(cfg.find(line), line.size(), std::string(keys[i]) + " = " + values + "\n");
+    }
+    UseCfg(cfg);
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    const dpd_smart::DpdRfKpiSettings& k = item_->RfKpi();
+    const double* lists[] = {k.powerTolerance,   k.eutraSpec,        k.utra1Spec,
+                             k.utra2Spec,        k.semMarginSpec[0], k.semMarginSpec[1],
+                             k.semMarginSpec[2], k.semMarginSpec[3], k.evmSpec,
+                             k.currentSpec,      k.spurSpec,         k.desenseSpec};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        for (int l = 0; l < 6; ++l) {
+            EXPECT_DOUBLE_EQ(lists[i][l], 10.0 * (i + 1) + l) << keys[i] << " LUT " << l;
+        }
+    }
+}
+
+// Test cases are numbered 1 to 256 and two-carrier cases 1 to 32, the latter read only when
+// the common settings enable them; sections beyond the last numbers are not read.
+TEST_F(DpdSmartCharV8Test, CaseNumbersEndAtTheirLastSections) {
+    std::string one = TestCases();
+    one.erase(one.find("[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_2]"));
+    const auto numbered = [&](int n) {
+        std::string s = one;
+        const std::string from = "Test Case_1]";
+        s.replace(s.find(from), from.size(), "Test Case_" + std::to_string(n) + "]");
+        return s;
+    };
+    const auto cca = [](int n) {
+        return "[LTE DPD Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
+               "]\nBAND Indicator = BAND1\nUplink Bandwidth PCC(MHz) = 10\n"
+               "Uplink Bandwidth SCC(MHz) = 10\nUplink Frequency PCC(100KHz) = 19450\n"
+               "Uplink Frequency SCC(100KHz) = 19550\nUplink Power PCC(dBm) = 10\n"
+               "Uplink Power SCC(dBm) = 10\nRB Length PCC = 12\nRB Length SCC = 12\n"
+               "RB offset = 0\nMCS Mode = 16\nTx Power Test Bit Map = 1\n"
+               "Current Test Bit Map = 1\n";
+    };
+    const std::string cases = numbered(256) + numbered(257) + cca(32) + cca(33);
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n",
+                   std::string("Enable 2UL CCA NSFT = ") + (enabled ? "1" : "0") + "\n", cases));
+        ASSERT_EQ(ParseCode(), 0) << failure_;
+        std::vector<std::pair<int, int>> read;  // {two carriers, number}
+        for (const SmartCharTestCase& t : item_->TestCases()) {
+            read.push_back({t.caFlag != 0 ? 1 : 0, t.testCaseIndex});
+        }
+        std::vector<std::pair<int, int>> expected{{0, 256}};
+        if (enabled) {
+            expected.push_back({1, 32});
+        }
+        EXPECT_EQ(read, expected);
     }
 }
 
@@ -1061,11 +1131,20 @@ TEST_F(DpdSmartCharV8DbTest, ACandidatesRoundReachesThePhoneBeforeItsStart) {
     quorsim::FailureSpec refused;
     refused.function = "QUOR_MMRf_SetDpdCandidate_V8_r";
     refused.handle = Id();
+    refused.result = 7;
+    refused.errorText = "PHONE BUSY";
     quorsim::journal::Clear();
     quorsim::failures::Inject(refused);
     EXPECT_EQ(round(2), 4001);
     quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpdCandidate_V8_r(7) PHONE BUSY"), 1u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r", Id()), 0u);
+    // The calibration start of the same round, refused, names its code after a blank.
+    refused.function = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r";
+    quorsim::failures::Inject(refused);
+    EXPECT_EQ(round(2), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r (7) PHONE BUSY"), 1u);
 }
 
 // The PA-bias stage's result on the phone of the candidate tests: the decisions of band 1's two

@@ -318,6 +318,22 @@ TEST_F(DpdSmartCharV9FiveSegmentsTest, FourBandwidthsFillARequestAndTheFifthFoll
 // 0.5 and a final offset of 0.5 dB for verify index 12.
 class DpdSmartCharV9DbTest : public DpdSmartCharV9DataTest {
   protected:
+    // The exchanges of one setting: its data, the database, the candidate's code words and the
+    // calibration start.
+    int32_t RunExchanges() {
+        return Code([&] {
+            Prepare();
+            item_->SetInitDpdTuningData("SetA");
+            item_->QuerySmartCharDb();
+            item_->GetDpdCwInfo();
+            if (!item_->SetDpdCwInfo(1, 0)) {
+                throw CQuorErrorStatus(3000, "not merged");
+            }
+            item_->FillCandidateInfo();
+            HoldFactoryData(item_->BwInfoPdu());
+            item_->StartDpdCalibration();
+        });
+    }
     void SetUp() override {
         DpdSmartCharV9DataTest::SetUp();
         Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
@@ -736,20 +752,7 @@ TEST_F(DpdSmartCharV9DbTest, TheCalibrationStartsOnTheBandwidthsThePhoneHolds) {
 }
 
 TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
-    const auto run = [this]() -> int32_t {
-        return Code([&] {
-            Prepare();
-            item_->SetInitDpdTuningData("SetA");
-            item_->QuerySmartCharDb();
-            item_->GetDpdCwInfo();
-            if (!item_->SetDpdCwInfo(1, 0)) {
-                throw CQuorErrorStatus(3000, "not merged");
-            }
-            item_->FillCandidateInfo();
-            HoldFactoryData(item_->BwInfoPdu());
-            item_->StartDpdCalibration();
-        });
-    };
+    const auto run = [this] { return RunExchanges(); };
     ASSERT_EQ(run(), 0) << failure_;
     auto calls =
         testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
@@ -770,6 +773,37 @@ TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
         EXPECT_NE(run(), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// A refused command logs its own error line with the phone's code and text and fails 4001:
+// the DPD data and calibration-start commands with a blank before the code, the others
+// without.
+TEST_F(DpdSmartCharV9DbTest, ARefusedCommandLogsItsCodeAndText) {
+    const auto run = [this] { return RunExchanges(); };
+    const struct {
+        const char* command;
+        const char* line;
+    } cases[] = {
+        {"QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_SetDpd_V9_r (7) PHONE BUSY"},
+        {"QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r",
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r (7) PHONE BUSY"},
+        {"QUOR_MMRf_EnQuerySmartCharDb_V9_r", "QUOR_MMRf_EnQuerySmartCharDb_V9_r(7) PHONE BUSY"},
+        {"QUOR_MMRf_EnSetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r(7) PHONE BUSY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "PHONE BUSY";
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(run(), 4001);
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        TearDown();
+        SetUp();
+    }
 }
 
 // The DPD section's dc2dc level of (sub-band, LUT) as the phone holds it (byte 44 on).

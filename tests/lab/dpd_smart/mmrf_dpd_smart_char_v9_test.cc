@@ -127,6 +127,26 @@ TEST_F(DpdSmartCharV9Test, PhoneConfigurationAndGeneralSettings) {
     EXPECT_EQ(mmrf_testing::LinesWith("    agg_bw_khz=40000, blk_num=2, dpd_switch_on=0"), 1u);
 }
 
+// A case on an LTE TDD band (band 41) takes the common settings' TDD configuration; a case on
+// an FDD band (band 1) carries none.
+TEST_F(DpdSmartCharV9Test, OnlyTddCasesTakeTheTddConfiguration) {
+    UseCfg(Cfg("", "", "TDD Config = 2\nTDD SF Config = 5\n"));
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    ASSERT_EQ(item_->TestCases().size(), 3u);
+    for (const SmartCharTestCase& t : item_->TestCases()) {
+        SCOPED_TRACE(t.testCaseIndex);
+        const bool tdd = t.band == 41;
+        EXPECT_EQ(t.tddConfig, tdd ? 2 : 0);
+        EXPECT_EQ(t.tddSpecialSubframe, tdd ? 5 : 0);
+        // Each one-carrier section names itself so.
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection(), Test "
+                      "Case: " +
+                      std::to_string(t.testCaseIndex) + ", CCA: 0"),
+                  1u);
+    }
+}
+
 TEST_F(DpdSmartCharV9Test, TestTreeOfACidWithItsSettings) {
     ASSERT_EQ(PrepareCode(), 0) << failure_;
     const CMmrfDpdSmartCharV9& item = *item_;

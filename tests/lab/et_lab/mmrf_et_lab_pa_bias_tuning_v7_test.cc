@@ -510,6 +510,10 @@ TEST_F(EtLabPaBiasTest, EachRoutesBiasKeysFollowTheLineNamingTheRoute) {
         ASSERT_NE(route, lines.end());
         ASSERT_NE(route + 1, lines.end());
         EXPECT_EQ(*(route + 1), "paBiasSetting.paBiasStart[routeIdx:0][febwIdx:0][biasIdx:0] = 18");
+        // One route is configured, so one route is read: no line names a second.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("m_ratSel(", 0) == 0; }),
+                  1);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../../handle/handle_test_support.h"
@@ -1196,6 +1197,74 @@ TEST(EtSmartV9r2Rules, ReadBackMergeKeepsTheSearchAreas) {
     std::vector<uint8_t> shortRecord(1000, 0x33);
     EXPECT_FALSE(et_smart_v9r2::MergeReadBackRecord(shortRecord, &stored));
     EXPECT_EQ(stored[0], 0x22);
+}
+
+// The smallest records that hold both search areas (the delay cases end at 1,000, the GC
+// table at 1,048) merge; one byte less, on either side, is refused and changes nothing.
+TEST(EtSmartV9r2Rules, ReadBackMergeNeedsBothAreasOnEitherSide) {
+    const struct {
+        size_t phoneBytes;
+        size_t storedBytes;
+        bool merged;
+    } cases[] = {
+        {1048, 1048, true},
+        {1047, 1048, false},
+        {1048, 1047, false},
+        {1276, 1884, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.phoneBytes << " onto " << c.storedBytes);
+        std::vector<uint8_t> stored(c.storedBytes, 0x11);
+        const std::vector<uint8_t> phone(c.phoneBytes, 0x22);
+        EXPECT_EQ(et_smart_v9r2::MergeReadBackRecord(phone, &stored), c.merged);
+        if (c.merged) {
+            ASSERT_EQ(stored.size(), c.phoneBytes);
+            EXPECT_EQ(stored[183], 0x22);
+            EXPECT_EQ(stored[184], 0x11);
+            EXPECT_EQ(stored[1047], 0x11);
+        } else {
+            EXPECT_EQ(stored, std::vector<uint8_t>(c.storedBytes, 0x11));
+        }
+    }
+}
+
+// A later block's record of each type loses exactly the values that only the block-0 record
+// carries: in types 11 and 14 the initial PA gains (160, six i16), the ET mode threshold
+// (172), the PRFs (174, three i16), the PRF number (180) and the version (type 11 at 1,880,
+// type 14 at 1,272); in type 12 the done flag (0) and the PA gains (1,074, six i16); in type 13
+// the done flag (576, u16). Every other byte, and every other type, stays.
+TEST(EtSmartV9r2Rules, LaterBlocksLoseOnlyTheirFirstBlockValues) {
+    using Range = std::pair<size_t, size_t>;  // [from, to)
+    const struct {
+        unsigned type;
+        size_t bytes;
+        std::vector<Range> cleared;
+    } cases[] = {
+        {11, 1884, {{160, 181}, {1880, 1884}}},
+        {14, 1276, {{160, 181}, {1272, 1276}}},
+        {12, 1086, {{0, 1}, {1074, 1086}}},
+        {13, 580, {{576, 578}}},
+        {2, 1316, {}},
+        {5, 1344, {}},
+        {1, 44, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<uint8_t> record(c.bytes, 0xA5);
+        et_smart_v9r2::ClearFirstOnlyFields(c.type, &record);
+        for (size_t i = 0; i < record.size(); ++i) {
+            const bool cleared =
+                std::any_of(c.cleared.begin(), c.cleared.end(),
+                            [&](const Range& r) { return i >= r.first && i < r.second; });
+            ASSERT_EQ(record[i], cleared ? 0 : 0xA5) << "byte " << i;
+        }
+    }
+    // A record too short for a field keeps its bytes and is not written past.
+    std::vector<uint8_t> shortRecord(1000, 0xA5);
+    et_smart_v9r2::ClearFirstOnlyFields(11, &shortRecord);
+    ASSERT_EQ(shortRecord.size(), 1000u);
+    EXPECT_EQ(shortRecord[160], 0);
+    EXPECT_EQ(shortRecord[999], 0xA5);
 }
 
 // The multi-mode RF capability item that announces the adjusted Tx power query.
