@@ -46,6 +46,7 @@ struct RxTruth {
     uint16_t block;
     ElnaTypePair elna;
     uint8_t rxm, rxd;
+    bool hasBlock = true;
 };
 struct TasTruth {
     uint16_t vi;
@@ -151,7 +152,9 @@ class CalibrationUnitTest : public target_testing::DynamicPhoneTest {
         for (const RxTruth& r : truth_.rx) {
             Append(&l[2],
                    fhc_testing::VerifyRow(r.vi, r.band, r.cid, r.fe, r.start, r.end, r.base));
-            Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{r.cid, r.block});
+            if (r.hasBlock) {
+                Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{r.cid, r.block});
+            }
             Append(&l[16], MMTST_RX_ELNA_INFO_V9_T{r.cid, r.elna.rxm, r.elna.rxd});
             carkits.routes[1].push_back({r.vi, r.band, r.rxm, r.rxd});
         }
@@ -484,6 +487,10 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          [](CalibrationUnitTest& t) { t.truth_.tx[1].blocks.clear(); },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, false, false, false); }, 3000,
          "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnit"},
+        {"an Rx route without a block count",
+         [](CalibrationUnitTest& t) { t.truth_.rx[1].hasBlock = false; },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::InitRxUnit"},
         {"no calibration band among the Tx routes",
          [](CalibrationUnitTest& t) {
              t.delegator_.calibrationBands = {{0, 46}};
