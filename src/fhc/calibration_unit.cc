@@ -676,23 +676,26 @@ void CCalibrationUnit::GetTasStateInfo(bool isTasTx, bool isTasRx) {
     }
     m_pUeTasStateInfo->QueryTasStateInfo(txAsked, rxAsked);
     LogNoHeader(m_logHandle, "[TAS State Information]");
-    const auto print = [this](const CMMRfCalTasStateAgent::StateList& list, const char* path) {
+    // Per list the line of an entry without states and the line of each state.
+    const auto print = [this](const CMMRfCalTasStateAgent::StateList& list, const char* noState,
+                              const char* eachState) {
         for (const auto& entry : list) {
             const auto vi = entry->GetValue<uint16_t>(0u);
             const auto states = entry->GetValue<std::vector<uint8_t>>(1u);
             const auto carkits = entry->GetValue<std::vector<std::vector<uint8_t>>>(2u);
             if (states.empty()) {
-                LogNoHeader(m_logHandle, "%s Verify Index: %3d, TAS State: %2s, Carkit: (%s)", path,
-                            vi, "-", "-");
+                LogNoHeader(m_logHandle, noState, vi, "-", "-");
             }
             for (size_t j = 0; j < states.size(); ++j) {
-                LogNoHeader(m_logHandle, "%s Verify Index: %3d, TAS State: %2d, Carkit: (%s)", path,
-                            vi, states[j], j < carkits.size() ? Joined(carkits[j]).c_str() : "");
+                LogNoHeader(m_logHandle, eachState, vi, states[j],
+                            j < carkits.size() ? Joined(carkits[j]).c_str() : "");
             }
         }
     };
-    print(m_pUeTasStateInfo->TxStateInfo(), "TX");
-    print(m_pUeTasStateInfo->RxStateInfo(), "RX");
+    print(m_pUeTasStateInfo->TxStateInfo(), "TX Verify Index: %3d, TAS State: %2s, Carkit: (%s)",
+          "TX Verify Index: %3d, TAS State: %2d, Carkit: (%s)");
+    print(m_pUeTasStateInfo->RxStateInfo(), "RX Verify Index: %3d, TAS State: %2s, Carkit: (%s)",
+          "RX Verify Index: %3d, TAS State: %2d, Carkit: (%s)");
 }
 
 void CCalibrationUnit::CollectTasVerifyIndexes(bool tx, std::vector<uint16_t>* list) {

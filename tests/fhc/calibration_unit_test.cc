@@ -311,6 +311,18 @@ TEST_F(CalibrationUnitTest, UnitsCarryTheRoutesThePhoneDescribedInAgentOrder) {
     EXPECT_EQ(LinesWith("Add TX unit"), expected.size() - 6);
 }
 
+TEST_F(CalibrationUnitTest, TheTasStatesArePrintedPerVerifyIndexAndPath) {
+    Describe();
+    const auto table = Run();
+    EXPECT_EQ(LinesWith("[TAS State Information]"), 1u);
+    for (const char* line : {"TX Verify Index:  10, TAS State:  0, Carkit: (5)",
+                             "TX Verify Index:  10, TAS State:  1, Carkit: (6)",
+                             "RX Verify Index:  20, TAS State:  0, Carkit: (7, 8)",
+                             "RX Verify Index:  20, TAS State:  1, Carkit: (9, 10)"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+}
+
 TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     Describe();
     UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=0.5\n");
