@@ -215,8 +215,14 @@ class CCalBaseDataHandler {
                           Execute execute);
     // One Get command: false on a refused command or status; the answer parsed against what
     // was asked, the request zeroed for the next batch.
+    // The two failure lines of one Get command, each naming the command.
+    struct GetTrxFailureLines {
+        const char* statusFailed;  // with the status byte and the Tx status text
+        const char* resultFailed;  // with the command result and its text
+    };
     template <typename Request, typename Confirm, typename Call, typename Parse>
-    bool GetTrxPerCommand(const char* command, Request* request, Call call, Parse parse);
+    bool GetTrxPerCommand(const GetTrxFailureLines& lines, Request* request, Call call,
+                          Parse parse);
     // The answer's Tx and Rx base entries into the units, every count bounded by what was
     // asked and by the answer's block room.
     template <typename Entry, typename AskedEntry, typename Take>

@@ -90,7 +90,9 @@ bool CCalDataHandlerV8::ReadNvramRxCalData(uint32_t type) {
 bool CCalDataHandlerV8::ExecuteGetTrxCalDataCmdV8(GetTrxSettingV8Request* request, uint32_t type,
                                                   const EntryUnits& units) {
     return GetTrxPerCommand<GetTrxSettingV8Request, GetTrxSettingV8Confirm>(
-        "QUOR_MMRf_EN_GetTRxSetting_V8_r", request,
+        {"QUOR_MMRf_EN_GetTRxSetting_V8_r failed, L1 status code:%d, tx status:%s",
+         "QUOR_MMRf_EN_GetTRxSetting_V8_r failed quorResult = %d : %s"},
+        request,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTRxSetting_V8_r,
         [&](const GetTrxSettingV8Confirm& confirm, const GetTrxSettingV8Request& asked) {

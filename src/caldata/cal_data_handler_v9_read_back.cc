@@ -75,7 +75,9 @@ bool CCalDataHandlerV9::ReadNvramRxCalData(uint32_t type) {
 bool CCalDataHandlerV9::ExecuteGetTrxCalDataCmdV9(GetTrxSettingV9Request* request, uint32_t type,
                                                   const EntryUnits& units) {
     return GetTrxPerCommand<GetTrxSettingV9Request, GetTrxSettingV9Confirm>(
-        "QUOR_MMRf_EN_GetTRxSetting_V9_r", request,
+        {"QUOR_MMRf_EN_GetTRxSetting_V9_r failed, L1 status code:%d, tx status:%s",
+         "QUOR_MMRf_EN_GetTRxSetting_V9_r failed quorResult = %d : %s"},
+        request,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTRxSetting_V9_r,
         [&](const GetTrxSettingV9Confirm& confirm, const GetTrxSettingV9Request& asked) {

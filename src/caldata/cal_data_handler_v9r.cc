@@ -236,7 +236,9 @@ bool CCalDataHandlerV9r::ReadNvramRxCalData(uint32_t type) {
 bool CCalDataHandlerV9r::ExecuteGetTrxCalDataCmdV9r(GetTrxSettingV9rRequest* request, uint32_t type,
                                                     const EntryUnits& units) {
     return GetTrxPerCommand<GetTrxSettingV9rRequest, GetTrxSettingV9rConfirm>(
-        "QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r", request,
+        {"QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r failed, L1 status code:%d, tx status:%s",
+         "QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r failed quorResult = %d : %s"},
+        request,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r,
         [&](const GetTrxSettingV9rConfirm& confirm, const GetTrxSettingV9rRequest& asked) {

@@ -375,20 +375,19 @@ bool CCalBaseDataHandler::ReadRxPerCommand(uint32_t type, size_t blockLimit, siz
 }
 
 template <typename Request, typename Confirm, typename Call, typename Parse>
-bool CCalBaseDataHandler::GetTrxPerCommand(const char* command, Request* request, Call call,
-                                           Parse parse) {
+bool CCalBaseDataHandler::GetTrxPerCommand(const GetTrxFailureLines& lines, Request* request,
+                                           Call call, Parse parse) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
     const QUOR_RESULT result =
         call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
     if (confirm->status != 1 && result != per_command::kResultStatusInConfirm) {
-        LogError(m_handleId, "%s failed, L1 status code:%d, tx status:%s", command,
-                 static_cast<int>(confirm->status), per_command::Text(confirm->txStatus).c_str());
+        LogError(m_handleId, lines.statusFailed, static_cast<int>(confirm->status),
+                 per_command::Text(confirm->txStatus).c_str());
         return false;
     }
     if (result != 0) {
-        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
-                 TargetErrorText(result));
+        LogError(m_handleId, lines.resultFailed, static_cast<int>(result), TargetErrorText(result));
         return false;
     }
     // What was asked bounds what the answer may give; the next batch starts from zero.

@@ -186,19 +186,16 @@ bool CBaseCalibrationDataUnit::IsSectionExist(TIniFile*, uint32_t) const {
 }
 
 bool CBaseCalibrationDataUnit::CheckFrequencyListRange(const std::string& section, const char* key,
-                                                       bool fromFile, const char* link,
-                                                       const char* path) const {
+                                                       bool fromFile,
+                                                       const FrequencyListTexts& texts) const {
     const char* s = section.c_str();
     if (m_freqKhzList.empty()) {
         if (fromFile) {
-            LogError(m_logHandle, "%s Frequency count is 0. Please check section [%s] %s = ...",
-                     link, s, key);
+            LogError(m_logHandle, texts.emptyInFile, s, key);
             m_status.SetError(2002, ErrorDetailSectionKeyword(s, key).c_str());
         } else {
-            const std::string text =
-                std::string(link) + " Frequency count is 0. Please check tuning data from DUT";
-            LogError(m_logHandle, "%s", text.c_str());
-            m_status.SetError(4005, text.c_str());
+            LogError(m_logHandle, "%s", texts.emptyFromPhone);
+            m_status.SetError(4005, texts.emptyFromPhone);
         }
         return false;
     }
@@ -210,11 +207,11 @@ bool CBaseCalibrationDataUnit::CheckFrequencyListRange(const std::string& sectio
         }
         if (fromFile) {
             FailLogged(2002, ErrorDetailSectionKeywordValue(s, key, static_cast<int>(f)),
-                       "%s frequency (%u) is out of range (%u, %u)", path, f, lowest, highest);
+                       texts.outOfRangeInFile, f, lowest, highest);
         }
-        Fail(4005, std::string(path) + " frequency (" + std::to_string(f) + ") is out of range (" +
-                       std::to_string(lowest) + ", " + std::to_string(highest) +
-                       "), Please check tuning data from DUT");
+        Fail(4005, std::string(texts.path) + " frequency (" + std::to_string(f) +
+                       ") is out of range (" + std::to_string(lowest) + ", " +
+                       std::to_string(highest) + "), Please check tuning data from DUT");
     }
     return true;
 }

@@ -273,23 +273,24 @@ void CCalibrationCmdExecutor::ConfigInstrumentV8(const FhcInstruction& instructi
 }
 
 void CCalibrationCmdExecutor::SendDutCommand(
-    const char* title, const char* kind, const char* command,
+    const DutCommandLines& lines,
     const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call) {
-    LogNoHeader(m_handleId, "%s", title);
+    LogNoHeader(m_handleId, "%s", lines.title);
     // Read at every round, so that a changed setting takes effect at once.
     ConfigReader reader(m_handle.GetCfg(), *m_pStatus);
     const int32_t timeout =
         reader.Integer(InSection(fhc_rows::kCmdTimeout, m_ratIdx == 0 ? "LTE FHC" : "NR FHC"));
-    Log(m_handleId, "[DUT FHC %scommand start]", kind);
+    Log(m_handleId, "%s", lines.start);
     CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
-    call(CheckedCalls(failure).WithFailureLine(m_handleId, "%s () failed.", command),
+    call(CheckedCalls(failure).WithFailureLine(m_handleId, "%s", lines.failed),
          static_cast<unsigned int>(timeout));
-    Log(m_handleId, "[DUT FHC %scommand end]", kind);
+    Log(m_handleId, "%s", lines.end);
 }
 
 void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request,
                                             MmrfFhcV8StartConfirm* confirm) {
-    SendDutCommand("[FHC Send DUT Command]", "", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
+    SendDutCommand({"[FHC Send DUT Command]", "[DUT FHC command start]",
+                    "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r () failed.", "[DUT FHC command end]"},
                    [&](const CheckedCalls& calls, unsigned int timeout) {
                        calls.QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId), timeout,
                                                               &request, confirm);
@@ -298,7 +299,8 @@ void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request
 
 void CCalibrationCmdExecutor::SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
                                                     MmrfFhcMultiCplConfirm* confirm) {
-    SendDutCommand("[FHC Send DUT Multi CPL Command]", "Multi CPL ", "QUOR_MMRf_EnMultiCPLCal_r",
+    SendDutCommand({"[FHC Send DUT Multi CPL Command]", "[DUT FHC Multi CPL command start]",
+                    "QUOR_MMRf_EnMultiCPLCal_r () failed.", "[DUT FHC Multi CPL command end]"},
                    [&](const CheckedCalls& calls, unsigned int timeout) {
                        calls.QUOR_MMRf_EnMultiCPLCal_r(static_cast<int>(m_handleId), timeout,
                                                        &request, confirm);

@@ -110,9 +110,16 @@ class CCalibrationCmdExecutor {
     void SendDutFhcCmd(const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm);
     void SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
                                MmrfFhcMultiCplConfirm* confirm);
-    // A phone FHC command with the CFG time-out, logged under its title and kind.
+    // The lines one phone FHC command is logged with.
+    struct DutCommandLines {
+        const char* title;
+        const char* start;
+        const char* failed;
+        const char* end;
+    };
+    // A phone FHC command with the CFG time-out, logged with its lines.
     void SendDutCommand(
-        const char* title, const char* kind, const char* command,
+        const DutCommandLines& lines,
         const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call);
     void FetchInstrumentV8(const FhcInstruction& instruction, std::vector<FhcResultItem>* results);
     // Per carkit in carkit mode, else per band, for a direction (0 Tx, 1 Rx).

@@ -147,10 +147,16 @@ class CBaseCalibrationDataUnit {
                       const std::string& section, const char* key) const;
     // The frequency list of `section` (`key`) against the unit's limits: false when it is
     // empty, an entry outside them thrown; both 2002 naming section and key when the list came
-    // from the file, else 4005 asking to check the phone's tuning data. `link` ("DL", "UL") and
-    // `path` ("RX", "TX") name the list in the lines.
+    // from the file, else 4005 asking to check the phone's tuning data. `texts` name the list
+    // in the lines.
+    struct FrequencyListTexts {
+        const char* emptyInFile;       // with the section and the key
+        const char* emptyFromPhone;    // the whole status text
+        const char* outOfRangeInFile;  // with the frequency, the lowest and the highest
+        const char* path;              // "RX" or "TX", opening the phone's out-of-range text
+    };
     bool CheckFrequencyListRange(const std::string& section, const char* key, bool fromFile,
-                                 const char* link, const char* path) const;
+                                 const FrequencyListTexts& texts) const;
 
     uint32_t m_logHandle = 0;
 };

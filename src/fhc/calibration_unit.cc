@@ -13,16 +13,11 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kClass = "QUORCalibrationLibrary::CCalibrationUnit::";
 constexpr size_t kMmrfItemSupportSplitBandInfo = 72;
 constexpr uint32_t kAnyCarkit = 0xFFFFFFFFu;
 constexpr uint16_t kNoRoute = 0xFFFF;
 constexpr uint32_t kVerifyIdxQuery = 2;
 constexpr uint8_t kCalibrationRoute = 0;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 // The unit agent's typed getter of one entry list, as one callable.
 template <typename T, typename Getter>
@@ -224,8 +219,8 @@ void CCalibrationUnit::RemoveSharedUnit() {
                                type == CAL_DATA_RX_CB || type == CAL_DATA_TAS_RX;
         if (removable && rx != nullptr && rx->m_isShared != 0) {
             Log(m_logHandle, "%s() Rx CID_%d %s unit removed for sharing LTE cal data.",
-                Qualified("RemoveSharedUnit").c_str(), unit->RouteKey().calIndex,
-                CalDataTypeName(type));
+                "QUORCalibrationLibrary::CCalibrationUnit::RemoveSharedUnit",
+                unit->RouteKey().calIndex, CalDataTypeName(type));
             delete unit;
         } else {
             kept.push_back(unit);
@@ -261,7 +256,7 @@ void CCalibrationUnit::CreateAgents(bool tas) {
 
 void CCalibrationUnit::InitRouteTable(bool isTxCalSelected, bool isRxCalSelected,
                                       bool isTasTxCalSelected, bool isTasRxCalSelected) {
-    const std::string name = Qualified("InitRouteTable");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::InitRouteTable";
     try {
         Log(m_logHandle, "%s() start", name.c_str());
         Log(m_logHandle,
@@ -359,7 +354,9 @@ void CCalibrationUnit::LogAddLine(const CBasicCalibrationUnit& unit) {
 }
 
 void CCalibrationUnit::FillTxUnit(uint16_t entry, CTxCalibrationUnit* unit) {
-    const std::string name = Qualified(m_generation == 6 ? "InitTxUnitV8" : "InitTxUnitV9");
+    const std::string name =
+        std::string(m_generation == 6 ? "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnitV8"
+                                      : "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnitV9");
     bool found = true;
     const auto get = [this](uint16_t i, int32_t k, auto* v) {
         return m_pUeCapability->GetTxAttribute(i, k, v);
@@ -389,7 +386,9 @@ void CCalibrationUnit::FillTxUnit(uint16_t entry, CTxCalibrationUnit* unit) {
 }
 
 void CCalibrationUnit::FillRxT1Unit(uint16_t entry, CRxCalibrationUnit* unit) {
-    const std::string name = Qualified(m_generation == 6 ? "InitRxT1UnitV8" : "InitRxT1UnitV9");
+    const std::string name =
+        std::string(m_generation == 6 ? "QUORCalibrationLibrary::CCalibrationUnit::InitRxT1UnitV8"
+                                      : "QUORCalibrationLibrary::CCalibrationUnit::InitRxT1UnitV9");
     bool found = true;
     const auto get = [this](uint16_t i, int32_t k, auto* v) {
         return m_pUeCapability->GetRxType1Attribute(i, k, v);
@@ -443,7 +442,7 @@ void CCalibrationUnit::FillRxT2UnitV8(uint16_t entry, uint16_t base, CRxCalibrat
     unit->m_isEnRoute = Attribute<bool>(get, entry, 10, &found) ? 1 : 0;
     if (!found) {
         LogError(m_logHandle, "Get Rx Type2 Attribute from UE Capability failed.");
-        Fail(3000, Qualified("InitRxT2UnitV8"));
+        Fail(3000, "QUORCalibrationLibrary::CCalibrationUnit::InitRxT2UnitV8");
     }
 }
 
@@ -475,7 +474,7 @@ bool CCalibrationUnit::AddTasCopies(const Unit& base, uint32_t list, uint32_t ty
 }
 
 void CCalibrationUnit::InitTxUnit(bool isTxCalSelected, bool isTasTxCalSelected) {
-    const std::string name = Qualified("InitTxUnit");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnit";
     LogNoHeader(m_logHandle, "[Init TX Units]");
     Log(m_logHandle, "------------- Start to init TX units ------------- ");
     if (m_routeOnlyMode && !isTxCalSelected && !isTasTxCalSelected) {
@@ -554,7 +553,7 @@ void CCalibrationUnit::InitTxUnit(bool isTxCalSelected, bool isTasTxCalSelected)
 }
 
 void CCalibrationUnit::InitRxUnit(bool isRxCalSelected, bool isTasRxCalSelected) {
-    const std::string name = Qualified("InitRxUnit");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::InitRxUnit";
     if (!isRxCalSelected && !isTasRxCalSelected) {
         return;
     }
@@ -622,7 +621,7 @@ void CCalibrationUnit::InitRxUnit(bool isRxCalSelected, bool isTasRxCalSelected)
 }
 
 void CCalibrationUnit::CheckIfCarkitValid() {
-    const std::string name = Qualified("CheckIfCarkitValid");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::CheckIfCarkitValid";
     Log(m_logHandle, "%s()", name.c_str());
     for (const CBasicCalibrationUnit* unit : m_calUnitList) {
         const CalUnitRouteKey& key = unit->RouteKey();
@@ -643,7 +642,7 @@ void CCalibrationUnit::GetTasStateInfo(bool isTasTx, bool isTasRx) {
     if (!isTasTx && !isTasRx) {
         return;
     }
-    const std::string name = Qualified("GetTasStateInfo");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::GetTasStateInfo";
     if (!m_pUeTasStateInfo) {
         LogError(m_logHandle,
                  "%s() Failed to query carkit information for tas calibration. TasStateAgent is "
@@ -677,28 +676,33 @@ void CCalibrationUnit::GetTasStateInfo(bool isTasTx, bool isTasRx) {
     }
     m_pUeTasStateInfo->QueryTasStateInfo(txAsked, rxAsked);
     LogNoHeader(m_logHandle, "[TAS State Information]");
-    const auto print = [this](const CMMRfCalTasStateAgent::StateList& list, const char* path) {
+    // Per list the line of an entry without states and the line of each state.
+    const auto print = [this](const CMMRfCalTasStateAgent::StateList& list, const char* noState,
+                              const char* eachState) {
         for (const auto& entry : list) {
             const auto vi = entry->GetValue<uint16_t>(0u);
             const auto states = entry->GetValue<std::vector<uint8_t>>(1u);
             const auto carkits = entry->GetValue<std::vector<std::vector<uint8_t>>>(2u);
             if (states.empty()) {
-                LogNoHeader(m_logHandle, "%s Verify Index: %3d, TAS State: %2s, Carkit: (%s)", path,
-                            vi, "-", "-");
+                LogNoHeader(m_logHandle, noState, vi, "-", "-");
             }
             for (size_t j = 0; j < states.size(); ++j) {
-                LogNoHeader(m_logHandle, "%s Verify Index: %3d, TAS State: %2d, Carkit: (%s)", path,
-                            vi, states[j], j < carkits.size() ? Joined(carkits[j]).c_str() : "");
+                LogNoHeader(m_logHandle, eachState, vi, states[j],
+                            j < carkits.size() ? Joined(carkits[j]).c_str() : "");
             }
         }
     };
-    print(m_pUeTasStateInfo->TxStateInfo(), "TX");
-    print(m_pUeTasStateInfo->RxStateInfo(), "RX");
+    print(m_pUeTasStateInfo->TxStateInfo(), "TX Verify Index: %3d, TAS State: %2s, Carkit: (%s)",
+          "TX Verify Index: %3d, TAS State: %2d, Carkit: (%s)");
+    print(m_pUeTasStateInfo->RxStateInfo(), "RX Verify Index: %3d, TAS State: %2s, Carkit: (%s)",
+          "RX Verify Index: %3d, TAS State: %2d, Carkit: (%s)");
 }
 
 void CCalibrationUnit::CollectTasVerifyIndexes(bool tx, std::vector<uint16_t>* list) {
     list->clear();
-    const std::string name = Qualified(tx ? "GetTasTxVerifyIdxVec" : "GetTasRxVerifyIdxVec");
+    const std::string name =
+        std::string(tx ? "QUORCalibrationLibrary::CCalibrationUnit::GetTasTxVerifyIdxVec"
+                       : "QUORCalibrationLibrary::CCalibrationUnit::GetTasRxVerifyIdxVec");
     const auto get = [this, tx](uint16_t entry, int32_t key, auto* value) {
         return tx ? m_pUeCapability->GetTxAttribute(entry, key, value)
                   : m_pUeCapability->GetRxType1Attribute(entry, key, value);
@@ -764,13 +768,14 @@ void CCalibrationUnit::ReadShareRoutes(std::vector<MMRfShareRouteRow>* rows) {
     // measure or skip routes on a guess.
     if (!m_handle.QueryShareRouteTable(rows, 1)) {
         LogError(m_logHandle, "%s() failed to read the share-route table",
-                 Qualified("UpdateCrossRatShareTable").c_str());
+                 "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTable");
         Fail(4001, "QUOR_MMRf_GetShareRouteInfo_r");
     }
 }
 
 void CCalibrationUnit::UpdateCrossRatShareTableByCalIdx() {
-    Log(m_logHandle, "%s()", Qualified("UpdateCrossRatShareTableByCalIdx").c_str());
+    Log(m_logHandle, "%s()",
+        "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTableByCalIdx");
     if (m_pDelegator == nullptr || !m_pDelegator->IsCrossRatShareEnabled() ||
         !IsShareRouteSupported(m_handle)) {
         return;
@@ -799,7 +804,8 @@ void CCalibrationUnit::UpdateCrossRatShareTableByCalIdx() {
 }
 
 void CCalibrationUnit::UpdateCrossRatShareTableByVerifyIdx(bool isTas) {
-    const std::string name = Qualified("UpdateCrossRatShareTableByVerifyIdx");
+    const std::string name =
+        "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTableByVerifyIdx";
     Log(m_logHandle, "%s()", name.c_str());
     if (m_pDelegator == nullptr || !m_pDelegator->IsCrossRatShareEnabled() ||
         !IsShareRouteSupported(m_handle)) {
@@ -892,7 +898,9 @@ void CCalibrationUnit::GetSplitBandInfo(uint32_t calDataType, SplitBandMap* map)
         Fail(4005, "Unexpected generation: " + std::to_string(m_generation));
     }
     const bool v8 = m_generation == 6;
-    Log(m_logHandle, "%s()", Qualified(v8 ? "GetSplitBandInfoV8" : "GetSplitBandInfoV9").c_str());
+    Log(m_logHandle, "%s()",
+        (v8 ? "QUORCalibrationLibrary::CCalibrationUnit::GetSplitBandInfoV8"
+            : "QUORCalibrationLibrary::CCalibrationUnit::GetSplitBandInfoV9"));
     S_MMRF_UE_CAPABILITY block;
     if ((m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemSupportSplitBandInfo] & 1u) == 0) {
         return;
@@ -920,7 +928,8 @@ void CCalibrationUnit::GetSplitBandInfo(uint32_t calDataType, SplitBandMap* map)
     uint32_t elementSize = 0;
     if (!QueryDynamicMdConfigRows(m_handle, m_ratIndex, id, &rows, &elementSize)) {
         LogError(m_logHandle, "%s() failed.",
-                 Qualified(v8 ? "GetSplitBandInfoV8" : "GetSplitBandInfoV9").c_str());
+                 (v8 ? "QUORCalibrationLibrary::CCalibrationUnit::GetSplitBandInfoV8"
+                     : "QUORCalibrationLibrary::CCalibrationUnit::GetSplitBandInfoV9"));
         Fail(4004, "configId = " + std::to_string(id));
     }
     std::vector<SplitBandRecord> records;
@@ -961,7 +970,8 @@ std::optional<std::vector<std::vector<uint32_t>>> CCalibrationUnit::GetSplitBand
 
 void CCalibrationUnit::InitRxSplitBand() {
     Log(m_logHandle, "%s(): start",
-        Qualified(m_generation == 6 ? "InitRxSplitBandV8" : "InitRxSplitBandV9").c_str());
+        (m_generation == 6 ? "QUORCalibrationLibrary::CCalibrationUnit::InitRxSplitBandV8"
+                           : "QUORCalibrationLibrary::CCalibrationUnit::InitRxSplitBandV9"));
     SplitBandMap type1;
     SplitBandMap type2;
     GetSplitBandInfo(CAL_DATA_RX_TYPE1, &type1);

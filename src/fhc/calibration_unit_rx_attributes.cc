@@ -14,20 +14,15 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kClass = "QUORCalibrationLibrary::CCalibrationUnit::";
 constexpr uint32_t kV8Type1GainModes = 27;
 constexpr uint32_t kV8Type2GainModes = 72;
 constexpr uint8_t kRxPathLossRows = 9;
 
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
-
-// Entry `step` of a gain table; a step beyond it fails with the operation's name.
+// Entry `step` of a gain table; a step beyond it fails with the operation's qualified name.
 template <typename Step, typename Fail>
 Step StepAt(const std::vector<Step>& steps, uint8_t step, const char* method, Fail fail) {
     if (step >= steps.size()) {
-        fail(Qualified(method));
+        fail(std::string(method));
     }
     return steps[step];
 }
@@ -64,7 +59,7 @@ void CCalibrationUnit::InitRxAttributeDefaults() {
 }
 
 void CCalibrationUnit::InitRxAttributeV8() {
-    const std::string name = Qualified("InitRxAttributeV8");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::InitRxAttributeV8";
     Log(m_logHandle, "%s(): start", name.c_str());
     SetRxElnaType(0, 0, 0);
     RxAttribute& sc = m_rxAttributes[0];
@@ -272,7 +267,7 @@ void CCalibrationUnit::InitRxAttributeV8() {
 }
 
 void CCalibrationUnit::InitRxAttributeV9() {
-    const std::string name = Qualified("InitRxAttributeV9");
+    const std::string name = "QUORCalibrationLibrary::CCalibrationUnit::InitRxAttributeV9";
     Log(m_logHandle, "%s(): start", name.c_str());
     const uint32_t hpmCount = m_pUeRxInfo->GetGainInfoHeadCount(0);
     const uint32_t lpmCount = m_pUeRxInfo->GetGainInfoHeadCount(1);
@@ -675,7 +670,7 @@ ScGainStep CCalibrationUnit::GetScBaseGainByStep(uint32_t rxPowerMode, uint8_t s
                                                  uint16_t attrIdx, bool isRxm) {
     const RxAttribute& attr = CheckedRxAttribute(attrIdx);
     const auto& steps = CheckedMode(isRxm ? attr.m_baseGain : attr.m_baseGainRxd, rxPowerMode);
-    return StepAt(steps, step, "GetScBaseGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetScBaseGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
@@ -683,14 +678,14 @@ ScGainStep CCalibrationUnit::GetScAnchorGainByStep(uint32_t rxPowerMode, uint8_t
                                                    uint16_t attrIdx, bool isRxm) {
     const RxAttribute& attr = CheckedRxAttribute(attrIdx);
     const auto& steps = CheckedMode(isRxm ? attr.m_anchorGain : attr.m_anchorGainRxd, rxPowerMode);
-    return StepAt(steps, step, "GetScAnchorGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetScAnchorGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
 GbgGainStep CCalibrationUnit::GetGbgBaseGainByStep(uint32_t rxPowerMode, uint8_t step,
                                                    uint16_t gbgIdx) {
     const auto& steps = CheckedMode(CheckedGbgAttribute(gbgIdx).m_baseGain, rxPowerMode);
-    return StepAt(steps, step, "GetGbgBaseGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetGbgBaseGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
@@ -743,19 +738,19 @@ int16_t CCalibrationUnit::GetGbgAnchorDlPowerByStep(uint32_t rxPowerMode, uint8_
 GbgGainStep CCalibrationUnit::GetGbgAnchorGainByStep(uint32_t rxPowerMode, uint8_t step,
                                                      uint16_t gbgIdx) {
     const auto& steps = CheckedMode(CheckedGbgAttribute(gbgIdx).m_anchorGain, rxPowerMode);
-    return StepAt(steps, step, "GetGbgAnchorGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetGbgAnchorGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
 ScGainStep CCalibrationUnit::GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) {
     const auto& steps = CheckedRxAttribute(attrIdx).m_lpmDerivedGain;
-    return StepAt(steps, step, "GetScLpmCalcGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetScLpmCalcGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
 GbgGainStep CCalibrationUnit::GetGbgLpmCalcGainByStep(uint8_t step, uint16_t gbgIdx) {
     const auto& steps = CheckedGbgAttribute(gbgIdx).m_lpmDerivedGain;
-    return StepAt(steps, step, "GetGbgLpmCalcGainByStep",
+    return StepAt(steps, step, "QUORCalibrationLibrary::CCalibrationUnit::GetGbgLpmCalcGainByStep",
                   [this](const std::string& detail) { Fail(3000, detail); });
 }
 
@@ -908,7 +903,8 @@ uint32_t CCalibrationUnit::GetGainNameCountByType(const uint32_t& calDataType,
 
 void CCalibrationUnit::GetTxPdGearExtensionCalInfoV9r(std::vector<int16_t>* first,
                                                       std::vector<int16_t>* second) {
-    const std::string name = Qualified("GetTxPdGearExtensionCalInfoV9r");
+    const std::string name =
+        "QUORCalibrationLibrary::CCalibrationUnit::GetTxPdGearExtensionCalInfoV9r";
     Log(m_logHandle, "%s()", name.c_str());
     if (!HasPdGearExtension() || !m_pUeTxInfo) {
         return;

@@ -47,9 +47,15 @@ std::optional<std::pair<size_t, size_t>> InterpolationReferences::For(size_t n) 
 InterpolationTarget InterpolationReferences::Target(size_t n,
                                                     const std::vector<uint32_t>& frequencies) {
     InterpolationTarget target;
-    const auto found = n == 0 || n + 1 >= frequencies.size() ? std::nullopt : For(n);
+    if (n == 0 || n + 1 >= frequencies.size()) {
+        target.refusal = InterpolationTarget::Refusal::kAtListEnd;
+        return target;
+    }
+    const auto found = For(n);
     if (!found) {
-        target.refusal = "Cannot do interpolation at freq" + std::to_string(n);
+        target.refusal = InterpolationTarget::Refusal::kNoReferences;
+        target.a = m_a;
+        target.b = m_b;
         return target;
     }
     target.a = found->first;
@@ -58,7 +64,7 @@ InterpolationTarget InterpolationReferences::Target(size_t n,
     target.fB = frequencies[target.b];
     target.fN = frequencies[n];
     if (target.fA == target.fB) {
-        target.refusal = "Cannot do interpolation with the same freq " + std::to_string(target.fA);
+        target.refusal = InterpolationTarget::Refusal::kSameFrequency;
     }
     return target;
 }

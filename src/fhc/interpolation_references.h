@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,15 +20,16 @@ float InterpolatedPathLossDb(float goldenA, float goldenB, float goldenN, float 
                              double span, double along);
 
 // A skipped position with its references and their frequencies (kHz); `refusal` says why it
-// cannot be interpolated (at an end of the list, no calibrated position on a side, both
-// references on one frequency), empty when it can.
+// cannot be interpolated: at an end of the list, no calibrated reference on a side (a and b
+// are then the references the walk holds), both references on one frequency.
 struct InterpolationTarget {
+    enum class Refusal { kNone, kAtListEnd, kNoReferences, kSameFrequency };
     size_t a = 0;
     size_t b = 0;
     uint32_t fA = 0;
     uint32_t fB = 0;
     uint32_t fN = 0;
-    std::string refusal;
+    Refusal refusal = Refusal::kNone;
 };
 
 class InterpolationReferences {

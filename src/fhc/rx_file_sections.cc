@@ -197,7 +197,10 @@ bool CRxCalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::s
         }
         // An imported list is taken as it is.
         if (!m_nativeData &&
-            !CheckFrequencyListRange(section, kFrequencyKey, fromFile, "DL", "RX")) {
+            !CheckFrequencyListRange(section, kFrequencyKey, fromFile,
+                                     {"DL Frequency count is 0. Please check section [%s] %s = ...",
+                                      "DL Frequency count is 0. Please check tuning data from DUT",
+                                      "RX frequency (%u) is out of range (%u, %u)", "RX"})) {
             return false;
         }
         // A configured frequency the list lacks is reported by its line only.

@@ -91,8 +91,20 @@ void CRxT1CalibrationDataUnit::ForEachInterpolationTarget(
             continue;
         }
         const InterpolationTarget target = references.Target(n, m_freqKhzList);
-        if (!target.refusal.empty()) {
-            FailLogged(3000, method, "%s() failed. %s", method, target.refusal.c_str());
+        switch (target.refusal) {
+            case InterpolationTarget::Refusal::kAtListEnd:
+                FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
+                           static_cast<int>(n));
+            case InterpolationTarget::Refusal::kNoReferences:
+                FailLogged(3000, method,
+                           "%s() failed. Cannot do interpolation with ref freq%d and freq%d",
+                           method, static_cast<int>(target.a), static_cast<int>(target.b));
+            case InterpolationTarget::Refusal::kSameFrequency:
+                FailLogged(3000, method,
+                           "%s() failed. Cannot do interpolation with the same freq %d", method,
+                           static_cast<int>(target.fA));
+            case InterpolationTarget::Refusal::kNone:
+                break;
         }
         LogNoHeader(m_logHandle,
                     "[Interpolate %s RX %s calibration result calUnit%d, Band: %d, Verify Idx: "

@@ -160,11 +160,14 @@ bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32
     }
     Log(m_logHandle, "Get channel index in INI, Index: (%d, %d), Frequency: (%u, %u)",
         static_cast<int>(first), static_cast<int>(second), (*list)[first], (*list)[second]);
-    for (const auto& [which, i] : {std::pair{"first", first}, std::pair{"second", second}}) {
+    for (const auto& [line, i] :
+         {std::pair{"RX_CB band:%d, CID:%d, firstChannelFreqIdx:%d, firstChannelFreq:%u is invalid",
+                    first},
+          std::pair{
+              "RX_CB band:%d, CID:%d, secondChannelFreqIdx:%d, secondChannelFreq:%u is invalid",
+              second}}) {
         if (!selectable(i)) {
-            LogError(m_logHandle,
-                     "RX_CB band:%d, CID:%d, %sChannelFreqIdx:%d, %sChannelFreq:%u is invalid",
-                     m_band, m_calIdx, which, static_cast<int>(i), which, (*list)[i]);
+            LogError(m_logHandle, line, m_band, m_calIdx, static_cast<int>(i), (*list)[i]);
             return false;
         }
     }

@@ -27,7 +27,9 @@ constexpr const char* kInterpolate =
 constexpr const char* kNoGolden = "No TAS golden data in INI file.";
 constexpr uint8_t kNvIndexes = 9;  // a path with a higher NV index takes no part
 constexpr double kLsb = 0.03125;
-constexpr const char* kPathName[2] = {"Rxm", "Rxd"};
+// Per path the line of a path left out; it names the verify index's default carkit.
+constexpr const char* kAvoidLine[2] = {"%s() Avoid to cal Rxm default or dummy carkit %d",
+                                       "%s() Avoid to cal Rxd default or dummy carkit %d"};
 
 }  // namespace
 
@@ -83,8 +85,8 @@ void CTasRxCalibrationDataUnit::CalcInterpolation() {
     for (uint8_t path = 0; path < 2; ++path) {
         carkit[path] = PathCarkit(path, kInterpolate);
         if (SkippedCarkit(path, carkit[path], kInterpolate) != nullptr) {
-            Log(m_logHandle, "%s() Avoid to cal %s default or dummy carkit %d", kInterpolate,
-                kPathName[path], carkit[path]);
+            Log(m_logHandle, kAvoidLine[path], kInterpolate,
+                *Sources().GetDefaultCarkit(path == 1, m_verifyIdx));
             active[path] = false;
         }
     }

@@ -115,13 +115,22 @@ bool CTasTxCalibrationDataUnit::ReadApt2PaControlInfoFromFile(TIniFile* ini,
         };
         const std::vector<uint8_t> scale0 = bytes("Pa dynamic vcc scale table0");
         const std::vector<uint8_t> scale1 = bytes("Pa dynamic vcc scale table1");
-        const std::vector<uint8_t> slope0 = bytes("Pa gain slope table0");
-        const std::vector<uint8_t> slope1 = bytes("Pa gain slope table1");
         for (size_t i = 0; i < n; ++i) {
             levels[i].dynamicVccScale[0] = scale0[i];
             levels[i].dynamicVccScale[1] = scale1[i];
+            Log(m_logHandle,
+                "[INI] [Apt2] [%s] PaLevel = %d, dynamic_vcc_scale = %d, dynamic_vcc_scale1 = %d",
+                section.c_str(), static_cast<int>(i), scale0[i], scale1[i]);
+        }
+        const std::vector<uint8_t> slope0 = bytes("Pa gain slope table0");
+        const std::vector<uint8_t> slope1 = bytes("Pa gain slope table1");
+        for (size_t i = 0; i < n; ++i) {
             levels[i].gainSlope[0] = slope0[i];
             levels[i].gainSlope[1] = slope1[i];
+            Log(m_logHandle,
+                "[INI] [Apt2] [%s] PaLevel = %d, dynamic_vcc_apt_pa_gain_slope = %d, "
+                "dynamic_vcc_apt_pa_gain_slope1 = %d",
+                section.c_str(), static_cast<int>(i), slope0[i], slope1[i]);
         }
         return true;
     } catch (const CQuorErrorStatus& status) {

@@ -163,7 +163,11 @@ bool CTxCalibrationDataUnit::ReadUlFrequencyFromFile(TIniFile* ini, const std::s
         }
         const size_t count = m_freqKhzList.size();
         if (m_checkMidChannel) {
-            if (!CheckFrequencyListRange(section, kFrequencyKey, fromFile, "UL", "TX")) {
+            if (!CheckFrequencyListRange(
+                    section, kFrequencyKey, fromFile,
+                    {"UL Frequency count is 0. Please check section [%s] %s = ...",
+                     "UL Frequency count is 0. Please check tuning data from DUT",
+                     "TX frequency (%u) is out of range (%u, %u)", "TX"})) {
                 return false;
             }
             if (count < kCrossRangeSpan) {

@@ -595,6 +595,13 @@ TEST_F(PerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
     };
     EXPECT_TRUE(logged("QUOR_MMRf_EN_GetTRxSetting_V9_r failed quorResult = 11"));
     EXPECT_FALSE(logged("L1 status code"));
+    // Any other refusal leaves the confirm's status byte 0: the L1 line names it.
+    mmrf_testing::g_lines.clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTrx, 1, 1, 0, 7, "refused", 5011});
+    EXPECT_FALSE(MakeHandler(Routes())->ReadNvramData(kNvramTxBase));
+    quorsim::failures::Clear();
+    EXPECT_TRUE(logged("QUOR_MMRf_EN_GetTRxSetting_V9_r failed, L1 status code:0, tx status:"));
+    EXPECT_FALSE(logged("failed quorResult"));
 
     auto fresh = MakeHandler(Routes());
     EXPECT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));

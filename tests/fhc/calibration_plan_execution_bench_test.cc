@@ -20,6 +20,7 @@
 #include "data_unit_test_support.h"
 #include "fhc/calibration_cmd_executor.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "plan_execution_bench_support.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
@@ -365,7 +366,17 @@ TEST_P(BothFormsTest, ARefusedRoundNamesItsBandAndCarkits) {
     spec.handle = dut.id;
     spec.result = 7;
     quorsim::failures::Inject(spec);
+    testing_support::CapturedLog log;
     EXPECT_FALSE(Run(dut));
+    // The refused command is logged between its start line and the end line it never reaches.
+    const auto count = [&log](const std::string& text) {
+        return std::count_if(
+            log.Lines().begin(), log.Lines().end(),
+            [&](const testing_support::CapturedLine& l) { return l.text == text; });
+    };
+    EXPECT_EQ(count("[DUT FHC command start]"), 1);
+    EXPECT_EQ(count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r () failed."), 1);
+    EXPECT_EQ(count("[DUT FHC command end]"), 0);
     EXPECT_EQ(dut.failure.GetCode(), 4001);
     EXPECT_STREQ(dut.failure.GetDetail(),
                  "Command:QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r, ReturnCode:7, band: 1, TX carkits 2, "

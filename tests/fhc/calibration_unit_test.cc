@@ -46,6 +46,7 @@ struct RxTruth {
     uint16_t block;
     ElnaTypePair elna;
     uint8_t rxm, rxd;
+    bool hasBlock = true;
 };
 struct TasTruth {
     uint16_t vi;
@@ -151,7 +152,9 @@ class CalibrationUnitTest : public target_testing::DynamicPhoneTest {
         for (const RxTruth& r : truth_.rx) {
             Append(&l[2],
                    fhc_testing::VerifyRow(r.vi, r.band, r.cid, r.fe, r.start, r.end, r.base));
-            Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{r.cid, r.block});
+            if (r.hasBlock) {
+                Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{r.cid, r.block});
+            }
             Append(&l[16], MMTST_RX_ELNA_INFO_V9_T{r.cid, r.elna.rxm, r.elna.rxd});
             carkits.routes[1].push_back({r.vi, r.band, r.rxm, r.rxd});
         }
@@ -306,6 +309,18 @@ TEST_F(CalibrationUnitTest, UnitsCarryTheRoutesThePhoneDescribedInAgentOrder) {
     EXPECT_EQ(LinesWith("Add TX unit [  5] Type:  TAS, LTE Band:  1, VerifyIndex:  10"), 1u);
     EXPECT_EQ(LinesWith("Add Rx unit [  5] Type: Sx Offset, LTE Band: 46"), 1u);
     EXPECT_EQ(LinesWith("Add TX unit"), expected.size() - 6);
+}
+
+TEST_F(CalibrationUnitTest, TheTasStatesArePrintedPerVerifyIndexAndPath) {
+    Describe();
+    const auto table = Run();
+    EXPECT_EQ(LinesWith("[TAS State Information]"), 1u);
+    for (const char* line : {"TX Verify Index:  10, TAS State:  0, Carkit: (5)",
+                             "TX Verify Index:  10, TAS State:  1, Carkit: (6)",
+                             "RX Verify Index:  20, TAS State:  0, Carkit: (7, 8)",
+                             "RX Verify Index:  20, TAS State:  1, Carkit: (9, 10)"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
 }
 
 TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
@@ -484,6 +499,10 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          [](CalibrationUnitTest& t) { t.truth_.tx[1].blocks.clear(); },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, false, false, false); }, 3000,
          "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnit"},
+        {"an Rx route without a block count",
+         [](CalibrationUnitTest& t) { t.truth_.rx[1].hasBlock = false; },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::InitRxUnit"},
         {"no calibration band among the Tx routes",
          [](CalibrationUnitTest& t) {
              t.delegator_.calibrationBands = {{0, 46}};

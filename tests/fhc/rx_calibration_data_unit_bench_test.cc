@@ -10,11 +10,13 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "caldata/multi_trx_block_codec.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
@@ -401,6 +403,29 @@ TEST_F(RxDataUnitBenchTest, TasCalibrationFailsOnASaturatedRouteOrMissingGoldenD
         unit.EvaluateCalibrationResultV9(MeasureTas(sources.flags));
         sources.defaultCarkits[0] = std::nullopt;
         EXPECT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 3000);
+    }
+    // A path on the dummy carkit or on its default one is left out, its line naming the
+    // default carkit.
+    for (const uint8_t main : {uint8_t{254}, uint8_t{200}}) {
+        SCOPED_TRACE(int(main));
+        sources.defaultCarkits[0] = 200;
+        sources.defaultCarkits[1] = 201;
+        CTasRxCalibrationDataUnit unit = MakeTasUnit(&sources);
+        unit.EvaluateCalibrationResultV9(MeasureTas(sources.flags));
+        unit.m_carkitList[0] = main;
+        testing_support::CapturedLog log;
+        EXPECT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 0);
+        size_t avoided = 0;
+        for (const auto& line : log.Lines()) {
+            avoided += line.text.find("Avoid to cal") != std::string::npos ? 1 : 0;
+            if (line.text.find("Avoid to cal") != std::string::npos) {
+                EXPECT_EQ(line.text,
+                          "QUORCalibrationLibrary::CTasRxCalibrationDataUnit::"
+                          "CalcInterpolation() Avoid to cal Rxm default or dummy "
+                          "carkit 200");
+            }
+        }
+        EXPECT_EQ(avoided, 1u);
     }
     quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     truth.mmrf.rx.at({0, kRxRoute}).saturationDbm = -100.0;

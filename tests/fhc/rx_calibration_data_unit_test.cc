@@ -275,10 +275,19 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
         size_t n;
         int16_t expected;
         int code;
+        const char* refusal;  // the error line after "<method>() failed. "
     };
     const Case cases[] = {
-        {"halfway", {1000, 2000, 3000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 48, 0},
-        {"on the golden curve", {1000, 2000, 3000}, {1, 0, 1}, {32, 0, 64}, {32, 40, 64}, 1, 40, 0},
+        {"halfway", {1000, 2000, 3000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 48, 0, ""},
+        {"on the golden curve",
+         {1000, 2000, 3000},
+         {1, 0, 1},
+         {32, 0, 64},
+         {32, 40, 64},
+         1,
+         40,
+         0,
+         ""},
         {"the last position skipped",
          {1000, 2000, 3000},
          {1, 1, 0},
@@ -286,10 +295,20 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          {0, 0, 0},
          2,
          0,
-         3000},
+         3000,
+         "Cannot do interpolation at freq2"},
         // Signed distances: a list out of order runs along its own frequencies.
-        {"a list out of order", {1000, 3000, 2000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 96, 0},
-        // The last skipped position has no calibrated reference above it.
+        {"a list out of order",
+         {1000, 3000, 2000},
+         {1, 0, 1},
+         {32, 0, 64},
+         {0, 0, 0},
+         1,
+         96,
+         0,
+         ""},
+        // The last skipped position has no calibrated reference above it: the walk holds
+        // position 2 as both references.
         {"a flag of 2 at the end",
          {1000, 2000, 3000, 4000, 5000},
          {1, 0, 1, 0, 2},
@@ -297,7 +316,17 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          {0, 0, 0, 0, 0},
          1,
          0,
-         3000},
+         3000,
+         "Cannot do interpolation with ref freq2 and freq2"},
+        {"no calibrated position above the first target",
+         {1000, 2000, 3000, 4000},
+         {1, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         1,
+         0,
+         3000,
+         "Cannot do interpolation with ref freq0 and freq0"},
         {"references at the same frequency",
          {1000, 2000, 1000},
          {1, 0, 1},
@@ -305,7 +334,8 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          {0, 0, 0},
          1,
          0,
-         3000},
+         3000,
+         "Cannot do interpolation with the same freq 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +356,19 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
                 }
             }
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), c.code);
+        std::string lastError;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                lastError = line.text;
+            }
+        }
+        EXPECT_EQ(lastError, c.code == 0
+                                 ? std::string()
+                                 : std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::"
+                                               "CalcInterpolation() failed. ") +
+                                       c.refusal);
         if (c.code == 0) {
             EXPECT_EQ(Stored(unit, 0, 0, static_cast<uint8_t>(c.n)), c.expected);
             EXPECT_EQ(Stored(unit, 1, 1, static_cast<uint8_t>(c.n)), c.expected);

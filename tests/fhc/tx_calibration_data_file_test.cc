@@ -14,6 +14,7 @@
 #include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle/handle_test_support.h"
 
@@ -462,6 +463,39 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     EXPECT_TRUE(refused.m_freqKhzList.empty()) << "left as it was";
     CTasTxCalibrationDataUnit absent = tasUnit(true);
     EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
+}
+
+// The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
+// pair logged per level: the scales first, then the slopes.
+TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
+    CTasTxCalibrationDataUnit unit(0, &sources, 0);
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc.resize(2);
+    auto file =
+        File("apt2.ini",
+             "[APT2]\nPa dynamic vcc scale table0=0.5,1\nPa dynamic vcc scale table1=0.25,0\n"
+             "Pa gain slope table0=-0.03125,0\nPa gain slope table1=0,0.0625\n");
+    testing_support::CapturedLog log;
+    ASSERT_TRUE(unit.ReadApt2PaControlInfoFromFile(file.get(), "APT2", 2));
+    const auto& levels = unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
+    EXPECT_EQ(levels[0].dynamicVccScale[0], 16);
+    EXPECT_EQ(levels[0].dynamicVccScale[1], 8);
+    EXPECT_EQ(levels[1].dynamicVccScale[0], 32);
+    EXPECT_EQ(levels[0].gainSlope[0], 255);
+    EXPECT_EQ(levels[1].gainSlope[1], 2);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("[INI] [Apt2]", 0) == 0) {
+            lines.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "[INI] [Apt2] [APT2] PaLevel = 0, dynamic_vcc_scale = 16, dynamic_vcc_scale1 = 8",
+                  "[INI] [Apt2] [APT2] PaLevel = 1, dynamic_vcc_scale = 32, dynamic_vcc_scale1 = 0",
+                  "[INI] [Apt2] [APT2] PaLevel = 0, dynamic_vcc_apt_pa_gain_slope = 255, "
+                  "dynamic_vcc_apt_pa_gain_slope1 = 0",
+                  "[INI] [Apt2] [APT2] PaLevel = 1, dynamic_vcc_apt_pa_gain_slope = 0, "
+                  "dynamic_vcc_apt_pa_gain_slope1 = 2"}));
 }
 
 constexpr const char* kSecondCoupler =

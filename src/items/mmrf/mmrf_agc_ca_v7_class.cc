@@ -896,10 +896,12 @@ void CMmrfAgcCaV7Class::EvaluateRxType2PartialOnPathCalibrationResult(
     for (uint32_t p = 0; p < 2; ++p) {
         const uint16_t source = GetPartialOnPathSourceRoute(route, p);
         if (source == kFhcV7PathMeasuredHere) {
-            const std::string title = Printed(
-                "------ Evaluate %s RX GBG partial-on calibration result of Band: %d, Comp "
-                "Route: %d, Path: %d ------ ",
-                RatName(), record.band, route, p);
+            static constexpr const char* kTitle[2] = {
+                "------ Evaluate %s RX GBG partial-on calibration result of Band: %d, Comp Route: "
+                "%d, Path: 0 ------ ",
+                "------ Evaluate %s RX GBG partial-on calibration result of Band: %d, Comp Route: "
+                "%d, Path: 1 ------ "};
+            const std::string title = Printed(kTitle[p], RatName(), record.band, route);
             Log(id, "%s", title.c_str());
             MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
                                   "[LTE AGC Type2 partial on Calibration]", kRxReportHelper);

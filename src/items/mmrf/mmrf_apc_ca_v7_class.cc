@@ -576,24 +576,34 @@ void CMmrfApcCaV7Class::EvaluateSubbandChannelCalibrationResult(calPlan& plan) {
                         const double midOffset =
                             InDb(report.pdReport[m][j]) + backoff - measuredMiddle;
                         const int16_t initial = s.paMode[u].subbandPaGain[f];
-                        const std::string lead = Printed(
-                            "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,", static_cast<int>(u),
-                            static_cast<int>(s.ulFrequencyKhz[f]), measuredMiddle,
-                            s.paStep[k].paModeMap, InDb(report.pdReport[f][u]),
-                            report.measuredPower[f][u], midOffset, backoff);
-                        std::string tail =
-                            Printed("%7d (%10.5f),%7d (%10.5f)", result.couplerLoss[u][f],
-                                    InDb(result.couplerLoss[u][f]), result.paGain[u][f],
-                                    InDb(result.paGain[u][f]));
+                        const int power = static_cast<int>(u);
+                        const int frequency = static_cast<int>(s.ulFrequencyKhz[f]);
+                        const double pd = InDb(report.pdReport[f][u]);
+                        const double measured = report.measuredPower[f][u];
+                        const int16_t cpl = result.couplerLoss[u][f];
+                        const int16_t gain = result.paGain[u][f];
+                        // The live log shows the initial PA gain; the report row leaves it out.
+                        std::string line = Printed(
+                            "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,%5d (%8.5f),%7d "
+                            "(%10.5f),%7d (%10.5f)",
+                            power, frequency, measuredMiddle, s.paStep[k].paModeMap, pd, measured,
+                            midOffset, backoff, initial, InDb(initial), cpl, InDb(cpl), gain,
+                            InDb(gain));
+                        std::string row = Printed(
+                            "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,%7d (%10.5f),%7d "
+                            "(%10.5f)",
+                            power, frequency, measuredMiddle, s.paStep[k].paModeMap, pd, measured,
+                            midOffset, backoff, cpl, InDb(cpl), gain, InDb(gain));
                         if (record != nullptr) {
                             const MmrfFhcV7PaPdTemperatureStep& step = record->step[f % 16][u];
-                            tail += Printed(",%12d,%28d,%28d", step.temperature,
-                                            step.paCompensation, step.pdCompensation);
+                            const std::string temperature =
+                                Printed(",%12d,%28d,%28d", step.temperature, step.paCompensation,
+                                        step.pdCompensation);
+                            line += temperature;
+                            row += temperature;
                         }
-                        Log(id, "%s",
-                            (lead + Printed("%5d (%8.5f),", initial, InDb(initial)) + tail)
-                                .c_str());
-                        rows.Add(lead + tail);
+                        Log(id, "%s", line.c_str());
+                        rows.Add(row);
                     }
                     if (store) {
                         for (size_t u = 0; u < UsedPaModes(s); ++u) {

@@ -620,6 +620,11 @@ TEST_F(MmrfAgcCaV7ClassTest, APartialOnPathCopiedFromAType1RouteTakesItsPathLoss
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
     // Only path 1 was measured on route 41 itself.
     EXPECT_EQ(LinesWith("Path0: Copy from route  40"), 1u);
+    EXPECT_EQ(LinesWith("------ Evaluate LTE RX GBG partial-on calibration result of Band: 1, Comp "
+                        "Route: 41, Path: 1 ------ "),
+              1u);
+    EXPECT_EQ(LinesWith("RX GBG partial-on calibration result of Band: 1, Comp Route: 41, Path: 0"),
+              0u);
     EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 2u + 2u);
     const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
     const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
