@@ -64,6 +64,16 @@ TEST_F(AdjustedTxPowerAgentTest, RequestsGoInCommandsOf1706) {
         }
         EXPECT_TRUE(agent.QueryAdjustedTxPowerInfo(requests));
         EXPECT_EQ(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()), c.commands) << c.requests;
+        // Each command gives the phone 5000 ms.
+        size_t queries = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_QueryAdjustedTxPowerInfo_r") {
+                ++queries;
+                EXPECT_EQ(entry.fields.substr(0, entry.fields.find(' ')), "timeout=5000")
+                    << entry.fields;
+            }
+        }
+        EXPECT_EQ(queries, c.commands.size());
         float power = -1.0f;
         EXPECT_TRUE(agent.GetAdjustedTxPower(requests.back(), &power, nullptr, nullptr, nullptr));
         EXPECT_FLOAT_EQ(power, 0.0f);
@@ -232,7 +242,29 @@ TEST_F(AdjustedTxPowerAgentTest, MaxPowerTranslatesByTheSmallestBoundaryThatHold
     // A short record claiming seven bandwidths keeps its four.
     EXPECT_EQ(agent.GetMaxPrfTable().at(2).size(), 4u);
     EXPECT_FLOAT_EQ(agent.GetMaxTxPower(2, 40.0), 21.5f);
-    EXPECT_EQ(LinesWith("Band, Comp route,      BW0      BW1"), 1u);
+    // The table's header and a route's row, whole: five boundaries and five maxima, the short
+    // record's fifth place zero.
+    const auto linesEndingWith = [](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            count += line.size() >= text.size() &&
+                     line.compare(line.size() - text.size(), text.size(), text) == 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(linesEndingWith("Band, Comp route,      BW0      BW1      BW2      BW3      BW4"
+                              "  MaxPrf_BW0  MaxPrf_BW1  MaxPrf_BW2  MaxPrf_BW3  MaxPrf_BW4"),
+              1u);
+    EXPECT_EQ(linesEndingWith("   1,          9,    5000,   10000,   20000,   40000,       0,"
+                              "      23.00,      22.50,      22.00,      21.50,       0.00,"),
+              1u);
+    // A route's Tx test path is its place in the list the table was built from.
+    uint16_t path = 99;
+    EXPECT_TRUE(agent.FindMaxPrfTestPath(9, &path));
+    EXPECT_EQ(path, 2u);
+    EXPECT_TRUE(agent.FindMaxPrfTestPath(7, &path));
+    EXPECT_EQ(path, 1u);
+    EXPECT_FALSE(agent.FindMaxPrfTestPath(41, &path));
 }
 
 TEST_F(AdjustedTxPowerAgentTest, WithoutThePerRouteQueryNothingIsLoaded) {
@@ -518,6 +550,22 @@ TEST_F(ElvaPowerAgentTest, GenerationSevenReadsTheCidKindAndTheCid) {
     agent.ParseWantedPowerOffset({{3, {30, 31}}}, {0}, offsets);
     EXPECT_DOUBLE_EQ(offsets.at(0).at(30), 2.25);
     EXPECT_DOUBLE_EQ(offsets.at(0).at(31), -0.5);
+}
+
+TEST_F(ElvaPowerAgentTest, AFailedVerifyIndexQueryThrows4004) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    UseLteWorldMode();
+    quorsim::failures::Inject({"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r", 1, 0, Id(), 6, "x"});
+    CQuorErrorStatus status;
+    CMmrfAdjustedTxPowerAgent agent(&Handle(), id_, 0, &status);
+    WantedPowerOffsetMap offsets;
+    try {
+        agent.ParseWantedPowerOffset({{3, {30}}}, {0}, offsets);
+        ADD_FAILURE() << "a failed verify-index query must throw";
+    } catch (const CQuorErrorStatus& caught) {
+        EXPECT_EQ(caught.GetCode(), 4004);
+        EXPECT_STREQ(caught.GetDetail(), "");
+    }
 }
 
 TEST_F(ElvaPowerAgentTest, ElvaMaxPowerComesFromTheTestUnitTxPaths) {

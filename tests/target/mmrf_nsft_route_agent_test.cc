@@ -56,6 +56,10 @@ TEST_F(DornRouteAgentTest, VerifyIndexesPerBandAndTheirBaseIndexes) {
     EXPECT_EQ(target_testing::LinesWith(
                   "QUORCalibrationLibrary::CMmrfNsftRouteAgent::GetNsftRouteInfo Gen98, isTx 1"),
               1u);
+    // Without a place for the answer nothing is read, and the caller hears it.
+    EXPECT_FALSE(agent.GetNsftRouteInfo(true, 3, nullptr));
+    EXPECT_FALSE(agent.GetNsftTxVerifyIndexInfo(nullptr));
+    EXPECT_FALSE(agent.GetNsftRxVerifyIndexInfo(nullptr));
 }
 
 TEST_F(DornRouteAgentTest, TestPathAttributesStopAtTheFirstKeyThatCannotBeServed) {

@@ -448,6 +448,26 @@ TEST_F(WifiRvxCalDump, ATxDumpWritesTheCaseAndEveryScriptLine) {
     EXPECT_EQ(
         LinesWith("----- QUORCalibrationLibrary::CWifiCalRVXClass::DumpCR_Log() End -----").size(),
         1u);
+    // Each register command gives the phone 3000 ms, the driver script 5000 ms.
+    const struct {
+        const char* command;
+        const char* timeout;
+    } timeouts[] = {{"SP_QUOR_WIFI_RVX_MacRegBulkRead_r", "timeout=3000"},
+                    {"SP_QUOR_WIFI_RVX_MacRegWrite_r", "timeout=3000"},
+                    {"SP_QUOR_WIFI_RVX_RfRegReadV2_r", "timeout=3000"},
+                    {"SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r", "timeout=3000"},
+                    {"SP_QUOR_WiFi_SendScript_r", "timeout=5000"}};
+    for (const auto& t : timeouts) {
+        SCOPED_TRACE(t.command);
+        size_t sent = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == t.command) {
+                ++sent;
+                EXPECT_EQ(entry.fields.substr(0, entry.fields.find(' ')), t.timeout);
+            }
+        }
+        EXPECT_GT(sent, 0u);
+    }
 
     // A second dump appends: the failed case 3 on 2.4 GHz. An HT20 case names its rate index
     // (2, of 12 Mbit/s) as an MCS.
@@ -468,6 +488,21 @@ TEST_F(WifiRvxCalDump, AnRxDumpHasNoCaseDescription) {
     const std::string entries = Entries();
     item_->DumpCR_Log();
     EXPECT_EQ(Log(), std::string(kBanner) + entries + kClosing);
+}
+
+// A bulk read of exactly 100 registers is within the limit: read whole, nothing logged as
+// over it.
+TEST_F(WifiRvxCalDump, ABulkReadOfTheLimitIsReadWhole) {
+    WriteFile("tx_cr.txt", "MAC_BULK 0 0x80021000 100\r\n");
+    item_->PrepareCrDump(1);
+    std::string entries;
+    for (uint32_t i = 0; i < 100; ++i) {
+        const uint32_t a = 0x80021000 + 4 * i;
+        entries += Hex("R : MAC 0x%08X = 0x%08X\n", a, wcn::MacRegister(Id(), a));
+    }
+    item_->DumpCR_Log();
+    EXPECT_EQ(Log(), std::string(kBanner) + entries + kClosing);
+    EXPECT_TRUE(LinesWith("over limit").empty());
 }
 
 TEST_F(WifiRvxCalDump, OffOrWithoutItsScriptTheDumpDoesNothing) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wcn/wifi_rvx_cr_dump.h"
+
 namespace QUORCalibrationLibrary {
 namespace wifi {
 namespace {
@@ -141,6 +143,16 @@ TEST(WifiRvxCrScript, BitFields) {
     EXPECT_EQ(CrRfPathName(0xF), "ATOP");
     EXPECT_EQ(CrRfPathName(1), "WF1");
     EXPECT_EQ(CrRfPathName(0xA), "WFA");
+}
+
+// The dump file is named after the calibration result file, in the result folder; without
+// either there is no file to name.
+TEST(WifiRvxCrLogPath, TheResultFilesNameInTheResultFolder) {
+    EXPECT_EQ(CrLogPath(L"/res", L"/cal/run.cal"), "/res/run_CR.log");
+    EXPECT_EQ(CrLogPath(L"/res", L"C:\\cal\\phone.2.ini"), "/res/phone.2_CR.log");
+    EXPECT_EQ(CrLogPath(nullptr, L"/cal/run.cal"), "");
+    EXPECT_EQ(CrLogPath(L"/res", nullptr), "");
+    EXPECT_EQ(CrLogPath(nullptr, nullptr), "");
 }
 
 }  // namespace

@@ -415,6 +415,19 @@ TEST_F(C2kDpdV3, BadConfirmsEndTheRunWithTheirCodes) {
     }
 }
 
+// Without a calibration-data file the calibrated tables have nowhere to go: the first
+// read-back ends the run as the library's own flow error, and no flag is set on the phone.
+TEST_F(C2kDpdV3, WithoutACalibrationDataFileTheRunEndsAtTheFirstReadBack) {
+    handle_->SetCalibrationResult(nullptr);
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 3000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind("NULL pointer:", 0), 0u)
+        << driver_testing::g_statuses.back().detail;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMC2K_SetDpdCalibrationFlag_r"), 0u);
+}
+
 TEST_F(C2kDpdV3, EveryFailingPhoneCommandEndsTheRunAsAFailure) {
     for (const char* function :
          {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r", "QUOR_MMC2K_InitRfDriver_r",
