@@ -787,6 +787,34 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
 }
 
+// The trigger offset travels in an unsigned 1/32 dB field: an offset past the signed range
+// still reaches the phone whole.
+TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
+    // As in the detail-level test, a plain run comes before the downlink-triggered one.
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("Log Level=1\n", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    driver_testing::g_lines.clear();
+    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
+        "Rx Trigger Power Offset (dB)=2047\nTrigger By Rx Signal Type=3\n"
+        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
+        false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    ASSERT_FALSE(armed.empty()) << status_.GetStatusText();
+    const RequestUnit* trigger = FirstOfType(armed[0], 33038);
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_FALSE(trigger->record.empty());
+    EXPECT_EQ(trigger->record[0],
+              "          [Trigger By Rx] Rat: 0,  DlPower: -1760,  TriggerPowerOffset: 65504,  "
+              "TriggerAntMask: 3");
+}
+
 // Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
 // a sensitivity truth above the case's limit fails that row; either fails the run (4000).
 TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
