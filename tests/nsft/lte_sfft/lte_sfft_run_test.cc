@@ -684,6 +684,21 @@ const RequestUnit* FirstOfType(const std::vector<RequestUnit>& units, unsigned t
 // At the detail level each unit of a started command is printed, then its record's fields as
 // sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
 // the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
+// A downlink-triggered run (its sync downlink -55 dBm) of band 3's sensitivity case on a
+// -90 dBm downlink, with the trigger offset given.
+std::string TriggeredCommon(const char* offsetDb) {
+    return std::string(
+               "List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
+               "Rx Trigger Power Offset (dB)=") +
+           offsetDb +
+           "\nTrigger By Rx Signal Type=3\n"
+           "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n";
+}
+constexpr char kTriggeredCase[] =
+    "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+    "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+    "SFFT RX Downlink Sensitivity Power (dBm)=-90\n";
+
 TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
     Link(3.0, 3.0, 2.5, 2.5);
@@ -734,13 +749,7 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     // Downlink-triggered: the command opens with the trigger (its downlink and wait as set), its
     // window and the search on the sensitivity case's -90 dBm downlink; dummies carry their bits.
     driver_testing::g_lines.clear();
-    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
-        "Rx Trigger Power Offset (dB)=6\nTrigger By Rx Signal Type=3\n"
-        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
-        false, true, "",
-        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
-        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
-        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    Use(TriggeredCommon("6"), false, true, "", kTriggeredCase);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
     ASSERT_FALSE(armed.empty());
@@ -797,13 +806,7 @@ TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
     Use("Log Level=1\n", true, true);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     driver_testing::g_lines.clear();
-    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
-        "Rx Trigger Power Offset (dB)=2047\nTrigger By Rx Signal Type=3\n"
-        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
-        false, true, "",
-        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
-        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
-        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    Use(TriggeredCommon("2047"), false, true, "", kTriggeredCase);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
     ASSERT_FALSE(armed.empty()) << status_.GetStatusText();
