@@ -24,9 +24,10 @@ inline constexpr ConfigRow kCoexistenceMode{
     "the coexistence test mode (1 adds the SAW path pass)"};
 inline constexpr ConfigRow kCellId{
     kCommonSection, "LTE_FHC_PHY_CELL_ID", K::kInteger, "", 0, kByte, "0", "the physical cell id"};
+// Some requests carry it as a whole signed 32-bit number of dBm.
 inline constexpr ConfigRow kDownlinkSyncPower{
-    kCommonSection, "Downlink Sync Power (dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-50.0",
-    "the cell power while the phone synchronises"};
+    kCommonSection, "Downlink Sync Power (dBm)", K::kReal, "dBm", -2147483648.0, 2147483647.0,
+    "-50.0", "the cell power while the phone synchronises"};
 inline constexpr ConfigRow kBerLimit{
     kCommonSection, "BER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "5.0",
     "the BER limit of both paths"};

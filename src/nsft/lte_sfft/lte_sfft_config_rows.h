@@ -36,10 +36,12 @@ inline constexpr ConfigRow kDebugLogPath{kCommon, "Debug Log Path", K::kText, ""
     "the command debug log"};
 inline constexpr ConfigRow kLogLevel{kCommon, "Log Level", K::kInteger, "", 0, 10, "2",
     "the framework's lowest log level"};
+// Both travel in 1/32 dB: the sync power in a signed 16-bit field, the trigger offset in an
+// unsigned one.
 inline constexpr ConfigRow kDownlinkSyncPower{kCommon, "Downlink Sync Power (dBm)", K::kReal,
-    "dBm", -kAnyFinite, kAnyFinite, "-50.0", "the sync downlink"};
+    "dBm", -1024.0, 32767.0 / 32.0, "-50.0", "the sync downlink"};
 inline constexpr ConfigRow kRxTriggerPowerOffset{kCommon, "Rx Trigger Power Offset (dB)",
-    K::kReal, "dB", -kAnyFinite, kAnyFinite, "10.0", "the trigger downlink's offset"};
+    K::kReal, "dB", 0.0, 65535.0 / 32.0, "10.0", "the trigger downlink's offset"};
 inline constexpr ConfigRow kSfftTxDownlinkSyncPower{kCommon, "SFFT TX Downlink Sync Power (dBm)",
     K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-76.0", "the sync downlink of a Tx list"};
 inline constexpr ConfigRow kPhyCellId{kCommon, "LTE_FHC_PHY_CELL_ID", K::kInteger, "", 0, 255,

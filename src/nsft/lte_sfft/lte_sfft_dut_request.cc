@@ -459,7 +459,8 @@ class RequestWriter {
         SfftRxTriggerParam r{};
         r.rat = 0;
         r.dlPower = Thirty2nds(m_info.downlinkSyncPower);
-        r.triggerPowerOffset = static_cast<uint16_t>(Thirty2nds(m_info.rxTriggerPowerOffset));
+        r.triggerPowerOffset =
+            static_cast<uint16_t>(std::trunc(m_info.rxTriggerPowerOffset * 32.0));
         r.triggerAntMask = step.fr1Param.antennaMask;
         r.band = step.testcase != nullptr ? step.testcase->bandNo : 0;
         r.verifyIndex = static_cast<uint16_t>(step.fr1Param.route);

@@ -119,6 +119,21 @@ void CLteTasV7Class::ParseCommonConfig() {
         for (const uint8_t index : indexes) {
             rbs.push_back(lte_tas_v7::RbOfBandwidthIndex(index));
         }
+        // A list with no number in it ("", "nan") would leave the enabled test without a
+        // bandwidth: it would measure nothing and pass.
+        if (rbs.empty() && (tx ? m_flags.tx : m_flags.rx)) {
+            TIniFile* file = ITasInterface::m_owner->GetCfg();
+            const char* mhzKey =
+                tx ? "TX Measurement Bandwidth(MHz)" : "RX Measurement Bandwidth(MHz)";
+            const char* key =
+                file != nullptr && !file->KeyExists(rows::kCommonSection, mhzKey)
+                    ? (tx ? "TX Measurement Bandwidth(RB)" : "RX Measurement Bandwidth(RB)")
+                    : mhzKey;
+            const std::string text =
+                file != nullptr ? file->ReadString(rows::kCommonSection, key, "") : "";
+            Fail(1002, ErrorDetailSectionKeywordValue(rows::kCommonSection, key, text.c_str()),
+                 "QUORCalibrationLibrary::CLteTasV7Class::ParseCommonConfig");
+        }
     }
 }
 

@@ -380,6 +380,37 @@ TEST_F(Lte2UlCcaBenchTest, ConfigurationErrorsRefuseTheTestCases) {
     }
 }
 
+// The pre-setting carries the sync cell power as a whole 32-bit number of dBm: a level past it
+// is refused naming the key, before the instrument hears of it.
+TEST_F(Lte2UlCcaBenchTest, ASyncPowerPastItsFieldIsRefusedNamingTheKey) {
+    for (const char* value : {"1e300", "-3e9", "2147483648"}) {
+        SCOPED_TRACE(value);
+        std::string text = Cfg();
+        const std::string from = "Downlink Sync Power (dBm)=-50";
+        text.replace(text.find(from), from.size(),
+                     std::string("Downlink Sync Power (dBm)=") + value);
+        UseCfg(text);
+        const auto item = Make();
+        try {
+            item->ParseNsftConfig();
+            ADD_FAILURE() << "parsed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 1002);
+            EXPECT_EQ(std::string(e.GetDetail()),
+                      std::string("Section:[LTE NSFT Common Settings], Keyword:Downlink Sync "
+                                  "Power (dBm), value:") +
+                          value);
+        }
+        EXPECT_EQ(Calls("VANTIX_LTE_NSFT_2ULCCA_PreSetting_r").size(), 0u);
+    }
+    // The field's own edge is kept.
+    std::string text = Cfg();
+    const std::string from = "Downlink Sync Power (dBm)=-50";
+    text.replace(text.find(from), from.size(), "Downlink Sync Power (dBm)=-2147483648");
+    UseCfg(text);
+    EXPECT_NO_THROW(Make()->ParseNsftConfig());
+}
+
 TEST_F(Lte2UlCcaBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     for (const Form form : {Form::kFirst, Form::kV3, Form::kV5, Form::kV7}) {
         SCOPED_TRACE(form == Form::kFirst ? "first"

@@ -580,6 +580,15 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
         {"SFFT List Mode Max Tx Step In One Sync=0\n", "", 1002,
          "Section:[LTE NSFT Common Settings], Keyword:SFFT List Mode Max Tx Step In One Sync, "
          "value:0"},
+        // The sync downlink and the trigger offset travel in 1/32 dB, signed and unsigned.
+        {"Downlink Sync Power (dBm)=1e300\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:Downlink Sync Power (dBm), value:1e300"},
+        {"Downlink Sync Power (dBm)=-1100\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:Downlink Sync Power (dBm), value:-1100"},
+        {"Rx Trigger Power Offset (dB)=-1\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:Rx Trigger Power Offset (dB), value:-1"},
+        {"Rx Trigger Power Offset (dB)=2048\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:Rx Trigger Power Offset (dB), value:2048"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nUplink Power (dBm)=998.9\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:Uplink Power (dBm), value:998.9"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=B1\nUplink Power (dBm)=1\n", 1002,

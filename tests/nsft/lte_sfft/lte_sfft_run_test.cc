@@ -664,6 +664,21 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsTheTriggerAndTxFetchRecords) {
 // At the detail level each unit of a started command is printed, then its record's fields as
 // sent: here the band-3 Tx case (20 and 10 dBm, QPSK, 5 MHz on its 25 RBs of Tx route 11) and
 // the RSSI case on Rx route 21, the route the bench phone syncs route 11 on.
+// A downlink-triggered run (its sync downlink -55 dBm) of band 3's sensitivity case on a
+// -90 dBm downlink, with the trigger offset given.
+std::string TriggeredCommon(const char* offsetDb) {
+    return std::string(
+               "List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
+               "Rx Trigger Power Offset (dB)=") +
+           offsetDb +
+           "\nTrigger By Rx Signal Type=3\n"
+           "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n";
+}
+constexpr char kTriggeredCase[] =
+    "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+    "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+    "SFFT RX Downlink Sensitivity Power (dBm)=-90\n";
+
 TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     using namespace request_prints;
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
@@ -716,13 +731,7 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     // Downlink-triggered: the command opens with the trigger (its downlink and wait as set), its
     // window and the search on the sensitivity case's -90 dBm downlink; dummies carry their bits.
     driver_testing::g_lines.clear();
-    Use("List Mode Trigger Mode=RX\nLog Level=1\nDownlink Sync Power (dBm)=-55\n"
-        "Rx Trigger Power Offset (dB)=6\nTrigger By Rx Signal Type=3\n"
-        "SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout=4000\n",
-        false, true, "",
-        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
-        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
-        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    Use(TriggeredCommon("6"), false, true, "", kTriggeredCase);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     const std::vector<std::vector<RequestUnit>> armed =
         RequestPrints(driver_testing::g_lines, true);
@@ -768,6 +777,28 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     EXPECT_TRUE(driver_testing::LinesWith("[Req PDU Unit]").empty());
     EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
+}
+
+// The trigger offset travels in an unsigned 1/32 dB field: an offset past the signed range
+// still reaches the phone whole.
+TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
+    // As in the detail-level test, a plain run comes before the downlink-triggered one.
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("Log Level=1\n", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    driver_testing::g_lines.clear();
+    Use(TriggeredCommon("2047"), false, true, "", kTriggeredCase);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    ASSERT_FALSE(armed.empty()) << status_.GetStatusText();
+    const RequestUnit* trigger = FirstOfType(armed[0], 33038);
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_FALSE(trigger->record.empty());
+    EXPECT_EQ(trigger->record[0],
+              "          [Trigger By Rx] Rat: 0,  DlPower: -1760,  TriggerPowerOffset: 65504,  "
+              "TriggerAntMask: 3");
 }
 
 // Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,

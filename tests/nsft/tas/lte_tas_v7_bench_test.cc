@@ -267,6 +267,61 @@ TEST_F(LteTasV7BenchTest, PhoneFailuresCarryTheTestCase) {
     }
 }
 
+// A measurement bandwidth list with no number in it leaves an enabled test nothing to measure:
+// refused before anything is sent. A number that names no LTE bandwidth reads as 5 MHz.
+TEST_F(LteTasV7BenchTest, AMeasurementBandwidthListWithNoNumberIsRefused) {
+    const auto withLine = [](const std::string& from, const std::string& to) {
+        std::string cfg = V7Cfg();
+        const size_t at = cfg.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return cfg.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        const char* detail;
+    } refused[] = {
+        {"RX Measurement Bandwidth(MHz)=10", "RX Measurement Bandwidth(MHz)=nan",
+         "Section:[LTE TAS Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:nan"},
+        {"RX Measurement Bandwidth(MHz)=10", "RX Measurement Bandwidth(MHz)=",
+         "Section:[LTE TAS Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:"},
+        {"TX Measurement Bandwidth(MHz)=10", "TX Measurement Bandwidth(MHz)=x",
+         "Section:[LTE TAS Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:x"},
+        {"RX Measurement Bandwidth(MHz)=10", "RX Measurement Bandwidth(RB)=",
+         "Section:[LTE TAS Common Settings], Keyword:RX Measurement Bandwidth(RB), value:"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.to);
+        quorsim::journal::Clear();
+        UseCfg(withLine(r.from, r.to));
+        int32_t code = -1;
+        EXPECT_EQ(RunV7(&code), 1u);
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail(),
+                  std::string(r.detail));
+        EXPECT_EQ(Sent("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
+    }
+    for (const char* kept : {"-1", "1e300"}) {
+        SCOPED_TRACE(kept);
+        quorsim::journal::Clear();
+        UseCfg(withLine("RX Measurement Bandwidth(MHz)=10",
+                        std::string("RX Measurement Bandwidth(MHz)=") + kept));
+        int32_t code = -1;
+        ASSERT_EQ(RunV7(&code), 0u) << code;
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 10u);
+        size_t rxRows = 0;
+        for (const LteTasCheckRow& r : test->CheckRows()) {
+            if (r.header.rfind("[RX Test Case", 0) == 0) {
+                ++rxRows;
+                EXPECT_NE(r.header.find("Bandwidth(MHz), 5,"), std::string::npos) << r.header;
+            }
+        }
+        EXPECT_EQ(rxRows, 10u);
+    }
+}
+
 TEST_F(LteTasV7BenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(V7Cfg());
     // The release of the forced state when the test ends only logs, as the RF stop does.
