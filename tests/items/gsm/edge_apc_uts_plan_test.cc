@@ -302,6 +302,16 @@ TEST_F(EdgeUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
             EXPECT_FALSE(LinesWith(c.log).empty()) << c.what;
         }
     }
+    // Swept on their highest channels, a sub-band ending at channel 300 of GSM900 (0 to 124,
+    // 955 to 1023) has no uplink carrier for the tester to measure at: a setting error.
+    auto item = Prepared("0x04", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN=1\n",
+                         "[EPSK GSM900 level, ramp]\n"
+                         "Subband max arfcn=10,20,30,40,50,60,70,80,90,300,124,-1\n"
+                         "Subband mid level=19,19,19,19,19,19,19,19,19,19,19\n");
+    GgeUtsPlan plan = PlanOf(2, 1, 0, 50);
+    ExpectRefused([&] { item->ArrangeSubbandCalibrationPlan(plan, 100); }, 1002, "arfcn",
+                  "a channel outside the band");
+    EXPECT_TRUE(plan.entries.empty());
 }
 
 // Arrangement, execution on the bench's phone and tester and evaluation in one go: the uplink
