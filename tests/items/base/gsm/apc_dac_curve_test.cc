@@ -115,8 +115,10 @@ TEST(ApcDacCurve, TheLinearReadingRoundsAndHoldsTheDacRange) {
     const ApcDacLinearReading inner = ReadApcDacLinear(15, 0, 1, three, threeDacs, 3, 2);
     EXPECT_DOUBLE_EQ(inner.dac, 113.0);
     EXPECT_EQ(inner.limit, Limit::kNone);
-    // Below the last point the last segment goes on: 100 + 12.5 x (5 - 12) = 12.5.
+    // At or below the last point the last segment goes on from it, the shift included:
+    // 100 + 12.5 x (5 - 12) = 12.5, and exactly at the last point 100 + 12.5 x (10 - 12) = 75.
     EXPECT_DOUBLE_EQ(ReadApcDacLinear(5, 0, 1, three, threeDacs, 3, 2).dac, 13.0);
+    EXPECT_DOUBLE_EQ(ReadApcDacLinear(10, 0, 1, three, threeDacs, 3, 2).dac, 75.5);
 }
 
 }  // namespace
