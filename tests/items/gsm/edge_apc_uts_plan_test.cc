@@ -217,6 +217,7 @@ TEST_F(EdgeUtsPlanTest, SubbandStepsCarryThePclsVbiasAndWhetherItLiesBeyondTheIt
         {19, 0xFFFF0010u, 1, 1},  // level 0; PCL 19 above ITC 16
         {18, 0x00000012u, 2, 0},  // level 1; PCL 18 at ITC 18
         {17, 0x0012000Fu, 3, 1},  // level 2; the high half is not GSM900's
+        {11, 0xFFFFFFFFu, 0, 0},  // level 8, the first past the eight entries
         {5, 0xFFFFFFFFu, 0, 0},   // level 14 lies beyond the eight entries
     };
     for (const Case& c : cases) {
@@ -231,6 +232,50 @@ TEST_F(EdgeUtsPlanTest, SubbandStepsCarryThePclsVbiasAndWhetherItLiesBeyondTheIt
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(step.paVbias[slot], c.vbias) << "PCL " << c.pcl;
             EXPECT_EQ(step.itcFlag[slot], c.beyondItc) << "PCL " << c.pcl;
+        }
+        // The phone is given a second to answer its ITC PCLs.
+        std::vector<std::string> queries;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_QueryITC_PCL_r") {
+                queries.push_back(entry.fields);
+            }
+        }
+        EXPECT_FALSE(queries.empty()) << "PCL " << c.pcl;
+        for (const std::string& fields : queries) {
+            EXPECT_EQ(fields, "timeout=1000") << "PCL " << c.pcl;
+        }
+    }
+}
+
+TEST_F(EdgeUtsPlanTest, TwoSamplesSweepEachSubbandAtTheEndsOfItsRangeInEachPass) {
+    // PCL 15 is level 4 (DAC 280), swept over the default range of 12 DACs: 292 and 268, from
+    // the top in math mode 0, on each of the four sub-bands that do not hold C0. With the low
+    // weighting a second pass follows at the sub-band's mid level, PCL 17 (level 2, DAC 240),
+    // over the mid-level range of 20 DACs: 260 and 220.
+    struct Case {
+        const char* table;
+        int steps;
+        int passDacs[2][2];
+    } const cases[] = {
+        {"", 8, {{292, 268}, {292, 268}}},
+        {"SUBBAND_LOW_WEIGHTING_CAL=1\nFHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL=20\n",
+         16,
+         {{292, 268}, {260, 220}}},
+    };
+    for (const Case& c : cases) {
+        auto item = Prepared("0x04",
+                             std::string("GSM900_SUBBAND_FLATNESS_CHECK_PCL=15\n"
+                                         "FHC_MAX_PCL_DAC_DELTA_SAMPLES=2\n") +
+                                 c.table,
+                             std::string(kGsm900Subbands) + "Subband mid level=17,17,17,17,17\n");
+        GgeUtsPlan plan = PlanOf(2, 1, 0, 50);
+        item->ArrangeSubbandCalibrationPlan(plan, 50);
+        ASSERT_EQ(plan.entries.size(), 1u) << c.table;
+        const GgeUtsPlanEntry& entry = plan.entries[0];
+        ASSERT_EQ(entry.request.stepCount, c.steps) << c.table;
+        for (int k = 0; k < c.steps; ++k) {
+            EXPECT_EQ(entry.request.uss[k].apc_dac_pcl_value[0], c.passDacs[k / 8][k % 2])
+                << c.table << " step " << k;
         }
     }
 }
@@ -302,6 +347,16 @@ TEST_F(EdgeUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
             EXPECT_FALSE(LinesWith(c.log).empty()) << c.what;
         }
     }
+    // Swept on their highest channels, a sub-band ending at channel 300 of GSM900 (0 to 124,
+    // 955 to 1023) has no uplink carrier for the tester to measure at: a setting error.
+    auto item = Prepared("0x04", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN=1\n",
+                         "[EPSK GSM900 level, ramp]\n"
+                         "Subband max arfcn=10,20,30,40,50,60,70,80,90,300,124,-1\n"
+                         "Subband mid level=19,19,19,19,19,19,19,19,19,19,19\n");
+    GgeUtsPlan plan = PlanOf(2, 1, 0, 50);
+    ExpectRefused([&] { item->ArrangeSubbandCalibrationPlan(plan, 100); }, 1002, "arfcn",
+                  "a channel outside the band");
+    EXPECT_TRUE(plan.entries.empty());
 }
 
 // Arrangement, execution on the bench's phone and tester and evaluation in one go: the uplink

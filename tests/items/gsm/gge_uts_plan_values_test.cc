@@ -14,6 +14,7 @@
 #include "foundation/status/thrown_status.h"
 #include "items/gsm/edge_8pa_gain_estimate.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
+#include "items/gsm/gge_uts_plan_steps.h"
 #include "items/gsm/gge_uts_subband_sweep.h"
 
 namespace QUORCalibrationLibrary {
@@ -324,6 +325,38 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         EXPECT_EQ(e.reported, (std::vector<std::vector<double>>{{15.0, 20.0, 25.0, 27.0},
                                                                 {14.0, 20.0, 24.0, 26.0}}));
         unchanged();
+    }
+}
+
+TEST(GgeUtsPlanValuesTest, TheTesterMeasuresAStepAtItsChannelsUplinkCarrier) {
+    struct Case {
+        uint32_t band;
+        uint16_t arfcn;
+        bool measured;
+        double uplinkMHz;
+    };
+    // Uplink carriers: GSM850 824.2 MHz at 128, GSM900 890.0 MHz at 0 (and 955 to 1023 below
+    // it), DCS1800 1710.2 MHz at 512, PCS1900 1850.2 MHz at 512, 0.2 MHz a channel.
+    const Case cases[] = {
+        {1, 128, true, 824.2},  {1, 251, true, 848.8},  {2, 62, true, 902.4}, {2, 975, true, 880.2},
+        {3, 885, true, 1784.8}, {4, 810, true, 1909.8}, {2, 300, false, 0.0}, {4, 811, false, 0.0},
+        {1, 127, false, 0.0},   {0, 62, false, 0.0},  // a band the plan has no carrier table for
+        {5, 62, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        GgeUtsInstrumentStep step{};
+        step.arfcn = 7u;
+        const bool measured = UtsInstrumentStep(c.band, c.arfcn, 3, 0, &step);
+        EXPECT_EQ(measured, c.measured) << c.band << " " << c.arfcn;
+        if (c.measured) {
+            EXPECT_EQ(step.band, c.band);
+            EXPECT_EQ(step.arfcn, c.arfcn);
+            EXPECT_NEAR(step.uplinkMHz, c.uplinkMHz, 1e-9) << c.band << " " << c.arfcn;
+            EXPECT_EQ(step.slots, 3);
+            EXPECT_EQ(step.repeat, 1u);
+        } else {
+            EXPECT_EQ(step.arfcn, 7u) << "a refused step writes nothing";
+        }
     }
 }
 

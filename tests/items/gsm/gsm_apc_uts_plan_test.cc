@@ -137,6 +137,15 @@ TEST_F(GsmUtsPlanTest, ThePclPlanSweepsAtC0OnceOrTwiceByTheLowPowerSplit) {
             }
         }
     }
+    // A plan of no samples arranges its round with no steps; the arrangement refuses nothing.
+    handle_->ResetTargetInfo();
+    auto item = Prepared();
+    item->SetMinimumPower(kGsm900, 0);
+    GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 0, 0, 2, 4);
+    item->ArrangeCalibrationPlan(plan);
+    ASSERT_EQ(plan.entries.size(), 1u);
+    EXPECT_EQ(plan.entries[0].request.stepCount, 0);
+    EXPECT_EQ(plan.entries[0].instrument.stepCount2, 0);
 }
 
 // With two entries the first gives the levels from the split up, the second those below it:
@@ -249,6 +258,32 @@ TEST_F(GsmUtsPlanTest, TheSubbandPlanSweepsAroundTheLevelsDacOnEverySubbandButC0
         EXPECT_EQ(table.subbands[1].weightB, 0x4000);
         EXPECT_EQ(table.subbands[0].weightA, 15000);
     }
+}
+
+TEST_F(GsmUtsPlanTest, WithC0InTheFirstSubbandEveryLaterOneIsSweptAtTheEndsOfItsRange) {
+    // C0 (65) in the first of four sub-bands; two samples sweep DAC 400 by the default 12 DACs
+    // to 412 and 388 on the highest channel of each later sub-band.
+    auto item = Prepared(
+        "GSM900_SUBBAND_FLATNESS_CHECK_PCL=19\nTX_SUBBAND_CALIBRATED_ON_MAX_ARFCN=1\n"
+        "FHC_MAX_PCL_DAC_DELTA_SAMPLES=2\n");
+    item->SetMinimumPower(kGsm900, 0);
+    UseSubbands(*item, 400);
+    GsmRampTable& table = item->RampTable(kGsm900);
+    const int16_t maxima[] = {70, 124, 990, 1023};
+    for (size_t s = 0; s < kGsmSubbandCount; ++s) {
+        table.subbands[s].maxArfcn = s < 4 ? maxima[s] : kGsmSubbandUnused;
+    }
+    GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 0, 30);
+    item->ArrangeSubbandCalibrationPlan(plan, 50);
+    ASSERT_EQ(plan.entries.size(), 1u);
+    const GgeUtsPlanEntry& entry = plan.entries[0];
+    ASSERT_EQ(entry.request.stepCount, 6);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(entry.request.uss[k].arfcn, maxima[1 + k / 2]) << k;
+        EXPECT_EQ(entry.request.uss[k].apc_dac_pcl_value[0], k % 2 == 0 ? 412 : 388) << k;
+    }
+    EXPECT_EQ(item->RampTable(kGsm900).subbands[0].weightA, 0x4000) << "C0's sub-band is 1.0";
+    EXPECT_EQ(item->RampTable(kGsm900).subbands[1].weightA, 15000);
 }
 
 TEST_F(GsmUtsPlanTest, SubbandSweepsNearTheDacsEndsAreClipped) {

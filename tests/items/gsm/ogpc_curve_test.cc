@@ -110,6 +110,8 @@ TEST(OgpcCurve, ALevelsDacIsItsDriveLessTheOffsetHeldToTenBits) {
         {"the top without offset", 1023.0, 0, 1023, true},
         {"a drive past the top is held there", 1100.0, 100, 923, false},
         {"below the lowest DAC is 0, not a wrap", 50.0, 100, 0, false},
+        {"the lowest DAC itself is in range", 100.0, 100, 0, true},
+        {"just under half a step below it rounds to 0", 99.6, 100, 0, true},
     };
     for (const Case& c : cases) {
         bool inRange = true;

@@ -108,6 +108,17 @@ TEST(ApcDacCurve, TheLinearReadingRoundsAndHoldsTheDacRange) {
         EXPECT_DOUBLE_EQ(reading.unheld, c.unheld) << c.target;
         EXPECT_EQ(reading.limit, c.limit) << c.target;
     }
+    // Three points with a shift: a target inside the second segment reads that segment,
+    // anchored at its upper point: 200 + (100 - 200) / ((10 - 20) + 2) x (15 - (20 + 2)) = 112.5.
+    const double three[3] = {30, 20, 10};
+    const int16_t threeDacs[3] = {300, 200, 100};
+    const ApcDacLinearReading inner = ReadApcDacLinear(15, 0, 1, three, threeDacs, 3, 2);
+    EXPECT_DOUBLE_EQ(inner.dac, 113.0);
+    EXPECT_EQ(inner.limit, Limit::kNone);
+    // At or below the last point the last segment goes on from it, the shift included:
+    // 100 + 12.5 x (5 - 12) = 12.5, and exactly at the last point 100 + 12.5 x (10 - 12) = 75.
+    EXPECT_DOUBLE_EQ(ReadApcDacLinear(5, 0, 1, three, threeDacs, 3, 2).dac, 13.0);
+    EXPECT_DOUBLE_EQ(ReadApcDacLinear(10, 0, 1, three, threeDacs, 3, 2).dac, 75.5);
 }
 
 }  // namespace
