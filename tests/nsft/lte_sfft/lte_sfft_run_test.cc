@@ -782,6 +782,7 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
 // The trigger offset travels in an unsigned 1/32 dB field: an offset past the signed range
 // still reaches the phone whole.
 TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
+    using namespace request_prints;
     // As in the detail-level test, a plain run comes before the downlink-triggered one.
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
     Link(3.0, 3.0, 2.5, 2.5);
@@ -791,7 +792,8 @@ TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
     driver_testing::g_lines.clear();
     Use(TriggeredCommon("2047"), false, true, "", kTriggeredCase);
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    const std::vector<std::vector<RequestUnit>> armed = RequestPrints();
+    const std::vector<std::vector<RequestUnit>> armed =
+        RequestPrints(driver_testing::g_lines, true);
     ASSERT_FALSE(armed.empty()) << status_.GetStatusText();
     const RequestUnit* trigger = FirstOfType(armed[0], 33038);
     ASSERT_NE(trigger, nullptr);
