@@ -419,6 +419,28 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }
 
+// The weak PA's top level never reaches its target, so its search measures it exactly as often
+// as the CFG allows (10 by default) before it gives up.
+TEST_F(MmC2kApc, TheSearchMeasuresALevelAsOftenAsTheCfgAllows) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
+    handle_->ResetTargetInfo();
+    const struct {
+        const char* key;
+        size_t attempts;
+    } cases[] = {{"", 10}, {"C2K_TPC_RECURSIVE_TIMES=1\n", 1}, {"C2K_TPC_RECURSIVE_TIMES=4\n", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        UseCfg(std::string(kCfg) + c.key);
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+        EXPECT_EQ(LinesWith("CMMC2kApcClass::SampleTxPowerPaCal()"), c.attempts);
+        EXPECT_EQ(LinesWith("PA Gain calibraion unable to converge after (" +
+                            std::to_string(c.attempts) + ") attempts"),
+                  1u);
+    }
+}
+
 // Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
 // or a fold-back. The report feeds the coupler loss in 1/32 dB, so each fails the run with the
 // phone's 4001 naming the command and its reading, the transmitter off and only the initial
