@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "items/base/absurd_readings_test_support.h"
@@ -439,6 +440,28 @@ TEST_F(MmC2kApc, TheSearchMeasuresALevelAsOftenAsTheCfgAllows) {
                             std::to_string(c.attempts) + ") attempts"),
                   1u);
     }
+}
+
+// Band classes are 0 to 15: a whole run, write-out and check included, asks the phone about
+// each of them and about no other.
+TEST_F(MmC2kApc, ARunAsksOnlyAboutBandClassesZeroToFifteen) {
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0u);
+    std::set<int> asked;
+    for (const std::string& line : driver_testing::g_lines) {
+        const size_t at = line.find("IsBandSupported");
+        if (at == std::string::npos) {
+            continue;
+        }
+        const size_t open = line.find("band(", at);
+        ASSERT_NE(open, std::string::npos) << line;
+        asked.insert(std::stoi(line.substr(open + 5)));
+    }
+    std::set<int> all;
+    for (int band = 0; band < 16; ++band) {
+        all.insert(band);
+    }
+    EXPECT_EQ(asked, all);
 }
 
 // Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
