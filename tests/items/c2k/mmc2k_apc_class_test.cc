@@ -464,6 +464,35 @@ TEST_F(MmC2kApc, ARunAsksOnlyAboutBandClassesZeroToFifteen) {
     EXPECT_EQ(asked, all);
 }
 
+// A PA mode's first and last levels and its reference level (high: the last, middle: the mean
+// of first and last toward zero, low: the first), level 0 included; -1 for a mode with none.
+TEST_F(MmC2kApc, EachPaModeFindsItsFirstLastAndReferenceLevels) {
+    const struct Case {
+        const char* modes;
+        int32_t first[3];
+        int32_t last[3];
+        int32_t reference[3];
+    } cases[] = {
+        {"H,M,M,M,L,L,L,L", {0, 1, 4}, {0, 3, 7}, {0, 2, 4}},
+        {"L,L,M,M,M,H,H,H", {5, 2, 0}, {7, 4, 1}, {7, 3, 0}},
+        {"M,H,H,H,H,H,H,H", {1, 0, -1}, {7, 0, -1}, {7, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        UseIni(TxSection("C2K BC0 TX 1xRTT", {{"PA OCTLEVEL PMU Level PA Mode", c.modes}}) +
+               TxSection("C2K BC0 TX EVDO"));
+        CMMC2kApcClass item(handle_, id_);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        for (uint32_t mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(item.GetFirstLevelOfPaMode(0, 0, mode), c.first[mode]);
+            EXPECT_EQ(item.GetLastLevelOfPaMode(0, 0, mode), c.last[mode]);
+            EXPECT_EQ(item.GetReferenceLevelOfPaMode(0, 0, mode), c.reference[mode]);
+        }
+    }
+}
+
 // Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
 // or a fold-back. The report feeds the coupler loss in 1/32 dB, so each fails the run with the
 // phone's 4001 naming the command and its reading, the transmitter off and only the initial
