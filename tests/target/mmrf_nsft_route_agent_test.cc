@@ -133,6 +133,21 @@ TEST_F(DornRouteAgentTest, RxPathWithoutPseudoTxIsLoggedUnlessItsBandIsRxOnly) {
     EXPECT_EQ(target_testing::LinesWith("Pseudo TX indexes empty"), 0u);
 }
 
+TEST_F(DornRouteAgentTest, WithoutRxTestPathsThePseudoTxRouteQueryFails) {
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        p.lists[0].erase(2);  // no type-1 Rx path
+        p.lists[0].erase(3);  // no type-2 Rx path
+    });
+    CMmrfNsftRouteAgent agent(&Handle(), RAT_INDEX_LTE);
+    std::map<uint16_t, uint16_t> routes;
+    EXPECT_FALSE(agent.GetRxToTxPseudoTRxRoute(&routes));
+    EXPECT_TRUE(routes.empty());
+    EXPECT_EQ(target_testing::LinesWith("QUORCalibrationLibrary::CMmrfNsftRouteAgent::"
+                                        "GetRxToTxPseudoTRxRoute() [Fail Cause] Rx test unit "
+                                        "count is empty cause get verify index fail"),
+              1u);
+}
+
 TEST_F(DornRouteAgentTest, CarkitByBandAndFrontEndOfTheTestPath) {
     CMmrfNsftRouteAgent routes(&Handle(), RAT_INDEX_LTE);
     CMmrfCarkitMappingAgent carkits(&Handle(), RAT_INDEX_LTE);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "items/base/absurd_readings_test_support.h"
@@ -470,6 +471,79 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+}
+
+// The weak PA's top level never reaches its target, so its search measures it exactly as often
+// as the CFG allows (10 by default) before it gives up.
+TEST_F(MmC2kApc, TheSearchMeasuresALevelAsOftenAsTheCfgAllows) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
+    handle_->ResetTargetInfo();
+    const struct {
+        const char* key;
+        size_t attempts;
+    } cases[] = {{"", 10}, {"C2K_TPC_RECURSIVE_TIMES=1\n", 1}, {"C2K_TPC_RECURSIVE_TIMES=4\n", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        UseCfg(std::string(kCfg) + c.key);
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+        EXPECT_EQ(LinesWith("CMMC2kApcClass::SampleTxPowerPaCal()"), c.attempts);
+        EXPECT_EQ(LinesWith("PA Gain calibraion unable to converge after (" +
+                            std::to_string(c.attempts) + ") attempts"),
+                  1u);
+    }
+}
+
+// Band classes are 0 to 15: a whole run, write-out and check included, asks the phone about
+// each of them and about no other.
+TEST_F(MmC2kApc, ARunAsksOnlyAboutBandClassesZeroToFifteen) {
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(Run(), 0u);
+    std::set<int> asked;
+    for (const std::string& line : driver_testing::g_lines) {
+        const size_t at = line.find("IsBandSupported");
+        if (at == std::string::npos) {
+            continue;
+        }
+        const size_t open = line.find("band(", at);
+        ASSERT_NE(open, std::string::npos) << line;
+        asked.insert(std::stoi(line.substr(open + 5)));
+    }
+    std::set<int> all;
+    for (int band = 0; band < 16; ++band) {
+        all.insert(band);
+    }
+    EXPECT_EQ(asked, all);
+}
+
+// A PA mode's first and last levels and its reference level (high: the last, middle: the mean
+// of first and last toward zero, low: the first), level 0 included; -1 for a mode with none.
+TEST_F(MmC2kApc, EachPaModeFindsItsFirstLastAndReferenceLevels) {
+    const struct Case {
+        const char* modes;
+        int32_t first[3];
+        int32_t last[3];
+        int32_t reference[3];
+    } cases[] = {
+        {"H,M,M,M,L,L,L,L", {0, 1, 4}, {0, 3, 7}, {0, 2, 4}},
+        {"L,L,M,M,M,H,H,H", {5, 2, 0}, {7, 4, 1}, {7, 3, 0}},
+        {"M,H,H,H,H,H,H,H", {1, 0, -1}, {7, 0, -1}, {7, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        UseIni(TxSection("C2K BC0 TX 1xRTT", {{"PA OCTLEVEL PMU Level PA Mode", c.modes}}) +
+               TxSection("C2K BC0 TX EVDO"));
+        CMMC2kApcClass item(handle_, id_);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        for (uint32_t mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(item.GetFirstLevelOfPaMode(0, 0, mode), c.first[mode]);
+            EXPECT_EQ(item.GetLastLevelOfPaMode(0, 0, mode), c.last[mode]);
+            EXPECT_EQ(item.GetReferenceLevelOfPaMode(0, 0, mode), c.reference[mode]);
+        }
+    }
 }
 
 // Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic

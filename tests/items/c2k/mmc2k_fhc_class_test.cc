@@ -418,6 +418,9 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     EXPECT_EQ(bands, (std::set<uint32_t>{0, 1}));
     EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 7: aiming at 22.000 dBm").empty());
     EXPECT_EQ(driver_testing::LinesWith("C2K Tx levels failed in band 0, band 1").size(), 1u);
+    // A band that failed its levels goes no further: no sub-band evaluation of either.
+    EXPECT_TRUE(
+        driver_testing::LinesWith("CMMC2kApcClass::EvaluateTxSubbandCalibrationResult()").empty());
     // The phone holds the INI's gains it was given before the sweep, none calibrated.
     const Records after = PhoneRecords();
     const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
