@@ -37,30 +37,31 @@ void CheckCoTmsResult(
         fail(4000, line, detail);
     }
     Log(handleId, "Temperature diff %f is in range %f", d, settings.maxStartEndDifference);
-    // Both cycles' coefficients within the limits, C0 first.
-    const auto inRange = [&](float heat, float cool, double low, double high) {
-        return inside(heat, low, high) && inside(cool, low, high);
+    // A coefficient of the heating and of the cooling half, both inside its range: the line
+    // logged (heat, cool, range) when they are, the failure and its detail when one is not.
+    struct HalvesTexts {
+        const char* inRange;
+        const char* outOfRange;
+        const char* detail;
     };
-    if (!inRange(result.heatC0, result.coolC0, settings.minC0, settings.maxC0)) {
-        std::snprintf(line, sizeof line,
-                      "One of the C0: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
-                      result.heatC0, result.coolC0, settings.minC0, settings.maxC0);
-        std::snprintf(detail, sizeof detail, "One of the C0: [heat %f, cool %f]", result.heatC0,
-                      result.coolC0);
+    const auto both = [&](const HalvesTexts& texts, float heat, float cool, double low,
+                          double high) {
+        if (inside(heat, low, high) && inside(cool, low, high)) {
+            Log(handleId, texts.inRange, heat, cool, low, high);
+            return;
+        }
+        std::snprintf(line, sizeof line, texts.outOfRange, heat, cool, low, high);
+        std::snprintf(detail, sizeof detail, texts.detail, heat, cool);
         fail(4000, line, detail);
-    }
-    Log(handleId, "C0: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", result.heatC0,
-        result.coolC0, settings.minC0, settings.maxC0);
-    if (!inRange(result.heatC1, result.coolC1, settings.minC1, settings.maxC1)) {
-        std::snprintf(line, sizeof line,
-                      "One of the C1: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
-                      result.heatC1, result.coolC1, settings.minC1, settings.maxC1);
-        std::snprintf(detail, sizeof detail, "One of the C1: [heat %f, cool %f]", result.heatC1,
-                      result.coolC1);
-        fail(4000, line, detail);
-    }
-    Log(handleId, "C1: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", result.heatC1,
-        result.coolC1, settings.minC1, settings.maxC1);
+    };
+    both({"C0: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)",
+          "One of the C0: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+          "One of the C0: [heat %f, cool %f]"},
+         result.heatC0, result.coolC0, settings.minC0, settings.maxC0);
+    both({"C1: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)",
+          "One of the C1: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+          "One of the C1: [heat %f, cool %f]"},
+         result.heatC1, result.coolC1, settings.minC1, settings.maxC1);
     const double interpolated =
         result.endFrequency - result.finalC1 * (result.endTemperature - result.startTemperature);
     const double h = std::fabs(interpolated - result.startFrequency);
