@@ -336,7 +336,7 @@ TEST(EtSmartV8DecisionTest, GcRepetitionsAreAveragedAndJudgedAgain) {
 
 // Each averaged KPI is judged against its limit with a strict comparison: ACLR needs all three
 // averaged margins above 0, SEM and spur their averaged margins above 0, EVM an average below
-// the spec, the power an average within the tolerance.
+// the EVM limit, the power an average within the tolerance.
 // Every SEM value is the mean of its repetitions.
 TEST(EtSmartV8DecisionTest, AveragedKpisAtTheirLimitsFail) {
     struct Case {
@@ -346,7 +346,7 @@ TEST(EtSmartV8DecisionTest, AveragedKpisAtTheirLimitsFail) {
     };
     const Case aclr[] = {{"margins averaging 0", -0.5, 0.5, false},
                          {"margins averaging 0.25", 0.0, 0.5, true}};
-    const Case evm[] = {{"EVM averaging the spec", 2.5, 3.5, false},
+    const Case evm[] = {{"EVM averaging its limit", 2.5, 3.5, false},
                         {"EVM averaging below", 2.5, 3.4, true}};
     // Each ACLR margin on its own at 0, the other two above.
     for (int which = 0; which < 3; ++which) {
