@@ -273,7 +273,11 @@ TEST_F(GsmTxIqTest, BurstsAndTheTesterFollowTheConfiguredBand) {
 
         std::vector<std::string> bursts;
         std::vector<std::string> tester;
+        std::vector<std::string> selections;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_SelectFrequencyBand1900_Ex_r") {
+                selections.push_back(entry.fields);
+            }
             if (entry.function == "QUOR_Rf_MultiSlot_TX_Ex_r" ||
                 entry.function == "QUOR_Rf_NB_TX_Ex_r") {
                 bursts.push_back(entry.function + " " + entry.fields);
@@ -288,6 +292,11 @@ TEST_F(GsmTxIqTest, BurstsAndTheTesterFollowTheConfiguredBand) {
                  : "QUOR_Rf_NB_TX_Ex_r timeout=5000 arfcn=40 pcl=8 afcDac=4100";
         for (const std::string& sent : bursts) {
             EXPECT_EQ(sent, burst);
+        }
+        // GSM900's ARFCN 40 is no PCS1900 channel; the selection waits a second.
+        ASSERT_FALSE(selections.empty());
+        for (const std::string& sent : selections) {
+            EXPECT_EQ(sent, "timeout=1000 select1900=0");
         }
         ASSERT_GE(tester.size(), 2u);
         const std::string epskText = epsk ? "1" : "0";
