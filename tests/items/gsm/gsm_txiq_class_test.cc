@@ -478,20 +478,20 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
         {"parameter record unreadable",
          [&](int handle) { inject(handle, "QUOR_NVRAM_Decompose_BBTXParameters_r", 1, 0); }, 4001,
          "QUOR_NVRAM_Decompose_BBTXParameters_r"},
-        // The second shot's candidates are measured like any sample: a fetch that fails on
-        // either ends the run with the instrument's failure, not a verdict on the offsets.
-        {"first second-shot candidate unmeasured",
+        // The second shot's candidates are sent like any sample: a burst the phone refuses
+        // at either ends the run with the phone's failure, not a verdict on the offsets.
+        {"first second-shot candidate refused",
          [&](int handle) {
              setTruth(handle, [](quorsim::IqTruth& iq) { iq.iDc = -100.0; });
-             inject(handle, "VANTIX_GGE_TXIQ_FetchResult_r", 7, 5003);
+             inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 7, 0);
          },
-         5003, ""},
-        {"second second-shot candidate unmeasured",
+         4001, "QUOR_Rf_MultiSlot_TX_Ex_r"},
+        {"second second-shot candidate refused",
          [&](int handle) {
              setTruth(handle, [](quorsim::IqTruth& iq) { iq.iDc = -100.0; });
-             inject(handle, "VANTIX_GGE_TXIQ_FetchResult_r", 8, 5003);
+             inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 8, 0);
          },
-         5003, ""},
+         4001, "QUOR_Rf_MultiSlot_TX_Ex_r"},
         {"capability query unanswered",
          [&](int handle) { inject(handle, "QUOR_Rf_QueryMSCapabilityEx_r", 1, 0); }, 4001,
          "QUOR_Rf_QueryMSCapabilityEx_r"},
