@@ -81,7 +81,8 @@ QUORCAL_WIFI_TEXT(kRegisterOffset, "Register Write Offset", "4A0", "the register
 QUORCAL_WIFI_TEXT(kRegisterValue, "Register Write Value", "00080600", "the register write values")
 QUORCAL_WIFI_TEXT(kMaskBandwidth, "Spectral Mask Bandwidth(MHz)", "<-30,-30,-20,-11,-9,9,11,20,30,>30", "the mask's frequencies")
 QUORCAL_WIFI_TEXT(kMaskSpec, "Spectral Mask Spec(dBr)", "-45,-45,-28,-20,0,0,-20,-28,-45,-45", "the mask's limits")
-QUORCAL_WIFI_REAL(kDelay, "Delay(ms)", "ms", "0", "the wait before the measurement")
+// The wait is taken in whole milliseconds of 32 bits; 0 or less waits nothing.
+inline constexpr ConfigRow kDelay{"", "Delay(ms)", K::kReal, "ms", -kAnyFinite, 4294967295.0, "0", "the wait before the measurement"};
 QUORCAL_WIFI_REAL(kLoss, "Loss", "dB", "1", "the case's loss")
 QUORCAL_WIFI_REAL(kMinPower, "MIN Output Power Spec(dBm)", "dBm", "13", "the lower power limit")
 QUORCAL_WIFI_REAL(kMaxPower, "MAX Output Power Spec(dBm)", "dBm", "17", "the upper power limit")

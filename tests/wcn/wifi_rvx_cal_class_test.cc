@@ -237,6 +237,13 @@ TEST_F(WifiRvxCalOnBench, InvalidCasesAreRefusedWithTheirRule) {
          tx + "Register Write Enable = 1\r\nRegister Write Offset = 4A0\r\n"
               "Register Write Value = 000000000001\r\n",
          section + "Register Write Value, value:000000000001", nullptr},
+        // The wait before a measurement is whole milliseconds of 32 bits.
+        {"a Tx wait past 32 bits of milliseconds", kPowerCalFlow, tx + "Delay(ms) = 1e300\r\n",
+         section + "Delay(ms), value:1e300", nullptr},
+        {"an Rx wait past 32 bits of milliseconds", kCrystalTrimFlow,
+         Common("Crystal Trim Type = 2\r\n") + rx1 + "Delay(ms) = 4294967296\r\n" + rx2,
+         rxSection + "Delay(ms), value:4294967296", nullptr},
+        {"the longest wait", kPowerCalFlow, tx + "Delay(ms) = 4294967295\r\n", "", nullptr},
         {"an MCS the table lacks", kPowerCalFlow, tx + "WIFI Rate = MCS16\r\n",
          section + "WIFI Rate, value:MCS16", nullptr},
         {"a rate that names nothing", kPowerCalFlow, tx + "WIFI Rate = 7M\r\n",

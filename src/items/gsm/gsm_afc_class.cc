@@ -10,6 +10,7 @@
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -29,6 +30,8 @@ constexpr unsigned int kAfcTimeoutMs = 3000;
 constexpr uint16_t kDefaultInitialValue = 4096;
 constexpr double kDefaultSlope = 3.1415926;
 constexpr int kDefaultSetPoint = -35;
+// The slope inverse the item keeps: DAC steps per 4096 Hz, a signed 32-bit number.
+constexpr ReadingRange kSlopeInverseRange{-2147483648.0, 2147483647.0, "DAC steps per 4096 Hz"};
 constexpr uint32_t kAd6548RfChip = 0x10000005;
 
 // GSM calibration items of the capability record.
@@ -392,7 +395,10 @@ void CGsmAfcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF
     }
     SetInitDac(confirm->AfcResult.init_dac);
     m_initDacEstimate.reset();
-    m_slopeInv = static_cast<int32_t>(confirm->AfcResult.slope_inv / m_bandFrequencyScale);
+    // The band's scale can carry the phone's 32-bit inverse past what 32 bits hold.
+    m_slopeInv = static_cast<int32_t>(
+        JudgePhoneReading(id, m_errorStatus, "RF_DTS_CNF",
+                          confirm->AfcResult.slope_inv / m_bandFrequencyScale, kSlopeInverseRange));
     // A slope inverse of 0 gives no slope; the check rejects what stays.
     m_afcSlope = m_slopeInv != 0 ? 4096.0 / m_slopeInv : 0.0;
     Log(id, "f_Slope = %f m_ui2Default_value = %d", m_afcSlope, GetInitDac());

@@ -12,6 +12,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_agc_v5_class.h"
 #include "platform/sibling_calls.h"
 
@@ -23,6 +24,8 @@ constexpr const char* kBandNames[5] = {"GSM450", "GSM850", "GSM900", "DCS1800", 
 constexpr unsigned int kPmTimeoutMs = 3000;
 constexpr uint32_t kPmKind = 3;
 constexpr uint16_t kPathLossStepMarker = 1;
+// The call whose confirm holds the path-loss steps' received levels.
+constexpr const char kV5ResultCall[] = "QUOR_Rf_GetFdtDL_Lpm_512p_V5_r";
 
 const char* ModeName(uint32_t mode) {
     return mode < kGsmLnaV5ModeCount ? kGsmLnaModeNamesV5[mode] : kGsmLnaModeNamesV5[0];
@@ -317,6 +320,13 @@ void CGsmAgcV5Class::EvaluateCalibrationResultEx(const RF_DTS_512P_V5_CNF* cnf, 
             r.divMeasured != 0 && !IsCarkitBypassed(band, kGsmPathRxDiversity) && m_rxdCheck;
         const double rxMain = cnf->power[0][i] / 8.0;
         const double rxDiv = cnf->power[1][i] / 8.0;
+        // A level no receiver measures would give a loss the table's 16 bits cannot hold.
+        if (mainValid) {
+            JudgePhoneReading(Id(), m_errorStatus, kV5ResultCall, rxMain, kRssiReadingDbm);
+        }
+        if (divValid) {
+            JudgePhoneReading(Id(), m_errorStatus, kV5ResultCall, rxDiv, kRssiReadingDbm);
+        }
         const double lm8 = mainValid ? (c - rxMain) * 8.0 : 0.0;
         const double ld8 = divValid ? (c - rxDiv) * 8.0 : 0.0;
         if (mainValid) {

@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/call_failures.h"
@@ -401,6 +402,11 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             m_errorStatus.SetError(4000, "i1RssiRes");
             throw m_errorStatus;
         }
+        // A level no receiver measures (a report pinned at its field's end) would give a loss
+        // the record's 16 bits cannot hold.
+        JudgePhoneReading(m_handleId, m_errorStatus,
+                          result->extended ? "ZEB_CAL_agc_ex_r" : "ZEB_CAL_agc_r", eighths * 0.125,
+                          kRssiReadingDbm);
         if (!rscp) {
             return;
         }

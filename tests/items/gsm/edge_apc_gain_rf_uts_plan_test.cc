@@ -143,6 +143,13 @@ TEST_F(GainRfUtsTest, ThePlanHoldsOneGainRfBurstPerStepAtC0) {
         EXPECT_NEAR(listen.uplinkMHz, UplinkMHz(2, c0), 1e-9);
         EXPECT_EQ(listen.slots, 1);
     }
+    // Nothing is arranged past the phone's steps.
+    const uint32_t bandPast = entry.request.uss[5].band;
+    const uint8_t slotsPast = entry.request.uss[5].slots;
+    const double carrierPast = entry.instrument.step[5].uplinkMHz;
+    EXPECT_EQ(bandPast, 0u);
+    EXPECT_EQ(slotsPast, 0);
+    EXPECT_EQ(carrierPast, 0.0);
 }
 
 // gainRf = trunc(32 x (P - bb / 256 - G / 32)), toward zero, with G the capability's PA gain.

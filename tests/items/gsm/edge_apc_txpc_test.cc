@@ -12,6 +12,7 @@
 
 #include "edge_apc_test_support.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/txpc_closed_loop_table.h"
 
 namespace QUORCalibrationLibrary {
 namespace edge_testing {
@@ -99,6 +100,91 @@ TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
     EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "calibrated", -1), 2);
     EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "Reference Temperature", -1), 25);
     EXPECT_FALSE(ini->KeyExists("EPSK Closed-Loop TXPC", "GSM850 TXPC"));
+
+    // The phone's record is read with 5 s and written back with 3 s, as record 1.
+    size_t reads = 0;
+    size_t writes = 0;
+    const std::string lid = " lid=NVRAM_EF_L1_EPSK_TXPC_LID ";
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.fields.find(lid) == std::string::npos) {
+            continue;
+        }
+        if (entry.function == "QUOR_NVRAM_4Bytes_LID_Read_Ex_r") {
+            ++reads;
+            EXPECT_EQ(entry.fields, "timeout=5000" + lid + "record=1");
+        } else if (entry.function == "QUOR_NVRAM_4Bytes_LID_Write_Ex_r") {
+            ++writes;
+            EXPECT_EQ(entry.fields, "timeout=3000" + lid + "record=1 length=300");
+        }
+    }
+    EXPECT_GE(reads, 1u);
+    EXPECT_GE(writes, 1u);
+}
+
+// The phone's detector confirm gives the 16 values of every band the run calibrates, the
+// last band too; the other bands keep the table's.
+TEST_F(EdgeTxpcTest, TheDetectorValuesOfEveryCalibratedBandAreTaken) {
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    auto item = PreparedEdgeItem();
+    RfTxpcDetectorValueEpskCnf confirm{};
+    for (uint32_t band = 0; band < kTxpcBandCount; ++band) {
+        for (uint32_t level = 0; level < kEpskLevelCount; ++level) {
+            confirm.pdValue[band][level] = static_cast<uint16_t>(1000 * band + level);
+        }
+    }
+    struct Case {
+        uint32_t enabledBand;  // 0: all four
+    } const cases[] = {{0}, {4}, {2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabledBand);
+        ClosedLoopTxpcTable table{};
+        TakeTxpcDetectorValues(
+            *item, confirm,
+            [&](uint32_t band) { return c.enabledBand == 0 || band == c.enabledBand; }, table);
+        for (uint32_t band = 1; band <= 4; ++band) {
+            const bool taken = c.enabledBand == 0 || band == c.enabledBand;
+            for (uint32_t level = 0; level < kEpskLevelCount; ++level) {
+                const uint16_t value = table.pdValue[band][level];
+                EXPECT_EQ(value, taken ? 1000 * band + level : 0u) << band << " " << level;
+            }
+        }
+    }
+}
+
+// The reference temperature must lie inside the curve's points (-10 to 65 degrees): at or
+// below the first one the closed loop fails naming the temperature's key.
+TEST_F(EdgeTxpcTest, AReferenceTemperatureOutsideTheCurveFailsTheClosedLoop) {
+    struct Case {
+        const char* temperature;
+        uint32_t result;
+        const char* line;
+    } const cases[] = {
+        {"-10", 1, "Current temperature is below -10 posibly the configuration is wrong"},
+        // Past the last point there is no segment either.
+        {"66", 1, nullptr},
+        {"-9", 0, nullptr},
+        {"65", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temperature);
+        UseTxpcCfg(std::string("[GGE temperature ADC table]\nGGE_TADC_CURRENT_TEMPERATURE=") +
+                   c.temperature + "\n");
+        UseEdgeIni(kSubbands);
+        LoadInitialTablesIntoPhone();
+        driver_testing::g_lines.clear();
+        auto item = MakeEdgeItem();
+        EXPECT_EQ(item->RunCalibration(), c.result) << item->ErrorStatus().GetStatusText();
+        if (c.result == 0) {
+            continue;
+        }
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                     "Section:[TX PCL table], Keyword:TXPC_CAL_TEMP");
+        if (c.line != nullptr) {
+            EXPECT_EQ(LinesWith(c.line).size(), 1u);
+        }
+    }
 }
 
 // A band may have all twelve sub-bands: each is measured at its centre, the last one too,

@@ -113,6 +113,39 @@ TEST_F(FhcDtsTest, OnlyTheEnabledBandIsArrangedAndTheEmptyRoundIsSkipped) {
     EXPECT_TRUE(LinesWith("Start Evaluate DCS1800/PCS1900 band Calibration Result").empty());
 }
 
+// "GGE Temperature Log" of "tweaks" at 1, and only at 1, samples the GSM temperature around the
+// sequence.
+TEST_F(FhcDtsTest, OnlyATemperatureLogOfOneSamplesTheTemperature) {
+    struct Case {
+        const char* tweak;
+        bool samples;
+    } const cases[] = {{"", false},
+                       {"[tweaks]\nGGE Temperature Log=0\n", false},
+                       {"[tweaks]\nGGE Temperature Log=1\n", true},
+                       {"[tweaks]\nGGE Temperature Log=2\n", false}};
+    // A phone that reads its temperature through the Tx power detector's ADC.
+    gsm_testing::g_gge.capability |= kGgeCapabilityBsiTempAdc;
+    RefreshCapability();
+    size_t without = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tweak);
+        Prepare(std::string("[Frequency Bank]\nbank=0x04\n") + c.tweak);
+        quorsim::journal::Clear();
+        auto item = MakeItem();
+        ASSERT_EQ(item->RunCalibration(), 0u) << LastStatus().item;
+        const size_t sampled = Sent("QUOR_Rf_GetTXPCTemperature_r");
+        if (c.tweak[0] == '\0') {
+            without = sampled;
+            continue;
+        }
+        if (c.samples) {
+            EXPECT_GT(sampled, without);
+        } else {
+            EXPECT_EQ(sampled, without);
+        }
+    }
+}
+
 TEST_F(FhcDtsTest, WithoutCompanionsEveryRoundHoldsOnlySynchronisationAndNothingIsSent) {
     UseCfg("[Frequency Bank]\nbank=0x1E\n");
     CGgeFhcDtsClass item(handle_, id_, nullptr, nullptr, nullptr, nullptr, nullptr, true);

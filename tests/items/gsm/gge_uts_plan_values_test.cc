@@ -55,6 +55,7 @@ TEST(GgeUtsSubbandSweepTest, TheSubbandThatHoldsC0IsTheFirstWhoseHighestChannelR
         {0, 0, 140, 141, false},    //
         {1, 140, 152, 141, true},   // above the previous sub-band's highest channel
         {1, 140, 152, 140, false},  // the previous sub-band's own channel
+        {1, 140, 152, 152, true},   // a later sub-band up to its highest channel too
         {1, 140, 152, 153, false},  //
         {5, 700, 740, 720, true},   //
     };

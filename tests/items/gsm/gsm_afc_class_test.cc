@@ -671,5 +671,45 @@ TEST_F(GsmAfcFhcTest, TheSequencesResultBecomesTheItemsAndABadOneFails) {
     EXPECT_EQ(item.GetSlopeInv(), 0);
 }
 
+// The phone's 32-bit slope inverse is scaled to the band (x 2 on DCS1800, x 19/9 on PCS1900):
+// one the scale carries past 32 bits fails naming the confirm and is not kept wrapped.
+TEST_F(GsmAfcFhcTest, ASlopeInverseTheBandCarriesPast32BitsFailsNamingTheConfirm) {
+    UseCfg("");
+    struct Case {
+        uint32_t band;
+        int32_t slopeInv;
+        bool refused;
+        int32_t kept;
+    } const cases[] = {
+        {kGsmBand900, 1500000000, false, 1500000000},
+        {kGsmBandDcs1800, 1073741823, false, 2147483646},
+        {kGsmBandDcs1800, 1500000000, true, 0},
+        {kGsmBandPcs1900, -1500000000, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "band " << c.band << " inverse " << c.slopeInv);
+        CGsmAfcClass item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        auto request = std::make_unique<RF_DTS_REQ>();
+        auto confirm = std::make_unique<RF_DTS_CNF>();
+        request->afc_cal = 1;
+        request->AfcDSS.band = c.band;
+        confirm->AfcResult.ok = 1;
+        confirm->AfcResult.init_dac = 4400;
+        confirm->AfcResult.slope_inv = c.slopeInv;
+        if (!c.refused) {
+            item.EvaluateCalibrationResult(request.get(), confirm.get());
+            EXPECT_EQ(item.GetSlopeInv(), c.kept);
+            continue;
+        }
+        EXPECT_THROW(item.EvaluateCalibrationResult(request.get(), confirm.get()),
+                     CQuorErrorStatus);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+        const std::string detail = item.ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind("Call:RF_DTS_CNF, Reading:", 0), 0u) << detail;
+        EXPECT_EQ(item.GetSlopeInv(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -429,6 +429,41 @@ TEST_F(AgcV5FhcTest, AnOutOfRangeLossFromTheSequenceFailsWithItsPath) {
               std::string::npos);
 }
 
+// A receiver level no receiver measures, main or diversity, fails the evaluation naming the
+// sequence's result call before any loss is stored.
+TEST_F(AgcV5FhcTest, AnAbsurdReceivedLevelFailsNamingTheResultCall) {
+    struct Case {
+        int path;
+        int32_t eighths;
+    } const cases[] = {{0, 2000000000}, {1, -2000000000}, {0, 801 * 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "path " << c.path << " " << c.eighths);
+        UseCfg(kRunCfg);
+        CGsmAgcV5Class item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        eqCount_ = 0;
+        targetCount_ = 0;
+        Arrange(item);
+        Run();
+        ASSERT_EQ(cnf_->cnfPeer.ok, 1);
+        // The first path-loss step, and the table entry its loss goes to.
+        const GsmAgcResultV5 step = item.Result(0);
+        ASSERT_NE(step.mainLnaMode, 0u);
+        const uint32_t path = c.path == 0 ? kGsmRxPathMain : kGsmRxPathDiversity;
+        const uint32_t mode = c.path == 0 ? step.mainLnaMode : step.divLnaMode;
+        const int16_t before = item.GetPathLossV5(step.band, path, step.entry, mode);
+        cnf_->cnfPeer.power[c.path][0] = c.eighths;
+        EXPECT_THROW(
+            item.EvaluateCalibrationResultEx(&cnf_->cnfPeer, static_cast<uint32_t>(targetCount_)),
+            CQuorErrorStatus);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+        const std::string detail = item.ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind("Call:QUOR_Rf_GetFdtDL_Lpm_512p_V5_r, Reading:", 0), 0u) << detail;
+        EXPECT_EQ(item.GetPathLossV5(step.band, path, step.entry, mode), before);
+    }
+}
+
 }  // namespace
 }  // namespace agc_testing
 }  // namespace QUORCalibrationLibrary

@@ -273,7 +273,11 @@ TEST_F(GsmTxIqTest, BurstsAndTheTesterFollowTheConfiguredBand) {
 
         std::vector<std::string> bursts;
         std::vector<std::string> tester;
+        std::vector<std::string> selections;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_SelectFrequencyBand1900_Ex_r") {
+                selections.push_back(entry.fields);
+            }
             if (entry.function == "QUOR_Rf_MultiSlot_TX_Ex_r" ||
                 entry.function == "QUOR_Rf_NB_TX_Ex_r") {
                 bursts.push_back(entry.function + " " + entry.fields);
@@ -288,6 +292,11 @@ TEST_F(GsmTxIqTest, BurstsAndTheTesterFollowTheConfiguredBand) {
                  : "QUOR_Rf_NB_TX_Ex_r timeout=5000 arfcn=40 pcl=8 afcDac=4100";
         for (const std::string& sent : bursts) {
             EXPECT_EQ(sent, burst);
+        }
+        // GSM900's ARFCN 40 is no PCS1900 channel; the selection waits a second.
+        ASSERT_FALSE(selections.empty());
+        for (const std::string& sent : selections) {
+            EXPECT_EQ(sent, "timeout=1000 select1900=0");
         }
         ASSERT_GE(tester.size(), 2u);
         const std::string epskText = epsk ? "1" : "0";
@@ -469,6 +478,20 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
         {"parameter record unreadable",
          [&](int handle) { inject(handle, "QUOR_NVRAM_Decompose_BBTXParameters_r", 1, 0); }, 4001,
          "QUOR_NVRAM_Decompose_BBTXParameters_r"},
+        // The second shot's candidates are sent like any sample: a burst the phone refuses
+        // at either ends the run with the phone's failure, not a verdict on the offsets.
+        {"first second-shot candidate refused",
+         [&](int handle) {
+             setTruth(handle, [](quorsim::IqTruth& iq) { iq.iDc = -100.0; });
+             inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 7, 0);
+         },
+         4001, "QUOR_Rf_MultiSlot_TX_Ex_r"},
+        {"second second-shot candidate refused",
+         [&](int handle) {
+             setTruth(handle, [](quorsim::IqTruth& iq) { iq.iDc = -100.0; });
+             inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 8, 0);
+         },
+         4001, "QUOR_Rf_MultiSlot_TX_Ex_r"},
         {"capability query unanswered",
          [&](int handle) { inject(handle, "QUOR_Rf_QueryMSCapabilityEx_r", 1, 0); }, 4001,
          "QUOR_Rf_QueryMSCapabilityEx_r"},
@@ -603,6 +626,72 @@ TEST_F(GsmTxIqTest, AssessmentFindsTheMinimumBesideTheLine) {
     }
     int32_t candidates[4] = {1, 1, 1, 1};
     EXPECT_FALSE(item->TXIqAssessment(20, 10, 40, 20, candidates, flat));
+}
+
+// The four trial settings go to the phone in their order, then the calibrated point's check.
+// When that check finds too much carrier leakage the second shot measures at the reference
+// point: (0, 15) when both calibrated offsets are 0, twice the offsets when the origin leaked
+// at least as much as the calibrated point. On the bench's exact leakage paraboloid the
+// candidates lie on the perpendicular through the point of the line nearest the modulator's
+// optimum, at its distance from the line: for (1, 2), reference (2, 4) and the optimum
+// (1.3, 2.4) that nearest point is (1.22, 2.44) and the distance 0.089, so both candidates,
+// (1.14, 2.48) and (1.30, 2.40), cut to (1, 2).
+TEST_F(GsmTxIqTest, TheTrialSettingsAndTheSecondShotsPointsReachThePhoneInOrder) {
+    struct Case {
+        const char* name;
+        double iDc, qDc;  // the calibrated offsets round the negated optimum
+        const char* maxDcOffset;
+        std::vector<std::string> afterCheck;  // reference, first and second candidate
+    };
+    const Case cases[] = {
+        {"offsets 0, 0",
+         0.2,
+         0.2,
+         "-80",
+         {"offsetI=0 offsetQ=15", "offsetI=0 offsetQ=0", "offsetI=0 offsetQ=0"}},
+        {"offsets 1, 2",
+         -1.3,
+         -2.4,
+         "-70",
+         {"offsetI=2 offsetQ=4", "offsetI=1 offsetQ=2", "offsetI=1 offsetQ=2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase(c.name);
+        UseCfg(std::string("[TX IQ table]\nTX_IQ_MEASUREMENT_COUNT=10\nTX_IQ_DC_OFFSET_MAX=") +
+               c.maxDcOffset + "\n");
+        quorsim::truth::SetSeed(Id(), 11);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.iq = quorsim::IqTruth{};
+        truth.iq.iDc = c.iDc;
+        truth.iq.qDc = c.qDc;
+        quorsim::truth::Set(Id(), truth);
+        UsePhone(kV5, true);
+        auto item = MakeTxIq();
+        item->RunCalibration();
+
+        std::vector<std::string> sent;
+        bool iterating = false;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "VANTIX_GGE_TXIQ_Iteration_r") {
+                iterating = true;
+            } else if (iterating && entry.function == "QUOR_Rf_SetBBTxCfg6_r") {
+                sent.push_back(entry.fields);
+            }
+        }
+        ASSERT_EQ(sent.size(), 8u);
+        EXPECT_EQ(sent[0].substr(sent[0].find(" trimI=")),
+                  " trimI=0 trimQ=0 offsetI=0 offsetQ=0 phsel=0");
+        EXPECT_EQ(sent[1].substr(sent[1].find(" trimI=")),
+                  " trimI=7 trimQ=-7 offsetI=0 offsetQ=30 phsel=0");
+        EXPECT_EQ(sent[2].substr(sent[2].find(" trimI=")),
+                  " trimI=-7 trimQ=7 offsetI=30 offsetQ=-30 phsel=0");
+        EXPECT_EQ(sent[3].substr(sent[3].find(" trimI=")),
+                  " trimI=0 trimQ=0 offsetI=-30 offsetQ=-30 phsel=3");
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NE(sent[5 + k].find(c.afterCheck[k]), std::string::npos) << sent[5 + k];
+        }
+    }
 }
 
 }  // namespace

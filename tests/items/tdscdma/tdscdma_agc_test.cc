@@ -322,6 +322,46 @@ TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
 }
 
+// A receiver whose AGC is off by an absurd gain drives the phone's level report to the ends
+// of its field: a level no receiver measures fails the item naming the report's call, in
+// either report form, and no path loss reaches the phone.
+TEST_F(TdscdmaAgcTest, AnAbsurdLevelReportFailsNamingTheCallAndWritesNothing) {
+    struct Case {
+        double gainErrorDb;
+        bool eighths;
+        const char* call;
+    } const cases[] = {
+        {1e12, true, "ZEB_CAL_agc_ex_r"},
+        {-1e12, true, "ZEB_CAL_agc_ex_r"},
+        {1e12, false, "ZEB_CAL_agc_r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gainErrorDb) + " " + c.call);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (int band = 0; band < 2; ++band) {
+            for (double& error : truth.rx.at({quorsim::SimRat::kTdscdma, band, 0}).lnaGainErrorDb) {
+                error = c.gainErrorDb;
+            }
+        }
+        quorsim::truth::Set(Id(), truth);
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        if (c.eighths) {
+            profile.supportedFunctions.insert("ZEB_CAL_agc_ex_r");
+        } else {
+            profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        quorsim::journal::Clear();
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(std::string("Call:") + c.call + ", Reading:", 0), 0u) << detail;
+        EXPECT_NE(detail.find("Range:[-200, 100] dBm"), std::string::npos) << detail;
+        EXPECT_EQ(Sent("ZEB_Quor_NVRAM_Pathloss_Write_r"), 0u);
+    }
+}
+
 // A failing phone or instrument call ends the item with a failure, never a pass.
 TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
     struct Case {
