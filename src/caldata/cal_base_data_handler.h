@@ -74,7 +74,11 @@ class CCalBaseDataHandler {
     virtual bool ReadNvramRxCalData(uint32_t type) = 0;
     virtual bool EvaluateCalibrationResult(const CCalibrationPlan& plan) = 0;
 
-    void ClearDataUnits() { m_units.clear(); }
+    // The base lists belong to the units they came from.
+    void ClearDataUnits() {
+        m_units.clear();
+        m_baseFrequencies.clear();
+    }
     // One unit per route of a defined type; false for an empty list.
     bool InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes);
     // The bypassed carkits' flags (Tx, Rx main, Rx diversity) of the units; a TAS unit bypasses

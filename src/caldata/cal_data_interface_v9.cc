@@ -277,6 +277,13 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         }
         if (IsOneRecordPerCid(type)) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+            // The reduced TAS record has no band or frequencies to start a shared record with.
+            if (type == CAL_DATA_TAS_RX && version == kCalDataVerRxTasWexa1) {
+                const char* fill =
+                    "QUORCalibrationLibrary::CCalDataInterfaceV9::FillMultiRxTasCalDataV9";
+                Fail(3000, fill, "%s() Unsupported type to fill RxTas CalData: %s", fill,
+                     "MMTST_QUOR_RX_CARKIT_CALDATA_WEXA1_T");
+            }
             auto record = records.find(rx.m_calIdx);
             const bool start = record == records.end();
             if (start) {
@@ -699,8 +706,9 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
                     return false;
                 }
                 unit->m_isLoaded = read;
+                // A band met twice keeps its first unit's list, as the per-command read does.
                 if (!tx && GivesBaseFrequencies(unit->m_calDataType, unitHeader.version)) {
-                    m_baseFrequencies[unit->m_band] = unit->m_freqKhzList;
+                    m_baseFrequencies.emplace(unit->m_band, unit->m_freqKhzList);
                 }
             }
         }
