@@ -44,6 +44,11 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     bool ReadNvramTPWOData();
 
   protected:
+    // The name the multi-TRx exchange's operations log and fail under, whichever generation
+    // runs them.
+    static std::string InterfaceQualified(const char* operation) {
+        return std::string("QUORCalibrationLibrary::CCalDataInterfaceV9::") + operation;
+    }
     // What the next exchange of a type holds: bytes of the records and of the unit headers.
     struct BufferSize {
         size_t data = 0;

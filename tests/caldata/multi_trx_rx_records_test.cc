@@ -474,6 +474,30 @@ TEST_F(MultiTrxRxRecordsTest, ABaseUnitAtAnotherRecordsVersionIsRefused) {
     }
 }
 
+// A plain Tx unit at the version of a TAS Tx record (103) has no record to go out in: the
+// write fails 3000 naming the Tx family and the version, nothing of it sent. The exchange's
+// operations log and fail under the interface's name, whichever generation runs them.
+TEST_F(MultiTrxRxRecordsTest, ATxUnitAtATasRecordsVersionIsRefusedAsTx) {
+    ReportVersions(0, {{0, 103}});
+    handle_->ResetTargetInfo();
+    CTxCalibrationUnit* tx = TxRoute(0, 20);
+    tx->MutableRouteKey().band = 3;
+    auto handler = MakeHandler(Routes());
+    FillTx(static_cast<CTxCalibrationDataUnit*>(handler->Units()[0].get()), {1920000, 1930000}, 5);
+    quorsim::journal::Clear();
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(fhc_testing::CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData");
+    for (const std::string& fields : FieldsOf(kSet)) {
+        EXPECT_EQ(FieldValue(fields, "tx"), 0u) << fields;
+    }
+
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData() "
+                        "Unsupported Tx multi caldata ver: 103"),
+              1u);
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary
