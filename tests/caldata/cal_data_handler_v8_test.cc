@@ -397,6 +397,78 @@ TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
     }
 }
 
+// A unit that does not fit the request waits for the next one without a line of its own in
+// this one: each unit line is followed by its entry and block lines, and the stop line names
+// the blocks used and the waiting unit's count. Tx: 127 and 2 blocks against 128; Rx type 1:
+// 42 routes of one block fill the first request, the 43rd opens the second.
+TEST_F(V8HandlerTest, AUnitThatDoesNotFitWaitsWithoutItsLines) {
+    TxRoute(0, 20, 127);
+    TxRoute(1, 21, 2);
+    for (uint16_t u = 0; u < 43; ++u) {
+        CRxCalibrationUnit* rx =
+            Rx(CAL_DATA_RX_TYPE1, static_cast<uint16_t>(2 + u), static_cast<uint16_t>(100 + u), 5);
+        rx->MutableRouteKey().feUnit = 2;
+    }
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 127 * 16), 7);
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 1), Frequencies(1920000, 2 * 16), 8);
+    for (size_t u = 0; u < 43; ++u) {
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2 + u), static_cast<int>(10 * u));
+    }
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    std::vector<std::string> tx;
+    std::vector<std::string> rx;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text : {"TX Base Cal Data[", "setCalDataReq.data_info.tx[",
+                                 "Buffer left is not enough, blkArrIdxToFill(127)",
+                                 "fill blkIdx 126 to nvram setCalDataReq.tx_blk_data[126]"}) {
+            if (line.find(text) != std::string::npos) {
+                tx.push_back(line.substr(line.find(text)));
+            }
+        }
+        for (const char* text :
+             {"RX Type1 Base Cal Data[unit2]", "RX Type1 Base Cal Data[unit43]",
+              "RX Type1 Base Cal Data[unit44]", "data_info.rx_t1[0]", "data_info.rx_t1[41]",
+              "fill blkIdx 0 to nvram setCalDataReq.rx_t1_blk_data[41]",
+              "Buffer left is not enough, blkArrIdxToFill(42)"}) {
+            if (line.find(text) != std::string::npos) {
+                rx.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    const std::string bw =
+        "bwIdx = " + std::to_string(m_bwIdx) + ", bwKhz = " + std::to_string(kBandwidthKhz);
+    EXPECT_EQ(tx,
+              (std::vector<std::string>{
+                  "TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = 20, feIdx = 0, sxIdx = "
+                  "(), " +
+                      bw + ", freqCount = 2032, blkCount = 127",
+                  "setCalDataReq.data_info.tx[0].agg_bw_khz = " + std::to_string(kBandwidthKhz) +
+                      ", total_blk_num = 127, route_idx = 20",
+                  "fill blkIdx 126 to nvram setCalDataReq.tx_blk_data[126]",
+                  "Buffer left is not enough, blkArrIdxToFill(127) + blkCount(2) > "
+                  "maxAllowedTxBlkCount(128), stop filling data.",
+                  "TX Base Cal Data[unit1]: LTE bandNo = 1, calIdx = 21, feIdx = 0, sxIdx = "
+                  "(), " +
+                      bw + ", freqCount = 32, blkCount = 2",
+                  "setCalDataReq.data_info.tx[0].agg_bw_khz = " + std::to_string(kBandwidthKhz) +
+                      ", total_blk_num = 2, route_idx = 21"}));
+    EXPECT_EQ(rx, (std::vector<std::string>{
+                      "RX Type1 Base Cal Data[unit2]: LTE bandNo = 3, calIdx = 100, feIdx = 2, "
+                      "sxIdx = (300, 400), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[0].total_blk_num = 1, route_idx = 100",
+                      "RX Type1 Base Cal Data[unit43]: LTE bandNo = 3, calIdx = 141, feIdx = 2, "
+                      "sxIdx = (341, 441), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[41].total_blk_num = 1, route_idx = 141",
+                      "fill blkIdx 0 to nvram setCalDataReq.rx_t1_blk_data[41]",
+                      "Buffer left is not enough, blkArrIdxToFill(42) + blkCount(1) > "
+                      "maxAllowedRxT1BlkCount(42), stop filling data.",
+                      "RX Type1 Base Cal Data[unit44]: LTE bandNo = 3, calIdx = 142, feIdx = 2, "
+                      "sxIdx = (342, 442), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[0].total_blk_num = 1, route_idx = 142"}));
+}
+
 // A type-2 route of five blocks (a partial update's fixed count) goes out two blocks a request:
 // each entry names the route's five blocks and the indexes it carries.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
