@@ -147,17 +147,21 @@ bool CCalDataHandlerV8::FillNvramCmdRxType2BaseData(MmrfTrxSettingV8Request* req
         std::memcpy(request->rxType2Table + at * sizeof entry, &entry, sizeof entry);
         ++request->rxType2Count;
         placed = true;
+        // The stop is named as the request fills, before the entry's summary.
+        const bool full = blocksUsed >= kMaxRxT2BlocksV8;
+        if (full) {
+            Log(m_handleId,
+                "Buffer left is not enough, blkArrIdxToFill(%zu) >= maxAllowedRxT2BlkCount(%zu), "
+                "stop filling data.",
+                blocksUsed, kMaxRxT2BlocksV8);
+        }
         Log(m_handleId,
             "setCalDataReq.data_info.rx_t2[%zu].used_blk_this_round = %d, blk_idx = (%d, %d, %d, "
             "%d),",
             at, static_cast<int>(entry.blocksPresent), static_cast<int>(entry.blockIndex[0]),
             static_cast<int>(entry.blockIndex[1]), static_cast<int>(entry.blockIndex[2]),
             static_cast<int>(entry.blockIndex[3]));
-        if (blocksUsed >= kMaxRxT2BlocksV8) {
-            Log(m_handleId,
-                "Buffer left is not enough, blkArrIdxToFill(%zu) >= maxAllowedRxT2BlkCount(%zu), "
-                "stop filling data.",
-                blocksUsed, kMaxRxT2BlocksV8);
+        if (full) {
             break;
         }
     }

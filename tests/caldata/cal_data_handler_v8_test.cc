@@ -470,7 +470,8 @@ TEST_F(V8HandlerTest, AUnitThatDoesNotFitWaitsWithoutItsLines) {
 }
 
 // A type-2 route of five blocks (a partial update's fixed count) goes out two blocks a request:
-// each entry names the route's five blocks and the indexes it carries.
+// each entry names the route's five blocks and the indexes it carries, and each request's
+// lines name its blocks, the stop once it holds two, then the entry's summary.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     Rx(CAL_DATA_RX_TYPE2, 0, 60, 0)->MutableRouteKey().nvramBlockCount = 5;
     auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
@@ -479,7 +480,40 @@ TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     handler->SetPartialUpdate(true);
     ASSERT_TRUE(handler->InitialRouteList(Routes()));
     handler->Units()[0]->m_isLoaded = true;
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    // Each request's lines: the entry, its blocks, the stop as the request fills, the summary.
+    std::vector<std::string> lines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text :
+             {"setCalDataReq.data_info.rx_t2[", "fill blkIdx", "Buffer left is not enough"}) {
+            if (line.find(text) != std::string::npos) {
+                lines.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    const char* entry = "setCalDataReq.data_info.rx_t2[0].total_blk_num = 5, route_idx = 60";
+    const char* stop =
+        "Buffer left is not enough, blkArrIdxToFill(2) >= maxAllowedRxT2BlkCount(2), stop "
+        "filling data.";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         entry,
+                         "fill blkIdx 0 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "fill blkIdx 1 to nvram setCalDataReq.rx_t2_blk_data[1]",
+                         stop,
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 2, blk_idx = (0, "
+                         "1, 0, 0),",
+                         entry,
+                         "fill blkIdx 2 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "fill blkIdx 3 to nvram setCalDataReq.rx_t2_blk_data[1]",
+                         stop,
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 2, blk_idx = (2, "
+                         "3, 0, 0),",
+                         entry,
+                         "fill blkIdx 4 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 1, blk_idx = (4, "
+                         "0, 0, 0),",
+                     }));
     std::vector<std::vector<uint16_t>> indexes;
     for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
         for (const v8::RxType2Entry& entry : request.rxType2) {
