@@ -824,7 +824,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
     void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
-    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx, const std::string& frequencyFields,
+                       const char* valueField);
     // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their
     // header lines): each calibrated frequency (flag 1, the only ones measured) with its
     // report entry, which advances over the calibrated ones alone; each skipped one (flag 0)

@@ -6,6 +6,7 @@
 // stored, so nothing wraps into a 16-bit value.
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -26,33 +27,69 @@ constexpr uint8_t kNvIndexes = 9;  // a path with a higher NV index takes no par
 constexpr double kLsb = 0.03125;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
+template <typename... Args>
+std::string Printed(const char* format, Args... args) {
+    char text[320];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
 }  // namespace
 
 // The LPM rows of the HPM steps above step 6: the HPM path loss less the step-6 difference
-// between HPM and LPM at the same frequency.
-void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx) {
+// between HPM and LPM at the same frequency, one row per step naming both paths. The row
+// carries the frequency fields of its table and its values in the table's width.
+void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
+                                             const std::string& frequencyFields,
+                                             const char* valueField) {
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     Log(m_logHandle, "[LPM Derived]");
-    const uint32_t hpmSteps = Sources().GetScGainStepCount(false, 0, attrIdx);
+    int32_t reference[2][2] = {};  // H2, L2 per path
     for (uint8_t path = 0; path < 2; ++path) {
         const bool main = path == 0;
         const ScGainStep h6 =
             Sources().GetScGainByStep(false, 0, kRxLpmDerivationStep, attrIdx, main);
         const ScGainStep l6 =
             Sources().GetScGainByStep(false, 1, kRxLpmDerivationStep, attrIdx, main);
-        const int32_t delta = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, h6.nvIdx) -
-                              GetScPathLossV9(m_pathLoss[path], 1, freqIdx, l6.nvIdx);
-        for (uint32_t k = kRxLpmDerivationStep + 1; k < hpmSteps; ++k) {
-            const ScGainStep gain =
-                Sources().GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, main);
-            if (gain.nvIdx >= kNvIndexes || bypass[path]) {
+        reference[path][0] = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, h6.nvIdx);
+        reference[path][1] = GetScPathLossV9(m_pathLoss[path], 1, freqIdx, l6.nvIdx);
+    }
+    const uint32_t hpmSteps = Sources().GetScGainStepCount(false, 0, attrIdx);
+    for (uint32_t k = kRxLpmDerivationStep + 1; k < hpmSteps; ++k) {
+        ScGainStep gain[2];
+        int32_t hpm[2] = {};
+        int32_t derived[2] = {};
+        for (uint8_t path = 0; path < 2; ++path) {
+            gain[path] =
+                Sources().GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, path == 0);
+            if (gain[path].nvIdx < kNvIndexes) {
+                hpm[path] = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, gain[path].nvIdx);
+            }
+            derived[path] = hpm[path] - (reference[path][0] - reference[path][1]);
+        }
+        std::string row = Printed("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,", static_cast<int>(k),
+                                  gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
+                                  gain[1].b0, gain[1].b1, gain[1].b2) +
+                          frequencyFields;
+        for (uint8_t path = 0; path < 2; ++path) {
+            row += gain[path].nvIdx < kNvIndexes ? Printed(valueField, derived[path] * kLsb)
+                                                 : std::string(",          -");
+        }
+        if (gain[0].nvIdx < kNvIndexes) {
+            row += Printed(", PathLoss_M = H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f)",
+                           hpm[0] * kLsb, reference[0][0] * kLsb, reference[0][1] * kLsb);
+        }
+        if (gain[1].nvIdx < kNvIndexes) {
+            row += Printed(", PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
+                           hpm[1] * kLsb, reference[1][0] * kLsb, reference[1][1] * kLsb);
+        }
+        Log(m_logHandle, "%s", row.c_str());
+        for (uint8_t path = 0; path < 2; ++path) {
+            if (gain[path].nvIdx >= kNvIndexes || bypass[path]) {
                 continue;
             }
-            const int32_t derived =
-                GetScPathLossV9(m_pathLoss[path], 0, freqIdx, gain.nvIdx) - delta;
-            Log(m_logHandle, "%10d,%8d, PathLoss = H - (H2 - L2) = %.3f", static_cast<int>(k),
-                gain.nvIdx, derived * kLsb);
-            SetScPathLossV9(&m_pathLoss[path], 1, freqIdx, gain, StoredPathLoss(derived, path));
+            SetScPathLossV9(&m_pathLoss[path], 1, freqIdx, gain[path],
+                            StoredPathLoss(derived[path], path));
         }
     }
 }
@@ -161,7 +198,8 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
             }
         }
         if (!anchor && !Sources().IsLpmDerivationOff()) {
-            DeriveLpmRows(freqIdx, attrIdx);
+            DeriveLpmRows(freqIdx, attrIdx,
+                          Printed("%10d,%9s,%8s,%8s", m_freqKhzList[i], "*", "*", "*"), ",%11.3f");
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
     });
@@ -213,7 +251,7 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
                 }
             }
             if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
-                DeriveLpmRows(at(n), attrIdx);
+                DeriveLpmRows(at(n), attrIdx, Printed("%10d,%9d,%9d", fN, fA, fB), ",%18.3f");
             }
         });
 }
