@@ -834,7 +834,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                                     const std::function<void(size_t i, size_t r)>& evaluate);
     void ForEachInterpolationTarget(
         const std::vector<int8_t>& flags, const char* method, bool tas,
-        const std::function<void(size_t n, const InterpolationTarget& target)>& interpolate);
+        const std::function<void(size_t n, const InterpolationTarget& target,
+                                 const std::string& columns)>& interpolate);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -378,6 +380,88 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
 
 // An interpolated path loss beyond the table's range fails 4000 naming the path instead of
 // wrapping into a plausible value; a bypassed path is not stored and so not judged.
+// The tables a log reader sees, line by line: the unit line and each frequency's header name
+// the route and carkits; a measured row holds both paths (RSSI and path loss, a path whose NV
+// index is 9 or more a dash); an interpolated target gets its header, the attribute line, the
+// column header naming position 0 and the first calibrated position above it, and one row per
+// step with each path's loss, stored value and inputs. Golden 60, 62 and 61 dB at A, B and the
+// target, calibrated 58 and 61 dB, the target halfway: offset -1.5, loss 59.5 (1904).
+TEST(RxInterpolation, EvaluationAndInterpolationTablesFollowTheirLayouts) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    sources.diversityNv = 9;  // the diversity path takes no part
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
+    unit.m_band = 1;
+    unit.m_calIdx = 40;
+    unit.m_verifyIdx = 20;
+    unit.m_sxIdxList = {300, 301};
+    unit.m_feIdx = 4;
+    unit.m_feLgpIdx = 5;
+    unit.m_carkitList = {7, 8};
+    for (uint8_t mode = 0; mode < 2; ++mode) {
+        for (uint8_t f = 0; f < 3; ++f) {
+            const int16_t golden[3] = {60 * 32, 61 * 32, 62 * 32};
+            CRxT1CalibrationDataUnit::SetScPathLossV9(
+                &unit.m_goldenPathLoss[0], mode, f,
+                sources.GetScGainByStep(false, mode, 0, 0, true), golden[f]);
+        }
+    }
+    // RSSI -76.75 dB at frequency 0 and -79.75 dB at frequency 2 against -18.75 dB: 58 and 61 dB.
+    RxScReport report = Report(2, 0);
+    for (auto& path : report.rssiGroups[0]) {
+        for (auto& mode : path) {
+            mode.assign(1, static_cast<int16_t>(-2456));
+        }
+    }
+    for (auto& path : report.rssiGroups[1]) {
+        for (auto& mode : path) {
+            mode.assign(1, static_cast<int16_t>(-2552));
+        }
+    }
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResultV9(report);
+    unit.CalcInterpolation();
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        lines.push_back(line.text);
+    }
+    // The interpolation row field by field in the widths of its layout.
+    char interpolated[600];
+    std::snprintf(interpolated, sizeof interpolated,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9d,%9d,%18.3f(%d),%21s,%20.3f,%20.3f,"
+                  "%20.3f,%17.3f,%17.3f,%17.3f,%20s,%20s,%20s,%17s,%17s,%17s,",
+                  0, 2, 1, 2, 3, 9, 1, 2, 3, 2120000, 2110000, 2130000, 59.5, 1904, "-", 60.0, 62.0,
+                  61.0, 58.0, 61.0, -1.5, "-", "-", "-", "-", "-", "-");
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    for (const std::string& text : {
+             std::string(
+                 "   LTE RX result Band: 1, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = "
+                 "4, Fe Lgp Idx = 5, Type = RX_Type1, Carkit: (7, 8)"),
+             std::string("[Evaluate LTE RX Type1 calibration result calUnit0, Band: 1, Verify Idx: "
+                         "20, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = 4, Fe Lgp Idx = 5, "
+                         "type = RX_Type1, Freq2: 2130000, Carkit: (7, 8)]"),
+             std::string("         0,       2,      1,      2,       3,       9,      1,      2,  "
+                         "     3,   2110000,  -18.750, -76.750,       -,     58.000,          -"),
+             std::string("[Interpolate LTE RX Type1 calibration result calUnit0, Band: 1, Verify "
+                         "Idx: 20, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = 4, Fe Lgp Idx = "
+                         "5, type = RX_Type1, Freq1: 2120000, Carkit: (7, 8)]"),
+             std::string("calIdx = 40, attrIdx = 0."),
+             std::string(
+                 "Power Step, nvIdx_M, mLna_M, iLna_M, aeLna_M, nvIdx_D, mLna_D, iLna_D, "
+                 "aeLna_D, Frequency, FreqA(0), FreqB(2),         Interp_PathLoss_M,       "
+                 " Interp_PathLoss_D, Golden_PathLoss_M_A, Golden_PathLoss_M_B, "
+                 "Golden_PathLoss_M_N, Cal_PathLoss_M_A, Cal_PathLoss_M_B, Interp_Offset_M, "
+                 "Golden_PathLoss_D_A, Golden_PathLoss_D_B, Golden_PathLoss_D_N, "
+                 "Cal_PathLoss_D_A, Cal_PathLoss_D_B, Interp_Offset_D"),
+             std::string(interpolated),
+         }) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    EXPECT_EQ(Stored(unit, 0, 0, 1), 1904);
+}
+
 TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
     for (const bool bypassMain : {false, true}) {
         SCOPED_TRACE(bypassMain);
