@@ -462,6 +462,104 @@ TEST(RxInterpolation, EvaluationAndInterpolationTablesFollowTheirLayouts) {
     EXPECT_EQ(Stored(unit, 0, 0, 1), 1904);
 }
 
+// Nine HPM steps and seven LPM steps whose gains tell path and power mode apart (b1 the
+// path, b2 the mode); LPM step 6 sits on NV index 5, and HPM step 8 of the main path on NV
+// index 9, which takes no part.
+class DerivationSources final : public fhc_testing::Generation7RxSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return {1};
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+        return mode == 0 ? 9 : 7;
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override {
+        return -600;
+    }
+    ScGainStep GetScGainByStep(bool, uint16_t mode, uint8_t step, uint16_t, bool main) override {
+        uint8_t nv = step;
+        if (mode == 1 && step == 6) {
+            nv = 5;
+        } else if (mode == 0 && step == 8 && main) {
+            nv = 9;
+        }
+        return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), static_cast<uint8_t>(mode), nv};
+    }
+    bool IsLpmDerivationOff() override { return false; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+};
+
+// The LPM rows of HPM steps 7 and 8 are the HPM loss less each path's own step-6 difference
+// (HPM step 6 against LPM step 6, on its NV index 5), stored under the HPM steps' NV indexes;
+// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored.
+TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    // RSSI -(1000 + 300 path + 40 mode + 7 step) / 32 dB against -600: losses differ per
+    // path, mode and step.
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 9 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    const auto measured = [](int path, int mode, int step) {
+        return -600 + (1000 + 300 * path + 40 * mode + 7 * step);
+    };
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResultV9(report);
+    int derived[2][2];  // step 7, 8 per path
+    for (int path = 0; path < 2; ++path) {
+        const int difference = measured(path, 0, 6) - measured(path, 1, 6);
+        for (int k = 7; k < 9; ++k) {
+            derived[path][k - 7] = measured(path, 0, k) - difference;
+            const std::optional<int16_t> stored =
+                Stored(unit, static_cast<uint8_t>(path), 1, 0, static_cast<uint8_t>(k));
+            if (path == 0 && k == 8) {
+                EXPECT_FALSE(stored) << "NV index 9 takes no part";
+            } else {
+                EXPECT_EQ(stored, derived[path][k - 7]) << "path " << path << " step " << k;
+            }
+        }
+    }
+    const double lsb = 1.0 / 32;
+    char row7[400];
+    std::snprintf(
+        row7, sizeof row7,
+        "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = "
+        "H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = "
+        "%.3f - (%.3f - %.3f)",
+        7, 7, 7, 0, 0, 7, 7, 1, 0, 2110000, "*", "*", "*", derived[0][0] * lsb, derived[1][0] * lsb,
+        measured(0, 0, 7) * lsb, measured(0, 0, 6) * lsb, measured(0, 1, 6) * lsb,
+        measured(1, 0, 7) * lsb, measured(1, 0, 6) * lsb, measured(1, 1, 6) * lsb);
+    char row8[400];
+    std::snprintf(row8, sizeof row8,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,          -,%11.3f, "
+                  "PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
+                  8, 9, 8, 0, 0, 8, 8, 1, 0, 2110000, "*", "*", "*", derived[1][1] * lsb,
+                  measured(1, 0, 8) * lsb, measured(1, 0, 6) * lsb, measured(1, 1, 6) * lsb);
+    std::vector<std::string> rows;
+    for (const auto& line : log.Lines()) {
+        if (line.text.find("PathLoss_") != std::string::npos &&
+            line.text.find(" = H_") != std::string::npos) {
+            rows.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{row7, row8}));
+}
+
 TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
     for (const bool bypassMain : {false, true}) {
         SCOPED_TRACE(bypassMain);

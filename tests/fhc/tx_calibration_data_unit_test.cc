@@ -470,6 +470,17 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
             EXPECT_EQ(passed, c.passes);
         }
     }
+    // A unit the checks do not apply to passes with its gaps, logging nothing.
+    {
+        Sources off;
+        off.boundary = {0, 15 * 32};
+        CTxCalibrationDataUnit unchecked = EightSectionUnit(&off);
+        unchecked.m_checkMidChannel = false;
+        unchecked.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0, 1, 2};
+        testing_support::CapturedLog log;
+        EXPECT_TRUE(unchecked.CheckPADataMRX());
+        EXPECT_TRUE(log.Lines().empty());
+    }
     // A phone without a boundary record is not checked.
     Sources sources;
     CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
