@@ -622,11 +622,24 @@ TEST_F(V8HandlerTest, AnchorRecordsFollowTheMarkerFiftyTypeOneRoutesARequest) {
     auto seven = MakeV8();
     seven->ResetReadWriteNvramDoneFlag();
     FillT1(&As<CRxT1CalibrationDataUnit>(*seven, 0), 1);
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(CodeOf([&] { seven->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR); }), 3000);
+    const auto logged = [](const std::string& text) {
+        return std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    const std::string type1 =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType1AnchorData()";
+    const std::string type2 =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType2AnchorData()";
+    EXPECT_TRUE(logged(type1 + " freqCount = 7 > 6, unexpected condition"));
     v8Sources.extraSteps = 10;
     auto steps = MakeV8();
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(CodeOf([&] { steps->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE2_ANCHOR); }), 3000)
         << "the header's counts are tested with no unit pending too";
+    EXPECT_TRUE(logged(type2 + " anchor_rx_t2_sc_hpm_step_count = 13 > 12, unexpected condition"));
 }
 
 // Multi-coupler units of 200 and 100 blocks: one request each, then the marker; read back into

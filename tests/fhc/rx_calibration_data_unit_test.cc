@@ -15,6 +15,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/interpolation_references.h"
 #include "fhc/record_bytes.h"
 #include "foundation/ports/captured_log.h"
 
@@ -462,9 +463,9 @@ TEST(RxInterpolation, EvaluationAndInterpolationTablesFollowTheirLayouts) {
     EXPECT_EQ(Stored(unit, 0, 0, 1), 1904);
 }
 
-// Nine HPM steps and seven LPM steps whose gains tell path and power mode apart (b1 the
-// path, b2 the mode); LPM step 6 sits on NV index 5, and HPM step 8 of the main path on NV
-// index 9, which takes no part.
+// Ten HPM steps and seven LPM steps whose gains tell path and power mode apart (b1 the
+// path, b2 the mode); LPM step 6 sits on NV index 5, HPM step 8 of the main path on NV index
+// 9, which takes no part, and HPM step 9 of both paths on NV index 9.
 class DerivationSources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
@@ -473,7 +474,7 @@ class DerivationSources final : public fhc_testing::Generation7RxSources {
     }
     std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
     uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
-        return mode == 0 ? 9 : 7;
+        return mode == 0 ? 10 : 7;
     }
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override {
         return -600;
@@ -498,7 +499,9 @@ class DerivationSources final : public fhc_testing::Generation7RxSources {
 
 // The LPM rows of HPM steps 7 and 8 are the HPM loss less each path's own step-6 difference
 // (HPM step 6 against LPM step 6, on its NV index 5), stored under the HPM steps' NV indexes;
-// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored.
+// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored; step 9
+// has both paths on NV index 9: two dashes, no formula. The frequency's table closes with the
+// separator of 148 hyphens.
 TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
     DerivationSources sources;
     CRxT1CalibrationDataUnit unit(0, &sources);
@@ -509,7 +512,7 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
     report.rssiGroups.resize(1);
     for (int path = 0; path < 2; ++path) {
         for (int mode = 0; mode < 2; ++mode) {
-            for (int step = 0; step < (mode == 0 ? 9 : 7); ++step) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
                 report.rssiGroups[0][path][mode].push_back(
                     static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
             }
@@ -557,7 +560,44 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
             rows.push_back(line.text);
         }
     }
+    char row9[200];
+    std::snprintf(row9, sizeof row9,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,          -,          -",
+                  9, 9, 9, 0, 0, 9, 9, 1, 0, 2110000, "*", "*", "*");
+    std::vector<std::string> all;
+    for (const auto& line : log.Lines()) {
+        all.push_back(line.text);
+    }
+    const auto derivedTitle = std::find(all.begin(), all.end(), "[LPM Derived]");
+    ASSERT_NE(derivedTitle, all.end());
+    EXPECT_EQ(std::vector<std::string>(derivedTitle + 1, all.end()),
+              (std::vector<std::string>{row7, row8, row9, std::string(148, '-')}));
     EXPECT_EQ(rows, (std::vector<std::string>{row7, row8}));
+}
+
+// Each target takes the last calibrated position below it and the first above it; targets
+// between the same references reuse them; the column header's upper label is the first
+// calibrated position after 0.
+TEST(RxInterpolation, EachTargetTakesTheNearestCalibratedPositionsAroundIt) {
+    struct Case {
+        std::vector<int8_t> flags;
+        size_t initialB;
+        std::vector<std::pair<size_t, std::pair<size_t, size_t>>> targets;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1, 0, 1}, 3, {{1, {0, 3}}, {2, {0, 3}}, {4, {3, 5}}}},
+        {{1, 1, 0, 1}, 1, {{2, {1, 3}}}},
+        {{1, 0, 1, 1, 0, 1}, 2, {{1, {0, 2}}, {4, {3, 5}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.flags));
+        InterpolationReferences references(c.flags);
+        EXPECT_EQ(references.InitialB(), c.initialB);
+        for (const auto& [n, expected] : c.targets) {
+            using Pair = std::pair<size_t, size_t>;
+            EXPECT_EQ(references.For(n), std::optional<Pair>(expected)) << "target " << n;
+        }
+    }
 }
 
 TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
