@@ -184,10 +184,11 @@ void CCalDataHandlerV8::ExecuteSetTrxCalDataCmdV8(const MmrfTrxSettingV8Request&
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_V8_r(
         static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, &confirm);
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V8_r", confirm.status,
-                       {{"rx_t1_status_code", per_command::Text(confirm.rxType1Status).c_str()},
-                        {"rx_t2_status_code", per_command::Text(confirm.rxType2Status).c_str()},
-                        {"tx_status_code", per_command::Text(confirm.txStatus).c_str()}});
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V8_r OK! status = %d",
+                       "QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = %d", confirm.status,
+                       {{"rx_t1_status_code: %s", per_command::Text(confirm.rxType1Status).c_str()},
+                        {"rx_t2_status_code: %s", per_command::Text(confirm.rxType2Status).c_str()},
+                        {"tx_status_code: %s", per_command::Text(confirm.txStatus).c_str()}});
 }
 
 bool CCalDataHandlerV8::EvaluateCalibrationResult(const CCalibrationPlan& plan) {

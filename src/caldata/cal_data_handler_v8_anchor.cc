@@ -228,8 +228,10 @@ void CCalDataHandlerV8::ExecuteSetAnchorRxCalDataCmdV8(
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetAnchorRxSetting_V8_r(
         static_cast<int>(m_handleId), kAnchorTimeoutMs, &request, &confirm);
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r", confirm.status,
-                       {{"set_ini_status_code", per_command::Text(confirm.setIniStatus).c_str()}});
+    CheckSetTrxConfirm(
+        method, "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r OK! status = %d",
+        "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r failed! status = %d", confirm.status,
+        {{"set_ini_status_code: %s", per_command::Text(confirm.setIniStatus).c_str()}});
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -197,9 +197,10 @@ void CCalDataHandlerV9r::ExecuteSetTrxCalDataCmdV9r(const SetTrxSettingV9rReques
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r(
         static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, confirm.get());
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r", confirm->status,
-                       {{"rx_status_code", per_command::Text(confirm->rxStatus).c_str()},
-                        {"tx_status_code", per_command::Text(confirm->txStatus).c_str()}});
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r OK! status = %d",
+                       "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r failed! status = %d", confirm->status,
+                       {{"rx_status_code: %s", per_command::Text(confirm->rxStatus).c_str()},
+                        {"tx_status_code: %s", per_command::Text(confirm->txStatus).c_str()}});
 }
 
 bool CCalDataHandlerV9r::ReadNvramTxCalDataV9() {

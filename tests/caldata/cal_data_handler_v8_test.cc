@@ -380,7 +380,8 @@ TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
     for (const char* text :
          {"maxAllowedTxBlkCount = min(array size limit:131, peer buffer limit = 128) = 128",
           "maxAllowedRxT1BlkCount = min(array size limit:43, peer buffer limit = 42) = 42",
-          "maxAllowedRxT2BlkCount = min(array size limit:2, peer buffer limit = 2) = 2"}) {
+          "maxAllowedRxT2BlkCount = min(array size limit:2, peer buffer limit = 2) = 2",
+          "QUOR_MMRf_EN_SetTRxSetting_V8_r OK! status = 1"}) {
         EXPECT_TRUE(std::any_of(
             mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
             [&](const std::string& line) { return line.find(text) != std::string::npos; }))
