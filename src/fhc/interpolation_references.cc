@@ -5,17 +5,6 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-template <typename... Args>
-std::string Printed(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-}  // namespace
-
 float InterpolatedOffsetDb(float goldenA, float goldenB, float calA, float calB, double span,
                            double along) {
     const float offA = calA - goldenA;
@@ -39,7 +28,7 @@ InterpolatedPath InterpolatePath(float goldenA, float goldenB, float goldenN, fl
 }
 
 std::string InterpolationColumnHeader(size_t initialB) {
-    return Printed(
+    return PrintedText(
         "Power Step, nvIdx_M, mLna_M, iLna_M, aeLna_M, nvIdx_D, mLna_D, iLna_D, aeLna_D, "
         "Frequency, FreqA(%d), FreqB(%d),         Interp_PathLoss_M,        Interp_PathLoss_D, "
         "Golden_PathLoss_M_A, Golden_PathLoss_M_B, Golden_PathLoss_M_N, Cal_PathLoss_M_A, "
@@ -50,18 +39,18 @@ std::string InterpolationColumnHeader(size_t initialB) {
 
 std::string InterpolationRow(int step, const ScGainStep (&gain)[2], uint32_t fN, uint32_t fA,
                              uint32_t fB, const InterpolatedPath (&paths)[2]) {
-    std::string row = Printed("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10u,%9u,%9u,", step,
-                              gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
-                              gain[1].b0, gain[1].b1, gain[1].b2, fN, fA, fB);
+    std::string row = PrintedText("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10u,%9u,%9u,", step,
+                                  gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
+                                  gain[1].b0, gain[1].b1, gain[1].b2, fN, fA, fB);
     for (const InterpolatedPath& path : paths) {
-        row += path.listed ? Printed("%18.3f(%d),", path.value, static_cast<int>(path.stored))
-                           : Printed("%21s,", "-");
+        row += path.listed ? PrintedText("%18.3f(%d),", path.value, static_cast<int>(path.stored))
+                           : PrintedText("%21s,", "-");
     }
     for (const InterpolatedPath& path : paths) {
         row += path.listed
-                   ? Printed("%20.3f,%20.3f,%20.3f,%17.3f,%17.3f,%17.3f,", path.goldenA,
-                             path.goldenB, path.goldenN, path.calA, path.calB, path.offset)
-                   : Printed("%20s,%20s,%20s,%17s,%17s,%17s,", "-", "-", "-", "-", "-", "-");
+                   ? PrintedText("%20.3f,%20.3f,%20.3f,%17.3f,%17.3f,%17.3f,", path.goldenA,
+                                 path.goldenB, path.goldenN, path.calA, path.calB, path.offset)
+                   : PrintedText("%20s,%20s,%20s,%17s,%17s,%17s,", "-", "-", "-", "-", "-", "-");
     }
     return row;
 }

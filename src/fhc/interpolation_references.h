@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,14 @@
 #include "fhc/rx_attribute.h"
 
 namespace QUORCalibrationLibrary {
+
+// printf into a string: the evaluation rows are built field by field.
+template <typename... Args>
+std::string PrintedText(const char* format, Args... args) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
 
 // The path loss (dB) of a skipped frequency: the golden loss there plus the calibrated-minus-
 // golden offset of the two references, interpolated linearly along the frequency (`span` from

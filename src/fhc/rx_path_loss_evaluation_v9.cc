@@ -28,13 +28,6 @@ constexpr uint8_t kNvIndexes = 9;  // a path with a higher NV index takes no par
 constexpr double kLsb = 0.03125;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
-template <typename... Args>
-std::string Printed(const char* format, Args... args) {
-    char text[320];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 // The LPM rows of the HPM steps above step 6: the HPM path loss less the step-6 difference
@@ -68,21 +61,21 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
             }
             derived[path] = hpm[path] - (reference[path][0] - reference[path][1]);
         }
-        std::string row = Printed("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,", static_cast<int>(k),
-                                  gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
-                                  gain[1].b0, gain[1].b1, gain[1].b2) +
+        std::string row = PrintedText("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,", static_cast<int>(k),
+                                      gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2,
+                                      gain[1].nvIdx, gain[1].b0, gain[1].b1, gain[1].b2) +
                           frequencyFields;
         for (uint8_t path = 0; path < 2; ++path) {
-            row += gain[path].nvIdx < kNvIndexes ? Printed(valueField, derived[path] * kLsb)
+            row += gain[path].nvIdx < kNvIndexes ? PrintedText(valueField, derived[path] * kLsb)
                                                  : std::string(",          -");
         }
         if (gain[0].nvIdx < kNvIndexes) {
-            row += Printed(", PathLoss_M = H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f)",
-                           hpm[0] * kLsb, reference[0][0] * kLsb, reference[0][1] * kLsb);
+            row += PrintedText(", PathLoss_M = H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f)",
+                               hpm[0] * kLsb, reference[0][0] * kLsb, reference[0][1] * kLsb);
         }
         if (gain[1].nvIdx < kNvIndexes) {
-            row += Printed(", PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
-                           hpm[1] * kLsb, reference[1][0] * kLsb, reference[1][1] * kLsb);
+            row += PrintedText(", PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
+                               hpm[1] * kLsb, reference[1][0] * kLsb, reference[1][1] * kLsb);
         }
         Log(m_logHandle, "%s", row.c_str());
         for (uint8_t path = 0; path < 2; ++path) {
@@ -207,15 +200,15 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
                 }
                 const bool listed[2] = {gain[0].nvIdx < kNvIndexes, gain[1].nvIdx < kNvIndexes};
                 std::string row =
-                    Printed("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9.3f", step, gain[0].nvIdx,
-                            gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx, gain[1].b0,
-                            gain[1].b1, gain[1].b2, m_freqKhzList[i], dl * kLsb);
+                    PrintedText("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9.3f", step,
+                                gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
+                                gain[1].b0, gain[1].b1, gain[1].b2, m_freqKhzList[i], dl * kLsb);
                 for (uint8_t path = 0; path < 2; ++path) {
-                    row += listed[path] ? Printed(",%8.3f", rssi[path] * kLsb)
+                    row += listed[path] ? PrintedText(",%8.3f", rssi[path] * kLsb)
                                         : std::string(",       -");
                 }
                 for (uint8_t path = 0; path < 2; ++path) {
-                    row += listed[path] ? Printed(",%11.3f", (dl - rssi[path]) * kLsb)
+                    row += listed[path] ? PrintedText(",%11.3f", (dl - rssi[path]) * kLsb)
                                         : std::string(",          -");
                 }
                 Log(m_logHandle, "%s", row.c_str());
@@ -231,7 +224,8 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
         }
         if (!anchor && !Sources().IsLpmDerivationOff()) {
             DeriveLpmRows(freqIdx, attrIdx,
-                          Printed("%10d,%9s,%8s,%8s", m_freqKhzList[i], "*", "*", "*"), ",%11.3f");
+                          PrintedText("%10d,%9s,%8s,%8s", m_freqKhzList[i], "*", "*", "*"),
+                          ",%11.3f");
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
     });
@@ -286,7 +280,7 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
                 }
             }
             if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
-                DeriveLpmRows(at(n), attrIdx, Printed("%10d,%9d,%9d", fN, fA, fB), ",%18.3f");
+                DeriveLpmRows(at(n), attrIdx, PrintedText("%10d,%9d,%9d", fN, fA, fB), ",%18.3f");
             }
         });
 }
