@@ -91,11 +91,11 @@ struct RxBaseForm {
 };
 template <typename Request>
 RxBaseForm RxBaseFormOf(const Request*) {
-    return {"maxAllowedRxBaseBlkCount",
+    return {"maxAllowedRxBlkCount",
             "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
             "freqCount = %zu, blkCount = %u",
             "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
-            "maxAllowedRxBaseBlkCount(%zu), stop filling data.",
+            "maxAllowedRxBlkCount(%zu), stop filling data.",
             "%s() ComposeCalData wrong! blkCount = %u !=  rxBaseBlkCalDataVec.size() = %zu, need "
             "to check flow",
             "setCalDataReq.data_info.rx_base[%d].total_blk_num = %u, m_calIdx = %d",

@@ -454,7 +454,28 @@ TEST_F(PerCommandTest, BaseUnitsSplitAtTheRequestLimitsAndReadBackEqual) {
     for (size_t u = 0; u < 52; ++u) {
         FillRx(&Rx(*handler, 2 + u), static_cast<int16_t>(10 * u));
     }
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    // The 52nd Rx unit waits for the next request: the stop line, then its own lines.
+    std::vector<std::string> rxLines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text :
+             {"RX Base Cal Data[unit52]", "RX Base Cal Data[unit53]", "data_info.rx_base[50]",
+              "rx_base_blk_data[50]", "Buffer left is not enough, blkArrIdxToFill(51)"}) {
+            if (line.find(text) != std::string::npos) {
+                rxLines.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    EXPECT_EQ(rxLines,
+              (std::vector<std::string>{
+                  "RX Base Cal Data[unit52]: LTE bandNo = 3, calIdx = 150, feIdx = 0, sxIdx = "
+                  "(350), freqCount = 5, blkCount = 1",
+                  "data_info.rx_base[50].total_blk_num = 1, m_calIdx = 150", "rx_base_blk_data[50]",
+                  "Buffer left is not enough, blkArrIdxToFill(51) + blkCount(1) > "
+                  "maxAllowedRxBlkCount(51), stop filling data.",
+                  "RX Base Cal Data[unit53]: LTE bandNo = 3, calIdx = 151, feIdx = 0, sxIdx = "
+                  "(351), freqCount = 5, blkCount = 1"}));
     handler->WriteNvramTPWOData();
     EXPECT_EQ(Counts("tx"), (std::vector<unsigned long>{1, 1, 0, 0, 0}));
     EXPECT_EQ(Counts("rx"), (std::vector<unsigned long>{0, 0, 51, 1, 0}));
