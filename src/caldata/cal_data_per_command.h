@@ -530,7 +530,7 @@ void CCalDataInterfaceV9::WriteTasBatches(const char* method, uint32_t type, Fil
 }
 
 template <typename Request, typename Record, typename Compose>
-bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* limitName,
+bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* stopLine,
                                            Compose compose) {
     auto& info = request->info;
     constexpr size_t kLimit = std::extent_v<decltype(std::declval<Request&>().info.tx)>;
@@ -549,10 +549,7 @@ bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* limitNa
             continue;
         }
         if (info.txCount == kLimit) {
-            Log(m_handleId,
-                "Buffer left is not enough, txCarkitCalDataToFill(%d) > %s(%zu), stop filling "
-                "data.",
-                static_cast<int>(info.txCount), limitName, kLimit);
+            Log(m_handleId, stopLine, static_cast<int>(info.txCount), static_cast<int>(kLimit));
             break;
         }
         TasTxInfoEntry& entry = info.tx[info.txCount];
@@ -605,28 +602,27 @@ bool CCalDataInterfaceV9::ReadTxTasPerCommand(Execute execute) {
 }
 
 template <typename Confirm, typename Info, typename Call>
-std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* command, Info* request,
+std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* failedLine, Info* request,
                                                          Call call) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
     const QUOR_RESULT result =
         call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
     if (result != 0) {
-        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
-                 TargetErrorText(result));
+        LogError(m_handleId, failedLine, static_cast<int>(result), TargetErrorText(result));
         return nullptr;
     }
     return confirm;
 }
 
 template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
-bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const EntryUnits& units, Call call,
+bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* failedLine, const char* parser,
+                                             Info* request, const EntryUnits& units, Call call,
                                              Decompose decompose) {
     const std::string name = Qualified(parser);
     constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
     static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
-    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    const auto confirm = CallGetTas<Confirm>(failedLine, request, call);
     if (confirm == nullptr) {
         return false;
     }
@@ -750,11 +746,12 @@ bool CCalDataInterfaceV9::ReadRxTasPerCommand(Execute execute) {
 }
 
 template <typename Confirm, typename Record, typename Info, typename Call>
-bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const TasRxRecords& records, Call call) {
+bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* failedLine, const char* parser,
+                                             Info* request, const TasRxRecords& records,
+                                             Call call) {
     const std::string name = Qualified(parser);
     static_assert(sizeof(Record) == sizeof Confirm::rxRecords[0], "one unit record a confirm's");
-    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    const auto confirm = CallGetTas<Confirm>(failedLine, request, call);
     if (confirm == nullptr) {
         return false;
     }

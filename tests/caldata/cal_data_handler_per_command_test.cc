@@ -645,7 +645,17 @@ TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
     for (size_t u = 0; u <= kUnits; ++u) {
         FillTx(&Tx(*handler, u), kFrequenciesKhz, seed(u));
     }
+    const auto logged = [](const std::string& text) {
+        return std::count_if(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    EXPECT_EQ(logged("Buffer left is not enough, txCarkitCalDataToFill(468) > "
+                     "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9(468), stop filling data."),
+              1)
+        << "the first request stops at its room";
     std::vector<unsigned long> written;
     for (const std::string& fields : FieldsOf(kSetTas)) {
         written.push_back(FieldValue(fields, "tx"));
@@ -706,7 +716,9 @@ TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
     quorsim::failures::Clear();
     quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
     auto refused = MakeHandler(Routes());
+    mmrf_testing::g_lines.clear();
     EXPECT_FALSE(refused->ReadNvramData(kNvramTxTas));
+    EXPECT_EQ(logged("QUOR_MMRf_EN_GetTasSetting_V9_r failed quorResult = 7 : "), 1);
     EXPECT_TRUE(Tx(*refused, 0).m_isLoaded) << "the first batch came back";
     EXPECT_FALSE(Tx(*refused, kUnits - 1).m_isLoaded) << "the second did not";
     quorsim::failures::Clear();

@@ -531,11 +531,14 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
             const std::optional<int16_t> stored =
                 Stored(unit, static_cast<uint8_t>(path), 1, 0, static_cast<uint8_t>(k));
             if (path == 0 && k == 8) {
-                EXPECT_FALSE(stored) << "NV index 9 takes no part";
+                EXPECT_FALSE(stored) << "the main path of step 8 is on NV index 9";
             } else {
                 EXPECT_EQ(stored, derived[path][k - 7]) << "path " << path << " step " << k;
             }
         }
+    }
+    for (uint8_t path = 0; path < 2; ++path) {
+        EXPECT_FALSE(Stored(unit, path, 1, 0, 9)) << "NV index 9 takes no part, path " << int(path);
     }
     const double lsb = 1.0 / 32;
     char row7[400];
