@@ -62,9 +62,12 @@ std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
         FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"), "%s() unit %d has no RF route",
                    Qualified("SxOffsetSection").c_str(), m_unitIdx);
     }
-    const std::string name = std::string(owner.ratIndex == 1 ? "NR n%d" : "LTE BAND%d") +
-                             " CID%d RF%d " + (path == 0 ? "RX" : "RXD") + " loss Offset";
-    return CfgKeyText(name.c_str(), m_band, owner.calIdx, static_cast<int>(m_sxIdxList[0]));
+    // The section of each RAT (LTE, NR) and path (main, diversity).
+    constexpr const char* kSection[2][2] = {
+        {"LTE BAND%d CID%d RF%d RX loss Offset", "LTE BAND%d CID%d RF%d RXD loss Offset"},
+        {"NR n%d CID%d RF%d RX loss Offset", "NR n%d CID%d RF%d RXD loss Offset"}};
+    return CfgKeyText(kSection[owner.ratIndex == 1 ? 1 : 0][path == 0 ? 0 : 1], m_band,
+                      owner.calIdx, static_cast<int>(m_sxIdxList[0]));
 }
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
