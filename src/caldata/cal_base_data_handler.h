@@ -74,7 +74,11 @@ class CCalBaseDataHandler {
     virtual bool ReadNvramRxCalData(uint32_t type) = 0;
     virtual bool EvaluateCalibrationResult(const CCalibrationPlan& plan) = 0;
 
-    void ClearDataUnits() { m_units.clear(); }
+    // The base lists belong to the units they came from.
+    void ClearDataUnits() {
+        m_units.clear();
+        m_baseFrequencies.clear();
+    }
     // One unit per route of a defined type; false for an empty list.
     bool InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes);
     // The bypassed carkits' flags (Tx, Rx main, Rx diversity) of the units; a TAS unit bypasses
@@ -202,9 +206,11 @@ class CCalBaseDataHandler {
     bool FillTxBaseBlocks(Request* request, const char* method, size_t limit, Compose compose);
     template <typename Request>
     bool FillRxBaseBlocks(Request* request, const char* method, size_t limit);
-    // A set confirm whose status is not 1: its status line and texts, then 3000 naming the
-    // executor.
-    void CheckSetTrxConfirm(const char* method, const char* command, uint8_t status,
+    // A set confirm whose status is not 1: the command's failed line and each status text
+    // with its own line (a format of one text), then 3000 naming the executor; status 1 logs
+    // the command's OK line. Both lines take the status.
+    void CheckSetTrxConfirm(const char* method, const char* okLine, const char* failedLine,
+                            uint8_t status,
                             std::initializer_list<std::pair<const char*, const char*>> texts);
     // The reads: units gathered into batches of at most `limit` blocks and entries, the Tx
     // read with its TPWO; false (never thrown) when a batch fails.

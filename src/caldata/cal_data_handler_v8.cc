@@ -147,17 +147,21 @@ bool CCalDataHandlerV8::FillNvramCmdRxType2BaseData(MmrfTrxSettingV8Request* req
         std::memcpy(request->rxType2Table + at * sizeof entry, &entry, sizeof entry);
         ++request->rxType2Count;
         placed = true;
+        // The stop is named as the request fills, before the entry's summary.
+        const bool full = blocksUsed >= kMaxRxT2BlocksV8;
+        if (full) {
+            Log(m_handleId,
+                "Buffer left is not enough, blkArrIdxToFill(%zu) >= maxAllowedRxT2BlkCount(%zu), "
+                "stop filling data.",
+                blocksUsed, kMaxRxT2BlocksV8);
+        }
         Log(m_handleId,
             "setCalDataReq.data_info.rx_t2[%zu].used_blk_this_round = %d, blk_idx = (%d, %d, %d, "
             "%d),",
             at, static_cast<int>(entry.blocksPresent), static_cast<int>(entry.blockIndex[0]),
             static_cast<int>(entry.blockIndex[1]), static_cast<int>(entry.blockIndex[2]),
             static_cast<int>(entry.blockIndex[3]));
-        if (blocksUsed >= kMaxRxT2BlocksV8) {
-            Log(m_handleId,
-                "Buffer left is not enough, blkArrIdxToFill(%zu) >= maxAllowedRxT2BlkCount(%zu), "
-                "stop filling data.",
-                blocksUsed, kMaxRxT2BlocksV8);
+        if (full) {
             break;
         }
     }
@@ -180,10 +184,11 @@ void CCalDataHandlerV8::ExecuteSetTrxCalDataCmdV8(const MmrfTrxSettingV8Request&
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_V8_r(
         static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, &confirm);
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V8_r", confirm.status,
-                       {{"rx_t1_status_code", per_command::Text(confirm.rxType1Status).c_str()},
-                        {"rx_t2_status_code", per_command::Text(confirm.rxType2Status).c_str()},
-                        {"tx_status_code", per_command::Text(confirm.txStatus).c_str()}});
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V8_r OK! status = %d",
+                       "QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = %d", confirm.status,
+                       {{"rx_t1_status_code: %s", per_command::Text(confirm.rxType1Status).c_str()},
+                        {"rx_t2_status_code: %s", per_command::Text(confirm.rxType2Status).c_str()},
+                        {"tx_status_code: %s", per_command::Text(confirm.txStatus).c_str()}});
 }
 
 bool CCalDataHandlerV8::EvaluateCalibrationResult(const CCalibrationPlan& plan) {

@@ -68,7 +68,7 @@ class CCalDataHandlerV8 : public CCalBaseDataHandler {
     // attribute, type 4 from the first GBG attribute); none without them.
     std::vector<std::vector<uint32_t>> AnchorSplitBands(uint32_t type, uint16_t calIdx) const;
     // The anchor step count of a header field, above 12 failing 3000.
-    uint16_t AnchorStepCount(const char* method, const char* field, uint32_t count) const;
+    uint16_t AnchorStepCount(const char* method, const char* line, uint32_t count) const;
     void ParseGetMultiCplCalDataV8(const GetMultiCplRequest& request);
     void LogMultiCplUnit(const CTxMultiCplCalibrationDataUnit& cpl, uint32_t blocks) const;
 

@@ -30,33 +30,44 @@ bool BothPathsStored(const CBaseCalibrationDataUnit& unit) {
 
 }  // namespace
 
-// What the two anchor fills differ in.
+// What the two anchor fills differ in: their type, room and lines, each a whole format.
 struct CCalDataHandlerV8::AnchorForm {
     const char* method;
     uint32_t type;
-    size_t routes;       // per request
-    const char* kind;    // "RX %s Anchor Cal Data"
-    const char* table;   // "anchor_rx_%s_by_route"
-    const char* plural;  // "TOO Many split band%s"
-    const char* shortName;
+    size_t routes;  // per request
+    const char* splitLine;
+    const char* plainLine;
+    const char* unheldLine;
+    const char* tooManyLine;
+    const char* fillLine;
 };
 
 namespace {
 
-constexpr CCalDataHandlerV8::AnchorForm kType1Form{"FillNvramCmdRxType1AnchorData",
-                                                   CAL_DATA_RX_TYPE1_ANCHOR,
-                                                   kAnchorRxT1Routes,
-                                                   "Type1",
-                                                   "t1",
-                                                   "s",
-                                                   "T1"};
-constexpr CCalDataHandlerV8::AnchorForm kType2Form{"FillNvramCmdRxType2AnchorData",
-                                                   CAL_DATA_RX_TYPE2_ANCHOR,
-                                                   kAnchorRxT2Routes,
-                                                   "Type2",
-                                                   "t2",
-                                                   "",
-                                                   "T2"};
+constexpr CCalDataHandlerV8::AnchorForm kType1Form{
+    "FillNvramCmdRxType1AnchorData",
+    CAL_DATA_RX_TYPE1_ANCHOR,
+    kAnchorRxT1Routes,
+    "RX Type1 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+    "freqCount = %zu, splitBandCount = %zu",
+    "RX Type1 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+    "freqCount = %zu",
+    "RX Type1 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d holds no calibrated path loss "
+    "on both paths, not written: the phone keeps its anchor data",
+    "TOO Many split bands (count = %d) to save T1 Anchor nv.",
+    "fill to setCalDataReq.anchor_rx_t1_by_route[%d]"};
+constexpr CCalDataHandlerV8::AnchorForm kType2Form{
+    "FillNvramCmdRxType2AnchorData",
+    CAL_DATA_RX_TYPE2_ANCHOR,
+    kAnchorRxT2Routes,
+    "RX Type2 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+    "freqCount = %zu, splitBandCount = %zu",
+    "RX Type2 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+    "freqCount = %zu",
+    "RX Type2 Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d holds no calibrated path loss "
+    "on both paths, not written: the phone keeps its anchor data",
+    "TOO Many split band (count = %d) to save T2 Anchor nv.",
+    "fill to setCalDataReq.anchor_rx_t2_by_route[%d]"};
 
 }  // namespace
 
@@ -90,12 +101,12 @@ std::vector<std::vector<uint32_t>> CCalDataHandlerV8::AnchorSplitBands(uint32_t 
         .value_or(std::vector<std::vector<uint32_t>>{});
 }
 
-uint16_t CCalDataHandlerV8::AnchorStepCount(const char* method, const char* field,
+uint16_t CCalDataHandlerV8::AnchorStepCount(const char* method, const char* line,
                                             uint32_t count) const {
     if (count > kMmrfRxAnchorSteps) {
         const std::string name = Qualified(method);
-        Fail(3000, name, "%s() %s = %u > %zu, unexpected condition", name.c_str(), field, count,
-             kMmrfRxAnchorSteps);
+        Fail(3000, name, line, name.c_str(), static_cast<int>(count),
+             static_cast<int>(kMmrfRxAnchorSteps));
     }
     return static_cast<uint16_t>(count);
 }
@@ -110,10 +121,7 @@ bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* coun
             continue;
         }
         if (!held(*unit)) {
-            Log(m_handleId,
-                "RX %s Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d holds no calibrated "
-                "path loss on both paths, not written: the phone keeps its anchor data",
-                form.kind, static_cast<int>(unit->m_unitIdx), RatName(),
+            Log(m_handleId, form.unheldLine, static_cast<int>(unit->m_unitIdx), RatName(),
                 static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx));
             UnitStep([&] { unit->SetNvramDoneFlag(0); });
             continue;
@@ -123,25 +131,18 @@ bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* coun
             AnchorSplitBands(form.type, unit->m_calIdx);
         if (!bands.empty()) {
             if (bands.size() > form.routes) {
-                Fail(3000, name, "TOO Many split band%s (count = %d) to save %s Anchor nv.",
-                     form.plural, static_cast<int>(bands.size()), form.shortName);
+                Fail(3000, name, form.tooManyLine, static_cast<int>(bands.size()));
             }
             // A unit's records all go into one request.
             if (*count + bands.size() > form.routes) {
                 break;
             }
-            Log(m_handleId,
-                "RX %s Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = "
-                "(%s), freqCount = %zu, splitBandCount = %zu",
-                form.kind, static_cast<int>(unit->m_unitIdx), RatName(),
+            Log(m_handleId, form.splitLine, static_cast<int>(unit->m_unitIdx), RatName(),
                 static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx),
                 static_cast<int>(unit->m_feIdx), sx.c_str(), unit->GetFrequencyCount(),
                 bands.size());
         } else {
-            Log(m_handleId,
-                "RX %s Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = "
-                "(%s), freqCount = %zu",
-                form.kind, static_cast<int>(unit->m_unitIdx), RatName(),
+            Log(m_handleId, form.plainLine, static_cast<int>(unit->m_unitIdx), RatName(),
                 static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx),
                 static_cast<int>(unit->m_feIdx), sx.c_str(), unit->GetFrequencyCount());
         }
@@ -155,8 +156,7 @@ bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* coun
         }
         for (const std::vector<uint32_t>& frequencies : records) {
             UnitStep([&] { compose(*count, *unit, frequencies); });
-            Log(m_handleId, "fill to setCalDataReq.anchor_rx_%s_by_route[%d]", form.table,
-                static_cast<int>(*count));
+            Log(m_handleId, form.fillLine, static_cast<int>(*count));
             ++*count;
         }
         UnitStep([&] { unit->SetNvramDoneFlag(0); });
@@ -180,10 +180,12 @@ bool CCalDataHandlerV8::FillNvramCmdRxType1AnchorData(MmrfAnchorRxSettingV8Reque
                 &request->rxT1[slot], frequencies);
         });
     IRxDataUnitSources& sources = *m_rxSourcesInUse;
-    request->rxT1HpmSteps = AnchorStepCount(kType1Form.method, "anchor_rx_t1_hpm_step_count",
-                                            sources.GetScGainStepCount(true, 0, 0));
-    request->rxT1LpmSteps = AnchorStepCount(kType1Form.method, "anchor_rx_t1_lpm_step_count",
-                                            sources.GetScGainStepCount(true, 1, 0));
+    request->rxT1HpmSteps = AnchorStepCount(
+        kType1Form.method, "%s() anchor_rx_t1_hpm_step_count = %d > %d, unexpected condition",
+        sources.GetScGainStepCount(true, 0, 0));
+    request->rxT1LpmSteps = AnchorStepCount(
+        kType1Form.method, "%s() anchor_rx_t1_lpm_step_count = %d > %d, unexpected condition",
+        sources.GetScGainStepCount(true, 1, 0));
     return filled;
 }
 
@@ -203,14 +205,18 @@ bool CCalDataHandlerV8::FillNvramCmdRxType2AnchorData(MmrfAnchorRxSettingV8Reque
         });
     IRxDataUnitSources& sources = *m_rxSourcesInUse;
     const char* method = kType2Form.method;
-    request->rxT2ScHpmSteps = AnchorStepCount(method, "anchor_rx_t2_sc_hpm_step_count",
-                                              sources.GetScGainStepCount(true, 0, 0));
-    request->rxT2ScLpmSteps = AnchorStepCount(method, "anchor_rx_t2_sc_lpm_step_count",
-                                              sources.GetScGainStepCount(true, 1, 0));
-    request->rxT2GbgHpmSteps = AnchorStepCount(method, "anchor_rx_t2_gbg_hpm_step_count",
-                                               sources.GetGbgGainStepCount(true, 0));
-    request->rxT2GbgLpmSteps = AnchorStepCount(method, "anchor_rx_t2_gbg_lpm_step_count",
-                                               sources.GetGbgGainStepCount(true, 1));
+    request->rxT2ScHpmSteps = AnchorStepCount(
+        method, "%s() anchor_rx_t2_sc_hpm_step_count = %d > %d, unexpected condition",
+        sources.GetScGainStepCount(true, 0, 0));
+    request->rxT2ScLpmSteps = AnchorStepCount(
+        method, "%s() anchor_rx_t2_sc_lpm_step_count = %d > %d, unexpected condition",
+        sources.GetScGainStepCount(true, 1, 0));
+    request->rxT2GbgHpmSteps = AnchorStepCount(
+        method, "%s() anchor_rx_t2_gbg_hpm_step_count = %d > %d, unexpected condition",
+        sources.GetGbgGainStepCount(true, 0));
+    request->rxT2GbgLpmSteps = AnchorStepCount(
+        method, "%s() anchor_rx_t2_gbg_lpm_step_count = %d > %d, unexpected condition",
+        sources.GetGbgGainStepCount(true, 1));
     return filled;
 }
 
@@ -222,8 +228,10 @@ void CCalDataHandlerV8::ExecuteSetAnchorRxCalDataCmdV8(
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetAnchorRxSetting_V8_r(
         static_cast<int>(m_handleId), kAnchorTimeoutMs, &request, &confirm);
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r", confirm.status,
-                       {{"set_ini_status_code", per_command::Text(confirm.setIniStatus).c_str()}});
+    CheckSetTrxConfirm(
+        method, "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r OK! status = %d",
+        "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r failed! status = %d", confirm.status,
+        {{"set_ini_status_code: %s", per_command::Text(confirm.setIniStatus).c_str()}});
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -277,11 +277,12 @@ void CCalDataHandlerV9::ExecuteSetTrxCalDataCmdV9(const SetTrxSettingV9Request& 
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_V9_r(
         static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, confirm.get());
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V9_r", confirm->status,
-                       {{"rx_status_code", per_command::Text(confirm->rxStatus).c_str()},
-                        {"rx_lmhb_status_code", per_command::Text(confirm->lmhbStatus).c_str()},
-                        {"rx_cb_status_code", per_command::Text(confirm->cbStatus).c_str()},
-                        {"tx_status_code", per_command::Text(confirm->txStatus).c_str()}});
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V9_r OK! status = %d",
+                       "QUOR_MMRf_EN_SetTRxSetting_V9_r failed! status = %d", confirm->status,
+                       {{"rx_status_code: %s", per_command::Text(confirm->rxStatus).c_str()},
+                        {"rx_lmhb_status_code: %s", per_command::Text(confirm->lmhbStatus).c_str()},
+                        {"rx_cb_status_code: %s", per_command::Text(confirm->cbStatus).c_str()},
+                        {"tx_status_code: %s", per_command::Text(confirm->txStatus).c_str()}});
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -47,7 +47,9 @@ bool CCalDataHandlerV9::FillNvramCmdRxTasData(SetTasSettingV9Request* request) {
 
 bool CCalDataHandlerV9::FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request) {
     return FillTxTasRecords<SetTasSettingV9Request, MmtstEnTxSrsLossCompensationCarkitParam>(
-        request, "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9",
+        request,
+        "Buffer left is not enough, txCarkitCalDataToFill(%d) > "
+        "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9(%d), stop filling data.",
         [](const CTasTxCalibrationDataUnit& tas, MmtstEnTxSrsLossCompensationCarkitParam* record) {
             tas.ComposeTasCalData(record);
         });
@@ -72,7 +74,8 @@ bool CCalDataHandlerV9::ReadNvramTasTxCalData() {
 bool CCalDataHandlerV9::ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request,
                                                      const EntryUnits& units) {
     return GetTxTasPerCommand<GetTasSettingV9Confirm, MmtstEnTxSrsLossCompensationCarkitParam>(
-        "QUOR_MMRf_EN_GetTasSetting_V9_r", "ParseGetTxTasCalDataV9", request, units,
+        "QUOR_MMRf_EN_GetTasSetting_V9_r failed quorResult = %d : %s", "ParseGetTxTasCalDataV9",
+        request, units,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTasSetting_V9_r,
         [](CTasTxCalibrationDataUnit& tas, const MmtstEnTxSrsLossCompensationCarkitParam& record) {
@@ -90,7 +93,8 @@ bool CCalDataHandlerV9::ReadNvramTasRxCalData() {
 bool CCalDataHandlerV9::ExecuteGetTasRxCalDataCmdV9(TasSettingV9Info* request,
                                                     const TasRxRecords& records) {
     return GetRxTasPerCommand<GetTasSettingV9Confirm, MmtstQuorRxCarkitCalData>(
-        "QUOR_MMRf_EN_GetTasSetting_V9_r", "ParseGetRxTasCalDataV9", request, records,
+        "QUOR_MMRf_EN_GetTasSetting_V9_r failed quorResult = %d : %s", "ParseGetRxTasCalDataV9",
+        request, records,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTasSetting_V9_r);
 }

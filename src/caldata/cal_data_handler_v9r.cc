@@ -94,14 +94,17 @@ bool CCalDataHandlerV9r::ReadNvramTasRxCalData() {
 bool CCalDataHandlerV9r::ExecuteGetTasRxCalDataCmdV9r(TasSettingV9rInfo* request,
                                                       const TasRxRecords& records) {
     return GetRxTasPerCommand<GetTasSettingV9rConfirm, MmtstQuorRxCarkitCalDataV9r>(
-        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r", "ParseGetRxTasCalDataV9r", request, records,
+        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r failed quorResult = %d : %s",
+        "ParseGetRxTasCalDataV9r", request, records,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r);
 }
 
 bool CCalDataHandlerV9r::FillNvramCmdTxTasDataV9r(SetTasSettingV9rRequest* request) {
     return FillTxTasRecords<SetTasSettingV9rRequest, MmtstEnTxSrsLossCompensationCarkitParamPdExt1>(
-        request, "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9R",
+        request,
+        "Buffer left is not enough, txCarkitCalDataToFill(%d) > "
+        "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9R(%d), stop filling data.",
         [](const CTasTxCalibrationDataUnit& tas,
            MmtstEnTxSrsLossCompensationCarkitParamPdExt1* record) {
             tas.ComposeTasCalDataV9r(record);
@@ -128,7 +131,8 @@ bool CCalDataHandlerV9r::ExecuteGetTasTrxCalDataCmdV9r(TasSettingV9rInfo* reques
                                                        const EntryUnits& units) {
     return GetTxTasPerCommand<GetTasSettingV9rConfirm,
                               MmtstEnTxSrsLossCompensationCarkitParamPdExt1>(
-        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r", "ParseGetTxTasCalDataV9r", request, units,
+        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r failed quorResult = %d : %s",
+        "ParseGetTxTasCalDataV9r", request, units,
         // Raw: a refused read answers false to the read flow, which reports the failed read.
         platform::QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r,
         [](CTasTxCalibrationDataUnit& tas,
@@ -197,9 +201,10 @@ void CCalDataHandlerV9r::ExecuteSetTrxCalDataCmdV9r(const SetTrxSettingV9rReques
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r(
         static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, confirm.get());
-    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r", confirm->status,
-                       {{"rx_status_code", per_command::Text(confirm->rxStatus).c_str()},
-                        {"tx_status_code", per_command::Text(confirm->txStatus).c_str()}});
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r OK! status = %d",
+                       "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r failed! status = %d", confirm->status,
+                       {{"rx_status_code: %s", per_command::Text(confirm->rxStatus).c_str()},
+                        {"tx_status_code: %s", per_command::Text(confirm->txStatus).c_str()}});
 }
 
 bool CCalDataHandlerV9r::ReadNvramTxCalDataV9() {

@@ -46,6 +46,12 @@ bool IsOneBlockVersion(bool txFamily, uint32_t version) {
     return version == 1 || version == 101 || version == 102 || version == 103 || version == 104;
 }
 
+// The line naming a version the family has no record for (function text, version).
+const char* UnsupportedVersionLine(bool txFamily) {
+    return txFamily ? "%s() Unsupported Tx multi caldata ver: %u"
+                    : "%s() Unsupported Rx multi caldata ver: %u";
+}
+
 bool IsSxOffsetType(uint32_t type) {
     return type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB;
 }
@@ -199,7 +205,7 @@ bool CCalDataInterfaceV9::SkippedInExchange(const CBaseCalibrationDataUnit& unit
 CCalDataInterfaceV9::BufferSize CCalDataInterfaceV9::CollectMultiCalDataBufferSize(uint32_t type,
                                                                                    bool write,
                                                                                    bool skipDummy) {
-    const std::string name = Qualified("CollectMultiCalDataBufferSize");
+    const std::string name = InterfaceQualified("CollectMultiCalDataBufferSize");
     Log(m_handleId, "%s()", name.c_str());
     if (!IsMultiTrxType(type)) {
         Fail(3000, name, "%s() Unsupport calData type(%d)", name.c_str(), static_cast<int>(type));
@@ -247,7 +253,7 @@ CCalDataInterfaceV9::BufferSize CCalDataInterfaceV9::CollectMultiCalDataBufferSi
 
 bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDataHeader* header,
                                                    std::vector<uint8_t>* buffer) {
-    const std::string name = Qualified("FillNvramCmdMultiCalData");
+    const std::string name = InterfaceQualified("FillNvramCmdMultiCalData");
     Log(m_handleId, "%s()", name.c_str());
     if (buffer->size() > kMmrfPeerBufferBytes) {
         Fail(3000, name,
@@ -277,6 +283,13 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         }
         if (IsOneRecordPerCid(type)) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+            // The reduced TAS record has no band or frequencies to start a shared record with.
+            if (type == CAL_DATA_TAS_RX && version == kCalDataVerRxTasWexa1) {
+                const char* fill =
+                    "QUORCalibrationLibrary::CCalDataInterfaceV9::FillMultiRxTasCalDataV9";
+                Fail(3000, fill, "%s() Unsupported type to fill RxTas CalData: %s", fill,
+                     "MMTST_QUOR_RX_CARKIT_CALDATA_WEXA1_T");
+            }
             auto record = records.find(rx.m_calIdx);
             const bool start = record == records.end();
             if (start) {
@@ -334,8 +347,7 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
                                    &blocks);
         });
         if (!known || blockBytes == 0) {
-            Fail(3000, name, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
-                 txFamily ? "Tx" : "Rx", version);
+            Fail(3000, name, UnsupportedVersionLine(txFamily), name.c_str(), version);
         }
         const size_t count = blocks.size() / blockBytes;
         if (count > 1 && IsOneBlockVersion(txFamily, version)) {
@@ -392,7 +404,7 @@ void CCalDataInterfaceV9::LogPlacedUnit(const CBaseCalibrationDataUnit& unit, ui
 }
 
 void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option) {
-    const std::string name = Qualified("WriteNvramMultiCalData");
+    const std::string name = InterfaceQualified("WriteNvramMultiCalData");
     Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
     for (;;) {
         const BufferSize size =
@@ -463,7 +475,8 @@ void CCalDataInterfaceV9::GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* he
 
 void CCalDataInterfaceV9::ExecuteSetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
                                                        const std::vector<uint8_t>& buffer) {
-    Log(m_handleId, "%s() %s", Qualified("ExecuteSetMultiTrxCalDataCmd").c_str(), RatName());
+    Log(m_handleId, "%s() %s", InterfaceQualified("ExecuteSetMultiTrxCalDataCmd").c_str(),
+        RatName());
     MultiTrxCalDataConfirm confirm{};
     CalDataCallFailure failure(m_handleId, Status(), 4001, ", cnf status: ", &confirm.status);
     CheckedCalls(failure).QUOR_MMRf_EN_SetMultiTRxCalData_r(
@@ -473,7 +486,7 @@ void CCalDataInterfaceV9::ExecuteSetMultiTrxCalDataCmd(const MultiTrxCalDataHead
 }
 
 void CCalDataInterfaceV9::SetNvramMultiLastCalData(uint32_t option) {
-    Log(m_handleId, "%s() %s", Qualified("SetNvramMultiLastCalData").c_str(), RatName());
+    Log(m_handleId, "%s() %s", InterfaceQualified("SetNvramMultiLastCalData").c_str(), RatName());
     MultiTrxCalDataHeader header{};
     header.rat = (option & kNvramCrossRat) != 0 ? 1 - m_ratIndex : m_ratIndex;
     header.opMode = (option & kNvramTxEmiOnly) != 0 ? 3 : 1;
@@ -484,7 +497,7 @@ void CCalDataInterfaceV9::SetNvramMultiLastCalData(uint32_t option) {
 
 bool CCalDataInterfaceV9::FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDataHeader* header,
                                                    std::vector<uint8_t>* headers) {
-    Log(m_handleId, "%s()", Qualified("FillMultiReadNvramHeader").c_str());
+    Log(m_handleId, "%s()", InterfaceQualified("FillMultiReadNvramHeader").c_str());
     m_readMap.clear();
     m_readBlocks.clear();
     header->rat = m_ratIndex;
@@ -537,7 +550,7 @@ bool CCalDataInterfaceV9::FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDat
 }
 
 bool CCalDataInterfaceV9::ReadNvramMultiCalData(uint32_t type) {
-    const std::string name = Qualified("ReadNvramMultiCalData");
+    const std::string name = InterfaceQualified("ReadNvramMultiCalData");
     Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
     for (;;) {
         const BufferSize size = CollectMultiCalDataBufferSize(type, false, true);
@@ -571,7 +584,8 @@ void CCalDataInterfaceV9::ExecuteGetMultiTrxCalDataCmd(const MultiTrxCalDataHead
                                                        const std::vector<uint8_t>& headers,
                                                        std::vector<uint8_t>* records) {
     const char* command = "QUOR_MMRf_EN_GetMultiTRxCalData_r";
-    Log(m_handleId, "%s() %s", Qualified("ExecuteGetMultiTrxCalDataCmd").c_str(), RatName());
+    Log(m_handleId, "%s() %s", InterfaceQualified("ExecuteGetMultiTrxCalDataCmd").c_str(),
+        RatName());
     MultiTrxCalDataConfirm confirm{};
     CalDataCallFailure failure(m_handleId, Status(), 4001,
                                ", DUT request failed, cnf status: ", &confirm.status);
@@ -588,7 +602,7 @@ void CCalDataInterfaceV9::ExecuteGetMultiTrxCalDataCmd(const MultiTrxCalDataHead
 
 bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& confirm,
                                                  const std::vector<uint8_t>& records) {
-    const std::string name = Qualified("ParseGetMultiCalDataV9");
+    const std::string name = InterfaceQualified("ParseGetMultiCalDataV9");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     size_t offset = 0;
     bool result = true;
@@ -613,8 +627,7 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
             }
             const size_t blockBytes = MultiTrxBlockBytes(tx, unitHeader.version);
             if (blockBytes == 0) {
-                LogError(m_handleId, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
-                         tx ? "Tx" : "Rx", unitHeader.version);
+                LogError(m_handleId, UnsupportedVersionLine(tx), name.c_str(), unitHeader.version);
                 return false;
             }
             std::vector<CBaseCalibrationDataUnit*> targets;
@@ -694,13 +707,14 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
                                          unitHeader.version, data, unitHeader.blockCount, &read);
                 });
                 if (!known) {
-                    LogError(m_handleId, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
-                             tx ? "Tx" : "Rx", unitHeader.version);
+                    LogError(m_handleId, UnsupportedVersionLine(tx), name.c_str(),
+                             unitHeader.version);
                     return false;
                 }
                 unit->m_isLoaded = read;
+                // A band met twice keeps its first unit's list, as the per-command read does.
                 if (!tx && GivesBaseFrequencies(unit->m_calDataType, unitHeader.version)) {
-                    m_baseFrequencies[unit->m_band] = unit->m_freqKhzList;
+                    m_baseFrequencies.emplace(unit->m_band, unit->m_freqKhzList);
                 }
             }
         }

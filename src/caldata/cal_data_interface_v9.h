@@ -44,6 +44,11 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     bool ReadNvramTPWOData();
 
   protected:
+    // The name the multi-TRx exchange's operations log and fail under, whichever generation
+    // runs them.
+    static std::string InterfaceQualified(const char* operation) {
+        return std::string("QUORCalibrationLibrary::CCalDataInterfaceV9::") + operation;
+    }
     // What the next exchange of a type holds: bytes of the records and of the unit headers.
     struct BufferSize {
         size_t data = 0;
@@ -82,14 +87,14 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     template <typename Request, typename Fill, typename Send>
     void WriteTasBatches(const char* method, uint32_t type, Fill fill, Send send);
     template <typename Request, typename Record, typename Compose>
-    bool FillTxTasRecords(Request* request, const char* limitName, Compose compose);
+    bool FillTxTasRecords(Request* request, const char* stopLine, Compose compose);
     template <typename Info, typename Execute>
     bool ReadTxTasPerCommand(Execute execute);
     // The Get TAS command of a form; null, the failure logged, when the phone refuses it.
     template <typename Confirm, typename Info, typename Call>
-    std::unique_ptr<Confirm> CallGetTas(const char* command, Info* request, Call call);
+    std::unique_ptr<Confirm> CallGetTas(const char* failedLine, Info* request, Call call);
     template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
-    bool GetTxTasPerCommand(const char* command, const char* parser, Info* request,
+    bool GetTxTasPerCommand(const char* failedLine, const char* parser, Info* request,
                             const EntryUnits& units, Call call, Decompose decompose);
     // The TAS Rx records per command: the units of one calibration index share its record
     // (band, frequencies, every carkit entry free, then each unit's carkits); a calibration
@@ -103,7 +108,7 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     template <typename Info, typename Execute>
     bool ReadRxTasPerCommand(Execute execute);
     template <typename Confirm, typename Record, typename Info, typename Call>
-    bool GetRxTasPerCommand(const char* command, const char* parser, Info* request,
+    bool GetRxTasPerCommand(const char* failedLine, const char* parser, Info* request,
                             const TasRxRecords& records, Call call);
 
     // The unit composes the first free slot of its calibration index's group (LMHB or CB); a

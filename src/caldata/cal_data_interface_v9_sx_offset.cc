@@ -33,7 +33,7 @@ Record RecordAt(const uint8_t* at) {
 bool CCalDataInterfaceV9::ExecuteGetRxSxOffsetCalDataCmd(
     uint32_t type, uint32_t ratIndex, const std::vector<uint16_t>& calIndexes,
     std::map<uint16_t, std::vector<uint8_t>>* records) {
-    const std::string name = Qualified("ExecuteGetRxSxOffsetCalDataCmd");
+    const std::string name = InterfaceQualified("ExecuteGetRxSxOffsetCalDataCmd");
     if (type != CAL_DATA_RX_LMHB && type != CAL_DATA_RX_CB) {
         LogError(m_handleId, "%s() Not supported cal data type: %s", name.c_str(),
                  CBaseCalibrationDataUnit::GetCalDataTypeName(type));

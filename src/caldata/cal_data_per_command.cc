@@ -14,15 +14,15 @@ void CCalBaseDataHandler::MarkAll(CBaseCalibrationDataUnit& unit) {
 }
 
 void CCalBaseDataHandler::CheckSetTrxConfirm(
-    const char* method, const char* command, uint8_t status,
+    const char* method, const char* okLine, const char* failedLine, uint8_t status,
     std::initializer_list<std::pair<const char*, const char*>> texts) {
     if (status == 1) {
-        Log(m_handleId, "%s OK! status = %d", command, 1);
+        Log(m_handleId, okLine, 1);
         return;
     }
-    LogError(m_handleId, "%s failed! status = %d", command, static_cast<int>(status));
-    for (const auto& [label, text] : texts) {
-        LogError(m_handleId, "%s: %s", label, text);
+    LogError(m_handleId, failedLine, static_cast<int>(status));
+    for (const auto& [line, text] : texts) {
+        LogError(m_handleId, line, text);
     }
     Status().SetError(3000, Qualified(method).c_str());
     throw CQuorErrorStatus(Status());

@@ -80,19 +80,37 @@ inline MmrfTxTpcBlockV7* TxBlocksOf(MmrfTrxSettingV8Request* request) {
     return request->txBlock;
 }
 // How the generations' Rx type-1 base tables are named in the fill's lines and placed.
+// The lines of a generation's Rx base fill, each a whole format.
 struct RxBaseForm {
-    const char* kind;        // "RX %s Cal Data"
-    const char* limitName;   // "maxAllowed%sBlkCount"
-    const char* vectorName;  // "%sBlkCalDataVec"
-    const char* table;       // "data_info.%s", "%s_blk_data"
-    const char* indexName;
+    const char* limitName;  // the limit the oversized-unit refusal names
+    const char* unitLine;
+    const char* stopLine;
+    const char* mismatchLine;
+    const char* entryLine;
+    const char* blockLine;
 };
 template <typename Request>
 RxBaseForm RxBaseFormOf(const Request*) {
-    return {"Base", "Rx", "rxBase", "rx_base", "m_calIdx"};
+    return {"maxAllowedRxBlkCount",
+            "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+            "freqCount = %zu, blkCount = %u",
+            "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
+            "maxAllowedRxBlkCount(%zu), stop filling data.",
+            "%s() ComposeCalData wrong! blkCount = %u !=  rxBaseBlkCalDataVec.size() = %zu, need "
+            "to check flow",
+            "setCalDataReq.data_info.rx_base[%d].total_blk_num = %u, m_calIdx = %d",
+            "fill blkIdx %zu to nvram setCalDataReq.rx_base_blk_data[%zu]"};
 }
 inline RxBaseForm RxBaseFormOf(const MmrfTrxSettingV8Request*) {
-    return {"Type1 Base", "RxT1", "rxT1", "rx_t1", "route_idx"};
+    return {"maxAllowedRxT1BlkCount",
+            "RX Type1 Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = "
+            "(%s), freqCount = %zu, blkCount = %u",
+            "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
+            "maxAllowedRxT1BlkCount(%zu), stop filling data.",
+            "%s() ComposeCalData wrong! blkCount = %u !=  rxT1BlkCalDataVec.size() = %zu, need to "
+            "check flow",
+            "setCalDataReq.data_info.rx_t1[%d].total_blk_num = %u, route_idx = %d",
+            "fill blkIdx %zu to nvram setCalDataReq.rx_t1_blk_data[%zu]"};
 }
 template <typename Request>
 std::vector<MmtstRxPlBsV9Block> ComposeRxBase(const CRxT1CalibrationDataUnit& rx, const Request*) {
@@ -175,12 +193,6 @@ bool CCalBaseDataHandler::FillTxBaseBlocks(Request* request, const char* method,
             continue;
         }
         const uint32_t blocks = tx.GetNvramBlockCount();
-        Log(m_handleId,
-            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, %sbwIdx = %d, bwKhz = %u, "
-            "freqCount = %zu, blkCount = %u",
-            static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
-            static_cast<int>(tx.m_calIdx), per_command::TxRouteText(tx, request).c_str(),
-            static_cast<int>(tx.m_bwIdx), tx.m_bwKhz, tx.GetFrequencyCount(), blocks);
         if (blocksUsed + blocks > limit) {
             if (!placed) {
                 // A unit larger than a whole request would never be written.
@@ -193,6 +205,17 @@ bool CCalBaseDataHandler::FillTxBaseBlocks(Request* request, const char* method,
                 blocksUsed, blocks, limit);
             break;
         }
+        Log(m_handleId,
+            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, %sbwIdx = %d, bwKhz = %u, "
+            "freqCount = %zu, blkCount = %u",
+            static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
+            static_cast<int>(tx.m_calIdx), per_command::TxRouteText(tx, request).c_str(),
+            static_cast<int>(tx.m_bwIdx), tx.m_bwKhz, tx.GetFrequencyCount(), blocks);
+        per_command::SetTxEntry(&request->tx[request->txCount], tx.m_bwKhz,
+                                static_cast<uint16_t>(blocks), tx.m_calIdx);
+        Log(m_handleId,
+            "setCalDataReq.data_info.tx[%d].agg_bw_khz = %u, total_blk_num = %u, route_idx = %d",
+            static_cast<int>(request->txCount), tx.m_bwKhz, blocks, static_cast<int>(tx.m_calIdx));
         const uint8_t set = (request->opMode != 0 || tx.m_isPartial || tx.m_operatorMode)
                                 ? kTxSetInitial
                                 : kTxSetResult;
@@ -203,11 +226,6 @@ bool CCalBaseDataHandler::FillTxBaseBlocks(Request* request, const char* method,
                  "to check flow",
                  name.c_str(), blocks, list.size());
         }
-        per_command::SetTxEntry(&request->tx[request->txCount], tx.m_bwKhz,
-                                static_cast<uint16_t>(blocks), tx.m_calIdx);
-        Log(m_handleId,
-            "setCalDataReq.data_info.tx[%d].agg_bw_khz = %u, total_blk_num = %u, route_idx = %d",
-            static_cast<int>(request->txCount), tx.m_bwKhz, blocks, static_cast<int>(tx.m_calIdx));
         for (size_t b = 0; b < list.size(); ++b) {
             per_command::PutBlock(&per_command::TxBlocksOf(request)[blocksUsed], list[b]);
             Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.tx_blk_data[%zu]", b,
@@ -234,38 +252,29 @@ bool CCalBaseDataHandler::FillRxBaseBlocks(Request* request, const char* method,
         }
         auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
         const uint32_t blocks = rx.GetNvramBlockCount();
-        Log(m_handleId,
-            "RX %s Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
-            "freqCount = %zu, blkCount = %u",
-            form.kind, static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
-            static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
-            per_command::SxText(rx).c_str(), rx.GetFrequencyCount(), blocks);
         if (blocksUsed + blocks > limit) {
             if (!placed) {
-                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowed%sBlkCount(%zu)",
-                     name.c_str(), static_cast<int>(rx.m_unitIdx), blocks, form.limitName, limit);
+                Fail(3000, name, "%s() unit%d of %u blocks exceeds %s(%zu)", name.c_str(),
+                     static_cast<int>(rx.m_unitIdx), blocks, form.limitName, limit);
             }
-            Log(m_handleId,
-                "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
-                "maxAllowed%sBlkCount(%zu), stop filling data.",
-                blocksUsed, blocks, form.limitName, limit);
+            Log(m_handleId, form.stopLine, blocksUsed, blocks, limit);
             break;
         }
-        const auto list = UnitStep([&] { return per_command::ComposeRxBase(rx, request); });
-        if (list.size() != blocks) {
-            Fail(3000, name,
-                 "%s() ComposeCalData wrong! blkCount = %u !=  %sBlkCalDataVec.size() = %zu, "
-                 "need to check flow",
-                 name.c_str(), blocks, form.vectorName, list.size());
-        }
+        Log(m_handleId, form.unitLine, static_cast<int>(rx.m_unitIdx), RatName(),
+            static_cast<int>(rx.m_band), static_cast<int>(rx.m_calIdx),
+            static_cast<int>(rx.m_feIdx), per_command::SxText(rx).c_str(), rx.GetFrequencyCount(),
+            blocks);
         uint16_t& count = per_command::RxBaseCount(request);
         per_command::PutRxBaseEntry(request, count, {static_cast<uint16_t>(blocks), rx.m_calIdx});
-        Log(m_handleId, "setCalDataReq.data_info.%s[%d].total_blk_num = %u, %s = %d", form.table,
-            static_cast<int>(count), blocks, form.indexName, static_cast<int>(rx.m_calIdx));
+        Log(m_handleId, form.entryLine, static_cast<int>(count), blocks,
+            static_cast<int>(rx.m_calIdx));
+        const auto list = UnitStep([&] { return per_command::ComposeRxBase(rx, request); });
+        if (list.size() != blocks) {
+            Fail(3000, name, form.mismatchLine, name.c_str(), blocks, list.size());
+        }
         for (size_t b = 0; b < list.size(); ++b) {
             per_command::PutRxBaseBlock(request, blocksUsed, list[b]);
-            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.%s_blk_data[%zu]", b,
-                form.table, blocksUsed);
+            Log(m_handleId, form.blockLine, b, blocksUsed);
             ++blocksUsed;
         }
         ++count;
@@ -521,7 +530,7 @@ void CCalDataInterfaceV9::WriteTasBatches(const char* method, uint32_t type, Fil
 }
 
 template <typename Request, typename Record, typename Compose>
-bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* limitName,
+bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* stopLine,
                                            Compose compose) {
     auto& info = request->info;
     constexpr size_t kLimit = std::extent_v<decltype(std::declval<Request&>().info.tx)>;
@@ -540,10 +549,7 @@ bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* limitNa
             continue;
         }
         if (info.txCount == kLimit) {
-            Log(m_handleId,
-                "Buffer left is not enough, txCarkitCalDataToFill(%d) > %s(%zu), stop filling "
-                "data.",
-                static_cast<int>(info.txCount), limitName, kLimit);
+            Log(m_handleId, stopLine, static_cast<int>(info.txCount), static_cast<int>(kLimit));
             break;
         }
         TasTxInfoEntry& entry = info.tx[info.txCount];
@@ -596,28 +602,27 @@ bool CCalDataInterfaceV9::ReadTxTasPerCommand(Execute execute) {
 }
 
 template <typename Confirm, typename Info, typename Call>
-std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* command, Info* request,
+std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* failedLine, Info* request,
                                                          Call call) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
     const QUOR_RESULT result =
         call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
     if (result != 0) {
-        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
-                 TargetErrorText(result));
+        LogError(m_handleId, failedLine, static_cast<int>(result), TargetErrorText(result));
         return nullptr;
     }
     return confirm;
 }
 
 template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
-bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const EntryUnits& units, Call call,
+bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* failedLine, const char* parser,
+                                             Info* request, const EntryUnits& units, Call call,
                                              Decompose decompose) {
     const std::string name = Qualified(parser);
     constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
     static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
-    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    const auto confirm = CallGetTas<Confirm>(failedLine, request, call);
     if (confirm == nullptr) {
         return false;
     }
@@ -741,11 +746,12 @@ bool CCalDataInterfaceV9::ReadRxTasPerCommand(Execute execute) {
 }
 
 template <typename Confirm, typename Record, typename Info, typename Call>
-bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const TasRxRecords& records, Call call) {
+bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* failedLine, const char* parser,
+                                             Info* request, const TasRxRecords& records,
+                                             Call call) {
     const std::string name = Qualified(parser);
     static_assert(sizeof(Record) == sizeof Confirm::rxRecords[0], "one unit record a confirm's");
-    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    const auto confirm = CallGetTas<Confirm>(failedLine, request, call);
     if (confirm == nullptr) {
         return false;
     }

@@ -824,7 +824,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
     void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
-    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx, const std::string& frequencyFields,
+                       const char* valueField);
     // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their
     // header lines): each calibrated frequency (flag 1, the only ones measured) with its
     // report entry, which advances over the calibrated ones alone; each skipped one (flag 0)
@@ -833,7 +834,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                                     const std::function<void(size_t i, size_t r)>& evaluate);
     void ForEachInterpolationTarget(
         const std::vector<int8_t>& flags, const char* method, bool tas,
-        const std::function<void(size_t n, const InterpolationTarget& target)>& interpolate);
+        const std::function<void(size_t n, const InterpolationTarget& target,
+                                 const std::string& columns)>& interpolate);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;

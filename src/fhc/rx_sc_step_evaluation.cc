@@ -32,9 +32,8 @@ void CRxCalibrationDataUnit::CheckScGain(const ScEvaluationForm& form, const ScG
                    form.method, step, gain.b0, gain.b1);
     }
     FailLogged(3000, ErrorDetailIndexOutOfRange(form.gainDetail),
-               "%s() m_pCalibrationUnit->GetScGainByStep() failed, step = %d, eLnaIdx = %d, "
-               "iLnaIdx = %d,",
-               form.method, step, gain.b0, gain.b1);
+               "%s() m_pCalibrationUnit->GetScGainByStep() failed, eLnaIdx = %d, iLnaIdx = %d,",
+               form.method, gain.b0, gain.b1);
 }
 
 void CRxCalibrationDataUnit::EvaluateScSteps(const ScEvaluationForm& form, const RxScReport& report,

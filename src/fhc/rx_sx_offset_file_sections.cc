@@ -62,9 +62,12 @@ std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
         FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"), "%s() unit %d has no RF route",
                    Qualified("SxOffsetSection").c_str(), m_unitIdx);
     }
-    const std::string name = std::string(owner.ratIndex == 1 ? "NR n%d" : "LTE BAND%d") +
-                             " CID%d RF%d " + (path == 0 ? "RX" : "RXD") + " loss Offset";
-    return CfgKeyText(name.c_str(), m_band, owner.calIdx, static_cast<int>(m_sxIdxList[0]));
+    // The section of each RAT (LTE, NR) and path (main, diversity).
+    constexpr const char* kSection[2][2] = {
+        {"LTE BAND%d CID%d RF%d RX loss Offset", "LTE BAND%d CID%d RF%d RXD loss Offset"},
+        {"NR n%d CID%d RF%d RX loss Offset", "NR n%d CID%d RF%d RXD loss Offset"}};
+    return CfgKeyText(kSection[owner.ratIndex == 1 ? 1 : 0][path == 0 ? 0 : 1], m_band,
+                      owner.calIdx, static_cast<int>(m_sxIdxList[0]));
 }
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
@@ -259,9 +262,16 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
         owner = DumpOwner(option, name);
     }
     const std::string section = SxOffsetSection(path, *owner);
-    const char* form = cb ? "CB" : "LMHB";
-    const char* pathName = path == 0 ? "RXM" : "RXD";
-    Log(m_logHandle, "Write %s %s section [%s] start", pathName, form, section.c_str());
+    // The section's opening and closing lines, by group (LMHB, CB) and path (RXM, RXD).
+    constexpr const char* kStartLine[2][2] = {
+        {"Write RXM LMHB section [%s] start", "Write RXD LMHB section [%s] start"},
+        {"Write RXM CB section [%s] start", "Write RXD CB section [%s] start"}};
+    constexpr const char* kEndLine[2][2] = {
+        {"Write RXM LMHB section [%s] end", "Write RXD LMHB section [%s] end"},
+        {"Write RXM CB section [%s] end", "Write RXD CB section [%s] end"}};
+    const int group = cb ? 1 : 0;
+    const int side = path == 0 ? 0 : 1;
+    Log(m_logHandle, kStartLine[group][side], section.c_str());
     Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
         name.c_str(), m_unitIdx, RatName(), m_band, m_calIdx, m_feIdx,
         JoinToString(std::vector<unsigned int>(m_sxIdxList.begin(), m_sxIdxList.end()), ", ")
@@ -305,7 +315,7 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
             write(key, text != nullptr ? text : "");
         }
     }
-    Log(m_logHandle, "Write %s %s section [%s] end", pathName, form, section.c_str());
+    Log(m_logHandle, kEndLine[group][side], section.c_str());
 }
 
 int CRxT1CalibrationDataUnit::ReadSxOffsetTables(TIniFile* ini) {

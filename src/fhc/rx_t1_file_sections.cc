@@ -48,10 +48,14 @@ std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning) const
 
 std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning,
                                                 const SectionOwner& owner) const {
-    const char* rat = owner.ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ";
-    const std::string name =
-        std::string(rat) + (path == 0 ? "RX loss" : "RXD loss") + (tuning ? " Tuning Data" : "");
-    return CfgKeyText(name.c_str(), m_band, owner.calIdx);
+    // The section of each RAT (LTE, NR), path (main, diversity) and kind (cal, tuning).
+    constexpr const char* kSection[2][2][2] = {
+        {{"LTE BAND%d CID%d RX loss", "LTE BAND%d CID%d RX loss Tuning Data"},
+         {"LTE BAND%d CID%d RXD loss", "LTE BAND%d CID%d RXD loss Tuning Data"}},
+        {{"NR n%d CID%d RX loss", "NR n%d CID%d RX loss Tuning Data"},
+         {"NR n%d CID%d RXD loss", "NR n%d CID%d RXD loss Tuning Data"}}};
+    return CfgKeyText(kSection[owner.ratIndex == 1 ? 1 : 0][path == 0 ? 0 : 1][tuning ? 1 : 0],
+                      m_band, owner.calIdx);
 }
 
 std::string CRxT1CalibrationDataUnit::TuningSection(uint8_t path) const {

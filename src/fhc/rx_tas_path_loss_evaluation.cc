@@ -93,42 +93,54 @@ void CTasRxCalibrationDataUnit::CalcInterpolation() {
     const uint16_t attrIdx = AttributeIndex(kInterpolate);
     const std::vector<TasRxStep> steps = Sources().GetTasRxStepList(attrIdx);
     ForEachInterpolationTarget(
-        FrequencyFlags(), kInterpolate, true, [&](size_t n, const InterpolationTarget& target) {
+        FrequencyFlags(), kInterpolate, true,
+        [&](size_t n, const InterpolationTarget& target, const std::string& columns) {
             // Signed distances: a list out of order interpolates along its own frequencies.
             const double span = static_cast<double>(target.fB) - target.fA;
             const double along = static_cast<double>(target.fN) - target.fA;
             Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
+            Log(m_logHandle, "%s", columns.c_str());
             for (size_t k = 0; k < steps.size(); ++k) {
+                ScGainStep gain[2];
+                InterpolatedPath paths[2];
                 for (uint8_t path = 0; path < 2; ++path) {
-                    const ScGainStep gain = Sources().GetScGainByStep(
-                        false, steps[k].rxPowerMode, steps[k].step, attrIdx, path == 0);
-                    if (!active[path] || gain.nvIdx >= kNvIndexes) {
+                    gain[path] = Sources().GetScGainByStep(false, steps[k].rxPowerMode,
+                                                           steps[k].step, attrIdx, path == 0);
+                    if (gain[path].nvIdx >= kNvIndexes) {
+                        continue;
+                    }
+                    if (!active[path]) {
+                        // An inactive path is printed from zero inputs, nothing stored.
+                        paths[path] = InterpolatedPath{};
+                        paths[path].listed = true;
                         continue;
                     }
                     // The file holds no TAS golden data when a reference or the target lacks
                     // the carkit's value.
                     const auto read = [&](const RxPathLossTable& table, size_t position) {
-                        const std::optional<ScPathLossEntryV9> entry = GetScPathLossDataPtrV9(
-                            table, 0, static_cast<uint8_t>(position), gain.nvIdx, carkit[path]);
+                        const std::optional<ScPathLossEntryV9> entry =
+                            GetScPathLossDataPtrV9(table, 0, static_cast<uint8_t>(position),
+                                                   gain[path].nvIdx, carkit[path]);
                         if (!entry) {
                             FailLogged(2002, kNoGolden, "%s() %s", kInterpolate, kNoGolden);
                         }
                         return static_cast<float>(entry->pathLoss * kLsb);
                     };
                     const RxPathLossTable& golden = m_goldenPathLoss[path];
-                    const float value =
-                        InterpolatedPathLossDb(read(golden, target.a), read(golden, target.b),
-                                               read(golden, n), read(m_pathLoss[path], target.a),
-                                               read(m_pathLoss[path], target.b), span, along);
-                    const double stored = std::trunc(static_cast<double>(value) * 32.0);
-                    Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(k),
-                        gain.nvIdx, target.fN, target.fA, target.fB, value,
-                        static_cast<int>(stored));
-                    if (bypass[path]) {
+                    paths[path] = InterpolatePath(read(golden, target.a), read(golden, target.b),
+                                                  read(golden, n), read(m_pathLoss[path], target.a),
+                                                  read(m_pathLoss[path], target.b), span, along);
+                }
+                Log(m_logHandle, "%s",
+                    InterpolationRow(static_cast<int>(k), gain, target.fN, target.fA, target.fB,
+                                     paths)
+                        .c_str());
+                for (uint8_t path = 0; path < 2; ++path) {
+                    if (!active[path] || bypass[path] || gain[path].nvIdx >= kNvIndexes) {
                         continue;
                     }
-                    SetScPathLossV9(&m_pathLoss[path], 0, static_cast<uint8_t>(n), gain,
-                                    StoredPathLoss(stored, path), carkit[path]);
+                    SetScPathLossV9(&m_pathLoss[path], 0, static_cast<uint8_t>(n), gain[path],
+                                    StoredPathLoss(paths[path].stored, path), carkit[path]);
                 }
             }
         });

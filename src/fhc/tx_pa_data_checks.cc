@@ -11,7 +11,6 @@
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -22,7 +21,34 @@ constexpr int8_t kPcMaxSkipped = 127;
 constexpr const char* kClassName[2] = {"PC2", "PC3"};
 constexpr double kClassBaseDbm[2] = {26.0, 23.0};
 
+constexpr const char* kMrxCheck = "QUORCalibrationLibrary::CTxCalibrationDataUnit::CheckPADataMRX";
+constexpr const char* kPcMaxCheck =
+    "QUORCalibrationLibrary::CTxCalibrationDataUnit::CheckPADataPCMax";
+
 enum Range { kLow = 0, kMiddle = 1, kHigh = 2 };
+
+// The line of each range a kind of coverage misses: by a section, by the mode map, by a
+// mode's reference section. The low range takes the low boundary, the high range the high
+// one, the middle range both.
+constexpr const char* kMissingLine[3][3] = {
+    {"Missing Prf in range <= %fdBm", "Missing Prf in range %f~%fdBm",
+     "Missing Prf in range > %fdBm"},
+    {"Missing Prf in range <= %fdBm for low mode Pa mode map, check Pa mode map.",
+     "Missing Prf in range %f~%fdBm for middle mode Pa mode map, check Pa mode map.",
+     "Missing Prf in range > %fdBm for high mode Pa mode map, check Pa mode map."},
+    {"Missing Prf in range <= %fdBm for low mode Pa mode prf_idx, check Pa mode prf_idx.",
+     "Missing Prf in range %f~%fdBm for middle mode Pa mode prf_idx, check Pa mode prf_idx.",
+     "Missing Prf in range > %fdBm for high mode Pa mode prf_idx, check Pa mode prf_idx."},
+};
+
+// The PC-max lines of the plain table, of table 0 and of table 1.
+constexpr const char* kQamCountLine[3] = {
+    "Count of %s (%d) is too big to run %s max power checking.",
+    "Count of %s (%d) is too big to run %s max power checking (table 0).",
+    "Count of %s (%d) is too big to run %s max power checking (table 1)."};
+constexpr const char* kMismatchLine[3] = {"[%s] Prf(%d) mismatch %smax(%fdBm)",
+                                          "[%s] Prf(%d) mismatch %smax(%fdBm) (table 0)",
+                                          "[%s] Prf(%d) mismatch %smax(%fdBm) (table 1)"};
 
 Range RangeOf(double prfDbm, double low, double high) {
     return prfDbm <= low ? kLow : prfDbm <= high ? kMiddle : kHigh;
@@ -40,7 +66,7 @@ bool CTxCalibrationDataUnit::CheckPADataMRX() {
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (const std::exception&) {
-        Fail(3000, "CheckPADataMRX");
+        Fail(3000, kMrxCheck);
     }
 }
 
@@ -49,7 +75,7 @@ bool CTxCalibrationDataUnit::CoverMrxRanges() {
         return true;
     }
     const std::string section = CalSection();
-    Log(m_logHandle, "%s() %s", "CheckPADataMRX", RatName());
+    Log(m_logHandle, "%s() %s", kMrxCheck, RatName());
     const auto boundary = Sources().GetPrfUsedBoundary(m_ratIndex);
     if (!boundary) {
         return true;
@@ -90,9 +116,6 @@ bool CTxCalibrationDataUnit::CoverMrxRanges() {
         byReference[RangeOf(set.m_pa_level_handle[reference].prf * kLsb, low, high)] = true;
     }
     bool passed = true;
-    const char* suffix[3] = {"", " for %s mode Pa mode map, check Pa mode map.",
-                             " for %s mode Pa mode prf_idx, check Pa mode prf_idx."};
-    const char* modeName[3] = {"low", "middle", "high"};
     const bool* covered[3] = {bySection, byMap, byReference};
     for (int kind = 0; kind < 3; ++kind) {
         for (int range = kLow; range <= kHigh; ++range) {
@@ -100,13 +123,13 @@ bool CTxCalibrationDataUnit::CoverMrxRanges() {
                 continue;
             }
             passed = false;
-            const std::string tail = CfgKeyText(suffix[kind], modeName[range]);
+            const char* line = kMissingLine[kind][range];
             if (range == kLow) {
-                LogError(m_logHandle, "Missing Prf in range <= %fdBm%s", low, tail.c_str());
+                LogError(m_logHandle, line, low);
             } else if (range == kMiddle) {
-                LogError(m_logHandle, "Missing Prf in range %f~%fdBm%s", low, high, tail.c_str());
+                LogError(m_logHandle, line, low, high);
             } else {
-                LogError(m_logHandle, "Missing Prf in range > %fdBm%s", high, tail.c_str());
+                LogError(m_logHandle, line, high);
             }
         }
     }
@@ -119,7 +142,7 @@ bool CTxCalibrationDataUnit::CheckPADataPCMax() {
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (const std::exception&) {
-        Fail(3000, "CheckPADataPCMax");
+        Fail(3000, kPcMaxCheck);
     }
 }
 
@@ -128,10 +151,10 @@ bool CTxCalibrationDataUnit::ReachPowerClasses() {
         return true;
     }
     const std::string section = CalSection();
-    Log(m_logHandle, "%s() %s", "CheckPADataPCMax", RatName());
+    Log(m_logHandle, "%s() %s", kPcMaxCheck, RatName());
     if (m_pcMaxOffset.empty() || m_pcMaxOffset[0].size() < 2) {
         FailLogged(3000, "Unwanted vector size",
-                   "%s() Less PCMax offset data (size = %d) than wanted!", "CheckPADataPCMax",
+                   "%s() Less PCMax offset data (size = %d) than wanted!", kPcMaxCheck,
                    m_pcMaxOffset.empty() ? 0 : static_cast<int>(m_pcMaxOffset[0].size()));
     }
     const TxCalTableSet& set = m_txCalTable[kTxSetInitial];
@@ -153,20 +176,19 @@ bool CTxCalibrationDataUnit::ReachPowerClasses() {
     // Section k from the top of the usable (non-256QAM) ones must reach the class's power.
     const auto check = [&](size_t n, int table, size_t k, int cls, double pcMax) {
         const size_t qam = qamCount(n, table);
-        const char* tableText = table < 0 ? "" : table == 0 ? " (table 0)" : " (table 1)";
+        const int form = table + 1;
         if (n < qam + k) {
             FailLogged(2002,
                        ErrorDetailSectionKeywordValue(section.c_str(), "256QAM usage",
                                                       static_cast<int>(qam)),
-                       "Count of %s (%d) is too big to run %s max power checking%s.",
-                       "256QAM usage", static_cast<int>(qam), kClassName[cls], tableText);
+                       kQamCountLine[form], "256QAM usage", static_cast<int>(qam), kClassName[cls]);
         }
         const size_t s = n - k - qam;
         const int16_t prf =
             table < 0 ? set.m_pa_level_handle[s].prf : set.m_pa_level_handle_v9_dym_vcc[s].prf;
         if (prf * kLsb < pcMax) {
-            LogError(m_logHandle, "[%s] Prf(%d) mismatch %smax(%fdBm)%s", section.c_str(),
-                     static_cast<int>(s), kClassName[cls], pcMax, tableText);
+            LogError(m_logHandle, kMismatchLine[form], section.c_str(), static_cast<int>(s),
+                     kClassName[cls], pcMax);
             m_status.SetError(
                 2002, ErrorDetailSectionKeywordValue(section.c_str(), "Pa control prf", prf * kLsb)
                           .c_str());

@@ -454,7 +454,28 @@ TEST_F(PerCommandTest, BaseUnitsSplitAtTheRequestLimitsAndReadBackEqual) {
     for (size_t u = 0; u < 52; ++u) {
         FillRx(&Rx(*handler, 2 + u), static_cast<int16_t>(10 * u));
     }
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    // The 52nd Rx unit waits for the next request: the stop line, then its own lines.
+    std::vector<std::string> rxLines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text :
+             {"RX Base Cal Data[unit52]", "RX Base Cal Data[unit53]", "data_info.rx_base[50]",
+              "rx_base_blk_data[50]", "Buffer left is not enough, blkArrIdxToFill(51)"}) {
+            if (line.find(text) != std::string::npos) {
+                rxLines.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    EXPECT_EQ(rxLines,
+              (std::vector<std::string>{
+                  "RX Base Cal Data[unit52]: LTE bandNo = 3, calIdx = 150, feIdx = 0, sxIdx = "
+                  "(350), freqCount = 5, blkCount = 1",
+                  "data_info.rx_base[50].total_blk_num = 1, m_calIdx = 150", "rx_base_blk_data[50]",
+                  "Buffer left is not enough, blkArrIdxToFill(51) + blkCount(1) > "
+                  "maxAllowedRxBlkCount(51), stop filling data.",
+                  "RX Base Cal Data[unit53]: LTE bandNo = 3, calIdx = 151, feIdx = 0, sxIdx = "
+                  "(351), freqCount = 5, blkCount = 1"}));
     handler->WriteNvramTPWOData();
     EXPECT_EQ(Counts("tx"), (std::vector<unsigned long>{1, 1, 0, 0, 0}));
     EXPECT_EQ(Counts("rx"), (std::vector<unsigned long>{0, 0, 51, 1, 0}));
@@ -624,7 +645,17 @@ TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
     for (size_t u = 0; u <= kUnits; ++u) {
         FillTx(&Tx(*handler, u), kFrequenciesKhz, seed(u));
     }
+    const auto logged = [](const std::string& text) {
+        return std::count_if(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    EXPECT_EQ(logged("Buffer left is not enough, txCarkitCalDataToFill(468) > "
+                     "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9(468), stop filling data."),
+              1)
+        << "the first request stops at its room";
     std::vector<unsigned long> written;
     for (const std::string& fields : FieldsOf(kSetTas)) {
         written.push_back(FieldValue(fields, "tx"));
@@ -685,7 +716,9 @@ TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
     quorsim::failures::Clear();
     quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
     auto refused = MakeHandler(Routes());
+    mmrf_testing::g_lines.clear();
     EXPECT_FALSE(refused->ReadNvramData(kNvramTxTas));
+    EXPECT_EQ(logged("QUOR_MMRf_EN_GetTasSetting_V9_r failed quorResult = 7 : "), 1);
     EXPECT_TRUE(Tx(*refused, 0).m_isLoaded) << "the first batch came back";
     EXPECT_FALSE(Tx(*refused, kUnits - 1).m_isLoaded) << "the second did not";
     quorsim::failures::Clear();

@@ -380,7 +380,8 @@ TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
     for (const char* text :
          {"maxAllowedTxBlkCount = min(array size limit:131, peer buffer limit = 128) = 128",
           "maxAllowedRxT1BlkCount = min(array size limit:43, peer buffer limit = 42) = 42",
-          "maxAllowedRxT2BlkCount = min(array size limit:2, peer buffer limit = 2) = 2"}) {
+          "maxAllowedRxT2BlkCount = min(array size limit:2, peer buffer limit = 2) = 2",
+          "QUOR_MMRf_EN_SetTRxSetting_V8_r OK! status = 1"}) {
         EXPECT_TRUE(std::any_of(
             mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
             [&](const std::string& line) { return line.find(text) != std::string::npos; }))
@@ -397,8 +398,81 @@ TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
     }
 }
 
+// A unit that does not fit the request waits for the next one without a line of its own in
+// this one: each unit line is followed by its entry and block lines, and the stop line names
+// the blocks used and the waiting unit's count. Tx: 127 and 2 blocks against 128; Rx type 1:
+// 42 routes of one block fill the first request, the 43rd opens the second.
+TEST_F(V8HandlerTest, AUnitThatDoesNotFitWaitsWithoutItsLines) {
+    TxRoute(0, 20, 127);
+    TxRoute(1, 21, 2);
+    for (uint16_t u = 0; u < 43; ++u) {
+        CRxCalibrationUnit* rx =
+            Rx(CAL_DATA_RX_TYPE1, static_cast<uint16_t>(2 + u), static_cast<uint16_t>(100 + u), 5);
+        rx->MutableRouteKey().feUnit = 2;
+    }
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 127 * 16), 7);
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 1), Frequencies(1920000, 2 * 16), 8);
+    for (size_t u = 0; u < 43; ++u) {
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2 + u), static_cast<int>(10 * u));
+    }
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    std::vector<std::string> tx;
+    std::vector<std::string> rx;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text : {"TX Base Cal Data[", "setCalDataReq.data_info.tx[",
+                                 "Buffer left is not enough, blkArrIdxToFill(127)",
+                                 "fill blkIdx 126 to nvram setCalDataReq.tx_blk_data[126]"}) {
+            if (line.find(text) != std::string::npos) {
+                tx.push_back(line.substr(line.find(text)));
+            }
+        }
+        for (const char* text :
+             {"RX Type1 Base Cal Data[unit2]", "RX Type1 Base Cal Data[unit43]",
+              "RX Type1 Base Cal Data[unit44]", "data_info.rx_t1[0]", "data_info.rx_t1[41]",
+              "fill blkIdx 0 to nvram setCalDataReq.rx_t1_blk_data[41]",
+              "Buffer left is not enough, blkArrIdxToFill(42)"}) {
+            if (line.find(text) != std::string::npos) {
+                rx.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    const std::string bw =
+        "bwIdx = " + std::to_string(m_bwIdx) + ", bwKhz = " + std::to_string(kBandwidthKhz);
+    EXPECT_EQ(tx,
+              (std::vector<std::string>{
+                  "TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = 20, feIdx = 0, sxIdx = "
+                  "(), " +
+                      bw + ", freqCount = 2032, blkCount = 127",
+                  "setCalDataReq.data_info.tx[0].agg_bw_khz = " + std::to_string(kBandwidthKhz) +
+                      ", total_blk_num = 127, route_idx = 20",
+                  "fill blkIdx 126 to nvram setCalDataReq.tx_blk_data[126]",
+                  "Buffer left is not enough, blkArrIdxToFill(127) + blkCount(2) > "
+                  "maxAllowedTxBlkCount(128), stop filling data.",
+                  "TX Base Cal Data[unit1]: LTE bandNo = 1, calIdx = 21, feIdx = 0, sxIdx = "
+                  "(), " +
+                      bw + ", freqCount = 32, blkCount = 2",
+                  "setCalDataReq.data_info.tx[0].agg_bw_khz = " + std::to_string(kBandwidthKhz) +
+                      ", total_blk_num = 2, route_idx = 21"}));
+    EXPECT_EQ(rx, (std::vector<std::string>{
+                      "RX Type1 Base Cal Data[unit2]: LTE bandNo = 3, calIdx = 100, feIdx = 2, "
+                      "sxIdx = (300, 400), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[0].total_blk_num = 1, route_idx = 100",
+                      "RX Type1 Base Cal Data[unit43]: LTE bandNo = 3, calIdx = 141, feIdx = 2, "
+                      "sxIdx = (341, 441), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[41].total_blk_num = 1, route_idx = 141",
+                      "fill blkIdx 0 to nvram setCalDataReq.rx_t1_blk_data[41]",
+                      "Buffer left is not enough, blkArrIdxToFill(42) + blkCount(1) > "
+                      "maxAllowedRxT1BlkCount(42), stop filling data.",
+                      "RX Type1 Base Cal Data[unit44]: LTE bandNo = 3, calIdx = 142, feIdx = 2, "
+                      "sxIdx = (342, 442), freqCount = 5, blkCount = 1",
+                      "data_info.rx_t1[0].total_blk_num = 1, route_idx = 142"}));
+}
+
 // A type-2 route of five blocks (a partial update's fixed count) goes out two blocks a request:
-// each entry names the route's five blocks and the indexes it carries.
+// each entry names the route's five blocks and the indexes it carries, and each request's
+// lines name its blocks, the stop once it holds two, then the entry's summary.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     Rx(CAL_DATA_RX_TYPE2, 0, 60, 0)->MutableRouteKey().nvramBlockCount = 5;
     auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
@@ -407,7 +481,40 @@ TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     handler->SetPartialUpdate(true);
     ASSERT_TRUE(handler->InitialRouteList(Routes()));
     handler->Units()[0]->m_isLoaded = true;
+    mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    // Each request's lines: the entry, its blocks, the stop as the request fills, the summary.
+    std::vector<std::string> lines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* text :
+             {"setCalDataReq.data_info.rx_t2[", "fill blkIdx", "Buffer left is not enough"}) {
+            if (line.find(text) != std::string::npos) {
+                lines.push_back(line.substr(line.find(text)));
+            }
+        }
+    }
+    const char* entry = "setCalDataReq.data_info.rx_t2[0].total_blk_num = 5, route_idx = 60";
+    const char* stop =
+        "Buffer left is not enough, blkArrIdxToFill(2) >= maxAllowedRxT2BlkCount(2), stop "
+        "filling data.";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         entry,
+                         "fill blkIdx 0 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "fill blkIdx 1 to nvram setCalDataReq.rx_t2_blk_data[1]",
+                         stop,
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 2, blk_idx = (0, "
+                         "1, 0, 0),",
+                         entry,
+                         "fill blkIdx 2 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "fill blkIdx 3 to nvram setCalDataReq.rx_t2_blk_data[1]",
+                         stop,
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 2, blk_idx = (2, "
+                         "3, 0, 0),",
+                         entry,
+                         "fill blkIdx 4 to nvram setCalDataReq.rx_t2_blk_data[0]",
+                         "setCalDataReq.data_info.rx_t2[0].used_blk_this_round = 1, blk_idx = (4, "
+                         "0, 0, 0),",
+                     }));
     std::vector<std::vector<uint16_t>> indexes;
     for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
         for (const v8::RxType2Entry& entry : request.rxType2) {
@@ -516,11 +623,24 @@ TEST_F(V8HandlerTest, AnchorRecordsFollowTheMarkerFiftyTypeOneRoutesARequest) {
     auto seven = MakeV8();
     seven->ResetReadWriteNvramDoneFlag();
     FillT1(&As<CRxT1CalibrationDataUnit>(*seven, 0), 1);
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(CodeOf([&] { seven->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR); }), 3000);
+    const auto logged = [](const std::string& text) {
+        return std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    const std::string type1 =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType1AnchorData()";
+    const std::string type2 =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType2AnchorData()";
+    EXPECT_TRUE(logged(type1 + " freqCount = 7 > 6, unexpected condition"));
     v8Sources.extraSteps = 10;
     auto steps = MakeV8();
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(CodeOf([&] { steps->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE2_ANCHOR); }), 3000)
         << "the header's counts are tested with no unit pending too";
+    EXPECT_TRUE(logged(type2 + " anchor_rx_t2_sc_hpm_step_count = 13 > 12, unexpected condition"));
 }
 
 // Multi-coupler units of 200 and 100 blocks: one request each, then the marker; read back into

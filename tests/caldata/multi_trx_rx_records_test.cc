@@ -233,6 +233,60 @@ TEST_F(MultiTrxRxRecordsTest, ATasRecordGivesTheBaseFrequenciesOfItsBand) {
               1u);
 }
 
+// Two base records of band 3 (indexes 40 and 41, each a block of 1,112 bytes: band at 0,
+// route at 4, frequencies at 8) are read before the band's LMHB group: the first one read
+// gives the band its base list, and the group's channel position 2 is its third frequency.
+TEST_F(MultiTrxRxRecordsTest, ABandReadTwiceKeepsTheFirstBaseList) {
+    RxRoute(0, 40, 3);
+    RxRoute(1, 41, 3);
+    CRxCalibrationUnit* lmhb = RxRoute(2, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    const uint32_t firstList[] = {1805000, 1806000, 1807000};
+    const uint32_t secondList[] = {1900000, 1910000, 1920000};
+    for (const uint16_t cid : {40, 41}) {
+        RecordBytes base(1112);
+        base.U16(0, 3).U32(4, 200u + cid);
+        for (size_t f = 0; f < 3; ++f) {
+            base.U32(8 + 4 * f, cid == 40 ? firstList[f] : secondList[f]);
+        }
+        quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 100, cid, base.Bytes(), 1112);
+    }
+    RecordBytes group(kLmhbRecordBytes);
+    group.U16(0, 3);
+    group.U8(4, 2).U32(8, 301);
+    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                             kLmhbRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+    EXPECT_EQ(fresh->Units()[1]->m_freqKhzList,
+              std::vector<uint32_t>(std::begin(secondList), std::end(secondList)));
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[2]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1807000});
+}
+
+// The reduced TAS Rx record (version 1) carries no band or frequencies: a write of the TAS
+// Rx units in it fails 3000 naming the fill and the record type, and sends nothing.
+TEST_F(MultiTrxRxRecordsTest, TheReducedTasRxRecordIsNotWritten) {
+    ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {5, 1}});
+    handle_->ResetTargetInfo();
+    TasRoute(0, 700, {4, 6});
+    auto handler = MakeHandler(Routes());
+    Fill(&Tas(*handler, 0), 0);
+    mmrf_testing::g_lines.clear();
+    EXPECT_THROW(handler->WriteNvramData(kNvramRxTas), CQuorErrorStatus);
+    EXPECT_EQ(status.GetCode(), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataInterfaceV9::FillMultiRxTasCalDataV9");
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalDataInterfaceV9::FillMultiRxTasCalDataV9() "
+                        "Unsupported type to fill RxTas CalData: "
+                        "MMTST_QUOR_RX_CARKIT_CALDATA_WEXA1_T"),
+              1u);
+    EXPECT_TRUE(FieldsOf(kSet).empty());
+}
+
 // A Tx record of the band gives no base frequencies: read before the band's LMHB group, with
 // no Rx base record of the band, the LMHB unit's channel position names no channel.
 TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
@@ -418,6 +472,30 @@ TEST_F(MultiTrxRxRecordsTest, ABaseUnitAtAnotherRecordsVersionIsRefused) {
         }
         EXPECT_EQ(LinesWith("() Unsupported Rx multi caldata ver: " + std::to_string(version)), 1u);
     }
+}
+
+// A plain Tx unit at the version of a TAS Tx record (103) has no record to go out in: the
+// write fails 3000 naming the Tx family and the version, nothing of it sent. The exchange's
+// operations log and fail under the interface's name, whichever generation runs them.
+TEST_F(MultiTrxRxRecordsTest, ATxUnitAtATasRecordsVersionIsRefusedAsTx) {
+    ReportVersions(0, {{0, 103}});
+    handle_->ResetTargetInfo();
+    CTxCalibrationUnit* tx = TxRoute(0, 20);
+    tx->MutableRouteKey().band = 3;
+    auto handler = MakeHandler(Routes());
+    FillTx(static_cast<CTxCalibrationDataUnit*>(handler->Units()[0].get()), {1920000, 1930000}, 5);
+    quorsim::journal::Clear();
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(fhc_testing::CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData");
+    for (const std::string& fields : FieldsOf(kSet)) {
+        EXPECT_EQ(FieldValue(fields, "tx"), 0u) << fields;
+    }
+
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData() "
+                        "Unsupported Tx multi caldata ver: 103"),
+              1u);
 }
 
 }  // namespace

@@ -426,10 +426,23 @@ TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpOfAnSxOffsetUnitWritesTheNrS
     unit.m_freqKhzList = {2140000};
     unit.m_subBandIdxList = {1};
     auto file = File("lmhb.ini", "");
+    testing_support::CapturedLog log;
     ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x2 | kDumpCrossRatShare, 0));
     EXPECT_EQ(file->ReadInteger("NR n1 CID9 RF7 RX loss Offset", "Calibration Idx", -1), 9);
     EXPECT_TRUE(file->SectionExists("NR n1 CID9 RF7 RXD loss Offset"));
     EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RX loss Offset"));
+    // Each path's section opens and closes with its own lines.
+    std::vector<std::string> frames;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("Write RX", 0) == 0) {
+            frames.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{
+                          "Write RXM LMHB section [NR n1 CID9 RF7 RX loss Offset] start",
+                          "Write RXM LMHB section [NR n1 CID9 RF7 RX loss Offset] end",
+                          "Write RXD LMHB section [NR n1 CID9 RF7 RXD loss Offset] start",
+                          "Write RXD LMHB section [NR n1 CID9 RF7 RXD loss Offset] end"}));
 }
 
 TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheirSections) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -232,6 +233,73 @@ TEST_F(RxDataUnitBenchTest, PathLossesAreTheRoutesTruthAndTheNextExchangeReadsIt
 
 TEST_F(RxDataUnitBenchTest, WithMeasurementNoiseThePathLossesStayWithinItsSpread) {
     CalibrateAndCheck(0.004);
+}
+
+// Each derived LPM row names both paths in one line: step, the eight gain fields, the
+// frequency fields of its table (the evaluation's frequency and three "*", the interpolation's
+// target and reference frequencies), both derived values (11 wide in the evaluation, 18 in the
+// interpolation) and each path's formula H - (H2 - L2) from HPM step 7 and the step-6 HPM and
+// LPM losses at the same frequency; the stored LPM value is that difference. Flags 1,0,1,0,1:
+// frequencies 0, 2, 4 evaluated, then 1 and 3 interpolated.
+TEST_F(RxDataUnitBenchTest, EachDerivedRowNamesBothPathsAndItsFormula) {
+    sources.flags = {1, 0, 1, 0, 1};
+    CRxT1CalibrationDataUnit unit = MakeUnit();
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResultV9(Measure());
+    unit.CalcInterpolation();
+    std::vector<std::string> rows;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("         7,", 0) == 0 &&
+            line.text.find("PathLoss_M = H_M") != std::string::npos) {
+            rows.push_back(line.text);
+        }
+    }
+    const auto loss = [&](uint8_t path, uint8_t mode, uint8_t f, uint8_t nv) {
+        const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, f, nv, -1);
+        EXPECT_TRUE(entry) << int(path) << int(mode) << int(f) << int(nv);
+        return entry ? entry->pathLoss : 0;
+    };
+    std::vector<std::string> expected;
+    for (const uint8_t f : {0, 2, 4, 1, 3}) {
+        const bool interpolated = f % 2 == 1;
+        double value[2][4];  // derived, H, H2, L2
+        for (uint8_t path = 0; path < 2; ++path) {
+            const int h = loss(path, 0, f, 7);
+            const int h2 = loss(path, 0, f, 6);
+            const int l2 = loss(path, 1, f, 6);
+            EXPECT_EQ(loss(path, 1, f, 7), h - (h2 - l2)) << "path " << int(path) << " at " << f;
+            value[path][0] = (h - (h2 - l2)) * kLsb;
+            value[path][1] = h * kLsb;
+            value[path][2] = h2 * kLsb;
+            value[path][3] = l2 * kLsb;
+        }
+        char row[400];
+        const char* formula =
+            ", PathLoss_M = H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D "
+            "- L2_D) = %.3f - (%.3f - %.3f)";
+        if (interpolated) {
+            std::snprintf(row, sizeof row,
+                          (std::string("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9d,%9d,%18.3f,"
+                                       "%18.3f") +
+                           formula)
+                              .c_str(),
+                          7, 7, 7, 0, 0, 7, 7, 1, 0, kFrequenciesKhz[f], kFrequenciesKhz[f - 1],
+                          kFrequenciesKhz[f + 1], value[0][0], value[1][0], value[0][1],
+                          value[0][2], value[0][3], value[1][1], value[1][2], value[1][3]);
+        } else {
+            std::snprintf(
+                row, sizeof row,
+                (std::string("%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,%11.3f,"
+                             "%11.3f") +
+                 formula)
+                    .c_str(),
+                7, 7, 7, 0, 0, 7, 7, 1, 0, kFrequenciesKhz[f], "*", "*", "*", value[0][0],
+                value[1][0], value[0][1], value[0][2], value[0][3], value[1][1], value[1][2],
+                value[1][3]);
+        }
+        expected.push_back(row);
+    }
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(RxDataUnitBenchTest, PathLossesThroughThePhonesStoreDecomposeIntoEqualTables) {

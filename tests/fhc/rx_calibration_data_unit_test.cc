@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/interpolation_references.h"
 #include "fhc/record_bytes.h"
 #include "foundation/ports/captured_log.h"
 
@@ -378,6 +381,228 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
 
 // An interpolated path loss beyond the table's range fails 4000 naming the path instead of
 // wrapping into a plausible value; a bypassed path is not stored and so not judged.
+// The tables a log reader sees, line by line: the unit line and each frequency's header name
+// the route and carkits; a measured row holds both paths (RSSI and path loss, a path whose NV
+// index is 9 or more a dash); an interpolated target gets its header, the attribute line, the
+// column header naming position 0 and the first calibrated position above it, and one row per
+// step with each path's loss, stored value and inputs. Golden 60, 62 and 61 dB at A, B and the
+// target, calibrated 58 and 61 dB, the target halfway: offset -1.5, loss 59.5 (1904).
+TEST(RxInterpolation, EvaluationAndInterpolationTablesFollowTheirLayouts) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    sources.diversityNv = 9;  // the diversity path takes no part
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
+    unit.m_band = 1;
+    unit.m_calIdx = 40;
+    unit.m_verifyIdx = 20;
+    unit.m_sxIdxList = {300, 301};
+    unit.m_feIdx = 4;
+    unit.m_feLgpIdx = 5;
+    unit.m_carkitList = {7, 8};
+    for (uint8_t mode = 0; mode < 2; ++mode) {
+        for (uint8_t f = 0; f < 3; ++f) {
+            const int16_t golden[3] = {60 * 32, 61 * 32, 62 * 32};
+            CRxT1CalibrationDataUnit::SetScPathLossV9(
+                &unit.m_goldenPathLoss[0], mode, f,
+                sources.GetScGainByStep(false, mode, 0, 0, true), golden[f]);
+        }
+    }
+    // RSSI -76.75 dB at frequency 0 and -79.75 dB at frequency 2 against -18.75 dB: 58 and 61 dB.
+    RxScReport report = Report(2, 0);
+    for (auto& path : report.rssiGroups[0]) {
+        for (auto& mode : path) {
+            mode.assign(1, static_cast<int16_t>(-2456));
+        }
+    }
+    for (auto& path : report.rssiGroups[1]) {
+        for (auto& mode : path) {
+            mode.assign(1, static_cast<int16_t>(-2552));
+        }
+    }
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResultV9(report);
+    unit.CalcInterpolation();
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        lines.push_back(line.text);
+    }
+    // The interpolation row field by field in the widths of its layout.
+    char interpolated[600];
+    std::snprintf(interpolated, sizeof interpolated,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9d,%9d,%18.3f(%d),%21s,%20.3f,%20.3f,"
+                  "%20.3f,%17.3f,%17.3f,%17.3f,%20s,%20s,%20s,%17s,%17s,%17s,",
+                  0, 2, 1, 2, 3, 9, 1, 2, 3, 2120000, 2110000, 2130000, 59.5, 1904, "-", 60.0, 62.0,
+                  61.0, 58.0, 61.0, -1.5, "-", "-", "-", "-", "-", "-");
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    for (const std::string& text : {
+             std::string(
+                 "   LTE RX result Band: 1, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = "
+                 "4, Fe Lgp Idx = 5, Type = RX_Type1, Carkit: (7, 8)"),
+             std::string("[Evaluate LTE RX Type1 calibration result calUnit0, Band: 1, Verify Idx: "
+                         "20, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = 4, Fe Lgp Idx = 5, "
+                         "type = RX_Type1, Freq2: 2130000, Carkit: (7, 8)]"),
+             std::string("         0,       2,      1,      2,       3,       9,      1,      2,  "
+                         "     3,   2110000,  -18.750, -76.750,       -,     58.000,          -"),
+             std::string("[Interpolate LTE RX Type1 calibration result calUnit0, Band: 1, Verify "
+                         "Idx: 20, Cal Idx: 40, RF Route Idx: (300, 301), Fe Idx = 4, Fe Lgp Idx = "
+                         "5, type = RX_Type1, Freq1: 2120000, Carkit: (7, 8)]"),
+             std::string("calIdx = 40, attrIdx = 0."),
+             std::string(
+                 "Power Step, nvIdx_M, mLna_M, iLna_M, aeLna_M, nvIdx_D, mLna_D, iLna_D, "
+                 "aeLna_D, Frequency, FreqA(0), FreqB(2),         Interp_PathLoss_M,       "
+                 " Interp_PathLoss_D, Golden_PathLoss_M_A, Golden_PathLoss_M_B, "
+                 "Golden_PathLoss_M_N, Cal_PathLoss_M_A, Cal_PathLoss_M_B, Interp_Offset_M, "
+                 "Golden_PathLoss_D_A, Golden_PathLoss_D_B, Golden_PathLoss_D_N, "
+                 "Cal_PathLoss_D_A, Cal_PathLoss_D_B, Interp_Offset_D"),
+             std::string(interpolated),
+         }) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    EXPECT_EQ(Stored(unit, 0, 0, 1), 1904);
+}
+
+// Ten HPM steps and seven LPM steps whose gains tell path and power mode apart (b1 the
+// path, b2 the mode); LPM step 6 sits on NV index 5, HPM step 8 of the main path on NV index
+// 9, which takes no part, and HPM step 9 of both paths on NV index 9.
+class DerivationSources final : public fhc_testing::Generation7RxSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return {1};
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+        return mode == 0 ? 10 : 7;
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override {
+        return -600;
+    }
+    ScGainStep GetScGainByStep(bool, uint16_t mode, uint8_t step, uint16_t, bool main) override {
+        uint8_t nv = step;
+        if (mode == 1 && step == 6) {
+            nv = 5;
+        } else if (mode == 0 && step == 8 && main) {
+            nv = 9;
+        }
+        return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), static_cast<uint8_t>(mode), nv};
+    }
+    bool IsLpmDerivationOff() override { return false; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+};
+
+// The LPM rows of HPM steps 7 and 8 are the HPM loss less each path's own step-6 difference
+// (HPM step 6 against LPM step 6, on its NV index 5), stored under the HPM steps' NV indexes;
+// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored; step 9
+// has both paths on NV index 9: two dashes, no formula. The frequency's table closes with the
+// separator of 148 hyphens.
+TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    // RSSI -(1000 + 300 path + 40 mode + 7 step) / 32 dB against -600: losses differ per
+    // path, mode and step.
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    const auto measured = [](int path, int mode, int step) {
+        return -600 + (1000 + 300 * path + 40 * mode + 7 * step);
+    };
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResultV9(report);
+    int derived[2][2];  // step 7, 8 per path
+    for (int path = 0; path < 2; ++path) {
+        const int difference = measured(path, 0, 6) - measured(path, 1, 6);
+        for (int k = 7; k < 9; ++k) {
+            derived[path][k - 7] = measured(path, 0, k) - difference;
+            const std::optional<int16_t> stored =
+                Stored(unit, static_cast<uint8_t>(path), 1, 0, static_cast<uint8_t>(k));
+            if (path == 0 && k == 8) {
+                EXPECT_FALSE(stored) << "the main path of step 8 is on NV index 9";
+            } else {
+                EXPECT_EQ(stored, derived[path][k - 7]) << "path " << path << " step " << k;
+            }
+        }
+    }
+    for (uint8_t path = 0; path < 2; ++path) {
+        EXPECT_FALSE(Stored(unit, path, 1, 0, 9)) << "NV index 9 takes no part, path " << int(path);
+    }
+    const double lsb = 1.0 / 32;
+    char row7[400];
+    std::snprintf(
+        row7, sizeof row7,
+        "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = "
+        "H_M - (H2_M - L2_M) = %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = "
+        "%.3f - (%.3f - %.3f)",
+        7, 7, 7, 0, 0, 7, 7, 1, 0, 2110000, "*", "*", "*", derived[0][0] * lsb, derived[1][0] * lsb,
+        measured(0, 0, 7) * lsb, measured(0, 0, 6) * lsb, measured(0, 1, 6) * lsb,
+        measured(1, 0, 7) * lsb, measured(1, 0, 6) * lsb, measured(1, 1, 6) * lsb);
+    char row8[400];
+    std::snprintf(row8, sizeof row8,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,          -,%11.3f, "
+                  "PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
+                  8, 9, 8, 0, 0, 8, 8, 1, 0, 2110000, "*", "*", "*", derived[1][1] * lsb,
+                  measured(1, 0, 8) * lsb, measured(1, 0, 6) * lsb, measured(1, 1, 6) * lsb);
+    std::vector<std::string> rows;
+    for (const auto& line : log.Lines()) {
+        if (line.text.find("PathLoss_") != std::string::npos &&
+            line.text.find(" = H_") != std::string::npos) {
+            rows.push_back(line.text);
+        }
+    }
+    char row9[200];
+    std::snprintf(row9, sizeof row9,
+                  "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9s,%8s,%8s,          -,          -",
+                  9, 9, 9, 0, 0, 9, 9, 1, 0, 2110000, "*", "*", "*");
+    std::vector<std::string> all;
+    for (const auto& line : log.Lines()) {
+        all.push_back(line.text);
+    }
+    const auto derivedTitle = std::find(all.begin(), all.end(), "[LPM Derived]");
+    ASSERT_NE(derivedTitle, all.end());
+    EXPECT_EQ(std::vector<std::string>(derivedTitle + 1, all.end()),
+              (std::vector<std::string>{row7, row8, row9, std::string(148, '-')}));
+    EXPECT_EQ(rows, (std::vector<std::string>{row7, row8}));
+}
+
+// Each target takes the last calibrated position below it and the first above it; targets
+// between the same references reuse them; the column header's upper label is the first
+// calibrated position after 0.
+TEST(RxInterpolation, EachTargetTakesTheNearestCalibratedPositionsAroundIt) {
+    struct Case {
+        std::vector<int8_t> flags;
+        size_t initialB;
+        std::vector<std::pair<size_t, std::pair<size_t, size_t>>> targets;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1, 0, 1}, 3, {{1, {0, 3}}, {2, {0, 3}}, {4, {3, 5}}}},
+        {{1, 1, 0, 1}, 1, {{2, {1, 3}}}},
+        {{1, 0, 1, 1, 0, 1}, 2, {{1, {0, 2}}, {4, {3, 5}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.flags));
+        InterpolationReferences references(c.flags);
+        EXPECT_EQ(references.InitialB(), c.initialB);
+        for (const auto& [n, expected] : c.targets) {
+            using Pair = std::pair<size_t, size_t>;
+            EXPECT_EQ(references.For(n), std::optional<Pair>(expected)) << "target " << n;
+        }
+    }
+}
+
 TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
     for (const bool bypassMain : {false, true}) {
         SCOPED_TRACE(bypassMain);

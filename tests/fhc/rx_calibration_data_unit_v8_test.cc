@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -205,24 +207,28 @@ TEST(RxEvaluationV8, BadGainIndexesShortReportsAndMissingReferencesFail) {
         void (*arrange)(V8Sources*);
         size_t reportSteps;
         const char* detail;
+        const char* line;  // the error line after the method's "()"
     };
     const Case cases[] = {
         {"measured eLNA 9",
          [](V8Sources* s) {
              s->steps[0][1] = {9, 0};
          },
-         3, "Index out of range:iLnaIdx or eLnaIdx"},
+         3, "Index out of range:iLnaIdx or eLnaIdx",
+         " m_pCalibrationUnit->GetScGainByStep() failed, eLnaIdx = 9, iLnaIdx = 0,"},
         {"derived iLNA 3",
          [](V8Sources* s) {
              s->derived[0] = {0, 3};
          },
-         3, "Index out of range:iLnaIdx or eLnaIdx"},
-        {"report one step short", [](V8Sources*) {}, 2, "Index out of range:stepIdx"},
+         3, "Index out of range:iLnaIdx or eLnaIdx",
+         " m_pCalibrationUnit->GetScLpmCalcGainByStep() failed, rxLpmStepIndex = 0, eLnaIdx = 0, "
+         "iLnaIdx = 3,"},
+        {"report one step short", [](V8Sources*) {}, 2, "Index out of range:stepIdx", nullptr},
         {"no LPM reference",
          [](V8Sources* s) {
              s->steps[1][0] = {1, 1};
          },
-         3, nullptr},
+         3, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,9 +239,17 @@ TEST(RxEvaluationV8, BadGainIndexesShortReportsAndMissingReferencesFail) {
         for (auto& path : report.rssiGroups[0]) {
             path[0].resize(c.reportSteps);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(report); }), 3000);
         if (c.detail != nullptr) {
             EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        }
+        if (c.line != nullptr) {
+            const std::string ending = std::string("()") + c.line;
+            EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const auto& l) {
+                return l.text.size() >= ending.size() &&
+                       l.text.compare(l.text.size() - ending.size(), ending.size(), ending) == 0;
+            })) << ending;
         }
     }
 }

@@ -470,6 +470,17 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
             EXPECT_EQ(passed, c.passes);
         }
     }
+    // A unit the checks do not apply to passes with its gaps, logging nothing.
+    {
+        Sources off;
+        off.boundary = {0, 15 * 32};
+        CTxCalibrationDataUnit unchecked = EightSectionUnit(&off);
+        unchecked.m_checkMidChannel = false;
+        unchecked.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0, 1, 2};
+        testing_support::CapturedLog log;
+        EXPECT_TRUE(unchecked.CheckPADataMRX());
+        EXPECT_TRUE(log.Lines().empty());
+    }
     // A phone without a boundary record is not checked.
     Sources sources;
     CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
@@ -512,6 +523,97 @@ TEST(TxPaDataChecks, TheTopSectionsMustReachThePowerClasses) {
     EXPECT_EQ(CodeOf([&] { unit.CheckPADataPCMax(); }), 2002);  // no usable section left
     sources.pcMax = false;
     EXPECT_TRUE(unit.CheckPADataPCMax());
+}
+
+// The PC-max check names the table it judges in each line: the plain table's lines end
+// without a table, the dynamic-VCC form's with " (table 0)" or " (table 1)". Section 6 of
+// eight 1/32 dB short of PC3's 23 dBm, or every section of a table on 256QAM.
+TEST(TxPaDataChecks, EachTableNamesItsOwnPcMaxLines) {
+    struct Case {
+        const char* name;
+        bool dymVcc;
+        std::function<void(TxCalTableSet*)> change;
+        int code;
+        std::vector<std::string> errors;
+    };
+    const auto shortSection = [](TxCalTableSet* s) {
+        s->m_pa_level_handle[6].prf = 23 * 32 - 1;
+        s->m_pa_level_handle_v9_dym_vcc[6].prf = 23 * 32 - 1;
+    };
+    const Case cases[] = {
+        {"plain, a short section",
+         false,
+         shortSection,
+         0,
+         {"Prf(6) mismatch PC3max(23.000000dBm)"}},
+        {"dynamic VCC, a short section",
+         true,
+         shortSection,
+         0,
+         {"Prf(6) mismatch PC3max(23.000000dBm) (table 0)",
+          "Prf(6) mismatch PC3max(23.000000dBm) (table 1)"}},
+        {"plain, every section on 256QAM",
+         false,
+         [](TxCalTableSet* s) {
+             for (TxPaLevel& level : s->m_pa_level_handle) {
+                 level.qam256Usage = 1;
+             }
+         },
+         2002,
+         {"Count of 256QAM usage (8) is too big to run PC2 max power checking."}},
+        {"dynamic VCC, table 0 on 256QAM",
+         true,
+         [](TxCalTableSet* s) {
+             for (TxPaLevelDymVcc& level : s->m_pa_level_handle_v9_dym_vcc) {
+                 level.qam256Usage[0] = 1;
+             }
+         },
+         2002,
+         {"Count of 256QAM usage (8) is too big to run PC2 max power checking (table 0)."}},
+        {"dynamic VCC, table 1 on 256QAM",
+         true,
+         [](TxCalTableSet* s) {
+             for (TxPaLevelDymVcc& level : s->m_pa_level_handle_v9_dym_vcc) {
+                 level.qam256Usage[1] = 1;
+             }
+         },
+         2002,
+         {"Count of 256QAM usage (8) is too big to run PC2 max power checking (table 1)."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        unit.m_isApt2 = c.dymVcc;
+        for (const TxPaLevel& level : set.m_pa_level_handle) {
+            TxPaLevelDymVcc dym{};
+            dym.paMode = level.paMode;
+            dym.prf = level.prf;
+            set.m_pa_level_handle_v9_dym_vcc.push_back(dym);
+        }
+        set.m_pa_section_used1 = 8;
+        c.change(&set);
+        testing_support::CapturedLog log;
+        bool passed = true;
+        EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataPCMax(); }), c.code);
+        if (c.code == 0) {
+            EXPECT_FALSE(passed);
+        }
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_EQ(log.Lines().front().text,
+                  "QUORCalibrationLibrary::CTxCalibrationDataUnit::CheckPADataPCMax() LTE");
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            const size_t at = line.text.find("] Prf(");
+            if (at != std::string::npos && line.text.front() == '[') {
+                errors.push_back(line.text.substr(at + 2));
+            } else if (line.text.rfind("Count of", 0) == 0) {
+                errors.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(errors, c.errors);
+    }
 }
 
 // Each gap is named by its own line, in the order sections, mode map, references; a Prf on
@@ -598,7 +700,9 @@ TEST(TxPaDataChecks, AnUnexpectedFaultBecomesAStatusNamingTheCheck) {
             ADD_FAILURE() << "the check passed";
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 3000);
-            EXPECT_STREQ(status.GetDetail(), mrx ? "CheckPADataMRX" : "CheckPADataPCMax");
+            EXPECT_STREQ(status.GetDetail(),
+                         mrx ? "QUORCalibrationLibrary::CTxCalibrationDataUnit::CheckPADataMRX"
+                             : "QUORCalibrationLibrary::CTxCalibrationDataUnit::CheckPADataPCMax");
         }
     }
 }
