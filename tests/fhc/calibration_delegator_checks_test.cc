@@ -552,7 +552,7 @@ TEST_F(DelegatorChecksTest, CalibrationFrequencyMasks) {
     UseCfg("[LTE FHC]\nLTE_BAND1_CID101_RX_CAL_Frequency_Idx=" + std::string(140, '1') + "\n");
     units_[1]->MutableRouteKey().type = CAL_DATA_RX_TYPE1;
     auto delegator = Make();
-    // The CFG text of 140 ones has no separator: one number, out of its byte.
+    // The CFG text of 140 ones has no separator: one number, past 32 bits.
     EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 1002);
     std::string seventy;
     for (int i = 0; i < 70; ++i) {
@@ -574,6 +574,60 @@ TEST_F(DelegatorChecksTest, CalibrationFrequencyMasks) {
     delegator = Make();
     EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 3000);
     EXPECT_EQ(LinesWith("Failed to get default carkit, m_calIdx = 102"), 1u);
+}
+
+// Each kind of route reads its mask under its own whole key and section, keeps the low byte of
+// every number, and logs the mask as read.
+TEST_F(DelegatorChecksTest, EachMaskIsReadUnderItsOwnKeyAndLoggedAsRead) {
+    AddUnit(CAL_DATA_TAS_TX, 2, {4});
+    const auto endingWith = [](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            count += line.size() >= text.size() &&
+                             line.compare(line.size() - text.size(), text.size(), text) == 0
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         "[LTE FHC]\nLTE_BAND1_CID100_BW0_TX_CAL_Frequency_Idx=1,0,1\n"
+         "LTE_BAND1_CID101_RX_CAL_Frequency_Idx=1,257,200,0\n"
+         "LTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=0,0\n"
+         "[LTE TAS FHC subband index]\nLTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=1,1,0,1\n",
+         {"LTE_BAND1_CID100_BW0_TX_CAL_Frequency_Idx (len=3): 1, 0, 1 ",
+          "LTE_BAND1_CID101_RX_CAL_Frequency_Idx (len=4): 1, 1, -56, 0 ",
+          "LTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx (len=4): 1, 1, 0, 1 "}},
+        {1,
+         "[NR FHC]\nNR_n1_CID100_BW0_TX_CAL_Frequency_Idx=1,0,1\n"
+         "NR_n1_CID101_RX_CAL_Frequency_Idx=1,257,200,0\n"
+         "NR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=0,0\n"
+         "[NR TAS FHC subband index]\nNR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=1,1,0,1\n",
+         {"NR_n1_CID100_BW0_TX_CAL_Frequency_Idx (len=3): 1, 0, 1 ",
+          "NR_n1_CID101_RX_CAL_Frequency_Idx (len=4): 1, 1, -56, 0 ",
+          "NR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx (len=4): 1, 1, 0, 1 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        UseCfg(c.cfg);
+        target_testing::g_lines.clear();
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCalFreqIndex(); });
+        ASSERT_EQ(code, 0) << detail;
+        EXPECT_EQ(delegator->GetTxCalFrequencyIdx(1, 100, 0, 1), (std::vector<int8_t>{1, 0, 1}));
+        EXPECT_EQ(delegator->GetRxCalFrequencyIdx(1, 101, {2, 3}),
+                  (std::vector<int8_t>{1, 1, -56, 0}));
+        EXPECT_EQ(delegator->GetTxCalFrequencyIdx(1, 102, 0, 4), (std::vector<int8_t>{1, 1, 0, 1}));
+        for (const std::string& line : c.lines) {
+            EXPECT_EQ(endingWith(line), 1u) << line;
+        }
+    }
 }
 
 }  // namespace
