@@ -630,5 +630,51 @@ TEST_F(DelegatorChecksTest, EachMaskIsReadUnderItsOwnKeyAndLoggedAsRead) {
     }
 }
 
+// A route's central frequency is the middle of its limits, cut toward zero, unless the band key
+// or, over it, the route's CID key gives one; Rx routes take it only for LMHB units.
+TEST_F(DelegatorChecksTest, CentralFrequenciesFallBackFromTheCidKeyToTheBandKeyToTheMiddle) {
+    AddUnit(CAL_DATA_TX, 2, {1});       // CID 102
+    AddUnit(CAL_DATA_RX_LMHB, 3, {2});  // CID 103
+    AddUnit(CAL_DATA_RX_LMHB, 4, {2});  // CID 104
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+        uint32_t tx100, tx102, rx103, rx104;
+    };
+    const std::vector<Case> cases = {
+        {0, "", 200, 200, 200, 200},
+        {0,
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=250\nLTE_BAND1_CID102_CENTRAL_FREQ(1KHz)=275\n"
+         "LTE_BAND1_RX_CENTRAL_FREQ(1KHz)=150\nLTE_BAND1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
+         "[NR Common]\nNR_n1_CENTRAL_FREQ(1KHz)=999\n",
+         250, 275, 150, 160},
+        {1,
+         "[NR Common]\nNR_n1_CENTRAL_FREQ(1KHz)=250\nNR_n1_CID102_CENTRAL_FREQ(1KHz)=275\n"
+         "NR_n1_RX_CENTRAL_FREQ(1KHz)=150\nNR_n1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=999\n",
+         250, 275, 150, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCentralFreqInfo(); });
+        ASSERT_EQ(code, 0) << detail;
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 100), c.tx100);
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 102), c.tx102);
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 103), c.rx103);
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 104), c.rx104);
+        // The Type1 Rx route has no central frequency, nor an Rx LMHB one a Tx frequency.
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 101), 0u);
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 103), 0u);
+    }
+    target_testing::g_lines.clear();
+    auto delegator = Make(2);
+    const auto [code, detail] = Failure([&] { delegator->ParseCentralFreqInfo(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationDelegator::ParseCentralFreqInfo");
+    EXPECT_EQ(LinesWith("RAT parameter error m_rat(2) is over 1"), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
