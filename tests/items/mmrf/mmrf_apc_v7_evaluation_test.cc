@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "items/mmrf/mmrf_apc_v7_evaluation.h"
 #include "items/mmrf/mmrf_apc_v7_plan_steps.h"
@@ -141,6 +143,149 @@ TEST(MmrfApcV7EvaluationTest, TxPlansCloseAtTheStepLimitAndAtTheRequestsEntries)
     ASSERT_EQ(plans.size(), 3u);
     for (const MmrfFhcV7TxPlan& plan : plans) {
         EXPECT_EQ(plan.size(), 1u);
+    }
+}
+
+// A route/bandwidth of `count` frequencies (1000 kHz + index), three PA control steps of
+// 10, 20 and 30 dBm, two PA modes sending steps 2 and 0 at the sub-band channels.
+TxTpcSetting Wide(size_t count, uint8_t middle) {
+    TxTpcSetting s;
+    s.paSectionNumber = 3;
+    s.paModeNumber = 2;
+    for (size_t i = 0; i < count; ++i) {
+        s.ulFrequencyKhz[i] = static_cast<uint32_t>(1000 + i);
+    }
+    s.ulFrequencyCount = static_cast<uint8_t>(count);
+    s.middleChannelIndex = middle;
+    s.paStep[0].prf = 320;
+    s.paStep[1].prf = 640;
+    s.paStep[2].prf = 960;
+    s.paMode[0].prfIndex = 2;
+    s.paMode[1].prfIndex = 0;
+    return s;
+}
+
+struct ArrangedTx {
+    calPlan plan;
+    bool done = false;
+};
+
+ArrangedTx ArrangeTx(const TxTpcSetting& setting, uint32_t kind, uint8_t rxOnly, int rxSteps) {
+    ArrangedTx out;
+    out.plan.band = 3;
+    out.plan.kind = kind;
+    out.plan.rxOnlyBand = rxOnly;
+    MmrfFhcV7TxRouteEntry route;
+    route.route = 7;
+    route.bandwidthValue = 10000;
+    out.plan.tx.push_back(route);
+    out.plan.pDutArrangedPlanV7 = std::make_unique<MmrfFhcV7DutArrangedPlan>();
+    out.plan.pInstArrangedPlanV7 = std::make_unique<FhcTrxBandParam>();
+    out.plan.pInstArrangedPlanV7->iNumberOfRxFrequencySteps = rxSteps;
+    TxDutPlanSources sources;
+    sources.setting = [&](uint16_t r, uint8_t b) { return r == 7 && b == 0 ? &setting : nullptr; };
+    sources.bandOfRoute = [](uint16_t r) { return static_cast<uint16_t>(r == 7 ? 3 : 0); };
+    uint16_t missing = 0;
+    out.done = ArrangeTxDutEntries(out.plan, sources, &missing);
+    if (out.done) {
+        ArrangeTxInstrumentBlocks(out.plan);
+    }
+    return out;
+}
+
+// Forty frequencies make entries of 16, 16 and 8 channels; the middle channel (index 20) is
+// entry 2's channel 4 with the three steps in descending order, every other channel one power
+// per PA mode; the instrument takes one block per entry reaching a channel position, in dBm.
+TEST(MmrfApcV7PlanStepsTest, DutEntriesHoldSixteenChannelsAndTheMiddleChannelDescends) {
+    const TxTpcSetting setting = Wide(40, 20);
+    const ArrangedTx a = ArrangeTx(setting, FHC_V7_PLAN_NORMAL, 0, 0);
+    ASSERT_TRUE(a.done);
+    const MmrfFhcV7DutArrangedPlan& dut = *a.plan.pDutArrangedPlanV7;
+    ASSERT_EQ(dut.txEntries.size(), 3u);
+    EXPECT_EQ(a.plan.tx[0].dutEntryCount, 3);
+    const uint16_t channels[3] = {16, 16, 8};
+    for (size_t k = 0; k < 3; ++k) {
+        const MmrfFhcV7TxEntry& e = dut.txEntries[k];
+        EXPECT_EQ(e.band, 3);
+        EXPECT_EQ(e.compensationRoute, 7);
+        EXPECT_EQ(e.bandwidth, 10000u);
+        EXPECT_EQ(e.channelCount, channels[k]);
+        for (size_t c = 0; c < channels[k]; ++c) {
+            SCOPED_TRACE(16 * k + c);
+            EXPECT_EQ(e.channelKhz[c], 1000 + 16 * k + c);
+            if (k == 1 && c == 4) {
+                ASSERT_EQ(e.powerStepCount[c], 3);
+                EXPECT_EQ(e.power[c][0], 960);
+                EXPECT_EQ(e.power[c][1], 640);
+                EXPECT_EQ(e.power[c][2], 320);
+            } else {
+                ASSERT_EQ(e.powerStepCount[c], 2);
+                EXPECT_EQ(e.power[c][0], 960);
+                EXPECT_EQ(e.power[c][1], 320);
+            }
+        }
+    }
+    EXPECT_EQ(dut.currentTxStep, 39u * 2 + 3);
+    const FhcTrxBandParam& inst = *a.plan.pInstArrangedPlanV7;
+    EXPECT_EQ(inst.rfBand, 3);
+    EXPECT_EQ(inst.txFreqOffset, 90u);
+    EXPECT_EQ(inst.iNumberOfTxFrequencySteps, 16);
+    EXPECT_EQ(inst.sTxFreqSteps[0].totalTxBlkCount, 3);
+    EXPECT_EQ(inst.sTxFreqSteps[7].totalTxBlkCount, 3);
+    EXPECT_EQ(inst.sTxFreqSteps[8].totalTxBlkCount, 2);
+    const FhcBandTxBlock& middle = inst.sTxFreqSteps[4].txBlock[1];
+    EXPECT_EQ(middle.frequency, 1020u);
+    ASSERT_EQ(middle.pwrStepNum, 3);
+    EXPECT_DOUBLE_EQ(middle.powerSteps[0], 30.0);
+    EXPECT_DOUBLE_EQ(middle.powerSteps[2], 10.0);
+    EXPECT_EQ(inst.sTxFreqSteps[8].txBlock[1].frequency, 1024u);
+}
+
+// A dummy plan or an Rx-only band: one entry a route, one power on every channel (also when
+// the setting lists no PA mode), the step total growing by the channel count; an Rx part of
+// more frequency steps grows the first entry at 23 dBm on its last frequency.
+TEST(MmrfApcV7PlanStepsTest, DummyAndRxOnlyPlansSendOnePowerAChannelAndTheRxPartExtends) {
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        uint8_t rxOnly;
+        uint8_t modes;
+        size_t frequencies;
+        int rxSteps;
+        uint16_t channels;
+        uint32_t steps;
+    };
+    const std::vector<Case> cases = {
+        {"dummy", FHC_V7_PLAN_DUMMY_TX, 0, 2, 40, 0, 16, 16},
+        {"dummy without PA modes", FHC_V7_PLAN_DUMMY_TX, 0, 0, 40, 0, 16, 16},
+        {"Rx-only band", FHC_V7_PLAN_NORMAL, 1, 2, 10, 0, 10, 10},
+        {"dummy grown to 12 Rx steps", FHC_V7_PLAN_DUMMY_TX, 0, 2, 8, 12, 12, 12},
+        {"normal grown to 12 Rx steps", FHC_V7_PLAN_NORMAL, 0, 2, 8, 12, 12, 7 * 2 + 3 + 4},
+        {"Rx part no wider", FHC_V7_PLAN_NORMAL, 0, 2, 8, 8, 8, 7 * 2 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TxTpcSetting setting = Wide(c.frequencies, 0);
+        setting.paModeNumber = c.modes;
+        const ArrangedTx a = ArrangeTx(setting, c.kind, c.rxOnly, c.rxSteps);
+        ASSERT_TRUE(a.done);
+        const MmrfFhcV7DutArrangedPlan& dut = *a.plan.pDutArrangedPlanV7;
+        ASSERT_EQ(dut.txEntries.size(), 1u);
+        const MmrfFhcV7TxEntry& e = dut.txEntries[0];
+        EXPECT_EQ(e.channelCount, c.channels);
+        EXPECT_EQ(dut.currentTxStep, c.steps);
+        const bool single = c.kind == FHC_V7_PLAN_DUMMY_TX || c.rxOnly != 0;
+        for (size_t ch = 0; ch < c.channels; ++ch) {
+            SCOPED_TRACE(ch);
+            if (ch >= c.frequencies) {
+                EXPECT_EQ(e.channelKhz[ch], 1000 + c.frequencies - 1);
+                EXPECT_EQ(e.powerStepCount[ch], 1);
+                EXPECT_EQ(e.power[ch][0], 736);
+            } else if (single) {
+                EXPECT_EQ(e.powerStepCount[ch], 1);
+            }
+        }
+        EXPECT_EQ(a.plan.pInstArrangedPlanV7->iNumberOfTxFrequencySteps, c.channels);
     }
 }
 
