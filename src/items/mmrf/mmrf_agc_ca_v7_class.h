@@ -29,6 +29,17 @@
 
 namespace QUORCalibrationLibrary {
 
+// The lines around the routes of one Rx type (indexed by type 1 or 2 less one): the reading of
+// the initial values and the NVRAM write, and the calibration-data file's dump.
+struct MmrfAgcV7TypeLines {
+    const char* start;
+    const char* end;
+};
+inline constexpr MmrfAgcV7TypeLines kAgcV7ReadAndWriteLines[2] = {
+    {"%s - RX type1 start", "%s - RX type1 end"}, {"%s - RX type2 start", "%s - RX type2 end"}};
+inline constexpr MmrfAgcV7TypeLines kAgcV7DumpLines[2] = {{"%s Rx type1 start", "%s Rx type1 end"},
+                                                          {"%s Rx type2 start", "%s Rx type2 end"}};
+
 // One Rx route of a calibration band with Rx, in band order, type-1 routes before type-2.
 struct RxPathLossRouteInfo {
     uint16_t band = 0;

@@ -456,6 +456,33 @@ TEST_F(MmrfAgcCaV7ClassTest, TheNvramWriteLogsEachRequestsNextEntryBetweenItsSta
     EXPECT_EQ(seen, expected);
 }
 
+// The initial values are read, the NVRAM written and the calibration-data file dumped type by
+// type, each type's routes between its own start and end lines.
+TEST_F(MmrfAgcCaV7ClassTest, EachRxTypeIsReadWrittenAndDumpedBetweenItsOwnLines) {
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const auto endingWith = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> seen;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            for (const std::string& text : texts) {
+                if (line.size() >= text.size() &&
+                    line.compare(line.size() - text.size(), text.size(), text) == 0) {
+                    seen.push_back(text);
+                }
+            }
+        }
+        return seen;
+    };
+    const std::vector<std::string> readAndWrite = {"LTE - RX type1 start", "LTE - RX type1 end",
+                                                   "LTE - RX type2 start", "LTE - RX type2 end"};
+    std::vector<std::string> twice = readAndWrite;
+    twice.insert(twice.end(), readAndWrite.begin(), readAndWrite.end());
+    EXPECT_EQ(endingWith(readAndWrite), twice);
+    const std::vector<std::string> dump = {"LTE Rx type1 start", "LTE Rx type1 end",
+                                           "LTE Rx type2 start", "LTE Rx type2 end"};
+    EXPECT_EQ(endingWith(dump), dump);
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
     for (const bool csv : {false, true}) {
         SCOPED_TRACE(csv);
