@@ -534,14 +534,16 @@ void CMmrfApcSrsV7Class::StartValueCheck(uint16_t band, size_t index, uint16_t r
 
 std::string CMmrfApcSrsV7Class::SectionName(uint16_t band, uint8_t routeIndex,
                                             uint16_t route) const {
-    const char* head = m_rat == 1 ? "NR n" : "LTE BAND";
+    const bool nr = m_rat == 1;
     if (m_generation != 1) {
-        return Printed("%s%d CID%d SRS", head, band, route);
+        return nr ? Printed("NR n%d CID%d SRS", band, route)
+                  : Printed("LTE BAND%d CID%d SRS", band, route);
     }
     if (routeIndex == 0) {
-        return Printed("%s%d SRS", head, band);
+        return nr ? Printed("NR n%d SRS", band) : Printed("LTE BAND%d SRS", band);
     }
-    return Printed("%s%d CA%d SRS", head, band, routeIndex - 1);
+    const int ca = routeIndex - 1;
+    return nr ? Printed("NR n%d CA%d SRS", band, ca) : Printed("LTE BAND%d CA%d SRS", band, ca);
 }
 
 std::string CMmrfApcSrsV7Class::RecordSection(size_t index, const char* step) const {
