@@ -63,7 +63,9 @@ class CMmrfApcSrsV7Class : public ICalibrationInterface, public IMmrfApcInterfac
     // Logs the qualified name, tests the stop flag unless `quiet`, and runs the body with the
     // item's failure rule: a status passed on as it is, anything else 3000.
     template <typename Body>
-    void Run(const char* method, Body&& body, bool checkStop = true);
+    // Logs `entryLine` (unless null), tests the stop flag when asked and runs the body under
+    // the method's qualified name.
+    void Run(const char* method, const char* entryLine, Body&& body, bool checkStop = true);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void ResetParamMemory();
     void PreInitCaRouteInformation();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -311,6 +314,41 @@ TEST_F(MmrfSrsV7Test, TheDumpReadBackGivesTheSameRecords) {
         EXPECT_EQ(std::memcmp(&again.Records()[i], &item.Records()[i], sizeof(SrsTxCompRecord)), 0)
             << i;
     }
+}
+
+// The item's operations log their entry lines under the class name alone; the helpers that
+// have no entry line log none.
+TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
+    testing_support::CapturedLog log;
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const std::vector<std::string> texts = log.TextsOf(Id());
+    const auto count = [&](const std::string& text) {
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    for (const char* line :
+         {"CMmrfApcSrsV7Class::ParseCalibrationConfig ()",
+          "CMmrfApcSrsV7Class::PreInitCaRouteInformation ()",
+          "CMmrfApcSrsV7Class::GetSrsCalInfo ()", "CMmrfApcSrsV7Class::ParseSrsConfig ()",
+          "CMmrfApcSrsV7Class::PopulateInitialValues ()",
+          "CMmrfApcSrsV7Class::ArrangeCalibrationPlan ()",
+          "CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan()",
+          "CMmrfApcSrsV7Class::ArrangeInstCalibrationPlan ()",
+          "CMmrfApcSrsV7Class::EvaluateSrsCalibrationResult ()",
+          "CMmrfApcSrsV7Class::WriteCalibrationData ()", "CMmrfApcSrsV7Class::WriteNvramData ()",
+          "CMmrfApcSrsV7Class::DumpSrsCalibrationData ()", "CMmrfApcSrsV7Class::StartCheck ()"}) {
+        EXPECT_GE(count(line), 1) << line;
+    }
+    // Two routes, each arranged and evaluated once and checked once.
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan()"), 2);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::StartCheck ()"), 1);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("QUORCalibrationLibrary::CMmrfApcSrsV7Class::"), std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ResetParamMemory ()"), 0);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::StartValueCheck ()"), 0);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit ()"), 0);
 }
 
 TEST_F(MmrfSrsV7Test, ADefaultCarkitSixDbOffFails4000AndNothingReachesThePhone) {
