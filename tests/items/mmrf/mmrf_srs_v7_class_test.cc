@@ -316,8 +316,8 @@ TEST_F(MmrfSrsV7Test, TheDumpReadBackGivesTheSameRecords) {
     }
 }
 
-// The item's operations log their entry lines under the class name alone; the helpers that
-// have no entry line log none.
+// The item's and the driver's operations log their entry lines under the class name alone;
+// the item's helpers that have no entry line log none.
 TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
     testing_support::CapturedLog log;
     CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
@@ -349,6 +349,10 @@ TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
     EXPECT_EQ(count("CMmrfApcSrsV7Class::ResetParamMemory ()"), 0);
     EXPECT_EQ(count("CMmrfApcSrsV7Class::StartValueCheck ()"), 0);
     EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit ()"), 0);
+    // The driver's steps likewise, its arrangement steps without a space before "()".
+    EXPECT_EQ(count("CMmrfFhcSrsV7Class::StartCalibration ()"), 1);
+    EXPECT_GE(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan()"), 1);
+    EXPECT_EQ(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan ()"), 0);
 }
 
 TEST_F(MmrfSrsV7Test, ADefaultCarkitSixDbOffFails4000AndNothingReachesThePhone) {
