@@ -138,6 +138,9 @@ TEST(MmrfApcV7EvaluationTest, TxPlansCloseAtTheStepLimitAndAtTheRequestsEntries)
     ASSERT_EQ(plans.size(), 2u);
     EXPECT_EQ(plans[0].size(), 17u);
     EXPECT_EQ(plans[1].size(), 13u);
+    // Steps that reach the limit exactly do not pass it: 40 + 60 under 100 is one plan.
+    plans = SplitTxPlans({candidate(1, 40, 1), candidate(2, 60, 1)}, 100);
+    EXPECT_EQ(plans.size(), 1u);
     // A candidate above the limit alone gets its own plan; none is empty.
     plans = SplitTxPlans({candidate(1, 20, 1), candidate(2, 500, 1), candidate(3, 20, 1)}, 100);
     ASSERT_EQ(plans.size(), 3u);
@@ -170,27 +173,37 @@ struct ArrangedTx {
     bool done = false;
 };
 
-ArrangedTx ArrangeTx(const TxTpcSetting& setting, uint32_t kind, uint8_t rxOnly, int rxSteps) {
+// Routes 7, 8, ... of band 3, one per setting, bandwidth index 0.
+ArrangedTx ArrangeTxRoutes(const std::vector<const TxTpcSetting*>& settings, uint32_t kind,
+                           uint8_t rxOnly, int rxSteps) {
     ArrangedTx out;
     out.plan.band = 3;
     out.plan.kind = kind;
     out.plan.rxOnlyBand = rxOnly;
-    MmrfFhcV7TxRouteEntry route;
-    route.route = 7;
-    route.bandwidthValue = 10000;
-    out.plan.tx.push_back(route);
+    for (size_t i = 0; i < settings.size(); ++i) {
+        MmrfFhcV7TxRouteEntry route;
+        route.route = static_cast<uint16_t>(7 + i);
+        route.bandwidthValue = 10000;
+        out.plan.tx.push_back(route);
+    }
     out.plan.pDutArrangedPlanV7 = std::make_unique<MmrfFhcV7DutArrangedPlan>();
     out.plan.pInstArrangedPlanV7 = std::make_unique<FhcTrxBandParam>();
     out.plan.pInstArrangedPlanV7->iNumberOfRxFrequencySteps = rxSteps;
     TxDutPlanSources sources;
-    sources.setting = [&](uint16_t r, uint8_t b) { return r == 7 && b == 0 ? &setting : nullptr; };
-    sources.bandOfRoute = [](uint16_t r) { return static_cast<uint16_t>(r == 7 ? 3 : 0); };
+    sources.setting = [&](uint16_t r, uint8_t b) -> const TxTpcSetting* {
+        return r >= 7 && r - 7u < settings.size() && b == 0 ? settings[r - 7u] : nullptr;
+    };
+    sources.bandOfRoute = [](uint16_t r) { return static_cast<uint16_t>(r >= 7 ? 3 : 0); };
     uint16_t missing = 0;
     out.done = ArrangeTxDutEntries(out.plan, sources, &missing);
     if (out.done) {
         ArrangeTxInstrumentBlocks(out.plan);
     }
     return out;
+}
+
+ArrangedTx ArrangeTx(const TxTpcSetting& setting, uint32_t kind, uint8_t rxOnly, int rxSteps) {
+    return ArrangeTxRoutes({&setting}, kind, rxOnly, rxSteps);
 }
 
 // Forty frequencies make entries of 16, 16 and 8 channels; the middle channel (index 20) is
@@ -286,6 +299,41 @@ TEST(MmrfApcV7PlanStepsTest, DummyAndRxOnlyPlansSendOnePowerAChannelAndTheRxPart
             }
         }
         EXPECT_EQ(a.plan.pInstArrangedPlanV7->iNumberOfTxFrequencySteps, c.channels);
+    }
+}
+
+// Seventeen frequencies need a second entry of one channel; a 0 inside the list ends the
+// channels, a frequency past the listed count is none; the Rx part grows the first entry only
+// when it has more steps than the widest entry, even when the first entry is narrower.
+TEST(MmrfApcV7PlanStepsTest, EntriesFollowTheListedFrequenciesAndTheWidestEntry) {
+    const TxTpcSetting seventeen = Wide(17, 0);
+    ArrangedTx a = ArrangeTx(seventeen, FHC_V7_PLAN_NORMAL, 0, 0);
+    ASSERT_EQ(a.plan.pDutArrangedPlanV7->txEntries.size(), 2u);
+    EXPECT_EQ(a.plan.pDutArrangedPlanV7->txEntries[1].channelCount, 1);
+    EXPECT_EQ(a.plan.pDutArrangedPlanV7->txEntries[1].channelKhz[0], 1016u);
+
+    TxTpcSetting gap = Wide(5, 0);
+    gap.ulFrequencyKhz[2] = 0;
+    a = ArrangeTx(gap, FHC_V7_PLAN_NORMAL, 0, 0);
+    ASSERT_EQ(a.plan.pDutArrangedPlanV7->txEntries.size(), 1u);
+    EXPECT_EQ(a.plan.pDutArrangedPlanV7->txEntries[0].channelCount, 2);
+
+    TxTpcSetting past = Wide(3, 0);
+    past.ulFrequencyKhz[3] = 5000;
+    a = ArrangeTx(past, FHC_V7_PLAN_NORMAL, 0, 0);
+    ASSERT_EQ(a.plan.pDutArrangedPlanV7->txEntries.size(), 1u);
+    EXPECT_EQ(a.plan.pDutArrangedPlanV7->txEntries[0].channelCount, 3);
+
+    const TxTpcSetting four = Wide(4, 0);
+    const TxTpcSetting eight = Wide(8, 0);
+    for (const int rxSteps : {8, 9}) {
+        SCOPED_TRACE(rxSteps);
+        a = ArrangeTxRoutes({&four, &eight}, FHC_V7_PLAN_NORMAL, 0, rxSteps);
+        const MmrfFhcV7DutArrangedPlan& dut = *a.plan.pDutArrangedPlanV7;
+        ASSERT_EQ(dut.txEntries.size(), 2u);
+        EXPECT_EQ(dut.txEntries[0].channelCount, rxSteps == 8 ? 4 : 9);
+        EXPECT_EQ(dut.txEntries[1].channelCount, 8);
+        EXPECT_EQ(dut.currentTxStep, (3u + 3 * 2) + (3u + 7 * 2) + (rxSteps == 8 ? 0 : 5));
     }
 }
 
