@@ -349,6 +349,19 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
         EXPECT_EQ(delegator->CheckRxScResultV9(&unit), c.code);
         EXPECT_EQ(LinesWith(std::string("Result: ") + c.result), 1u);
     }
+    // An offset unit whose anchor car kits are bypassed skips both paths, naming each.
+    {
+        auto delegator = Configure("");
+        target_testing::g_lines.clear();
+        RxDataUnit unit = Rx();
+        unit.m_calDataType = CAL_DATA_RX_TYPE1_ANCHOR;
+        unit.m_rxmAnchorCarkitBypass = true;
+        unit.m_rxdAnchorCarkitBypass = true;
+        EXPECT_EQ(delegator->CheckRxScResult(&unit), 0u);
+        EXPECT_EQ(LinesWith("!!! Anchor, Bypass RXM carkit, Bypass RXM check !!!"), 1u);
+        EXPECT_EQ(LinesWith("!!! Anchor, Bypass RXD carkit, Bypass RXD check !!!"), 1u);
+        EXPECT_EQ(LinesWith("isAnchor = 1, Carkit: (), Result: PASS"), 1u);
+    }
     // A criterion list one entry short throws when its path is reached.
     auto delegator = Configure("[LTE RSSI/LNA table]\nBAND1_MAX_RXD_LOSS=3,3\n");
     RxDataUnit unit = Rx();
