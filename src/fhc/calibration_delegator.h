@@ -195,7 +195,9 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
 
     FhcTxCheckCriteria TxRange(uint16_t band, uint16_t calIdx, bool tas);
     FhcRxCheckCriteria RxRange(uint16_t band, uint16_t calIdx, int kind, bool logIt);
-    void ReadStepLimit(uint16_t band, const char* name, int section, const char* fallbackMap);
+    // `bandKey` takes the band prefix and the band.
+    void ReadStepLimit(uint16_t band, const char* name, const char* bandKey, int section,
+                       const char* fallbackMap);
     void ReadTxGainSteps(uint16_t band, bool tas);
     void ReadRxLossSteps(uint16_t band, bool tas);
 

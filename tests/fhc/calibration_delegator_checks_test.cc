@@ -260,6 +260,48 @@ TEST_F(DelegatorChecksTest, SubbandStepsUseTheEdgeLimitAtTheEdgesAndZeroForAnUnk
     EXPECT_EQ(delegator->CheckTxResult(&other), 2707u);
 }
 
+// Each step map reads its band key in its own section of the unit's RAT, falling back as the
+// map's row says; a key in another section is not read.
+TEST_F(DelegatorChecksTest, StepLimitsReadTheirBandKeysInTheirOwnSections) {
+    AddUnit(CAL_DATA_TAS_TX, 2, {4});
+    AddUnit(CAL_DATA_TAS_RX, 3, {5, 6});
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         "[LTE TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=9\n"
+         "[TAS LTE TPC table]\nTAS_TX_GAIN_SUBBAND_STEP_BAND1=0.7\n"
+         "[LTE RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_BAND1=9\n"
+         "[TAS LTE RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_BAND1=2.5\n"
+         "TAS_RX_LOSS_SUBBAND_EDGE_STEP_BAND1=1.5\n"},
+        {1,
+         "[NR TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=9\n"
+         "[TAS NR TPC table]\nTAS_TX_GAIN_SUBBAND_STEP_n1=0.7\n"
+         "[NR RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_n1=9\n"
+         "[TAS NR RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_n1=2.5\n"
+         "TAS_RX_LOSS_SUBBAND_EDGE_STEP_n1=1.5\n"},
+    };
+    const std::vector<std::pair<const char*, double>> expected = {
+        {"TX_GAIN_SUBBAND_STEP", 0.5},      {"TX_GAIN_SUBBAND_EDGE_STEP", 0.5},
+        {"TAS_TX_GAIN_SUBBAND_STEP", 0.7},  {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", 0.5},
+        {"RX_LOSS_GM_STEP", 10.0},          {"RX_LOSS_SUBBAND_STEP", 3.0},
+        {"RX_LOSS_SUBBAND_EDGE_STEP", 3.0}, {"TAS_RX_LOSS_GM_STEP", 2.5},
+        {"TAS_RX_LOSS_SUBBAND_STEP", 3.0},  {"TAS_RX_LOSS_SUBBAND_EDGE_STEP", 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        UseCfg(c.cfg);
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCheckRange(); });
+        ASSERT_EQ(code, 0) << detail;
+        for (const auto& [map, value] : expected) {
+            EXPECT_DOUBLE_EQ(delegator->StepLimit(map, 1), value) << map;
+        }
+    }
+}
+
 TEST_F(DelegatorChecksTest, MissingDataThrowsAndTheDriverGives8009WithoutSummary) {
     auto delegator = Configure("");
     struct Case {
