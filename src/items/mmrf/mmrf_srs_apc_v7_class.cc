@@ -549,13 +549,16 @@ std::string CMmrfApcSrsV7Class::SectionName(uint16_t band, uint8_t routeIndex,
     return nr ? Printed("NR n%d CA%d SRS", band, ca) : Printed("LTE BAND%d CA%d SRS", band, ca);
 }
 
-std::string CMmrfApcSrsV7Class::RecordSection(size_t index, const char* step) const {
+std::string CMmrfApcSrsV7Class::RecordSection(size_t index, bool reading) const {
     const SrsTxCalRouteInfo& entry = m_routes[index];
     // The file forms use the route index's low byte.
     const auto routeIndex = static_cast<uint8_t>(entry.routeIndex & 0xFFu);
     Log(ICalibrationInterface::GetHandleId(),
-        "CMmrfApcSrsV7Class::%s () Band: %d, Comp route: %d, Route index: %d", step, entry.band,
-        entry.route, routeIndex);
+        reading ? "CMmrfApcSrsV7Class::_REQ_Read_From_File () Band: %d, Comp route: %d, Route "
+                  "index: %d"
+                : "CMmrfApcSrsV7Class::_REQ_Write_To_File () Band: %d, Comp route: %d, Route "
+                  "index: %d",
+        entry.band, entry.route, routeIndex);
     return SectionName(entry.band, routeIndex, entry.route);
 }
 
@@ -577,7 +580,7 @@ bool CMmrfApcSrsV7Class::ReadFromFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const SrsTxCalRouteInfo& entry = m_routes[index];
     SrsTxCompRecord& record = m_records[index];
-    const std::string section = RecordSection(index, "_REQ_Read_From_File");
+    const std::string section = RecordSection(index, true);
     if (!file.SectionExists(section.c_str())) {
         LogError(id, "Section [%s] not exist in INI file !", section.c_str());
         ICommonInterface::m_errorStatus.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
@@ -680,7 +683,7 @@ void CMmrfApcSrsV7Class::DumpSrsCalibrationData() {
 bool CMmrfApcSrsV7Class::WriteToFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const SrsTxCompRecord& record = m_records[index];
-    const std::string section = RecordSection(index, "_REQ_Write_To_File");
+    const std::string section = RecordSection(index, false);
     const char* s = section.c_str();
     Log(id, "CMmrfApcSrsV7Class::WriteUlFrequencyToFile () [%s]", s);
     const std::string frequencies =

@@ -82,8 +82,8 @@ class CMmrfApcSrsV7Class : public ICalibrationInterface, public IMmrfApcInterfac
     void EvaluateSrsCalibrationResult(SrsCalPlanV7& plan, const std::vector<SrsCalPlanV7>& plans);
     void StartValueCheck(uint16_t band, size_t index, uint16_t route);
     std::string SectionName(uint16_t band, uint8_t routeIndex, uint16_t route) const;
-    // Logs the file step of record `index` and gives its section.
-    std::string RecordSection(size_t index, const char* step) const;
+    // Logs the read (`reading`) or the write of record `index` and gives its section.
+    std::string RecordSection(size_t index, bool reading) const;
     bool ReadFromFile(TIniFile& file, size_t index);
     bool WriteToFile(TIniFile& file, size_t index);
 

@@ -349,6 +349,18 @@ TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
     EXPECT_EQ(count("CMmrfApcSrsV7Class::ResetParamMemory ()"), 0);
     EXPECT_EQ(count("CMmrfApcSrsV7Class::StartValueCheck ()"), 0);
     EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit ()"), 0);
+    // Each record is read from the initial values and written to the calibration-data file.
+    const auto starting = [&](const std::string& head) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.rfind(head, 0) == 0; });
+    };
+    for (const char* step : {"_REQ_Read_From_File", "_REQ_Write_To_File"}) {
+        for (const std::string record :
+             {"Band: 1, Comp route: 10, Route index: ", "Band: 3, Comp route: 12, Route index: "}) {
+            EXPECT_EQ(starting(std::string("CMmrfApcSrsV7Class::") + step + " () " + record), 1)
+                << step << " " << record;
+        }
+    }
     // The driver's steps likewise, its arrangement steps without a space before "()".
     EXPECT_EQ(count("CMmrfFhcSrsV7Class::StartCalibration ()"), 1);
     EXPECT_GE(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan()"), 1);
