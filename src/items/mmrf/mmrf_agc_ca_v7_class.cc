@@ -264,9 +264,9 @@ void CMmrfAgcCaV7Class::GetRxPathLossRouteInfo() {
     }
 }
 
-void CMmrfAgcCaV7Class::CheckElna(uint8_t eLna, const char* what) const {
+void CMmrfAgcCaV7Class::CheckElna(uint8_t eLna, const char* overflowLine) const {
     if (!IsGainModeExtension() && eLna >= kElnaLimit) {
-        LogError(ICalibrationInterface::GetHandleId(), "%s eLna count overflow.", what);
+        LogError(ICalibrationInterface::GetHandleId(), "%s", overflowLine);
         const_cast<CMmrfAgcCaV7Class*>(this)->Fail(3000, Qualified("ParseCalibrationConfig"));
     }
 }
@@ -300,7 +300,7 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
             uint8_t i = 0;
             bool direct = false;
             GetScGainStepLnaIndex(mode, k, &e, &i, &direct);
-            CheckElna(e, hpmMode ? "SC HPM" : "SC LPM");
+            CheckElna(e, hpmMode ? "SC HPM eLna count overflow." : "SC LPM eLna count overflow.");
             const size_t slot = GetScGainStepSlot(mode, k);
             if (i >= kMmrfRxIlnas || slot >= kMmrfRxType1Slots) {
                 refuse(Printed("SC step %d: iLNA %d or gain slot %d out of range",
@@ -312,7 +312,7 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
             uint8_t i0 = 0;
             uint8_t i1 = 0;
             GetGbgGainStepLnaIndex(mode, k, &e, &i0, &i1);
-            CheckElna(e, hpmMode ? "Gbg HPM" : "Gbg LPM");
+            CheckElna(e, hpmMode ? "Gbg HPM eLna count overflow." : "Gbg LPM eLna count overflow.");
             if (e >= gbgElnas || i0 >= kMmrfRxIlnas || i1 >= kMmrfRxIlnas) {
                 refuse(Printed("GBG step %d: gain indexes (%d, %d, %d) out of range",
                                static_cast<int>(k), e, i0, i1));

@@ -121,7 +121,7 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     void GetRxPathLossRouteInfo();
     // The gain-step counts the records and the phone's commands have room for.
     void CheckGainStepCounts();
-    void CheckElna(uint8_t eLna, const char* what) const;
+    void CheckElna(uint8_t eLna, const char* overflowLine) const;
     bool NrShareSkip(uint16_t route);
     uint32_t ScStepCount() const;
     uint32_t GbgStepCount() const;

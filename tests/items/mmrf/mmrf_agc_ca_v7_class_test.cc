@@ -730,6 +730,12 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
          "GBG gain steps (HPM 49, LPM 4) are over 48"},
         {"eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000,
          "Gbg LPM eLna count overflow."},
+        {"SC HPM eLNA 7 without the extension", 0, [](MmrfRxGainStepTable& t) { t.sc[0].eLna = 7; },
+         3000, "SC HPM eLna count overflow."},
+        {"SC LPM eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.sc[0].eLna = 7; },
+         3000, "SC LPM eLna count overflow."},
+        {"GBG HPM eLNA 7 without the extension", 0,
+         [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000, "Gbg HPM eLna count overflow."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
