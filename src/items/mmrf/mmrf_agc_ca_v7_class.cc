@@ -1092,6 +1092,14 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                      type2
                          ? "Path, Power Mode, Power Step, Frequency, Antenna, PathLoss, Fail Reason"
                          : "Power Mode, Power Step, Frequency, Antenna, PathLoss, Fail Reason"};
+    // A type-2 route's GBG values are checked after all its partial-on values, under their
+    // own header.
+    ValueCheck gbgCheck{
+        *this,
+        position,
+        {false, false},
+        false,
+        "Path, Power Mode, eLna, iLna0, iLna1, Frequency, Antenna, PathLoss, Fail Reason"};
     const size_t frequencies = record->FrequencyCount();
     const bool stepCheck = IsLossStepCheckEnabled();
     const char* antennaName[2] = {"RXM", "RXD"};
@@ -1101,9 +1109,10 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
         return edge ? SubbandEdgeStep(position) : SubbandStep(position);
     };
     // One stored value: its report row and range, and the steps to its neighbours.
-    const auto checkValue = [&](const std::string& base, const std::string& prefix, size_t f,
-                                uint32_t a, double value, double previousSlot, bool hasPreviousSlot,
-                                double previousFrequency, bool ncca, bool range) {
+    const auto checkValue = [&](ValueCheck& into, const std::string& base,
+                                const std::string& prefix, size_t f, uint32_t a, double value,
+                                double previousSlot, bool hasPreviousSlot, double previousFrequency,
+                                bool ncca, bool range) {
         const size_t bandTable = ncca ? MMRF_LOSS_MAX_NCCA_RX : MMRF_LOSS_MAX_RX;
         const double upper =
             BandLosses(static_cast<E_MMRF_LOSS_TABLE>(bandTable + 2 * a), position)[f];
@@ -1132,9 +1141,9 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             }
         }
         if (range && (!limited || value < low || value > high)) {
-            check.Fail(a, "Path Loss",
-                       Printed("%s%8s,%9.3f, PassLoss Check (min: %.3f, max: %.3f)", prefix.c_str(),
-                               antennaName[a], value, low, high));
+            into.Fail(a, "Path Loss",
+                      Printed("%s%8s,%9.3f, PassLoss Check (min: %.3f, max: %.3f)", prefix.c_str(),
+                              antennaName[a], value, low, high));
         }
         if (!stepCheck) {
             return;
@@ -1145,9 +1154,9 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                     (base + antennaCode[a] + (type2 ? "RXLoss_GM_Step" : "cRXLoss_GM_Step"))
                         .c_str(),
                     "dB", delta, GmStep(position))) {
-                check.Fail(a, "Path Loss(Step Check)",
-                           Printed("%s%8s,%9.3f, GM Step Check: LastLoss = %.3f, delta = %.3f",
-                                   prefix.c_str(), antennaName[a], value, previousSlot, delta));
+                into.Fail(a, "Path Loss(Step Check)",
+                          Printed("%s%8s,%9.3f, GM Step Check: LastLoss = %.3f, delta = %.3f",
+                                  prefix.c_str(), antennaName[a], value, previousSlot, delta));
             }
         }
         if (f > 0) {
@@ -1155,14 +1164,16 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             if (!reports.CheckUpperAndReport(
                     (base + antennaCode[a] + "RXLoss_Subband_Step").c_str(), "dB", delta,
                     edgeLimit(f))) {
-                check.Fail(
-                    a, "Path Loss(Step Check)",
-                    Printed("%s%8s,%9.3f, Subband Step Check: LastLoss = %.3f, delta = %.3f",
-                            prefix.c_str(), antennaName[a], value, previousFrequency, delta));
+                into.Fail(a, "Path Loss(Step Check)",
+                          Printed("%s%8s,%9.3f, Subband Step Check: LastLoss = %.3f, delta = %.3f",
+                                  prefix.c_str(), antennaName[a], value, previousFrequency, delta));
             }
         }
     };
     const uint32_t paths = type2 ? 2 : 1;
+    if (type2) {
+        Log(id, "[SC]");
+    }
     for (size_t f = 0; f < frequencies; ++f) {
         reports.SetProperty(6, record->dlFrequencyKhz[f]);
         for (uint32_t p = 0; p < paths; ++p) {
@@ -1185,16 +1196,19 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                                             record->dlFrequencyKhz[f])
                                   : Printed("%10s,%11d,%10d,", modeName, static_cast<int>(s),
                                             record->dlFrequencyKhz[f]);
-                        checkValue(base, prefix, f, a, valueAt(f, s),
+                        checkValue(check, base, prefix, f, a, valueAt(f, s),
                                    s > 0 ? valueAt(f, s - 1) : 0.0, s > 0,
                                    f > 0 ? valueAt(f - 1, s) : 0.0, false, true);
                     }
                 }
             }
         }
-        if (!type2) {
-            continue;
-        }
+    }
+    if (type2) {
+        Log(id, "[GBG]");
+    }
+    for (size_t f = 0; type2 && f < frequencies; ++f) {
+        reports.SetProperty(6, record->dlFrequencyKhz[f]);
         const uint8_t elnas = IsGainModeExtension() ? kMmrfRxGbgElnas : kElnaLimit;
         for (uint32_t p = 0; p < 2; ++p) {
             for (const uint32_t mode : {RX_POWER_MODE_HPM, RX_POWER_MODE_LPM}) {
@@ -1215,7 +1229,7 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                                 const std::string prefix =
                                     Printed("%4d,%11s,%5d,%6d,%6d,%10d,", p, modeName, e, i0, i1,
                                             record->dlFrequencyKhz[f]);
-                                checkValue(base, prefix, f, a, valueAt(f), 0.0, false,
+                                checkValue(gbgCheck, base, prefix, f, a, valueAt(f), 0.0, false,
                                            f > 0 ? valueAt(f - 1) : 0.0, true, true);
                             }
                         }
@@ -1224,13 +1238,15 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             }
         }
     }
-    const char* result = check.failed[0] && check.failed[1] ? "FAIL (RXM,RXD)"
-                         : check.failed[0]                  ? "FAIL (RXM)"
-                         : check.failed[1]                  ? "FAIL (RXD)"
-                                                            : "PASS";
+    const bool failed[2] = {check.failed[0] || gbgCheck.failed[0],
+                            check.failed[1] || gbgCheck.failed[1]};
+    const char* result = failed[0] && failed[1] ? "FAIL (RXM,RXD)"
+                         : failed[0]            ? "FAIL (RXM)"
+                         : failed[1]            ? "FAIL (RXD)"
+                                                : "PASS";
     Log(id, "%s() %s Band: %d, Comp Route: %d, Result: %s", name.c_str(), RatName(), band, route,
         result);
-    return !check.failed[0] && !check.failed[1];
+    return !failed[0] && !failed[1];
 }
 
 void CMmrfAgcCaV7Class::StartCheck() {

@@ -524,6 +524,51 @@ TEST_F(MmrfAgcCaV7ClassTest, ALossPastItsLimitFails4000BeforeAnythingIsWritten) 
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+// A type-2 route checks its partial-on values under "[SC]", then its GBG values under "[GBG]"
+// with their own header: GBG limits of 0.001 dB fail only the GBG values.
+TEST_F(MmrfAgcCaV7ClassTest, ATypeTwoRouteChecksItsGbgValuesAfterItsPartialOnValues) {
+    const std::string wide = List(64, [](size_t) { return std::string("20"); });
+    const std::string wideLow = List(64, [](size_t) { return std::string("-20"); });
+    const std::string narrow = List(64, [](size_t) { return std::string("0.001"); });
+    const std::string narrowLow = List(64, [](size_t) { return std::string("-0.001"); });
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + wide +
+           "\nBAND1_MIN_RX_LOSS=" + wideLow + "\nBAND1_MAX_NCCA_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + narrowLow + "\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    const std::string gbgHeader =
+        "Path, Power Mode, eLna, iLna0, iLna1, Frequency, Antenna, PathLoss, Fail Reason";
+    const auto endsWith = [](const std::string& line, const std::string& text) {
+        return line.size() >= text.size() &&
+               line.compare(line.size() - text.size(), text.size(), text) == 0;
+    };
+    std::vector<std::string> marks;
+    size_t gbgFailures = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* mark : {"[SC]", "[GBG]"}) {
+            if (endsWith(line, mark)) {
+                marks.push_back(mark);
+            }
+        }
+        if (endsWith(line, gbgHeader)) {
+            marks.push_back("header");
+        }
+        if (line.find("PassLoss Check (min: -0.001, max: 0.001)") != std::string::npos) {
+            ++gbgFailures;
+            EXPECT_FALSE(marks.empty() || marks.back() != "header") << line;
+        }
+        EXPECT_FALSE(endsWith(line,
+                              "Path, Power Mode, Power Step, Frequency, Antenna, PathLoss, "
+                              "Fail Reason"))
+            << line;
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"[SC]", "[GBG]", "header"}));
+    EXPECT_GT(gbgFailures, 0u);
+    EXPECT_EQ(LinesWith("Result: FAIL"), 1u);
+    EXPECT_EQ(LinesWith("Result: PASS"), 1u);
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
     // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
     // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
