@@ -165,6 +165,18 @@ TEST_F(BandFormTest, WhatTheFormCannotHoldIsRefused) {
                  ->m_prfByFreq[0]
                  .assign(11, 0);
          }},
+        {"100 Tx blocks in a slot", 0,
+         [](BandFormTest* t) {
+             for (uint16_t i = 0; i < 100; ++i) {
+                 t->AddTx(i, 1);
+             }
+         }},
+        {"101 Tx blocks in a slot", 3000,
+         [](BandFormTest* t) {
+             for (uint16_t i = 0; i < 101; ++i) {
+                 t->AddTx(i, 1);
+             }
+         }},
         {"48 SC blocks in a slot", 0,
          [](BandFormTest* t) {
              for (uint16_t i = 0; i < 48; ++i) {

@@ -271,21 +271,25 @@ TEST_F(DelegatorChecksTest, StepLimitsReadTheirBandKeysInTheirOwnSections) {
     };
     const std::vector<Case> cases = {
         {0,
-         "[LTE TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=9\n"
-         "[TAS LTE TPC table]\nTAS_TX_GAIN_SUBBAND_STEP_BAND1=0.7\n"
+         "[LTE TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_STEP_BAND1=9\n"
+         "[TAS LTE TPC table]\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.7\n"
+         "TAS_BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=123\n"
          "[LTE RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_BAND1=9\n"
+         "TAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=8\nTAS_BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=77\n"
          "[TAS LTE RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_BAND1=2.5\n"
          "TAS_RX_LOSS_SUBBAND_EDGE_STEP_BAND1=1.5\n"},
         {1,
-         "[NR TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=9\n"
-         "[TAS NR TPC table]\nTAS_TX_GAIN_SUBBAND_STEP_n1=0.7\n"
+         "[NR TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_STEP_n1=9\n"
+         "[TAS NR TPC table]\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=0.7\n"
+         "TAS_n1_NR_TPC_POWER_DETECTOR_GAIN_MAX=123\n"
          "[NR RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_n1=9\n"
+         "TAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=8\nTAS_n1_NR_TPC_POWER_DETECTOR_GAIN_MAX=77\n"
          "[TAS NR RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_n1=2.5\n"
          "TAS_RX_LOSS_SUBBAND_EDGE_STEP_n1=1.5\n"},
     };
     const std::vector<std::pair<const char*, double>> expected = {
         {"TX_GAIN_SUBBAND_STEP", 0.5},      {"TX_GAIN_SUBBAND_EDGE_STEP", 0.5},
-        {"TAS_TX_GAIN_SUBBAND_STEP", 0.7},  {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", 0.5},
+        {"TAS_TX_GAIN_SUBBAND_STEP", 0.5},  {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", 0.7},
         {"RX_LOSS_GM_STEP", 10.0},          {"RX_LOSS_SUBBAND_STEP", 3.0},
         {"RX_LOSS_SUBBAND_EDGE_STEP", 3.0}, {"TAS_RX_LOSS_GM_STEP", 2.5},
         {"TAS_RX_LOSS_SUBBAND_STEP", 3.0},  {"TAS_RX_LOSS_SUBBAND_EDGE_STEP", 1.5},
@@ -299,6 +303,10 @@ TEST_F(DelegatorChecksTest, StepLimitsReadTheirBandKeysInTheirOwnSections) {
         for (const auto& [map, value] : expected) {
             EXPECT_DOUBLE_EQ(delegator->StepLimit(map, 1), value) << map;
         }
+        // The TAS Tx unit's limits come from the TAS TPC section too.
+        FhcTxCheckCriteria tas;
+        ASSERT_TRUE(delegator->GetTxCheckCriteria(2, &tas));
+        EXPECT_EQ(tas.midbandLossMax, 123);
     }
 }
 
