@@ -569,6 +569,84 @@ TEST_F(MmrfAgcCaV7ClassTest, ATypeTwoRouteChecksItsGbgValuesAfterItsPartialOnVal
     EXPECT_EQ(LinesWith("Result: PASS"), 1u);
 }
 
+// Limits of 0.001 dB fail every stored value: slots from 0, partial-on and GBG paths from 0 and
+// both antennas are all checked.
+TEST_F(MmrfAgcCaV7ClassTest, EveryStoredValueIsCheckedOnBothAntennas) {
+    const std::string narrow = List(64, [](size_t) { return std::string("0.001"); });
+    const std::string narrowLow = List(64, [](size_t) { return std::string("-0.001"); });
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_RX_LOSS=" + narrowLow + "\nBAND1_MAX_NCCA_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + narrowLow + "\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM,RXD)"), 2u);
+    const auto text = [](const char* format, auto... args) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        return std::string(buffer);
+    };
+    for (const char* antenna : {"RXM", "RXD"}) {
+        SCOPED_TRACE(antenna);
+        EXPECT_EQ(LinesWith(text("%10s,%11d,%10d,%8s,", "HPM", 0, Type1Frequency(0), antenna)), 1u);
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_EQ(LinesWith(text("%4d,%11s,%11d,%10d,%8s,", path, "HPM", 0, Type2Frequency(0),
+                                     antenna)),
+                      1u)
+                << path;
+        }
+    }
+    // The GBG rows, after their marker: both paths and both antennas.
+    bool gbg = false;
+    size_t rows[2][2] = {};
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (line.size() >= 5 && line.compare(line.size() - 5, 5, "[GBG]") == 0) {
+            gbg = true;
+        }
+        if (!gbg || line.find("PassLoss Check") == std::string::npos) {
+            continue;
+        }
+        for (int path = 0; path < 2; ++path) {
+            for (int a = 0; a < 2; ++a) {
+                if (line.find(text("%4d,%11s,", path, "HPM")) != std::string::npos &&
+                    line.find(a == 0 ? "     RXM," : "     RXD,") != std::string::npos) {
+                    ++rows[path][a];
+                }
+            }
+        }
+    }
+    for (int path = 0; path < 2; ++path) {
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_GT(rows[path][a], 0u) << path << " " << a;
+        }
+    }
+}
+
+// The first and the last frequency pair of a route take the edge step limit, the others the
+// inner one.
+TEST_F(MmrfAgcCaV7ClassTest, TheFirstAndLastFrequencyPairsTakeTheEdgeStepLimit) {
+    UseCfg(Cfg(20.0) +
+           "ENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=20\nRX_LOSS_SUBBAND_STEP=0.0001\n"
+           "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=5\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    const auto subbandRowsAt = [](uint32_t frequency) {
+        char needle[32];
+        std::snprintf(needle, sizeof needle, ",%10u,", frequency);
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            count += line.find("Subband Step Check") != std::string::npos &&
+                             line.find(needle) != std::string::npos
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(subbandRowsAt(Type1Frequency(1)), 0u);
+    EXPECT_EQ(subbandRowsAt(Type1Frequency(kType1Frequencies - 1)), 0u);
+    EXPECT_GT(subbandRowsAt(Type1Frequency(2)), 0u);
+    EXPECT_EQ(subbandRowsAt(Type2Frequency(kType2Frequencies - 1)), 0u);
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
     // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
     // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
