@@ -647,6 +647,97 @@ TEST_F(MmrfAgcCaV7ClassTest, TheFirstAndLastFrequencyPairsTakeTheEdgeStepLimit) 
     EXPECT_EQ(subbandRowsAt(Type2Frequency(kType2Frequencies - 1)), 0u);
 }
 
+std::vector<S_REPORT_ITEM_T> g_rows;
+int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+
+// The caller's report rows: each value's row takes the limits of its antenna's band table at
+// its frequency (type-1 and partial-on values the RX family, GBG values the NCCA family), and
+// the step rows take the step limits, the first pair the edge one.
+TEST_F(MmrfAgcCaV7ClassTest, EachReportRowTakesTheLimitsOfItsAntennaFamilyAndFrequency) {
+    // Limits differ per table and rise 1 dB per frequency index.
+    const auto limits = [](double first, double sign) {
+        return List(64, [first, sign](size_t f) {
+            return std::to_string(sign * (first + static_cast<double>(f)));
+        });
+    };
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + limits(20, 1) +
+           "\nBAND1_MIN_RX_LOSS=" + limits(21, -1) + "\nBAND1_MAX_RXD_LOSS=" + limits(22, 1) +
+           "\nBAND1_MIN_RXD_LOSS=" + limits(23, -1) + "\nBAND1_MAX_NCCA_RX_LOSS=" + limits(24, 1) +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + limits(25, -1) + "\nBAND1_MAX_NCCA_RXD_LOSS=" +
+           limits(26, 1) + "\nBAND1_MIN_NCCA_RXD_LOSS=" + limits(27, -1) +
+           "\nENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=30\nRX_LOSS_SUBBAND_STEP=31\n"
+           "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=32\n");
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    const uint32_t result = Run(item);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_EQ(result, 0u) << status_.GetDetail();
+    const auto rowsNamed = [](const std::string& name) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (name == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    struct Case {
+        const char* item;
+        size_t frequencies;
+        double upper;  // at frequency 0
+        double lower;
+    };
+    const Case cases[] = {
+        {"HPM.LNAMode0.PRXLoss", kType1Frequencies, 20, -21},
+        {"LPM.LNAMode2.DRXLoss", kType1Frequencies, 22, -23},
+        {"HPM.LNAMode1-SCPath0-PRXLoss", kType2Frequencies, 20, -21},
+        {"HPM.LNAMode1-SCPath1-DRXLoss", kType2Frequencies, 22, -23},
+        {"HPM.eLNA0.P0.S0-GBGPath0-PRXLoss", kType2Frequencies, 24, -25},
+        {"LPM.eLNA4.P1.S1-GBGPath1-DRXLoss", kType2Frequencies, 26, -27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto rows = rowsNamed(c.item);
+        ASSERT_EQ(rows.size(), c.frequencies);
+        for (size_t f = 0; f < rows.size(); ++f) {
+            EXPECT_DOUBLE_EQ(rows[f].upperLimit, c.upper + static_cast<double>(f)) << f;
+            EXPECT_DOUBLE_EQ(rows[f].lowerLimit, c.lower - static_cast<double>(f)) << f;
+            EXPECT_STREQ(rows[f].unit, "dB");
+            EXPECT_EQ(rows[f].result, 1);
+        }
+    }
+    // Step rows: a gain-mode step from slot 1 on, a subband step from frequency 1 on.
+    const Case steps[] = {
+        {"HPM.LNAMode1.DcRXLoss_GM_Step", kType1Frequencies, 30, 0},
+        {"LPM.LNAMode3-SCPath1-PRXLoss_GM_Step", kType2Frequencies, 30, 0},
+    };
+    for (const Case& c : steps) {
+        SCOPED_TRACE(c.item);
+        const auto rows = rowsNamed(c.item);
+        ASSERT_EQ(rows.size(), c.frequencies);
+        for (const S_REPORT_ITEM_T& row : rows) {
+            EXPECT_DOUBLE_EQ(row.upperLimit, c.upper);
+        }
+    }
+    EXPECT_TRUE(rowsNamed("HPM.LNAMode0.PcRXLoss_GM_Step").empty());
+    for (const char* name :
+         {"HPM.LNAMode0.PRXLoss_Subband_Step", "HPM.eLNA0.P0.S0-GBGPath1-DRXLoss_Subband_Step"}) {
+        SCOPED_TRACE(name);
+        const auto rows = rowsNamed(name);
+        const size_t frequencies = name[4] == 'L' ? kType1Frequencies : kType2Frequencies;
+        ASSERT_EQ(rows.size(), frequencies - 1);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            // Row k is the step from frequency k to k + 1: the first and last pairs are edges.
+            const bool edge = k == 0 || k + 2 == frequencies;
+            EXPECT_DOUBLE_EQ(rows[k].upperLimit, edge ? 32 : 31) << k;
+        }
+    }
+    EXPECT_TRUE(rowsNamed("HPM.eLNA0.P0.S0-GBGPath0-PRXLoss_GM_Step").empty());
+}
 TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
     // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
     // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
