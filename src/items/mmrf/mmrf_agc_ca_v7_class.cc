@@ -1071,7 +1071,13 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
     const bool type2 = GetRxRouteType(route) == FHC_V7_RX_TYPE2;
     const std::string name = Qualified(type2 ? "StartRxType2ValueCheck" : "StartRxType1ValueCheck");
     Log(id, "%s", std::string(95, '=').c_str());
-    Log(id, "%s() %s Band: %d, Comp Route: %d", name.c_str(), RatName(), band, route);
+    // A route the mapping does not list (or no mapping: a single-port run loads none) shows 0.
+    const int rxmCarkit =
+        m_carkitMapping != nullptr ? m_carkitMapping->GetRxmCarkitByIndex(route) : 0;
+    const int rxdCarkit =
+        m_carkitMapping != nullptr ? m_carkitMapping->GetRxdCarkitByIndex(route) : 0;
+    Log(id, "%s() %s Band: %d, Comp Route: %d, RXM Carkit: %d, RXD Carkit: %d", name.c_str(),
+        RatName(), band, route, rxmCarkit, rxdCarkit);
     const uint8_t position = IsRouteInCapability(band);
     if (position >= kMmrfBandPositions) {
         LogError(id, "Get Calibration Band Index.");
@@ -1244,8 +1250,8 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                          : failed[0]            ? "FAIL (RXM)"
                          : failed[1]            ? "FAIL (RXD)"
                                                 : "PASS";
-    Log(id, "%s() %s Band: %d, Comp Route: %d, Result: %s", name.c_str(), RatName(), band, route,
-        result);
+    Log(id, "%s() %s Band: %d, Comp Route: %d, RXM Carkit: %d, RXD Carkit: %d, Result: %s",
+        name.c_str(), RatName(), band, route, rxmCarkit, rxdCarkit, result);
     return !failed[0] && !failed[1];
 }
 

@@ -331,6 +331,14 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
         EXPECT_EQ(rxPasses, 2u);
         ExpectType1Truth(*item.Record(kType1Route), 0.0);
         ExpectType2Truth(*item.Record(kType2Route), 0.0);
+        // The value check names each route's carkits from the phone's map on its start and
+        // result lines.
+        EXPECT_EQ(LinesWith("StartRxType1ValueCheck() LTE Band: 1, Comp Route: 40, "
+                            "RXM Carkit: 1, RXD Carkit: 2"),
+                  2u);
+        EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, "
+                            "RXM Carkit: 1, RXD Carkit: 2, Result: PASS"),
+                  1u);
     }
 }
 
@@ -567,6 +575,10 @@ TEST_F(MmrfAgcCaV7ClassTest, ATypeTwoRouteChecksItsGbgValuesAfterItsPartialOnVal
     EXPECT_GT(gbgFailures, 0u);
     EXPECT_EQ(LinesWith("Result: FAIL"), 1u);
     EXPECT_EQ(LinesWith("Result: PASS"), 1u);
+    // The phone's carkit map lists no route: both carkits show 0.
+    EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, RXM Carkit: 0, "
+                        "RXD Carkit: 0, Result: FAIL (RXM,RXD)"),
+              1u);
 }
 
 // Limits of 0.001 dB fail every stored value: slots from 0, partial-on and GBG paths from 0 and
