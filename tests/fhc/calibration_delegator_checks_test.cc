@@ -422,6 +422,67 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
               1u);
 }
 
+std::vector<S_REPORT_ITEM_T> g_rows;
+int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+
+// The caller's report rows of the later generations' Rx check: each value's row takes its
+// antenna's limits at its frequency; the subband step rows carry the form's tag, the edge limit
+// and their verdict; with no calibrated reference step there is no gain-step row.
+TEST_F(DelegatorChecksTest, RxCheckRowsCarryTheirLimitsAndTheTaggedStepItems) {
+    auto delegator = Configure(
+        "[LTE RSSI/LNA table]\nENABLE_LOSS_STEP_CHECK=1\nBAND1_MAX_RX_LOSS=3,4\n"
+        "BAND1_MIN_RX_LOSS=-3,-4\nBAND1_MAX_RXD_LOSS=5,6\nBAND1_MIN_RXD_LOSS=-5,-6\n"
+        "RX_LOSS_GM_STEP_BAND1=0.01\nRX_LOSS_SUBBAND_STEP_BAND1=0.1\n"
+        "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=0.5\n");
+    RxDataUnit unit = Rx();
+    // RXM, HPM, nv index 1 at the second frequency: 1.75 dB, 0.75 dB above the first.
+    unit.tables[0].v9[{0, 1, 1, 0xFF}].pathLoss = 56;
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    const uint32_t code = delegator->CheckRxScResultV9(&unit);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_EQ(code, 2709u);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM)"), 1u);
+    const auto rowsNamed = [](const char* name) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (std::string(name) == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    // Per antenna, per frequency: HPM then LPM, nv index 0 then 1.
+    const auto values = rowsNamed("PathLoss");
+    ASSERT_EQ(values.size(), 16u);
+    const double upper[2][2] = {{3, 4}, {5, 6}};
+    for (size_t r = 0; r < values.size(); ++r) {
+        const size_t p = r / 8;
+        const size_t f = (r / 4) % 2;
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(values[r].upperLimit, upper[p][f]);
+        EXPECT_DOUBLE_EQ(values[r].lowerLimit, -upper[p][f]);
+        EXPECT_DOUBLE_EQ(values[r].value, r == 5 ? 1.75 : 1.0);
+        EXPECT_EQ(values[r].result, 1);
+    }
+    // The second frequency is the last: the edge limit.
+    const auto steps = rowsNamed("PathLoss-Subband-Step (Default Rx)");
+    ASSERT_EQ(steps.size(), 8u);
+    for (size_t r = 0; r < steps.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(steps[r].upperLimit, 0.5);
+        EXPECT_DOUBLE_EQ(steps[r].lowerLimit, 0.0);
+        EXPECT_DOUBLE_EQ(steps[r].value, r == 1 ? 0.75 : 0.0);
+        EXPECT_EQ(steps[r].result, r == 1 ? 0 : 1);
+    }
+    for (const char* none : {"PathLoss-GM-Step (Default Rx)", "PathLoss-Subband-Step",
+                             "PathLoss-Subband-Step (Tas Rx)"}) {
+        EXPECT_TRUE(rowsNamed(none).empty()) << none;
+    }
+}
 // A type-2 unit's SC gains are checked against the SC limits and its GBG gains against the
 // GBG limits: its range holds both kinds of list.
 TEST_F(DelegatorChecksTest, TypeTwoUnitsGetBothKindsOfLimits) {
