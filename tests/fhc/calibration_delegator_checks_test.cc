@@ -362,6 +362,37 @@ TEST_F(DelegatorChecksTest, MissingDataThrowsAndTheDriverGives8009WithoutSummary
     EXPECT_EQ(delegator->CheckResult({&unknown}), 0u);
 }
 
+// The driver keeps the first unit's code and lists every failed unit's calibration unit in
+// check order; the Rx check it picks follows the modem generation.
+TEST_F(DelegatorChecksTest, TheDriverKeepsTheFirstCodeListsEveryFailedUnitAndPicksTheRxForm) {
+    auto delegator = Configure("");
+    TxDataUnit tx = Tx();
+    tx.gains[0] = 2000;
+    RxDataUnit rx = Rx();
+    rx.tables[0].v9[{0, 1, 1, 0xFF}].pathLoss = 97;
+    target_testing::g_lines.clear();
+    EXPECT_EQ(delegator->CheckResult({&tx, &rx}), 2705u);
+    EXPECT_EQ(delegator->GetFailedCalUnitList(),
+              (std::list<CBasicCalibrationUnit*>{units_[0].get(), units_[1].get()}));
+    EXPECT_EQ(LinesWith("Check Result: FAIL"), 1u);
+    struct Case {
+        uint8_t generation;
+        const char* line;
+        const char* notLine;
+    };
+    for (const Case& c : {Case{6, "CheckRxScResult() LTE Unit Idx:1", "CheckRxScResultV9()"},
+                          Case{7, "CheckRxScResultV9() LTE Unit Idx:1", "CheckRxScResult()"}}) {
+        SCOPED_TRACE(c.generation);
+        auto driver = Configure("", 0, c.generation);
+        RxDataUnit lmhb = Rx();
+        lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+        target_testing::g_lines.clear();
+        driver->CheckResult({&lmhb});
+        EXPECT_EQ(LinesWith(c.line), 2u);
+        EXPECT_EQ(LinesWith(c.notLine), 0u);
+    }
+}
+
 TEST_F(DelegatorChecksTest, AStopDuringTheCheckStaysAStop) {
     auto delegator = Configure("");
     RxDataUnit unit = Rx();
