@@ -302,6 +302,20 @@ TEST_F(MmrfSrsV7Test, TheDumpReadBackGivesTheSameRecords) {
     EXPECT_EQ(result->ReadString("LTE BAND3 CID12 SRS", "Frequency", ""), "1712000,1747500,0");
     EXPECT_EQ(result->ReadInteger("LTE BAND1 CID10 SRS", "Max_Pwr", 0), 23);
     EXPECT_EQ(result->ReadInteger("LTE BAND1 CID10 SRS", "Calibration Idx", 0), kRoute1);
+    EXPECT_EQ(result->ReadInteger("LTE BAND3 CID12 SRS", "Max_Pwr", 0), 29);
+    // Twelve values of five decimals; band 3's carkit 6 keeps its initial 0.25 dB, carkit 11
+    // nothing.
+    const std::string low =
+        result->ReadString("LTE BAND3 CID12 SRS", "SRS_compensation_low_channel", "");
+    std::vector<std::string> values;
+    for (size_t at = 0; at <= low.size();) {
+        const size_t comma = std::min(low.find(',', at), low.size());
+        values.push_back(low.substr(at, comma - at));
+        at = comma + 1;
+    }
+    ASSERT_EQ(values.size(), 12u) << low;
+    EXPECT_EQ(values[6], "0.25000");
+    EXPECT_EQ(values[11], "0.00000");
     ASSERT_GE(result->SaveFileA(folder_.File("dump.ini").c_str()), 0);
     handle_->SetIni(std::make_unique<TIniFile>(folder_.File("dump.ini").c_str()));
     ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
