@@ -1071,7 +1071,7 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
     const bool type2 = GetRxRouteType(route) == FHC_V7_RX_TYPE2;
     const std::string name = Qualified(type2 ? "StartRxType2ValueCheck" : "StartRxType1ValueCheck");
     Log(id, "%s", std::string(95, '=').c_str());
-    // A route the mapping does not list (or no mapping: a single-port run loads none) shows 0.
+    // A route the mapping does not list shows 0 (so does an item run without the driver).
     const int rxmCarkit =
         m_carkitMapping != nullptr ? m_carkitMapping->GetRxmCarkitByIndex(route) : 0;
     const int rxdCarkit =

@@ -581,6 +581,19 @@ TEST_F(MmrfAgcCaV7ClassTest, ATypeTwoRouteChecksItsGbgValuesAfterItsPartialOnVal
               1u);
 }
 
+// A single-port run names the carkits of the phone's map too.
+TEST_F(MmrfAgcCaV7ClassTest, ASinglePortValueCheckNamesTheCarkitsOfThePhonesMap) {
+    Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+    Phone().carkits.lteRx = {{kType1Route, 1, 3, 4}, {kType2Route, 1, 5, 6}};
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(LinesWith("StartRxType1ValueCheck() LTE Band: 1, Comp Route: 40, RXM Carkit: 3, "
+                        "RXD Carkit: 4"),
+              2u);
+    EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, RXM Carkit: 5, "
+                        "RXD Carkit: 6, Result: PASS"),
+              1u);
+}
 // Limits of 0.001 dB fail every stored value: slots from 0, partial-on and GBG paths from 0 and
 // both antennas are all checked.
 TEST_F(MmrfAgcCaV7ClassTest, EveryStoredValueIsCheckedOnBothAntennas) {
