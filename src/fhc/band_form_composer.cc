@@ -200,20 +200,29 @@ std::vector<int16_t> CFhcBandFormComposer::CellPowers(const CBasicCalibrationUni
                                       : m_sources.RxScCellPowers(unit, anchor, powerMode);
     const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
                                : m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
-    const char* count = !gbg             ? "totalCalStep"
-                        : powerMode == 0 ? "rxGbgHpmCalStep"
-                                         : "rxGbgLpmCalStep";
+    // The refusal lines of each kind of block and power mode.
+    struct Lines {
+        const char* sizeDiffers;
+        const char* overRoom;
+    };
+    static constexpr Lines kSc{
+        "%s() pwrMode = %d, vecCellPower.size() = %d != totalCalStep = %d,  failed.",
+        "%s() powerModeIdx = %d, totalCalStep = %d > %d,  failed."};
+    static constexpr Lines kGbgHpm{
+        "%s() powerModeIdx = %d, vecCellPower.size() = %d != rxGbgHpmCalStep = %d,  failed.",
+        "%s() powerModeIdx = %d, rxGbgHpmCalStep = %d > %d,  failed."};
+    static constexpr Lines kGbgLpm{
+        "%s() powerModeIdx = %d, vecCellPower.size() = %d != rxGbgLpmCalStep = %d,  failed.",
+        "%s() powerModeIdx = %d, rxGbgLpmCalStep = %d > %d,  failed."};
+    const Lines& lines = !gbg ? kSc : powerMode == 0 ? kGbgHpm : kGbgLpm;
     if (powers.size() != steps) {
-        LogError(m_logHandle,
-                 gbg ? "%s() powerModeIdx = %d, vecCellPower.size() = %d != %s = %d,  failed."
-                     : "%s() pwrMode = %d, vecCellPower.size() = %d != %s = %d,  failed.",
-                 name.c_str(), powerMode, static_cast<int>(powers.size()), count,
-                 static_cast<int>(steps));
+        LogError(m_logHandle, lines.sizeDiffers, name.c_str(), powerMode,
+                 static_cast<int>(powers.size()), static_cast<int>(steps));
         Refuse(name);
     }
     if (steps > room) {
-        LogError(m_logHandle, "%s() powerModeIdx = %d, %s = %d > %d,  failed.", name.c_str(),
-                 powerMode, count, static_cast<int>(steps), static_cast<int>(room));
+        LogError(m_logHandle, lines.overRoom, name.c_str(), powerMode, static_cast<int>(steps),
+                 static_cast<int>(room));
         Refuse(name);
     }
     return powers;

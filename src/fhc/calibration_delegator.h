@@ -163,6 +163,9 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
 
   private:
     const char* RatWord() const { return m_rat == 0 ? "LTE" : "NR"; }
+    const char* TasMaskSection() const {
+        return m_rat == 0 ? "LTE TAS FHC subband index" : "NR TAS FHC subband index";
+    }
     const char* BandPrefix() const { return m_rat == 0 ? "BAND" : "n"; }
     static const char* RatWordOf(uint32_t rat) { return rat == 0 ? "LTE" : "NR"; }
     // "QUORCalibrationLibrary::CCalibrationDelegator::" and the operation's name.
@@ -183,14 +186,18 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     void ParseSubbandSetting();
     void ParsePCMaxOffsetCheckSetting();
     void ParseRxCommonCfg();
-    std::vector<int8_t> ReadMask(const ConfigRow& row, const std::string& name, bool logIt);
+    // The mask under its whole key; logged with `logFormat` (key, length, entries) unless null.
+    std::vector<int8_t> ReadMask(const ConfigRow& row, const std::string& key,
+                                 const char* logFormat);
     void MergeTasRxMask(const CBasicCalibrationUnit& unit);
     uint32_t ReadCentralFreq(const ConfigRow& row, uint16_t band, uint16_t calIdx,
                              uint32_t fallback);
 
     FhcTxCheckCriteria TxRange(uint16_t band, uint16_t calIdx, bool tas);
     FhcRxCheckCriteria RxRange(uint16_t band, uint16_t calIdx, int kind, bool logIt);
-    void ReadStepLimit(uint16_t band, const char* name, int section, const char* fallbackMap);
+    // `bandKey` takes the band prefix and the band.
+    void ReadStepLimit(uint16_t band, const char* name, const char* bandKey, int section,
+                       const char* fallbackMap);
     void ReadTxGainSteps(uint16_t band, bool tas);
     void ReadRxLossSteps(uint16_t band, bool tas);
 

@@ -4,6 +4,7 @@
 #include "fhc/calibration_delegator.h"
 #include "fhc/fhc_config_rows.h"
 #include "foundation/log/quor_log.h"
+#include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -19,31 +20,40 @@ std::string Repeated(const char* value, size_t count) {
     return text;
 }
 
-// The step maps: the band key stem, its section (0 TPC, 1 TAS TPC, 2 Rx, 3 TAS Rx) and the
-// map a missing key takes its value from (its band-wide key when empty).
+// The step maps: the map's name (also its band-wide key), the band key (band prefix, band),
+// its section (0 TPC, 1 TAS TPC, 2 Rx, 3 TAS Rx) and the map a missing key takes its value from
+// (its band-wide key when empty).
 struct StepMap {
     const char* name;
+    const char* bandKey;
     int section;
     const char* fallbackMap;
 };
 constexpr StepMap kTxStepMaps[] = {
-    {"TX_GAIN_SUBBAND_STEP", 0, ""},
-    {"TX_GAIN_SUBBAND_EDGE_STEP", 0, "TX_GAIN_SUBBAND_STEP"},
+    {"TX_GAIN_SUBBAND_STEP", "TX_GAIN_SUBBAND_STEP_%s%d", 0, ""},
+    {"TX_GAIN_SUBBAND_EDGE_STEP", "TX_GAIN_SUBBAND_EDGE_STEP_%s%d", 0, "TX_GAIN_SUBBAND_STEP"},
 };
 constexpr StepMap kTasTxStepMaps[] = {
-    {"TAS_TX_GAIN_SUBBAND_STEP", 1, "TX_GAIN_SUBBAND_STEP"},
-    {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", 1, "TX_GAIN_SUBBAND_EDGE_STEP"},
+    {"TAS_TX_GAIN_SUBBAND_STEP", "TAS_TX_GAIN_SUBBAND_STEP_%s%d", 1, "TX_GAIN_SUBBAND_STEP"},
+    {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", "TAS_TX_GAIN_SUBBAND_EDGE_STEP_%s%d", 1,
+     "TX_GAIN_SUBBAND_EDGE_STEP"},
 };
 constexpr StepMap kRxStepMaps[] = {
-    {"RX_LOSS_GM_STEP", 2, ""},
-    {"RX_LOSS_SUBBAND_STEP", 2, ""},
-    {"RX_LOSS_SUBBAND_EDGE_STEP", 2, "RX_LOSS_SUBBAND_STEP"},
+    {"RX_LOSS_GM_STEP", "RX_LOSS_GM_STEP_%s%d", 2, ""},
+    {"RX_LOSS_SUBBAND_STEP", "RX_LOSS_SUBBAND_STEP_%s%d", 2, ""},
+    {"RX_LOSS_SUBBAND_EDGE_STEP", "RX_LOSS_SUBBAND_EDGE_STEP_%s%d", 2, "RX_LOSS_SUBBAND_STEP"},
 };
 constexpr StepMap kTasRxStepMaps[] = {
-    {"TAS_RX_LOSS_GM_STEP", 3, "RX_LOSS_GM_STEP"},
-    {"TAS_RX_LOSS_SUBBAND_STEP", 3, "RX_LOSS_SUBBAND_STEP"},
-    {"TAS_RX_LOSS_SUBBAND_EDGE_STEP", 3, "RX_LOSS_SUBBAND_EDGE_STEP"},
+    {"TAS_RX_LOSS_GM_STEP", "TAS_RX_LOSS_GM_STEP_%s%d", 3, "RX_LOSS_GM_STEP"},
+    {"TAS_RX_LOSS_SUBBAND_STEP", "TAS_RX_LOSS_SUBBAND_STEP_%s%d", 3, "RX_LOSS_SUBBAND_STEP"},
+    {"TAS_RX_LOSS_SUBBAND_EDGE_STEP", "TAS_RX_LOSS_SUBBAND_EDGE_STEP_%s%d", 3,
+     "RX_LOSS_SUBBAND_EDGE_STEP"},
 };
+// The step limits' sections by RAT (LTE, NR).
+constexpr const char* kStepSections[4][2] = {{"LTE TPC table", "NR TPC table"},
+                                             {"TAS LTE TPC table", "TAS NR TPC table"},
+                                             {"LTE RSSI/LNA table", "NR RSSI/LNA table"},
+                                             {"TAS LTE RSSI/LNA table", "TAS NR RSSI/LNA table"}};
 
 }  // namespace
 
@@ -51,43 +61,41 @@ double CCalibrationDelegator::StepLimit(const std::string& name, uint16_t band) 
     return m_stepLimits[name][band];
 }
 
-void CCalibrationDelegator::ReadStepLimit(uint16_t band, const char* name, int section,
-                                          const char* fallbackMap) {
-    const std::string sections[4] = {Section("LTE TPC table"), Section("TAS LTE TPC table"),
-                                     Section("LTE RSSI/LNA table"),
-                                     "TAS " + Section("LTE RSSI/LNA table")};
+void CCalibrationDelegator::ReadStepLimit(uint16_t band, const char* name, const char* bandKey,
+                                          int section, const char* fallbackMap) {
     ConfigReader reader = Reader();
-    const ConfigRow row = InSection(fhc_rows::kStepLimit, sections[section].c_str());
+    const ConfigRow row =
+        InSection(fhc_rows::kStepLimit, kStepSections[section][m_rat == 0 ? 0 : 1]);
     const double fallback =
         fallbackMap[0] == '\0' ? reader.Real(row, name) : m_stepLimits[fallbackMap][band];
-    const std::string key = std::string(name) + "_" + BandPrefix() + std::to_string(band);
+    const std::string key = CfgKeyText(bandKey, BandPrefix(), band);
     m_stepLimits[name][band] = reader.Real(row, key.c_str(), fallback);
 }
 
 void CCalibrationDelegator::ReadTxGainSteps(uint16_t band, bool tas) {
     for (const StepMap& map : kTxStepMaps) {
-        ReadStepLimit(band, map.name, map.section, map.fallbackMap);
+        ReadStepLimit(band, map.name, map.bandKey, map.section, map.fallbackMap);
     }
     for (const StepMap& map : kTasTxStepMaps) {
         if (tas) {
-            ReadStepLimit(band, map.name, map.section, map.fallbackMap);
+            ReadStepLimit(band, map.name, map.bandKey, map.section, map.fallbackMap);
         }
     }
 }
 
 void CCalibrationDelegator::ReadRxLossSteps(uint16_t band, bool tas) {
     for (const StepMap& map : kRxStepMaps) {
-        ReadStepLimit(band, map.name, map.section, map.fallbackMap);
+        ReadStepLimit(band, map.name, map.bandKey, map.section, map.fallbackMap);
     }
     for (const StepMap& map : kTasRxStepMaps) {
         if (tas) {
-            ReadStepLimit(band, map.name, map.section, map.fallbackMap);
+            ReadStepLimit(band, map.name, map.bandKey, map.section, map.fallbackMap);
         }
     }
 }
 
 FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, bool tas) {
-    const std::string section = Section(tas ? "TAS LTE TPC table" : "LTE TPC table");
+    const std::string section = kStepSections[tas ? 1 : 0][m_rat == 0 ? 0 : 1];
     const std::string tag = tas ? "TAS_" : "";
     const std::string bandPart = tag + BandPrefix() + std::to_string(band);
     const std::string cidPart = bandPart + "_CID" + std::to_string(calIdx);
@@ -166,8 +174,7 @@ FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx
 FhcRxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx, int kind,
                                                   bool logIt) {
     const bool tas = kind == 2;
-    const std::string rxSection = Section("LTE RSSI/LNA table");
-    const std::string section = tas ? "TAS " + rxSection : rxSection;
+    const std::string section = kStepSections[tas ? 3 : 2][m_rat == 0 ? 0 : 1];
     const std::string tag = tas ? "TAS_" : "";
     const std::string bandPart = tag + BandPrefix() + std::to_string(band);
     const std::string cidPart = bandPart + "_CID" + std::to_string(calIdx);

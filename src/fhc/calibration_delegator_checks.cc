@@ -599,8 +599,9 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                 continue;
             }
         } else if (!v9 && offset && (p == 0 ? rxmBypass : rxdBypass)) {
-            Log(m_handleId, "!!! Anchor, Bypass %s carkit, Bypass %s check !!!", PathName(p),
-                PathName(p));
+            Log(m_handleId, "%s",
+                p == 0 ? "!!! Anchor, Bypass RXM carkit, Bypass RXM check !!!"
+                       : "!!! Anchor, Bypass RXD carkit, Bypass RXD check !!!");
             continue;
         }
         std::vector<float> min;
@@ -754,14 +755,19 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                         if (m_enableLossStepCheck) {
                             const char* which = tasRx ? "Tas Rx" : "Default Rx";
                             const std::string tag = v9 ? std::string("(") + which + ")" : "";
-                            const std::string item = v9 ? std::string(" (") + which + ")" : "";
+                            // The report items of the two step checks, per check form.
+                            static constexpr const char* kStepItems[3][2] = {
+                                {"PathLoss-GM-Step", "PathLoss-Subband-Step"},
+                                {"PathLoss-GM-Step (Default Rx)",
+                                 "PathLoss-Subband-Step (Default Rx)"},
+                                {"PathLoss-GM-Step (Tas Rx)", "PathLoss-Subband-Step (Tas Rx)"}};
+                            const char* const* items = kStepItems[!v9 ? 0 : tasRx ? 2 : 1];
                             const std::string stem = v9 && tasRx ? "TAS_" : "";
                             if (!first && form != kRxFormGbg) {
                                 const double delta = std::fabs(value.loss - last);
                                 const double limit =
                                     StepLimit(stem + "RX_LOSS_GM_STEP", unit.m_band);
-                                if (!m_report->CheckAndReport(("PathLoss-GM-Step" + item).c_str(),
-                                                              "", delta, limit, 0.0)) {
+                                if (!m_report->CheckAndReport(items[0], "", delta, limit, 0.0)) {
                                     fail("Path Loss(Step Check)",
                                          Row("%s, GM Step Check%s: LastLoss = %.3f, delta = "
                                              "%.3f (min: 0, max: %.3f)",
@@ -776,9 +782,7 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                                     StepLimit(stem + (edge ? "RX_LOSS_SUBBAND_EDGE_STEP"
                                                            : "RX_LOSS_SUBBAND_STEP"),
                                               unit.m_band);
-                                if (!m_report->CheckAndReport(
-                                        ("PathLoss-Subband-Step" + item).c_str(), "", delta, limit,
-                                        0.0)) {
+                                if (!m_report->CheckAndReport(items[1], "", delta, limit, 0.0)) {
                                     fail("Subband Path Loss(Step Check)",
                                          Row("%s, Subband Step Check%s: LastLoss = %.3f, delta = "
                                              "%.3f (min: 0, max: %.3f)",

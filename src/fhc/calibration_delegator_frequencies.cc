@@ -8,6 +8,7 @@
 #include "fhc/fhc_config_rows.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
+#include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -73,6 +74,8 @@ bool CCalibrationDelegator::GetRxCbFrequency(uint16_t band, uint32_t* first,
 namespace {
 
 constexpr size_t kMaskEntries = 64;
+// A Tx or Type1 Rx mask as read: key, length, entries.
+constexpr const char* kMaskLine = "%s (len=%d): %s ";
 
 std::string AllOnes() {
     std::string text;
@@ -84,14 +87,20 @@ std::string AllOnes() {
 
 }  // namespace
 
-std::vector<int8_t> CCalibrationDelegator::ReadMask(const ConfigRow& row, const std::string& name,
-                                                    bool logIt) {
+std::vector<int8_t> CCalibrationDelegator::ReadMask(const ConfigRow& row, const std::string& key,
+                                                    const char* logFormat) {
+    const ConfigRow keyed = WithKey(row, key.c_str());
     const std::vector<int32_t> values =
-        Reader().IntegerList(row, name.c_str(), kMaskEntries, AllOnes().c_str());
-    std::vector<int8_t> mask(values.begin(), values.end());
-    if (logIt) {
-        Log(m_handleId, "%s (len=%d): %s ", ConfigKeyName(row, name.c_str()).c_str(),
-            static_cast<int>(mask.size()), JoinToString(mask, ", ").c_str());
+        Reader().IntegerList(keyed, nullptr, kMaskEntries, AllOnes().c_str());
+    // Each number keeps its low byte: 257 selects a frequency as 1 does, 200 (-56) leaves it
+    // out.
+    std::vector<int8_t> mask;
+    for (const int32_t value : values) {
+        mask.push_back(static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)));
+    }
+    if (logFormat != nullptr) {
+        Log(m_handleId, logFormat, key.c_str(), static_cast<int>(mask.size()),
+            JoinToString(mask, ", ").c_str());
     }
     return mask;
 }
@@ -102,31 +111,31 @@ void CCalibrationDelegator::ParseCalFreqIndex() {
             static_cast<int>(m_unitList.size()));
         m_rxCalFreqIdx.clear();
         const std::string fhcSection = Section("LTE FHC");
-        const std::string tasSection = Section("LTE TAS FHC subband index");
         const ConfigRow fhcRow = InSection(fhc_rows::kCalFrequencyMask, fhcSection.c_str());
-        const ConfigRow tasRow = InSection(fhc_rows::kCalFrequencyMask, tasSection.c_str());
+        const ConfigRow tasRow = InSection(fhc_rows::kCalFrequencyMask, TasMaskSection());
         for (const CBasicCalibrationUnit* unit : m_unitList) {
             const CalUnitRouteKey& key = unit->RouteKey();
             const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(unit);
             const uint8_t bwIdx = tx != nullptr ? tx->m_bwIdx : 0;
-            const std::string route = std::string(RatWord()) + "_" + BandPrefix() +
-                                      std::to_string(key.band) + "_CID" +
-                                      std::to_string(key.calIndex);
             const bool tasTx = key.type == CAL_DATA_TAS_TX;
             if (key.type == CAL_DATA_TX || tasTx) {
                 // A Tx route is reached through one car kit; a unit without one is no route.
                 if (key.carkits.empty()) {
                     Raise(3000, Qualified("ParseCalFreqIndex"));
                 }
-                std::string name = route + "_BW" + std::to_string(bwIdx);
-                if (tasTx) {
-                    name += "_carkit" + std::to_string(key.carkits[0]);
-                }
+                const std::string name =
+                    tasTx
+                        ? CfgKeyText("%s_%s%d_CID%d_BW%d_carkit%d_TX_CAL_Frequency_Idx", RatWord(),
+                                     BandPrefix(), key.band, key.calIndex, bwIdx, key.carkits[0])
+                        : CfgKeyText("%s_%s%d_CID%d_BW%d_TX_CAL_Frequency_Idx", RatWord(),
+                                     BandPrefix(), key.band, key.calIndex, bwIdx);
                 m_txCalFreqIdx[{key.band, key.calIndex, bwIdx, key.carkits[0]}] =
-                    ReadMask(tasTx ? tasRow : fhcRow, name + "_TX", true);
+                    ReadMask(tasTx ? tasRow : fhcRow, name, kMaskLine);
             } else if (key.type == CAL_DATA_RX_TYPE1) {
+                const std::string name = CfgKeyText("%s_%s%d_CID%d_RX_CAL_Frequency_Idx", RatWord(),
+                                                    BandPrefix(), key.band, key.calIndex);
                 m_rxCalFreqIdx[{key.band, key.calIndex, key.carkits}] =
-                    ReadMask(fhcRow, route + "_RX", true);
+                    ReadMask(fhcRow, name, kMaskLine);
             } else if (key.type == CAL_DATA_TAS_RX) {
                 MergeTasRxMask(*unit);
             }
@@ -141,14 +150,13 @@ void CCalibrationDelegator::MergeTasRxMask(const CBasicCalibrationUnit& unit) {
     if (key.carkits.size() < 2) {
         Raise(3000, qualified);
     }
-    const std::string tasSection = Section("LTE TAS FHC subband index");
-    const ConfigRow row = InSection(fhc_rows::kCalFrequencyMask, tasSection.c_str());
-    const std::string route = std::string(RatWord()) + "_" + BandPrefix() +
-                              std::to_string(key.band) + "_CID" + std::to_string(key.calIndex);
+    const ConfigRow row = InSection(fhc_rows::kCalFrequencyMask, TasMaskSection());
     const uint8_t rxm = key.carkits[0];
     const uint8_t rxd = key.carkits[1];
-    const std::string rxmName = route + "_carkit" + std::to_string(rxm) + "_RXM";
-    const std::string rxdName = route + "_carkit" + std::to_string(rxd) + "_RXD";
+    const std::string rxmName = CfgKeyText("%s_%s%d_CID%d_carkit%u_RXM_CAL_Frequency_Idx",
+                                           RatWord(), BandPrefix(), key.band, key.calIndex, rxm);
+    const std::string rxdName = CfgKeyText("%s_%s%d_CID%d_carkit%u_RXD_CAL_Frequency_Idx",
+                                           RatWord(), BandPrefix(), key.band, key.calIndex, rxd);
     uint8_t defaults[2] = {};
     if (m_pCalibrationUnit == nullptr ||
         !m_pCalibrationUnit->GetDefaultRxCarkits(key.verifyIndex, &defaults[0], &defaults[1])) {
@@ -168,30 +176,24 @@ void CCalibrationDelegator::MergeTasRxMask(const CBasicCalibrationUnit& unit) {
     }
     std::vector<int8_t> mask;
     if (useRxm && useRxd) {
-        const std::vector<int8_t> a = ReadMask(row, rxmName, false);
-        const std::vector<int8_t> b = ReadMask(row, rxdName, false);
+        const std::vector<int8_t> a = ReadMask(row, rxmName, nullptr);
+        const std::vector<int8_t> b = ReadMask(row, rxdName, nullptr);
         mask.resize(std::max(a.size(), b.size()));
         for (size_t i = 0; i < mask.size(); ++i) {
             const bool on = (i < a.size() && a[i] != 0) || (i < b.size() && b[i] != 0);
             mask[i] = on ? 1 : 0;
         }
-        TIniFile* cfg = m_handle.GetCfg();
-        const auto raw = [&](const std::string& name) {
-            const std::string keyName = ConfigKeyName(row, name.c_str());
-            return cfg != nullptr
-                       ? cfg->ReadString(tasSection.c_str(), keyName.c_str(), AllOnes().c_str())
-                       : AllOnes();
-        };
-        Log(m_handleId, "%s (len=%d) %s", ConfigKeyName(row, rxmName.c_str()).c_str(),
-            static_cast<int>(a.size()), raw(rxmName).c_str());
-        Log(m_handleId, "%s (len=%d) %s", ConfigKeyName(row, rxdName.c_str()).c_str(),
-            static_cast<int>(b.size()), raw(rxdName).c_str());
+        ConfigReader reader = Reader();
+        Log(m_handleId, "%s (len=%d) %s", rxmName.c_str(), static_cast<int>(a.size()),
+            reader.Raw(WithKey(row, rxmName.c_str()), nullptr, AllOnes().c_str()).c_str());
+        Log(m_handleId, "%s (len=%d) %s", rxdName.c_str(), static_cast<int>(b.size()),
+            reader.Raw(WithKey(row, rxdName.c_str()), nullptr, AllOnes().c_str()).c_str());
     } else if (useRxm || useRxd) {
-        mask = ReadMask(row, useRxm ? rxmName : rxdName, true);
+        // One list alone is logged without the Tx lines' colon.
+        mask = ReadMask(row, useRxm ? rxmName : rxdName, "%s (len=%d) %s ");
     } else {
-        std::string carkits = std::to_string(rxm) + ", " + std::to_string(rxd);
         LogError(m_handleId, "%s() ERROR RX TAS carkit info. m_calIdx = %d, carkit = %s",
-                 qualified.c_str(), key.calIndex, carkits.c_str());
+                 qualified.c_str(), key.calIndex, JoinToString(key.carkits, ", ").c_str());
         Raise(3000, qualified);
     }
     Log(m_handleId, "%s_%s%d_CID%d_carkit%u&%u_RX_CAL_Frequency_Idx (len=%d) %s", RatWord(),

@@ -27,27 +27,42 @@ void CCalibrationPlanArrangement::FillPlanByBandReduceDummyTx(CCalibrationPlan& 
     Units remained = tx;
     RoundsByTx roundsByTx;
     if (settings.enCarkitCombine == 0) {
-        const auto pairGroups = [&](const Units& units, const char* tag) {
+        // The lines of one kind of Rx group.
+        struct GroupLines {
+            const char* group;
+            const char* start;
+            const char* valid;
+            const char* notArranged;
+            const char* end;
+        };
+        static constexpr GroupLines kNonEndc{
+            "%s() [RX_nonENDC] bandNo = %d, carkit = (%s), arrgmtUnits count = %d",
+            "%s() [RX_nonENDC] start txUnitRemained.size=%d",
+            "%s() [RX_nonENDC] validMergeTxUnit.size=%d, (invalid)txUnitRemained.size=%d",
+            "%s() [RX_nonENDC] notArrangedTxUnit.size=%d",
+            "%s() [RX_nonENDC] end txUnitRemained.size=%d"};
+        static constexpr GroupLines kEndc{
+            "%s() [RX_ENDC] bandNo = %d, carkit = (%s), arrgmtUnits count = %d",
+            "%s() [RX_ENDC] start txUnitRemained.size=%d",
+            "%s() [RX_ENDC] validMergeTxUnit.size=%d, (invalid)txUnitRemained.size=%d",
+            "%s() [RX_ENDC] notArrangedTxUnit.size=%d",
+            "%s() [RX_ENDC] end txUnitRemained.size=%d"};
+        const auto pairGroups = [&](const Units& units, const GroupLines& lines) {
             for (const auto& [key, group] : GroupArrgmtUnitsByCarkit(units)) {
-                Log(m_handleId, "%s() [%s] bandNo = %d, carkit = (%s), arrgmtUnits count = %d",
-                    name.c_str(), tag, band, JoinToString(key, ", ").c_str(), Int(group.size()));
-                Log(m_handleId, "%s() [%s] start txUnitRemained.size=%d", name.c_str(), tag,
-                    Int(remained.size()));
+                Log(m_handleId, lines.group, name.c_str(), band, JoinToString(key, ", ").c_str(),
+                    Int(group.size()));
+                Log(m_handleId, lines.start, name.c_str(), Int(remained.size()));
                 Units valid;
                 ExtractValidTxUnit(&valid, &remained, key);
-                Log(m_handleId,
-                    "%s() [%s] validMergeTxUnit.size=%d, (invalid)txUnitRemained.size=%d",
-                    name.c_str(), tag, Int(valid.size()), Int(remained.size()));
+                Log(m_handleId, lines.valid, name.c_str(), Int(valid.size()), Int(remained.size()));
                 MergeRoundsByTx(&roundsByTx, CreateRoundsByTx(settings, &valid, group));
-                Log(m_handleId, "%s() [%s] notArrangedTxUnit.size=%d", name.c_str(), tag,
-                    Int(valid.size()));
+                Log(m_handleId, lines.notArranged, name.c_str(), Int(valid.size()));
                 remained.insert(remained.end(), valid.begin(), valid.end());
-                Log(m_handleId, "%s() [%s] end txUnitRemained.size=%d", name.c_str(), tag,
-                    Int(remained.size()));
+                Log(m_handleId, lines.end, name.c_str(), Int(remained.size()));
             }
         };
-        pairGroups(rx, "RX_nonENDC");
-        pairGroups(rxEndc, "RX_ENDC");
+        pairGroups(rx, kNonEndc);
+        pairGroups(rxEndc, kEndc);
     } else {
         Log(m_handleId, "%s() [RX_nonENDC] arrgmtUnits count = %d", name.c_str(), Int(rx.size()));
         MergeRoundsByTx(&roundsByTx, CreateRoundsByTx(settings, &remained, rx));

@@ -151,9 +151,11 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
         const auto table = tables.find(index);
         if (table == tables.end()) {
             LogError(m_handleId,
-                     "%s() something wrong happened, this round does not have TX "
-                     "arrgmtUnitIndex=%d, failed.%s",
-                     name.c_str(), index, apt2 ? " (table 0)" : "");
+                     apt2 ? "%s() something wrong happened, this round does not have TX "
+                            "arrgmtUnitIndex=%d, failed. (table 0)"
+                          : "%s() something wrong happened, this round does not have TX "
+                            "arrgmtUnitIndex=%d, failed.",
+                     name.c_str(), index);
             Raise(3000, name);
         }
         if (step.freqDataIdx >= table->second.size()) {

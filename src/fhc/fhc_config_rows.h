@@ -94,9 +94,10 @@ inline constexpr ConfigRow kRxCentralFreq{
     "an Rx central frequency"};
 
 // ---- Calibration-frequency masks: "%s" is the key's name up to "_CAL_Frequency_Idx" ----
-// One signed byte per frequency index of the route; 1 calibrates it.
+// One signed byte per frequency index of the route, the low byte of each number; 1
+// calibrates it. A number past 32 bits has no low byte to take.
 inline constexpr ConfigRow kCalFrequencyMask{
-    "LTE FHC", "%s_CAL_Frequency_Idx", K::kIntegerList, "", -128, 127, "",
+    "LTE FHC", "%s_CAL_Frequency_Idx", K::kIntegerList, "", kMinInt32, kMaxInt32, "",
     "a calibration-frequency mask entry"};
 
 // ---- Check ranges: "%s" is the key up to its kind ("BAND1_LTE" or "BAND1_CID2_LTE"; TAS

@@ -13,6 +13,7 @@
 
 #include "calibration_plan_test_support.h"
 #include "fhc/instruction_printout.h"
+#include "foundation/ports/captured_log.h"
 #include "phone_request_test_support.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 
@@ -164,6 +165,18 @@ TEST_F(BandFormTest, WhatTheFormCannotHoldIsRefused) {
                  ->m_prfByFreq[0]
                  .assign(11, 0);
          }},
+        {"100 Tx blocks in a slot", 0,
+         [](BandFormTest* t) {
+             for (uint16_t i = 0; i < 100; ++i) {
+                 t->AddTx(i, 1);
+             }
+         }},
+        {"101 Tx blocks in a slot", 3000,
+         [](BandFormTest* t) {
+             for (uint16_t i = 0; i < 101; ++i) {
+                 t->AddTx(i, 1);
+             }
+         }},
         {"48 SC blocks in a slot", 0,
          [](BandFormTest* t) {
              for (uint16_t i = 0; i < 48; ++i) {
@@ -208,6 +221,75 @@ TEST_F(BandFormTest, WhatTheFormCannotHoldIsRefused) {
         Reset();
         c.prepare(this);
         EXPECT_EQ(FailureCode(), c.code);
+    }
+}
+
+// Cell powers that disagree with their step count, or more steps than a block holds, are
+// refused with the line of the block kind and power mode.
+TEST_F(BandFormTest, EachCellPowerRefusalNamesItsBlockAndPowerMode) {
+    const std::string sc =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxType1InstParam() ";
+    const std::string gbg =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxType2GbgInstParam() ";
+    const struct {
+        const char* name;
+        void (*prepare)(BandFormTest*);
+        std::string line;
+    } cases[] = {
+        {"SC HPM count",
+         [](BandFormTest* t) {
+             t->sources.scSteps[0] = 3;
+             t->AddRx(1, 1);
+         },
+         sc + "pwrMode = 0, vecCellPower.size() = 2 != totalCalStep = 3,  failed."},
+        {"SC LPM count",
+         [](BandFormTest* t) {
+             t->sources.scSteps[1] = 0;
+             t->AddRx(1, 1);
+         },
+         sc + "pwrMode = 1, vecCellPower.size() = 1 != totalCalStep = 0,  failed."},
+        {"21 SC HPM steps",
+         [](BandFormTest* t) {
+             t->sources.cellPowers[0].assign(21, -1600);
+             t->AddRx(1, 1);
+         },
+         sc + "powerModeIdx = 0, totalCalStep = 21 > 20,  failed."},
+        {"GBG HPM count",
+         [](BandFormTest* t) {
+             t->sources.gbgSteps[0] = 4;
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "powerModeIdx = 0, vecCellPower.size() = 3 != rxGbgHpmCalStep = 4,  failed."},
+        {"GBG LPM count",
+         [](BandFormTest* t) {
+             t->sources.gbgSteps[1] = 2;
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "powerModeIdx = 1, vecCellPower.size() = 1 != rxGbgLpmCalStep = 2,  failed."},
+        {"49 GBG HPM steps",
+         [](BandFormTest* t) {
+             t->sources.gbgPowers[0].assign(49, 0);
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "powerModeIdx = 0, rxGbgHpmCalStep = 49 > 48,  failed."},
+        {"49 GBG LPM steps",
+         [](BandFormTest* t) {
+             t->sources.gbgPowers[1].assign(49, 0);
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "powerModeIdx = 1, rxGbgLpmCalStep = 49 > 48,  failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.prepare(this);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(FailureCode(), 3000);
+        size_t found = 0;
+        for (const auto& line : log.Lines()) {
+            found += line.level == LOG_LEVEL_ERROR && line.text == c.line ? 1 : 0;
+        }
+        EXPECT_EQ(found, 1u) << c.line;
     }
 }
 

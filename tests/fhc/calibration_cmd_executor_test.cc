@@ -133,6 +133,58 @@ TEST_F(CmdExecutorTest, AnIterationSwitchesThePortsOfItsWay) {
     }
 }
 
+// Each refusal logs its own line naming the step and what it found; a 254 diversity carkit
+// switches nothing and says so.
+TEST_F(CmdExecutorTest, EachRefusedConnectionLogsItsLine) {
+    struct Case {
+        FhcRoundContext context;
+        uint32_t iteration;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {Context({}, {4, 6}), 0,
+         "SwitchPortAndConfigLoss() txCarkit is empty, failed to switch TX port"},
+        {Context({254}, {4, 6}), 0,
+         "SwitchPortAndConfigLoss() txCarkit is 254, failed to switch TX port"},
+        {Context({2}, {5}), 0,
+         "SwitchPortAndConfigLoss() rxCarkit count = 1, antIterIdx = 0, failed"},
+        {Context({2}, {4, 6}), 2,
+         "SwitchPortAndConfigLoss() rxCarkit count = 2, antIterIdx = 2, failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        target_testing::g_lines.clear();
+        EXPECT_EQ(Failure([&] {
+                      executor_->SwitchPortAndConfigLoss(c.context, c.iteration, kBand, false);
+                  }).first,
+                  3000);
+        EXPECT_EQ(target_testing::LinesWith(c.line), 1u);
+    }
+    FhcRoundContext separate = Context({2}, {3, 254});
+    separate.isSeparateRXD = 1;
+    target_testing::g_lines.clear();
+    executor_->SwitchPortAndConfigLoss(separate, 1, kBand, false);
+    EXPECT_EQ(target_testing::LinesWith("No switch RX port."), 1u);
+    EXPECT_EQ(target_testing::LinesWith("[Instrument configure RX port end]"), 1u);
+    std::vector<uint8_t> seventeen;
+    for (uint8_t c = 0; c < 17; ++c) {
+        seventeen.push_back(c % 14);
+    }
+    for (const bool tx : {true, false}) {
+        SCOPED_TRACE(tx);
+        target_testing::g_lines.clear();
+        Failure([&] {
+            executor_->ConfigAllCarkitAveLoss(
+                tx ? Context(seventeen, {4}) : Context({2}, seventeen), kBand);
+        });
+        EXPECT_EQ(target_testing::LinesWith(
+                      tx ? "ConfigAllCarkitAveLoss() txMultipleCarkit.enableCarkitCount = 16 >= "
+                           "16, not supported."
+                         : "ConfigAllCarkitAveLoss() rxMultipleCarkit.enableCarkitCount = 16 >= "
+                           "16, not supported."),
+                  1u);
+    }
+}
 // In switch-port mode each iteration narrows every Rx step to one port, in place: the second
 // iteration starts from the first iteration's steps.
 TEST_F(CmdExecutorTest, SeparatePortsNarrowTheRxStepsInPlace) {

@@ -260,6 +260,56 @@ TEST_F(DelegatorChecksTest, SubbandStepsUseTheEdgeLimitAtTheEdgesAndZeroForAnUnk
     EXPECT_EQ(delegator->CheckTxResult(&other), 2707u);
 }
 
+// Each step map reads its band key in its own section of the unit's RAT, falling back as the
+// map's row says; a key in another section is not read.
+TEST_F(DelegatorChecksTest, StepLimitsReadTheirBandKeysInTheirOwnSections) {
+    AddUnit(CAL_DATA_TAS_TX, 2, {4});
+    AddUnit(CAL_DATA_TAS_RX, 3, {5, 6});
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         "[LTE TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_STEP_BAND1=9\n"
+         "[TAS LTE TPC table]\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.7\n"
+         "TAS_BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=123\n"
+         "[LTE RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_BAND1=9\n"
+         "TAS_TX_GAIN_SUBBAND_EDGE_STEP_BAND1=8\nTAS_BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=77\n"
+         "[TAS LTE RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_BAND1=2.5\n"
+         "TAS_RX_LOSS_SUBBAND_EDGE_STEP_BAND1=1.5\n"},
+        {1,
+         "[NR TPC table]\nTX_GAIN_SUBBAND_STEP=0.5\nTAS_TX_GAIN_SUBBAND_STEP_n1=9\n"
+         "[TAS NR TPC table]\nTAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=0.7\n"
+         "TAS_n1_NR_TPC_POWER_DETECTOR_GAIN_MAX=123\n"
+         "[NR RSSI/LNA table]\nRX_LOSS_SUBBAND_STEP=3\nTAS_RX_LOSS_GM_STEP_n1=9\n"
+         "TAS_TX_GAIN_SUBBAND_EDGE_STEP_n1=8\nTAS_n1_NR_TPC_POWER_DETECTOR_GAIN_MAX=77\n"
+         "[TAS NR RSSI/LNA table]\nTAS_RX_LOSS_GM_STEP_n1=2.5\n"
+         "TAS_RX_LOSS_SUBBAND_EDGE_STEP_n1=1.5\n"},
+    };
+    const std::vector<std::pair<const char*, double>> expected = {
+        {"TX_GAIN_SUBBAND_STEP", 0.5},      {"TX_GAIN_SUBBAND_EDGE_STEP", 0.5},
+        {"TAS_TX_GAIN_SUBBAND_STEP", 0.5},  {"TAS_TX_GAIN_SUBBAND_EDGE_STEP", 0.7},
+        {"RX_LOSS_GM_STEP", 10.0},          {"RX_LOSS_SUBBAND_STEP", 3.0},
+        {"RX_LOSS_SUBBAND_EDGE_STEP", 3.0}, {"TAS_RX_LOSS_GM_STEP", 2.5},
+        {"TAS_RX_LOSS_SUBBAND_STEP", 3.0},  {"TAS_RX_LOSS_SUBBAND_EDGE_STEP", 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        UseCfg(c.cfg);
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCheckRange(); });
+        ASSERT_EQ(code, 0) << detail;
+        for (const auto& [map, value] : expected) {
+            EXPECT_DOUBLE_EQ(delegator->StepLimit(map, 1), value) << map;
+        }
+        // The TAS Tx unit's limits come from the TAS TPC section too.
+        FhcTxCheckCriteria tas;
+        ASSERT_TRUE(delegator->GetTxCheckCriteria(2, &tas));
+        EXPECT_EQ(tas.midbandLossMax, 123);
+    }
+}
+
 TEST_F(DelegatorChecksTest, MissingDataThrowsAndTheDriverGives8009WithoutSummary) {
     auto delegator = Configure("");
     struct Case {
@@ -312,6 +362,37 @@ TEST_F(DelegatorChecksTest, MissingDataThrowsAndTheDriverGives8009WithoutSummary
     EXPECT_EQ(delegator->CheckResult({&unknown}), 0u);
 }
 
+// The driver keeps the first unit's code and lists every failed unit's calibration unit in
+// check order; the Rx check it picks follows the modem generation.
+TEST_F(DelegatorChecksTest, TheDriverKeepsTheFirstCodeListsEveryFailedUnitAndPicksTheRxForm) {
+    auto delegator = Configure("");
+    TxDataUnit tx = Tx();
+    tx.gains[0] = 2000;
+    RxDataUnit rx = Rx();
+    rx.tables[0].v9[{0, 1, 1, 0xFF}].pathLoss = 97;
+    target_testing::g_lines.clear();
+    EXPECT_EQ(delegator->CheckResult({&tx, &rx}), 2705u);
+    EXPECT_EQ(delegator->GetFailedCalUnitList(),
+              (std::list<CBasicCalibrationUnit*>{units_[0].get(), units_[1].get()}));
+    EXPECT_EQ(LinesWith("Check Result: FAIL"), 1u);
+    struct Case {
+        uint8_t generation;
+        const char* line;
+        const char* notLine;
+    };
+    for (const Case& c : {Case{6, "CheckRxScResult() LTE Unit Idx:1", "CheckRxScResultV9()"},
+                          Case{7, "CheckRxScResultV9() LTE Unit Idx:1", "CheckRxScResult()"}}) {
+        SCOPED_TRACE(c.generation);
+        auto driver = Configure("", 0, c.generation);
+        RxDataUnit lmhb = Rx();
+        lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+        target_testing::g_lines.clear();
+        driver->CheckResult({&lmhb});
+        EXPECT_EQ(LinesWith(c.line), 2u);
+        EXPECT_EQ(LinesWith(c.notLine), 0u);
+    }
+}
+
 TEST_F(DelegatorChecksTest, AStopDuringTheCheckStaysAStop) {
     auto delegator = Configure("");
     RxDataUnit unit = Rx();
@@ -349,6 +430,19 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
         EXPECT_EQ(delegator->CheckRxScResultV9(&unit), c.code);
         EXPECT_EQ(LinesWith(std::string("Result: ") + c.result), 1u);
     }
+    // An offset unit whose anchor car kits are bypassed skips both paths, naming each.
+    {
+        auto delegator = Configure("");
+        target_testing::g_lines.clear();
+        RxDataUnit unit = Rx();
+        unit.m_calDataType = CAL_DATA_RX_TYPE1_ANCHOR;
+        unit.m_rxmAnchorCarkitBypass = true;
+        unit.m_rxdAnchorCarkitBypass = true;
+        EXPECT_EQ(delegator->CheckRxScResult(&unit), 0u);
+        EXPECT_EQ(LinesWith("!!! Anchor, Bypass RXM carkit, Bypass RXM check !!!"), 1u);
+        EXPECT_EQ(LinesWith("!!! Anchor, Bypass RXD carkit, Bypass RXD check !!!"), 1u);
+        EXPECT_EQ(LinesWith("isAnchor = 1, Carkit: (), Result: PASS"), 1u);
+    }
     // A criterion list one entry short throws when its path is reached.
     auto delegator = Configure("[LTE RSSI/LNA table]\nBAND1_MAX_RXD_LOSS=3,3\n");
     RxDataUnit unit = Rx();
@@ -359,6 +453,67 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
               1u);
 }
 
+std::vector<S_REPORT_ITEM_T> g_rows;
+int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+
+// The caller's report rows of the later generations' Rx check: each value's row takes its
+// antenna's limits at its frequency; the subband step rows carry the form's tag, the edge limit
+// and their verdict; with no calibrated reference step there is no gain-step row.
+TEST_F(DelegatorChecksTest, RxCheckRowsCarryTheirLimitsAndTheTaggedStepItems) {
+    auto delegator = Configure(
+        "[LTE RSSI/LNA table]\nENABLE_LOSS_STEP_CHECK=1\nBAND1_MAX_RX_LOSS=3,4\n"
+        "BAND1_MIN_RX_LOSS=-3,-4\nBAND1_MAX_RXD_LOSS=5,6\nBAND1_MIN_RXD_LOSS=-5,-6\n"
+        "RX_LOSS_GM_STEP_BAND1=0.01\nRX_LOSS_SUBBAND_STEP_BAND1=0.1\n"
+        "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=0.5\n");
+    RxDataUnit unit = Rx();
+    // RXM, HPM, nv index 1 at the second frequency: 1.75 dB, 0.75 dB above the first.
+    unit.tables[0].v9[{0, 1, 1, 0xFF}].pathLoss = 56;
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    const uint32_t code = delegator->CheckRxScResultV9(&unit);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_EQ(code, 2709u);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM)"), 1u);
+    const auto rowsNamed = [](const char* name) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (std::string(name) == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    // Per antenna, per frequency: HPM then LPM, nv index 0 then 1.
+    const auto values = rowsNamed("PathLoss");
+    ASSERT_EQ(values.size(), 16u);
+    const double upper[2][2] = {{3, 4}, {5, 6}};
+    for (size_t r = 0; r < values.size(); ++r) {
+        const size_t p = r / 8;
+        const size_t f = (r / 4) % 2;
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(values[r].upperLimit, upper[p][f]);
+        EXPECT_DOUBLE_EQ(values[r].lowerLimit, -upper[p][f]);
+        EXPECT_DOUBLE_EQ(values[r].value, r == 5 ? 1.75 : 1.0);
+        EXPECT_EQ(values[r].result, 1);
+    }
+    // The second frequency is the last: the edge limit.
+    const auto steps = rowsNamed("PathLoss-Subband-Step (Default Rx)");
+    ASSERT_EQ(steps.size(), 8u);
+    for (size_t r = 0; r < steps.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(steps[r].upperLimit, 0.5);
+        EXPECT_DOUBLE_EQ(steps[r].lowerLimit, 0.0);
+        EXPECT_DOUBLE_EQ(steps[r].value, r == 1 ? 0.75 : 0.0);
+        EXPECT_EQ(steps[r].result, r == 1 ? 0 : 1);
+    }
+    for (const char* none : {"PathLoss-GM-Step (Default Rx)", "PathLoss-Subband-Step",
+                             "PathLoss-Subband-Step (Tas Rx)"}) {
+        EXPECT_TRUE(rowsNamed(none).empty()) << none;
+    }
+}
 // A type-2 unit's SC gains are checked against the SC limits and its GBG gains against the
 // GBG limits: its range holds both kinds of list.
 TEST_F(DelegatorChecksTest, TypeTwoUnitsGetBothKindsOfLimits) {
@@ -552,7 +707,7 @@ TEST_F(DelegatorChecksTest, CalibrationFrequencyMasks) {
     UseCfg("[LTE FHC]\nLTE_BAND1_CID101_RX_CAL_Frequency_Idx=" + std::string(140, '1') + "\n");
     units_[1]->MutableRouteKey().type = CAL_DATA_RX_TYPE1;
     auto delegator = Make();
-    // The CFG text of 140 ones has no separator: one number, out of its byte.
+    // The CFG text of 140 ones has no separator: one number, past 32 bits.
     EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 1002);
     std::string seventy;
     for (int i = 0; i < 70; ++i) {
@@ -574,6 +729,106 @@ TEST_F(DelegatorChecksTest, CalibrationFrequencyMasks) {
     delegator = Make();
     EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 3000);
     EXPECT_EQ(LinesWith("Failed to get default carkit, m_calIdx = 102"), 1u);
+}
+
+// Each kind of route reads its mask under its own whole key and section, keeps the low byte of
+// every number, and logs the mask as read.
+TEST_F(DelegatorChecksTest, EachMaskIsReadUnderItsOwnKeyAndLoggedAsRead) {
+    AddUnit(CAL_DATA_TAS_TX, 2, {4});
+    const auto endingWith = [](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            count += line.size() >= text.size() &&
+                             line.compare(line.size() - text.size(), text.size(), text) == 0
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         "[LTE FHC]\nLTE_BAND1_CID100_BW0_TX_CAL_Frequency_Idx=1,0,1\n"
+         "LTE_BAND1_CID101_RX_CAL_Frequency_Idx=1,257,200,0\n"
+         "LTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=0,0\n"
+         "[LTE TAS FHC subband index]\nLTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=1,1,0,1\n",
+         {"LTE_BAND1_CID100_BW0_TX_CAL_Frequency_Idx (len=3): 1, 0, 1 ",
+          "LTE_BAND1_CID101_RX_CAL_Frequency_Idx (len=4): 1, 1, -56, 0 ",
+          "LTE_BAND1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx (len=4): 1, 1, 0, 1 "}},
+        {1,
+         "[NR FHC]\nNR_n1_CID100_BW0_TX_CAL_Frequency_Idx=1,0,1\n"
+         "NR_n1_CID101_RX_CAL_Frequency_Idx=1,257,200,0\n"
+         "NR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=0,0\n"
+         "[NR TAS FHC subband index]\nNR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx=1,1,0,1\n",
+         {"NR_n1_CID100_BW0_TX_CAL_Frequency_Idx (len=3): 1, 0, 1 ",
+          "NR_n1_CID101_RX_CAL_Frequency_Idx (len=4): 1, 1, -56, 0 ",
+          "NR_n1_CID102_BW0_carkit4_TX_CAL_Frequency_Idx (len=4): 1, 1, 0, 1 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        UseCfg(c.cfg);
+        target_testing::g_lines.clear();
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCalFreqIndex(); });
+        ASSERT_EQ(code, 0) << detail;
+        EXPECT_EQ(delegator->GetTxCalFrequencyIdx(1, 100, 0, 1), (std::vector<int8_t>{1, 0, 1}));
+        EXPECT_EQ(delegator->GetRxCalFrequencyIdx(1, 101, {2, 3}),
+                  (std::vector<int8_t>{1, 1, -56, 0}));
+        EXPECT_EQ(delegator->GetTxCalFrequencyIdx(1, 102, 0, 4), (std::vector<int8_t>{1, 1, 0, 1}));
+        for (const std::string& line : c.lines) {
+            EXPECT_EQ(endingWith(line), 1u) << line;
+        }
+    }
+}
+
+// A route's central frequency is the middle of its limits, cut toward zero, unless the band key
+// or, over it, the route's CID key gives one; Rx routes take it only for LMHB units.
+TEST_F(DelegatorChecksTest, CentralFrequenciesFallBackFromTheCidKeyToTheBandKeyToTheMiddle) {
+    AddUnit(CAL_DATA_TX, 2, {1});       // CID 102
+    AddUnit(CAL_DATA_RX_LMHB, 3, {2});  // CID 103
+    AddUnit(CAL_DATA_RX_LMHB, 4, {2});  // CID 104
+    struct Case {
+        uint32_t rat;
+        std::string cfg;
+        uint32_t tx100, tx102, rx103, rx104;
+    };
+    const std::vector<Case> cases = {
+        {0, "", 200, 200, 200, 200},
+        {0,
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=250\nLTE_BAND1_CID102_CENTRAL_FREQ(1KHz)=275\n"
+         "LTE_BAND1_RX_CENTRAL_FREQ(1KHz)=150\nLTE_BAND1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
+         "[NR Common]\nNR_n1_CENTRAL_FREQ(1KHz)=999\n",
+         250, 275, 150, 160},
+        {1,
+         "[NR Common]\nNR_n1_CENTRAL_FREQ(1KHz)=250\nNR_n1_CID102_CENTRAL_FREQ(1KHz)=275\n"
+         "NR_n1_RX_CENTRAL_FREQ(1KHz)=150\nNR_n1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=999\n",
+         250, 275, 150, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        auto delegator = Make(c.rat);
+        const auto [code, detail] = Failure([&] { delegator->ParseCentralFreqInfo(); });
+        ASSERT_EQ(code, 0) << detail;
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 100), c.tx100);
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 102), c.tx102);
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 103), c.rx103);
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 104), c.rx104);
+        // The Type1 Rx route has no central frequency, nor an Rx LMHB one a Tx frequency.
+        EXPECT_EQ(delegator->GetRxCentralFreq(1, 101), 0u);
+        EXPECT_EQ(delegator->GetTxCentralFreq(1, 103), 0u);
+    }
+    target_testing::g_lines.clear();
+    auto delegator = Make(2);
+    const auto [code, detail] = Failure([&] { delegator->ParseCentralFreqInfo(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationDelegator::ParseCentralFreqInfo");
+    EXPECT_EQ(LinesWith("RAT parameter error m_rat(2) is over 1"), 1u);
 }
 
 }  // namespace

@@ -222,7 +222,10 @@ TEST_F(ArrangementTest, TxFrequenciesCoverTheRoundsRxFrequenciesCountedUpToSixte
         {"16 Tx cover 20 Rx", {t16.get(), r20.get()}, true, 16, 16},
         {"3 Tx do not cover 4 Rx", {r4.get(), t3.get()}, false, 3, 4},
         {"a multi-coupler unit is a Tx unit", {c5.get(), r4.get()}, true, 5, 4},
-        {"the largest of each side counts", {t3.get(), r4.get(), t16.get(), r20.get()}, true, 16,
+        {"the largest of each side counts",
+         {t3.get(), r4.get(), t16.get(), r20.get()},
+         true,
+         16,
          16},
         {"an empty round", {}, true, 0, 0},
     };
@@ -291,9 +294,9 @@ TEST_F(ArrangementTest, ATypeTwoPathSharesOnlyTheTypeOneUnitOfItsRouteBandAndFre
     EXPECT_EQ(nullCode, 3000);
     EXPECT_EQ(nullDetail, "NULL pointer:t1CalUnit");
     auto shortPath = Single<CRxArrangementUnit>(shortT2, RX_T2_P1);
-    EXPECT_EQ(Failure([&] { arrangement_->IsT1Shareable(on(1, 8, same), shortPath.get(), 1); })
-                  .first,
-              3000);
+    EXPECT_EQ(
+        Failure([&] { arrangement_->IsT1Shareable(on(1, 8, same), shortPath.get(), 1); }).first,
+        3000);
 }
 
 // Tx units whose first carkit is one of the round's two Rx carkits are taken, in order; the
@@ -671,6 +674,20 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyPairsRxWithATxOfItsCarkit) {
     // The (3, 4) unit has no Tx partner: its round (key 255) comes after the paired one and
     // gets the band's first Tx unit as trigger; the multi-coupler unit still gets its round.
     EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1}, {kDummy + 0, 2}, {3}}));
+    // Each Rx group in key order: the Tx units left (the band's one Tx unit; the multi-coupler
+    // unit is planned apart), those of its carkits taken out, what was left unpaired put back.
+    for (const char* line :
+         {"[RX_nonENDC] bandNo = 1, carkit = (1, 2), arrgmtUnits count = 1",
+          "[RX_nonENDC] start txUnitRemained.size=1",
+          "[RX_nonENDC] validMergeTxUnit.size=1, (invalid)txUnitRemained.size=0",
+          "[RX_nonENDC] bandNo = 1, carkit = (3, 4), arrgmtUnits count = 1",
+          "[RX_nonENDC] start txUnitRemained.size=0",
+          "[RX_nonENDC] validMergeTxUnit.size=0, (invalid)txUnitRemained.size=0"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("[RX_nonENDC] notArrangedTxUnit.size=0"), 2u);
+    EXPECT_EQ(LinesWith("[RX_nonENDC] end txUnitRemained.size=0"), 2u);
+    EXPECT_EQ(LinesWith("[RX_ENDC]"), 0u);
 }
 
 TEST_F(ArrangementTest, AFailedStepLimitQueryFailsTheArrangementWithTheInstrumentsError) {

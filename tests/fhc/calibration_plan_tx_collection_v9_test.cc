@@ -368,6 +368,22 @@ TEST_F(PlanTxCollectionV9Test, Apt2MeasuredLinesNameTheirTable) {
                   log.Count(LOG_LEVEL_INFO,
                             "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPowerApt2()"),
               1u);
+
+    // A step of a unit the round does not hold names table 0 too.
+    map_[1].arrgmtUnitIdx = 7;
+    testing_support::CapturedLog refused;
+    CCalibrationPlan::TxReachedMap reached;
+    CCalibrationPlan::TxMeasPowerMap table1;
+    CCalibrationPlan::TxReachedMap reached1;
+    EXPECT_EQ(Failure([&] {
+                  plan_->CollectTxMeasPower({unit}, results_, map_, &reached, &table1, &reached1);
+              }).first,
+              3000);
+    EXPECT_EQ(refused.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPowerApt2() "
+                            "something wrong happened, this round does not have TX "
+                            "arrgmtUnitIndex=7, failed. (table 0)"),
+              1u);
 }
 
 // Each element family logs the element it takes and a request element that differs from the

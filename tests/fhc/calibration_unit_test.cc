@@ -639,6 +639,24 @@ TEST_F(CalibrationUnitTest, TasRxRoutesAvoidTheirDefaultCarkits) {
     EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 8}), (std::vector<int8_t>{1, 0, 1, 1}));
     EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 12}), (std::vector<int8_t>{1, 0, 0, 1}));
     EXPECT_EQ(LinesWith("Avoid to use Rxd default carkit 12 cal freq list"), 1u);
+    // Both lists: each logged as its text reads, then the merge; one list alone: its entries,
+    // without the colon of the Tx lines.
+    for (const char* line :
+         {"LTE_BAND1_CID200_carkit7_RXM_CAL_Frequency_Idx (len=4) 1,0,0,1",
+          "LTE_BAND1_CID200_carkit8_RXD_CAL_Frequency_Idx (len=3) 0,0,1",
+          "LTE_BAND1_CID200_carkit7&8_RX_CAL_Frequency_Idx (len=4) 1, 0, 1, 1",
+          "LTE_BAND1_CID200_carkit7_RXM_CAL_Frequency_Idx (len=4) 1, 0, 0, 1 ",
+          "LTE_BAND1_CID200_carkit7&12_RX_CAL_Frequency_Idx (len=4) 1, 0, 0, 1"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("_CAL_Frequency_Idx (len=4): "), 0u);
+    // Car kit 254 on the RXM side is no list to use, though the default RXM car kit is 11.
+    tas[0]->MutableRouteKey().carkits = {254, 8};
+    delegator.SetUnitList({tas[0]});
+    target_testing::g_lines.clear();
+    delegator.ParseCalFreqIndex();
+    EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {254, 8}), (std::vector<int8_t>{0, 0, 1}));
+    EXPECT_EQ(LinesWith("Avoid to use Rxm default carkit 11 cal freq list"), 1u);
     delegator.SetUnitList(tas);
     EXPECT_EQ(Failure([&] { delegator.ParseCalFreqIndex(); }).first, 3000);
     EXPECT_EQ(LinesWith("ERROR RX TAS carkit info. m_calIdx = 200, carkit = 11, 12"), 1u);

@@ -32,7 +32,7 @@ class RequestSources : public IFhcRequestSources {
         return cellPowers[mode];
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
-        return static_cast<uint32_t>(cellPowers[mode].size());
+        return scSteps[mode].value_or(static_cast<uint32_t>(cellPowers[mode].size()));
     }
     std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool,
                                          uint8_t mode) override {
@@ -40,7 +40,7 @@ class RequestSources : public IFhcRequestSources {
     }
     uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         FailPlainly("RxGbgCalibrationStepCount", mode);
-        return static_cast<uint32_t>(gbgPowers[mode].size());
+        return gbgSteps[mode].value_or(static_cast<uint32_t>(gbgPowers[mode].size()));
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
     std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
@@ -170,6 +170,9 @@ class RequestSources : public IFhcRequestSources {
     std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};
     std::optional<std::vector<uint16_t>> calSeq[2];
     std::vector<int16_t> gbgPowers[2] = {{320, 320, 256}, {-640}};
+    // Step counts that differ from the cell powers' when set.
+    std::optional<uint32_t> scSteps[2];
+    std::optional<uint32_t> gbgSteps[2];
     bool hasMultiCplSettings = true;
     std::optional<uint32_t> table1Sections = 0;
     std::vector<TxPaLevel> iniLevels = {{0, 0, 77, 0, 320, 0}, {0, 0, 78, 0, 736, 0}};

@@ -264,9 +264,9 @@ void CMmrfAgcCaV7Class::GetRxPathLossRouteInfo() {
     }
 }
 
-void CMmrfAgcCaV7Class::CheckElna(uint8_t eLna, const char* what) const {
+void CMmrfAgcCaV7Class::CheckElna(uint8_t eLna, const char* overflowLine) const {
     if (!IsGainModeExtension() && eLna >= kElnaLimit) {
-        LogError(ICalibrationInterface::GetHandleId(), "%s eLna count overflow.", what);
+        LogError(ICalibrationInterface::GetHandleId(), "%s", overflowLine);
         const_cast<CMmrfAgcCaV7Class*>(this)->Fail(3000, Qualified("ParseCalibrationConfig"));
     }
 }
@@ -300,7 +300,7 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
             uint8_t i = 0;
             bool direct = false;
             GetScGainStepLnaIndex(mode, k, &e, &i, &direct);
-            CheckElna(e, hpmMode ? "SC HPM" : "SC LPM");
+            CheckElna(e, hpmMode ? "SC HPM eLna count overflow." : "SC LPM eLna count overflow.");
             const size_t slot = GetScGainStepSlot(mode, k);
             if (i >= kMmrfRxIlnas || slot >= kMmrfRxType1Slots) {
                 refuse(Printed("SC step %d: iLNA %d or gain slot %d out of range",
@@ -312,7 +312,7 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
             uint8_t i0 = 0;
             uint8_t i1 = 0;
             GetGbgGainStepLnaIndex(mode, k, &e, &i0, &i1);
-            CheckElna(e, hpmMode ? "Gbg HPM" : "Gbg LPM");
+            CheckElna(e, hpmMode ? "Gbg HPM eLna count overflow." : "Gbg LPM eLna count overflow.");
             if (e >= gbgElnas || i0 >= kMmrfRxIlnas || i1 >= kMmrfRxIlnas) {
                 refuse(Printed("GBG step %d: gain indexes (%d, %d, %d) out of range",
                                static_cast<int>(k), e, i0, i1));
@@ -1071,7 +1071,13 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
     const bool type2 = GetRxRouteType(route) == FHC_V7_RX_TYPE2;
     const std::string name = Qualified(type2 ? "StartRxType2ValueCheck" : "StartRxType1ValueCheck");
     Log(id, "%s", std::string(95, '=').c_str());
-    Log(id, "%s() %s Band: %d, Comp Route: %d", name.c_str(), RatName(), band, route);
+    // A route the mapping does not list shows 0 (so does an item run without the driver).
+    const int rxmCarkit =
+        m_carkitMapping != nullptr ? m_carkitMapping->GetRxmCarkitByIndex(route) : 0;
+    const int rxdCarkit =
+        m_carkitMapping != nullptr ? m_carkitMapping->GetRxdCarkitByIndex(route) : 0;
+    Log(id, "%s() %s Band: %d, Comp Route: %d, RXM Carkit: %d, RXD Carkit: %d", name.c_str(),
+        RatName(), band, route, rxmCarkit, rxdCarkit);
     const uint8_t position = IsRouteInCapability(band);
     if (position >= kMmrfBandPositions) {
         LogError(id, "Get Calibration Band Index.");
@@ -1092,6 +1098,14 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                      type2
                          ? "Path, Power Mode, Power Step, Frequency, Antenna, PathLoss, Fail Reason"
                          : "Power Mode, Power Step, Frequency, Antenna, PathLoss, Fail Reason"};
+    // A type-2 route's GBG values are checked after all its partial-on values, under their
+    // own header.
+    ValueCheck gbgCheck{
+        *this,
+        position,
+        {false, false},
+        false,
+        "Path, Power Mode, eLna, iLna0, iLna1, Frequency, Antenna, PathLoss, Fail Reason"};
     const size_t frequencies = record->FrequencyCount();
     const bool stepCheck = IsLossStepCheckEnabled();
     const char* antennaName[2] = {"RXM", "RXD"};
@@ -1101,9 +1115,10 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
         return edge ? SubbandEdgeStep(position) : SubbandStep(position);
     };
     // One stored value: its report row and range, and the steps to its neighbours.
-    const auto checkValue = [&](const std::string& base, const std::string& prefix, size_t f,
-                                uint32_t a, double value, double previousSlot, bool hasPreviousSlot,
-                                double previousFrequency, bool ncca, bool range) {
+    const auto checkValue = [&](ValueCheck& into, const std::string& base,
+                                const std::string& prefix, size_t f, uint32_t a, double value,
+                                double previousSlot, bool hasPreviousSlot, double previousFrequency,
+                                bool ncca, bool range) {
         const size_t bandTable = ncca ? MMRF_LOSS_MAX_NCCA_RX : MMRF_LOSS_MAX_RX;
         const double upper =
             BandLosses(static_cast<E_MMRF_LOSS_TABLE>(bandTable + 2 * a), position)[f];
@@ -1132,9 +1147,9 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             }
         }
         if (range && (!limited || value < low || value > high)) {
-            check.Fail(a, "Path Loss",
-                       Printed("%s%8s,%9.3f, PassLoss Check (min: %.3f, max: %.3f)", prefix.c_str(),
-                               antennaName[a], value, low, high));
+            into.Fail(a, "Path Loss",
+                      Printed("%s%8s,%9.3f, PassLoss Check (min: %.3f, max: %.3f)", prefix.c_str(),
+                              antennaName[a], value, low, high));
         }
         if (!stepCheck) {
             return;
@@ -1145,9 +1160,9 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                     (base + antennaCode[a] + (type2 ? "RXLoss_GM_Step" : "cRXLoss_GM_Step"))
                         .c_str(),
                     "dB", delta, GmStep(position))) {
-                check.Fail(a, "Path Loss(Step Check)",
-                           Printed("%s%8s,%9.3f, GM Step Check: LastLoss = %.3f, delta = %.3f",
-                                   prefix.c_str(), antennaName[a], value, previousSlot, delta));
+                into.Fail(a, "Path Loss(Step Check)",
+                          Printed("%s%8s,%9.3f, GM Step Check: LastLoss = %.3f, delta = %.3f",
+                                  prefix.c_str(), antennaName[a], value, previousSlot, delta));
             }
         }
         if (f > 0) {
@@ -1155,14 +1170,16 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             if (!reports.CheckUpperAndReport(
                     (base + antennaCode[a] + "RXLoss_Subband_Step").c_str(), "dB", delta,
                     edgeLimit(f))) {
-                check.Fail(
-                    a, "Path Loss(Step Check)",
-                    Printed("%s%8s,%9.3f, Subband Step Check: LastLoss = %.3f, delta = %.3f",
-                            prefix.c_str(), antennaName[a], value, previousFrequency, delta));
+                into.Fail(a, "Path Loss(Step Check)",
+                          Printed("%s%8s,%9.3f, Subband Step Check: LastLoss = %.3f, delta = %.3f",
+                                  prefix.c_str(), antennaName[a], value, previousFrequency, delta));
             }
         }
     };
     const uint32_t paths = type2 ? 2 : 1;
+    if (type2) {
+        Log(id, "[SC]");
+    }
     for (size_t f = 0; f < frequencies; ++f) {
         reports.SetProperty(6, record->dlFrequencyKhz[f]);
         for (uint32_t p = 0; p < paths; ++p) {
@@ -1185,16 +1202,19 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                                             record->dlFrequencyKhz[f])
                                   : Printed("%10s,%11d,%10d,", modeName, static_cast<int>(s),
                                             record->dlFrequencyKhz[f]);
-                        checkValue(base, prefix, f, a, valueAt(f, s),
+                        checkValue(check, base, prefix, f, a, valueAt(f, s),
                                    s > 0 ? valueAt(f, s - 1) : 0.0, s > 0,
                                    f > 0 ? valueAt(f - 1, s) : 0.0, false, true);
                     }
                 }
             }
         }
-        if (!type2) {
-            continue;
-        }
+    }
+    if (type2) {
+        Log(id, "[GBG]");
+    }
+    for (size_t f = 0; type2 && f < frequencies; ++f) {
+        reports.SetProperty(6, record->dlFrequencyKhz[f]);
         const uint8_t elnas = IsGainModeExtension() ? kMmrfRxGbgElnas : kElnaLimit;
         for (uint32_t p = 0; p < 2; ++p) {
             for (const uint32_t mode : {RX_POWER_MODE_HPM, RX_POWER_MODE_LPM}) {
@@ -1215,7 +1235,7 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
                                 const std::string prefix =
                                     Printed("%4d,%11s,%5d,%6d,%6d,%10d,", p, modeName, e, i0, i1,
                                             record->dlFrequencyKhz[f]);
-                                checkValue(base, prefix, f, a, valueAt(f), 0.0, false,
+                                checkValue(gbgCheck, base, prefix, f, a, valueAt(f), 0.0, false,
                                            f > 0 ? valueAt(f - 1) : 0.0, true, true);
                             }
                         }
@@ -1224,13 +1244,15 @@ bool CMmrfAgcCaV7Class::StartRxType2ValueCheck(uint16_t band, uint16_t route) {
             }
         }
     }
-    const char* result = check.failed[0] && check.failed[1] ? "FAIL (RXM,RXD)"
-                         : check.failed[0]                  ? "FAIL (RXM)"
-                         : check.failed[1]                  ? "FAIL (RXD)"
-                                                            : "PASS";
-    Log(id, "%s() %s Band: %d, Comp Route: %d, Result: %s", name.c_str(), RatName(), band, route,
-        result);
-    return !check.failed[0] && !check.failed[1];
+    const bool failed[2] = {check.failed[0] || gbgCheck.failed[0],
+                            check.failed[1] || gbgCheck.failed[1]};
+    const char* result = failed[0] && failed[1] ? "FAIL (RXM,RXD)"
+                         : failed[0]            ? "FAIL (RXM)"
+                         : failed[1]            ? "FAIL (RXD)"
+                                                : "PASS";
+    Log(id, "%s() %s Band: %d, Comp Route: %d, RXM Carkit: %d, RXD Carkit: %d, Result: %s",
+        name.c_str(), RatName(), band, route, rxmCarkit, rxdCarkit, result);
+    return !failed[0] && !failed[1];
 }
 
 void CMmrfAgcCaV7Class::StartCheck() {

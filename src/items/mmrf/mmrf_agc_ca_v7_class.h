@@ -29,6 +29,17 @@
 
 namespace QUORCalibrationLibrary {
 
+// The lines around the routes of one Rx type (indexed by type 1 or 2 less one): the reading of
+// the initial values and the NVRAM write, and the calibration-data file's dump.
+struct MmrfAgcV7TypeLines {
+    const char* start;
+    const char* end;
+};
+inline constexpr MmrfAgcV7TypeLines kAgcV7ReadAndWriteLines[2] = {
+    {"%s - RX type1 start", "%s - RX type1 end"}, {"%s - RX type2 start", "%s - RX type2 end"}};
+inline constexpr MmrfAgcV7TypeLines kAgcV7DumpLines[2] = {{"%s Rx type1 start", "%s Rx type1 end"},
+                                                          {"%s Rx type2 start", "%s Rx type2 end"}};
+
 // One Rx route of a calibration band with Rx, in band order, type-1 routes before type-2.
 struct RxPathLossRouteInfo {
     uint16_t band = 0;
@@ -61,6 +72,9 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     void SetRxmBypassRoutes(const std::set<uint16_t>& routes) override { m_rxmBypass = routes; }
     void SetRxdBypassRoutes(const std::set<uint16_t>& routes) override { m_rxdBypass = routes; }
     void SetBypassCarkits(const std::set<uint16_t>& carkits) override { m_bypassCarkits = carkits; }
+    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass* mapping) override {
+        m_carkitMapping = mapping;
+    }
     void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(
         uint32_t maxRxStep, uint16_t band, std::vector<MmrfFhcV7RxPlan>* plans,
         const std::vector<uint32_t>& txCommandLoads) override;
@@ -110,7 +124,7 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     void GetRxPathLossRouteInfo();
     // The gain-step counts the records and the phone's commands have room for.
     void CheckGainStepCounts();
-    void CheckElna(uint8_t eLna, const char* what) const;
+    void CheckElna(uint8_t eLna, const char* overflowLine) const;
     bool NrShareSkip(uint16_t route);
     uint32_t ScStepCount() const;
     uint32_t GbgStepCount() const;
@@ -161,6 +175,7 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     std::set<uint16_t> m_rxmBypass;
     std::set<uint16_t> m_rxdBypass;
     std::set<uint16_t> m_bypassCarkits;
+    const CMmrfCarkitMappingHandleClass* m_carkitMapping = nullptr;
     std::vector<MMRfShareRouteRow> m_shareRoutes;
 };
 

@@ -154,11 +154,13 @@ void CMmrfAgcCaV7Class::PopulateInitialValues() {
                 if (info.rxType != type) {
                     continue;
                 }
-                Log(id, "%s - RX type%d start", RatName(), type);
+                const MmrfAgcV7TypeLines& lines =
+                    kAgcV7ReadAndWriteLines[type == FHC_V7_RX_TYPE1 ? 0 : 1];
+                Log(id, lines.start, RatName());
                 if (!ReadFromFileType(*file, info)) {
                     throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
                 }
-                Log(id, "%s - RX type%d end", RatName(), type);
+                Log(id, lines.end, RatName());
             }
         }
     });
@@ -298,14 +300,16 @@ void CMmrfAgcCaV7Class::DumpPathLossDataCalibrationData() {
                     if (m_rat == 1) {
                         continue;  // the LTE item writes it under both RATs
                     }
-                    Log(id, "%s Rx type1 start", RatName());
+                    Log(id, kAgcV7DumpLines[0].start, RatName());
                     written = WriteToFileType(*file, 1, info, index, shared);
-                    Log(id, "%s Rx type1 end", RatName());
+                    Log(id, kAgcV7DumpLines[0].end, RatName());
                 }
             }
-            Log(id, "%s Rx type%d start", RatName(), info.rxType);
+            const MmrfAgcV7TypeLines& lines =
+                kAgcV7DumpLines[info.rxType == FHC_V7_RX_TYPE1 ? 0 : 1];
+            Log(id, lines.start, RatName());
             written = WriteToFileType(*file, m_rat, info, info.routeIndex, info.route) && written;
-            Log(id, "%s Rx type%d end", RatName(), info.rxType);
+            Log(id, lines.end, RatName());
             if (!written) {
                 ICommonInterface::m_errorStatus.SetError(
                     3002, Qualified("DumpPathLossDataCalibrationData").c_str());

@@ -39,8 +39,8 @@ void CMmrfAgcCaV7Class::WriteNvramData() {
             Owner().CheckIfUserTerminate();
             const MmrfTrxSettingV8Request& request = *requests[q];
             const bool type1 = request.rxType1Count != 0;
-            const char* kind = type1 ? "type1" : "type2";
-            Log(id, "%s - RX %s start", RatName(), kind);
+            const MmrfAgcV7TypeLines& lines = kAgcV7ReadAndWriteLines[type1 ? 0 : 1];
+            Log(id, lines.start, RatName());
             if (type1) {
                 Log(id, "next routeArrIdx %d, finalRxType1RouteArrIdx %d",
                     static_cast<int>(next[q]), static_cast<int>(lastType1));
@@ -49,7 +49,7 @@ void CMmrfAgcCaV7Class::WriteNvramData() {
                     static_cast<int>(next[q]), static_cast<int>(lastType2));
             }
             SendTRxSetting(request);
-            Log(id, "%s - RX %s end", RatName(), kind);
+            Log(id, lines.end, RatName());
         }
     });
 }

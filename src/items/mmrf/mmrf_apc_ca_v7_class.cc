@@ -292,10 +292,6 @@ void CMmrfApcCaV7Class::ArrangeCalibrationPlan(calPlan& plan) {
             LogError(id, "pDutArrangedPlanV7 is NULL.");
             Fail(3000, ErrorDetailNullPointer("pDutArrangedPlanV7"));
         }
-        if (!plan.pInstArrangedPlanV7) {
-            LogError(id, "CMmrfApcCaV7Class::calPlan.pInstArrangedPlanV7 == NULL");
-            Fail(3000, ErrorDetailNullPointer("pInstArrangedPlanV7"));
-        }
         TxDutPlanSources sources;
         sources.setting = [this](uint16_t route, uint8_t bandwidth) {
             return Setting(route, bandwidth);
@@ -306,6 +302,12 @@ void CMmrfApcCaV7Class::ArrangeCalibrationPlan(calPlan& plan) {
             LogError(id, "%s() route %d has no Tx setting",
                      Qualified("ArrangeCalibrationPlan").c_str(), missing);
             Fail(3000, Qualified("ArrangeCalibrationPlan"));
+        }
+        // The DUT entries stand before the instrument record is looked for; without it they
+        // take no Rx extension.
+        if (!plan.pInstArrangedPlanV7) {
+            LogError(id, "CMmrfApcCaV7Class::calPlan.pInstArrangedPlanV7 == NULL");
+            Fail(3000, ErrorDetailNullPointer("pInstArrangedPlanV7"));
         }
         ArrangeTxInstrumentBlocks(plan);
     });

@@ -75,7 +75,9 @@ bool ArrangeTxDutEntries(calPlan& plan, const TxDutPlanSources& sources, uint16_
                     powers = static_cast<uint8_t>(modes);
                 }
                 if (single) {
-                    powers = std::min<uint8_t>(powers, 1);
+                    // A dummy or Rx-only plan sends one power a channel, even for a setting
+                    // that lists no PA mode.
+                    powers = 1;
                 }
                 entry.powerStepCount[c] = powers;
                 dut.currentTxStep += powers;

@@ -27,6 +27,17 @@ namespace {
 constexpr const char kExecute[] =
     "QUORCalibrationLibrary::CMmrfFhcCaV7Class::ExecuteCalibrationPlan";
 constexpr size_t kMaxTxBlocks = 100;
+// The stage lines of a pass: RX ones when the request has Rx SC routes, TX ones otherwise.
+struct PassLines {
+    const char* configureStart;
+    const char* configureEnd;
+    const char* commandStart;
+    const char* commandEnd;
+};
+constexpr PassLines kRxPassLines{"[RX Instrument configure start]", "[RX Instrument configure end]",
+                                 "[RX DUT FHC command start]", "[RX DUT FHC command end]"};
+constexpr PassLines kTxPassLines{"[TX Instrument configure start]", "[TX Instrument configure end]",
+                                 "[TX DUT FHC command start]", "[TX DUT FHC command end]"};
 constexpr size_t kMaxRxScBlocks = 48;
 constexpr size_t kMaxRxGbgBlocks = 4;
 constexpr uint8_t kCarkitSingleRx = 254;
@@ -391,19 +402,20 @@ void CMmrfFhcCaV7Class::ExecuteCalibrationPlan() {
                 m_instruction->tx_step_width = m_txStepWidth;
                 m_instruction->num_of_band = static_cast<uint8_t>(last - first + 1);
                 m_instruction->bRxOnlyBand = lastPlan.rxOnlyBand;
-                const char* kind = request->rxSc.routeCount != 0 ? "RX" : "TX";
+                const PassLines& lines =
+                    request->rxSc.routeCount != 0 ? kRxPassLines : kTxPassLines;
 
-                Log(id, "[%s Instrument configure start]", kind);
+                Log(id, "%s", lines.configureStart);
                 SwitchPort(m_plans[first], separateRxd, pass);
                 if (!IsFhcInstCmdValid(*m_instruction)) {
                     LogError(id, "FHC instrument command is invalid! ");
                     Fail(3000, "Invalid FHC Inst Cmd");
                 }
                 Calls().VANTIX_EN_FHC_CA_V7_Config_r(static_cast<int>(id), m_instruction.get());
-                Log(id, "[%s Instrument configure end]", kind);
+                Log(id, "%s", lines.configureEnd);
                 Owner().CheckIfUserTerminate();
 
-                Log(id, "[%s DUT FHC command start]", kind);
+                Log(id, "%s", lines.commandStart);
                 if (SendDutFhcCmdV7(timeoutMs, *request, confirm.get())) {
                     LogError(id, "QUOR_MMRf_EN_FHC_V7() failed.");
                     throw CQuorErrorStatus(ErrorStatus());
@@ -412,7 +424,7 @@ void CMmrfFhcCaV7Class::ExecuteCalibrationPlan() {
                 if (pass == 0) {
                     ReadTemperatureCompensation(first, last, timeoutMs);
                 }
-                Log(id, "[%s DUT FHC command end]", kind);
+                Log(id, "%s", lines.commandEnd);
 
                 std::memset(m_result.get(), 0, sizeof *m_result);
                 Log(id, "[Instrument fetch start]");

@@ -88,10 +88,13 @@ CMmrfApcSrsV7Class::CMmrfApcSrsV7Class(IItemHandle* owner, uint32_t handleId, ui
 CMmrfApcSrsV7Class::~CMmrfApcSrsV7Class() = default;
 
 template <typename Body>
-void CMmrfApcSrsV7Class::Run(const char* method, Body&& body, bool checkStop) {
+void CMmrfApcSrsV7Class::Run(const char* method, const char* entryLine, Body&& body,
+                             bool checkStop) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const std::string name = Qualified(method);
-    Log(id, "%s ()", name.c_str());
+    if (entryLine != nullptr) {
+        Log(id, "%s", entryLine);
+    }
     if (checkStop) {
         Owner().CheckIfUserTerminate();
     }
@@ -120,11 +123,11 @@ bool CMmrfApcSrsV7Class::IsDefaultCarkit(uint16_t route, uint8_t carkit) const {
 // ---- configuration ----
 
 void CMmrfApcSrsV7Class::StartCalibration() {
-    Run("StartCalibration", [] {});
+    Run("StartCalibration", "CMmrfApcSrsV7Class::StartCalibration ()", [] {});
 }
 
 void CMmrfApcSrsV7Class::ParseCalibrationConfig() {
-    Run("ParseCalibrationConfig", [&] {
+    Run("ParseCalibrationConfig", "CMmrfApcSrsV7Class::ParseCalibrationConfig ()", [&] {
         if (m_rat == 0) {
             m_generation = Owner().GetModemGenerationByLteCapability();
         } else if (m_rat == 1) {
@@ -141,7 +144,7 @@ void CMmrfApcSrsV7Class::ParseCalibrationConfig() {
 }
 
 void CMmrfApcSrsV7Class::ResetParamMemory() {
-    Run("ResetParamMemory", [&] {
+    Run("ResetParamMemory", nullptr, [&] {
         IMmrfApcInterface::ResetParamMemory();
         m_compensationMax.assign(kMmrfBandPositions, 0.0);
         m_compensationMin.assign(kMmrfBandPositions, 0.0);
@@ -156,7 +159,7 @@ void CMmrfApcSrsV7Class::ResetParamMemory() {
 }
 
 void CMmrfApcSrsV7Class::PreInitCaRouteInformation() {
-    Run("PreInitCaRouteInformation", [&] {
+    Run("PreInitCaRouteInformation", "CMmrfApcSrsV7Class::PreInitCaRouteInformation ()", [&] {
         if (m_rat > 1) {
             Fail(3000, ErrorDetailIndexOutOfRange("m_rat"));
         }
@@ -175,7 +178,7 @@ void CMmrfApcSrsV7Class::PreInitCaRouteInformation() {
 }
 
 void CMmrfApcSrsV7Class::GetSrsCalInfo() {
-    Run("GetSrsCalInfo", [&] {
+    Run("GetSrsCalInfo", "CMmrfApcSrsV7Class::GetSrsCalInfo ()", [&] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         if (m_rat > 1) {
             Fail(3000, ErrorDetailIndexOutOfRange("m_rat"));
@@ -297,7 +300,7 @@ size_t CMmrfApcSrsV7Class::BandTableIndex(uint16_t band, const char* method) {
 
 void CMmrfApcSrsV7Class::ParseSrsConfig() {
     Run(
-        "ParseSrsConfig",
+        "ParseSrsConfig", "CMmrfApcSrsV7Class::ParseSrsConfig ()",
         [&] {
             const bool nr = m_rat == 1;
             const char* section = nr ? "NR SRS table" : "LTE SRS table";
@@ -355,7 +358,7 @@ uint16_t CMmrfApcSrsV7Class::PrfOf(size_t routeIndex, size_t bandIndex) const {
 }
 
 void CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit(SrsCalPlanV7& plan) {
-    Run("ArrangeTxCalibraitonPlanByInstrumentLimit", [&] {
+    Run("ArrangeTxCalibraitonPlanByInstrumentLimit", nullptr, [&] {
         const SrsTxCalRouteInfo& entry =
             m_routes[RouteOf(plan, "ArrangeTxCalibraitonPlanByInstrumentLimit")];
         uint8_t n = 0;
@@ -375,7 +378,7 @@ void CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit(SrsCalPlanV7&
 }
 
 void CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByCarkit(SrsCalPlanV7& plan, size_t slot) {
-    Run("ArrangeTxCalibraitonPlanByCarkit", [&] {
+    Run("ArrangeTxCalibraitonPlanByCarkit", nullptr, [&] {
         const SrsTxCalRouteInfo& entry =
             m_routes[RouteOf(plan, "ArrangeTxCalibraitonPlanByCarkit")];
         if (slot >= kSrsV7Carkits) {
@@ -388,14 +391,14 @@ void CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByCarkit(SrsCalPlanV7& plan, si
 }
 
 void CMmrfApcSrsV7Class::ArrangeCalibrationPlan(SrsCalPlanV7& plan) {
-    Run("ArrangeCalibrationPlan", [&] {
+    Run("ArrangeCalibrationPlan", "CMmrfApcSrsV7Class::ArrangeCalibrationPlan ()", [&] {
         ArrangeDutCalibrationPlan(plan);
         ArrangeInstCalibrationPlan(plan);
     });
 }
 
 void CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan(SrsCalPlanV7& plan) {
-    Run("ArrangeDutCalibrationPlan", [&] {
+    Run("ArrangeDutCalibrationPlan", "CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan()", [&] {
         const size_t i = RouteOf(plan, "ArrangeDutCalibrationPlan");
         const SrsTxCalRouteInfo& entry = m_routes[i];
         const SrsTxCompRecord& record = m_records[i];
@@ -414,7 +417,7 @@ void CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan(SrsCalPlanV7& plan) {
 }
 
 void CMmrfApcSrsV7Class::ArrangeInstCalibrationPlan(SrsCalPlanV7& plan) {
-    Run("ArrangeInstCalibrationPlan", [&] {
+    Run("ArrangeInstCalibrationPlan", "CMmrfApcSrsV7Class::ArrangeInstCalibrationPlan ()", [&] {
         const size_t i = RouteOf(plan, "ArrangeInstCalibrationPlan");
         const size_t b = BandTableIndex(m_routes[i].band, "ArrangeInstCalibrationPlan");
         FhcSrsV7BandBlock& block = plan.instrument;
@@ -436,7 +439,7 @@ void CMmrfApcSrsV7Class::ArrangeInstCalibrationPlan(SrsCalPlanV7& plan) {
 
 void CMmrfApcSrsV7Class::EvaluateCalibrationResult(SrsCalPlanV7& plan,
                                                    const std::vector<SrsCalPlanV7>& plans) {
-    Run("EvaluateCalibrationResult", [&] {
+    Run("EvaluateCalibrationResult", "CMmrfApcSrsV7Class::EvaluateCalibrationResult ()", [&] {
         Log(ICalibrationInterface::GetHandleId(), "%s", kEqualsLine.c_str());
         EvaluateSrsCalibrationResult(plan, plans);
     });
@@ -444,7 +447,7 @@ void CMmrfApcSrsV7Class::EvaluateCalibrationResult(SrsCalPlanV7& plan,
 
 void CMmrfApcSrsV7Class::EvaluateSrsCalibrationResult(SrsCalPlanV7& plan,
                                                       const std::vector<SrsCalPlanV7>& plans) {
-    Run("EvaluateSrsCalibrationResult", [&] {
+    Run("EvaluateSrsCalibrationResult", "CMmrfApcSrsV7Class::EvaluateSrsCalibrationResult ()", [&] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         const size_t i = RouteOf(plan, "EvaluateSrsCalibrationResult");
         const SrsTxCalRouteInfo& entry = m_routes[i];
@@ -494,7 +497,7 @@ void CMmrfApcSrsV7Class::EvaluateSrsCalibrationResult(SrsCalPlanV7& plan,
 }
 
 void CMmrfApcSrsV7Class::StartCheck() {
-    Run("StartCheck", [&] {
+    Run("StartCheck", "CMmrfApcSrsV7Class::StartCheck ()", [&] {
         for (size_t i = 0; i < m_records.size(); ++i) {
             StartValueCheck(m_records[i].band, i, m_records[i].route);
         }
@@ -502,7 +505,7 @@ void CMmrfApcSrsV7Class::StartCheck() {
 }
 
 void CMmrfApcSrsV7Class::StartValueCheck(uint16_t band, size_t index, uint16_t route) {
-    Run("StartValueCheck", [&] {
+    Run("StartValueCheck", nullptr, [&] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "%s", kEqualsLine.c_str());
         Log(id, "CMmrfApcSrsV7Class::StartValueCheck () Band: %d, Comp Route: %d", band, route);
@@ -534,28 +537,33 @@ void CMmrfApcSrsV7Class::StartValueCheck(uint16_t band, size_t index, uint16_t r
 
 std::string CMmrfApcSrsV7Class::SectionName(uint16_t band, uint8_t routeIndex,
                                             uint16_t route) const {
-    const char* head = m_rat == 1 ? "NR n" : "LTE BAND";
+    const bool nr = m_rat == 1;
     if (m_generation != 1) {
-        return Printed("%s%d CID%d SRS", head, band, route);
+        return nr ? Printed("NR n%d CID%d SRS", band, route)
+                  : Printed("LTE BAND%d CID%d SRS", band, route);
     }
     if (routeIndex == 0) {
-        return Printed("%s%d SRS", head, band);
+        return nr ? Printed("NR n%d SRS", band) : Printed("LTE BAND%d SRS", band);
     }
-    return Printed("%s%d CA%d SRS", head, band, routeIndex - 1);
+    const int ca = routeIndex - 1;
+    return nr ? Printed("NR n%d CA%d SRS", band, ca) : Printed("LTE BAND%d CA%d SRS", band, ca);
 }
 
-std::string CMmrfApcSrsV7Class::RecordSection(size_t index, const char* step) const {
+std::string CMmrfApcSrsV7Class::RecordSection(size_t index, bool reading) const {
     const SrsTxCalRouteInfo& entry = m_routes[index];
     // The file forms use the route index's low byte.
     const auto routeIndex = static_cast<uint8_t>(entry.routeIndex & 0xFFu);
     Log(ICalibrationInterface::GetHandleId(),
-        "CMmrfApcSrsV7Class::%s () Band: %d, Comp route: %d, Route index: %d", step, entry.band,
-        entry.route, routeIndex);
+        reading ? "CMmrfApcSrsV7Class::_REQ_Read_From_File () Band: %d, Comp route: %d, Route "
+                  "index: %d"
+                : "CMmrfApcSrsV7Class::_REQ_Write_To_File () Band: %d, Comp route: %d, Route "
+                  "index: %d",
+        entry.band, entry.route, routeIndex);
     return SectionName(entry.band, routeIndex, entry.route);
 }
 
 void CMmrfApcSrsV7Class::PopulateInitialValues() {
-    Run("PopulateInitialValues", [&] {
+    Run("PopulateInitialValues", "CMmrfApcSrsV7Class::PopulateInitialValues ()", [&] {
         TIniFile* file = Owner().GetIni();
         if (file == nullptr && !m_records.empty()) {
             Fail(3000, ErrorDetailNullPointer("initial-value INI"));
@@ -572,7 +580,7 @@ bool CMmrfApcSrsV7Class::ReadFromFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const SrsTxCalRouteInfo& entry = m_routes[index];
     SrsTxCompRecord& record = m_records[index];
-    const std::string section = RecordSection(index, "_REQ_Read_From_File");
+    const std::string section = RecordSection(index, true);
     if (!file.SectionExists(section.c_str())) {
         LogError(id, "Section [%s] not exist in INI file !", section.c_str());
         ICommonInterface::m_errorStatus.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
@@ -638,14 +646,14 @@ bool CMmrfApcSrsV7Class::ReadFromFile(TIniFile& file, size_t index) {
 }
 
 void CMmrfApcSrsV7Class::WriteCalibrationData() {
-    Run("WriteCalibrationData", [&] {
+    Run("WriteCalibrationData", "CMmrfApcSrsV7Class::WriteCalibrationData ()", [&] {
         WriteNvramData();
         DumpSrsCalibrationData();
     });
 }
 
 void CMmrfApcSrsV7Class::WriteNvramData() {
-    Run("WriteNvramData", [&] {
+    Run("WriteNvramData", "CMmrfApcSrsV7Class::WriteNvramData ()", [&] {
         if (m_records.empty()) {
             return;
         }
@@ -659,7 +667,7 @@ void CMmrfApcSrsV7Class::WriteNvramData() {
 }
 
 void CMmrfApcSrsV7Class::DumpSrsCalibrationData() {
-    Run("DumpSrsCalibrationData", [&] {
+    Run("DumpSrsCalibrationData", "CMmrfApcSrsV7Class::DumpSrsCalibrationData ()", [&] {
         TIniFile* file = Owner().GetCalibrationResult();
         if (file == nullptr && !m_records.empty()) {
             Fail(3000, ErrorDetailNullPointer("calibration-data INI"));
@@ -675,7 +683,7 @@ void CMmrfApcSrsV7Class::DumpSrsCalibrationData() {
 bool CMmrfApcSrsV7Class::WriteToFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const SrsTxCompRecord& record = m_records[index];
-    const std::string section = RecordSection(index, "_REQ_Write_To_File");
+    const std::string section = RecordSection(index, false);
     const char* s = section.c_str();
     Log(id, "CMmrfApcSrsV7Class::WriteUlFrequencyToFile () [%s]", s);
     const std::string frequencies =

@@ -63,7 +63,9 @@ class CMmrfApcSrsV7Class : public ICalibrationInterface, public IMmrfApcInterfac
     // Logs the qualified name, tests the stop flag unless `quiet`, and runs the body with the
     // item's failure rule: a status passed on as it is, anything else 3000.
     template <typename Body>
-    void Run(const char* method, Body&& body, bool checkStop = true);
+    // Logs `entryLine` (unless null), tests the stop flag when asked and runs the body under
+    // the method's qualified name.
+    void Run(const char* method, const char* entryLine, Body&& body, bool checkStop = true);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void ResetParamMemory();
     void PreInitCaRouteInformation();
@@ -80,8 +82,8 @@ class CMmrfApcSrsV7Class : public ICalibrationInterface, public IMmrfApcInterfac
     void EvaluateSrsCalibrationResult(SrsCalPlanV7& plan, const std::vector<SrsCalPlanV7>& plans);
     void StartValueCheck(uint16_t band, size_t index, uint16_t route);
     std::string SectionName(uint16_t band, uint8_t routeIndex, uint16_t route) const;
-    // Logs the file step of record `index` and gives its section.
-    std::string RecordSection(size_t index, const char* step) const;
+    // Logs the read (`reading`) or the write of record `index` and gives its section.
+    std::string RecordSection(size_t index, bool reading) const;
     bool ReadFromFile(TIniFile& file, size_t index);
     bool WriteToFile(TIniFile& file, size_t index);
 

@@ -54,10 +54,10 @@ CMmrfFhcSrsV7Class::CMmrfFhcSrsV7Class(IItemHandle* owner, uint32_t handleId, ui
 CMmrfFhcSrsV7Class::~CMmrfFhcSrsV7Class() = default;
 
 template <typename Body>
-void CMmrfFhcSrsV7Class::Run(const char* method, Body&& body) {
+void CMmrfFhcSrsV7Class::Run(const char* method, const char* entryLine, Body&& body) {
     const uint32_t id = GetHandleId();
     const std::string name = Qualified(method);
-    Log(id, "CMmrfFhcSrsV7Class::%s ()", method);
+    Log(id, "%s", entryLine);
     RunLoggingFailures(id, name.c_str(), ICommonInterface::m_errorStatus, [&] {
         try {
             Owner().CheckIfUserTerminate();
@@ -87,7 +87,7 @@ uint32_t CMmrfFhcSrsV7Class::Steps(const SrsCalPlanV7& plan) const {
 // ---- configuration ----
 
 void CMmrfFhcSrsV7Class::ParseCalibrationConfig() {
-    Run("ParseCalibrationConfig", [&] {
+    Run("ParseCalibrationConfig", "CMmrfFhcSrsV7Class::ParseCalibrationConfig ()", [&] {
         GetCalibrationBand();
         GetInstrumentSpecificSettings();
         m_carkitMapping->LoadMapping();
@@ -100,20 +100,21 @@ void CMmrfFhcSrsV7Class::ParseCalibrationConfig() {
 }
 
 void CMmrfFhcSrsV7Class::GetInstrumentSpecificSettings() {
-    Run("GetInstrumentSpecificSettings", [&] {
-        m_settings = ReadMmrfFhcInstrumentSettings(*this, m_rat);
-        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
-        m_bandCombine = reader.Flag(srs_v7_rows::kBandCombine);
-        const uint32_t id = GetHandleId();
-        LogMmrfFhcInstrumentTimings(id, m_settings);
-        Log(id, "Multiple band support    - %s", m_bandCombine ? "True" : "False");
-        Log(id, "Signal Broadcast support - %s", m_settings.signalBroadcast ? "True" : "False");
-        Log(id, "%s", kMmrfFhcSettingsRule);
-    });
+    Run("GetInstrumentSpecificSettings", "CMmrfFhcSrsV7Class::GetInstrumentSpecificSettings ()",
+        [&] {
+            m_settings = ReadMmrfFhcInstrumentSettings(*this, m_rat);
+            ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+            m_bandCombine = reader.Flag(srs_v7_rows::kBandCombine);
+            const uint32_t id = GetHandleId();
+            LogMmrfFhcInstrumentTimings(id, m_settings);
+            Log(id, "Multiple band support    - %s", m_bandCombine ? "True" : "False");
+            Log(id, "Signal Broadcast support - %s", m_settings.signalBroadcast ? "True" : "False");
+            Log(id, "%s", kMmrfFhcSettingsRule);
+        });
 }
 
 void CMmrfFhcSrsV7Class::PopulateInitialValues() {
-    Run("PopulateInitialValues", [&] {
+    Run("PopulateInitialValues", "CMmrfFhcSrsV7Class::PopulateInitialValues ()", [&] {
         if (m_srsItem != nullptr) {
             m_srsItem->PopulateInitialValues();
         }
@@ -121,7 +122,7 @@ void CMmrfFhcSrsV7Class::PopulateInitialValues() {
 }
 
 void CMmrfFhcSrsV7Class::StartCheck() {
-    Run("StartCheck", [&] {
+    Run("StartCheck", "CMmrfFhcSrsV7Class::StartCheck ()", [&] {
         if (m_srsItem != nullptr) {
             m_srsItem->StartCheck();
         }
@@ -129,7 +130,7 @@ void CMmrfFhcSrsV7Class::StartCheck() {
 }
 
 void CMmrfFhcSrsV7Class::WriteCalibrationData() {
-    Run("WriteCalibrationData", [&] {
+    Run("WriteCalibrationData", "CMmrfFhcSrsV7Class::WriteCalibrationData ()", [&] {
         if (m_srsItem != nullptr) {
             m_srsItem->WriteCalibrationData();
         }
@@ -139,7 +140,7 @@ void CMmrfFhcSrsV7Class::WriteCalibrationData() {
 // ---- calibration ----
 
 void CMmrfFhcSrsV7Class::StartCalibration() {
-    Run("StartCalibration", [&] {
+    Run("StartCalibration", "CMmrfFhcSrsV7Class::StartCalibration ()", [&] {
         InstrumentPreSetting();
         ArrangeCalibrationPlan();
         ExecuteCalibrationPlan();
@@ -148,14 +149,14 @@ void CMmrfFhcSrsV7Class::StartCalibration() {
 }
 
 void CMmrfFhcSrsV7Class::InstrumentPreSetting() {
-    Run("InstrumentPreSetting", [&] {
+    Run("InstrumentPreSetting", "CMmrfFhcSrsV7Class::InstrumentPreSetting ()", [&] {
         LteFhcPreSetting setting{};
         Calls().VANTIX_LTE_FHC_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
     });
 }
 
 void CMmrfFhcSrsV7Class::ArrangeCalibrationPlan() {
-    Run("ArrangeCalibrationPlan", [&] {
+    Run("ArrangeCalibrationPlan", "CMmrfFhcSrsV7Class::ArrangeCalibrationPlan()", [&] {
         if (IsMultiPortMode()) {
             ArrangeTxCalibrationPlanByCarKit();
         } else {
@@ -170,7 +171,7 @@ void CMmrfFhcSrsV7Class::ArrangeCalibrationPlan() {
 }
 
 void CMmrfFhcSrsV7Class::ArrangeTxCalibrationPlan() {
-    Run("ArrangeTxCalibrationPlan", [&] {
+    Run("ArrangeTxCalibrationPlan", "CMmrfFhcSrsV7Class::ArrangeTxCalibrationPlan()", [&] {
         m_plans.clear();
         if (m_srsItem == nullptr) {
             return;
@@ -196,73 +197,76 @@ void CMmrfFhcSrsV7Class::ArrangeTxCalibrationPlan() {
 }
 
 void CMmrfFhcSrsV7Class::ArrangeTxCalibrationPlanByCarKit() {
-    Run("ArrangeTxCalibrationPlanByCarKit", [&] {
-        m_plans.clear();
-        if (m_srsItem == nullptr) {
-            return;
-        }
-        const uint32_t id = GetHandleId();
-        const std::vector<SrsTxCalRouteInfo>& routes = m_srsItem->Routes();
-        for (uint16_t carkit = 0; carkit <= kLastCarkit; ++carkit) {
-            if (m_bypassCarkits.count(carkit) != 0) {
-                Log(id, "[ Carkit %d ] bypass", carkit);
-                Log(id, "%s", "");
-                continue;
+    Run("ArrangeTxCalibrationPlanByCarKit",
+        "CMmrfFhcSrsV7Class::ArrangeTxCalibrationPlanByCarKit()", [&] {
+            m_plans.clear();
+            if (m_srsItem == nullptr) {
+                return;
             }
-            Log(id, "[ Carkit %d ]", carkit);
-            for (size_t r = 0; r < routes.size(); ++r) {
-                const SrsTxCalRouteInfo& route = routes[r];
-                for (size_t s = 0; s < route.carkitCount && s < kSrsV7Carkits; ++s) {
-                    if (route.carkit[s] != carkit) {
-                        continue;
-                    }
-                    Log(id, "    TX Plan %d: Band: %d, Comp Route: %d",
-                        static_cast<int>(m_plans.size()), route.band, route.route);
-                    SrsCalPlanV7 plan;
-                    plan.routeIndex = static_cast<uint32_t>(r);
-                    m_srsItem->ArrangeTxCalibraitonPlanByCarkit(plan, s);
-                    if (m_srsItem->IsDefaultCarkit(route.route, route.carkit[s])) {
-                        m_srsItem->PlanMap()[route.route] = {static_cast<uint16_t>(m_plans.size()),
-                                                             0};
-                    }
-                    m_plans.push_back(plan);
+            const uint32_t id = GetHandleId();
+            const std::vector<SrsTxCalRouteInfo>& routes = m_srsItem->Routes();
+            for (uint16_t carkit = 0; carkit <= kLastCarkit; ++carkit) {
+                if (m_bypassCarkits.count(carkit) != 0) {
+                    Log(id, "[ Carkit %d ] bypass", carkit);
+                    Log(id, "%s", "");
+                    continue;
                 }
+                Log(id, "[ Carkit %d ]", carkit);
+                for (size_t r = 0; r < routes.size(); ++r) {
+                    const SrsTxCalRouteInfo& route = routes[r];
+                    for (size_t s = 0; s < route.carkitCount && s < kSrsV7Carkits; ++s) {
+                        if (route.carkit[s] != carkit) {
+                            continue;
+                        }
+                        Log(id, "    TX Plan %d: Band: %d, Comp Route: %d",
+                            static_cast<int>(m_plans.size()), route.band, route.route);
+                        SrsCalPlanV7 plan;
+                        plan.routeIndex = static_cast<uint32_t>(r);
+                        m_srsItem->ArrangeTxCalibraitonPlanByCarkit(plan, s);
+                        if (m_srsItem->IsDefaultCarkit(route.route, route.carkit[s])) {
+                            m_srsItem->PlanMap()[route.route] = {
+                                static_cast<uint16_t>(m_plans.size()), 0};
+                        }
+                        m_plans.push_back(plan);
+                    }
+                }
+                Log(id, "%s", "");
             }
-            Log(id, "%s", "");
-        }
-    });
+        });
 }
 
 size_t CMmrfFhcSrsV7Class::ExecuteBandCombineArrangement(size_t first) {
     size_t last = first;
-    Run("ExecuteBandCombineArrangement", [&] {
-        const uint32_t id = GetHandleId();
-        const bool multiPort = IsMultiPortMode();
-        uint32_t sum = 0;
-        for (size_t i = first; i < m_plans.size(); ++i) {
-            const SrsCalPlanV7& plan = m_plans[i];
-            if (i > first) {
-                // A round holds one carkit in multi-port mode, and at most as many records as
-                // the instrument plan has band blocks.
-                if (multiPort && plan.request.carkit[0] != m_plans[i - 1].request.carkit[0]) {
+    Run("ExecuteBandCombineArrangement", "CMmrfFhcSrsV7Class::ExecuteBandCombineArrangement ()",
+        [&] {
+            const uint32_t id = GetHandleId();
+            const bool multiPort = IsMultiPortMode();
+            uint32_t sum = 0;
+            for (size_t i = first; i < m_plans.size(); ++i) {
+                const SrsCalPlanV7& plan = m_plans[i];
+                if (i > first) {
+                    // A round holds one carkit in multi-port mode, and at most as many records as
+                    // the instrument plan has band blocks.
+                    if (multiPort && plan.request.carkit[0] != m_plans[i - 1].request.carkit[0]) {
+                        return;
+                    }
+                    if (i - first >= kSrsV7PlanBands) {
+                        return;
+                    }
+                }
+                const uint32_t next = sum + Steps(plan);
+                if (i > first && next > m_settings.maxTxStep) {
+                    Log(id, "Current TX Step: %d > MAX TX supported Step: %d",
+                        static_cast<int>(next), static_cast<int>(m_settings.maxTxStep));
                     return;
                 }
-                if (i - first >= kSrsV7PlanBands) {
-                    return;
-                }
-            }
-            const uint32_t next = sum + Steps(plan);
-            if (i > first && next > m_settings.maxTxStep) {
-                Log(id, "Current TX Step: %d > MAX TX supported Step: %d", static_cast<int>(next),
+                sum = next;
+                Log(id, "Band %d, Current TX Step: %d, MAX TX supported Step: %d",
+                    plan.request.band, static_cast<int>(sum),
                     static_cast<int>(m_settings.maxTxStep));
-                return;
+                last = i;
             }
-            sum = next;
-            Log(id, "Band %d, Current TX Step: %d, MAX TX supported Step: %d", plan.request.band,
-                static_cast<int>(sum), static_cast<int>(m_settings.maxTxStep));
-            last = i;
-        }
-    });
+        });
     return last;
 }
 
@@ -304,7 +308,7 @@ void CMmrfFhcSrsV7Class::SwitchPorts(const SrsCalPlanV7& last, bool firstRound,
 }
 
 void CMmrfFhcSrsV7Class::ExecuteCalibrationPlan() {
-    Run("ExecuteCalibrationPlan", [&] {
+    Run("ExecuteCalibrationPlan", "CMmrfFhcSrsV7Class::ExecuteCalibrationPlan ()", [&] {
         const uint32_t id = GetHandleId();
         uint16_t switchedBand = 0;
         int32_t switchedCarkit = -1;
@@ -371,7 +375,7 @@ void CMmrfFhcSrsV7Class::ExecuteCalibrationPlan() {
 }
 
 void CMmrfFhcSrsV7Class::EvaluateCalibrationResult() {
-    Run("EvaluateCalibrationResult", [&] {
+    Run("EvaluateCalibrationResult", "CMmrfFhcSrsV7Class::EvaluateCalibrationResult ()", [&] {
         if (m_srsItem == nullptr) {
             return;
         }

@@ -62,8 +62,10 @@ class CMmrfFhcSrsV7Class : public ICalibrationInterface, public IMmrfCalibration
     bool BandCombine() const { return m_bandCombine; }
 
   private:
+    // Logs the step's entry line (the arrangement steps' without a space before "()"),
+    // tests the stop flag and runs the body under the step's qualified name.
     template <typename Body>
-    void Run(const char* method, Body&& body);
+    void Run(const char* method, const char* entryLine, Body&& body);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void SwitchPorts(const SrsCalPlanV7& last, bool firstRound, uint16_t* switchedBand,
                      int32_t* switchedCarkit, int32_t* carkitWord);

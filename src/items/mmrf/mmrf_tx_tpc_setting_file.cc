@@ -11,6 +11,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/mmrf/mmrf_apc_v7_config_rows.h"
+#include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -83,10 +84,14 @@ std::string KeyOf(const ConfigRow& row, size_t mode) {
 }  // namespace
 
 std::string TxTpcSectionName(uint32_t rat, uint16_t band, size_t routeIndex, uint8_t bandwidth) {
-    const std::string head =
-        rat == 1 ? "NR n" + std::to_string(band) : "LTE BAND" + std::to_string(band);
-    const std::string ca = routeIndex == 0 ? "" : " CA" + std::to_string(routeIndex - 1);
-    return head + ca + " BW" + std::to_string(bandwidth) + " TPC";
+    const bool nr = rat == 1;
+    if (routeIndex == 0) {
+        return nr ? CfgKeyText("NR n%d BW%d TPC", band, bandwidth)
+                  : CfgKeyText("LTE BAND%d BW%d TPC", band, bandwidth);
+    }
+    const int ca = static_cast<int>(routeIndex - 1);
+    return nr ? CfgKeyText("NR n%d CA%d BW%d TPC", band, ca, bandwidth)
+              : CfgKeyText("LTE BAND%d CA%d BW%d TPC", band, ca, bandwidth);
 }
 
 bool ReadUlFrequencyFromFile(TIniFile& file, const std::string& section,

@@ -331,6 +331,14 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
         EXPECT_EQ(rxPasses, 2u);
         ExpectType1Truth(*item.Record(kType1Route), 0.0);
         ExpectType2Truth(*item.Record(kType2Route), 0.0);
+        // The value check names each route's carkits from the phone's map on its start and
+        // result lines.
+        EXPECT_EQ(LinesWith("StartRxType1ValueCheck() LTE Band: 1, Comp Route: 40, "
+                            "RXM Carkit: 1, RXD Carkit: 2"),
+                  2u);
+        EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, "
+                            "RXM Carkit: 1, RXD Carkit: 2, Result: PASS"),
+                  1u);
     }
 }
 
@@ -456,6 +464,33 @@ TEST_F(MmrfAgcCaV7ClassTest, TheNvramWriteLogsEachRequestsNextEntryBetweenItsSta
     EXPECT_EQ(seen, expected);
 }
 
+// The initial values are read, the NVRAM written and the calibration-data file dumped type by
+// type, each type's routes between its own start and end lines.
+TEST_F(MmrfAgcCaV7ClassTest, EachRxTypeIsReadWrittenAndDumpedBetweenItsOwnLines) {
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const auto endingWith = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> seen;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            for (const std::string& text : texts) {
+                if (line.size() >= text.size() &&
+                    line.compare(line.size() - text.size(), text.size(), text) == 0) {
+                    seen.push_back(text);
+                }
+            }
+        }
+        return seen;
+    };
+    const std::vector<std::string> readAndWrite = {"LTE - RX type1 start", "LTE - RX type1 end",
+                                                   "LTE - RX type2 start", "LTE - RX type2 end"};
+    std::vector<std::string> twice = readAndWrite;
+    twice.insert(twice.end(), readAndWrite.begin(), readAndWrite.end());
+    EXPECT_EQ(endingWith(readAndWrite), twice);
+    const std::vector<std::string> dump = {"LTE Rx type1 start", "LTE Rx type1 end",
+                                           "LTE Rx type2 start", "LTE Rx type2 end"};
+    EXPECT_EQ(endingWith(dump), dump);
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
     for (const bool csv : {false, true}) {
         SCOPED_TRACE(csv);
@@ -497,6 +532,237 @@ TEST_F(MmrfAgcCaV7ClassTest, ALossPastItsLimitFails4000BeforeAnythingIsWritten) 
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+// A type-2 route checks its partial-on values under "[SC]", then its GBG values under "[GBG]"
+// with their own header: GBG limits of 0.001 dB fail only the GBG values.
+TEST_F(MmrfAgcCaV7ClassTest, ATypeTwoRouteChecksItsGbgValuesAfterItsPartialOnValues) {
+    const std::string wide = List(64, [](size_t) { return std::string("20"); });
+    const std::string wideLow = List(64, [](size_t) { return std::string("-20"); });
+    const std::string narrow = List(64, [](size_t) { return std::string("0.001"); });
+    const std::string narrowLow = List(64, [](size_t) { return std::string("-0.001"); });
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + wide +
+           "\nBAND1_MIN_RX_LOSS=" + wideLow + "\nBAND1_MAX_NCCA_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + narrowLow + "\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    const std::string gbgHeader =
+        "Path, Power Mode, eLna, iLna0, iLna1, Frequency, Antenna, PathLoss, Fail Reason";
+    const auto endsWith = [](const std::string& line, const std::string& text) {
+        return line.size() >= text.size() &&
+               line.compare(line.size() - text.size(), text.size(), text) == 0;
+    };
+    std::vector<std::string> marks;
+    size_t gbgFailures = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* mark : {"[SC]", "[GBG]"}) {
+            if (endsWith(line, mark)) {
+                marks.push_back(mark);
+            }
+        }
+        if (endsWith(line, gbgHeader)) {
+            marks.push_back("header");
+        }
+        if (line.find("PassLoss Check (min: -0.001, max: 0.001)") != std::string::npos) {
+            ++gbgFailures;
+            EXPECT_FALSE(marks.empty() || marks.back() != "header") << line;
+        }
+        EXPECT_FALSE(endsWith(line,
+                              "Path, Power Mode, Power Step, Frequency, Antenna, PathLoss, "
+                              "Fail Reason"))
+            << line;
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"[SC]", "[GBG]", "header"}));
+    EXPECT_GT(gbgFailures, 0u);
+    EXPECT_EQ(LinesWith("Result: FAIL"), 1u);
+    EXPECT_EQ(LinesWith("Result: PASS"), 1u);
+    // The phone's carkit map lists no route: both carkits show 0.
+    EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, RXM Carkit: 0, "
+                        "RXD Carkit: 0, Result: FAIL (RXM,RXD)"),
+              1u);
+}
+
+// A single-port run names the carkits of the phone's map too.
+TEST_F(MmrfAgcCaV7ClassTest, ASinglePortValueCheckNamesTheCarkitsOfThePhonesMap) {
+    Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+    Phone().carkits.lteRx = {{kType1Route, 1, 3, 4}, {kType2Route, 1, 5, 6}};
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(LinesWith("StartRxType1ValueCheck() LTE Band: 1, Comp Route: 40, RXM Carkit: 3, "
+                        "RXD Carkit: 4"),
+              2u);
+    EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, RXM Carkit: 5, "
+                        "RXD Carkit: 6, Result: PASS"),
+              1u);
+}
+// Limits of 0.001 dB fail every stored value: slots from 0, partial-on and GBG paths from 0 and
+// both antennas are all checked.
+TEST_F(MmrfAgcCaV7ClassTest, EveryStoredValueIsCheckedOnBothAntennas) {
+    const std::string narrow = List(64, [](size_t) { return std::string("0.001"); });
+    const std::string narrowLow = List(64, [](size_t) { return std::string("-0.001"); });
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_RX_LOSS=" + narrowLow + "\nBAND1_MAX_NCCA_RX_LOSS=" + narrow +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + narrowLow + "\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM,RXD)"), 2u);
+    const auto text = [](const char* format, auto... args) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        return std::string(buffer);
+    };
+    for (const char* antenna : {"RXM", "RXD"}) {
+        SCOPED_TRACE(antenna);
+        EXPECT_EQ(LinesWith(text("%10s,%11d,%10d,%8s,", "HPM", 0, Type1Frequency(0), antenna)), 1u);
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_EQ(LinesWith(text("%4d,%11s,%11d,%10d,%8s,", path, "HPM", 0, Type2Frequency(0),
+                                     antenna)),
+                      1u)
+                << path;
+        }
+    }
+    // The GBG rows, after their marker: both paths and both antennas.
+    bool gbg = false;
+    size_t rows[2][2] = {};
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (line.size() >= 5 && line.compare(line.size() - 5, 5, "[GBG]") == 0) {
+            gbg = true;
+        }
+        if (!gbg || line.find("PassLoss Check") == std::string::npos) {
+            continue;
+        }
+        for (int path = 0; path < 2; ++path) {
+            for (int a = 0; a < 2; ++a) {
+                if (line.find(text("%4d,%11s,", path, "HPM")) != std::string::npos &&
+                    line.find(a == 0 ? "     RXM," : "     RXD,") != std::string::npos) {
+                    ++rows[path][a];
+                }
+            }
+        }
+    }
+    for (int path = 0; path < 2; ++path) {
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_GT(rows[path][a], 0u) << path << " " << a;
+        }
+    }
+}
+
+// The first and the last frequency pair of a route take the edge step limit, the others the
+// inner one.
+TEST_F(MmrfAgcCaV7ClassTest, TheFirstAndLastFrequencyPairsTakeTheEdgeStepLimit) {
+    UseCfg(Cfg(20.0) +
+           "ENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=20\nRX_LOSS_SUBBAND_STEP=0.0001\n"
+           "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=5\n");
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    const auto subbandRowsAt = [](uint32_t frequency) {
+        char needle[32];
+        std::snprintf(needle, sizeof needle, ",%10u,", frequency);
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            count += line.find("Subband Step Check") != std::string::npos &&
+                             line.find(needle) != std::string::npos
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(subbandRowsAt(Type1Frequency(1)), 0u);
+    EXPECT_EQ(subbandRowsAt(Type1Frequency(kType1Frequencies - 1)), 0u);
+    EXPECT_GT(subbandRowsAt(Type1Frequency(2)), 0u);
+    EXPECT_EQ(subbandRowsAt(Type2Frequency(kType2Frequencies - 1)), 0u);
+}
+
+std::vector<S_REPORT_ITEM_T> g_rows;
+int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+
+// The caller's report rows: each value's row takes the limits of its antenna's band table at
+// its frequency (type-1 and partial-on values the RX family, GBG values the NCCA family), and
+// the step rows take the step limits, the first pair the edge one.
+TEST_F(MmrfAgcCaV7ClassTest, EachReportRowTakesTheLimitsOfItsAntennaFamilyAndFrequency) {
+    // Limits differ per table and rise 1 dB per frequency index.
+    const auto limits = [](double first, double sign) {
+        return List(64, [first, sign](size_t f) {
+            return std::to_string(sign * (first + static_cast<double>(f)));
+        });
+    };
+    UseCfg("[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + limits(20, 1) +
+           "\nBAND1_MIN_RX_LOSS=" + limits(21, -1) + "\nBAND1_MAX_RXD_LOSS=" + limits(22, 1) +
+           "\nBAND1_MIN_RXD_LOSS=" + limits(23, -1) + "\nBAND1_MAX_NCCA_RX_LOSS=" + limits(24, 1) +
+           "\nBAND1_MIN_NCCA_RX_LOSS=" + limits(25, -1) + "\nBAND1_MAX_NCCA_RXD_LOSS=" +
+           limits(26, 1) + "\nBAND1_MIN_NCCA_RXD_LOSS=" + limits(27, -1) +
+           "\nENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=30\nRX_LOSS_SUBBAND_STEP=31\n"
+           "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=32\n");
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    const uint32_t result = Run(item);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_EQ(result, 0u) << status_.GetDetail();
+    const auto rowsNamed = [](const std::string& name) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (name == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    struct Case {
+        const char* item;
+        size_t frequencies;
+        double upper;  // at frequency 0
+        double lower;
+    };
+    const Case cases[] = {
+        {"HPM.LNAMode0.PRXLoss", kType1Frequencies, 20, -21},
+        {"LPM.LNAMode2.DRXLoss", kType1Frequencies, 22, -23},
+        {"HPM.LNAMode1-SCPath0-PRXLoss", kType2Frequencies, 20, -21},
+        {"HPM.LNAMode1-SCPath1-DRXLoss", kType2Frequencies, 22, -23},
+        {"HPM.eLNA0.P0.S0-GBGPath0-PRXLoss", kType2Frequencies, 24, -25},
+        {"LPM.eLNA4.P1.S1-GBGPath1-DRXLoss", kType2Frequencies, 26, -27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto rows = rowsNamed(c.item);
+        ASSERT_EQ(rows.size(), c.frequencies);
+        for (size_t f = 0; f < rows.size(); ++f) {
+            EXPECT_DOUBLE_EQ(rows[f].upperLimit, c.upper + static_cast<double>(f)) << f;
+            EXPECT_DOUBLE_EQ(rows[f].lowerLimit, c.lower - static_cast<double>(f)) << f;
+            EXPECT_STREQ(rows[f].unit, "dB");
+            EXPECT_EQ(rows[f].result, 1);
+        }
+    }
+    // Step rows: a gain-mode step from slot 1 on, a subband step from frequency 1 on.
+    const Case steps[] = {
+        {"HPM.LNAMode1.DcRXLoss_GM_Step", kType1Frequencies, 30, 0},
+        {"LPM.LNAMode3-SCPath1-PRXLoss_GM_Step", kType2Frequencies, 30, 0},
+    };
+    for (const Case& c : steps) {
+        SCOPED_TRACE(c.item);
+        const auto rows = rowsNamed(c.item);
+        ASSERT_EQ(rows.size(), c.frequencies);
+        for (const S_REPORT_ITEM_T& row : rows) {
+            EXPECT_DOUBLE_EQ(row.upperLimit, c.upper);
+        }
+    }
+    EXPECT_TRUE(rowsNamed("HPM.LNAMode0.PcRXLoss_GM_Step").empty());
+    for (const char* name :
+         {"HPM.LNAMode0.PRXLoss_Subband_Step", "HPM.eLNA0.P0.S0-GBGPath1-DRXLoss_Subband_Step"}) {
+        SCOPED_TRACE(name);
+        const auto rows = rowsNamed(name);
+        const size_t frequencies = name[4] == 'L' ? kType1Frequencies : kType2Frequencies;
+        ASSERT_EQ(rows.size(), frequencies - 1);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            // Row k is the step from frequency k to k + 1: the first and last pairs are edges.
+            const bool edge = k == 0 || k + 2 == frequencies;
+            EXPECT_DOUBLE_EQ(rows[k].upperLimit, edge ? 32 : 31) << k;
+        }
+    }
+    EXPECT_TRUE(rowsNamed("HPM.eLNA0.P0.S0-GBGPath0-PRXLoss_GM_Step").empty());
+}
 TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
     // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
     // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
@@ -703,6 +969,12 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
          "GBG gain steps (HPM 49, LPM 4) are over 48"},
         {"eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000,
          "Gbg LPM eLna count overflow."},
+        {"SC HPM eLNA 7 without the extension", 0, [](MmrfRxGainStepTable& t) { t.sc[0].eLna = 7; },
+         3000, "SC HPM eLna count overflow."},
+        {"SC LPM eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.sc[0].eLna = 7; },
+         3000, "SC LPM eLna count overflow."},
+        {"GBG HPM eLNA 7 without the extension", 0,
+         [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000, "Gbg HPM eLna count overflow."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

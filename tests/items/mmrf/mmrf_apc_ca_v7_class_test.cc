@@ -570,6 +570,42 @@ TEST_F(MmrfApcCaV7ClassTest, TxPlansFollowTheStepLimitTheCarkitsAndTheBandsWitho
     EXPECT_EQ(LinesWith("There is no any configured TX band. Please check CFG file."), 1u);
 }
 
+// A round's records must be there: without the DUT record nothing is arranged; without the
+// instrument record the DUT entries are made first, then the round fails.
+TEST_F(MmrfApcCaV7ClassTest, ARoundWithoutItsDutOrInstrumentRecordFails3000NamingIt) {
+    UseCfg("[LTE Common]\nLTE_BAND=1\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    MmrfFhcV7TxRouteEntry route;
+    route.route = kRoute1;
+    route.bandwidthValue = kBandwidth;
+    const auto fails = [&](calPlan& plan) {
+        try {
+            item.ArrangeCalibrationPlan(plan);
+        } catch (const CQuorErrorStatus& status) {
+            return std::make_pair(status.GetCode(), std::string(status.GetDetail()));
+        }
+        return std::make_pair(0, std::string());
+    };
+    calPlan noDut;
+    noDut.band = 1;
+    noDut.tx = {route};
+    noDut.pInstArrangedPlanV7 = std::make_unique<FhcTrxBandParam>();
+    EXPECT_EQ(fails(noDut), std::make_pair(3000, std::string("NULL pointer:pDutArrangedPlanV7")));
+    EXPECT_EQ(LinesWith("pDutArrangedPlanV7 is NULL."), 1u);
+    EXPECT_EQ(noDut.tx[0].dutEntryCount, 0);
+
+    calPlan noInst;
+    noInst.band = 1;
+    noInst.tx = {route};
+    noInst.pDutArrangedPlanV7 = std::make_unique<MmrfFhcV7DutArrangedPlan>();
+    EXPECT_EQ(fails(noInst), std::make_pair(3000, std::string("NULL pointer:pInstArrangedPlanV7")));
+    EXPECT_EQ(LinesWith("CMmrfApcCaV7Class::calPlan.pInstArrangedPlanV7 == NULL"), 1u);
+    EXPECT_EQ(noInst.pDutArrangedPlanV7->txEntries.size(), 1u);
+    EXPECT_EQ(noInst.tx[0].dutEntryCount, 1);
+}
+
 TEST_F(MmrfApcCaV7ClassTest, MultiPortRoundsRunPerTxCarkitAndABypassedCarkitKeepsItsRoute) {
     // Band 1's route on carkit 1, band 3's on carkit 2, which is bypassed.
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);

@@ -343,6 +343,23 @@ TEST_F(MmrfFhcCaV7ClassTest, RxRoundsReportTheLevelsLessThePathLossOfTheTruth) {
     ExpectReport(tx_->evaluated[0], kBand1, 0.0, 0.1);
     EXPECT_EQ(tx_->evaluated[0].reports[0].usedPowerSteps[11], 1);
     EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 1u);
+    // Band 1's round has Rx SC routes and names its stages RX; band 3's has Tx only.
+    std::vector<std::string> stages;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (line.find("Instrument configure") != std::string::npos ||
+            line.find("DUT FHC command") != std::string::npos) {
+            stages.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "[RX Instrument configure start]", "[RX Instrument configure end]",
+        "[RX DUT FHC command start]",      "[RX DUT FHC command end]",
+        "[TX Instrument configure start]", "[TX Instrument configure end]",
+        "[TX DUT FHC command start]",      "[TX DUT FHC command end]"};
+    ASSERT_EQ(stages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(stages[i].find(expected[i]), std::string::npos) << stages[i];
+    }
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit) {

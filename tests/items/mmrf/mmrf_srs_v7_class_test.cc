@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -299,6 +302,20 @@ TEST_F(MmrfSrsV7Test, TheDumpReadBackGivesTheSameRecords) {
     EXPECT_EQ(result->ReadString("LTE BAND3 CID12 SRS", "Frequency", ""), "1712000,1747500,0");
     EXPECT_EQ(result->ReadInteger("LTE BAND1 CID10 SRS", "Max_Pwr", 0), 23);
     EXPECT_EQ(result->ReadInteger("LTE BAND1 CID10 SRS", "Calibration Idx", 0), kRoute1);
+    EXPECT_EQ(result->ReadInteger("LTE BAND3 CID12 SRS", "Max_Pwr", 0), 29);
+    // Twelve values of five decimals; band 3's carkit 6 keeps its initial 0.25 dB, carkit 11
+    // nothing.
+    const std::string low =
+        result->ReadString("LTE BAND3 CID12 SRS", "SRS_compensation_low_channel", "");
+    std::vector<std::string> values;
+    for (size_t at = 0; at <= low.size();) {
+        const size_t comma = std::min(low.find(',', at), low.size());
+        values.push_back(low.substr(at, comma - at));
+        at = comma + 1;
+    }
+    ASSERT_EQ(values.size(), 12u) << low;
+    EXPECT_EQ(values[6], "0.25000");
+    EXPECT_EQ(values[11], "0.00000");
     ASSERT_GE(result->SaveFileA(folder_.File("dump.ini").c_str()), 0);
     handle_->SetIni(std::make_unique<TIniFile>(folder_.File("dump.ini").c_str()));
     ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
@@ -311,6 +328,57 @@ TEST_F(MmrfSrsV7Test, TheDumpReadBackGivesTheSameRecords) {
         EXPECT_EQ(std::memcmp(&again.Records()[i], &item.Records()[i], sizeof(SrsTxCompRecord)), 0)
             << i;
     }
+}
+
+// The item's and the driver's operations log their entry lines under the class name alone;
+// the item's helpers that have no entry line log none.
+TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
+    testing_support::CapturedLog log;
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const std::vector<std::string> texts = log.TextsOf(Id());
+    const auto count = [&](const std::string& text) {
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    for (const char* line :
+         {"CMmrfApcSrsV7Class::ParseCalibrationConfig ()",
+          "CMmrfApcSrsV7Class::PreInitCaRouteInformation ()",
+          "CMmrfApcSrsV7Class::GetSrsCalInfo ()", "CMmrfApcSrsV7Class::ParseSrsConfig ()",
+          "CMmrfApcSrsV7Class::PopulateInitialValues ()",
+          "CMmrfApcSrsV7Class::ArrangeCalibrationPlan ()",
+          "CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan()",
+          "CMmrfApcSrsV7Class::ArrangeInstCalibrationPlan ()",
+          "CMmrfApcSrsV7Class::EvaluateSrsCalibrationResult ()",
+          "CMmrfApcSrsV7Class::WriteCalibrationData ()", "CMmrfApcSrsV7Class::WriteNvramData ()",
+          "CMmrfApcSrsV7Class::DumpSrsCalibrationData ()", "CMmrfApcSrsV7Class::StartCheck ()"}) {
+        EXPECT_GE(count(line), 1) << line;
+    }
+    // Two routes, each arranged and evaluated once and checked once.
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeDutCalibrationPlan()"), 2);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::StartCheck ()"), 1);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("QUORCalibrationLibrary::CMmrfApcSrsV7Class::"), std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ResetParamMemory ()"), 0);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::StartValueCheck ()"), 0);
+    EXPECT_EQ(count("CMmrfApcSrsV7Class::ArrangeTxCalibraitonPlanByInstrumentLimit ()"), 0);
+    // Each record is read from the initial values and written to the calibration-data file.
+    const auto starting = [&](const std::string& head) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.rfind(head, 0) == 0; });
+    };
+    for (const char* step : {"_REQ_Read_From_File", "_REQ_Write_To_File"}) {
+        for (const std::string record :
+             {"Band: 1, Comp route: 10, Route index: ", "Band: 3, Comp route: 12, Route index: "}) {
+            EXPECT_EQ(starting(std::string("CMmrfApcSrsV7Class::") + step + " () " + record), 1)
+                << step << " " << record;
+        }
+    }
+    // The driver's steps likewise, its arrangement steps without a space before "()".
+    EXPECT_EQ(count("CMmrfFhcSrsV7Class::StartCalibration ()"), 1);
+    EXPECT_GE(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan()"), 1);
+    EXPECT_EQ(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan ()"), 0);
 }
 
 TEST_F(MmrfSrsV7Test, ADefaultCarkitSixDbOffFails4000AndNothingReachesThePhone) {
