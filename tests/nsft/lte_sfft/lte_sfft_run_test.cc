@@ -1028,11 +1028,15 @@ TEST_F(LteSfftRunTest, TheReportFileHoldsEachCasesHeaderAndItsOwnConditions) {
     EXPECT_NE(rssi[0].find("LTE_Case1_Band3_"), std::string::npos) << rssi[0];
     EXPECT_NE(rssi[0].find("DL1842500_"), std::string::npos) << rssi[0];
     EXPECT_EQ(rssi[0].find("UL"), std::string::npos) << rssi[0];
+    // The rows name their own direction's test path: the bench's Rx route 21 of band 3 has
+    // CAL CID 201 (FE 1, layout group 0, RF route 0x115), its Tx route 11 CAL CID 101.
+    EXPECT_NE(rssi[0].find("_CAL_CID201_FE1_FELG0_RF-Route277_"), std::string::npos) << rssi[0];
     ASSERT_EQ(power.size(), 2u);
     for (const std::string& row : power) {
         EXPECT_NE(row.find("LTE_Case0_Band3_UL1747500_"), std::string::npos) << row;
         EXPECT_EQ(row.find("DL"), std::string::npos) << row;
         EXPECT_NE(row.find("MCS-QPSK_"), std::string::npos) << row;
+        EXPECT_NE(row.find("_CAL_CID101_"), std::string::npos) << row;
     }
 }
 
