@@ -43,7 +43,19 @@ TEST(LteNsftRxCheckRules, BerRsrpAndToneArithmetic) {
     EXPECT_NEAR(LteCellPowerToRsrp(-60, k10Mhz), -87.78, 1e-9);
     EXPECT_NEAR(LteCellPowerToRsrp(-60, k20Mhz), -60 - 30.79, 1e-9);
     EXPECT_NEAR(LteCellPowerToRsrp(-60, 9), -60 - 24.77, 1e-9);
-    EXPECT_EQ(LteBandwidthIndexToRbCount(2), 25u);
+    // RBs and the RSRP offset (10 log10 of 12 subcarriers a block) by bandwidth value, 1.4 to
+    // 20 MHz, then the first value past them.
+    const struct {
+        uint8_t bandwidth;
+        uint32_t rbs;
+        double offsetDb;
+    } kBandwidths[] = {{0, 6, 18.57},  {1, 15, 22.55},  {2, 25, 24.77}, {3, 50, 27.78},
+                       {4, 75, 29.54}, {5, 100, 30.79}, {6, 25, 24.77}};
+    for (const auto& b : kBandwidths) {
+        EXPECT_EQ(LteBandwidthIndexToRbCount(b.bandwidth), b.rbs) << int(b.bandwidth);
+        EXPECT_NEAR(LteCellPowerToRsrp(-60, b.bandwidth), -60 - b.offsetDb, 1e-9)
+            << int(b.bandwidth);
+    }
     EXPECT_EQ(LteBandwidthIndexToRbCount(9), 25u);
 
     // 107 Hz at 2140 MHz is 0.05 ppm; 100 Hz is about 0.0467; a 60 kHz error at 6 GHz is
