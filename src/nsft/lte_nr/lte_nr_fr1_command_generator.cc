@@ -147,29 +147,26 @@ void LteNrFr1CommandGenerator::PrintListModeCommandSummary(const CommonTestInfo&
     const auto print = [&](uint32_t field, const std::string& joined) {
         m_logger->Log(kSummaryLevel, "%s", FormatSummaryLine(line, field, joined, 2, ": ").c_str());
     };
-    if (tx.count > 0) {
+    // The block both directions share: the step count, then the lists up to the power.
+    const auto printBlock = [&](uint32_t countField, const SummaryColumns& column,
+                                const std::string& powers) {
         m_logger->Log(
             kSummaryLevel, "%s",
-            FormatSummaryLine(line, kFieldTxSteps, std::to_string(tx.count), 1, ": ").c_str());
-        print(kFieldTestCase, JoinDistinctValues(tx.testCases, 0, ", "));
-        print(kFieldBand, JoinDistinctValues(tx.bands, 0, ", "));
-        print(kFieldBandwidth, JoinDistinct(tx.bandwidths));
-        print(kFieldTestPath, JoinDistinct(tx.paths));
-        print(kFieldFrequency, JoinDistinct(tx.frequencies));
-        print(kFieldPower, JoinDistinct(tx.txPowers));
+            FormatSummaryLine(line, countField, std::to_string(column.count), 1, ": ").c_str());
+        print(kFieldTestCase, JoinDistinctValues(column.testCases, 0, ", "));
+        print(kFieldBand, JoinDistinctValues(column.bands, 0, ", "));
+        print(kFieldBandwidth, JoinDistinct(column.bandwidths));
+        print(kFieldTestPath, JoinDistinct(column.paths));
+        print(kFieldFrequency, JoinDistinct(column.frequencies));
+        print(kFieldPower, powers);
+    };
+    if (tx.count > 0) {
+        printBlock(kFieldTxSteps, tx, JoinDistinct(tx.txPowers));
         print(kFieldMcs, JoinDistinct(tx.mcs));
         print(kFieldRb, JoinDistinctValues(tx.rbs, 0, ", "));
     }
     if (rx.count > 0) {
-        m_logger->Log(
-            kSummaryLevel, "%s",
-            FormatSummaryLine(line, kFieldRxSteps, std::to_string(rx.count), 1, ": ").c_str());
-        print(kFieldTestCase, JoinDistinctValues(rx.testCases, 0, ", "));
-        print(kFieldBand, JoinDistinctValues(rx.bands, 0, ", "));
-        print(kFieldBandwidth, JoinDistinct(rx.bandwidths));
-        print(kFieldTestPath, JoinDistinct(rx.paths));
-        print(kFieldFrequency, JoinDistinct(rx.frequencies));
-        print(kFieldPower, JoinDistinct(rx.rxPowers));
+        printBlock(kFieldRxSteps, rx, JoinDistinct(rx.rxPowers));
     }
 }
 
