@@ -717,14 +717,17 @@ TEST_F(LteSfftRunTest, EachCommandIsSummarisedBeforeItsSequencerStarts) {
     ASSERT_GT(lines.end() - start, static_cast<std::ptrdiff_t>(expected.size()));
     for (size_t k = 0; k < expected.size(); ++k) {
         const std::string& line = *(start + 1 + static_cast<std::ptrdiff_t>(k));
+        // The text after the line's time and level mark.
+        static constexpr char kMark[] = "[Info   ] ";
+        const size_t at = line.find(kMark);
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string text = line.substr(at + sizeof kMark - 1);
         // The bench's paths: Tx route 11 of CAL CID 101, Rx route 21 of CAL CID 201 (FE 1,
         // layout group 0, RF route 0x115); the Tx path's other attributes are not pinned.
         if (expected[k].find("VID11") != std::string::npos) {
-            EXPECT_NE(line.find(expected[k]), std::string::npos) << line;
+            EXPECT_EQ(text.compare(0, expected[k].size(), expected[k]), 0) << line;
         } else {
-            EXPECT_EQ(line.substr(line.size() - std::min(line.size(), expected[k].size())),
-                      expected[k])
-                << line;
+            EXPECT_EQ(text, expected[k]);
         }
     }
 }
