@@ -1,11 +1,17 @@
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "foundation/ports/rf_port_handle_class.h"
+#include "foundation/report/report_summary_line.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
+#include "foundation/status/status_tables.h"
+#include "items/base/lte/lte_utility_class.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
+#include "nsft/lte_nr/lte_nr_route_rules.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -30,7 +36,139 @@ bool IsMeasuringSubAction(uint32_t type) {
             return false;
     }
 }
+constexpr int32_t kSummaryLevel = 3;
+// Summary titles.
+constexpr uint32_t kFieldTestCase = 2, kFieldBand = 4, kFieldBandwidth = 5, kFieldTestPath = 6,
+                   kFieldFrequency = 7, kFieldPower = 8, kFieldMcs = 9, kFieldRb = 10,
+                   kFieldTxSteps = 12, kFieldRxSteps = 13;
+
+const char* const kLteMcsNames[] = {"QPSK", "16QAM", "64QAM", "256QAM"};
+const char* const kNrMcsNames[] = {"DFT-s-BPSK",  "CP-QPSK",     "DFT-s-QPSK",
+                                   "CP-16QAM",    "DFT-s-16QAM", "CP-64QAM",
+                                   "DFT-s-64QAM", "CP-256QAM",   "DFT-s-256QAM"};
+
+// Each value once, in the order first seen, as a stream writes it, joined with ", ".
+template <class T>
+std::string JoinDistinct(const std::vector<T>& values) {
+    std::vector<T> seen;
+    std::ostringstream out;
+    for (const T& value : values) {
+        if (std::find(seen.begin(), seen.end(), value) != seen.end()) {
+            continue;
+        }
+        out << (seen.empty() ? "" : ", ") << value;
+        seen.push_back(value);
+    }
+    return out.str();
+}
+
+// The values of one direction's measuring entries of a command.
+struct SummaryColumns {
+    std::vector<uint16_t> testCases, bands, rbs;
+    std::vector<double> bandwidths, txPowers;
+    std::vector<float> rxPowers;
+    std::vector<std::string> paths, mcs;
+    std::vector<uint32_t> frequencies;
+    size_t count = 0;
+};
+
+bool IsTxSummaryEntry(uint32_t type) {
+    return type == DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX ||
+           type == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX || type == DUT_LIST_MODE_ACTION_TYPE_TX_FETCH;
+}
+
+bool IsRxSummaryEntry(uint32_t type) {
+    return type == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX || type == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+}
+
+const char* SummaryMode(const CommonTestInfo& info) {
+    if (info.enableBift != 0) {
+        return info.enableBiftTestWithInstrument != 0 ? "BIFT w/ Inst." : "BIFT w/o Inst.";
+    }
+    return info.enableTriggerByRx != 0 ? "Rx Trigger SFFT LM" : "Tx Trigger SFFT LM";
+}
+
 }  // namespace
+
+void LteNrFr1CommandGenerator::PrintListModeCommandSummary(const CommonTestInfo& info,
+                                                           TestSettings& settings,
+                                                           const ListModeCommands& commands,
+                                                           const TestAction& action) {
+    const uint32_t c = action.listModeStepInfoIndex;
+    if (c >= commands.size()) {
+        return;
+    }
+    const uint32_t rat =
+        settings.infoStatus != nullptr ? static_cast<uint32_t>(settings.infoStatus->GetRat()) : 0;
+    m_logger->Log(kSummaryLevel, "%s %s(%u/%u) :", rat < RAT_INDEX_COUNT ? RatNames[rat] : "",
+                  SummaryMode(info), c + 1, static_cast<unsigned>(commands.size()));
+    SummaryColumns tx, rx;
+    for (const ListModeStepInfo& entry : commands[c].listModeStepInfoVec) {
+        const bool isTx = IsTxSummaryEntry(entry.actionType);
+        if ((!isTx && !IsRxSummaryEntry(entry.actionType)) || entry.testcase == nullptr) {
+            continue;
+        }
+        const TestcaseHead& testcase = *entry.testcase;
+        const bool lte = entry.rat == kStepRatLte;
+        SummaryColumns& column = isTx ? tx : rx;
+        ++column.count;
+        column.testCases.push_back(testcase.testCaseNo);
+        column.bands.push_back(testcase.bandNo);
+        column.paths.push_back(lte_nr::GetTestPathText(settings,
+                                                       static_cast<uint16_t>(entry.fr1Param.route),
+                                                       isTx ? kStepDirectionTx : kStepDirectionRx));
+        const uint8_t bandwidth =
+            testcase.bandwidthList.empty() ? 0 : testcase.bandwidthList.front();
+        column.bandwidths.push_back(lte ? CLteUtilityClass::ConvertBandwidthEnum2Mhz(bandwidth)
+                                        : static_cast<double>(bandwidth));
+        if (isTx) {
+            const auto& steps = static_cast<const TxTestcase&>(testcase).txTestStepCfg;
+            column.frequencies.push_back(entry.fr1Param.ulFrequency * (lte ? 100u : 1u));
+            if (entry.powerStepIndex < steps.size()) {
+                const TxTestStepCfg& step = steps[entry.powerStepIndex];
+                column.txPowers.push_back(step.targetPower);
+                const uint8_t m = step.mcsMode;
+                column.mcs.push_back(lte ? (m < 4 ? kLteMcsNames[m] : "")
+                                         : (m < 9 ? kNrMcsNames[m] : ""));
+                column.rbs.push_back(step.rbLength);
+            }
+        } else {
+            const auto& rxCase = static_cast<const RxTestcase&>(testcase);
+            column.frequencies.push_back(static_cast<uint32_t>(entry.fr1Param.dlFrequency) *
+                                         (lte ? 100u : 1u));
+            if (entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
+                column.rxPowers.push_back(rxCase.sensPower);
+            } else if (entry.powerStepIndex < rxCase.rxTestStepCfg.size()) {
+                column.rxPowers.push_back(rxCase.rxTestStepCfg[entry.powerStepIndex].dlPower);
+            }
+        }
+    }
+    std::string line;
+    const auto print = [&](uint32_t field, const std::string& joined) {
+        m_logger->Log(kSummaryLevel, "%s", FormatSummaryLine(line, field, joined, 2, ": ").c_str());
+    };
+    // The block both directions share: the step count, then the lists up to the power.
+    const auto printBlock = [&](uint32_t countField, const SummaryColumns& column,
+                                const std::string& powers) {
+        m_logger->Log(
+            kSummaryLevel, "%s",
+            FormatSummaryLine(line, countField, std::to_string(column.count), 1, ": ").c_str());
+        print(kFieldTestCase, JoinDistinctValues(column.testCases, 0, ", "));
+        print(kFieldBand, JoinDistinctValues(column.bands, 0, ", "));
+        print(kFieldBandwidth, JoinDistinct(column.bandwidths));
+        print(kFieldTestPath, JoinDistinct(column.paths));
+        print(kFieldFrequency, JoinDistinct(column.frequencies));
+        print(kFieldPower, powers);
+    };
+    if (tx.count > 0) {
+        printBlock(kFieldTxSteps, tx, JoinDistinct(tx.txPowers));
+        print(kFieldMcs, JoinDistinct(tx.mcs));
+        print(kFieldRb, JoinDistinctValues(tx.rbs, 0, ", "));
+    }
+    if (rx.count > 0) {
+        printBlock(kFieldRxSteps, rx, JoinDistinct(rx.rxPowers));
+    }
+}
 
 CarkitList CarkitListOf(const std::vector<uint8_t>& carkits) {
     CarkitList list{};

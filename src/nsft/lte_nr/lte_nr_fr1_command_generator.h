@@ -32,6 +32,13 @@ class LteNrFr1CommandGenerator : public CommandGenerator {
     virtual int StopInstrumentListMode(TestSettings& settings) = 0;
 
   protected:
+    // The summary of the command the action names, logged before its sequencer starts: the
+    // title with the test mode and the command's place, then per direction the step count and
+    // each distinct test case, band, bandwidth, test path, frequency, power (and for Tx the
+    // MCS and RB length) of its measuring entries.
+    void PrintListModeCommandSummary(const CommonTestInfo& info, TestSettings& settings,
+                                     const ListModeCommands& commands, const TestAction& action);
+
     // Compensates the averaged loss of a command's car kits on each handle listed (the DUTs
     // sharing the instrument, or this DUT alone): every DUT's cables through its own handle and
     // tables, `own` speaking for this DUT only. Throws the port's status on a failed call.

@@ -135,6 +135,7 @@ int LteNsftSfftCommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSett
     const ListModeCommand& command = commands[index];
     if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_CMD) {
         m_logger->Log(kInfo, "[DUT  - Start List Mode - Command Index: %u]", index);
+        PrintListModeCommandSummary(info, settings, commands, action);
         if (info.enableTriggerByRx == 1) {
             r = StartListModeRx(info, settings, command);
             PauseMilliseconds(kArmPauseMs);

@@ -110,6 +110,7 @@ int NrFr1CommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSettings& 
     int r = 0;
     if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_CMD) {
         m_logger->Log(kInfo, "[DUT  - Start List Mode - Command Index: %u]", index);
+        PrintListModeCommandSummary(info, settings, commands, action);
         r = StartList(info, settings, command);
     } else if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD) {
         m_logger->Log(kInfo, "[DUT  - Get List Mode DUT Report- Command Index: %u]", index);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,117 @@ TEST(ListModeTiming, DefaultsByRatGenerationAndTrigger) {
     EXPECT_EQ(t.txStepWidth, 10.0f);
     EXPECT_EQ(t.rxStepWidth, 30.0f);
     EXPECT_EQ(t.stopTime, 0.0f);
+}
+
+// Every default of every column, Tx trigger (ms): LTE sync-free Dorn and Elva, NR FR1 Dorn
+// and Elva, LTE TAS, NR TAS, NR FR2.
+TEST(ListModeTiming, EveryColumnHoldsItsDefaults) {
+    using Field = double (*)(const ListModeTimingInfo&);
+    struct Row {
+        const char* name;
+        Field field;
+        std::array<double, 7> byColumn;
+    };
+    const Row rows[] = {
+        {"freqSwitchTime",
+         [](const ListModeTimingInfo& t) { return double{t.freqSwitchTime}; },
+         {5, 5, 20, 20, 5, 5, 30}},
+        {"routeSwitchTime",
+         [](const ListModeTimingInfo& t) { return double{t.routeSwitchTime}; },
+         {10, 10, 15, 15, 10, 15, 10}},
+        {"waveformSwitchTime",
+         [](const ListModeTimingInfo& t) { return double{t.waveformSwitchTime}; },
+         {2, 2, 2, 2, 0, 0, 0}},
+        {"otfcTxStepTimeOffset",
+         [](const ListModeTimingInfo& t) { return static_cast<double>(t.otfcTxStepTimeOffset); },
+         {20, 20, 30, 30, 20, 30, 0}},
+        {"stopTime",
+         [](const ListModeTimingInfo& t) { return double{t.stopTime}; },
+         {21, 21, 10, 10, 15, 15, 0}},
+        {"txStartTime",
+         [](const ListModeTimingInfo& t) { return double{t.txStartTime}; },
+         {20, 20, 25, 25, 20, 20, 0}},
+        {"txUpdateTime",
+         [](const ListModeTimingInfo& t) { return double{t.txUpdateTime}; },
+         {20, 20, 25, 25, 20, 20, 0}},
+        {"txFetchTime",
+         [](const ListModeTimingInfo& t) { return double{t.txFetchTime}; },
+         {0, 200, 0, 200, 0, 0, 0}},
+        {"rxRssiStartTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxRssiStartTime}; },
+         {48, 55, 12, 45, 48, 15, 0}},
+        {"rxRssiUpdateTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxRssiUpdateTime}; },
+         {10, 10, 0, 0, 15, 15, 0}},
+        {"rxRssiResetCounterTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxRssiResetCounterTime}; },
+         {15, 15, 0, 0, 15, 15, 0}},
+        {"rxRssiGetReportTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxRssiGetReportTime}; },
+         {2, 2, 0, 0, 2, 2, 0}},
+        {"rxSensTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxSensTime}; },
+         {84, 115, 71, 110, 0, 0, 0}},
+        {"rxSensWithoutFoeTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxSensWithoutFoeTime}; },
+         {0, 90, 0, 65, 0, 0, 0}},
+        {"rxRssiWithPseudoTRxTime",
+         [](const ListModeTimingInfo& t) { return double{t.rxRssiWithPseudoTRxTime}; },
+         {0, 0, 50, 67, 0, 0, 0}},
+        {"triggerByRxTimeout",
+         [](const ListModeTimingInfo& t) { return double{t.triggerByRxTimeout}; },
+         {0, 10000, 0, 10000, 0, 0, 0}},
+        {"triggerByRxOpenRxWindowTime",
+         [](const ListModeTimingInfo& t) { return double{t.triggerByRxOpenRxWindowTime}; },
+         {0, 15, 0, 15, 0, 0, 0}},
+        {"triggerByRxRestartSequencerTime",
+         [](const ListModeTimingInfo& t) { return double{t.triggerByRxRestartSequencerTime}; },
+         {0, 5, 0, 5, 0, 0, 0}},
+        {"queryDutDelayTime",
+         [](const ListModeTimingInfo& t) { return double{t.queryDutDelayTime}; },
+         {0, 50, 0, 50, 0, 0, 0}},
+        {"tasSwitchTime",
+         [](const ListModeTimingInfo& t) { return double{t.tasSwitchTime}; },
+         {0, 0, 0, 0, 5, 5, 0}},
+        {"downlinkSyncTime",
+         [](const ListModeTimingInfo& t) { return double{t.downlinkSyncTime}; },
+         {0, 0, 0, 0, 0, 0, 30}},
+        {"uplinkSyncTime",
+         [](const ListModeTimingInfo& t) { return double{t.uplinkSyncTime}; },
+         {0, 0, 0, 0, 0, 0, 18}},
+        {"nsftTxStopTime",
+         [](const ListModeTimingInfo& t) { return double{t.nsftTxStopTime}; },
+         {0, 0, 0, 0, 0, 0, 5}},
+        {"nsftTxStartTime",
+         [](const ListModeTimingInfo& t) { return double{t.nsftTxStartTime}; },
+         {0, 0, 0, 0, 0, 0, 15}},
+        {"txStepWidth",
+         [](const ListModeTimingInfo& t) { return double{t.txStepWidth}; },
+         {0, 0, 0, 0, 0, 0, 10}},
+        {"rxStepWidth",
+         [](const ListModeTimingInfo& t) { return double{t.rxStepWidth}; },
+         {0, 0, 0, 0, 0, 0, 30}},
+    };
+    const std::function<void(CDefaultListModeTimingInfoAgent&)> columns[7] = {
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetLteSfftDefaults(MODEM_GEN_TYPE_DORN, true); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetLteSfftDefaults(MODEM_GEN_TYPE_ELVA, true); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetNrFr1Defaults(MODEM_GEN_TYPE_DORN, true); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetNrFr1Defaults(MODEM_GEN_TYPE_ELVA, true); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetLteTasDefaults(); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetNrTasDefaults(); },
+        [](CDefaultListModeTimingInfoAgent& a) { a.SetNrFr2Defaults(); },
+    };
+    for (size_t column = 0; column < 7; ++column) {
+        SCOPED_TRACE(column);
+        CDefaultListModeTimingInfoAgent agent;
+        agent.SetNrFr2Defaults();  // each setter clears what an earlier one left
+        columns[column](agent);
+        ListModeTimingInfo t;
+        agent.GetTimingInfo(t);
+        for (const Row& row : rows) {
+            EXPECT_EQ(row.field(t), row.byColumn[column]) << row.name;
+        }
+    }
 }
 
 TEST(ListModeTiming, WholeMillisecondsAreHeldWithin16BitsNotWrapped) {

@@ -112,5 +112,26 @@ TEST_F(LteNsftDelegatorPowerClassTest, SyncFreeRxJudgesSensitivityOnlyWhereThePh
     EXPECT_TRUE(rx.rssiCheckEnable && rx.sensitivityCheckEnable);
 }
 
+// The reduction from 23 dBm: 1 dB more above the bandwidth's RB count (1.4 MHz 5, 3 MHz 4,
+// 5 MHz 8, 10 MHz 12, 15 MHz 16, 20 MHz 18; at the count itself none), on top of 1 dB for
+// 16QAM and 2 dB for 64QAM; QPSK and 256QAM take the larger reduction alone.
+TEST(LteMaxPowerWithMpr, TheReductionFollowsModulationAndTheRbCountOfTheBandwidth) {
+    struct Case {
+        uint8_t bandwidth, modulation, rbs;
+        float expected;
+    };
+    const Case cases[] = {
+        {3, 1, 50, 21}, {3, 1, 12, 22}, {3, 0, 13, 22},  {3, 0, 12, 23}, {3, 3, 50, 22},
+        {3, 2, 50, 20}, {3, 2, 12, 21}, {0, 0, 5, 23},   {0, 0, 6, 22},  {1, 0, 4, 23},
+        {1, 0, 5, 22},  {2, 0, 8, 23},  {2, 0, 9, 22},   {4, 0, 16, 23}, {4, 0, 17, 22},
+        {5, 0, 18, 23}, {5, 0, 19, 22}, {5, 2, 100, 20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(GetLteMaxPowerWithMpr(99, 23, c.bandwidth, c.modulation, c.rbs), c.expected)
+            << "bandwidth " << int(c.bandwidth) << ", modulation " << int(c.modulation) << ", "
+            << int(c.rbs) << " RBs";
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -198,6 +198,26 @@ TEST(LteNsftMpV7Rules, AStepModeTxStepFillsItsStepOfTheResultBlock) {
               (std::array<uint8_t, 4>{0, 1, 255, 0}));
     EXPECT_EQ((std::array<double, 4>{f.rippleDb[0], f.rippleDb[1], f.rippleDb[2], f.rippleDb[3]}),
               (std::array<double, 4>{1.1, 1.2, 1.3, 1.4}));
+    // The report's first ACLR and SEM values are read by no one; then the six ACLR values, and
+    // the lower peaks, upper peaks, lower deltas and upper deltas of areas 1 to 4.
+    report.aclr = {99, -41, -42, -43, -44, -45, -46};
+    for (size_t i = 0; i < report.sem.size(); ++i) {
+        report.sem[i] = i == 0 ? 99.0 : -10.0 - static_cast<double>(i);
+    }
+    report.obw = 1.1;  // the report's next field: never part of the SEM copy
+    CopyTxStepResult(block, report, 1);
+    EXPECT_EQ(block.sem[2].failed, 0u) << "the next step's SEM block is left as it was";
+    const LteNsftAclr& aclr = block.aclr[1];
+    EXPECT_EQ(std::vector<double>(std::begin(aclr.aclrDb), std::end(aclr.aclrDb)),
+              (std::vector<double>{-41, -42, -43, -44, -45, -46}));
+    const LteNsftSem& sem = block.sem[1];
+    const auto values = [](const double(&four)[4]) {
+        return std::vector<double>(std::begin(four), std::end(four));
+    };
+    EXPECT_EQ(values(sem.lowerPeakDbm), (std::vector<double>{-11, -12, -13, -14}));
+    EXPECT_EQ(values(sem.upperPeakDbm), (std::vector<double>{-15, -16, -17, -18}));
+    EXPECT_EQ(values(sem.lowerDeltaDb), (std::vector<double>{-19, -20, -21, -22}));
+    EXPECT_EQ(values(sem.upperDeltaDb), (std::vector<double>{-23, -24, -25, -26}));
     // An earlier step keeps the count; the ninth step has no place.
     report.txPower = 9.0;
     CopyTxStepResult(block, report, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ namespace {
 using namespace lte_nsft_testing;
 using target_testing::LinesWith;
 
+size_t LinesWithBoth(const std::string& a, const std::string& b) {
+    return static_cast<size_t>(std::count_if(
+        target_testing::g_lines.begin(), target_testing::g_lines.end(),
+        [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        }));
+}
+
 TEST(LteNsftRxCheckRules, BerRsrpAndToneArithmetic) {
     EXPECT_DOUBLE_EQ(LteBerPercent(0, 0), 100.0);
     EXPECT_DOUBLE_EQ(LteBerPercent(45, 5), 10.0);
@@ -34,7 +43,19 @@ TEST(LteNsftRxCheckRules, BerRsrpAndToneArithmetic) {
     EXPECT_NEAR(LteCellPowerToRsrp(-60, k10Mhz), -87.78, 1e-9);
     EXPECT_NEAR(LteCellPowerToRsrp(-60, k20Mhz), -60 - 30.79, 1e-9);
     EXPECT_NEAR(LteCellPowerToRsrp(-60, 9), -60 - 24.77, 1e-9);
-    EXPECT_EQ(LteBandwidthIndexToRbCount(2), 25u);
+    // RBs and the RSRP offset (10 log10 of 12 subcarriers a block) by bandwidth value, 1.4 to
+    // 20 MHz, then the first value past them.
+    const struct {
+        uint8_t bandwidth;
+        uint32_t rbs;
+        double offsetDb;
+    } kBandwidths[] = {{0, 6, 18.57},  {1, 15, 22.55},  {2, 25, 24.77}, {3, 50, 27.78},
+                       {4, 75, 29.54}, {5, 100, 30.79}, {6, 25, 24.77}};
+    for (const auto& b : kBandwidths) {
+        EXPECT_EQ(LteBandwidthIndexToRbCount(b.bandwidth), b.rbs) << int(b.bandwidth);
+        EXPECT_NEAR(LteCellPowerToRsrp(-60, b.bandwidth), -60 - b.offsetDb, 1e-9)
+            << int(b.bandwidth);
+    }
     EXPECT_EQ(LteBandwidthIndexToRbCount(9), 25u);
 
     // 107 Hz at 2140 MHz is 0.05 ppm; 100 Hz is about 0.0467; a 60 kHz error at 6 GHz is
@@ -96,6 +117,9 @@ class LteNsftRxCheckTest : public target_testing::DynamicPhoneTest {
         r.stepReports = std::move(steps);
         return r;
     }
+
+    void WithToneFeature(const char* toneCount, const std::function<void(Owner&)>& judge);
+    static LteNsftTestCase SensitivityCase();
 
     testing_support::TemporaryFolder folder_;
 };
@@ -268,14 +292,17 @@ TEST_F(LteNsftRxCheckTest, RetryThenMergeDecidesOnTheReplacedResults) {
 
 // The sensitivity rows of a phone that reports four tones: the tone errors as ppm of the
 // downlink carrier, on each judged path.
-TEST_F(LteNsftRxCheckTest, SensitivityRowsGiveEachToneInPpm) {
+// Runs `judge` with the delegator's four-tone feature loaded on a phone that reports tone
+// results, for the CFG's tone count.
+void LteNsftRxCheckTest::WithToneFeature(const char* toneCount,
+                                         const std::function<void(Owner&)>& judge) {
     quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
     constexpr size_t kRxSfftVersionItem = 60;  // version 4: tone results reported
     capability.lte[quorsim::capability::kLteFirstCalibrationItem + kRxSfftVersionItem] =
         quorsim::capability::Capable(4);
     quorsim::capability::SetProfile(Id(), capability);
     handle_->ResetTargetInfo();
-    UseCfg("[LTE NSFT Common Settings]\nSensitivity Tone Count=4\n");
+    UseCfg(std::string("[LTE NSFT Common Settings]\nSensitivity Tone Count=") + toneCount + "\n");
     Owner owner(*this);
     CQuorErrorStatus featureStatus;
     TestFrameworkLogger logger(id_, handle_);
@@ -285,46 +312,123 @@ TEST_F(LteNsftRxCheckTest, SensitivityRowsGiveEachToneInPpm) {
     ASSERT_TRUE(features.Rx4ToneSens()->IsToneResultReportSupported());
     owner.delegator.SetNsftFeatureManager(&features);
     owner.criteria.sensitivityCheckEnable = true;
+    judge(owner);
+}
 
+// Case 4 at 2140 MHz with its SNR bit and one sensitivity step of both paths on route 20:
+// RXM at -100.5 dBm, RXD at -93.5 dBm (above the DRX maximum of -94), RXM tones 107 Hz
+// (0.05 ppm of 2140 MHz), RXD tones 214 Hz (0.1 ppm).
+LteNsftTestCase LteNsftRxCheckTest::SensitivityCase() {
     LteNsftTestCase tc;
     tc.testCaseIndex = 4;
     tc.band = 1;
     tc.rx.dlFrequency = 21400;  // 2140 MHz
     tc.rx.snrCheck = true;
     tc.rx.sensitivity = {-95, -94, -110, -109, -99};
-    // RXM tones 107 Hz (0.05 ppm of 2140 MHz), RXD tones 214 Hz (0.1 ppm).
     LteNsftRxStepReport s;
     s.rxTestType = kLteRxSnrSensitivity;
     s.powerListKind = 3;
     s.checkAntennaMask = 3;
     s.sensitivityMain = -100.5;
-    s.sensitivityDiv = -93.5;  // above the DRX maximum of -94
+    s.sensitivityDiv = -93.5;
+    s.rssiMain = -9000;
+    s.rssiDiv = -9100;
     s.toneFrequencyError = {107, 214, 107, 214, 107, 214, 107, 214};
     LteNsftRxRouteReport r = Report({s});
     r.rxRoute = 20;
     tc.rxRouteReports = {r};
-    std::vector<LteNsftTestCase> list = {tc};
-    target_testing::g_lines.clear();
-    EXPECT_TRUE(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}));
-    EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{true});
-    EXPECT_EQ(LinesWith("]_PRxSensitivity "), 1u);
-    EXPECT_EQ(LinesWith("]_DRxSensitivity "), 1u);
-    for (int tone = 1; tone <= 4; ++tone) {
-        SCOPED_TRACE(tone);
-        const std::string n = std::to_string(tone);
-        EXPECT_EQ(LinesWith("]_PRxSensitivityFrequencyError" + n + " "), 1u);
-        EXPECT_EQ(LinesWith("]_DRxSensitivityFrequencyError" + n + " "), 1u);
-    }
-    size_t ppmRows = 0;
-    for (const std::string& line : target_testing::g_lines) {
-        if (line.find("SensitivityFrequencyError") == std::string::npos) {
-            continue;
+    return tc;
+}
+
+TEST_F(LteNsftRxCheckTest, SensitivityRowsGiveEachToneInPpm) {
+    WithToneFeature("4", [&](Owner& owner) {
+        std::vector<LteNsftTestCase> list = {SensitivityCase()};
+        target_testing::g_lines.clear();
+        EXPECT_TRUE(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}));
+        EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{true});
+        EXPECT_EQ(LinesWith("]_PRxSensitivity "), 1u);
+        EXPECT_EQ(LinesWith("]_DRxSensitivity "), 1u);
+        for (int tone = 1; tone <= 4; ++tone) {
+            SCOPED_TRACE(tone);
+            const std::string n = std::to_string(tone);
+            EXPECT_EQ(LinesWith("]_PRxSensitivityFrequencyError" + n + " "), 1u);
+            EXPECT_EQ(LinesWith("]_DRxSensitivityFrequencyError" + n + " "), 1u);
         }
-        ++ppmRows;
-        const bool main = line.find("PRxSensitivityFrequencyError") != std::string::npos;
-        EXPECT_NE(line.find(main ? " 0.050" : " 0.100"), std::string::npos) << line;
+        size_t ppmRows = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            if (line.find("SensitivityFrequencyError") == std::string::npos) {
+                continue;
+            }
+            ++ppmRows;
+            const bool main = line.find("PRxSensitivityFrequencyError") != std::string::npos;
+            EXPECT_NE(line.find(main ? " 0.050" : " 0.100"), std::string::npos) << line;
+        }
+        EXPECT_EQ(ppmRows, 8u);
+        // The RSSI rows give the report as the phone stored it.
+        EXPECT_EQ(LinesWithBoth("]_PRxSensitivityRSSI ", " -9000.000 "), 1u);
+        EXPECT_EQ(LinesWithBoth("]_DRxSensitivityRSSI ", " -9100.000 "), 1u);
+    });
+}
+
+// One tone gives the tone-1 rows only; without the case's SNR bit, or on a step of another
+// type, no sensitivity row is written and nothing fails.
+TEST_F(LteNsftRxCheckTest, SensitivityRowsNeedTheSnrBitAndTheTypeAndFollowTheToneCount) {
+    WithToneFeature("1", [&](Owner& owner) {
+        struct Case {
+            const char* name;
+            bool snrBit;
+            uint16_t type;
+            bool judged;
+        };
+        const Case cases[] = {
+            {"one tone", true, kLteRxSnrSensitivity, true},
+            {"no SNR bit", false, kLteRxSnrSensitivity, false},
+            {"an RSSI step", true, kLteRxRssi, false},
+        };
+        owner.criteria.rsrpCheckEnable = owner.criteria.rsrqCheckEnable =
+            owner.criteria.rssiCheckEnable = false;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<LteNsftTestCase> list = {SensitivityCase()};
+            list[0].rx.snrCheck = c.snrBit;
+            list[0].rx.step.rssiBothPower = {-60};
+            list[0].rxRouteReports[0].stepReports[0].rxTestType = c.type;
+            target_testing::g_lines.clear();
+            EXPECT_EQ(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}), c.judged);
+            const size_t rows = c.judged ? 1u : 0u;
+            EXPECT_EQ(LinesWith("]_PRxSensitivity "), rows);
+            EXPECT_EQ(LinesWith("]_DRxSensitivity "), rows);
+            EXPECT_EQ(LinesWith("]_PRxSensitivityFrequencyError1 "), rows);
+            EXPECT_EQ(LinesWith("]_DRxSensitivityFrequencyError1 "), rows);
+            EXPECT_EQ(LinesWith("SensitivityFrequencyError2"), 0u);
+            EXPECT_EQ(LinesWith("SensitivityFrequencyError4"), 0u);
+            EXPECT_EQ(LinesWith("]_PRxSensitivityRSSI "), rows);
+        }
+    });
+}
+
+// A sweeping case (measurement operation 1) leaves out the RXM RSRQ and RSSI rows, not the
+// RXD ones; RSRP is written on both paths either way.
+TEST_F(LteNsftRxCheckTest, ASweepingCaseKeepsOnlyTheDiversityRsrqAndRssiRows) {
+    UseCfg("[LTE NSFT Common Settings]\nx=1\n");
+    for (const uint8_t operation : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(operation));
+        Owner owner(*this);
+        owner.criteria.rsrpCheckEnable = owner.criteria.rsrqCheckEnable =
+            owner.criteria.rssiCheckEnable = true;
+        std::vector<LteNsftTestCase> list = {Band3Case()};
+        list[0].measurementOperation = operation;
+        list[0].rxRouteReports = {Report({RssiStep(0, -60, 0.0, 0.0)})};
+        target_testing::g_lines.clear();
+        owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz});
+        const size_t stepByStep = operation == 0 ? 1u : 0u;
+        EXPECT_EQ(LinesWith("]_PRxRSRP "), 1u);
+        EXPECT_EQ(LinesWith("]_PRxRSRQ "), stepByStep);
+        EXPECT_EQ(LinesWith("]_PRxRSSI "), stepByStep);
+        EXPECT_EQ(LinesWith("]_DRxRSRP "), 1u);
+        EXPECT_EQ(LinesWith("]_DRxRSRQ "), 1u);
+        EXPECT_EQ(LinesWith("]_DRxRSSI "), 1u);
     }
-    EXPECT_EQ(ppmRows, 8u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/lte/lte_nsft_step_retry.h"
 
 namespace QUORCalibrationLibrary {
@@ -250,6 +251,55 @@ TEST(LteNsftStepRetry, ReplaceSkipsCopiesWithoutTheirCaseOrFailEntry) {
 
     ReplacePassStepResult(kNoLog, fails, list, passedRetry, 1);
     EXPECT_FALSE(list[0].txRouteReports[0].failedSteps[0]);
+}
+
+// What the retry logs for case index 5 of band 3: the lines of the list and of the replace
+// name the case from one (6), every other line by its index (5); steps count from one,
+// report positions from zero except in the Rx replace line.
+TEST(LteNsftStepRetry, TheRetryLinesNameCasesAndStepsAsTheyCount) {
+    constexpr uint32_t kLogId = 7;
+    testing_support::CapturedLog log;
+    std::vector<LteNsftTestCase> list = {Case(5, 0, 3)};
+    list[0].txRouteReports = {TxReport(20, k10Mhz, {26.0, 20.0}, {1})};
+    list[0].rxRouteReports = {RxReport(11, k10Mhz, {1, 2}, {1})};
+    std::vector<LteNsftFailTestCase> fails;
+    EXPECT_EQ(CollectFailSteps(kLogId, list, fails), 2u);
+    std::vector<LteNsftTestCase> retry;
+    CreateRetryTestCaseList(kLogId, fails, list, retry);
+    ASSERT_EQ(retry.size(), 1u);
+    retry[0].txRouteReports = {TxReport(20, k10Mhz, {0.0, 20.1}, {})};
+    retry[0].rxRouteReports = {RxReport(11, k10Mhz, {1, 2}, {})};
+    ReplacePassStepResult(kLogId, fails, list, retry, 2);
+
+    const std::vector<std::string> expected = {
+        "============ Fail Steps ============",
+        "[GetFailedTxStep] Testcase:(5 - 0), TxTestPath:(20), Size:(2, 2, 2)",
+        "TX Fail Step: testCase(5), bandNo(n3), txRoute(20), txPowerStep(2)",
+        "[GetFailedRxStep] Testcase:(5 - 0), RxTestPath:(11), Size:(2, 2, 2)",
+        "RX Fail Step: testCase(5), bandNo(n3), rxTestType(2), rxRoute(11), rxPowerStep(2), "
+        "rxReportSeq(1)",
+        "==> Total failed Step Count = 2",
+        "====================================",
+        "QUORCalibrationLibrary::CLteNsftDelegator::CreateRetryTestCaseList()",
+        "--> Create retry test case: testcase(6)",
+        "Create retry TX route: testcase(5), bandNo(n3), txRoute(20)",
+        "Create retry TX step:  testcase(5), bandNo(n3), txRoute(20), txPowerStep(2)",
+        "Create retry RX route: testcase(5), bandNo(n3), rxRoute(11)",
+        "Create retry RX step:  testcase(5), bandNo(n3), rxType(2), rxRoute(11), rxPowerStep(2), "
+        "reportSeq(1), rxAntMask(2)",
+        "QUORCalibrationLibrary::CLteNsftDelegator::ReplacePassStepResult()",
+        "Replace retry pass result: testcase(6) segment(0)",
+        "ReplacePassTxStepResult: testCase(5), bandNo(n3), txRoute(20), txStepIndex(2)",
+        "--> Pass after retry. Start to replace result",
+        "--> Replace success retryNo(2)",
+        "ReplacePassRxStepResult: testCase(5), bandNo(n3), rxRoute(11), rxStepIndex(2), "
+        "rxReportSeq(2)",
+        "--> Pass after retry. Start to replace result",
+        "--> Replace success retryNo(2)",
+    };
+    EXPECT_EQ(log.TextsOf(kLogId), expected);
+    EXPECT_EQ(list[0].txRouteReports[0].stepRetryNo, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(list[0].rxRouteReports[0].stepRetryNo, (std::vector<int32_t>{0, 2}));
 }
 
 }  // namespace

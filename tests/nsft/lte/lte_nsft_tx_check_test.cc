@@ -8,6 +8,7 @@
 #include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "support/each_call_fails.h"
@@ -20,6 +21,16 @@ namespace {
 
 using namespace lte_nsft_testing;
 using target_testing::LinesWith;
+
+constexpr size_t kAdjustedQueryItem = 87;  // the phone answers adjusted Tx powers
+
+size_t LinesWithBoth(const std::string& a, const std::string& b) {
+    return static_cast<size_t>(std::count_if(
+        target_testing::g_lines.begin(), target_testing::g_lines.end(),
+        [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        }));
+}
 
 // The route gain errors of the bench, dB: what the instrument reads above the request on a
 // route, for the first measurement and for every later one.
@@ -108,6 +119,40 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
         }
         Measure(list, {}, true);
         return !o.delegator.StartTxCheck(list, c, {k10Mhz, k20Mhz});
+    }
+
+    // Case 7 on band 3 with one step on route 11 (car kit 1) at the bandwidth b: `power` dBm
+    // requested over 5 RBs of QPSK within +/-1 dB, only the check `bit` on, and its report.
+    using CheckBits = std::vector<bool> LteNsftTxStepCommand::*;
+    static LteNsftTestCase OneStepCase(uint8_t b, float power, CheckBits bit,
+                                       const LteNsftTxStepReport& step) {
+        LteNsftTestCase tc;
+        tc.testCaseIndex = 7;
+        tc.band = 3;
+        tc.tx.ulFrequency = 17475;
+        tc.tx.txBandwidthList = {b};
+        LteNsftTxStepCommand& cmd = tc.tx.step;
+        cmd.stepCount = 1;
+        cmd.power = {power};
+        cmd.powerDeltaHigh = {1};
+        cmd.powerDeltaLow = {1};
+        cmd.mcsMode = {0};
+        cmd.rbOffset = {0};
+        cmd.rbLength = {5};
+        for (CheckBits bits :
+             {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
+              &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
+              &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
+              &LteNsftTxStepCommand::gainErrorCheck, &LteNsftTxStepCommand::phaseErrorCheck}) {
+            cmd.*bits = {bits == bit};
+        }
+        LteNsftTxRouteReport r;
+        r.txRoute = 11;
+        r.bandwidth = b;
+        r.carkit = 1;
+        r.stepReports = {step};
+        tc.txRouteReports = {r};
+        return tc;
     }
 
     testing_support::TemporaryFolder folder_;
@@ -298,35 +343,10 @@ TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
         criteria.obwMax.fill(9.0);
         criteria.flatness = {3, -3, 3, -3, 3, -3, 0.5, -0.5};
 
-        LteNsftTestCase tc;
-        tc.testCaseIndex = 7;
-        tc.band = 3;
-        tc.tx.ulFrequency = 17475;
-        tc.tx.txBandwidthList = {c.bandwidth};
-        LteNsftTxStepCommand& cmd = tc.tx.step;
-        cmd.stepCount = 1;
-        cmd.power = {20};
-        cmd.powerDeltaHigh = {1};
-        cmd.powerDeltaLow = {1};
-        cmd.mcsMode = {0};
-        cmd.rbOffset = {0};
-        cmd.rbLength = {5};
-        for (Bits bits :
-             {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
-              &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
-              &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
-              &LteNsftTxStepCommand::gainErrorCheck, &LteNsftTxStepCommand::phaseErrorCheck}) {
-            cmd.*bits = {bits == c.bit};
-        }
-        LteNsftTxRouteReport r;
-        r.txRoute = 11;
-        r.bandwidth = c.bandwidth;
-        r.carkit = 1;
         LteNsftTxStepReport step;
         step.txPower = 20.0;
         c.measure(step);
-        r.stepReports = {step};
-        tc.txRouteReports = {r};
+        const LteNsftTestCase tc = OneStepCase(c.bandwidth, 20, c.bit, step);
         std::vector<LteNsftTestCase> list = {tc};
         target_testing::g_lines.clear();
         EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {c.bandwidth}), c.failed);
@@ -342,6 +362,150 @@ TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
             }
         }
     }
+}
+
+// The ACLR limits by power class take class 2 only above 23 dBm expected, and only with
+// the switch on. Limits are the defaults: class 3 at most -30 dB on every area, class 2 at
+// most -31 dB on E-UTRA, -33 dB on UTRA1 and -36 dB on UTRA2.
+TEST_F(LteNsftTxCheckTest, AclrTakesThePowerClassTwoLimitsOnlyAboveTwentyThreeDbm) {
+    const std::vector<const char*> kClass3 = {"-30.000", "-30.000", "-30.000",
+                                              "-30.000", "-30.000", "-30.000"};
+    const std::vector<const char*> kClass2 = {"-31.000", "-31.000", "-33.000",
+                                              "-33.000", "-36.000", "-36.000"};
+    struct Case {
+        const char* name;
+        const char* byPowerClass;
+        double wantedOffset;  // dB on top of the 23 dBm requested
+        const std::vector<const char*>& maxima;
+        bool failed;  // the lower E-UTRA side reads -30.5 dB
+    };
+    const Case cases[] = {
+        {"switch on, exactly 23 dBm", "1", 0.0, kClass3, false},
+        {"switch on, 23.01 dBm", "1", 0.01, kClass2, true},
+        {"switch off, 23.01 dBm", "0", 0.01, kClass3, false},
+    };
+    const char* kItems[] = {"ACLRLowerEUtra", "ACLRUpperEUtra", "ACLRLowerUtra1",
+                            "ACLRUpperUtra1", "ACLRLowerUtra2", "ACLRUpperUtra2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 std::string("[LTE NSFT Common Settings]\n"
+                                             "Enable Query Adjusted Tx Power Info From Target=0\n"
+                                             "Enable Check ACLR By Power Class=") +
+                                     c.byPowerClass + "\n");
+        Owner o(*this);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        criteria.wantedPowerOffsetTable[k10Mhz][11] = c.wantedOffset;
+        LteNsftTxStepReport step;
+        step.aclr = {0, -30.5, -40, -40, -40, -40, -40};
+        std::vector<LteNsftTestCase> list = {
+            OneStepCase(k10Mhz, 23, &LteNsftTxStepCommand::aclrCheck, step)};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {k10Mhz}), c.failed);
+        for (size_t k = 0; k < 6; ++k) {
+            const std::string limits = std::string("[  -500.000,    ") + c.maxima[k] + "]dB";
+            EXPECT_EQ(LinesWithBoth(std::string("]_") + kItems[k] + " ", limits), 1u) << kItems[k];
+        }
+    }
+}
+
+// The EVM row is "EVM-1st" for a measurement type other than 0, still against the limit of
+// the step's modulation (QPSK's default 17.5 %); a 1.4 MHz row is labelled "BW1.4".
+TEST_F(LteNsftTxCheckTest, TheEvmRowNamesItsMeasurementTypeAndTheNarrowestBandwidth) {
+    struct Case {
+        const char* type;
+        const char* row;
+    };
+    for (const Case& c : {Case{"0", "_BW1.4_RB5@0_Carkit1_PowerStep0_[20.000]_EVM-RMS "},
+                          Case{"1", "_BW1.4_RB5@0_Carkit1_PowerStep0_[20.000]_EVM-1st "},
+                          Case{"2", "_BW1.4_RB5@0_Carkit1_PowerStep0_[20.000]_EVM-1st "}}) {
+        SCOPED_TRACE(c.type);
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 std::string("[LTE NSFT Common Settings]\n"
+                                             "Enable Query Adjusted Tx Power Info From Target=0\n"
+                                             "EVM_measurement_type=") +
+                                     c.type + "\n");
+        Owner o(*this);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        LteNsftTxStepReport step;
+        step.modulation = {17.6, 0, 0, 0, 0};
+        std::vector<LteNsftTestCase> list = {
+            OneStepCase(0, 20, &LteNsftTxStepCommand::evmCheck, step)};
+        target_testing::g_lines.clear();
+        EXPECT_TRUE(o.delegator.StartTxCheck(list, criteria, {0}));
+        EXPECT_EQ(LinesWithBoth(c.row, "17.500]%"), 1u);
+    }
+}
+
+// At 5 MHz (25 RBs): a case for 10 MHz only is skipped, one without reports is skipped
+// with its own line, and a retry copy whose selection lacks the route judges none of its
+// steps, which keep their marks. Nothing is judged, so nothing fails.
+TEST_F(LteNsftTxCheckTest, SkippedCasesAndUnselectedRoutesJudgeNothing) {
+    Owner o(*this);
+    LteNsftDelegatorCommonConfig common;
+    o.delegator.ParseCommonConfig(common);
+    LteNsftTxCheckCriteria criteria;
+    o.delegator.ParseTxCheckCriteria(criteria);
+    constexpr uint8_t k5Mhz = 2;
+    LteNsftTxStepReport failing;
+    failing.txPower = 0;  // 20 dBm asked
+    LteNsftTestCase tenOnly = OneStepCase(k10Mhz, 20, &LteNsftTxStepCommand::txPowerCheck, failing);
+    LteNsftTestCase noReports =
+        OneStepCase(k5Mhz, 20, &LteNsftTxStepCommand::txPowerCheck, failing);
+    noReports.tx.txBandwidthList.clear();
+    noReports.txRouteReports.clear();
+    LteNsftTestCase retry = OneStepCase(k5Mhz, 20, &LteNsftTxStepCommand::txPowerCheck, failing);
+    retry.txStepSelection[{12, k5Mhz}] = {true};
+    retry.txRouteReports[0].failedSteps = {true};
+    std::vector<LteNsftTestCase> list = {tenOnly, noReports, retry};
+    target_testing::g_lines.clear();
+    EXPECT_FALSE(o.delegator.StartTxCheck(list, criteria, {k5Mhz}));
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftDelegator::StartTxCheckByTxBandWidth : "
+                        "skip test case with bandwidth(25)."),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftDelegator::StartTxCheckByTxBandWidth : "
+                        "skip test case with bandwidth(25) with empty route report."),
+              1u);
+    EXPECT_EQ(LinesWith("_TxPower "), 0u);
+    EXPECT_EQ(list[2].txRouteReports[0].failedSteps, std::vector<bool>{true});
+    EXPECT_TRUE(list[0].txRouteReports[0].failedSteps.empty());
+}
+
+// With the target's adjusted powers on and no answer for the step, the step is judged
+// against 0 dBm expected: the power row's limits are 0 + 1 and 0 - 1. The request's power is
+// 20 dBm in 1/256 dB.
+TEST_F(LteNsftTxCheckTest, AStepWithoutAnAdjustedPowerAnswerIsJudgedAroundZero) {
+    mmrf_testing::UseCfgText(handle_, folder_,
+                             "[LTE NSFT Common Settings]\n"
+                             "Enable Query Adjusted Tx Power Info From Target=1\n");
+    quorsim::capability::SetMmrfItem(Id(), kAdjustedQueryItem, quorsim::capability::Capable(1));
+    handle_->ResetTargetInfo();
+    Owner o(*this);
+    LteNsftDelegatorCommonConfig common;
+    o.delegator.ParseCommonConfig(common);
+    ASSERT_TRUE(o.power.IsAdjustedTxPowerQueryEnabled());
+    LteNsftTxCheckCriteria criteria;
+    o.delegator.ParseTxCheckCriteria(criteria);
+    LteNsftTxStepReport step;
+    step.txPower = 0.5;
+    std::vector<LteNsftTestCase> list = {
+        OneStepCase(k10Mhz, 20, &LteNsftTxStepCommand::txPowerCheck, step)};
+    target_testing::g_lines.clear();
+    EXPECT_FALSE(o.delegator.StartTxCheck(list, criteria, {k10Mhz}));
+    EXPECT_EQ(LinesWith("[StartTxCheckByPowerStep] Get adjusted Tx power failed"), 1u);
+    EXPECT_EQ(LinesWith("Verify Index:(11), Freq:(1747500), BW:(3), RB Start:(0), RB Length:(5), "
+                        "SCS:(0), MCS:(0), Tx Power:(5120)"),
+              1u);
+    // The agent's three labels, each with one decimal, only while the query is on.
+    EXPECT_EQ(LinesWithBoth("_PowerStep0_MPR0.0_WPO0.0_PCmax0.0_[0.000]_TxPower ",
+                            "[    -1.000,      1.000]dBm"),
+              1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,139 @@ TEST_F(LteTradNsftV7BenchTest, ConfigurationSwitchesAndSummaryFollowTheCfgAndThe
     ASSERT_NO_THROW(test.ParseNsftConfig());
     EXPECT_EQ(test.RxMeasurementBandwidths(), (std::vector<uint8_t>{3}));
     EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
+}
+
+// Sync-free Rx on a phone whose capability gives the Rx sensitivity downlink range -100 to
+// -60 dBm (default -90): the common and each case's power are checked inclusively at both
+// ends, a case's value falls back to the common one and is kept in single precision; a value
+// outside fails 1002 naming its own section, key and value.
+TEST_F(LteTradNsftV7BenchTest, SyncFreeRxPowersAreCheckedAgainstThePhonesRange) {
+    constexpr size_t kSyncFreeItem = 52, kRxSfftVersionItem = 60;
+    constexpr char kKey[] = "SFFT RX Downlink Sensitivity Power (dBm)";
+    struct Case {
+        const char* name;
+        std::string common, caseKey;
+        int32_t code;
+        double stored;  // the case's power once checked
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no key: the phone's default", "", "", 0, -90.0,
+         "--> RX SFFT downlink sensitivity power for LTE NSFT Test Case_1 = -90.000"},
+        {"the minimum and the maximum pass", std::string(kKey) + "=-100\n",
+         std::string(kKey) + "=-60\n", 0, -60.0,
+         "--> RX SFFT downlink sensitivity power for LTE NSFT Common Settings = -100.000"},
+        {"the case's value in single precision", "", std::string(kKey) + "=-86.12345\n", 0,
+         static_cast<double>(-86.12345f),
+         "--> RX SFFT downlink sensitivity power for LTE NSFT Test Case_1 = -86.123"},
+        {"the common value above the maximum", std::string(kKey) + "=-59.5\n", "", 1002, 0,
+         "Invalid RX SFFT downlink sensitivity power for LTE NSFT Common Settings = -59.500 "
+         "(should be in the range -100 ~ -60)"},
+        {"the case's value below the minimum", "", std::string(kKey) + "=-101\n", 1002, 0,
+         "Invalid RX SFFT downlink sensitivity power for LTE NSFT Test Case_1 = -101.000 "
+         "(should be in the range -100 ~ -60)"},
+    };
+    const std::map<std::string, std::string> details = {
+        {"the common value above the maximum",
+         "Section:[LTE NSFT Common Settings], Keyword:SFFT RX Downlink Sensitivity Power (dBm), "
+         "value:-59.5"},
+        {"the case's value below the minimum",
+         "Section:[LTE NSFT Test Case_1], Keyword:SFFT RX Downlink Sensitivity Power (dBm), "
+         "value:-101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        SetCapability(kSyncFreeItem, quorsim::capability::Capable(1));
+        // Version 2; default, minimum and maximum in the bytes above, as signed dBm.
+        SetCapability(kRxSfftVersionItem, quorsim::capability::Capable(2) |
+                                              (uint32_t{static_cast<uint8_t>(-90)} << 8) |
+                                              (uint32_t{static_cast<uint8_t>(-100)} << 16) |
+                                              (uint32_t{static_cast<uint8_t>(-60)} << 24));
+        UseCfg(
+            Cfg("RX Measurement Bandwidth(MHz)=10\nEnable SyncFree Rx=1\n" + c.common, c.caseKey));
+        CLteTradNsftV7Class test(handle_, id_);
+        target_testing::g_lines.clear();
+        if (c.code == 0) {
+            ASSERT_NO_THROW(test.ParseNsftConfig()) << ErrorLines();
+            ASSERT_EQ(test.TestCaseList().size(), 1u);
+            EXPECT_EQ(test.TestCaseList()[0].rx.sensitivity[4], c.stored);
+        } else {
+            try {
+                test.ParseNsftConfig();
+                ADD_FAILURE() << "the power is outside the phone's range";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), c.code);
+                EXPECT_EQ(std::string(status.GetDetail()), details.at(c.name));
+            }
+        }
+        EXPECT_EQ(LogLinesWith("RX SFFT downlink sensitivity power capability: default(-90), "
+                               "min(-100), max(-60)"),
+                  1u);
+        EXPECT_EQ(LogLinesWith(c.line), 1u);
+    }
+}
+
+// Sync-free Tx on a phone whose Tx sync downlink range is -90 to -70 dBm (default -80): the
+// common power is checked inclusively; a phone without the range leaves the read value
+// unchecked (-76 dBm without the key).
+TEST_F(LteTradNsftV7BenchTest, SyncFreeTxPowerIsCheckedAgainstThePhonesRange) {
+    constexpr size_t kSyncFreeItem = 52, kTxSfftVersionItem = 59;
+    struct Case {
+        const char* name;
+        bool ranged;
+        const char* key;  // the common line, or none
+        int32_t code;
+        double stored;
+        const char* line;  // logged once the range is known
+    };
+    const Case cases[] = {
+        {"no key: the phone's default", true, "", 0, -80.0,
+         "--> TX SFFT downlink sync power for all LTE NSFT Test Case = -80.000"},
+        {"the maximum passes", true, "SFFT TX Downlink Sync Power (dBm)=-70\n", 0, -70.0,
+         "--> TX SFFT downlink sync power for all LTE NSFT Test Case = -70.000"},
+        {"below the minimum", true, "SFFT TX Downlink Sync Power (dBm)=-90.25\n", 1002, 0,
+         "Invalid TX SFFT downlink sync power = -90.250 (should be in the range -90 ~ -70)"},
+        {"a phone without the range", false, "SFFT TX Downlink Sync Power (dBm)=-20\n", 0, -20.0,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        SetCapability(kSyncFreeItem, quorsim::capability::Capable(1));
+        SetCapability(kTxSfftVersionItem, c.ranged
+                                              ? quorsim::capability::Capable(1) |
+                                                    (uint32_t{static_cast<uint8_t>(-80)} << 8) |
+                                                    (uint32_t{static_cast<uint8_t>(-90)} << 16) |
+                                                    (uint32_t{static_cast<uint8_t>(-70)} << 24)
+                                              : 0u);
+        UseCfg(Cfg(std::string("Enable SyncFree Tx=1\n") + c.key));
+        CLteTradNsftV7Class test(handle_, id_);
+        target_testing::g_lines.clear();
+        if (c.code == 0) {
+            ASSERT_NO_THROW(test.ParseNsftConfig()) << ErrorLines();
+            EXPECT_EQ(test.SfftTxDownlinkSyncPowerDbm(), c.stored);
+        } else {
+            try {
+                test.ParseNsftConfig();
+                ADD_FAILURE() << "the power is outside the phone's range";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), c.code);
+                EXPECT_STREQ(status.GetDetail(),
+                             "Section:[LTE NSFT Common Settings], Keyword:SFFT TX Downlink Sync "
+                             "Power (dBm), value:-90.25");
+            }
+        }
+        EXPECT_EQ(LogLinesWith("TX SFFT downlink sync power capability: default(-80), min(-90), "
+                               "max(-70)"),
+                  c.ranged ? 1u : 0u);
+        if (c.ranged) {
+            EXPECT_EQ(LogLinesWith(c.line), 1u);
+        } else {
+            EXPECT_EQ(LogLinesWith("TX SFFT downlink sync power for all"), 0u);
+        }
+    }
 }
 
 // A route that fails on a car-kit station leaves nothing behind: its Rx port is closed, the

@@ -83,6 +83,11 @@ TEST(LteTradNsftV7RxRules, TheDesenseTransmissionFollowsThePseudoTrxRouteAndSync
         {"no entry for the route", 1, 21, 3, false, true, DesenseOutcome::kNoRoute, 0, 0, 0, 0},
         {"an unknown bandwidth takes 6 RBs", 1, 20, 9, false, true, DesenseOutcome::kApplied, 1,
          0x1700, 10, 6},
+        {"3 MHz: 15 RBs", 1, 20, 1, false, true, DesenseOutcome::kApplied, 1, 0x1700, 10, 15},
+        {"1.4 MHz: 6 RBs", 1, 20, 0, false, true, DesenseOutcome::kApplied, 1, 0x1700, 10, 6},
+        {"20 MHz: 100 RBs", 1, 20, 5, false, true, DesenseOutcome::kApplied, 1, 0x1700, 10, 100},
+        {"the value past 20 MHz: 6 RBs", 1, 20, 6, false, true, DesenseOutcome::kApplied, 1, 0x1700,
+         10, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -141,8 +146,15 @@ TEST(LteTradNsftV7RxRules, TheSensitivityRequestsCarryTheCasesPowersCutTowardZer
     // -0.99 dBm is cut toward zero, not rounded: -253.
     narrow.rx.desenseSensitivityPower = -0.99f;
     EXPECT_EQ(FillSensRequest(narrow, s)->desensePowerX256, -253);
-    // A power past its field is never narrowed into another level.
+    // A power past its field is never narrowed into another level; the field's own ends
+    // (-128 and 32767/256 dBm) still go out.
     narrow.rx.desenseSensitivityPower = 200.0f;
+    EXPECT_FALSE(FillSensRequest(narrow, s));
+    narrow.rx.desenseSensitivityPower = -128.0f;
+    EXPECT_EQ(FillSensRequest(narrow, s)->desensePowerX256, -32768);
+    narrow.rx.desenseSensitivityPower = 32767.0f / 256;
+    EXPECT_EQ(FillSensRequest(narrow, s)->desensePowerX256, 32767);
+    narrow.rx.desenseSensitivityPower = -128.01f;
     EXPECT_FALSE(FillSensRequest(narrow, s));
     LteNsftTestCase farDl = Case();
     farDl.rx.sensitivity[4] = -1100.0;
@@ -203,6 +215,7 @@ TEST(LteTradNsftV7RxRules, TheFourToneRequestTakesOneToneAt600KhzOrAtMostFourOff
 TEST(LteTradNsftV7RxRules, AReportIsCompleteByItsSamplesAndBlocksAsTheStepTypeNeeds) {
     const ReportRule rule{false, 10, 250};
     const ReportRule syncFree{true, 10, 250};
+    const ReportRule one{false, 1, 250}, syncFreeOne{true, 1, 250};
     struct Row {
         const char* what;
         uint8_t count;
@@ -221,6 +234,8 @@ TEST(LteTradNsftV7RxRules, AReportIsCompleteByItsSamplesAndBlocksAsTheStepTypeNe
         {"SNR: complete at once", 0, 0, 0, 3, rule, true},
         {"sync-free: samples only", 10, 0, 0, 1, syncFree, true},
         {"sync-free: too few samples", 9, 500, 0, 2, syncFree, false},
+        {"sync-free: one sample when one is asked", 1, 0, 0, 2, syncFreeOne, true},
+        {"RSSI: one sample when one is asked", 1, 0, 0, 0, one, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -216,10 +216,14 @@ TEST_F(LteNrCommandLimitsTest, NewSyncOnAnotherFrequencyOrWaveformOrASpentBudget
         EXPECT_FALSE(newSync(step, none, true));
     }
     LteNrCurrentCounts counts;
+    counts.syncRxSteps = 1;  // the second Rx step fits exactly
+    EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
     counts.syncRxSteps = 2;
     EXPECT_TRUE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
     EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_PUSCH_TX), counts, false));
     counts = {};
+    counts.syncTxSteps = 3;  // the fourth Tx step fits exactly
+    EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_PUSCH_TX), counts, false));
     counts.syncTxSteps = 4;  // the Tx budget spent: an Rx step still joins
     EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
     EXPECT_TRUE(newSync(Step(n1_, TEST_TYPE_PUSCH_TX), counts, false));

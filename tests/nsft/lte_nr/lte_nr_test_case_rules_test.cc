@@ -124,8 +124,8 @@ TEST(LteNrTestCaseRulesTest, LayoutTokensNameAFrontEndAndMaybeAGroup) {
         uint16_t fe, group;
     };
     const Case cases[] = {
-        {"3-2", 3, 2},   {"3.2", 3, 2}, {"3", 3, 0},          {"-3", 3, 0},
-        {"3-2-1", 3, 2}, {"", 0, 0},    {"99999", 0xFFFF, 0},
+        {"3-2", 3, 2}, {"3.2", 3, 2},        {"3", 3, 0},   {"-3", 3, 0},  {"3-2-1", 3, 2},
+        {"", 0, 0},    {"99999", 0xFFFF, 0}, {"0.2", 0, 2}, {"9.0", 9, 0},
     };
     for (const Case& c : cases) {
         const lte_nr::FeLayoutToken token = lte_nr::ParseFeLayoutToken(c.token);

@@ -679,6 +679,59 @@ constexpr char kTriggeredCase[] =
     "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
     "SFFT RX Downlink Sensitivity Power (dBm)=-90\n";
 
+// Before its sequencer starts, the command's summary: a Tx-triggered LTE list, command 1 of
+// 1. Its measuring entries are case 0's synchronised first step (20 dBm, QPSK, the full
+// allocation 255, 1747.5 MHz) and case 1's RSSI step (-60 dBm at 1842.5 MHz), both at the
+// default 5 MHz on band 3; the power step joining the synchronisation is only an update.
+TEST_F(LteSfftRunTest, EachCommandIsSummarisedBeforeItsSequencerStarts) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    driver_testing::g_lines.clear();
+    Use("", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<std::string>& lines = driver_testing::g_lines;
+    const auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("[DUT  - Start List Mode - Command Index: 0]") != std::string::npos;
+    });
+    ASSERT_NE(start, lines.end());
+    const std::vector<std::string> expected = {
+        "LTE Tx Trigger SFFT LM(1/1) :",
+        "   Number of Tx Steps: 1",
+        "      Test Case: 0",
+        "      Band: 3",
+        "      Bandwidth: 5",
+        "      Test Path: Band: 3,  TestPath: VID11_CAL_CID101_",
+        "      Frequency: 1747500",
+        "      Power: 20",
+        "      MCS: QPSK",
+        "      RB: 255",
+        "   Number of Rx Steps: 1",
+        "      Test Case: 1",
+        "      Band: 3",
+        "      Bandwidth: 5",
+        "      Test Path: Band: 3,  TestPath: VID21_CAL_CID201_FE1_FELG0_RF-Route277",
+        "      Frequency: 1842500",
+        "      Power: -60",
+    };
+    ASSERT_GT(lines.end() - start, static_cast<std::ptrdiff_t>(expected.size()));
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const std::string& line = *(start + 1 + static_cast<std::ptrdiff_t>(k));
+        // The text after the line's time and level mark.
+        static constexpr char kMark[] = "[Info   ] ";
+        const size_t at = line.find(kMark);
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string text = line.substr(at + sizeof kMark - 1);
+        // The bench's paths: Tx route 11 of CAL CID 101, Rx route 21 of CAL CID 201 (FE 1,
+        // layout group 0, RF route 0x115); the Tx path's other attributes are not pinned.
+        if (expected[k].find("VID11") != std::string::npos) {
+            EXPECT_EQ(text.compare(0, expected[k].size(), expected[k]), 0) << line;
+        } else {
+            EXPECT_EQ(text, expected[k]);
+        }
+    }
+}
+
 TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     using namespace request_prints;
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
@@ -1028,11 +1081,15 @@ TEST_F(LteSfftRunTest, TheReportFileHoldsEachCasesHeaderAndItsOwnConditions) {
     EXPECT_NE(rssi[0].find("LTE_Case1_Band3_"), std::string::npos) << rssi[0];
     EXPECT_NE(rssi[0].find("DL1842500_"), std::string::npos) << rssi[0];
     EXPECT_EQ(rssi[0].find("UL"), std::string::npos) << rssi[0];
+    // The rows name their own direction's test path: the bench's Rx route 21 of band 3 has
+    // CAL CID 201 (FE 1, layout group 0, RF route 0x115), its Tx route 11 CAL CID 101.
+    EXPECT_NE(rssi[0].find("_CAL_CID201_FE1_FELG0_RF-Route277_"), std::string::npos) << rssi[0];
     ASSERT_EQ(power.size(), 2u);
     for (const std::string& row : power) {
         EXPECT_NE(row.find("LTE_Case0_Band3_UL1747500_"), std::string::npos) << row;
         EXPECT_EQ(row.find("DL"), std::string::npos) << row;
         EXPECT_NE(row.find("MCS-QPSK_"), std::string::npos) << row;
+        EXPECT_NE(row.find("_CAL_CID101_"), std::string::npos) << row;
     }
 }
 

@@ -258,6 +258,26 @@ TEST_F(NrFr1RunBenchTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
                   kN1Case + "SFFT RX Downlink Sensitivity Power (dBm)=-90\n"),
               0)
         << status_.GetStatusText();
+    // The command's summary: an Rx-triggered NR list of one command, its two RSSI steps and its
+    // sensitivity step on case 1 (n1 at 10 MHz, the bandwidth as it stands), no Tx block.
+    const auto summary = [](const std::string& text) {
+        return std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                             [&](const std::string& line) {
+                                 return line.size() >= text.size() &&
+                                        line.compare(line.size() - text.size(), text.size(),
+                                                     text) == 0;
+                             });
+    };
+    for (const char* line :
+         {"] NR Rx Trigger SFFT LM(1/1) :", "]    Number of Rx Steps: 3", "]       Test Case: 1",
+          "]       Band: 1", "]       Bandwidth: 10", "]       Power: -60, -70, -90"}) {
+        EXPECT_EQ(summary(line), 1) << line;
+    }
+    EXPECT_EQ(std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Number of Tx Steps") != std::string::npos;
+                            }),
+              0);
     const std::vector<std::vector<RequestUnit>> commands =
         RequestPrints(driver_testing::g_lines, false);
     ASSERT_EQ(commands.size(), 1u);
