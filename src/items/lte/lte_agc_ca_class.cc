@@ -38,15 +38,16 @@ constexpr size_t kUsageLimit = 255;
 constexpr int kEntryLimit = 32766;
 
 struct SlotNames {
+    const char* title;  // of the slot's result table
     const char* main;
     const char* diversity;
 };
 // "%d": the band number.
 constexpr SlotNames kSlotSections[kLteCaSlots] = {
-    {"LTE BAND%d RX loss", "LTE BAND%d RXD loss"},
-    {"LTE BAND%d Route CA0 RX loss", "LTE BAND%d Route CA0 RXD loss"},
-    {"LTE BAND%d Route CA1 RX loss", "LTE BAND%d Route CA1 RXD loss"},
-    {"LTE BAND%d Route NCCA RX loss", "LTE BAND%d Route NCCA RXD loss"},
+    {"Single band", "LTE BAND%d RX loss", "LTE BAND%d RXD loss"},
+    {"Inter band CA", "LTE BAND%d Route CA0 RX loss", "LTE BAND%d Route CA0 RXD loss"},
+    {"Inter band CA-alt", "LTE BAND%d Route CA1 RX loss", "LTE BAND%d Route CA1 RXD loss"},
+    {"Inter band NCCA", "LTE BAND%d Route NCCA RX loss", "LTE BAND%d Route NCCA RXD loss"},
 };
 
 std::string Qualified(const char* operation) {
@@ -575,7 +576,7 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
     CaRouteBlock& block = m_routeBlocks[element.route];
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
-                                    element.usage);
+                                    kSlotSections[element.slot].title);
     // The sweep repeats a band's last frequency up to the record's count: only the block's
     // own frequencies are evaluated.
     const uint32_t frequencies =
@@ -645,7 +646,7 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
     CaRouteBlock& block = m_routeBlocks[element.route];
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
-                                    element.usage);
+                                    kSlotSections[element.slot].title);
     // The sweep repeats a band's last frequency up to the record's count: only the block's
     // own frequencies are evaluated.
     const uint32_t frequencies =

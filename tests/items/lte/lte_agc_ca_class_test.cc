@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "lte_agc_ca_test_support.h"
 
@@ -244,6 +245,30 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
     EXPECT_NEAR(std::strtod(third.substr(third.rfind(',') + 1).c_str(), nullptr),
                 Type1Truth(1, 0, 6, kBand3Frequencies[2]) / 32.0, 1.0 / 32.0 + 1e-5)
         << modeB;
+}
+
+// Each slot's result table opens and closes under the slot's own title, in the log and in the
+// report, whatever its usage text holds.
+TEST_F(LteAgcCaTest, EachSlotsResultTableCarriesTheSlotsTitle) {
+    auto item = MakeCaItem();
+    TestCaFhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    for (const char* title :
+         {"Single band", "Inter band CA", "Inter band CA-alt", "Inter band NCCA"}) {
+        for (const char* end : {"Start", "End"}) {
+            const std::string line = std::string(
+                                         " ------ Evaluate RX path loss calibration result "
+                                         "of Band: 3 [") +
+                                     title + "] " + end + " ------ ";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        }
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("[CA_3A"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[Single band 3]"), std::string::npos) << line;
+    }
 }
 
 // The diversity cable loss goes back onto the diversity reports truncated to 1/32 dB, as every
