@@ -551,6 +551,54 @@ TEST_F(LteAgcCaTest, AResultThatIsNotTheRoundsFailsBeforeAnyTableChanges) {
     }
 }
 
+// A reading of +32767/32 dBm makes any gain offset leave the 16-bit entry: 4000 with the path's
+// detail. The single-carrier evaluation logs its failure under its own name; the NCCA one does
+// not, and its diversity failure carries the same detail as the main path's.
+TEST_F(LteAgcCaTest, AGainOffsetThatDoesNotFitFailsWithItsPathsDetail) {
+    struct Case {
+        const char* what;
+        void (*spoil)(LteFhcCaRound&);
+        const char* detail;
+        const char* loggedAs;  // nullptr: no line under the evaluation's name
+    };
+    const Case cases[] = {
+        {"single band, main",
+         [](LteFhcCaRound& r) { r.type1Result[0].frequency[1].mainRssi[0] = 32767; },
+         "AGC gain offset",
+         "QUORCalibrationLibrary::CLteAgcCaClass::EvaluateCaType1CalibrationResult() "},
+        {"inter band CA, diversity",
+         [](LteFhcCaRound& r) { r.type1Result[1].frequency[0].diversityRssi[4] = 32767; },
+         "AGC gain offset RXD",
+         "QUORCalibrationLibrary::CLteAgcCaClass::EvaluateCaType1CalibrationResult() "},
+        {"NCCA, main",
+         [](LteFhcCaRound& r) { r.nccaResult.frequency[2].mainRssi[1][3][0] = 32767; },
+         "AGC gain offset", nullptr},
+        {"NCCA, diversity",
+         [](LteFhcCaRound& r) { r.nccaResult.frequency[0].diversityRssi[0][0][1] = 32767; },
+         "AGC gain offset", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = MakeCaItem();
+        TestCaFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        c.spoil(driver.Round(0));
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Round(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        size_t named = 0;
+        for (const std::string& line : log.TextsOf(id_)) {
+            named += line.rfind("QUORCalibrationLibrary::CLteAgcCaClass::Evaluate", 0) == 0;
+            if (c.loggedAs != nullptr && line.rfind(c.loggedAs, 0) == 0) {
+                EXPECT_NE(line.find(c.detail), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(named, c.loggedAs != nullptr ? 1u : 0u);
+    }
+}
+
 TEST_F(LteAgcCaTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {
     DescribeCaArea(kModeMask, 0x0E);  // no single-band slot: no frequency list
     auto item = MakeCaItem();
