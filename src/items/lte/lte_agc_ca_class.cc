@@ -83,15 +83,6 @@ std::string CombinationName(uint8_t pccBand, uint8_t pccClass, uint8_t sccBand, 
     return text;
 }
 
-// A diversity reading with the cable's loss added back, 1/32 dBm. Kept wider than the reading:
-// a reading near its top plus the loss does not fit 16 bits, and the gain offset computed from
-// it is range-checked instead.
-int32_t CorrectedRssi(int16_t rssi, double lossDb) {
-    const double value = rssi + std::trunc(32.0 * lossDb);
-    constexpr double kLimit = 1 << 30;
-    return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
-}
-
 // The DL frequencies a route block lists: up to the first 0, at most 15.
 uint32_t ListedFrequencies(const CaRouteBlock& block) {
     uint32_t count = 0;

@@ -412,6 +412,35 @@ TEST_F(LteAgcCaV2Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RXD loss", "Route"), "21");
 }
 
+// With the diversity path skipped, the single-carrier route's diversity table keeps the file's
+// values: measured modes and the LPM modes derived from mode 3 alike. Mode 0's HPM value differs
+// from its LPM one in the file, so a derivation on the diversity path would show. The main path
+// is still calibrated.
+TEST_F(LteAgcCaV2Test, WithTheDiversityPathSkippedItsTablesKeepTheFilesValues) {
+    UseCfg(LimitsCfg("SKIP_RXD_PATH_CHECK=1"));
+    std::string ini = InitialValues();
+    const size_t diversity = ini.find("[LTE BAND3 RXD loss]");
+    const size_t key = ini.find("RX loss hpm mode0=0.5,0.5,0.5", diversity);
+    ASSERT_NE(key, std::string::npos);
+    ini.replace(key, 29, "RX loss hpm mode0=1.0,1.0,1.0");
+    UseIni(ini);
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Run();
+    const LteCaV2RouteBlock block = PhoneRoute(kType1Routes[0]);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+            EXPECT_EQ(block.type1.diversityLoss[f][0][m], m == 0 ? 32 : 16);
+            EXPECT_EQ(block.type1.diversityLoss[f][1][m], 16);
+            for (int pm = 0; pm < 2; ++pm) {
+                EXPECT_NEAR(block.type1.mainLoss[f][pm][m],
+                            Truth(kType1Routes[0], 0, pm, m, kBand3Frequencies[f]), 1.0 + pm);
+            }
+        }
+    }
+}
+
 TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
     auto item = MakeItem();
     TestCaV2FhcDriver driver(*item, Id());
