@@ -327,12 +327,19 @@ void CLteAgcCaV2Class::ReadRouteSectionHeader(ConfigReader& reader, const RouteE
 }
 
 void CLteAgcCaV2Class::ReadLossList(ConfigReader& reader, const std::string& section,
-                                    const std::string& key, int16_t* first, size_t stride) {
+                                    const std::string& key, int16_t* first, size_t stride,
+                                    bool truncate) {
     const auto values =
         reader.RealList(InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()),
                         nullptr, kLtePathLossFrequencies);
     for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-        first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
+        int16_t entry = 0;
+        if (f < values.size()) {
+            // The row bounds the value to +-1023 dB: 32 times it fits.
+            entry = truncate ? static_cast<int16_t>(std::trunc(32.0 * values[f]))
+                             : PathLossFileEntry(values[f]);
+        }
+        first[f * stride] = entry;
     }
 }
 

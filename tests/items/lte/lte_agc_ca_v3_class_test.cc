@@ -641,6 +641,31 @@ TEST_F(LteAgcCaV3Test, TheSectionsRoundTrip) {
     }
 }
 
+// The diversity losses read from the file (the diversity path skipped) are 32 times the dB
+// value truncated toward zero: 0.05 dB is 1.6 steps, kept as 1; -0.05 as -1; 1.99 dB (63.68)
+// as 63.
+TEST_F(LteAgcCaV3Test, DiversityLossesFromTheFileAreTruncatedToTheStep) {
+    UseCfg(LimitsCfg("", "SKIP_RXD_PATH_CHECK=1\n"));
+    const std::string values = "=0.05,-0.05,1.99\n";
+    UseIni(InitialValues() + "[LTE BAND3 RXD loss]\nRX loss hpm mode2" + values +
+           "RX loss lpm mode6" + values + "[LTE BAND3 Route NCCA0 RXD loss]\n" +
+           "RX srx path1 partial on loss for lpm mode4" + values +
+           "RX srx path2 gbg loss for hpm mode5,1" + values);
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    const LteCaV3RouteRecord& type1 = item->GetRoutePathLossTable(kPlainRoute);
+    const LteCaV3RouteRecord& type2 = item->GetRoutePathLossTable(kType2Route);
+    const int16_t expected[3] = {1, -1, 63};
+    for (size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Copy(type1.type1.loss[f][1][2][kLteCaV3Hpm]), expected[f]);
+        EXPECT_EQ(Copy(type1.type1.loss[f][1][6][kLteCaV3Lpm]), expected[f]);
+        EXPECT_EQ(Copy(type2.type2.path[f][1].partialOn[0][4][kLteCaV3Lpm]), expected[f]);
+        EXPECT_EQ(Copy(type2.type2.path[f][1].gainByGain[1][5][1][kLteCaV3Hpm]), expected[f]);
+    }
+}
+
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
     struct Case {
         const char* what;
