@@ -511,9 +511,13 @@ double CLteAgcCaV2Class::DiversityCableLoss(uint16_t bandNumber, uint16_t dlFreq
 }
 
 void CLteAgcCaV2Class::StoreEntry(int16_t* entry, double value, const char* operation,
-                                  const char* detail) {
+                                  const char* detail, bool logged) {
     const double truncated = std::trunc(value);
     if (!(truncated >= -kEntryLimit && truncated <= kEntryLimit)) {
+        if (!logged) {
+            ItemStatus().SetError(4000, detail);
+            throw ItemStatus();
+        }
         Fail(4000, operation, detail);
     }
     *entry = static_cast<int16_t>(truncated);

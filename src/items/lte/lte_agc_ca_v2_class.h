@@ -156,7 +156,10 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     // "QUORCalibrationLibrary::<class>::<operation>" of the most-derived class.
     std::string QualifiedName(const char* operation) const;
     double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
-    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
+    // Stores a computed loss, failing 4000 with `detail` when it does not fit; the failure is
+    // logged under the class's name unless `logged` is false.
+    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail,
+                    bool logged = true);
     // The r-th result must be the r-th DUT record's route, below `routeLimit`, with at most 15
     // frequencies.
     void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,

@@ -666,6 +666,54 @@ TEST_F(LteAgcCaV3Test, DiversityLossesFromTheFileAreTruncatedToTheStep) {
     }
 }
 
+// A reading of +32767/32 dBm puts any loss outside the 16-bit entry: 4000 with the step's
+// detail. The single-carrier and partial-on evaluations log the failure under their names; the
+// gain-by-gain ones (normal and low power mode) fail without a line of their own.
+TEST_F(LteAgcCaV3Test, ALossThatDoesNotFitFailsLoggedOnlyOutsideTheGainByGainSteps) {
+    struct Case {
+        const char* what;
+        void (*spoil)(LteFhcCaV3BandPlan&);
+        const char* detail;
+        const char* loggedAs;  // nullptr: no line under an evaluation's name
+    };
+    const Case cases[] = {
+        {"type 1, LPM", [](LteFhcCaV3BandPlan& p) { p.type1Result[0].subband[1].main[8] = 32767; },
+         "AGC gain offset LPM",
+         "QUORCalibrationLibrary::CLteAgcCaV3Class::EvaluateCaType1ElnaCalibrationResult() "},
+        {"partial on",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[0][0].partialOnHpm[1][2] = 32767; },
+         "AGC gain offset",
+         "QUORCalibrationLibrary::CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult() "},
+        {"gain by gain",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[2][0].gainByGainHpm[0][3] = 32767; },
+         "AGC gain offset", nullptr},
+        {"gain by gain, low power mode",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[0][0].gainByGainLpm[1][0] = 32767; },
+         "AGC gain offset", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = MakeItem();
+        TestCaV3FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        ASSERT_EQ(driver.Plans(), 1u);
+        c.spoil(driver.Plan(0));
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        size_t named = 0;
+        for (const std::string& line : log.TextsOf(id_)) {
+            named += line.rfind("QUORCalibrationLibrary::CLteAgcCaV3Class::Evaluate", 0) == 0;
+            if (c.loggedAs != nullptr && line.rfind(c.loggedAs, 0) == 0) {
+                EXPECT_NE(line.find(c.detail), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(named, c.loggedAs != nullptr ? 1u : 0u);
+    }
+}
+
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
     struct Case {
         const char* what;
