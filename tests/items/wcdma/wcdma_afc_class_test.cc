@@ -308,7 +308,7 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         // The number follows the name's first four characters; no number there, or one of no
         // band, gives no scale.
         {"a band name without its number", "WCDMA_AFC_BAND = BAND\r\n", 4000, "AFC slope"},
-        {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDI\r\n", 4000,
+        {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDA\r\n", 4000,
          "AFC slope"},
         {"band 0", "WCDMA_AFC_BAND = BAND0\r\n", 4000, "AFC slope"},
         {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
