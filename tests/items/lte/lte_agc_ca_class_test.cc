@@ -599,6 +599,57 @@ TEST_F(LteAgcCaTest, AGainOffsetThatDoesNotFitFailsWithItsPathsDetail) {
     }
 }
 
+// The entry takes -32766 to 32766: with the cell of mode 0 at 0 dBm and that of mode 1 at
+// -2 dBm (-64/32) and the file's 0.5 dB (16/32), a reading of -32750 gives 0 + 16 + 32750 =
+// 32766, one of 32718 gives -64 + 16 - 32718 = -32766; one step further fails. (The phone
+// reads no such cell: the round's readings at these two powers are set, to 0 but the one.)
+TEST_F(LteAgcCaTest, AGainOffsetOnTheEntrysLimitIsKept) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_CA_RSSI_P_DL_MODE0=0\n"
+        "LTE_CA_RSSI_P_DL_MODE1=-2\n");
+    const struct {
+        uint8_t mode;
+        int16_t rssi;
+        int32_t kept;  // 0: fails 4000
+    } cases[] = {{0, -32750, 32766}, {0, -32751, 0}, {1, 32718, -32766}, {1, 32719, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int{c.mode} << " rssi " << c.rssi);
+        auto item = MakeCaItem();
+        TestCaFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        LteFhcCaRound& round = driver.Round(0);
+        for (LteFhcCaType1Result& slot : round.type1Result) {
+            for (LteFhcCaType1Frequency& frequency : slot.frequency) {
+                for (const uint8_t mode : {0, 1}) {
+                    frequency.mainRssi[mode] = 0;
+                    frequency.diversityRssi[mode] = 0;
+                }
+            }
+        }
+        for (LteFhcCaNccaFrequency& frequency : round.nccaResult.frequency) {
+            for (int p = 0; p < 2; ++p) {
+                for (int i = 0; i < 6; ++i) {
+                    for (int j = 0; j < 6; ++j) {
+                        if ((p == 0 ? i : j) < 2) {
+                            frequency.mainRssi[p][i][j] = 0;
+                            frequency.diversityRssi[p][i][j] = 0;
+                        }
+                    }
+                }
+            }
+        }
+        round.type1Result[0].frequency[0].mainRssi[c.mode] = c.rssi;
+        if (c.kept == 0) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(round), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            continue;
+        }
+        item->EvaluateCalibrationResult(round);
+        EXPECT_EQ(Copy(item->RouteBlock(kRoutes[0]).type1.mainLoss[0][c.mode]), c.kept);
+    }
+}
+
 TEST_F(LteAgcCaTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {
     DescribeCaArea(kModeMask, 0x0E);  // no single-band slot: no frequency list
     auto item = MakeCaItem();
