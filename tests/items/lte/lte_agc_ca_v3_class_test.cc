@@ -643,7 +643,7 @@ TEST_F(LteAgcCaV3Test, TheSectionsRoundTrip) {
 
 // The diversity losses read from the file (the diversity path skipped) are 32 times the dB
 // value truncated toward zero: 0.05 dB is 1.6 steps, kept as 1; -0.05 as -1; 1.99 dB (63.68)
-// as 63.
+// as 63; the sub-bands the list does not reach hold 0.
 TEST_F(LteAgcCaV3Test, DiversityLossesFromTheFileAreTruncatedToTheStep) {
     UseCfg(LimitsCfg("", "SKIP_RXD_PATH_CHECK=1\n"));
     const std::string values = "=0.05,-0.05,1.99\n";
@@ -656,8 +656,8 @@ TEST_F(LteAgcCaV3Test, DiversityLossesFromTheFileAreTruncatedToTheStep) {
     item->PopulateInitialValues();
     const LteCaV3RouteRecord& type1 = item->GetRoutePathLossTable(kPlainRoute);
     const LteCaV3RouteRecord& type2 = item->GetRoutePathLossTable(kType2Route);
-    const int16_t expected[3] = {1, -1, 63};
-    for (size_t f = 0; f < 3; ++f) {
+    const int16_t expected[15] = {1, -1, 63};
+    for (size_t f = 0; f < 15; ++f) {
         SCOPED_TRACE(f);
         EXPECT_EQ(Copy(type1.type1.loss[f][1][2][kLteCaV3Hpm]), expected[f]);
         EXPECT_EQ(Copy(type1.type1.loss[f][1][6][kLteCaV3Lpm]), expected[f]);
