@@ -714,6 +714,31 @@ TEST_F(LteAgcCaV3Test, ALossThatDoesNotFitFailsLoggedOnlyOutsideTheGainByGainSte
     }
 }
 
+// A loss is the cell power less the reading: a reading 32766 steps above the cell gives
+// -32766, the entry's lowest, and is kept; one more fails 4000.
+TEST_F(LteAgcCaV3Test, ALossOnTheEntrysLowestIsKept) {
+    for (const int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        auto item = MakeItem();
+        TestCaV3FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        LteFhcCaV3BandPlan& plan = driver.Plan(0);
+        const int16_t cell = Copy(plan.type1Record[0].hpmCellPower[0]);
+        ASSERT_LT(cell, 0);
+        plan.type1Result[0].subband[0].main[0] = static_cast<int16_t>(cell + 32766 + extra);
+        if (extra != 0) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            continue;
+        }
+        item->EvaluateCalibrationResult(plan);
+        const uint16_t route = Copy(plan.type1Record[0].route);
+        EXPECT_EQ(Copy(item->GetRoutePathLossTable(route).type1.loss[0][0][0][kLteCaV3Hpm]),
+                  -32766);
+    }
+}
+
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
     struct Case {
         const char* what;
