@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "quorsim/lte_rx.h"
@@ -439,6 +441,34 @@ TEST_F(LteAgcCaV2Test, WithTheDiversityPathSkippedItsTablesKeepTheFilesValues) {
             }
         }
     }
+}
+
+// The LPM modes without a reading (0 to 2 here) take mode 3's HPM-LPM difference: the line
+// that gives it holds D = H - L on both paths, and their table rows show the mode's LPM cell
+// power with no reading: two type-1 routes and the two carriers of the partial-on route, three
+// frequencies, three modes each.
+TEST_F(LteAgcCaV2Test, TheDerivedLowPowerModesShowTheirDifferenceAndNoReading) {
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    size_t differences = 0;
+    size_t derivedRows = 0;
+    const std::regex difference(
+        "CLteAgcCaClass::EvaluateCaType1CalibrationResult\\(\\) \\(D4 = H4 - L4\\) Main (-?\\d+) = "
+        "(-?\\d+) - (-?\\d+) , Div (-?\\d+) = (-?\\d+) - (-?\\d+)");
+    const std::regex derivedRow("^ *\\d+, +-\\d+\\.\\d{3}, +0\\.000, +0\\.000, .*");
+    for (const std::string& line : log.TextsOf(id_)) {
+        std::smatch m;
+        if (std::regex_match(line, m, difference)) {
+            ++differences;
+            EXPECT_EQ(std::stoi(m[1]), std::stoi(m[2]) - std::stoi(m[3])) << line;
+            EXPECT_EQ(std::stoi(m[4]), std::stoi(m[5]) - std::stoi(m[6])) << line;
+        }
+        derivedRows += std::regex_match(line, derivedRow) ? 1 : 0;
+    }
+    EXPECT_EQ(differences, 2u * 3u * 3u + 2u * 3u * 3u);
+    EXPECT_EQ(derivedRows, 2u * 3u * 3u + 2u * 3u * 3u);
 }
 
 TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
