@@ -703,14 +703,8 @@ TEST_F(LteAgcCaV3Test, ALossThatDoesNotFitFailsLoggedOnlyOutsideTheGainByGainSte
         EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
         EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
-        size_t named = 0;
-        for (const std::string& line : log.TextsOf(id_)) {
-            named += line.rfind("QUORCalibrationLibrary::CLteAgcCaV3Class::Evaluate", 0) == 0;
-            if (c.loggedAs != nullptr && line.rfind(c.loggedAs, 0) == 0) {
-                EXPECT_NE(line.find(c.detail), std::string::npos) << line;
-            }
-        }
-        EXPECT_EQ(named, c.loggedAs != nullptr ? 1u : 0u);
+        lte_testing::ExpectFailureLogged(
+            log, id_, "QUORCalibrationLibrary::CLteAgcCaV3Class::Evaluate", c.loggedAs, c.detail);
     }
 }
 
