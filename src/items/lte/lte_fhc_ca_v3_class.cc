@@ -295,7 +295,8 @@ void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
     ReleaseIterationBuffers();
 }
 
-size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit) {
+size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit,
+                                        bool closeAtLimit) {
     ResetIterationBuffers();
     IItemHandle& owner = ICommonInterface::Owner();
     const int id = static_cast<int>(ItemHandleId());
@@ -311,6 +312,7 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
     limits.maxTxSteps = m_maxTxSteps;
     limits.maxRxSteps = m_maxRxSteps;
     limits.bandCombine = m_bandCombine;
+    limits.mergedCloseAtLimit = closeAtLimit;
     const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
         records, first, limits,
         [&](size_t position) {
@@ -338,7 +340,9 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
         // counts that record's steps too; alone, the record fails naming its band.
         iteration.txSteps = outcome.overTxSteps;
         iteration.rxSteps = outcome.overRxSteps;
-        StepsOverSupport(iteration, GetBandNumberByIndex(BandIndexOf(outcome.next)));
+        if (outcome.stop == Stop::kStepsAlone || !closeAtLimit) {
+            StepsOverSupport(iteration, GetBandNumberByIndex(BandIndexOf(outcome.next)));
+        }
     }
     return outcome.next;
 }

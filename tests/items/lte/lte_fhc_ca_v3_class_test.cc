@@ -531,13 +531,16 @@ TEST_F(LteFhcCaV3Test, RecordsMergeUpToTheSupportStepsAndTheRequestsRoom) {
 }
 
 // The multi-port driver: band 1 in a main group of its Tx port and a diversity group of its
-// diversity port; each group's pass merges up to a total equal to the support step.
-TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupUpToTheSupportStep) {
-    for (const uint32_t maxTx : {100u, 99u}) {
+// diversity port; each group's pass merges while the total stays below the support step: 60
+// and 40 merge under 101, a total of 100 closes the iteration under 100 (and 99), and that
+// close logs no step line.
+TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupBelowTheSupportStep) {
+    for (const uint32_t maxTx : {101u, 100u, 99u}) {
         SCOPED_TRACE(maxTx);
         TearDown();
         SetUp();
         UseInstrument(maxTx, 1500, 1);
+        testing_support::CapturedLog log;
         std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
         records.push_back(Record({1, 0, 0, 60, 0}));
         records.push_back(Record({1, 0, 0, 40, 0}));
@@ -549,8 +552,10 @@ TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupUpToTheSupportStep) {
         EXPECT_EQ(probe.PortGroups()[1].port, static_cast<uint32_t>(kRxdPort));
         EXPECT_EQ(probe.PortGroups()[1].diversity, 1u);
         const std::vector<size_t> expected =
-            maxTx == 100 ? std::vector<size_t>{2, 2} : std::vector<size_t>{1, 1, 1, 1};
+            maxTx == 101 ? std::vector<size_t>{2, 2} : std::vector<size_t>{1, 1, 1, 1};
         EXPECT_EQ(HeadersPerCommand(), expected);
+        // The taken records log their totals; the refused one's total of 100 is not logged.
+        EXPECT_EQ(Logged(log, "Current TX Step: 100"), maxTx == 101);
     }
 }
 
