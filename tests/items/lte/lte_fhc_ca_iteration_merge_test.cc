@@ -398,6 +398,7 @@ TEST(LteFhcCaIterationMerge, TheMultiPortFormClosesMergedRecordsAtTheLimit) {
          Stop::kSteps},
         {"200 Rx steps close", {Record(0, 1, 0, 150), Record(0, 1, 0, 50)}, {0}, Stop::kSteps},
         {"a record alone on the limit runs", {Record(1, 0, 100, 0)}, {0}, Stop::kClosed},
+        {"a record alone on the Rx limit runs", {Record(0, 1, 0, 200)}, {0}, Stop::kClosed},
         {"a record alone past the limit is refused", {Record(1, 0, 101, 0)}, {}, Stop::kStepsAlone},
     };
     for (const auto& c : cases) {
