@@ -630,6 +630,88 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     EXPECT_EQ(merged.bytes[kLteCaV3ResultPartsAt], 6u);
 }
 
+// The iteration's duration, from its first band header and Rx part 0 (switch time 2, Tx-to-Rx
+// time 5, one Tx frequency): the Tx steps per frequency, a switch time between Tx entries and
+// the Tx-to-Rx time; then the type-1 step durations with a switch time between them, a switch
+// time before the type-2 steps, and per type-2 step its two time components, one step for each
+// LPM gain-by-gain item whatever its duration, its gain-by-gain durations and two switch times.
+TEST_F(LteFhcCaV3Test, TheIterationsDurationCountsEachLowPowerItemOnce) {
+    struct Case {
+        const char* what;
+        Entries entries;
+        std::vector<uint8_t> type1Durations;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"two type-1 steps", {1, 2, 0, 10, 2}, {6, 7}, "step: 30, tx step: 15, rx step: 15"},
+        {"a type-2 step", {2, 0, 1, 20, 2}, {}, "step: 43, tx step: 27, rx step: 16"},
+        {"a type-1 and a type-2 step", {1, 1, 1, 10, 3}, {6}, "step: 37, tx step: 15, rx step: 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.fddTxToRxSwitchTime = 3;
+        settings.tddTxToRxSwitchTime = 5;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        auto record = Record(c.entries);
+        LteFhcCaV3InstrumentSubband& part = record->instrumentSubband[0];
+        for (size_t i = 0; i < c.type1Durations.size(); ++i) {
+            part.type1[i].count = c.type1Durations[i];
+        }
+        if (c.entries.type2 > 0) {
+            LteFhcCaV3Type2SubRecord& step = part.type2[0];
+            step.countC = 1;
+            step.repeatC[0] = 5;
+            step.listC[0] = -40.0;
+            step.countD = 3;
+            for (size_t d = 0; d < 3; ++d) {
+                step.flagD[d] = 4;
+                step.listD[d] = -40.0;
+            }
+        }
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(std::move(record));
+        testing_support::CapturedLog log;
+        ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+        EXPECT_TRUE(Logged(log, c.line));
+    }
+}
+
+// A refused sweep command, in the one pass or in a sub-command of the split, ends the run with
+// 4001, the command's code and the phone's text, and the iteration's results are not filed.
+TEST_F(LteFhcCaV3Test, ARefusedSweepCommandEndsTheRunWithNothingFiled) {
+    for (const int separate : {0, 1}) {
+        SCOPED_TRACE(separate);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.nccaSeparate = static_cast<uint8_t>(separate);
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_ERf_FHC_CaModeV3_r";
+        spec.handle = Id();
+        // The split's second sub-command: the type-2 entry on the alternative Rx setting.
+        spec.nthCall = separate == 1 ? 2 : 1;
+        spec.result = 7;
+        spec.errorText = "sweep aborted";
+        quorsim::failures::Inject(spec);
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record({2, 1, 1, 20, 3}));
+        testing_support::CapturedLog log;
+        ProbeFhcCaV3 probe(Handle(), id_);
+        EXPECT_EQ(RunProbe(std::move(records), &probe), 4001);
+        EXPECT_EQ(text_,
+                  "Command:QUOR_ERf_FHC_CaModeV3_r, ReturnCode:7, Error String: sweep aborted");
+        EXPECT_TRUE(Logged(log, text_));
+        EXPECT_FALSE(Logged(log, "Collect Results"));
+        EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 0u);
+        EXPECT_EQ(Copy(probe.Filed(0).txResultCount), 0u);
+        EXPECT_EQ(quorsim::lte_fhc_ca_v3::Commands(Id()).size(), static_cast<size_t>(separate));
+    }
+}
+
 // A downlink-only band's record runs alone, its Rx entries once for each of its two band
 // headers.
 TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
