@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -731,6 +732,73 @@ TEST_F(LteAgcCaV3Test, ALossOnTheEntrysLowestIsKept) {
         EXPECT_EQ(Copy(item->GetRoutePathLossTable(route).type1.loss[0][0][0][kLteCaV3Hpm]),
                   -32766);
     }
+}
+
+// The gain-by-gain LPM table of the type-2 route, per sub-band and carrier: a row for each
+// measured LPM pair at its cell power, then a row with cell power and reading 0 for each other
+// HPM pair, in the HPM list's order; nothing more.
+TEST_F(LteAgcCaV3Test, TheGainByGainLowPowerTableHoldsTheMeasuredThenTheDerivedPairs) {
+    auto item = MakeItem();
+    TestCaV3FhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    struct Row {
+        int frequency;
+        std::string power;
+        int carrier;
+        int pcc;
+        int scc;
+        bool operator==(const Row& o) const {
+            return frequency == o.frequency && power == o.power && carrier == o.carrier &&
+                   pcc == o.pcc && scc == o.scc;
+        }
+    };
+    const uint16_t frequencies[3] = {18100, 18425, 18750};
+    std::vector<Row> expected;
+    for (const uint16_t frequency : frequencies) {
+        for (int s = 0; s < 2; ++s) {
+            for (const auto& pair : kGbgLpm) {
+                char power[16];
+                std::snprintf(power, sizeof power, "%.3f", static_cast<double>(kPowerDbm[pair[0]]));
+                expected.push_back({frequency, power, s, pair[0], pair[1]});
+            }
+            for (const auto& pair : kGbgHpm) {
+                if (pair[0] == pair[1] && pair[0] >= 3) {
+                    continue;  // measured in LPM
+                }
+                expected.push_back({frequency, "0.000", s, pair[0], pair[1]});
+            }
+        }
+    }
+    const std::regex row(
+        " *(\\d+), +(-?\\d+\\.\\d{3}), +(-?\\d+\\.\\d{3}), +(-?\\d+\\.\\d{3}), +-?\\d+\\.\\d{3}, "
+        "+-?\\d+\\.\\d{3}, +(-?\\d+), +(-?\\d+), +(-?\\d+)");
+    size_t tables = 0;
+    bool inTable = false;
+    std::vector<Row> rows;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.find("Type2 NCCA LPM Route: 20 Start") != std::string::npos) {
+            inTable = true;
+            rows.clear();
+            continue;
+        }
+        if (inTable && line.find("Type2 NCCA LPM Route: 20 End") != std::string::npos) {
+            inTable = false;
+            ++tables;
+            EXPECT_EQ(rows, expected) << "table " << tables;
+            continue;
+        }
+        std::smatch m;
+        if (inTable && std::regex_match(line, m, row)) {
+            rows.push_back(
+                {std::stoi(m[1]), m[2], std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7])});
+            if (m[2] == "0.000") {
+                EXPECT_EQ(m[3], "0.000") << line;
+                EXPECT_EQ(m[4], "0.000") << line;
+            }
+        }
+    }
+    EXPECT_GE(tables, 1u);
 }
 
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {

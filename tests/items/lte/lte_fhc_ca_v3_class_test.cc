@@ -580,8 +580,10 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
         probe.Request().txEntry[e] = record->txStep[e];
         probe.Request().txEntry[e].pointCount[0] = 8;
     }
+    // Each type-1 entry at a cell power of its own, 5 dB apart.
     for (size_t i = 0; i < 4; ++i) {
         band.rxSubband[0].type1[i].count = 8;
+        band.rxSubband[0].type1[i].cellPowerDbm[0] = -40.0 - 5.0 * static_cast<double>(i);
         probe.Request().type1Entry[i] = record->type1Record[i];
     }
     LteFhcCaV3Type2SubRecord& type2 = band.rxSubband[0].type2[0];
@@ -591,8 +593,12 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     type2.repeatC[0] = 15;
     type2.countD = 3;
     type2.flagD[0] = type2.flagD[1] = type2.flagD[2] = 1;
+    type2.listC[0] = -45.0;  // a gain-by-gain HPM step 5 dB below the partial-on step
+    type2.listD[0] = -50.0;  // and an LPM one
     band.rxSubband[0].secondOffset = 77;
     probe.Request().type2Entry[0] = record->type2Record[0];
+    probe.Request().type2Entry[0].gainByGainHpmSteps = 1;
+    probe.Request().type2Entry[0].gainByGainLpmSteps = 1;
     probe.Request().bandHeader[0] = record->rxHeader[0];
     probe.Request().bandHeaderCount = 1;
     probe.Request().switchTime = 2;
@@ -600,9 +606,19 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     probe.Plan().txEnabled = 1;
     probe.Plan().rxEnabled = 1;
     probe.Split();
-    EXPECT_TRUE(Logged(log, "Re-arrange TX one-step part"));
+    for (const char* line :
+         {"ucTxType1TotalStep = 60, ucRxType1TotalStep = 40, ucRxType2TotalStep = 40",
+          "tx_type1_fill_in_num = 0, rx_type1_fill_in_num = 3", "(2) tx_type1_fill_in_num = 3",
+          "(3) tx_type1_fill_in_num = 3, rx_type1_fill_in_num = 1",
+          "Re-arrange TX one-step part"}) {
+        EXPECT_TRUE(Logged(log, line)) << line;
+    }
     const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
     ASSERT_EQ(commands.size(), 3u);
+    // The one-step part: one Tx step of duration 1 on the instrument; then three entries of 8.
+    EXPECT_EQ(commands[0].instrumentTxSteps, 1u);
+    EXPECT_EQ(commands[1].instrumentTxSteps, 24u);
+    EXPECT_EQ(commands[2].instrumentTxSteps, 24u);
     EXPECT_EQ(commands[0].txEntries, 1u);
     EXPECT_EQ(commands[0].type1Entries, 3u);
     EXPECT_EQ(commands[0].type2Entries, 1u);
@@ -628,6 +644,22 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     std::memcpy(&parts, merged.bytes + kLteCaV3ResultPartCountAt, sizeof parts);
     EXPECT_EQ(parts, 1u);
     EXPECT_EQ(merged.bytes[kLteCaV3ResultPartsAt], 6u);
+    // Each type-1 entry was measured at its own cell power, the last one in the third command.
+    const LteFhcCaV3Confirm& confirm = probe.Confirm();
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_NEAR(confirm.type1[i].subband[0].main[0] - confirm.type1[0].subband[0].main[0],
+                    -32.0 * 5.0 * static_cast<double>(i), 32 * 0.2)
+            << i;
+    }
+    // The type-2 entry keeps its partial-on readings of the first command and takes its
+    // gain-by-gain readings from the second: pair (0,0) at -45 dBm and LPM pair (3,3) at -50.
+    const LteFhcCaV3Type2Values& values = confirm.type2[0].subband[0][0];
+    const double partialOn = values.partialOnHpm[0][0];
+    EXPECT_NEAR(values.gainByGainHpm[0][0] - partialOn, -32.0 * 5.0, 32 * 0.2);
+    EXPECT_NEAR(values.gainByGainLpm[0][0] - partialOn,
+                -32.0 * 10.0 - (RxTruth(kType2Route, 0, 1, 3, kDownlinks[0]) -
+                                RxTruth(kType2Route, 0, 0, 0, kDownlinks[0])),
+                32 * 0.2);
 }
 
 // The iteration's duration, from its first band header and Rx part 0 (switch time 2, Tx-to-Rx
@@ -793,12 +825,39 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         uint8_t type1Steps;  // of each type-1 entry
         std::vector<uint32_t> txPerCommand;
         std::vector<uint32_t> type1PerCommand;
+        std::vector<uint8_t> rxEnabled;  // a command without type-1 or type-2 entries: 0
     };
     const Case cases[] = {
-        {"two band plans", {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}}, 1, 1, {1, 1, 1}, {1, 0, 1}},
-        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}},
-        {"a type-1 step past the budget", {{1, 2, 0, 1, 160}}, 1, 80, {1, 1, 1}, {0, 1, 1}},
-        {"twelve Tx entries of 30 units", {{12, 0, 1, 12 * 28, 6}}, 28, 1, {2, 2, 8}, {0, 0, 0}},
+        {"two band plans",
+         {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}},
+         1,
+         1,
+         {1, 1, 1},
+         {1, 0, 1},
+         {1, 1, 1}},
+        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}, {0}},
+        {"a type-1 step past the budget",
+         {{1, 2, 0, 1, 160}},
+         1,
+         80,
+         {1, 1, 1},
+         {0, 1, 1},
+         {0, 1, 1}},
+        {"twelve Tx entries of 30 units",
+         {{12, 0, 1, 12 * 28, 6}},
+         28,
+         1,
+         {2, 2, 8},
+         {0, 0, 0},
+         {1, 1, 0}},
+        // Averages 12 and 6: four type-1 entries leave (72 - 48) / 6 = 4 Tx entries.
+        {"type-1 entries beside twelve Tx entries",
+         {{12, 4, 0, 48, 40}},
+         4,
+         10,
+         {4, 8},
+         {4, 0},
+         {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -823,12 +882,15 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
         std::vector<uint32_t> tx;
         std::vector<uint32_t> type1;
+        std::vector<uint8_t> rxEnabled;
         for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
             tx.push_back(command.txEntries);
             type1.push_back(command.type1Entries);
+            rxEnabled.push_back(command.rxEnabled);
         }
         EXPECT_EQ(tx, c.txPerCommand);
         EXPECT_EQ(type1, c.type1PerCommand);
+        EXPECT_EQ(rxEnabled, c.rxEnabled);
         for (size_t position = 0; position < probe.Records().size(); ++position) {
             const FhcCaV3BandSequence& record = probe.Filed(position);
             EXPECT_EQ(Copy(record.type1ResultCount), record.rxHeader[0].type1Count);
