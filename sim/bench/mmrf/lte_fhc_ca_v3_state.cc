@@ -306,6 +306,7 @@ bool Sweep(Bench& bench, int handle, unsigned int timeoutMs, const LteFhcCaV3Req
     command.rxEnabled = plan.rxEnabled;
     NoteHeader(plan, command);
     command.rxSettingInUse = plan.band[0].rxSubband[0].frequencyOffset;
+    CountSteps(plan, &command.instrumentTxSteps, &command.instrumentRxSteps);
     Cursor cursor;
     for (std::size_t h = 0; h < request.bandHeaderCount; ++h) {
         const LteFhcCaV3RxHeader& header = request.bandHeader[h];

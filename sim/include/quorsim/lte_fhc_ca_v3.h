@@ -70,6 +70,9 @@ struct Command {
     std::uint8_t diversity = 0;
     std::uint32_t txSteps = 0;
     std::uint32_t rxSteps = 0;
+    // The Tx and Rx steps the instrument's plan holds, by its own counts and durations.
+    std::uint32_t instrumentTxSteps = 0;
+    std::uint32_t instrumentRxSteps = 0;
     std::uint16_t rxSettingInUse = 0;  // of band plan 0's first Rx part
     int generation = 3;                // of the plan the command ran on (3 or 5)
     // The antenna-path mask of each Rx type-1 and type-2 entry the phone ran, in order.

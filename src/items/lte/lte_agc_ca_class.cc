@@ -38,15 +38,16 @@ constexpr size_t kUsageLimit = 255;
 constexpr int kEntryLimit = 32766;
 
 struct SlotNames {
+    const char* title;  // of the slot's result table
     const char* main;
     const char* diversity;
 };
 // "%d": the band number.
 constexpr SlotNames kSlotSections[kLteCaSlots] = {
-    {"LTE BAND%d RX loss", "LTE BAND%d RXD loss"},
-    {"LTE BAND%d Route CA0 RX loss", "LTE BAND%d Route CA0 RXD loss"},
-    {"LTE BAND%d Route CA1 RX loss", "LTE BAND%d Route CA1 RXD loss"},
-    {"LTE BAND%d Route NCCA RX loss", "LTE BAND%d Route NCCA RXD loss"},
+    {"Single band", "LTE BAND%d RX loss", "LTE BAND%d RXD loss"},
+    {"Inter band CA", "LTE BAND%d Route CA0 RX loss", "LTE BAND%d Route CA0 RXD loss"},
+    {"Inter band CA-alt", "LTE BAND%d Route CA1 RX loss", "LTE BAND%d Route CA1 RXD loss"},
+    {"Inter band NCCA", "LTE BAND%d Route NCCA RX loss", "LTE BAND%d Route NCCA RXD loss"},
 };
 
 std::string Qualified(const char* operation) {
@@ -560,8 +561,12 @@ void CLteAgcCaClass::Fail(int32_t code, const char* operation, const std::string
 }
 
 void CLteAgcCaClass::StoreEntry(int16_t* entry, int64_t value, const char* operation,
-                                const char* detail) {
+                                const char* detail, bool logged) {
     if (value < -kEntryLimit || value > kEntryLimit) {
+        if (!logged) {
+            ItemStatus().SetError(4000, detail);
+            throw ItemStatus();
+        }
         Fail(4000, operation, detail);
     }
     *entry = static_cast<int16_t>(value);
@@ -575,7 +580,7 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
     CaRouteBlock& block = m_routeBlocks[element.route];
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
-                                    element.usage);
+                                    kSlotSections[element.slot].title);
     // The sweep repeats a band's last frequency up to the record's count: only the block's
     // own frequencies are evaluated.
     const uint32_t frequencies =
@@ -593,10 +598,8 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
             row.powerDbm = m_caDownlinkPower[m];
             const int16_t mainRssi = measured.mainRssi[m];
             const double loss = DiversityCableLoss(number, measured.dlFrequency);
-            const auto withLoss = [&](int16_t rssi) {
-                return static_cast<int16_t>(rssi + std::trunc(32.0 * loss));
-            };
-            const int16_t diversityRssi = withLoss(measured.diversityRssi[m]);
+            const auto withLoss = [&](int16_t rssi) { return CorrectedRssi(rssi, loss); };
+            const int32_t diversityRssi = withLoss(measured.diversityRssi[m]);
             Log(ItemHandleId(),
                 "CLteAgcCaClass::EvaluateCaType1CalibrationResult() RXM_RSSI (%d), RXD(%d) = "
                 "Original(%d) + loss offset(%f) * %f",
@@ -604,7 +607,7 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
             // LNA mode B is relative to mode 3 at the same frequency. Each reading is taken
             // against its own cell power, so a mode-B cell at another power than mode 3's does
             // not enter the offset.
-            const auto corrected = [&](int16_t old, int16_t rssi, int16_t mode3Rssi) -> int64_t {
+            const auto corrected = [&](int16_t old, int32_t rssi, int32_t mode3Rssi) -> int64_t {
                 if (m == 6) {
                     return static_cast<int64_t>(
                         std::trunc(old - (rssi - 32.0 * m_caDownlinkPower[6]) +
@@ -645,7 +648,7 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
     CaRouteBlock& block = m_routeBlocks[element.route];
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
-                                    element.usage);
+                                    kSlotSections[element.slot].title);
     // The sweep repeats a band's last frequency up to the record's count: only the block's
     // own frequencies are evaluated.
     const uint32_t frequencies =
@@ -668,14 +671,14 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
                     row.powerDbm = power;
                     const int16_t mainRssi = measured.mainRssi[p][i][j];
                     const double loss = DiversityCableLoss(number, measured.dlFrequency);
-                    const auto diversityRssi = static_cast<int16_t>(
-                        measured.diversityRssi[p][i][j] + std::trunc(32.0 * loss));
+                    const int32_t diversityRssi =
+                        CorrectedRssi(measured.diversityRssi[p][i][j], loss);
                     Log(ItemHandleId(),
                         "CLteAgcCaClass::EvaluateCaType2CalibrationResult() RSSI(%d), RXD(%d) = "
                         "Original(%d) + loss offset(%f) * %f",
                         mainRssi, diversityRssi, measured.diversityRssi[p][i][j], loss, 32.0);
                     const bool bypassed = NccaBypassed(p, i, j);
-                    const auto update = [&](int16_t& entry, int16_t rssi, const char* text,
+                    const auto update = [&](int16_t& entry, int32_t rssi, const char* text,
                                             const char* detail) {
                         if (bypassed) {
                             Log(ItemHandleId(), text, static_cast<int>(p), static_cast<int>(i),
@@ -683,9 +686,10 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
                             entry = 0;
                             return;
                         }
+                        // Only the single-carrier evaluation logs this failure.
                         StoreEntry(&entry,
                                    static_cast<int64_t>(std::trunc(32.0 * power + entry - rssi)),
-                                   operation, detail);
+                                   operation, detail, false);
                     };
                     int16_t& main = block.type2.mainLoss[k][p][i][j];
                     row.mainRssiDbm = mainRssi / 32.0;

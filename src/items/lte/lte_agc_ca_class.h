@@ -83,8 +83,10 @@ class CLteAgcCaClass : public CLteAgcClass {
     double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
     // Fails with the code and detail, logged under this class's qualified name.
     [[noreturn]] void Fail(int32_t code, const char* operation, const std::string& detail);
-    // Stores a computed entry, failing 4000 with `detail` when it does not fit.
-    void StoreEntry(int16_t* entry, int64_t value, const char* operation, const char* detail);
+    // Stores a computed entry, failing 4000 with `detail` when it does not fit; the failure is
+    // logged under the class's name unless `logged` is false.
+    void StoreEntry(int16_t* entry, int64_t value, const char* operation, const char* detail,
+                    bool logged = true);
     bool NccaBypassed(size_t carrier, size_t pccMode, size_t sccMode) const;
     // The route named by a result record must be the slot's.
     void CheckResultRoute(const CaRouteElement& element, uint8_t reportedRoute,

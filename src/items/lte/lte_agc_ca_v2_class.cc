@@ -327,12 +327,19 @@ void CLteAgcCaV2Class::ReadRouteSectionHeader(ConfigReader& reader, const RouteE
 }
 
 void CLteAgcCaV2Class::ReadLossList(ConfigReader& reader, const std::string& section,
-                                    const std::string& key, int16_t* first, size_t stride) {
+                                    const std::string& key, int16_t* first, size_t stride,
+                                    bool truncate) {
     const auto values =
         reader.RealList(InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()),
                         nullptr, kLtePathLossFrequencies);
     for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-        first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
+        int16_t entry = 0;
+        if (f < values.size()) {
+            // The row bounds the value to +-1023 dB: 32 times it fits.
+            entry = truncate ? static_cast<int16_t>(std::trunc(32.0 * values[f]))
+                             : PathLossFileEntry(values[f]);
+        }
+        first[f * stride] = entry;
     }
 }
 
@@ -504,9 +511,13 @@ double CLteAgcCaV2Class::DiversityCableLoss(uint16_t bandNumber, uint16_t dlFreq
 }
 
 void CLteAgcCaV2Class::StoreEntry(int16_t* entry, double value, const char* operation,
-                                  const char* detail) {
+                                  const char* detail, bool logged) {
     const double truncated = std::trunc(value);
     if (!(truncated >= -kEntryLimit && truncated <= kEntryLimit)) {
+        if (!logged) {
+            ItemStatus().SetError(4000, detail);
+            throw ItemStatus();
+        }
         Fail(4000, operation, detail);
     }
     *entry = static_cast<int16_t>(truncated);
@@ -541,10 +552,8 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
                                     CQUORCalLteFhcRxRptHelper& table, uint16_t frequency,
                                     uint8_t carrier) {
     const bool diversity = !m_skipRxdPathCheck;
-    const auto corrected = [&](int16_t rssi) {
-        return static_cast<int16_t>(rssi + std::trunc(32.0 * cableLoss));
-    };
-    const auto row = [&](size_t m, double power, int16_t mainRssi, int16_t diversityRssi,
+    const auto corrected = [&](int16_t rssi) { return CorrectedRssi(rssi, cableLoss); };
+    const auto row = [&](size_t m, double power, int16_t mainRssi, int32_t diversityRssi,
                          int16_t mainValue, int16_t diversityValue) {
         CQUORCalLteFhcRxRptHelper::Row line;
         line.frequency = frequency;
@@ -561,7 +570,7 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
                              int16_t* diversityTable) {
         const double power = CellPower(route, low, m);
         const int16_t mainRssi = values.main[entry];
-        const int16_t diversityRssi = corrected(values.diversity[entry]);
+        const int32_t diversityRssi = corrected(values.diversity[entry]);
         Log(ItemHandleId(),
             "CLteAgcCaClass::EvaluateCaType1CalibrationResult() RSSI(%d), RXD(%d) = "
             "Original(%d) + loss offset(%f) * %f",
@@ -601,8 +610,11 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
             diversityLpm[reference]);
         StoreEntry(&mainLpm[m * stride], static_cast<double>(mainHpm[m * stride]) - d, operation,
                    "AGC gain offset LPM");
-        StoreEntry(&diversityLpm[m * stride], static_cast<double>(diversityHpm[m * stride]) - dd,
-                   operation, "AGC gain offset LPM RXD");
+        if (diversity) {
+            StoreEntry(&diversityLpm[m * stride],
+                       static_cast<double>(diversityHpm[m * stride]) - dd, operation,
+                       "AGC gain offset LPM RXD");
+        }
         row(m, CellPower(route, true, m), 0, 0, mainLpm[m * stride], diversityLpm[m * stride]);
     }
 }
@@ -687,8 +699,7 @@ void CLteAgcCaV2Class::EvaluateCaType2CalibrationResultHPM(const LteFhcCaV2BandP
                         const int16_t mainRssi = result.frequency[k].main.hpmGainByGain[p][i][j];
                         const int16_t original =
                             result.frequency[k].diversity.hpmGainByGain[p][i][j];
-                        const auto diversityRssi =
-                            static_cast<int16_t>(original + std::trunc(32.0 * loss));
+                        const int32_t diversityRssi = CorrectedRssi(original, loss);
                         Log(ItemHandleId(),
                             "CLteAgcCaClass::EvaluateCaType2CalibrationResult() RSSI(%d), "
                             "RXD(%d) = Original(%d) + loss offset(%f) * %f",
@@ -730,7 +741,7 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
             auto& mainTable = block.type2.mainGainByGain[k];
             auto& diversityTable = block.type2.diversityGainByGain[k];
             const auto addRow = [&](uint8_t p, uint8_t i, uint8_t j, double power, int16_t mainRssi,
-                                    int16_t diversityRssi) {
+                                    int32_t diversityRssi) {
                 CQUORCalLteFhcRxRptHelper::Row row;
                 row.frequency = record.dlFrequency[k];
                 row.powerDbm = power;
@@ -761,8 +772,7 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
                         const double power = CellPower(result.route, true, mode);
                         const int16_t mainRssi = result.frequency[k].main.lpmGainByGain[p][x];
                         const int16_t original = result.frequency[k].diversity.lpmGainByGain[p][x];
-                        const auto diversityRssi =
-                            static_cast<int16_t>(original + std::trunc(32.0 * loss));
+                        const int32_t diversityRssi = CorrectedRssi(original, loss);
                         StoreEntry(&mainTable[1][p][i][j], 32.0 * power - mainRssi, operation,
                                    "AGC gain offset");
                         Log(ItemHandleId(),

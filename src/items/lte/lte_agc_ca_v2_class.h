@@ -111,9 +111,11 @@ class CLteAgcCaV2Class : public CLteAgcClass {
                                 const std::string& section, uint16_t* dlFrequency,
                                 int16_t* temperatureOffset);
     // A "DL Frequency"-long list of losses in dB (key of the path-loss row) into every
-    // `stride`-th entry from `first`, 1/32 dB; missing values 0.
+    // `stride`-th entry from `first`, 1/32 dB, rounded half away from zero or, with `truncate`,
+    // toward zero; missing values 0.
     static void ReadLossList(ConfigReader& reader, const std::string& section,
-                             const std::string& key, int16_t* first, size_t stride);
+                             const std::string& key, int16_t* first, size_t stride,
+                             bool truncate = false);
     // The route-to-write list to the phone in batches of `limits`: per batch a zeroed request
     // and confirm, `fill` (request, type, position in its type, route) per route, the counts,
     // then `send` (request, confirm).
@@ -154,7 +156,10 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     // "QUORCalibrationLibrary::<class>::<operation>" of the most-derived class.
     std::string QualifiedName(const char* operation) const;
     double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
-    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
+    // Stores a computed loss, failing 4000 with `detail` when it does not fit; the failure is
+    // logged under the class's name unless `logged` is false.
+    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail,
+                    bool logged = true);
     // The r-th result must be the r-th DUT record's route, below `routeLimit`, with at most 15
     // frequencies.
     void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,

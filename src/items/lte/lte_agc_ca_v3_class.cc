@@ -147,13 +147,14 @@ void CLteAgcCaV3Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
     ReadRouteSectionHeader(
         reader, element, main, record.type1.dlFrequency,
         element.type == 1 ? record.type1.temperatureOffset : record.type2.temperatureOffset);
-    // Without a diversity measurement its losses come from the file; the measured ones never do.
+    // Without a diversity measurement its losses come from the file, truncated to the step;
+    // the measured ones never do.
     if (!m_skipRxdPathCheck) {
         return;
     }
     ForEachLossKey(record, element.type, 1,
                    [&](const std::string& key, int16_t* first, size_t stride) {
-                       ReadLossList(reader, diversity, key, first, stride);
+                       ReadLossList(reader, diversity, key, first, stride, true);
                    });
 }
 

@@ -193,9 +193,11 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     void ForEachType2Path(const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result,
                           uint16_t band, const Type2Kind& kind, const Type2Body& body);
     // One measured loss: cell power less RSSI, the RSSI on the diversity path raised by the
-    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`).
+    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`,
+    // logged unless `logged` is false).
     int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
-                         double cableLoss, const char* operation, const char* detail);
+                         double cableLoss, const char* operation, const char* detail,
+                         bool logged = true);
 
     // The first `count` results of a type, each checked against its DUT record (route, below
     // the route records, at most 15 sub-bands), then evaluated: a type-1 route by

@@ -396,11 +396,11 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
 
 int16_t CLteAgcCaV3Class::MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi,
                                        uint8_t path, double cableLoss, const char* operation,
-                                       const char* detail) {
+                                       const char* detail, bool logged) {
     // The sweep leaves the diversity cable uncompensated: its loss comes off the path's loss,
     // as the RSSI it would have read without the cable.
     const double cable = path == 1 ? std::trunc(32.0 * cableLoss) : 0.0;
-    StoreEntry(entry, static_cast<double>(cellPower) - (rssi + cable), operation, detail);
+    StoreEntry(entry, static_cast<double>(cellPower) - (rssi + cable), operation, detail, logged);
     return *entry;
 }
 
@@ -673,9 +673,10 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
                 for (uint8_t i = 0; i < n; ++i) {
                     const auto [m1, m2] = GetGainByGainLnaModePair(route, a, 0, i);
                     const int16_t power = GetGainByGainStepCellPower(route, a, 0, i);
+                    // The gain-by-gain losses fail without a line of their own.
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Hpm], power,
                                                       rssi.gainByGainHpm[s][i], a, cableLoss,
-                                                      kKind.operation, "AGC gain offset");
+                                                      kKind.operation, "AGC gain offset", false);
                     CQUORCalLteFhcRxRptHelper::Row row = CQUORCalLteFhcRxRptHelper::PathRow(
                         record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i], loss, s,
                         m1, m2);
@@ -705,7 +706,7 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     const int16_t power = GetGainByGainStepCellPower(route, a, 1, i);
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Lpm], power,
                                                       rssi.gainByGainLpm[s][i], a, cableLoss,
-                                                      kKind.operation, "AGC gain offset");
+                                                      kKind.operation, "AGC gain offset", false);
                     sink(
                         index++, a,
                         CQUORCalLteFhcRxRptHelper::PathRow(
@@ -721,7 +722,7 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     const int d = UsesD44(elna, s, m1, m2) ? d44 : d33;
                     StoreEntry(&table[s][m1][m2][kLteCaV3Lpm],
                                static_cast<double>(table[s][m1][m2][kLteCaV3Hpm]) - d,
-                               kKind.operation, "AGC gain offset");
+                               kKind.operation, "AGC gain offset", false);
                     sink(index++, a,
                          CQUORCalLteFhcRxRptHelper::PathRow(
                              frequency, 0.0, a, 0, table[s][m1][m2][kLteCaV3Lpm], s, m1, m2));

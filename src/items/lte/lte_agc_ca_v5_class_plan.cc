@@ -92,9 +92,10 @@ void CLteAgcCaV5Class::DeriveLowPowerLosses(int16_t (&losses)[kLteCaV3LnaModes][
             static_cast<int16_t>(losses[k][kLteCaV3Hpm] - losses[k][kLteCaV3Lpm]);
         for (const uint8_t m : entry.derived) {
             RequireMeasured(hpmMeasured[m], operation, route, m);
+            // A derived loss fails without a line of its own.
             StoreEntry(&losses[m][kLteCaV3Lpm],
                        static_cast<double>(losses[m][kLteCaV3Hpm]) - offset, operation,
-                       "AGC gain offset");
+                       "AGC gain offset", false);
         }
     }
 }
@@ -405,7 +406,7 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     lpmRssi[m1][m2] = rssi.gainByGainLpm[srx][s];
                     const int16_t loss = MeasuredLoss(&table[srx][m1][m2][kLteCaV3Lpm], power,
                                                       rssi.gainByGainLpm[srx][s], a, cableLoss,
-                                                      kKind.operation, "AGC gain offset");
+                                                      kKind.operation, "AGC gain offset", false);
                     lpmMeasured[m1][m2] = true;
                     sink(index++, a,
                          StepRow(frequency, power, a, rssi.gainByGainLpm[srx][s], loss, srx,
@@ -430,7 +431,7 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                             &value,
                             static_cast<double>(table[srx][pair.first][pair.second][kLteCaV3Hpm]) -
                                 offset,
-                            kKind.operation, "AGC gain offset");
+                            kKind.operation, "AGC gain offset", false);
                         const uint8_t t =
                             FindLteCaV5GainByGainStep(*steps, pair.first, pair.second);
                         sink(index++, a,

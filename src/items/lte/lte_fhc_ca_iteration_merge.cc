@@ -42,9 +42,9 @@ LteFhcCaMergeOutcome MergeLteFhcCaIteration(
         const uint32_t extra = extraRxSteps(current);
         const uint32_t txSteps = outcome.txSteps + record.txSteps;
         const uint32_t rxSteps = outcome.rxSteps + record.rxSteps + extra;
-        const bool over = limits.overAtLimit
-                              ? txSteps >= limits.maxTxSteps || rxSteps >= limits.maxRxSteps
-                              : txSteps > limits.maxTxSteps || rxSteps > limits.maxRxSteps;
+        const bool atLimit = limits.overAtLimit || (limits.mergedCloseAtLimit && !empty);
+        const bool over = atLimit ? txSteps >= limits.maxTxSteps || rxSteps >= limits.maxRxSteps
+                                  : txSteps > limits.maxTxSteps || rxSteps > limits.maxRxSteps;
         if (over && !(empty && limits.aloneOverRuns)) {
             outcome.stop = empty ? Stop::kStepsAlone : Stop::kSteps;
             outcome.overTxSteps = txSteps;

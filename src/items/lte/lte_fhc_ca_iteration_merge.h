@@ -59,6 +59,9 @@ struct LteFhcCaMergeLimits {
     // and a record over them alone still runs (the driver warns) rather than fails.
     bool overAtLimit = false;
     bool aloneOverRuns = false;
+    // The third generation's multi-port form: a record that brings an iteration holding others
+    // to the support steps closes it; a record alone is judged past them.
+    bool mergedCloseAtLimit = false;
 };
 
 struct LteFhcCaMergeOutcome {

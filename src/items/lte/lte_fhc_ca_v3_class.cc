@@ -58,12 +58,16 @@ size_t Bounded(size_t count, size_t limit) {
     return std::min(count, limit);
 }
 
-// The units of a type-2 step: its partial-on steps, each gain-by-gain run's duration and each
-// LPM gain-by-gain item's.
-uint32_t Type2StepUnits(const LteFhcCaV3Type2SubRecord& step) {
+// The units of a type-2 step: its partial-on steps, each gain-by-gain run's duration and its
+// LPM gain-by-gain items, one unit each in the iteration's duration (`itemDurations` false)
+// and their own durations in the split.
+uint32_t Type2StepUnits(const LteFhcCaV3Type2SubRecord& step, bool itemDurations) {
     uint32_t units = step.countA + step.countB;
     for (size_t c = 0; c < Bounded(step.countC, kLteCaV3GainByGainSteps); ++c) {
         units += step.repeatC[c];
+    }
+    if (!itemDurations) {
+        return units + step.countD;
     }
     for (size_t d = 0; d < Bounded(step.countD, sizeof step.flagD); ++d) {
         units += step.flagD[d];
@@ -295,7 +299,8 @@ void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
     ReleaseIterationBuffers();
 }
 
-size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit) {
+size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit,
+                                        bool closeAtLimit) {
     ResetIterationBuffers();
     IItemHandle& owner = ICommonInterface::Owner();
     const int id = static_cast<int>(ItemHandleId());
@@ -311,6 +316,7 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
     limits.maxTxSteps = m_maxTxSteps;
     limits.maxRxSteps = m_maxRxSteps;
     limits.bandCombine = m_bandCombine;
+    limits.mergedCloseAtLimit = closeAtLimit;
     const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
         records, first, limits,
         [&](size_t position) {
@@ -338,7 +344,9 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
         // counts that record's steps too; alone, the record fails naming its band.
         iteration.txSteps = outcome.overTxSteps;
         iteration.rxSteps = outcome.overRxSteps;
-        StepsOverSupport(iteration, GetBandNumberByIndex(BandIndexOf(outcome.next)));
+        if (outcome.stop == Stop::kStepsAlone || !closeAtLimit) {
+            StepsOverSupport(iteration, GetBandNumberByIndex(BandIndexOf(outcome.next)));
+        }
     }
     return outcome.next;
 }
@@ -384,9 +392,10 @@ void CLteFhcCaV3Class::SetUpIterationPorts(const Iteration& iteration) {
 
 uint32_t CLteFhcCaV3Class::IterationDuration(const Iteration& iteration) {
     const uint32_t sw = m_v3Request->switchTime;
-    return IterationUnits(
-        iteration, m_v3Plan->band[0].rxSubband[0],
-        [sw](const LteFhcCaV3Type2SubRecord& step) { return Type2StepUnits(step) + 2 * sw; });
+    return IterationUnits(iteration, m_v3Plan->band[0].rxSubband[0],
+                          [sw](const LteFhcCaV3Type2SubRecord& step) {
+                              return Type2StepUnits(step, false) + 2 * sw;
+                          });
 }
 
 void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
@@ -563,7 +572,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     }
     uint32_t type2Total = 0;
     for (size_t k = 0; k < type2Entries; ++k) {
-        type2Total += Type2StepUnits(part.type2[k]) + 2 * sw;
+        type2Total += Type2StepUnits(part.type2[k], true) + 2 * sw;
     }
     Log(ItemHandleId(), "ucTxType1TotalStep = %d, ucRxType1TotalStep = %d, ucRxType2TotalStep = %d",
         static_cast<int>(txTotal), static_cast<int>(type1Total), static_cast<int>(type2Total));

@@ -180,7 +180,10 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     bool StepsOverSupport(const Iteration& iteration, uint16_t band);
     // Merges the records from `first` on into the buffers; returns the position the walk goes
     // on from. `askStepLimit`: the instrument's extra Rx steps of each band plan count.
-    size_t MergeIteration(size_t first, Iteration& iteration, bool askStepLimit);
+    // `closeAtLimit`: a record that brings the merged records to a support step closes the
+    // iteration, without a line (the multi-port form).
+    size_t MergeIteration(size_t first, Iteration& iteration, bool askStepLimit,
+                          bool closeAtLimit = false);
     void TakeRecord(size_t position, Iteration& iteration);
     // The ports, the one pass or the split, and the filing of the results.
     void RunIteration(Iteration& iteration);

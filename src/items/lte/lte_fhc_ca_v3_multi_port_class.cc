@@ -69,7 +69,7 @@ void CLteFhcCaV3MultiPortClass::ExecuteCalibrationPlan() {
             }
             owner.CheckIfUserTerminate();
             Iteration iteration;
-            current = MergeIteration(current, iteration, false);
+            current = MergeIteration(current, iteration, false, true);
             RunIteration(iteration);
         }
     }

@@ -1,5 +1,6 @@
 #include "items/lte/lte_path_loss_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,6 +53,12 @@ uint32_t LeadingFrequencyCount(const uint16_t (&frequencies)[kLtePathLossFrequen
 int16_t PathLossFileEntry(double db) {
     const float scaled = static_cast<float>(db) * 32.0f;
     return static_cast<int16_t>(std::trunc(scaled + (scaled > 0.0f ? 0.5f : -0.5f)));
+}
+
+int32_t CorrectedRssi(int16_t rssi, double lossDb) {
+    const double value = rssi + std::trunc(32.0 * lossDb);
+    constexpr double kLimit = 1 << 30;
+    return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
 }
 
 std::string PathLossFileList(const int16_t* entries, size_t count, size_t stride) {

@@ -28,6 +28,11 @@ uint32_t LeadingFrequencyCount(const uint16_t (&frequencies)[kLtePathLossFrequen
 // from zero. The caller's row bounds the value to +-1023 dB, so it fits.
 int16_t PathLossFileEntry(double db);
 
+// A diversity reading (1/32 dBm) with the cable's loss added back, truncated to the step. Kept
+// wider than the reading: one near its top plus the loss does not fit 16 bits, and the gain
+// offset computed from it is range-checked instead.
+int32_t CorrectedRssi(int16_t rssi, double lossDb);
+
 // `count` entries, `stride` apart, as the file's comma-separated dB list ("%.5lf" each).
 std::string PathLossFileList(const int16_t* entries, size_t count, size_t stride);
 

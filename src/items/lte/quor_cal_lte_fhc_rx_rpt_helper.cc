@@ -52,12 +52,12 @@ std::string Fixed3(double value) {
 
 CQUORCalLteFhcRxRptHelper::CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId,
                                                      uint32_t bandNumber, std::string section,
-                                                     std::string usage)
+                                                     std::string title)
     : m_owner(owner),
       m_handleId(handleId),
       m_bandNumber(bandNumber),
       m_section(std::move(section)),
-      m_title(std::move(usage)) {}
+      m_title(std::move(title)) {}
 
 CQUORCalLteFhcRxRptHelper::CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId,
                                                      uint32_t bandNumber, uint32_t route,

@@ -39,9 +39,9 @@ class CQUORCalLteFhcRxRptHelper {
     static constexpr int8_t kNoElna = 6;
     static constexpr size_t kCapacity = 1470;
 
-    // The first CA generation's table: `usage` is the slot's usage text.
+    // The first CA generation's table: `title` is the CA slot's.
     CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
-                              std::string section, std::string usage);
+                              std::string section, std::string title);
     // The route-list generation's table of a route under `title`.
     CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
                               uint32_t route, std::string section, std::string title);

@@ -1,6 +1,5 @@
 #include "items/wcdma/wcdma_afc_class.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -46,21 +45,19 @@ uint32_t AfcBitmap(IItemHandle& owner) {
     return capability.calibrationItems[kWcdmaItemMultiRatAfcBitmap];
 }
 
-// The band index of "BAND<number>"; false for any other text.
+// The band index of the number after the name's first four characters ("BAND1" is band 1).
+// A name without a number there, or with one of no WCDMA band, names no band (an index past
+// the bands): its run has no frequency scale and fails the slope check. False only for a
+// name too short to hold the four characters.
 bool BandIndexOfName(const std::string& name, uint32_t* index) {
-    if (name.size() <= 4 || name.compare(0, 4, "BAND") != 0) {
+    constexpr size_t kPrefix = 4;
+    if (name.size() < kPrefix) {
         return false;
     }
-    for (size_t i = 4; i < name.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(name[i])) == 0) {
-            return false;
-        }
-    }
-    const long number = std::strtol(name.c_str() + 4, nullptr, 10);
-    if (number < 1 || number > 1000) {
-        return false;
-    }
-    *index = static_cast<uint32_t>(number - 1);
+    const long number = std::strtol(name.c_str() + kPrefix, nullptr, 10);
+    *index = number >= 1 && number <= static_cast<long>(kWcdmaBandCount)
+                 ? static_cast<uint32_t>(number - 1)
+                 : kWcdmaBandCount;
     return true;
 }
 
@@ -88,9 +85,9 @@ CWcdmaAfcClass::CWcdmaAfcClass(IItemHandle* owner, uint32_t handleId, bool mostD
       IWcdmaAfcInterface(owner, handleId, mostDerived),
       m_mmrfMode(IsMmrfAfcSetGetSupported(*owner)),
       m_ownRecord((AfcBitmap(*owner) & 1u) != 0),
-      m_record(handleId, m_ownRecord ? kWcdmaL1Lid : kGsmL1Lid, ICommonInterface::m_errorStatus,
-               NvramFailureLines{nullptr, nullptr, nullptr,
-                                 NvramRefusedWriteDetail::kConfirmStatus}) {
+      m_record(
+          handleId, m_ownRecord ? kWcdmaL1Lid : kGsmL1Lid, ICommonInterface::m_errorStatus,
+          NvramFailureLines{nullptr, nullptr, nullptr, NvramRefusedWriteDetail::kConfirmStatus}) {
     m_startBanner = "-------------- WCDMA AFC start --------------";
     m_endBanner = "--------------- WCDMA AFC end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(128);
@@ -130,7 +127,8 @@ void CWcdmaAfcClass::ParseCalibrationConfig() {
             m_bandName = reader.Text(rows::kBand);
             if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
                 ConfigReader(cfg, Status(), 1002)
-                    .Refuse(rows::kBand, nullptr, m_bandName, "\"BAND\" and the band number");
+                    .Refuse(rows::kBand, nullptr, m_bandName,
+                            "four characters and the band number");
             }
             // A channel of another band would be measured at that band's
             // frequency and give a slope of the wrong scale. (A channel of no

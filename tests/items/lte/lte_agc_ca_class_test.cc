@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "lte_agc_ca_test_support.h"
 
@@ -244,6 +245,30 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
     EXPECT_NEAR(std::strtod(third.substr(third.rfind(',') + 1).c_str(), nullptr),
                 Type1Truth(1, 0, 6, kBand3Frequencies[2]) / 32.0, 1.0 / 32.0 + 1e-5)
         << modeB;
+}
+
+// Each slot's result table opens and closes under the slot's own title, in the log and in the
+// report, whatever its usage text holds.
+TEST_F(LteAgcCaTest, EachSlotsResultTableCarriesTheSlotsTitle) {
+    auto item = MakeCaItem();
+    TestCaFhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    for (const char* title :
+         {"Single band", "Inter band CA", "Inter band CA-alt", "Inter band NCCA"}) {
+        for (const char* end : {"Start", "End"}) {
+            const std::string line = std::string(
+                                         " ------ Evaluate RX path loss calibration result "
+                                         "of Band: 3 [") +
+                                     title + "] " + end + " ------ ";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        }
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("[CA_3A"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[Single band 3]"), std::string::npos) << line;
+    }
 }
 
 // The diversity cable loss goes back onto the diversity reports truncated to 1/32 dB, as every
@@ -523,6 +548,99 @@ TEST_F(LteAgcCaTest, AResultThatIsNotTheRoundsFailsBeforeAnyTableChanges) {
         c.spoil(driver.Round(0));
         EXPECT_THROW(item->EvaluateCalibrationResult(driver.Round(0)), CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    }
+}
+
+// A reading of +32767/32 dBm makes any gain offset leave the 16-bit entry: 4000 with the path's
+// detail. The single-carrier evaluation logs its failure under its own name; the NCCA one does
+// not, and its diversity failure carries the same detail as the main path's.
+TEST_F(LteAgcCaTest, AGainOffsetThatDoesNotFitFailsWithItsPathsDetail) {
+    struct Case {
+        const char* what;
+        void (*spoil)(LteFhcCaRound&);
+        const char* detail;
+        const char* loggedAs;  // nullptr: no line under the evaluation's name
+    };
+    const Case cases[] = {
+        {"single band, main",
+         [](LteFhcCaRound& r) { r.type1Result[0].frequency[1].mainRssi[0] = 32767; },
+         "AGC gain offset",
+         "QUORCalibrationLibrary::CLteAgcCaClass::EvaluateCaType1CalibrationResult() "},
+        {"inter band CA, diversity",
+         [](LteFhcCaRound& r) { r.type1Result[1].frequency[0].diversityRssi[4] = 32767; },
+         "AGC gain offset RXD",
+         "QUORCalibrationLibrary::CLteAgcCaClass::EvaluateCaType1CalibrationResult() "},
+        {"NCCA, main",
+         [](LteFhcCaRound& r) { r.nccaResult.frequency[2].mainRssi[1][3][0] = 32767; },
+         "AGC gain offset", nullptr},
+        {"NCCA, diversity",
+         [](LteFhcCaRound& r) { r.nccaResult.frequency[0].diversityRssi[0][0][1] = 32767; },
+         "AGC gain offset", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = MakeCaItem();
+        TestCaFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        c.spoil(driver.Round(0));
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Round(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        lte_testing::ExpectFailureLogged(
+            log, id_, "QUORCalibrationLibrary::CLteAgcCaClass::Evaluate", c.loggedAs, c.detail);
+    }
+}
+
+// The entry takes -32766 to 32766: with the cell of mode 0 at 0 dBm and that of mode 1 at
+// -2 dBm (-64/32) and the file's 0.5 dB (16/32), a reading of -32750 gives 0 + 16 + 32750 =
+// 32766, one of 32718 gives -64 + 16 - 32718 = -32766; one step further fails. (The phone
+// reads no such cell: the round's readings at these two powers are set, to 0 but the one.)
+TEST_F(LteAgcCaTest, AGainOffsetOnTheEntrysLimitIsKept) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_CA_RSSI_P_DL_MODE0=0\n"
+        "LTE_CA_RSSI_P_DL_MODE1=-2\n");
+    const struct {
+        uint8_t mode;
+        int16_t rssi;
+        int32_t kept;  // 0: fails 4000
+    } cases[] = {{0, -32750, 32766}, {0, -32751, 0}, {1, 32718, -32766}, {1, 32719, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int{c.mode} << " rssi " << c.rssi);
+        auto item = MakeCaItem();
+        TestCaFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        LteFhcCaRound& round = driver.Round(0);
+        for (LteFhcCaType1Result& slot : round.type1Result) {
+            for (LteFhcCaType1Frequency& frequency : slot.frequency) {
+                for (const uint8_t mode : {0, 1}) {
+                    frequency.mainRssi[mode] = 0;
+                    frequency.diversityRssi[mode] = 0;
+                }
+            }
+        }
+        for (LteFhcCaNccaFrequency& frequency : round.nccaResult.frequency) {
+            for (int p = 0; p < 2; ++p) {
+                for (int i = 0; i < 6; ++i) {
+                    for (int j = 0; j < 6; ++j) {
+                        if ((p == 0 ? i : j) < 2) {
+                            frequency.mainRssi[p][i][j] = 0;
+                            frequency.diversityRssi[p][i][j] = 0;
+                        }
+                    }
+                }
+            }
+        }
+        round.type1Result[0].frequency[0].mainRssi[c.mode] = c.rssi;
+        if (c.kept == 0) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(round), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            continue;
+        }
+        item->EvaluateCalibrationResult(round);
+        EXPECT_EQ(Copy(item->RouteBlock(kRoutes[0]).type1.mainLoss[0][c.mode]), c.kept);
     }
 }
 

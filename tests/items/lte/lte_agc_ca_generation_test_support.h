@@ -21,12 +21,29 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_agc_test_support.h"
 #include "quorsim/control.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
+
+// A failed evaluation's lines under an evaluation's qualified name (`prefix`): there is one
+// when `loggedAs` names the evaluation that logs it, and it carries `detail`; none when
+// `loggedAs` is null.
+inline void ExpectFailureLogged(const testing_support::CapturedLog& log, uint32_t id,
+                                const std::string& prefix, const char* loggedAs,
+                                const char* detail) {
+    size_t named = 0;
+    for (const std::string& line : log.TextsOf(id)) {
+        named += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        if (loggedAs != nullptr && line.rfind(loggedAs, 0) == 0) {
+            EXPECT_NE(line.find(detail), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(named, loggedAs != nullptr ? 1u : 0u);
+}
 
 // The fixtures of the generations whose test-only driver throws derive from this.
 class LteAgcCaGenerationTest : public LteAgcTest {

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "quorsim/lte_rx.h"
@@ -410,6 +412,63 @@ TEST_F(LteAgcCaV2Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
     EXPECT_NE(Result("LTE BAND3 Route NCCA0 RX loss", "RX srx path2 gbg loss for lpm mode0,4"), "");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA0 RX loss", "RX srx path0 gbg loss for lpm mode0,4"), "");
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RXD loss", "Route"), "21");
+}
+
+// With the diversity path skipped, the single-carrier route's diversity table keeps the file's
+// values: measured modes and the LPM modes derived from mode 3 alike. Mode 0's HPM value differs
+// from its LPM one in the file, so a derivation on the diversity path would show. The main path
+// is still calibrated.
+TEST_F(LteAgcCaV2Test, WithTheDiversityPathSkippedItsTablesKeepTheFilesValues) {
+    UseCfg(LimitsCfg("SKIP_RXD_PATH_CHECK=1"));
+    std::string ini = InitialValues();
+    const size_t diversity = ini.find("[LTE BAND3 RXD loss]");
+    const size_t key = ini.find("RX loss hpm mode0=0.5,0.5,0.5", diversity);
+    ASSERT_NE(key, std::string::npos);
+    ini.replace(key, 29, "RX loss hpm mode0=1.0,1.0,1.0");
+    UseIni(ini);
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Run();
+    const LteCaV2RouteBlock block = PhoneRoute(kType1Routes[0]);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+            EXPECT_EQ(block.type1.diversityLoss[f][0][m], m == 0 ? 32 : 16);
+            EXPECT_EQ(block.type1.diversityLoss[f][1][m], 16);
+            for (int pm = 0; pm < 2; ++pm) {
+                EXPECT_NEAR(block.type1.mainLoss[f][pm][m],
+                            Truth(kType1Routes[0], 0, pm, m, kBand3Frequencies[f]), 1.0 + pm);
+            }
+        }
+    }
+}
+
+// The LPM modes without a reading (0 to 2 here) take mode 3's HPM-LPM difference: the line
+// that gives it holds D = H - L on both paths, and their table rows show the mode's LPM cell
+// power with no reading: two type-1 routes and the two carriers of the partial-on route, three
+// frequencies, three modes each.
+TEST_F(LteAgcCaV2Test, TheDerivedLowPowerModesShowTheirDifferenceAndNoReading) {
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    size_t differences = 0;
+    size_t derivedRows = 0;
+    const std::regex difference(
+        "CLteAgcCaClass::EvaluateCaType1CalibrationResult\\(\\) \\(D4 = H4 - L4\\) Main (-?\\d+) = "
+        "(-?\\d+) - (-?\\d+) , Div (-?\\d+) = (-?\\d+) - (-?\\d+)");
+    const std::regex derivedRow("^ *\\d+, +-\\d+\\.\\d{3}, +0\\.000, +0\\.000, .*");
+    for (const std::string& line : log.TextsOf(id_)) {
+        std::smatch m;
+        if (std::regex_match(line, m, difference)) {
+            ++differences;
+            EXPECT_EQ(std::stoi(m[1]), std::stoi(m[2]) - std::stoi(m[3])) << line;
+            EXPECT_EQ(std::stoi(m[4]), std::stoi(m[5]) - std::stoi(m[6])) << line;
+        }
+        derivedRows += std::regex_match(line, derivedRow) ? 1 : 0;
+    }
+    EXPECT_EQ(differences, 2u * 3u * 3u + 2u * 3u * 3u);
+    EXPECT_EQ(derivedRows, 2u * 3u * 3u + 2u * 3u * 3u);
 }
 
 TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -639,6 +640,165 @@ TEST_F(LteAgcCaV3Test, TheSectionsRoundTrip) {
         // The measured main path is never read from a file.
         EXPECT_EQ(Copy(read1.type1.loss[f][0][3][kLteCaV3Hpm]), 0);
     }
+}
+
+// The diversity losses read from the file (the diversity path skipped) are 32 times the dB
+// value truncated toward zero: 0.05 dB is 1.6 steps, kept as 1; -0.05 as -1; 1.99 dB (63.68)
+// as 63; the sub-bands the list does not reach hold 0.
+TEST_F(LteAgcCaV3Test, DiversityLossesFromTheFileAreTruncatedToTheStep) {
+    UseCfg(LimitsCfg("", "SKIP_RXD_PATH_CHECK=1\n"));
+    const std::string values = "=0.05,-0.05,1.99\n";
+    UseIni(InitialValues() + "[LTE BAND3 RXD loss]\nRX loss hpm mode2" + values +
+           "RX loss lpm mode6" + values + "[LTE BAND3 Route NCCA0 RXD loss]\n" +
+           "RX srx path1 partial on loss for lpm mode4" + values +
+           "RX srx path2 gbg loss for hpm mode5,1" + values);
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    const LteCaV3RouteRecord& type1 = item->GetRoutePathLossTable(kPlainRoute);
+    const LteCaV3RouteRecord& type2 = item->GetRoutePathLossTable(kType2Route);
+    const int16_t expected[15] = {1, -1, 63};
+    for (size_t f = 0; f < 15; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Copy(type1.type1.loss[f][1][2][kLteCaV3Hpm]), expected[f]);
+        EXPECT_EQ(Copy(type1.type1.loss[f][1][6][kLteCaV3Lpm]), expected[f]);
+        EXPECT_EQ(Copy(type2.type2.path[f][1].partialOn[0][4][kLteCaV3Lpm]), expected[f]);
+        EXPECT_EQ(Copy(type2.type2.path[f][1].gainByGain[1][5][1][kLteCaV3Hpm]), expected[f]);
+    }
+}
+
+// A reading of +32767/32 dBm puts any loss outside the 16-bit entry: 4000 with the step's
+// detail. The single-carrier and partial-on evaluations log the failure under their names; the
+// gain-by-gain ones (normal and low power mode) fail without a line of their own.
+TEST_F(LteAgcCaV3Test, ALossThatDoesNotFitFailsLoggedOnlyOutsideTheGainByGainSteps) {
+    struct Case {
+        const char* what;
+        void (*spoil)(LteFhcCaV3BandPlan&);
+        const char* detail;
+        const char* loggedAs;  // nullptr: no line under an evaluation's name
+    };
+    const Case cases[] = {
+        {"type 1, LPM", [](LteFhcCaV3BandPlan& p) { p.type1Result[0].subband[1].main[8] = 32767; },
+         "AGC gain offset LPM",
+         "QUORCalibrationLibrary::CLteAgcCaV3Class::EvaluateCaType1ElnaCalibrationResult() "},
+        {"partial on",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[0][0].partialOnHpm[1][2] = 32767; },
+         "AGC gain offset",
+         "QUORCalibrationLibrary::CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult() "},
+        {"gain by gain",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[2][0].gainByGainHpm[0][3] = 32767; },
+         "AGC gain offset", nullptr},
+        {"gain by gain, low power mode",
+         [](LteFhcCaV3BandPlan& p) { p.type2Result[0].subband[0][0].gainByGainLpm[1][0] = 32767; },
+         "AGC gain offset", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = MakeItem();
+        TestCaV3FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        ASSERT_EQ(driver.Plans(), 1u);
+        c.spoil(driver.Plan(0));
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        lte_testing::ExpectFailureLogged(
+            log, id_, "QUORCalibrationLibrary::CLteAgcCaV3Class::Evaluate", c.loggedAs, c.detail);
+    }
+}
+
+// A loss is the cell power less the reading: a reading 32766 steps above the cell gives
+// -32766, the entry's lowest, and is kept; one more fails 4000.
+TEST_F(LteAgcCaV3Test, ALossOnTheEntrysLowestIsKept) {
+    for (const int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        auto item = MakeItem();
+        TestCaV3FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        LteFhcCaV3BandPlan& plan = driver.Plan(0);
+        const int16_t cell = Copy(plan.type1Record[0].hpmCellPower[0]);
+        ASSERT_LT(cell, 0);
+        plan.type1Result[0].subband[0].main[0] = static_cast<int16_t>(cell + 32766 + extra);
+        if (extra != 0) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            continue;
+        }
+        item->EvaluateCalibrationResult(plan);
+        const uint16_t route = Copy(plan.type1Record[0].route);
+        EXPECT_EQ(Copy(item->GetRoutePathLossTable(route).type1.loss[0][0][0][kLteCaV3Hpm]),
+                  -32766);
+    }
+}
+
+// The gain-by-gain LPM table of the type-2 route, per sub-band and carrier: a row for each
+// measured LPM pair at its cell power, then a row with cell power and reading 0 for each other
+// HPM pair, in the HPM list's order; nothing more.
+TEST_F(LteAgcCaV3Test, TheGainByGainLowPowerTableHoldsTheMeasuredThenTheDerivedPairs) {
+    auto item = MakeItem();
+    TestCaV3FhcDriver driver(*item, Id());
+    testing_support::CapturedLog log;
+    driver.Run();
+    struct Row {
+        int frequency;
+        std::string power;
+        int carrier;
+        int pcc;
+        int scc;
+        bool operator==(const Row& o) const {
+            return frequency == o.frequency && power == o.power && carrier == o.carrier &&
+                   pcc == o.pcc && scc == o.scc;
+        }
+    };
+    const uint16_t frequencies[3] = {18100, 18425, 18750};
+    std::vector<Row> expected;
+    for (const uint16_t frequency : frequencies) {
+        for (int s = 0; s < 2; ++s) {
+            for (const auto& pair : kGbgLpm) {
+                char power[16];
+                std::snprintf(power, sizeof power, "%.3f", static_cast<double>(kPowerDbm[pair[0]]));
+                expected.push_back({frequency, power, s, pair[0], pair[1]});
+            }
+            for (const auto& pair : kGbgHpm) {
+                if (pair[0] == pair[1] && pair[0] >= 3) {
+                    continue;  // measured in LPM
+                }
+                expected.push_back({frequency, "0.000", s, pair[0], pair[1]});
+            }
+        }
+    }
+    const std::regex row(
+        " *(\\d+), +(-?\\d+\\.\\d{3}), +(-?\\d+\\.\\d{3}), +(-?\\d+\\.\\d{3}), +-?\\d+\\.\\d{3}, "
+        "+-?\\d+\\.\\d{3}, +(-?\\d+), +(-?\\d+), +(-?\\d+)");
+    size_t tables = 0;
+    bool inTable = false;
+    std::vector<Row> rows;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.find("Type2 NCCA LPM Route: 20 Start") != std::string::npos) {
+            inTable = true;
+            rows.clear();
+            continue;
+        }
+        if (inTable && line.find("Type2 NCCA LPM Route: 20 End") != std::string::npos) {
+            inTable = false;
+            ++tables;
+            EXPECT_EQ(rows, expected) << "table " << tables;
+            continue;
+        }
+        std::smatch m;
+        if (inTable && std::regex_match(line, m, row)) {
+            rows.push_back(
+                {std::stoi(m[1]), m[2], std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7])});
+            if (m[2] == "0.000") {
+                EXPECT_EQ(m[3], "0.000") << line;
+                EXPECT_EQ(m[4], "0.000") << line;
+            }
+        }
+    }
+    EXPECT_GE(tables, 1u);
 }
 
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {

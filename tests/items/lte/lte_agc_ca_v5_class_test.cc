@@ -766,6 +766,36 @@ TEST_F(LteAgcCaV5Test, ARouteTheBenchMakesTooLossyFailsTheLimitCheck) {
     EXPECT_TRUE(Requests().empty());
 }
 
+// Readings of -32768/32 dBm at normal step 0 and at every LPM step keep the measured losses
+// inside the entry (a cell of -25 dBm gives 31968) but push a derived LPM loss past it: HPM 0
+// less mode 1's HPM-LPM difference of about -31000. That failure is 4000 "AGC gain offset"
+// without a line under the evaluation's name.
+TEST_F(LteAgcCaV5Test, ADerivedLossThatDoesNotFitFailsWithoutALineOfItsOwn) {
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    driver.Arrange();
+    driver.Sweep();
+    for (size_t p = 0; p < driver.Plans(); ++p) {
+        LteFhcCaV5BandPlan& plan = driver.Plan(p);
+        for (LteFhcCaV3Type1Result& result : plan.type1Result) {
+            result.subband[0].main[0] = -32768;
+            for (size_t t = 7; t < 14; ++t) {
+                result.subband[0].main[t] = -32768;
+            }
+        }
+    }
+    testing_support::CapturedLog log;
+    try {
+        driver.Evaluate();
+        FAIL() << "a derived loss past the entry";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_STREQ(status.GetDetail(), "AGC gain offset");
+    }
+    lte_testing::ExpectFailureLogged(log, id_, "QUORCalibrationLibrary::CLteAgcCaV5Class::Evaluate",
+                                     nullptr, "");
+}
+
 TEST_F(LteAgcCaV5Test, AMissingLowPowerReferenceIsRefused) {
     // Step table 0 no longer measures LNA mode 4 in low power: eLNA 0 derives mode 3 from it.
     PutType1Table(0, {1, 5, 6});

@@ -380,6 +380,37 @@ TEST(LteFhcCaIterationMerge, AnOverrunKeepsTheTakenTotalsAndNamesTheOverrun) {
 
 // The second generation's form: a total that reaches the support steps is over them, and a
 // record over them alone still runs, heard as such, with nothing after it.
+// The third generation's multi-port form: merged records close the iteration once the
+// totals reach a support step (100 Tx, 200 Rx); a record alone is judged past it, so one that
+// alone reaches the step runs and one past it is refused.
+TEST(LteFhcCaIterationMerge, TheMultiPortFormClosesMergedRecordsAtTheLimit) {
+    LteFhcCaMergeLimits limits = Limits();
+    limits.mergedCloseAtLimit = true;
+    const struct {
+        const char* name;
+        std::vector<LteFhcCaMergeRecord> records;
+        std::vector<size_t> members;
+        Stop stop;
+    } cases[] = {
+        {"99 Tx steps merge, 100 close",
+         {Record(1, 0, 60, 0), Record(1, 0, 39, 0), Record(1, 0, 1, 0)},
+         {0, 1},
+         Stop::kSteps},
+        {"200 Rx steps close", {Record(0, 1, 0, 150), Record(0, 1, 0, 50)}, {0}, Stop::kSteps},
+        {"a record alone on the limit runs", {Record(1, 0, 100, 0)}, {0}, Stop::kClosed},
+        {"a record alone on the Rx limit runs", {Record(0, 1, 0, 200)}, {0}, Stop::kClosed},
+        {"a record alone past the limit is refused", {Record(1, 0, 101, 0)}, {}, Stop::kStepsAlone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+            c.records, 0, limits, [](size_t) { return 0u; },
+            [](size_t, const LteFhcCaMergeOutcome&) {});
+        EXPECT_EQ(outcome.members, c.members);
+        EXPECT_EQ(outcome.stop, c.stop);
+    }
+}
+
 TEST(LteFhcCaIterationMerge, TheSecondGenerationReachesTheLimitAndRunsAnOverrunAlone) {
     LteFhcCaMergeLimits limits = Limits();
     limits.overAtLimit = true;

@@ -531,13 +531,16 @@ TEST_F(LteFhcCaV3Test, RecordsMergeUpToTheSupportStepsAndTheRequestsRoom) {
 }
 
 // The multi-port driver: band 1 in a main group of its Tx port and a diversity group of its
-// diversity port; each group's pass merges up to a total equal to the support step.
-TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupUpToTheSupportStep) {
-    for (const uint32_t maxTx : {100u, 99u}) {
+// diversity port; each group's pass merges while the total stays below the support step: 60
+// and 40 merge under 101, a total of 100 closes the iteration under 100 (and 99), and that
+// close logs no step line.
+TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupBelowTheSupportStep) {
+    for (const uint32_t maxTx : {101u, 100u, 99u}) {
         SCOPED_TRACE(maxTx);
         TearDown();
         SetUp();
         UseInstrument(maxTx, 1500, 1);
+        testing_support::CapturedLog log;
         std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
         records.push_back(Record({1, 0, 0, 60, 0}));
         records.push_back(Record({1, 0, 0, 40, 0}));
@@ -549,8 +552,10 @@ TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupUpToTheSupportStep) {
         EXPECT_EQ(probe.PortGroups()[1].port, static_cast<uint32_t>(kRxdPort));
         EXPECT_EQ(probe.PortGroups()[1].diversity, 1u);
         const std::vector<size_t> expected =
-            maxTx == 100 ? std::vector<size_t>{2, 2} : std::vector<size_t>{1, 1, 1, 1};
+            maxTx == 101 ? std::vector<size_t>{2, 2} : std::vector<size_t>{1, 1, 1, 1};
         EXPECT_EQ(HeadersPerCommand(), expected);
+        // The taken records log their totals; the refused one's total of 100 is not logged.
+        EXPECT_EQ(Logged(log, "Current TX Step: 100"), maxTx == 101);
     }
 }
 
@@ -575,8 +580,10 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
         probe.Request().txEntry[e] = record->txStep[e];
         probe.Request().txEntry[e].pointCount[0] = 8;
     }
+    // Each type-1 entry at a cell power of its own, 5 dB apart.
     for (size_t i = 0; i < 4; ++i) {
         band.rxSubband[0].type1[i].count = 8;
+        band.rxSubband[0].type1[i].cellPowerDbm[0] = -40.0 - 5.0 * static_cast<double>(i);
         probe.Request().type1Entry[i] = record->type1Record[i];
     }
     LteFhcCaV3Type2SubRecord& type2 = band.rxSubband[0].type2[0];
@@ -586,8 +593,12 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     type2.repeatC[0] = 15;
     type2.countD = 3;
     type2.flagD[0] = type2.flagD[1] = type2.flagD[2] = 1;
+    type2.listC[0] = -45.0;  // a gain-by-gain HPM step 5 dB below the partial-on step
+    type2.listD[0] = -50.0;  // and an LPM one
     band.rxSubband[0].secondOffset = 77;
     probe.Request().type2Entry[0] = record->type2Record[0];
+    probe.Request().type2Entry[0].gainByGainHpmSteps = 1;
+    probe.Request().type2Entry[0].gainByGainLpmSteps = 1;
     probe.Request().bandHeader[0] = record->rxHeader[0];
     probe.Request().bandHeaderCount = 1;
     probe.Request().switchTime = 2;
@@ -595,9 +606,19 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     probe.Plan().txEnabled = 1;
     probe.Plan().rxEnabled = 1;
     probe.Split();
-    EXPECT_TRUE(Logged(log, "Re-arrange TX one-step part"));
+    for (const char* line :
+         {"ucTxType1TotalStep = 60, ucRxType1TotalStep = 40, ucRxType2TotalStep = 40",
+          "tx_type1_fill_in_num = 0, rx_type1_fill_in_num = 3", "(2) tx_type1_fill_in_num = 3",
+          "(3) tx_type1_fill_in_num = 3, rx_type1_fill_in_num = 1",
+          "Re-arrange TX one-step part"}) {
+        EXPECT_TRUE(Logged(log, line)) << line;
+    }
     const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
     ASSERT_EQ(commands.size(), 3u);
+    // The one-step part: one Tx step of duration 1 on the instrument; then three entries of 8.
+    EXPECT_EQ(commands[0].instrumentTxSteps, 1u);
+    EXPECT_EQ(commands[1].instrumentTxSteps, 24u);
+    EXPECT_EQ(commands[2].instrumentTxSteps, 24u);
     EXPECT_EQ(commands[0].txEntries, 1u);
     EXPECT_EQ(commands[0].type1Entries, 3u);
     EXPECT_EQ(commands[0].type2Entries, 1u);
@@ -623,6 +644,104 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     std::memcpy(&parts, merged.bytes + kLteCaV3ResultPartCountAt, sizeof parts);
     EXPECT_EQ(parts, 1u);
     EXPECT_EQ(merged.bytes[kLteCaV3ResultPartsAt], 6u);
+    // Each type-1 entry was measured at its own cell power, the last one in the third command.
+    const LteFhcCaV3Confirm& confirm = probe.Confirm();
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_NEAR(confirm.type1[i].subband[0].main[0] - confirm.type1[0].subband[0].main[0],
+                    -32.0 * 5.0 * static_cast<double>(i), 32 * 0.2)
+            << i;
+    }
+    // The type-2 entry keeps its partial-on readings of the first command and takes its
+    // gain-by-gain readings from the second: pair (0,0) at -45 dBm and LPM pair (3,3) at -50.
+    const LteFhcCaV3Type2Values& values = confirm.type2[0].subband[0][0];
+    const double partialOn = values.partialOnHpm[0][0];
+    EXPECT_NEAR(values.gainByGainHpm[0][0] - partialOn, -32.0 * 5.0, 32 * 0.2);
+    EXPECT_NEAR(values.gainByGainLpm[0][0] - partialOn,
+                -32.0 * 10.0 - (RxTruth(kType2Route, 0, 1, 3, kDownlinks[0]) -
+                                RxTruth(kType2Route, 0, 0, 0, kDownlinks[0])),
+                32 * 0.2);
+}
+
+// The iteration's duration, from its first band header and Rx part 0 (switch time 2, Tx-to-Rx
+// time 5, one Tx frequency): the Tx steps per frequency, a switch time between Tx entries and
+// the Tx-to-Rx time; then the type-1 step durations with a switch time between them, a switch
+// time before the type-2 steps, and per type-2 step its two time components, one step for each
+// LPM gain-by-gain item whatever its duration, its gain-by-gain durations and two switch times.
+TEST_F(LteFhcCaV3Test, TheIterationsDurationCountsEachLowPowerItemOnce) {
+    struct Case {
+        const char* what;
+        Entries entries;
+        std::vector<uint8_t> type1Durations;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"two type-1 steps", {1, 2, 0, 10, 2}, {6, 7}, "step: 30, tx step: 15, rx step: 15"},
+        {"a type-2 step", {2, 0, 1, 20, 2}, {}, "step: 43, tx step: 27, rx step: 16"},
+        {"a type-1 and a type-2 step", {1, 1, 1, 10, 3}, {6}, "step: 37, tx step: 15, rx step: 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.fddTxToRxSwitchTime = 3;
+        settings.tddTxToRxSwitchTime = 5;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        auto record = Record(c.entries);
+        LteFhcCaV3InstrumentSubband& part = record->instrumentSubband[0];
+        for (size_t i = 0; i < c.type1Durations.size(); ++i) {
+            part.type1[i].count = c.type1Durations[i];
+        }
+        if (c.entries.type2 > 0) {
+            LteFhcCaV3Type2SubRecord& step = part.type2[0];
+            step.countC = 1;
+            step.repeatC[0] = 5;
+            step.listC[0] = -40.0;
+            step.countD = 3;
+            for (size_t d = 0; d < 3; ++d) {
+                step.flagD[d] = 4;
+                step.listD[d] = -40.0;
+            }
+        }
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(std::move(record));
+        testing_support::CapturedLog log;
+        ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+        EXPECT_TRUE(Logged(log, c.line));
+    }
+}
+
+// A refused sweep command, in the one pass or in a sub-command of the split, ends the run with
+// 4001, the command's code and the phone's text, and the iteration's results are not filed.
+TEST_F(LteFhcCaV3Test, ARefusedSweepCommandEndsTheRunWithNothingFiled) {
+    for (const int separate : {0, 1}) {
+        SCOPED_TRACE(separate);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.nccaSeparate = static_cast<uint8_t>(separate);
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_ERf_FHC_CaModeV3_r";
+        spec.handle = Id();
+        // The split's second sub-command: the type-2 entry on the alternative Rx setting.
+        spec.nthCall = separate == 1 ? 2 : 1;
+        spec.result = 7;
+        spec.errorText = "sweep aborted";
+        quorsim::failures::Inject(spec);
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record({2, 1, 1, 20, 3}));
+        testing_support::CapturedLog log;
+        ProbeFhcCaV3 probe(Handle(), id_);
+        EXPECT_EQ(RunProbe(std::move(records), &probe), 4001);
+        EXPECT_EQ(text_,
+                  "Command:QUOR_ERf_FHC_CaModeV3_r, ReturnCode:7, Error String: sweep aborted");
+        EXPECT_TRUE(Logged(log, text_));
+        EXPECT_FALSE(Logged(log, "Collect Results"));
+        EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 0u);
+        EXPECT_EQ(Copy(probe.Filed(0).txResultCount), 0u);
+        EXPECT_EQ(quorsim::lte_fhc_ca_v3::Commands(Id()).size(), static_cast<size_t>(separate));
+    }
 }
 
 // A downlink-only band's record runs alone, its Rx entries once for each of its two band
@@ -706,12 +825,39 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         uint8_t type1Steps;  // of each type-1 entry
         std::vector<uint32_t> txPerCommand;
         std::vector<uint32_t> type1PerCommand;
+        std::vector<uint8_t> rxEnabled;  // a command without type-1 or type-2 entries: 0
     };
     const Case cases[] = {
-        {"two band plans", {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}}, 1, 1, {1, 1, 1}, {1, 0, 1}},
-        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}},
-        {"a type-1 step past the budget", {{1, 2, 0, 1, 160}}, 1, 80, {1, 1, 1}, {0, 1, 1}},
-        {"twelve Tx entries of 30 units", {{12, 0, 1, 12 * 28, 6}}, 28, 1, {2, 2, 8}, {0, 0, 0}},
+        {"two band plans",
+         {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}},
+         1,
+         1,
+         {1, 1, 1},
+         {1, 0, 1},
+         {1, 1, 1}},
+        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}, {0}},
+        {"a type-1 step past the budget",
+         {{1, 2, 0, 1, 160}},
+         1,
+         80,
+         {1, 1, 1},
+         {0, 1, 1},
+         {0, 1, 1}},
+        {"twelve Tx entries of 30 units",
+         {{12, 0, 1, 12 * 28, 6}},
+         28,
+         1,
+         {2, 2, 8},
+         {0, 0, 0},
+         {1, 1, 0}},
+        // Averages 12 and 6: four type-1 entries leave (72 - 48) / 6 = 4 Tx entries.
+        {"type-1 entries beside twelve Tx entries",
+         {{12, 4, 0, 48, 40}},
+         4,
+         10,
+         {4, 8},
+         {4, 0},
+         {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -736,12 +882,15 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
         std::vector<uint32_t> tx;
         std::vector<uint32_t> type1;
+        std::vector<uint8_t> rxEnabled;
         for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
             tx.push_back(command.txEntries);
             type1.push_back(command.type1Entries);
+            rxEnabled.push_back(command.rxEnabled);
         }
         EXPECT_EQ(tx, c.txPerCommand);
         EXPECT_EQ(type1, c.type1PerCommand);
+        EXPECT_EQ(rxEnabled, c.rxEnabled);
         for (size_t position = 0; position < probe.Records().size(); ++position) {
             const FhcCaV3BandSequence& record = probe.Filed(position);
             EXPECT_EQ(Copy(record.type1ResultCount), record.rxHeader[0].type1Count);

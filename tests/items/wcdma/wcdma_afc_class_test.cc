@@ -197,6 +197,17 @@ TEST_F(WcdmaAfcClassTest, FindsTheCrystalsZeroAndSlopeAndStoresThemInTheOwnRecor
     EXPECT_NE(requests[3].find("afcDac=4800"), std::string::npos);
 }
 
+// The band is the number after the name's first four characters, whatever they spell.
+TEST_F(WcdmaAfcClassTest, TheBandNumberFollowsTheNamesFirstFourCharacters) {
+    UseBitmap(0x1);
+    UseCfg(std::string(kBand1Cfg) +
+           "[WCDMA AFC table]\r\nWCDMA_AFC_BAND = Band1\r\nWCDMA_AFC_MEASURE_COUNT = 2\r\n");
+    CWcdmaAfcClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
+    EXPECT_NEAR(item.GetInitialAfcDac(), kTrueDac, 1.0);
+    EXPECT_EQ(item.GetSlopeInv(), TrueSlopeInverse());
+}
+
 TEST_F(WcdmaAfcClassTest, WithoutItsOwnRecordTheResultGoesToTheSharedGsmRecordAndSection) {
     UseBitmap(0x0);
     CWcdmaAfcClass item(handle_, id_, true);
@@ -294,7 +305,13 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         {"no measurement", "WCDMA_AFC_MEASURE_COUNT = 0\r\n", 4000, "AFC slope"},
         {"equal DACs", "WCDMA_AFC_DAC2 = 4200\r\n", 4000, "AFC slope"},
         {"a band without a scale", "WCDMA_AFC_BAND = BAND15\r\n", 4000, "AFC slope"},
-        {"a band name without its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
+        // The number follows the name's first four characters; no number there, or one of no
+        // band, gives no scale.
+        {"a band name without its number", "WCDMA_AFC_BAND = BAND\r\n", 4000, "AFC slope"},
+        {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDA\r\n", 4000,
+         "AFC slope"},
+        {"band 0", "WCDMA_AFC_BAND = BAND0\r\n", 4000, "AFC slope"},
+        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
          "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_BAND, value:BAN"},
         {"a UARFCN of no band", "WCDMA_AFC_UARFCN_DL = 100\r\n", 4005,
          "Can't convert from uarfcn to band index"},
