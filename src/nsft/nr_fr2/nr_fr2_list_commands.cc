@@ -2,7 +2,6 @@
 // switch. An executor reports a failure by its result, the status and a level-5 line; it
 // never throws.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -385,17 +384,15 @@ int NrFr2CommandGenerator::GenerateInstListFetchCommand(const CommonTestInfo& in
     NrFr2ListResults out{static_cast<uint32_t>(results.size()), results.data()};
     const NrFr2InstList sent = list.List();
     const int r = ReturnedCalls().VANTIX_NRFR2_NSFT_ListMode_Fetch(Id(m_handleId), &sent, &out);
-    if (r != 0) {
+    // Only what the instrument says it wrote counts: fewer results than Tx steps is a failed
+    // fetch, not reports of zeros for the steps it left out.
+    if (r != 0 || out.count < measured.size()) {
         m_logger->Log(kError, "%s(): VANTIX_NRFR2_NSFT_ListMode_Fetch fail", kInstFetch);
         status.SetError(5004, "VANTIX_NRFR2_NSFT_ListMode_Fetch");
         return 1;
     }
-    // Only what the instrument says it wrote counts: a result it did not give must not become
-    // a report of zeros.
-    results.resize(std::min<size_t>(out.count, results.size()));
     if (FileFr2TxResults(measured, results, m_run->reports, status) != 0) {
         m_logger->Log(kError, "%s(): Can't find tx report in testcase.", kInstFetch);
-        m_logger->Log(kError, "[GenerateInstListFetchCommand] %s", status.GetStatusText());
         return 1;
     }
     return 0;

@@ -348,6 +348,44 @@ TEST_F(NrFr2ListFramework, AFirstReadingOffIsRetriedToAPass) {
     }
 }
 
+// An instrument that answers success but writes back one result fewer than the list's Tx
+// steps has failed its fetch: 5004 "VANTIX_NRFR2_NSFT_ListMode_Fetch", the fetch's own failure
+// line and then the instrument action's, no line about a missing Tx report, and no Tx row of
+// that command at the zeros of a result never given.
+TEST_F(NrFr2ListFramework, AFetchShortOfResultsFailsAsAFetch) {
+    quorsim::Fr2ChamberFaults faults;
+    faults.listFetchResultsShort = 1;
+    quorsim::fr2::SetChamberFaults(Id(), faults);
+    UseCfg(Cfg(Common(0)));
+    EXPECT_EQ(Run(), 5004);
+    EXPECT_STREQ(thrown_.GetDetail(), "VANTIX_NRFR2_NSFT_ListMode_Fetch");
+    const std::string fetchFail =
+        "QUORCalibrationLibrary::NrFr2CommandGenerator::GenerateInstListFetchCommand(): "
+        "VANTIX_NRFR2_NSFT_ListMode_Fetch fail";
+    const std::string actionFail =
+        "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument List "
+        "mode fetch fail(1).";
+    size_t fetchAt = g_lines.size();
+    size_t actionAt = g_lines.size();
+    for (size_t i = 0; i < g_lines.size(); ++i) {
+        if (fetchAt == g_lines.size() && g_lines[i].find(fetchFail) != std::string::npos) {
+            fetchAt = i;
+        }
+        if (actionAt == g_lines.size() && g_lines[i].find(actionFail) != std::string::npos) {
+            actionAt = i;
+        }
+    }
+    ASSERT_LT(fetchAt, g_lines.size());
+    ASSERT_LT(actionAt, g_lines.size());
+    EXPECT_EQ(actionAt, fetchAt + 1);
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't find tx report in testcase."), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[GenerateInstListFetchCommand]"), 0u);
+    EXPECT_EQ(Sent("VANTIX_NRFR2_NSFT_ListMode_Fetch"), 1u);
+    EXPECT_TRUE(Row("NR_FR2_Case1_n257_UL28000000_H1B0_V4H0_SW3_",
+                    "Power1[12.000]_Backoff[V:1.000][H:0.000]_V-pol_TxPower")
+                    .empty());
+}
+
 // A chamber 20 dB lossier than usual, compensated, reads the truth; an uplink the instrument
 // under-compensates by 2 dB reads the V EIRP that much low and fails its rows (4000).
 TEST_F(NrFr2ListFramework, TheLinkDecidesTheVerdict) {
