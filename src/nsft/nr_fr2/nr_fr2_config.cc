@@ -22,6 +22,7 @@ constexpr size_t kMaxTxSteps = 8;
 constexpr size_t kMaxRxSteps = 5;
 constexpr size_t kMaxAwvElements = 16;
 constexpr char kQualified[] = "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::";
+constexpr char kLoaderQualified[] = "QUORCalibrationLibrary::NrFr2SettingLoader::";
 
 // The numbers of a text separated by commas or blanks; a word that is no number is skipped.
 std::vector<long> Numbers(const std::string& text, size_t most) {
@@ -65,6 +66,10 @@ void Keep(size_t& steps, const std::vector<T>& list) {
 
 }  // namespace
 
+std::string CNrFr2NsftDelegatorClass::Named(const char* operation) const {
+    return std::string(m_loaderTags ? kLoaderQualified : kQualified) + operation;
+}
+
 void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& row,
                                       const char* section, const std::string& value,
                                       const std::string& why) {
@@ -81,21 +86,23 @@ void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& ro
             tagged = tag.tagged;
         }
     }
-    if (tagged == nullptr) {
-        LogError(m_handleId, "%s%s() [%s] %s = %s: %s", kQualified, operation, section, row.key,
-                 value.c_str(), why.c_str());
-        reader.Refuse(InSection(row, section), nullptr, value, why);
-    }
     try {
         reader.Refuse(InSection(row, section), nullptr, value, why);
     } catch (const CQuorErrorStatus& refused) {
-        LogError(m_handleId, tagged, refused.GetStatusText());
+        if (tagged != nullptr) {
+            LogError(m_handleId, tagged, refused.GetStatusText());
+        } else {
+            LogError(m_handleId, "%s() %s", Named(operation).c_str(), refused.GetStatusText());
+        }
         throw;
     }
 }
 
 void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonConfig& common) {
-    Log(m_handleId, "%sParseCommonConfig()", kQualified);
+    // The list-mode loader reads the same keys without these lines.
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseCommonConfig()", kQualified);
+    }
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     for (const int32_t bw : reader.IntegerList(kTxMeasurementBandwidths, nullptr, 4)) {
         common.txMeasurementBandwidthsMhz.push_back(static_cast<uint32_t>(bw));
@@ -113,8 +120,10 @@ void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonCon
         static_cast<uint32_t>(reader.Integer(kSleepAfterSwitchPort));
     common.sleepTimeBeforeResetCounterMs =
         static_cast<uint32_t>(reader.Integer(kSleepBeforeResetCounter));
-    Log(m_handleId, "sleepTimeAfterSwitchSp6tPort = %u ms", common.sleepTimeAfterSwitchPortMs);
-    Log(m_handleId, "sleepTimeBeforeResetCnt = %u ms", common.sleepTimeBeforeResetCounterMs);
+    if (!m_loaderTags) {
+        Log(m_handleId, "sleepTimeAfterSwitchSp6tPort = %u ms", common.sleepTimeAfterSwitchPortMs);
+        Log(m_handleId, "sleepTimeBeforeResetCnt = %u ms", common.sleepTimeBeforeResetCounterMs);
+    }
     common.tonePowerUncertaintyTest = reader.Flag(kTonePowerUncertainty) ? 1 : 0;
 }
 
@@ -162,7 +171,9 @@ void ForEachCase(TIniFile* cfg, uint32_t handleId, const char* format,
 
 void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr2TxTestCase>& cases,
                                                      uint16_t maxCount, bool tone) {
-    Log(m_handleId, "%sParseTxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseTxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    }
     const std::vector<uint16_t> filter =
         tone ? std::vector<uint16_t>{} : ParseTestCaseFilter(cfg, kTxCaseFilter, maxCount);
     ForEachCase(cfg, m_handleId, tone ? "FR2 NSFT Tone Test Case_%d" : "FR2 NSFT TX Test Case_%d",
@@ -177,7 +188,9 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr
 
 void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, std::list<Fr2RxTestCase>& cases,
                                                      uint16_t maxCount) {
-    Log(m_handleId, "%sParseRxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseRxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    }
     const std::vector<uint16_t> filter = ParseTestCaseFilter(cfg, kRxCaseFilter, maxCount);
     ForEachCase(cfg, m_handleId, "FR2 NSFT RX Test Case_%d", filter, kRxCaseFilter.key, maxCount,
                 cases, [&](const char* section, Fr2RxTestCase& testCase) {
@@ -212,14 +225,13 @@ void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* sectio
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     // A head or bank the module does not have: its own line, then the key's refusal.
     const auto antenna = [&](const ConfigRow& row, const char* name, int highest) {
-        const ConfigRow inSection = InSection(row, section);
-        const auto value = static_cast<uint16_t>(reader.Integer(inSection));
+        const auto value = static_cast<uint16_t>(reader.Integer(InSection(row, section)));
         if (value > highest) {
             LogError(m_handleId, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
-                     (std::string(kQualified) + "ParseAimTestCfg").c_str(), section, name,
-                     static_cast<int>(value), highest);
-            reader.Refuse(inSection, nullptr, std::to_string(value),
-                          std::string("the module has no such ") + name);
+                     Named("ParseAimTestCfg").c_str(), section, name, static_cast<int>(value),
+                     highest);
+            Refuse("ParseAimTestCfg", row, section, std::to_string(value),
+                   std::string("the module has no such ") + name);
         }
         return value;
     };
@@ -377,7 +389,11 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
 
 void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvSetting>& awvs,
                                                 int trx, uint16_t maxCount) {
-    Log(m_handleId, "%sParseAwvSettings() trx(%d) maxCount(%d)", kQualified, trx, maxCount);
+    if (m_loaderTags) {
+        Log(m_handleId, "%s()", Named("ParseAwvSettings").c_str());
+    } else {
+        Log(m_handleId, "%sParseAwvSettings() trx(%d) maxCount(%d)", kQualified, trx, maxCount);
+    }
     if (trx != 0 && trx != 1) {
         LogWarning(m_handleId, "%sParseAwvSettings() trx(%d) not handled", kQualified, trx);
         return;
@@ -397,6 +413,9 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
         const std::vector<long> values = Numbers(text, kMaxAwvElements);
         std::string phases;
         for (size_t j = 0; j < values.size(); ++j) {
+            if (m_loaderTags) {
+                Log(m_handleId, "%d", static_cast<int>(values[j]));
+            }
             if (values[j] >= 0 && values[j] <= 7) {
                 awv.antMask = static_cast<uint16_t>(awv.antMask | (1u << j));
                 awv.awvPhaseShift[j] = static_cast<uint8_t>(values[j]);
@@ -410,7 +429,7 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
 }
 
 void CNrFr2NsftDelegatorClass::CheckTxTestCaseAwvSetting(const std::list<Fr2TxTestCase>& cases) {
-    Log(m_handleId, "%sCheckTxTestCaseAwvSetting()", kQualified);
+    Log(m_handleId, "%s()", Named("CheckTxTestCaseAwvSetting").c_str());
     for (const Fr2TxTestCase& testCase : cases) {
         if (testCase.aim.enablePolarV == 0 && testCase.aim.enablePolarH == 0) {
             const std::string section =

@@ -56,9 +56,11 @@ class CNrFr2NsftDelegatorClass {
     // 0 for a direction other than 0 (uplink) and 1 (downlink) or a case not queried.
     uint32_t GetAifFreqFromCaseNo(uint16_t caseNo, uint8_t direction) const;
 
-    // While on, a refused case step or RX AWV is logged as the list-mode loader tags it
-    // ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
-    // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line.
+    // While on, the reading logs as the list-mode loader: a refused case step or RX AWV with
+    // the loader's tags ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
+    // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line,
+    // the other lines under the loader's qualified names, and without the reader's headlines
+    // the loader does not write.
     void UseLoaderTags(bool on) { m_loaderTags = on; }
 
     // Judges every case's switch reports and writes one result line per item under
@@ -106,6 +108,10 @@ class CNrFr2NsftDelegatorClass {
     void PrintAwvPhaseTable(const char* title, const uint8_t phases[2][16]) const;
 
   private:
+    // The qualified name of an operation: the list-mode loader's while its tags are on.
+    std::string Named(const char* operation) const;
+    // Refuses the key with 1002 and its detail, logged "%s() %s" (the operation, the status
+    // text) or with the loader's tag.
     [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
                              const std::string& value, const std::string& why);
     // A case's frequency in kHz: the band's centre by default, refused outside the band.

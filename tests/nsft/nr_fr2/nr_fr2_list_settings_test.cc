@@ -360,5 +360,65 @@ TEST_F(NrFr2ListSettings, TheLoadersRefusalsCarryItsTags) {
     }
 }
 
+// While the loader reads, its lines carry its own qualified names and never the reader's: the
+// AWV list's headline, each converted phase and each AWV read, the TX AWV check's headline; a
+// TX case whose head is 3 logs the range line and then the operation with the status text.
+TEST_F(NrFr2ListSettings, TheLoadersLinesNameTheLoader) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    const auto count = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const auto nameNoReader = [](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("CNrFr2NsftDelegatorClass"), std::string::npos) << line;
+        }
+    };
+    {
+        testing_support::CapturedLog log;
+        Fr2ListSettings out;
+        ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\n")), true, true, defaults,
+                                      m_engine, Ports, m_status, out),
+                  0);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(count(lines, "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAwvSettings()"),
+                  1);
+        EXPECT_EQ(
+            count(lines, "QUORCalibrationLibrary::NrFr2SettingLoader::CheckTxTestCaseAwvSetting()"),
+            1);
+        EXPECT_EQ(count(lines, "[RX AWV List]: AWV0 1,2,3,4,5,6,7,0"), 1);
+        EXPECT_EQ(
+            count(lines,
+                  "[RX AWV List]: AWV1 awvIdx(1) antMask(255) awvPhaseShift(7,6,5,4,3,2,1,0,)"),
+            1);
+        // AWV0 and AWV1 each hold the phases 0 to 7 once: one line per phase and list.
+        for (int phase = 0; phase <= 7; ++phase) {
+            EXPECT_EQ(count(lines, std::to_string(phase)), 2) << phase;
+        }
+        nameNoReader(lines);
+    }
+    testing_support::CapturedLog log;
+    Fr2ListSettings out;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 3\n")), true, true, defaults, m_engine,
+                                  Ports, m_status, out),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 1002);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:Head index, value:3");
+    const std::vector<std::string> lines = log.TextsOf(0);
+    const std::string range =
+        "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAimTestCfg() [FR2 NSFT TX Test Case_1] "
+        "Head index = 3 is invalid, should be in range 0 to 2";
+    const std::string refused = "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAimTestCfg() " +
+                                std::string(m_status.GetStatusText());
+    const auto at = std::find(lines.begin(), lines.end(), range);
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), refused);
+    nameNoReader(lines);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
