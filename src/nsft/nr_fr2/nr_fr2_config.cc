@@ -21,6 +21,7 @@ constexpr int32_t kCfgRefusal = 1002;
 constexpr size_t kMaxTxSteps = 8;
 constexpr size_t kMaxRxSteps = 5;
 constexpr size_t kMaxAwvElements = 16;
+constexpr int32_t kMaxMcs = 8;
 constexpr char kQualified[] = "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::";
 constexpr char kLoaderQualified[] = "QUORCalibrationLibrary::NrFr2SettingLoader::";
 
@@ -334,6 +335,10 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* 
         Keep(steps, list);
     }
     for (size_t s = 0; s < steps; ++s) {
+        if (mcs[s] > kMaxMcs) {
+            Refuse(kName, kUplinkMcs, section, std::to_string(mcs[s]),
+                   "the modulation runs 0 to 8");
+        }
         Fr2TxPowerStep step;
         step.targetPower = static_cast<float>(expected[s]);
         step.backoffPowerPolarV = static_cast<float>(backoffV[s]);
@@ -376,6 +381,10 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
         Keep(steps, *list);
     }
     for (size_t s = 0; s < steps; ++s) {
+        if (mcs[s] > kMaxMcs) {
+            Refuse(kName, kDownlinkMcs, section, std::to_string(mcs[s]),
+                   "the modulation runs 0 to 8");
+        }
         Fr2RxPowerStep step;
         step.cellPower = static_cast<float>(power[s]);
         step.mcsMode = static_cast<uint8_t>(mcs[s]);

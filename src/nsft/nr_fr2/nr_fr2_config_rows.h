@@ -208,8 +208,9 @@ inline constexpr ConfigRow kBackoffV{
 inline constexpr ConfigRow kBackoffH{
     kCaseSection, "Uplink Backoff Power for Ant-H (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
     "0,0,0,0,0,0,0,0", "the H backoff per step"};
+// A byte per step; the case's parse refuses a step's MCS above 8 with its own line.
 inline constexpr ConfigRow kUplinkMcs{
-    kCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 8, "1,1,1,1,1,1,1,1",
+    kCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 255, "1,1,1,1,1,1,1,1",
     "the modulation per step, 0 to 8"};
 inline constexpr ConfigRow kRbOffset{
     kCaseSection, "RB offset", K::kIntegerList, "", 0, kMaxU16, "0,0,0,0,0,0,0,0",
@@ -233,7 +234,7 @@ inline constexpr ConfigRow kDownlinkPower{
     kCaseSection, "Downlink Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
     "-20,-20,-20,-20,-20", "the cell power per step"};
 inline constexpr ConfigRow kDownlinkMcs{
-    kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 8, "1, 1, 1, 1, 1",
+    kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 255, "1, 1, 1, 1, 1",
     "the modulation per step, 0 to 8"};
 inline constexpr ConfigRow kBerBitMap{
     kCaseSection, "BER Test Bit Map", K::kIntegerList, "", 0, kMaxU16, "1,1,1,1,1",
