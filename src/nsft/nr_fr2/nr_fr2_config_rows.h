@@ -173,11 +173,12 @@ inline constexpr ConfigRow kAutoBeamBook{
     kCaseSection, "Auto Beam Book Select", K::kFlag, "", 0, 0, "0", "the beam-book search"};
 inline constexpr ConfigRow kSmartBeamforming{
     kCaseSection, "Smart Beamforming", K::kFlag, "", 0, 0, "0", "the RX AWV training"};
-// A 16-bit value; the case's parse refuses a head above 2 and a bank above 7 with its own line.
+// A 16-bit value (a negative one read as its low 16 bits, so above any head or bank); the
+// case's parse refuses a head above 2 and a bank above 7 with its own line.
 inline constexpr ConfigRow kHeadIndex{
-    kCaseSection, "Head index", K::kInteger, "", 0, kMaxU16, "0", "the antenna head, 0 to 2"};
+    kCaseSection, "Head index", K::kInteger, "", -32768, kMaxU16, "0", "the antenna head, 0 to 2"};
 inline constexpr ConfigRow kBankIndex{
-    kCaseSection, "Bank index", K::kInteger, "", 0, kMaxU16, "0", "the antenna bank, 0 to 7"};
+    kCaseSection, "Bank index", K::kInteger, "", -32768, kMaxU16, "0", "the antenna bank, 0 to 7"};
 inline constexpr ConfigRow kPolarIndex{
     kCaseSection, "", K::kInteger, "", 0, kMaxU16, "0", "a beam-book or AWV index"};
 inline constexpr ConfigRow kUplinkBandwidth{

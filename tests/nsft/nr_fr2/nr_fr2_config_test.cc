@@ -187,7 +187,8 @@ TEST_F(NrFr2Config, ValuesTheCaseCannotUseAreRefusedWithTheirSectionKeyAndValue)
     };
     const std::string tx1 = "Section:[FR2 NSFT TX Test Case_1], Keyword:";
     for (const Case& c : {
-             Case{"head -1", TxSection(1, "Head index = -1\n"), "Head index, value:-1"},
+             // The low 16 bits of -1.
+             Case{"head -1", TxSection(1, "Head index = -1\n"), "Head index, value:65535"},
              Case{"head 3", TxSection(1, "Head index = 3\n"), "Head index, value:3"},
              Case{"bank 8", TxSection(1, "Bank index = 8\n"), "Bank index, value:8"},
              Case{"the default RB length",
@@ -296,6 +297,12 @@ TEST_F(NrFr2Config, AwvTextsGiveTheMaskAndPhasesAndRxCasesMustFindTheirs) {
     m_engine.ParseRxTestCaseConfig(m_cfg.get(), rx, 1000);
     EXPECT_EQ(Refusal([&] { m_engine.CheckRxTestCaseAwvSetting(rx, awvs); }),
               "Section:[FR2 NSFT RX Test Case_1], Keyword:Ant-H AWV index, value:12");
+
+    // A maximum count of 8 reads AWV0 to AWV7: AWV8 is past it.
+    std::list<Fr2AwvSetting> first;
+    m_engine.ParseAwvSettings(Cfg("[RX AWV List]\nAWV7 = 1\nAWV8 = 2\n"), first, 0, 8);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().awvIdx, 7);
 }
 
 TEST_F(NrFr2Config, AnIfOfACaseNotQueriedOrAnotherDirectionIsZero) {

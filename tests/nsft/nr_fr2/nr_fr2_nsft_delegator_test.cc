@@ -271,6 +271,7 @@ TEST(NrFr2AimIndices, AHeadOrBankBeyondTheModuleLogsItsRange) {
         "[FR2 NSFT TX Test Case_1] ";
     for (const Case& c :
          {Case{"Head index = 3\n", "Head index = 3 is invalid, should be in range 0 to 2"},
+          Case{"Head index = -1\n", "Head index = 65535 is invalid, should be in range 0 to 2"},
           Case{"Bank index = 8\n", "Bank index = 8 is invalid, should be in range 0 to 7"}}) {
         SCOPED_TRACE(c.keys);
         g_log.lines.clear();
