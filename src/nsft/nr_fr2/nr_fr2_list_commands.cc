@@ -323,7 +323,7 @@ int NrFr2CommandGenerator::GenerateInstConfigOTALossCommand(const CommonTestInfo
 
 bool NrFr2CommandGenerator::BuildInstList(const CommonTestInfo& info, TestSettings& settings,
                                           const ListModeCommands& commands,
-                                          const TestAction& action, const char* tag,
+                                          const TestAction& action, const char* failureLine,
                                           Fr2InstList& list) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     const ListModeCommand* command = CommandOf(commands, action, settings, "ExecuteInstAction");
@@ -336,7 +336,7 @@ bool NrFr2CommandGenerator::BuildInstList(const CommonTestInfo& info, TestSettin
             m_logger->Log(kError, "%s", line.c_str());
         }
         status.SetError(3000, kPlanError);
-        m_logger->Log(kError, "[%s] %s", tag, status.GetStatusText());
+        m_logger->Log(kError, failureLine, status.GetStatusText());
         return false;
     }
     return true;
@@ -348,7 +348,8 @@ int NrFr2CommandGenerator::GenerateInstListInitCommand(const CommonTestInfo& inf
                                                        const TestAction& action) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     Fr2InstList list;
-    if (!BuildInstList(info, settings, commands, action, "GenerateInstListInitCommand", list)) {
+    if (!BuildInstList(info, settings, commands, action, "[GenerateInstListInitCommand] %s",
+                       list)) {
         return 1;
     }
     if (m_commandLog != nullptr) {
@@ -370,7 +371,8 @@ int NrFr2CommandGenerator::GenerateInstListFetchCommand(const CommonTestInfo& in
                                                         const TestAction& action) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     Fr2InstList list;
-    if (!BuildInstList(info, settings, commands, action, "GenerateInstListFetchCommand", list)) {
+    if (!BuildInstList(info, settings, commands, action, "[GenerateInstListFetchCommand] %s",
+                       list)) {
         return 1;
     }
     const std::vector<ListModeStepInfo>& measured = list.TxMeasurements();

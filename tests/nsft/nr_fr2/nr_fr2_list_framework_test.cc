@@ -513,6 +513,69 @@ TEST(NrFr2CommandGenerator, ActionsOutsideItsTablesFailWithTheTablesName) {
     }
 }
 
+std::vector<std::string>& GeneratorLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void CaptureGeneratorLine(char* text) {
+    GeneratorLines().emplace_back(text);
+}
+
+// A command holding a step the instrument list has no type for fails the list start and the
+// fetch before the instrument is asked: 3000 "Plan arrangement error", the construction's
+// line naming the step's action, then the command's own line, then the instrument action's.
+TEST(NrFr2CommandGenerator, AStepOfNoInstrumentTypeFailsTheListStartAndTheFetch) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&CaptureGeneratorLine);
+    Fr2ListRun run;
+    NrFr2CommandGenerator generator(0, &logger, &run);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcases tx;
+    RxTestcases rx;
+    ListModeCommands commands(1);
+    ListModeStepInfo unknown;
+    unknown.actionType = 99;
+    commands[0].listModeStepInfoVec = {unknown};
+    struct Case {
+        uint32_t type;
+        const char* command;
+        const char* action;
+    };
+    for (const Case& c :
+         {Case{INST_ACTION_TYPE_LIST_MODE_START, "[GenerateInstListInitCommand] ",
+               "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument "
+               "List mode init fail(1)."},
+          Case{INST_ACTION_TYPE_LIST_MODE_FETCH, "[GenerateInstListFetchCommand] ",
+               "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument "
+               "List mode fetch fail(1)."}}) {
+        SCOPED_TRACE(c.command);
+        GeneratorLines().clear();
+        quorsim::journal::Clear();
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = c.type;
+        action.listModeStepInfoIndex = 0;
+        EXPECT_EQ(generator.ExecuteInstAction(info, settings, tx, rx, commands, action), 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+        EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
+        ASSERT_EQ(GeneratorLines().size(), 3u);
+        EXPECT_NE(GeneratorLines()[0].find("QUORCalibrationLibrary::NrFr2CommandGenerator::"
+                                           "ConstructInstListParam(): Unknow List mode share "
+                                           "info type(99)"),
+                  std::string::npos)
+            << GeneratorLines()[0];
+        EXPECT_NE(GeneratorLines()[1].find(std::string(c.command) +
+                                           settings.nsftErrorStatus->GetStatusText()),
+                  std::string::npos)
+            << GeneratorLines()[1];
+        EXPECT_NE(GeneratorLines()[2].find(c.action), std::string::npos) << GeneratorLines()[2];
+        EXPECT_EQ(quorsim::journal::Entries().size(), 0u);
+    }
+}
+
 // Every phone and instrument call of a passing run, failed alone at its first call, ends the
 // run with a failure. The switch status query is left out: the list mode takes a refused
 // query as a port not yet on and the set commands that follow decide.
