@@ -26,6 +26,10 @@ inline constexpr uint16_t kFr2NoPort = 0xFFFF;         // a port the instrument 
 struct Fr2ListTxCase : TxTestcase {
     Fr2AimTestCfg txAimCfg;
     uint8_t enableBeamBookSearch = 0;
+    // The case section's own flags, kept in the record and its JSON text.
+    uint8_t enableMprMode = 1;
+    uint8_t enableTxTestTwoCombineMode = 0;
+    uint8_t enableTxTonePuTest = 0;
 };
 struct Fr2ListRxCase : RxTestcase {
     Fr2AimTestCfg rxAimCfg;
@@ -78,6 +82,9 @@ struct Fr2ListSettings {
     std::vector<Fr2ListTxCase> tx;
     std::vector<Fr2ListRxCase> rx;
     std::vector<std::string> skippedSyncCases;  // the warnings of sync cases a pair refused
+    // The JSON text of each TX and then each RX test case read (sync cases not), also of those
+    // read before a refusal.
+    std::vector<std::string> caseTexts;
 };
 
 class CNrFr2NsftDelegatorClass;

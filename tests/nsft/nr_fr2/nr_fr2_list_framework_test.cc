@@ -386,6 +386,21 @@ TEST_F(NrFr2ListFramework, AFetchShortOfResultsFailsAsAFetch) {
                     .empty());
 }
 
+// With "Log Level = 0" the loader prints each test case read as its JSON text: the two TX
+// cases and the RX case, the sync cases not; at level 1 none is printed.
+TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(level) +
+                   "\nNSFT Retry Count By Step = 0\n"));
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith("\"enableTxTestTwoCombineMode\":"), level == 0 ? 2u : 0u);
+        EXPECT_EQ(mmrf_testing::LinesWith("\"enableRxAwvTrain\":"), level == 0 ? 1u : 0u);
+        quorsim::ResetBench();
+    }
+}
+
 // A chamber 20 dB lossier than usual, compensated, reads the truth; an uplink the instrument
 // under-compensates by 2 dB reads the V EIRP that much low and fails its rows (4000).
 TEST_F(NrFr2ListFramework, TheLinkDecidesTheVerdict) {

@@ -360,6 +360,47 @@ TEST_F(NrFr2ListSettings, TheLoadersRefusalsCarryItsTags) {
     }
 }
 
+// Each TX and RX test case read keeps its section's flags and gives the JSON text the loader
+// logs; a case refused after another keeps the text of the one read before it.
+TEST_F(NrFr2ListSettings, EachCaseReadHasItsFlagsAndItsText) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    Fr2ListSettings out;
+    ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nNR_FR2_NSFT_TEST_MPR_MODE = 0\n"
+                                               "TX Two Combine Mode = 1\n")),
+                                  true, true, defaults, m_engine, Ports, m_status, out),
+              0);
+    ASSERT_EQ(out.tx.size(), 1u);
+    EXPECT_EQ(out.tx[0].enableMprMode, 0);
+    EXPECT_EQ(out.tx[0].enableTxTestTwoCombineMode, 1);
+    EXPECT_EQ(out.tx[0].enableTxTonePuTest, 0);
+    // The sync case's section sets none: the defaults.
+    EXPECT_EQ(out.list.txSyncCases.at({2, 3}).enableMprMode, 1);
+    ASSERT_EQ(out.caseTexts.size(), 2u);  // TX case 1, then RX case 1
+    for (const char* member :
+         {"\"testCaseNo\":1", "\"enableMprMode\":0", "\"enableTxTestTwoCombineMode\":1",
+          "\"enableTxTonePuTest\":0", "\"txAimCfg\":{"}) {
+        EXPECT_NE(out.caseTexts[0].find(member), std::string::npos) << member;
+    }
+    EXPECT_NE(out.caseTexts[1].find("\"rxAimCfg\":{"), std::string::npos) << out.caseTexts[1];
+
+    // A second TX case with a head the module lacks: case 1's text stays.
+    std::string refused = WholeCfg("Head index = 0\n");
+    refused +=
+        "[FR2 NSFT TX Test Case_2]\nHead index = 3\nAnt-V TX Beam Book index = 4\n"
+        "BAND Indicator = n257\nUplink Frequency(1KHz) = 28000000\nRB Length = 66\n";
+    Fr2ListSettings partial;
+    EXPECT_EQ(
+        LoadFr2ListSettings(Cfg(refused), true, true, defaults, m_engine, Ports, m_status, partial),
+        1);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_2], Keyword:Head index, value:3");
+    ASSERT_EQ(partial.caseTexts.size(), 1u);
+    EXPECT_NE(partial.caseTexts[0].find("\"testCaseNo\":1"), std::string::npos);
+}
+
 // While the loader reads, its lines carry its own qualified names and never the reader's: the
 // AWV list's headline, each converted phase and each AWV read, the TX AWV check's headline; a
 // TX case whose head is 3 logs the range line and then the operation with the status text.
