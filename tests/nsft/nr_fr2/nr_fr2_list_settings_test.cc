@@ -401,6 +401,60 @@ TEST_F(NrFr2ListSettings, EachCaseReadHasItsFlagsAndItsText) {
     EXPECT_NE(partial.caseTexts[0].find("\"testCaseNo\":1"), std::string::npos);
 }
 
+// The framework's step records take the section's bit maps check by check; the last case
+// number read is 1000, for the RX sync cases and the tone sections alike; a case flag that is
+// no number is refused with its section.
+TEST_F(NrFr2ListSettings, StepFlagsCaseNumbersAndCaseFlagsAsConfigured) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    Fr2ListSettings out;
+    ASSERT_EQ(
+        LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nSEM Test Bit Map = 1\n"
+                                         "Phase Error Test Bit Map = 1\nEVM Test Bit Map = 0\n"
+                                         "Enable TX Tone Power Uncertainty Test = 1\n") +
+                                "[FR2 NSFT RX Sync Case_1000]\nHead index = 0\n"
+                                "Ant-V AWV index = 0\nDownlink Frequency(1KHz) = 28000000\n"
+                                "BER Test Bit Map = 1\n"),
+                            true, true, defaults, m_engine, Ports, m_status, out),
+        0);
+    ASSERT_EQ(out.tx.size(), 1u);
+    ASSERT_FALSE(out.tx[0].txTestStepCfg.empty());
+    const TxTestStepCfg& step = out.tx[0].txTestStepCfg[0];
+    EXPECT_TRUE(step.semCheck);
+    EXPECT_TRUE(step.phaseErrCheck);
+    EXPECT_FALSE(step.evmCheck);
+    EXPECT_EQ(out.tx[0].enableTxTonePuTest, 1);
+    // Head 0 V: the sync case 1000 filed under its ports, its BER check on.
+    uint16_t inst = 0, sw = 0;
+    ASSERT_TRUE(Ports(0, 0, &inst, &sw));
+    ASSERT_EQ(out.list.rxSyncCases.count({inst, sw}), 1u);
+    const Fr2ListRxCase& sync = out.list.rxSyncCases.at({inst, sw});
+    EXPECT_EQ(sync.testCaseNo, 1000);
+    ASSERT_FALSE(sync.rxTestStepCfg.empty());
+    EXPECT_TRUE(sync.rxTestStepCfg[0].blerCheck);
+
+    // Tone mode reads the tone sections up to 1000.
+    Fr2ListSettings tone;
+    ASSERT_EQ(LoadFr2ListSettings(
+                  Cfg("[FR2 Tone Test Common Settings]\nEnable TX Tone Power Uncertainty Test = 1\n"
+                      "[FR2 NSFT Tone Test Case_1000]\nAnt-V TX Beam Book index = 2\n"
+                      "Uplink Frequency(1KHz) = 28000000\nRB Length = 5\n"),
+                  true, false, defaults, m_engine, Ports, m_status, tone),
+              0);
+    ASSERT_EQ(tone.tx.size(), 1u);
+    EXPECT_EQ(tone.tx[0].testCaseNo, 1000);
+
+    Fr2ListSettings refused;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nTX Two Combine Mode = maybe\n")),
+                                  true, true, defaults, m_engine, Ports, m_status, refused),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 1002);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:TX Two Combine Mode, value:maybe");
+}
+
 // While the loader reads, its lines carry its own qualified names and never the reader's: the
 // AWV list's headline, each converted phase and each AWV read, the TX AWV check's headline; a
 // TX case whose head is 3 logs the range line and then the operation with the status text.
