@@ -171,6 +171,16 @@ void ReadTxCaseFlags(TIniFile* cfg, const std::string& section, CQuorErrorStatus
     c.enableTxTonePuTest = reader.Flag(InSection(nr_fr2_rows::kTonePowerUncertainty, s)) ? 1 : 0;
 }
 
+// Files the cases read before a refusal; the refusal stays the load's error (the caller's
+// status takes it), and a case whose own flags are refused then is left out.
+template <class Keep>
+void KeepReadBeforeRefusal(const Keep& keep) {
+    try {
+        keep();
+    } catch (const CQuorErrorStatus&) {
+    }
+}
+
 std::string CaseText(const Fr2ListTxCase& c) {
     Fr2TxTestcaseJson fr2;
     fr2.enableMprMode = c.enableMprMode;
@@ -267,12 +277,7 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
                 if (!parsed && tone && !read.empty()) {
                     read.pop_back();
                 }
-                const CQuorErrorStatus refusal = status;
-                try {
-                    keep();
-                } catch (const CQuorErrorStatus&) {
-                }
-                status = refusal;
+                KeepReadBeforeRefusal(keep);
                 throw;
             }
             keep();
@@ -291,12 +296,7 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
                 reader.ParseRxTestCaseConfig(cfg, read, kMaxCases);
                 reader.CheckRxTestCaseAwvSetting(read, out.awvs);
             } catch (const CQuorErrorStatus&) {
-                const CQuorErrorStatus refusal = status;
-                try {
-                    keep();
-                } catch (const CQuorErrorStatus&) {
-                }
-                status = refusal;
+                KeepReadBeforeRefusal(keep);
                 throw;
             }
             keep();
