@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "foundation/log/quor_log.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -71,6 +74,21 @@ std::string CNrFr2NsftDelegatorClass::Named(const char* operation) const {
     return std::string(m_loaderTags ? kLoaderQualified : kQualified) + operation;
 }
 
+void CNrFr2NsftDelegatorClass::Line(int32_t level, const char* format, ...) const {
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (m_loaderLogger != nullptr) {
+        m_loaderLogger->Log(level, "%s", text);
+    } else if (level >= 5) {
+        LogError(m_handleId, "%s", text);
+    } else {
+        Log(m_handleId, "%s", text);
+    }
+}
+
 void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& row,
                                       const char* section, const std::string& value,
                                       const std::string& why) {
@@ -91,9 +109,9 @@ void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& ro
         reader.Refuse(InSection(row, section), nullptr, value, why);
     } catch (const CQuorErrorStatus& refused) {
         if (tagged != nullptr) {
-            LogError(m_handleId, tagged, refused.GetStatusText());
+            Line(5, tagged, refused.GetStatusText());
         } else {
-            LogError(m_handleId, "%s() %s", Named(operation).c_str(), refused.GetStatusText());
+            Line(5, "%s() %s", Named(operation).c_str(), refused.GetStatusText());
         }
         throw;
     }
@@ -206,8 +224,8 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCase(TIniFile* cfg, const char* sectio
     testCase.enableBeamBookSearch = reader.Flag(InSection(kAutoBeamBook, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, true);
     ParseTxTestCaseConfig(cfg, section, testCase);
-    Log(m_handleId, "[%s]: Band(n%3u) ulFrequencyKhz(%u), enableBeamBookSearch(%d)", section,
-        testCase.bandNo, testCase.ulFrequencyKhz, testCase.enableBeamBookSearch);
+    Line(1, "[%s]: Band(n%3u) ulFrequencyKhz(%u), enableBeamBookSearch(%d)", section,
+         testCase.bandNo, testCase.ulFrequencyKhz, testCase.enableBeamBookSearch);
 }
 
 void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* section,
@@ -217,8 +235,8 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* sectio
     testCase.enableRxAwvTrain = reader.Flag(InSection(kSmartBeamforming, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, false);
     ParseRxTestCaseConfig(cfg, section, testCase);
-    Log(m_handleId, "[%s]: Band(n%3u) dlFrequencyKhz(%u), enableRxAwvTrain(%d)", section,
-        testCase.bandNo, testCase.dlFrequencyKhz, testCase.enableRxAwvTrain);
+    Line(1, "[%s]: Band(n%3u) dlFrequencyKhz(%u), enableRxAwvTrain(%d)", section, testCase.bandNo,
+         testCase.dlFrequencyKhz, testCase.enableRxAwvTrain);
 }
 
 void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* section,
@@ -228,9 +246,8 @@ void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* sectio
     const auto antenna = [&](const ConfigRow& row, const char* name, int highest) {
         const auto value = static_cast<uint16_t>(reader.Integer(InSection(row, section)));
         if (value > highest) {
-            LogError(m_handleId, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
-                     Named("ParseAimTestCfg").c_str(), section, name, static_cast<int>(value),
-                     highest);
+            Line(5, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
+                 Named("ParseAimTestCfg").c_str(), section, name, static_cast<int>(value), highest);
             Refuse("ParseAimTestCfg", row, section, std::to_string(value),
                    std::string("the module has no such ") + name);
         }
@@ -399,7 +416,7 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
 void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvSetting>& awvs,
                                                 int trx, uint16_t maxCount) {
     if (m_loaderTags) {
-        Log(m_handleId, "%s()", Named("ParseAwvSettings").c_str());
+        Line(2, "%s()", Named("ParseAwvSettings").c_str());
     } else {
         Log(m_handleId, "%sParseAwvSettings() trx(%d) maxCount(%d)", kQualified, trx, maxCount);
     }
@@ -415,7 +432,7 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
         if (text.empty()) {
             continue;
         }
-        Log(m_handleId, "[%s]: %s %s", section, key.c_str(), text.c_str());
+        Line(1, "[%s]: %s %s", section, key.c_str(), text.c_str());
         std::replace(text.begin(), text.end(), '-', '8');  // an unused element
         Fr2AwvSetting awv;
         awv.awvIdx = static_cast<uint16_t>(n);
@@ -423,7 +440,7 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
         std::string phases;
         for (size_t j = 0; j < values.size(); ++j) {
             if (m_loaderTags) {
-                Log(m_handleId, "%d", static_cast<int>(values[j]));
+                Line(1, "%d", static_cast<int>(values[j]));
             }
             if (values[j] >= 0 && values[j] <= 7) {
                 awv.antMask = static_cast<uint16_t>(awv.antMask | (1u << j));
@@ -431,14 +448,14 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
             }
             phases += std::to_string(awv.awvPhaseShift[j]) + ",";
         }
-        Log(m_handleId, "[%s]: %s awvIdx(%d) antMask(%d) awvPhaseShift(%s)", section, key.c_str(),
-            awv.awvIdx, awv.antMask, phases.c_str());
+        Line(1, "[%s]: %s awvIdx(%d) antMask(%d) awvPhaseShift(%s)", section, key.c_str(),
+             awv.awvIdx, awv.antMask, phases.c_str());
         awvs.push_back(awv);
     }
 }
 
 void CNrFr2NsftDelegatorClass::CheckTxTestCaseAwvSetting(const std::list<Fr2TxTestCase>& cases) {
-    Log(m_handleId, "%s()", Named("CheckTxTestCaseAwvSetting").c_str());
+    Line(1, "%s()", Named("CheckTxTestCaseAwvSetting").c_str());
     for (const Fr2TxTestCase& testCase : cases) {
         if (testCase.aim.enablePolarV == 0 && testCase.aim.enablePolarH == 0) {
             const std::string section =
@@ -462,7 +479,7 @@ void CNrFr2NsftDelegatorClass::CheckRxTestCaseAwvSetting(const std::list<Fr2RxTe
                       {testCase.aim.enablePolarH, testCase.aim.awvH_Idx, "Ant-H AWV index"}};
         for (const auto& side : sides) {
             if (side.enabled != 0 && FindAwvByIndex(awvs, side.index) == nullptr) {
-                LogError(m_handleId, "No [%s] AWV%d in config file", kRxAwvSection, side.index);
+                Line(5, "No [%s] AWV%d in config file", kRxAwvSection, side.index);
                 Refuse("CheckRxTestCaseAwvSetting", WithKey(kPolarIndex, side.key), section.c_str(),
                        std::to_string(side.index), "the AWV list holds no such index");
             }

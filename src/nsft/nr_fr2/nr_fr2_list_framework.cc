@@ -146,8 +146,9 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     read = Fr2ListSettings{};
     const int loaded =
         LoadFr2ListSettings(cfg, testFlags[0] != 0, testFlags[1] != 0, defaults, *m_run->reader,
-                            Fr2InstrumentPorts(m_handleId), status, read);
-    // The configured level holds from the common settings on, before the cases are printed.
+                            Fr2InstrumentPorts(m_handleId), status, read, m_logger);
+    // The configured level holds from the common settings on, before the cases are printed
+    // (the loader set it as soon as it read it).
     m_logger->SetMinimumLevel(read.list.logLevel);
     for (const std::string& text : read.caseTexts) {
         m_logger->Log(kLevel0, "%s", text.c_str());

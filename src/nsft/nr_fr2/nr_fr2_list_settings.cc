@@ -8,6 +8,7 @@
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -202,16 +203,23 @@ std::string CaseText(const Fr2ListRxCase& c) {
 
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
-                        CQuorErrorStatus& status, Fr2ListSettings& out) {
-    // The reader's refusals carry this loader's tags while it reads.
+                        CQuorErrorStatus& status, Fr2ListSettings& out,
+                        TestFrameworkLogger* logger) {
+    // The reader's lines carry this loader's tags and levels while it reads.
     struct Tags {
-        explicit Tags(CNrFr2NsftDelegatorClass& r) : reader(r) { reader.UseLoaderTags(true); }
+        Tags(CNrFr2NsftDelegatorClass& r, TestFrameworkLogger* logger) : reader(r) {
+            reader.UseLoaderTags(true, logger);
+        }
         ~Tags() { reader.UseLoaderTags(false); }
         CNrFr2NsftDelegatorClass& reader;
-    } tags(reader);
+    } tags(reader, logger);
     try {
         reader.ParseCommonConfig(cfg, out.common);
         ReadFr2ListCommon(cfg, defaults, status, out.list);
+        // The configured level holds from here on, for the reader's lines too.
+        if (logger != nullptr) {
+            logger->SetMinimumLevel(out.list.logLevel);
+        }
         reader.ParseAwvSettings(cfg, out.awvs, 0, kMaxAwvs);
         for (uint16_t n = 1; n <= kMaxCases; ++n) {
             const std::string section = Numbered("FR2 NSFT TX Sync Case_%d", n);

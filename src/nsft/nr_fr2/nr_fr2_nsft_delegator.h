@@ -19,6 +19,8 @@
 
 namespace QUORCalibrationLibrary {
 
+class TestFrameworkLogger;
+
 class CNrFr2NsftDelegatorClass {
   public:
     CNrFr2NsftDelegatorClass(IItemHandle* handle, uint32_t handleId, CQuorErrorStatus& status);
@@ -60,8 +62,12 @@ class CNrFr2NsftDelegatorClass {
     // the loader's tags ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
     // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line,
     // the other lines under the loader's qualified names, and without the reader's headlines
-    // the loader does not write.
-    void UseLoaderTags(bool on) { m_loaderTags = on; }
+    // the loader does not write. With a logger, the lines go at the loader's levels through it
+    // (its minimum level applies).
+    void UseLoaderTags(bool on, TestFrameworkLogger* logger = nullptr) {
+        m_loaderTags = on;
+        m_loaderLogger = on ? logger : nullptr;
+    }
 
     // Judges every case's switch reports and writes one result line per item under
     // "[NR FR2 NSFT]"; true when nothing failed. Every case is judged after a failure too.
@@ -110,6 +116,9 @@ class CNrFr2NsftDelegatorClass {
   private:
     // The qualified name of an operation: the list-mode loader's while its tags are on.
     std::string Named(const char* operation) const;
+    // One line of the reading: at `level` through the loader's logger while it reads, else to
+    // the handle's log (an error line for level 5).
+    void Line(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     // Refuses the key with 1002 and its detail, logged "%s() %s" (the operation, the status
     // text) or with the loader's tag.
     [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
@@ -128,6 +137,7 @@ class CNrFr2NsftDelegatorClass {
     CQuorErrorStatus& m_status;
     uint32_t m_aifMode = 0;
     bool m_loaderTags = false;
+    TestFrameworkLogger* m_loaderLogger = nullptr;
     bool m_fullRbAllowed = false;
     CNrUtilityClass m_nrUtility;
     std::map<uint16_t, uint32_t> m_ifKhz[2];  // uplink, downlink: case number to IF

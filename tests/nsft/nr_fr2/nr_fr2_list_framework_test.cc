@@ -401,6 +401,29 @@ TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
     }
 }
 
+// The settings reader's lines go at the loader's levels, under the configured "Log Level":
+// the AWV entries and each case's band line at 1, the AWV headline at 2.
+TEST_F(NrFr2ListFramework, TheReadersLinesTakeTheLoadersLevels) {
+    struct Case {
+        int level;
+        size_t detail, headline;
+    };
+    for (const Case c : {Case{1, 1u, 1u}, Case{2, 0u, 1u}, Case{3, 0u, 0u}}) {
+        SCOPED_TRACE(c.level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(c.level) +
+                   "\nNSFT Retry Count By Step = 0\n"));
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith("[RX AWV List]: AWV1 7,6,5,4,3,2,1,0"), c.detail);
+        EXPECT_EQ(mmrf_testing::LinesWith("[FR2 NSFT RX Test Case_1]: Band(n257) dlFrequencyKhz("),
+                  c.detail);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAwvSettings()"),
+                  c.headline);
+        quorsim::ResetBench();
+    }
+}
+
 // A chamber 20 dB lossier than usual, compensated, reads the truth; an uplink the instrument
 // under-compensates by 2 dB reads the V EIRP that much low and fails its rows (4000).
 TEST_F(NrFr2ListFramework, TheLinkDecidesTheVerdict) {
