@@ -75,6 +75,11 @@ TEST(TasListSettings, TheRxMeasurementCountIsConfigured) {
     EXPECT_EQ(wide.code, 1002);
     EXPECT_EQ(wide.detail,
               "Section:[LTE TAS Common Settings], Keyword:RX Measurement Count, value:256");
+    // The key is a count: 0 is one, a negative number is not.
+    const Read none = ReadFrom(std::string(kTiming) + "RX Measurement Count=0\n", false);
+    ASSERT_EQ(none.code, 0) << none.detail;
+    EXPECT_EQ(none.settings.rxMeasCount, 0u);
+    EXPECT_EQ(ReadFrom(std::string(kTiming) + "RX Measurement Count=-1\n", false).code, 1002);
 }
 
 TEST(TasListSettings, CfgTextGivesLimitsTimingAndTheTimeout) {
