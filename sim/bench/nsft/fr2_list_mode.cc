@@ -1,5 +1,6 @@
 #include "bench/nsft/fr2_list_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -423,6 +424,8 @@ std::optional<std::string> FetchFr2List(int handle, const Q::NrFr2InstList& list
             missing = Format("no NR FR2 signal at the analyser in Tx step %zu", txSteps[k]);
         }
     }
+    const std::uint32_t dropped = chamber.faults.listFetchResultsShort;
+    results->count -= std::min<std::uint32_t>(dropped, results->count);
     if (readsHigh != chamber.faults.listTxReadsHighCount) {
         Fr2Chambers().Update(
             handle, [&](Fr2Chamber& kept) { kept.faults.listTxReadsHighCount = readsHigh; });

@@ -63,6 +63,9 @@ struct Fr2ChamberFaults {
     // settling); the later ones read the truth.
     int listTxReadsHighCount = 0;
     double listTxReadsHighDb = 0.0;
+    // The list mode's fetch writes back this many results fewer than its Tx steps and still
+    // answers success (an instrument dropping the last measurements).
+    std::uint32_t listFetchResultsShort = 0;
 };
 
 namespace fr2 {

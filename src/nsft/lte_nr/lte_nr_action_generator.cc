@@ -394,8 +394,19 @@ int LteNrFr1ActionGenerator::AddCommandActions(CommonTestInfo& info, TestSetting
 void LteNrFr1ActionGenerator::PrintActions(const CommonTestInfo& info, TestSettings& settings,
                                            const ListModeCommands& commands,
                                            const TestActions& actions) const {
-    m_logger->Log(kInfo, "Test Action Count:(%d) / List Mode Command Count:(%d)",
-                  static_cast<int>(actions.size()), static_cast<int>(commands.size()));
+    PrintListModeActions(*m_logger, info, settings, commands, actions);
+}
+
+void LteNrFr1ActionGenerator::PrintListModeCommandSteps(TestSettings& settings,
+                                                        const ListModeCommand& command) const {
+    QUORCalibrationLibrary::PrintListModeCommandSteps(*m_logger, settings, command);
+}
+
+void PrintListModeActions(TestFrameworkLogger& logger, const CommonTestInfo& info,
+                          TestSettings& settings, const ListModeCommands& commands,
+                          const TestActions& actions) {
+    logger.Log(kInfo, "Test Action Count:(%d) / List Mode Command Count:(%d)",
+               static_cast<int>(actions.size()), static_cast<int>(commands.size()));
     for (size_t n = 0; n < actions.size(); ++n) {
         const TestAction& action = actions[n];
         const auto at = static_cast<unsigned>(n);
@@ -404,41 +415,40 @@ void LteNrFr1ActionGenerator::PrintActions(const CommonTestInfo& info, TestSetti
         const bool inst = action.actionTarget == ACTION_TARGET_INST;
         if (dut && action.actionType == DUT_ACTION_TYPE_LIST_MODE_CMD) {
             if (IsPhoneMeasuringAlone(info)) {
-                m_logger->Log(kInfo, "[Command Index %d]", static_cast<int>(command));
+                logger.Log(kInfo, "[Command Index %d]", static_cast<int>(command));
             }
-            m_logger->Log(kInfo, "[Action %u] [DUT - Start List Mode - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [DUT - Start List Mode - Command Index: %u]", at,
+                       command);
             if (command < commands.size()) {
-                PrintListModeCommandSteps(settings, commands[command]);
+                PrintListModeCommandSteps(logger, settings, commands[command]);
             }
         } else if (dut && action.actionType == DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD) {
-            m_logger->Log(kInfo, "[Action %u] [DUT - Get List Mode Report - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [DUT - Get List Mode Report - Command Index: %u]", at,
+                       command);
         } else if (inst && action.actionType == INST_ACTION_TYPE_LIST_MODE_PRESETTING) {
-            m_logger->Log(kInfo, "[Action %u] [INST - Pre Setting - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [INST - Pre Setting - Command Index: %u]", at, command);
         } else if (inst && action.actionType == INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS) {
-            m_logger->Log(kInfo, "[Command Index %d]", static_cast<int>(command));
-            m_logger->Log(kInfo, "[Action %u] [INST - Set Port & Loss - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Command Index %d]", static_cast<int>(command));
+            logger.Log(kInfo, "[Action %u] [INST - Set Port & Loss - Command Index: %u]", at,
+                       command);
         } else if (inst && action.actionType == INST_ACTION_TYPE_LIST_MODE_CONFIG) {
-            m_logger->Log(kInfo, "[Action %u] [INST - Config List Mode - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [INST - Config List Mode - Command Index: %u]", at,
+                       command);
         } else if (inst && action.actionType == INST_ACTION_TYPE_LIST_MODE_START) {
-            m_logger->Log(kInfo, "[Action %u] [INST - Start List Mode - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [INST - Start List Mode - Command Index: %u]", at,
+                       command);
         } else if (inst && action.actionType == INST_ACTION_TYPE_LIST_MODE_FETCH) {
-            m_logger->Log(kInfo, "[Action %u] [INST - Fetch Tx Result - Command Index: %u]", at,
-                          command);
+            logger.Log(kInfo, "[Action %u] [INST - Fetch Tx Result - Command Index: %u]", at,
+                       command);
         } else {
-            m_logger->Log(kInfo, "[Action %u] [Invalid]", at);
+            logger.Log(kInfo, "[Action %u] [Invalid]", at);
         }
     }
-    m_logger->Log(kInfo, "-----------------------------");
+    logger.Log(kInfo, "-----------------------------");
 }
 
-void LteNrFr1ActionGenerator::PrintListModeCommandSteps(TestSettings& settings,
-                                                        const ListModeCommand& command) const {
+void PrintListModeCommandSteps(TestFrameworkLogger& logger, TestSettings& settings,
+                               const ListModeCommand& command) {
     for (size_t k = 0; k < command.listModeStepInfoVec.size(); ++k) {
         const ListModeStepInfo& entry = command.listModeStepInfoVec[k];
         const std::string name = ListModeShortName(entry.actionType);
@@ -446,13 +456,13 @@ void LteNrFr1ActionGenerator::PrintListModeCommandSteps(TestSettings& settings,
         std::snprintf(prefix, sizeof prefix, "     %4d, <%-20s>", static_cast<int>(k),
                       name.c_str());
         if (IsPrintedAsStep(entry.actionType)) {
-            PrintListModeStepInfo(*m_logger, settings, entry, prefix);
+            PrintListModeStepInfo(logger, settings, entry, prefix);
         } else if (entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE ||
                    entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT) {
-            m_logger->Log(kInfo, "%s TxState: %u, RxState: %u", prefix, unsigned{entry.txState},
-                          unsigned{entry.rxState});
+            logger.Log(kInfo, "%s TxState: %u, RxState: %u", prefix, unsigned{entry.txState},
+                       unsigned{entry.rxState});
         } else {
-            m_logger->Log(kInfo, "%s", prefix);
+            logger.Log(kInfo, "%s", prefix);
         }
     }
 }

@@ -65,6 +65,14 @@ class LteNrFr1ActionGenerator : public ActionGenerator {
                 ListModeCommand& command);
 };
 
+// "Test Action Count:(%d) / List Mode Command Count:(%d)", then a line per action, each phone
+// command's entries under it.
+void PrintListModeActions(TestFrameworkLogger& logger, const CommonTestInfo& info,
+                          TestSettings& settings, const ListModeCommands& commands,
+                          const TestActions& actions);
+void PrintListModeCommandSteps(TestFrameworkLogger& logger, TestSettings& settings,
+                               const ListModeCommand& command);
+
 // "[<prefix>, TestCase: ...]": one list-mode entry with its test and power texts and path.
 void PrintListModeStepInfo(TestFrameworkLogger& logger, TestSettings& settings,
                            const ListModeStepInfo& step, const char* prefix);

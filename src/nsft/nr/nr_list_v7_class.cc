@@ -244,17 +244,29 @@ void CNrNsftV7ListModeClass::ValidateAndSetTestCaseBandIndex() {
     static constexpr char kName[] = "ValidateAndSetTestCaseBandIndex";
     Log(m_handleId, "%s()", Qualified(kName).c_str());
     const bool corm = m_delegator.ModemGeneration() == MODEM_GEN_TYPE_CORM;
+    // Each case's line as it is looked up: a refused band's case is named before the error.
+    std::vector<std::string> lines;
+    const auto logLines = [&] {
+        for (const std::string& line : lines) {
+            Log(m_handleId, "%s", line.c_str());
+        }
+    };
     RunRule(kName, [&] {
-        SetNrListTestCaseBandIndexes(m_testCases, [&](uint16_t band) {
-            // Corm phones index a band by its place in their band list.
-            return corm ? m_rfCap.IsRouteInCapability(band) : m_delegator.GetBandIndex({}, band);
-        });
+        try {
+            SetNrListTestCaseBandIndexes(
+                m_testCases,
+                [&](uint16_t band) {
+                    // Corm phones index a band by its place in their band list.
+                    return corm ? m_rfCap.IsRouteInCapability(band)
+                                : m_delegator.GetBandIndex({}, band);
+                },
+                &lines);
+        } catch (...) {
+            logLines();
+            throw;
+        }
+        logLines();
     });
-    for (const NrNsftTestCase& c : m_testCases) {
-        Log(m_handleId, "testCase(%u) testCaseSegment(%u) bandNo(%u) bandIndex(%u)",
-            static_cast<unsigned>(c.testCaseNo), static_cast<unsigned>(c.testcaseSegmentIndex),
-            static_cast<unsigned>(c.bandNo), static_cast<unsigned>(c.bandIndex));
-    }
 }
 
 void CNrNsftV7ListModeClass::GetTrxRouteToTestCase() {

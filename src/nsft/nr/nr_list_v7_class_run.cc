@@ -131,12 +131,10 @@ void CNrNsftV7ListModeClass::FillCommands(const NrListPlanStage& stage, NrTrxNsf
         Fail(refused.Operation(), refused.GetCode(), refused.GetDetail());
     }
     try {
-        PrintNrListInstrumentCommand(
-            instrument, "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintInstrumentCommand",
-            lines);
-    } catch (...) {
+        PrintNrListInstrumentCommand(instrument, lines);
+    } catch (const NrListFillRefusal& refused) {
         LogLines(lines);
-        throw;
+        Fail(refused.Operation(), refused.GetCode(), refused.GetDetail());
     }
     LogLines(lines);
 }

@@ -275,12 +275,12 @@ void FillNrListInstrumentCommand(const NrListCommandSettings& settings,
     }
 }
 
-void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
-                                  NrListLogLines& lines) {
+void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& lines) {
     const auto add = [&lines](std::string text) { lines.push_back({false, std::move(text)}); };
-    const auto refuse = [&lines](std::string text) {
-        lines.push_back({true, std::move(text)});
-        throw CQuorErrorStatus(3000, "Plan arrangement error");
+    // Each count is refused by the printer of its part of the record, which the line names.
+    const auto refuse = [&lines](const char* operation, std::string text) {
+        lines.push_back({true, std::string(kQualifier) + operation + text});
+        Refuse(operation, "Plan arrangement error");
     };
     add("S_VANTIX_NR_NSFT_TRX_CONFIG_T : ");
     add(NrListFormat(
@@ -289,18 +289,19 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
         c.txStepWidth, c.rxStepWidth, c.freqSwitchTime, c.routeSwitchTime, c.dlSyncPowerDbm,
         c.bandNum));
     if (c.bandNum < 1 || c.bandNum > kSlots) {
-        refuse(NrListFormat("%s() Unexpected error: instCommand.ucBandNum = %d is not allowed.",
-                            method, c.bandNum));
+        refuse("PrintInstrumentCommand",
+               NrListFormat("() Unexpected error: instCommand.ucBandNum = %d is not allowed.",
+                            c.bandNum));
     }
     for (int b = 0; b < c.bandNum; ++b) {
         const NrNsftTrxBandCmd& band = c.band[b];
         add(NrListFormat("trxBandCmd[%d].ucBand = %d, ucDuplexMode = %d, ucFreqNum = %d", b,
                          band.band, band.duplexMode, band.freqNum));
         if (band.freqNum < 1 || band.freqNum > kSlots) {
-            refuse(NrListFormat(
-                "%s() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = %d is not "
-                "allowed.",
-                method, b, band.freqNum));
+            refuse("PrintInstrumentCommand",
+                   NrListFormat("() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = %d is "
+                                "not allowed.",
+                                b, band.freqNum));
         }
         for (int f = 0; f < band.freqNum; ++f) {
             const NrNsftTrxFreqCmd& q = band.freq[f];
@@ -313,17 +314,18 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
                 NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].usTxRouteNum = %d, usRxRouteNum = %d, "
                              "ucTxTestStepNum = %d, ucRxTestStepNum = %d",
                              b, f, q.txRouteNum, q.rxRouteNum, q.txTestStepNum, q.rxTestStepNum));
-            const auto check = [&](const char* name, unsigned value, size_t max) {
+            const auto check = [&](const char* operation, const char* name, unsigned value,
+                                   size_t max) {
                 if (value < 1 || value > max) {
-                    refuse(NrListFormat(
-                        "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d]."
-                        "%s = %d is not allowed.",
-                        method, b, f, name, static_cast<int>(value)));
+                    refuse(operation,
+                           NrListFormat("() Unexpected error: instCommand.trxBandCmd[%d]."
+                                        "trxFreqCmd[%d].%s = %d is not allowed.",
+                                        b, f, name, static_cast<int>(value)));
                 }
             };
-            check("usTxRouteNum", q.txRouteNum, kRoutes);
-            check("usRxRouteNum", q.rxRouteNum, kRoutes);
-            check("ucTxTestStepNum", q.txTestStepNum, kTxSteps);
+            check("PrintInstrumentCommand", "usTxRouteNum", q.txRouteNum, kRoutes);
+            check("PrintInstrumentCommand", "usRxRouteNum", q.rxRouteNum, kRoutes);
+            check("PrintInstrumentTxStepConifg", "ucTxTestStepNum", q.txTestStepNum, kTxSteps);
             for (int i = 0; i < q.txTestStepNum; ++i) {
                 const NrNsftTxStepCmd& t = q.txStepCmd[i];
                 add(
@@ -331,7 +333,7 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
                                  "sRbOffset = %d, usRbLength = %d, ucMcsMode = %d",
                                  b, f, i, t.targetPowerDbm, t.rbOffset, t.rbLength, t.mcsMode));
             }
-            check("ucRxTestStepNum", q.rxTestStepNum, kRxSteps);
+            check("PrintInstrumentRxStepConifg", "ucRxTestStepNum", q.rxTestStepNum, kRxSteps);
             for (int i = 0; i < q.rxTestStepNum; ++i) {
                 add(NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].rxStepCmd[%d].fTargetPower = %.3f",
                                  b, f, i, q.rxTargetPowerDbm[i]));

@@ -74,9 +74,8 @@ void FillNrListInstrumentCommand(const NrListCommandSettings& settings,
                                  NrNsftTrxConfig& command, NrListLogLines& lines);
 // The record's log lines, appended to `lines` up to the first count outside its bounds
 // (band slots 1..8, frequency slots 1..8, routes 1..8, Tx steps 1..8, Rx steps 1..5), which
-// adds an error line and is 3000 "Plan arrangement error". `method` names the printer in the
-// error lines.
-void PrintNrListInstrumentCommand(const NrNsftTrxConfig& command, const char* method,
-                                  NrListLogLines& lines);
+// adds an error line and is 3000 "Plan arrangement error", thrown as an `NrListFillRefusal` of
+// the printer that refused it (the record's, or its Tx or Rx steps').
+void PrintNrListInstrumentCommand(const NrNsftTrxConfig& command, NrListLogLines& lines);
 
 }  // namespace QUORCalibrationLibrary

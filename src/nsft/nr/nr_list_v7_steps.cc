@@ -1,5 +1,6 @@
 #include "nsft/nr/nr_list_v7_steps.h"
 
+#include <cstdio>
 #include <string>
 
 #include "foundation/status/error_detail.h"
@@ -51,9 +52,19 @@ void AssignNrListRoutesToTestCases(NrNsftTestCaseList& testCases,
 }
 
 void SetNrListTestCaseBandIndexes(NrNsftTestCaseList& testCases,
-                                  const std::function<uint8_t(uint16_t band)>& bandIndex) {
+                                  const std::function<uint8_t(uint16_t band)>& bandIndex,
+                                  std::vector<std::string>* lines) {
     for (NrNsftTestCase& testCase : testCases) {
         const uint8_t index = bandIndex(testCase.bandNo);
+        if (lines != nullptr) {
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "testCase(%u) testCaseSegment(%u) bandNo(%u) bandIndex(%u)",
+                          static_cast<unsigned>(testCase.testCaseNo),
+                          static_cast<unsigned>(testCase.testcaseSegmentIndex),
+                          static_cast<unsigned>(testCase.bandNo), static_cast<unsigned>(index));
+            lines->push_back(line);
+        }
         if (index == 255) {
             ThrowBandNotSupported(testCase.bandNo);
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "nsft/nr/nr_list_v7_units.h"
@@ -26,8 +27,10 @@ void AssignNrListRoutesToTestCases(NrNsftTestCaseList& testCases,
 
 // Stores each test case's band index, in list order; the lookup's 255 (a band the phone's
 // generation cannot index) is 4005 "Band <n> not support", and cases before it keep theirs.
+// Each case looked up, the failing one too, adds its line to `lines`.
 void SetNrListTestCaseBandIndexes(NrNsftTestCaseList& testCases,
-                                  const std::function<uint8_t(uint16_t band)>& bandIndex);
+                                  const std::function<uint8_t(uint16_t band)>& bandIndex,
+                                  std::vector<std::string>* lines = nullptr);
 
 struct NrListStepDetail {
     std::vector<int8_t> txCarkits;   // per Tx route

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "foundation/log/quor_log.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -21,7 +24,9 @@ constexpr int32_t kCfgRefusal = 1002;
 constexpr size_t kMaxTxSteps = 8;
 constexpr size_t kMaxRxSteps = 5;
 constexpr size_t kMaxAwvElements = 16;
+constexpr int32_t kMaxMcs = 8;
 constexpr char kQualified[] = "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::";
+constexpr char kLoaderQualified[] = "QUORCalibrationLibrary::NrFr2SettingLoader::";
 
 // The numbers of a text separated by commas or blanks; a word that is no number is skipped.
 std::vector<long> Numbers(const std::string& text, size_t most) {
@@ -65,6 +70,25 @@ void Keep(size_t& steps, const std::vector<T>& list) {
 
 }  // namespace
 
+std::string CNrFr2NsftDelegatorClass::Named(const char* operation) const {
+    return std::string(m_loaderTags ? kLoaderQualified : kQualified) + operation;
+}
+
+void CNrFr2NsftDelegatorClass::Line(int32_t level, const char* format, ...) const {
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (m_loaderLogger != nullptr) {
+        m_loaderLogger->Log(level, "%s", text);
+    } else if (level >= 5) {
+        LogError(m_handleId, "%s", text);
+    } else {
+        Log(m_handleId, "%s", text);
+    }
+}
+
 void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& row,
                                       const char* section, const std::string& value,
                                       const std::string& why) {
@@ -81,21 +105,23 @@ void CNrFr2NsftDelegatorClass::Refuse(const char* operation, const ConfigRow& ro
             tagged = tag.tagged;
         }
     }
-    if (tagged == nullptr) {
-        LogError(m_handleId, "%s%s() [%s] %s = %s: %s", kQualified, operation, section, row.key,
-                 value.c_str(), why.c_str());
-        reader.Refuse(InSection(row, section), nullptr, value, why);
-    }
     try {
         reader.Refuse(InSection(row, section), nullptr, value, why);
     } catch (const CQuorErrorStatus& refused) {
-        LogError(m_handleId, tagged, refused.GetStatusText());
+        if (tagged != nullptr) {
+            Line(5, tagged, refused.GetStatusText());
+        } else {
+            Line(5, "%s() %s", Named(operation).c_str(), refused.GetStatusText());
+        }
         throw;
     }
 }
 
 void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonConfig& common) {
-    Log(m_handleId, "%sParseCommonConfig()", kQualified);
+    // The list-mode loader reads the same keys without these lines.
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseCommonConfig()", kQualified);
+    }
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     for (const int32_t bw : reader.IntegerList(kTxMeasurementBandwidths, nullptr, 4)) {
         common.txMeasurementBandwidthsMhz.push_back(static_cast<uint32_t>(bw));
@@ -113,8 +139,10 @@ void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonCon
         static_cast<uint32_t>(reader.Integer(kSleepAfterSwitchPort));
     common.sleepTimeBeforeResetCounterMs =
         static_cast<uint32_t>(reader.Integer(kSleepBeforeResetCounter));
-    Log(m_handleId, "sleepTimeAfterSwitchSp6tPort = %u ms", common.sleepTimeAfterSwitchPortMs);
-    Log(m_handleId, "sleepTimeBeforeResetCnt = %u ms", common.sleepTimeBeforeResetCounterMs);
+    if (!m_loaderTags) {
+        Log(m_handleId, "sleepTimeAfterSwitchSp6tPort = %u ms", common.sleepTimeAfterSwitchPortMs);
+        Log(m_handleId, "sleepTimeBeforeResetCnt = %u ms", common.sleepTimeBeforeResetCounterMs);
+    }
     common.tonePowerUncertaintyTest = reader.Flag(kTonePowerUncertainty) ? 1 : 0;
 }
 
@@ -162,7 +190,9 @@ void ForEachCase(TIniFile* cfg, uint32_t handleId, const char* format,
 
 void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr2TxTestCase>& cases,
                                                      uint16_t maxCount, bool tone) {
-    Log(m_handleId, "%sParseTxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseTxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    }
     const std::vector<uint16_t> filter =
         tone ? std::vector<uint16_t>{} : ParseTestCaseFilter(cfg, kTxCaseFilter, maxCount);
     ForEachCase(cfg, m_handleId, tone ? "FR2 NSFT Tone Test Case_%d" : "FR2 NSFT TX Test Case_%d",
@@ -177,7 +207,9 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr
 
 void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, std::list<Fr2RxTestCase>& cases,
                                                      uint16_t maxCount) {
-    Log(m_handleId, "%sParseRxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    if (!m_loaderTags) {
+        Log(m_handleId, "%sParseRxTestCaseConfig() maxCount(%d)", kQualified, maxCount);
+    }
     const std::vector<uint16_t> filter = ParseTestCaseFilter(cfg, kRxCaseFilter, maxCount);
     ForEachCase(cfg, m_handleId, "FR2 NSFT RX Test Case_%d", filter, kRxCaseFilter.key, maxCount,
                 cases, [&](const char* section, Fr2RxTestCase& testCase) {
@@ -192,8 +224,8 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCase(TIniFile* cfg, const char* sectio
     testCase.enableBeamBookSearch = reader.Flag(InSection(kAutoBeamBook, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, true);
     ParseTxTestCaseConfig(cfg, section, testCase);
-    Log(m_handleId, "[%s]: Band(n%3u) ulFrequencyKhz(%u), enableBeamBookSearch(%d)", section,
-        testCase.bandNo, testCase.ulFrequencyKhz, testCase.enableBeamBookSearch);
+    Line(1, "[%s]: Band(n%3u) ulFrequencyKhz(%u), enableBeamBookSearch(%d)", section,
+         testCase.bandNo, testCase.ulFrequencyKhz, testCase.enableBeamBookSearch);
 }
 
 void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* section,
@@ -203,8 +235,8 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* sectio
     testCase.enableRxAwvTrain = reader.Flag(InSection(kSmartBeamforming, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, false);
     ParseRxTestCaseConfig(cfg, section, testCase);
-    Log(m_handleId, "[%s]: Band(n%3u) dlFrequencyKhz(%u), enableRxAwvTrain(%d)", section,
-        testCase.bandNo, testCase.dlFrequencyKhz, testCase.enableRxAwvTrain);
+    Line(1, "[%s]: Band(n%3u) dlFrequencyKhz(%u), enableRxAwvTrain(%d)", section, testCase.bandNo,
+         testCase.dlFrequencyKhz, testCase.enableRxAwvTrain);
 }
 
 void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* section,
@@ -212,14 +244,12 @@ void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* sectio
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     // A head or bank the module does not have: its own line, then the key's refusal.
     const auto antenna = [&](const ConfigRow& row, const char* name, int highest) {
-        const ConfigRow inSection = InSection(row, section);
-        const auto value = static_cast<uint16_t>(reader.Integer(inSection));
+        const auto value = static_cast<uint16_t>(reader.Integer(InSection(row, section)));
         if (value > highest) {
-            LogError(m_handleId, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
-                     (std::string(kQualified) + "ParseAimTestCfg").c_str(), section, name,
-                     static_cast<int>(value), highest);
-            reader.Refuse(inSection, nullptr, std::to_string(value),
-                          std::string("the module has no such ") + name);
+            Line(5, "%s() [%s] %s = %d is invalid, should be in range 0 to %d",
+                 Named("ParseAimTestCfg").c_str(), section, name, static_cast<int>(value), highest);
+            Refuse("ParseAimTestCfg", row, section, std::to_string(value),
+                   std::string("the module has no such ") + name);
         }
         return value;
     };
@@ -322,6 +352,10 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* 
         Keep(steps, list);
     }
     for (size_t s = 0; s < steps; ++s) {
+        if (mcs[s] > kMaxMcs) {
+            Refuse(kName, kUplinkMcs, section, std::to_string(mcs[s]),
+                   "the modulation runs 0 to 8");
+        }
         Fr2TxPowerStep step;
         step.targetPower = static_cast<float>(expected[s]);
         step.backoffPowerPolarV = static_cast<float>(backoffV[s]);
@@ -364,6 +398,10 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
         Keep(steps, *list);
     }
     for (size_t s = 0; s < steps; ++s) {
+        if (mcs[s] > kMaxMcs) {
+            Refuse(kName, kDownlinkMcs, section, std::to_string(mcs[s]),
+                   "the modulation runs 0 to 8");
+        }
         Fr2RxPowerStep step;
         step.cellPower = static_cast<float>(power[s]);
         step.mcsMode = static_cast<uint8_t>(mcs[s]);
@@ -377,7 +415,11 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
 
 void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvSetting>& awvs,
                                                 int trx, uint16_t maxCount) {
-    Log(m_handleId, "%sParseAwvSettings() trx(%d) maxCount(%d)", kQualified, trx, maxCount);
+    if (m_loaderTags) {
+        Line(2, "%s()", Named("ParseAwvSettings").c_str());
+    } else {
+        Log(m_handleId, "%sParseAwvSettings() trx(%d) maxCount(%d)", kQualified, trx, maxCount);
+    }
     if (trx != 0 && trx != 1) {
         LogWarning(m_handleId, "%sParseAwvSettings() trx(%d) not handled", kQualified, trx);
         return;
@@ -390,27 +432,30 @@ void CNrFr2NsftDelegatorClass::ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvS
         if (text.empty()) {
             continue;
         }
-        Log(m_handleId, "[%s]: %s %s", section, key.c_str(), text.c_str());
+        Line(1, "[%s]: %s %s", section, key.c_str(), text.c_str());
         std::replace(text.begin(), text.end(), '-', '8');  // an unused element
         Fr2AwvSetting awv;
         awv.awvIdx = static_cast<uint16_t>(n);
         const std::vector<long> values = Numbers(text, kMaxAwvElements);
         std::string phases;
         for (size_t j = 0; j < values.size(); ++j) {
+            if (m_loaderTags) {
+                Line(1, "%d", static_cast<int>(values[j]));
+            }
             if (values[j] >= 0 && values[j] <= 7) {
                 awv.antMask = static_cast<uint16_t>(awv.antMask | (1u << j));
                 awv.awvPhaseShift[j] = static_cast<uint8_t>(values[j]);
             }
             phases += std::to_string(awv.awvPhaseShift[j]) + ",";
         }
-        Log(m_handleId, "[%s]: %s awvIdx(%d) antMask(%d) awvPhaseShift(%s)", section, key.c_str(),
-            awv.awvIdx, awv.antMask, phases.c_str());
+        Line(1, "[%s]: %s awvIdx(%d) antMask(%d) awvPhaseShift(%s)", section, key.c_str(),
+             awv.awvIdx, awv.antMask, phases.c_str());
         awvs.push_back(awv);
     }
 }
 
 void CNrFr2NsftDelegatorClass::CheckTxTestCaseAwvSetting(const std::list<Fr2TxTestCase>& cases) {
-    Log(m_handleId, "%sCheckTxTestCaseAwvSetting()", kQualified);
+    Line(1, "%s()", Named("CheckTxTestCaseAwvSetting").c_str());
     for (const Fr2TxTestCase& testCase : cases) {
         if (testCase.aim.enablePolarV == 0 && testCase.aim.enablePolarH == 0) {
             const std::string section =
@@ -434,7 +479,7 @@ void CNrFr2NsftDelegatorClass::CheckRxTestCaseAwvSetting(const std::list<Fr2RxTe
                       {testCase.aim.enablePolarH, testCase.aim.awvH_Idx, "Ant-H AWV index"}};
         for (const auto& side : sides) {
             if (side.enabled != 0 && FindAwvByIndex(awvs, side.index) == nullptr) {
-                LogError(m_handleId, "No [%s] AWV%d in config file", kRxAwvSection, side.index);
+                Line(5, "No [%s] AWV%d in config file", kRxAwvSection, side.index);
                 Refuse("CheckRxTestCaseAwvSetting", WithKey(kPolarIndex, side.key), section.c_str(),
                        std::to_string(side.index), "the AWV list holds no such index");
             }

@@ -173,11 +173,12 @@ inline constexpr ConfigRow kAutoBeamBook{
     kCaseSection, "Auto Beam Book Select", K::kFlag, "", 0, 0, "0", "the beam-book search"};
 inline constexpr ConfigRow kSmartBeamforming{
     kCaseSection, "Smart Beamforming", K::kFlag, "", 0, 0, "0", "the RX AWV training"};
-// A 16-bit value; the case's parse refuses a head above 2 and a bank above 7 with its own line.
+// A 16-bit value (a negative one read as its low 16 bits, so above any head or bank); the
+// case's parse refuses a head above 2 and a bank above 7 with its own line.
 inline constexpr ConfigRow kHeadIndex{
-    kCaseSection, "Head index", K::kInteger, "", 0, kMaxU16, "0", "the antenna head, 0 to 2"};
+    kCaseSection, "Head index", K::kInteger, "", -32768, kMaxU16, "0", "the antenna head, 0 to 2"};
 inline constexpr ConfigRow kBankIndex{
-    kCaseSection, "Bank index", K::kInteger, "", 0, kMaxU16, "0", "the antenna bank, 0 to 7"};
+    kCaseSection, "Bank index", K::kInteger, "", -32768, kMaxU16, "0", "the antenna bank, 0 to 7"};
 inline constexpr ConfigRow kPolarIndex{
     kCaseSection, "", K::kInteger, "", 0, kMaxU16, "0", "a beam-book or AWV index"};
 inline constexpr ConfigRow kUplinkBandwidth{
@@ -208,8 +209,9 @@ inline constexpr ConfigRow kBackoffV{
 inline constexpr ConfigRow kBackoffH{
     kCaseSection, "Uplink Backoff Power for Ant-H (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
     "0,0,0,0,0,0,0,0", "the H backoff per step"};
+// A byte per step; the case's parse refuses a step's MCS above 8 with its own line.
 inline constexpr ConfigRow kUplinkMcs{
-    kCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 8, "1,1,1,1,1,1,1,1",
+    kCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 255, "1,1,1,1,1,1,1,1",
     "the modulation per step, 0 to 8"};
 inline constexpr ConfigRow kRbOffset{
     kCaseSection, "RB offset", K::kIntegerList, "", 0, kMaxU16, "0,0,0,0,0,0,0,0",
@@ -233,7 +235,7 @@ inline constexpr ConfigRow kDownlinkPower{
     kCaseSection, "Downlink Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
     "-20,-20,-20,-20,-20", "the cell power per step"};
 inline constexpr ConfigRow kDownlinkMcs{
-    kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 8, "1, 1, 1, 1, 1",
+    kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 255, "1, 1, 1, 1, 1",
     "the modulation per step, 0 to 8"};
 inline constexpr ConfigRow kBerBitMap{
     kCaseSection, "BER Test Bit Map", K::kIntegerList, "", 0, kMaxU16, "1,1,1,1,1",

@@ -2,7 +2,6 @@
 // switch. An executor reports a failure by its result, the status and a level-5 line; it
 // never throws.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -324,7 +323,7 @@ int NrFr2CommandGenerator::GenerateInstConfigOTALossCommand(const CommonTestInfo
 
 bool NrFr2CommandGenerator::BuildInstList(const CommonTestInfo& info, TestSettings& settings,
                                           const ListModeCommands& commands,
-                                          const TestAction& action, const char* tag,
+                                          const TestAction& action, const char* failureLine,
                                           Fr2InstList& list) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     const ListModeCommand* command = CommandOf(commands, action, settings, "ExecuteInstAction");
@@ -337,7 +336,7 @@ bool NrFr2CommandGenerator::BuildInstList(const CommonTestInfo& info, TestSettin
             m_logger->Log(kError, "%s", line.c_str());
         }
         status.SetError(3000, kPlanError);
-        m_logger->Log(kError, "[%s] %s", tag, status.GetStatusText());
+        m_logger->Log(kError, failureLine, status.GetStatusText());
         return false;
     }
     return true;
@@ -349,7 +348,8 @@ int NrFr2CommandGenerator::GenerateInstListInitCommand(const CommonTestInfo& inf
                                                        const TestAction& action) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     Fr2InstList list;
-    if (!BuildInstList(info, settings, commands, action, "GenerateInstListInitCommand", list)) {
+    if (!BuildInstList(info, settings, commands, action, "[GenerateInstListInitCommand] %s",
+                       list)) {
         return 1;
     }
     if (m_commandLog != nullptr) {
@@ -371,7 +371,8 @@ int NrFr2CommandGenerator::GenerateInstListFetchCommand(const CommonTestInfo& in
                                                         const TestAction& action) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     Fr2InstList list;
-    if (!BuildInstList(info, settings, commands, action, "GenerateInstListFetchCommand", list)) {
+    if (!BuildInstList(info, settings, commands, action, "[GenerateInstListFetchCommand] %s",
+                       list)) {
         return 1;
     }
     const std::vector<ListModeStepInfo>& measured = list.TxMeasurements();
@@ -385,17 +386,15 @@ int NrFr2CommandGenerator::GenerateInstListFetchCommand(const CommonTestInfo& in
     NrFr2ListResults out{static_cast<uint32_t>(results.size()), results.data()};
     const NrFr2InstList sent = list.List();
     const int r = ReturnedCalls().VANTIX_NRFR2_NSFT_ListMode_Fetch(Id(m_handleId), &sent, &out);
-    if (r != 0) {
+    // Only what the instrument says it wrote counts: fewer results than Tx steps is a failed
+    // fetch, not reports of zeros for the steps it left out.
+    if (r != 0 || out.count < measured.size()) {
         m_logger->Log(kError, "%s(): VANTIX_NRFR2_NSFT_ListMode_Fetch fail", kInstFetch);
         status.SetError(5004, "VANTIX_NRFR2_NSFT_ListMode_Fetch");
         return 1;
     }
-    // Only what the instrument says it wrote counts: a result it did not give must not become
-    // a report of zeros.
-    results.resize(std::min<size_t>(out.count, results.size()));
     if (FileFr2TxResults(measured, results, m_run->reports, status) != 0) {
         m_logger->Log(kError, "%s(): Can't find tx report in testcase.", kInstFetch);
-        m_logger->Log(kError, "[GenerateInstListFetchCommand] %s", status.GetStatusText());
         return 1;
     }
     return 0;

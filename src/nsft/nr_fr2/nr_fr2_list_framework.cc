@@ -14,6 +14,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+constexpr int32_t kLevel0 = 0;
 constexpr int32_t kDetail = 1;
 constexpr int32_t kInfo = 2;
 constexpr int32_t kError = 5;
@@ -143,8 +144,16 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     settings.timingInfoAgent->GetTimingInfo(defaults);
     Fr2ListSettings& read = m_run->settings;
     read = Fr2ListSettings{};
-    if (LoadFr2ListSettings(cfg, testFlags[0] != 0, testFlags[1] != 0, defaults, *m_run->reader,
-                            Fr2InstrumentPorts(m_handleId), status, read) != 0) {
+    const int loaded =
+        LoadFr2ListSettings(cfg, testFlags[0] != 0, testFlags[1] != 0, defaults, *m_run->reader,
+                            Fr2InstrumentPorts(m_handleId), status, read, m_logger);
+    // The configured level holds from the common settings on, before the cases are printed
+    // (the loader set it as soon as it read it).
+    m_logger->SetMinimumLevel(read.list.logLevel);
+    for (const std::string& text : read.caseTexts) {
+        m_logger->Log(kLevel0, "%s", text.c_str());
+    }
+    if (loaded != 0) {
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
         return 1;
     }
@@ -160,7 +169,6 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     for (const std::string& skipped : read.skippedSyncCases) {
         m_logger->Log(kInfo, "%s", skipped.c_str());
     }
-    m_logger->SetMinimumLevel(read.list.logLevel);
     const Fr2NsftCommonConfig& common = read.common;
     info.enableRxSfft = 1;
     info.enableTxSfft = 1;

@@ -141,10 +141,11 @@ class NrFr2CommandGenerator : public CommandGenerator {
                                     const ListModeCommands& commands, const TestAction& action);
     int GenerateInstListFetchCommand(const CommonTestInfo& info, TestSettings& settings,
                                      const ListModeCommands& commands, const TestAction& action);
-    // The instrument's list of the action's command; false with 3000 in the status.
+    // The instrument's list of the action's command; false with 3000 in the status, logged
+    // with `failureLine` (a format taking the status text).
     bool BuildInstList(const CommonTestInfo& info, TestSettings& settings,
-                       const ListModeCommands& commands, const TestAction& action, const char* tag,
-                       Fr2InstList& list);
+                       const ListModeCommands& commands, const TestAction& action,
+                       const char* failureLine, Fr2InstList& list);
     int ExecuteSp6tPortSwitch(TestSettings& settings, const TestAction& action);
     bool IsEqualToCurrentSp6tPort(uint16_t port);
     Fr2InstListInputs InstInputs(const CommonTestInfo& info) const;

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "foundation/config/config_rows.h"
+#include "nsft/lte_nr/lte_nr_testcase_json.h"
+#include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -159,20 +162,64 @@ std::string Numbered(const char* format, uint16_t n) {
     return section;
 }
 
+// The flags a TX case section gives its record.
+void ReadTxCaseFlags(TIniFile* cfg, const std::string& section, CQuorErrorStatus& status,
+                     Fr2ListTxCase& c) {
+    ConfigReader reader(cfg, status, 1002);
+    const char* s = section.c_str();
+    c.enableMprMode = reader.Flag(InSection(nr_fr2_rows::kMprMode, s)) ? 1 : 0;
+    c.enableTxTestTwoCombineMode = reader.Flag(InSection(nr_fr2_rows::kTwoCombineMode, s)) ? 1 : 0;
+    c.enableTxTonePuTest = reader.Flag(InSection(nr_fr2_rows::kTonePowerUncertainty, s)) ? 1 : 0;
+}
+
+// Files the cases read before a refusal; the refusal stays the load's error (the caller's
+// status takes it), and a case whose own flags are refused then is left out.
+template <class Keep>
+void KeepReadBeforeRefusal(const Keep& keep) {
+    try {
+        keep();
+    } catch (const CQuorErrorStatus&) {
+    }
+}
+
+std::string CaseText(const Fr2ListTxCase& c) {
+    Fr2TxTestcaseJson fr2;
+    fr2.enableMprMode = c.enableMprMode;
+    fr2.enableTxTestTwoCombineMode = c.enableTxTestTwoCombineMode;
+    fr2.enableTxTonePuTest = c.enableTxTonePuTest;
+    fr2.enableBeamBookSearch = c.enableBeamBookSearch;
+    fr2.txAimCfg = c.txAimCfg;
+    return JsonText(c, fr2);
+}
+
+std::string CaseText(const Fr2ListRxCase& c) {
+    Fr2RxTestcaseJson fr2;
+    fr2.enableRxAwvTrain = c.enableRxAwvTrain;
+    fr2.rxAimCfg = c.rxAimCfg;
+    return JsonText(c, fr2);
+}
+
 }  // namespace
 
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
-                        CQuorErrorStatus& status, Fr2ListSettings& out) {
-    // The reader's refusals carry this loader's tags while it reads.
+                        CQuorErrorStatus& status, Fr2ListSettings& out,
+                        TestFrameworkLogger* logger) {
+    // The reader's lines carry this loader's tags and levels while it reads.
     struct Tags {
-        explicit Tags(CNrFr2NsftDelegatorClass& r) : reader(r) { reader.UseLoaderTags(true); }
+        Tags(CNrFr2NsftDelegatorClass& r, TestFrameworkLogger* logger) : reader(r) {
+            reader.UseLoaderTags(true, logger);
+        }
         ~Tags() { reader.UseLoaderTags(false); }
         CNrFr2NsftDelegatorClass& reader;
-    } tags(reader);
+    } tags(reader, logger);
     try {
         reader.ParseCommonConfig(cfg, out.common);
         ReadFr2ListCommon(cfg, defaults, status, out.list);
+        // The configured level holds from here on, for the reader's lines too.
+        if (logger != nullptr) {
+            logger->SetMinimumLevel(out.list.logLevel);
+        }
         reader.ParseAwvSettings(cfg, out.awvs, 0, kMaxAwvs);
         for (uint16_t n = 1; n <= kMaxCases; ++n) {
             const std::string section = Numbered("FR2 NSFT TX Sync Case_%d", n);
@@ -182,7 +229,8 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
             Fr2TxTestCase read;
             read.testCase = n;
             reader.ParseTxTestCase(cfg, section.c_str(), read);
-            const Fr2ListTxCase c = MakeFr2ListTxCase(read, kFr2SyncCaseIndex);
+            Fr2ListTxCase c = MakeFr2ListTxCase(read, kFr2SyncCaseIndex);
+            ReadTxCaseFlags(cfg, section, status, c);
             if (!AddFr2SyncCase(out.list.txSyncCases, c, c.txAimCfg, section.c_str(), ports, status,
                                 &out.skippedSyncCases)) {
                 return 1;
@@ -205,32 +253,61 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
         }
         if (tx) {
             std::list<Fr2TxTestCase> read;
-            if (out.common.tonePowerUncertaintyTest != 0) {
-                for (uint16_t n = 1; n <= kMaxCases; ++n) {
-                    const std::string section = Numbered("FR2 NSFT Tone Test Case_%d", n);
-                    if (cfg->SectionExists(section.c_str())) {
-                        Fr2TxTestCase& c = read.emplace_back();
-                        c.testCase = n;
-                        reader.ParseTxTestCase(cfg, section.c_str(), c);
-                    }
+            const bool tone = out.common.tonePowerUncertaintyTest != 0;
+            const char* format = tone ? "FR2 NSFT Tone Test Case_%d" : "FR2 NSFT TX Test Case_%d";
+            // Each case read gets its record and text, also those read before a refusal.
+            const auto keep = [&] {
+                for (const Fr2TxTestCase& c : read) {
+                    Fr2ListTxCase t = MakeFr2ListTxCase(c, static_cast<uint16_t>(out.tx.size()));
+                    ReadTxCaseFlags(cfg, Numbered(format, c.testCase), status, t);
+                    out.tx.push_back(t);
+                    out.caseTexts.push_back(CaseText(t));
                 }
-            } else {
-                reader.ParseTxTestCaseConfig(cfg, read, kMaxCases, false);
+            };
+            bool parsed = false;
+            try {
+                if (tone) {
+                    for (uint16_t n = 1; n <= kMaxCases; ++n) {
+                        const std::string section = Numbered(format, n);
+                        if (cfg->SectionExists(section.c_str())) {
+                            Fr2TxTestCase& c = read.emplace_back();
+                            c.testCase = n;
+                            reader.ParseTxTestCase(cfg, section.c_str(), c);
+                        }
+                    }
+                } else {
+                    reader.ParseTxTestCaseConfig(cfg, read, kMaxCases, false);
+                }
+                parsed = true;
+                reader.CheckTxTestCaseAwvSetting(read);
+            } catch (const CQuorErrorStatus&) {
+                // A refused tone section is not a case read; the refusal stays the load's error.
+                if (!parsed && tone && !read.empty()) {
+                    read.pop_back();
+                }
+                KeepReadBeforeRefusal(keep);
+                throw;
             }
-            reader.CheckTxTestCaseAwvSetting(read);
-            for (const Fr2TxTestCase& c : read) {
-                out.tx.push_back(MakeFr2ListTxCase(c, static_cast<uint16_t>(out.tx.size())));
-            }
+            keep();
         }
         if (rx) {
             std::list<Fr2RxTestCase> read;
-            reader.ParseRxTestCaseConfig(cfg, read, kMaxCases);
-            reader.CheckRxTestCaseAwvSetting(read, out.awvs);
-            for (const Fr2RxTestCase& c : read) {
-                const std::string section = Numbered("FR2 NSFT RX Test Case_%d", c.testCase);
-                out.rx.push_back(MakeFr2ListRxCase(c, static_cast<uint16_t>(out.rx.size()), cfg,
-                                                   section.c_str(), status));
+            const auto keep = [&] {
+                for (const Fr2RxTestCase& c : read) {
+                    const std::string section = Numbered("FR2 NSFT RX Test Case_%d", c.testCase);
+                    out.rx.push_back(MakeFr2ListRxCase(c, static_cast<uint16_t>(out.rx.size()), cfg,
+                                                       section.c_str(), status));
+                    out.caseTexts.push_back(CaseText(out.rx.back()));
+                }
+            };
+            try {
+                reader.ParseRxTestCaseConfig(cfg, read, kMaxCases);
+                reader.CheckRxTestCaseAwvSetting(read, out.awvs);
+            } catch (const CQuorErrorStatus&) {
+                KeepReadBeforeRefusal(keep);
+                throw;
             }
+            keep();
         }
     } catch (const CQuorErrorStatus& refused) {
         status = refused;

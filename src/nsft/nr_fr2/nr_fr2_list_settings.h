@@ -19,6 +19,8 @@
 
 namespace QUORCalibrationLibrary {
 
+class TestFrameworkLogger;
+
 inline constexpr uint16_t kFr2SyncCaseIndex = 0xFFFF;  // the index of a sync case's record
 inline constexpr uint16_t kFr2NoPort = 0xFFFF;         // a port the instrument did not give
 
@@ -26,6 +28,10 @@ inline constexpr uint16_t kFr2NoPort = 0xFFFF;         // a port the instrument 
 struct Fr2ListTxCase : TxTestcase {
     Fr2AimTestCfg txAimCfg;
     uint8_t enableBeamBookSearch = 0;
+    // The case section's own flags, kept in the record and its JSON text.
+    uint8_t enableMprMode = 1;
+    uint8_t enableTxTestTwoCombineMode = 0;
+    uint8_t enableTxTonePuTest = 0;
 };
 struct Fr2ListRxCase : RxTestcase {
     Fr2AimTestCfg rxAimCfg;
@@ -78,6 +84,9 @@ struct Fr2ListSettings {
     std::vector<Fr2ListTxCase> tx;
     std::vector<Fr2ListRxCase> rx;
     std::vector<std::string> skippedSyncCases;  // the warnings of sync cases a pair refused
+    // The JSON text of each TX and then each RX test case read (sync cases not), also of those
+    // read before a refusal.
+    std::vector<std::string> caseTexts;
 };
 
 class CNrFr2NsftDelegatorClass;
@@ -86,10 +95,12 @@ class CNrFr2NsftDelegatorClass;
 // by port pair) and, for the directions asked, the test cases with their filters (the tone
 // sections in tone mode, as configured: a list runs no tone overrides) and the AWV checks. 0,
 // or 1 with the refusal in the status (1002, or 5005 for a head without ports); a refused
-// load is not run, so what it read is of no use.
+// load is not run, so what it read is of no use. With a logger, the reader's lines go through
+// it at the loader's levels.
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
-                        CQuorErrorStatus& status, Fr2ListSettings& out);
+                        CQuorErrorStatus& status, Fr2ListSettings& out,
+                        TestFrameworkLogger* logger = nullptr);
 
 // The warning of a sync case whose ports an earlier case holds.
 std::string Fr2SyncRedefineLine(const char* section, uint16_t instPort, uint16_t switchPort,

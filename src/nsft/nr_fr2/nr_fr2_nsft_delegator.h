@@ -19,6 +19,8 @@
 
 namespace QUORCalibrationLibrary {
 
+class TestFrameworkLogger;
+
 class CNrFr2NsftDelegatorClass {
   public:
     CNrFr2NsftDelegatorClass(IItemHandle* handle, uint32_t handleId, CQuorErrorStatus& status);
@@ -56,10 +58,16 @@ class CNrFr2NsftDelegatorClass {
     // 0 for a direction other than 0 (uplink) and 1 (downlink) or a case not queried.
     uint32_t GetAifFreqFromCaseNo(uint16_t caseNo, uint8_t direction) const;
 
-    // While on, a refused case step or RX AWV is logged as the list-mode loader tags it
-    // ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
-    // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line.
-    void UseLoaderTags(bool on) { m_loaderTags = on; }
+    // While on, the reading logs as the list-mode loader: a refused case step or RX AWV with
+    // the loader's tags ("[ParseTxTestCaseConfigByStep] %s", "[ParseRxTestCaseConfigbyStep] %s",
+    // "[CheckRxTestCaseAwvSetting] %s" with the status text) in place of the reader's own line,
+    // the other lines under the loader's qualified names, and without the reader's headlines
+    // the loader does not write. With a logger, the lines go at the loader's levels through it
+    // (its minimum level applies).
+    void UseLoaderTags(bool on, TestFrameworkLogger* logger = nullptr) {
+        m_loaderTags = on;
+        m_loaderLogger = on ? logger : nullptr;
+    }
 
     // Judges every case's switch reports and writes one result line per item under
     // "[NR FR2 NSFT]"; true when nothing failed. Every case is judged after a failure too.
@@ -106,6 +114,13 @@ class CNrFr2NsftDelegatorClass {
     void PrintAwvPhaseTable(const char* title, const uint8_t phases[2][16]) const;
 
   private:
+    // The qualified name of an operation: the list-mode loader's while its tags are on.
+    std::string Named(const char* operation) const;
+    // One line of the reading: at `level` through the loader's logger while it reads, else to
+    // the handle's log (an error line for level 5).
+    void Line(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    // Refuses the key with 1002 and its detail, logged "%s() %s" (the operation, the status
+    // text) or with the loader's tag.
     [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
                              const std::string& value, const std::string& why);
     // A case's frequency in kHz: the band's centre by default, refused outside the band.
@@ -122,6 +137,7 @@ class CNrFr2NsftDelegatorClass {
     CQuorErrorStatus& m_status;
     uint32_t m_aifMode = 0;
     bool m_loaderTags = false;
+    TestFrameworkLogger* m_loaderLogger = nullptr;
     bool m_fullRbAllowed = false;
     CNrUtilityClass m_nrUtility;
     std::map<uint16_t, uint32_t> m_ifKhz[2];  // uplink, downlink: case number to IF

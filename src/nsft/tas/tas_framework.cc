@@ -48,8 +48,6 @@ constexpr uint32_t kRowsPerHeader = 50;
 constexpr size_t kMmrfDummyCarkitItem = 58;
 constexpr size_t kLteOtfcItem = 64;
 constexpr size_t kNrOtfcItem = 25;
-// The samples each path's RSSI report holds, as the traditional flow asks.
-constexpr uint8_t kTasRxMeasCount = 10;
 
 void CopyRoutes(const MmrfNsftRouteInfo& from, std::vector<RouteTableEntry>& to) {
     to.clear();
@@ -351,7 +349,7 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     TasListRunSettings run;
     run.timing = list.timing;
     run.dlSyncPowerDbm = static_cast<float>(m_strategy->RequestSettings().downlinkSyncPowerDbm);
-    run.rxMeasCount = kTasRxMeasCount;
+    run.rxMeasCount = list.rxMeasCount;
     run.rxBroadcast = list.limits.rxBroadcast;
     run.burstMode = list.burstMode;
     if (lte) {

@@ -4,6 +4,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/action_vocabulary.h"
+#include "nsft/lte_nr/lte_nr_action_generator.h"
 #include "nsft/tas/tas_step_generation.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/test_framework_logger.h"
@@ -88,6 +89,21 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, Tes
     };
     const TasListPlan plan =
         TasListPlanner(m_rat, m_limits, m_timing, trigger, *m_logger).Plan(steps);
+    // A failed plan leaves what it built: the commands so far and their actions, the
+    // pre-setting first once the first step has opened a command.
+    commands = plan.commands;
+    if (!commands.empty()) {
+        actions.push_back(
+            ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_PRESETTING, 0, kNoPort));
+    }
+    for (uint32_t c = 0; c < commands.size(); ++c) {
+        const uint16_t port = PortOf(commands[c], steps);
+        actions.push_back(
+            ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, c, port));
+        actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START, c, port));
+        actions.push_back(ActionOf(ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, c, port));
+        actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, c, port));
+    }
     if (plan.error != 0) {
         settings.nsftErrorStatus->SetError(static_cast<int32_t>(plan.error),
                                            plan.errorText.c_str());
@@ -98,19 +114,7 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, Tes
         }
         return 1;
     }
-    commands = plan.commands;
-    actions.push_back(
-        ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_PRESETTING, 0, kNoPort));
-    for (uint32_t c = 0; c < commands.size(); ++c) {
-        const uint16_t port = PortOf(commands[c], steps);
-        actions.push_back(
-            ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, c, port));
-        actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START, c, port));
-        actions.push_back(ActionOf(ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, c, port));
-        actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, c, port));
-    }
-    m_logger->Log(kInfo, "Action Count: %d / Command Count: %d", static_cast<int>(actions.size()),
-                  static_cast<int>(commands.size()));
+    PrintListModeActions(*m_logger, info, settings, commands, actions);
     return 0;
 }
 

@@ -524,30 +524,55 @@ int TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
 }
 
 void TasListModeCommandGenerator::PrintInstRecords(size_t step) const {
+    // NR's records also print the carrier-leakage check (byte 8) and the subcarrier spacing.
+    const bool lte = m_calls.rat().lte;
     if (const SfftListTxStepInfo* t = m_inst->TxOf(step)) {
-        m_logger->Log(1,
-                      "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
-                      "SemCheck: %d,  ObwCheck: %d,  FlatnessCheck: %d,  GainErrorCheck: %d,  "
-                      "PhaseErrorCheck: %d",
-                      t->checks[0], t->checks[1], t->checks[2], t->checks[3], t->checks[4],
-                      t->checks[5], t->checks[6], t->checks[7]);
-        m_logger->Log(1,
-                      "          [Tx Step] Band: %u,  DuplexMode: %u,  UlFreq: %u,  DlFreq: %u,  "
-                      "Bandwidth: %u,  DlSyncPower: %f,  OffsetWidthMs: %u",
-                      unsigned{t->band}, unsigned{t->duplexMode}, t->ulFrequencyKhz,
-                      t->dlFrequencyKhz, unsigned{t->bandwidth}, t->dlSyncPowerDbm,
-                      unsigned{t->offsetWidthMs});
+        if (lte) {
+            m_logger->Log(1,
+                          "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
+                          "SemCheck: %d,  ObwCheck: %d,  FlatnessCheck: %d,  GainErrorCheck: %d,  "
+                          "PhaseErrorCheck: %d",
+                          t->checks[0], t->checks[1], t->checks[2], t->checks[3], t->checks[4],
+                          t->checks[5], t->checks[6], t->checks[7]);
+            m_logger->Log(1,
+                          "          [Tx Step] Band: %u,  DuplexMode: %u,  UlFreq: %u,  DlFreq: "
+                          "%u,  Bandwidth: %u,  DlSyncPower: %f,  OffsetWidthMs: %u",
+                          unsigned{t->band}, unsigned{t->duplexMode}, t->ulFrequencyKhz,
+                          t->dlFrequencyKhz, unsigned{t->bandwidth}, t->dlSyncPowerDbm,
+                          unsigned{t->offsetWidthMs});
+        } else {
+            m_logger->Log(1,
+                          "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
+                          "SemCheck: %d,  ObwCheck: %d,  FlatnessCheck: %d,  GainErrorCheck: %d,  "
+                          "PhaseErrorCheck: %d,  CaLeakageCheck: %d",
+                          t->checks[0], t->checks[1], t->checks[2], t->checks[3], t->checks[4],
+                          t->checks[5], t->checks[6], t->checks[7], t->customizationBand);
+            m_logger->Log(1,
+                          "          [Tx Step] Band: %u,  DuplexMode: %u,  UlFreq: %u,  DlFreq: "
+                          "%u,  Bandwidth: %u,  SCS: %u,  DlSyncPower: %f,  OffsetWidthMs: %u",
+                          unsigned{t->band}, unsigned{t->duplexMode}, t->ulFrequencyKhz,
+                          t->dlFrequencyKhz, unsigned{t->bandwidth}, unsigned{t->reserved25[0]},
+                          t->dlSyncPowerDbm, unsigned{t->offsetWidthMs});
+        }
         m_logger->Log(1,
                       "          [Tx Step] TxPower: %f,  MCS: %u,  RbOffset: %d,  RbLength: %u,  "
                       "TxCarkit: %d,  RxmCarkit: %d,  RxdCarkit: %d",
                       t->txPowerDbm, unsigned{t->mcsMode}, t->rbOffset, unsigned{t->rbLength},
                       t->txCarkit, t->rxmCarkit, t->rxdCarkit);
     } else if (const SfftListRxStepInfo* r = m_inst->RxOf(step)) {
-        m_logger->Log(1,
-                      "          [Rx Step] IsRxSnr: %d,  Band: %u,  DuplexMode: %u,  UlFreq: %u,  "
-                      "DlFreq: %u,  Bandwidth: %u",
-                      r->isRxSnr, unsigned{r->band}, unsigned{r->duplexMode}, r->ulFrequencyKhz,
-                      r->dlFrequencyKhz, unsigned{r->bandwidth});
+        if (lte) {
+            m_logger->Log(1,
+                          "          [Rx Step] IsRxSnr: %d,  Band: %u,  DuplexMode: %u,  UlFreq: "
+                          "%u,  DlFreq: %u,  Bandwidth: %u",
+                          r->isRxSnr, unsigned{r->band}, unsigned{r->duplexMode}, r->ulFrequencyKhz,
+                          r->dlFrequencyKhz, unsigned{r->bandwidth});
+        } else {
+            m_logger->Log(1,
+                          "          [Rx Step] IsRxSnr: %d,  Band: %u,  DuplexMode: %u,  UlFreq: "
+                          "%u,  DlFreq: %u,  Bandwidth: %u,  SCS: %u",
+                          r->isRxSnr, unsigned{r->band}, unsigned{r->duplexMode}, r->ulFrequencyKhz,
+                          r->dlFrequencyKhz, unsigned{r->bandwidth}, unsigned{r->scs});
+        }
         m_logger->Log(1,
                       "          [Rx Step] RxPower: %f,  TxCarkit: %d,  RxmCarkit: %d,  RxdCarkit: "
                       "%d",

@@ -349,6 +349,10 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                 next.syncTxSteps = next.syncRxSteps = next.syncTimeMs = 0;
                 std::vector<ListModeStepInfo> sync;
                 if (const uint32_t failed = AppendSync(step, &sync)) {
+                    // The command keeps the entries added before the sync failed.
+                    auto& entries = plan.commands.back().listModeStepInfoVec;
+                    entries.insert(entries.end(), pending.begin(), pending.end());
+                    entries.insert(entries.end(), sync.begin(), sync.end());
                     plan.stageLine =
                         TasListText("[GenerateAction] Add sub action sync failed - StepIndex:(%d)",
                                     static_cast<int>(i));
@@ -394,6 +398,7 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
             counts = TasListCounts{};
             std::vector<ListModeStepInfo> sync;
             if (const uint32_t failed = AppendSync(step, &sync)) {
+                plan.commands.back().listModeStepInfoVec = std::move(sync);
                 plan.stageLine = TasListText(
                     "[GenerateAction] Create new list mode command failed - StepIndex:(%d)",
                     static_cast<int>(i));

@@ -107,6 +107,7 @@ struct TasListCounts {
 };
 
 struct TasListPlan {
+    // On a failure, the commands built so far, the last with the entries added before it.
     std::vector<ListModeCommand> commands;
     // 0, or the error code of the step that could not be placed (with its text).
     uint32_t error = 0;

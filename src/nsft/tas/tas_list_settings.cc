@@ -41,6 +41,10 @@ constexpr ConfigRow kOtfcOffset{
 constexpr ConfigRow kBurstMode{
     "", "Enable Burst Mode", ConfigKind::kInteger, "", 0, 255, "0",
     "NR TDD Tx steps in the burst slot configuration"};
+// Why the range: the phone's and the instrument's records carry the count in one byte.
+constexpr ConfigRow kRxMeasurementCount{
+    "", "RX Measurement Count", ConfigKind::kInteger, "", 0, 255, "1",
+    "the RSSI samples each list-mode Rx step measures"};
 // clang-format on
 
 }  // namespace
@@ -73,6 +77,7 @@ TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
         reader.Integer(InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
     t.otfc = otfc;
     out.burstMode = reader.Integer(InSection(kBurstMode, section)) != 0;
+    out.rxMeasCount = static_cast<uint8_t>(reader.Integer(InSection(kRxMeasurementCount, section)));
     if (otfc) {
         t.txStart = static_cast<float>(t.txStart + t.otfcOffset);
         t.txUpdate = static_cast<float>(t.txUpdate + t.otfcOffset);

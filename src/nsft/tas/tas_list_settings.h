@@ -16,7 +16,8 @@ namespace QUORCalibrationLibrary {
 struct TasListSettings {
     TasListLimits limits;  // the instrument's limits are the caller's to fill
     TasListTiming timing;
-    bool burstMode = false;  // NR TDD Tx steps in burst slots
+    bool burstMode = false;   // NR TDD Tx steps in burst slots
+    uint8_t rxMeasCount = 1;  // the RSSI samples of each Rx step
 };
 
 // otfc: the phone's DPD runs on the fly, so every Tx start and Tx update takes the offset.

@@ -363,11 +363,12 @@ TEST_F(NrListCommandsTest, ATxStepWithoutATxRouteIsRefusedByThePrinter) {
     const auto inst = Inst();
     EXPECT_EQ(At<uint16_t>(dut.get(), DutFreq(1, 0)), 0);  // txRouteNum
     NrListLogLines printed;
-    EXPECT_THROW(PrintNrListInstrumentCommand(*inst, "P", printed), CQuorErrorStatus);
+    EXPECT_THROW(PrintNrListInstrumentCommand(*inst, printed), CQuorErrorStatus);
     ASSERT_FALSE(printed.empty());
     EXPECT_TRUE(printed.back().error);
     EXPECT_EQ(printed.back().text,
-              "P() Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].usTxRouteNum = 0 is "
+              "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintInstrumentCommand() Unexpected "
+              "error: instCommand.trxBandCmd[1].trxFreqCmd[0].usTxRouteNum = 0 is "
               "not allowed.");
     // Only the n78 step's two Tx steps, phone and instrument, through its first route.
     EXPECT_EQ(asked, (std::vector<uint16_t>{5, 5, 5, 5}));
@@ -376,7 +377,7 @@ TEST_F(NrListCommandsTest, ATxStepWithoutATxRouteIsRefusedByThePrinter) {
 
 TEST_F(NrListCommandsTest, PrinterLogsTheRecordAndRefusesCountsOutsideItsBounds) {
     NrListLogLines lines;
-    PrintNrListInstrumentCommand(*Inst(), "Print", lines);
+    PrintNrListInstrumentCommand(*Inst(), lines);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[1].text,
               "ucTxStepWidth = 44, ucRxStepWidth = 150, ucFreqSwitchTime = 8, ucRouteSwitchTime = "
@@ -394,40 +395,52 @@ TEST_F(NrListCommandsTest, PrinterLogsTheRecordAndRefusesCountsOutsideItsBounds)
     // 2 + 1 + 1 for the first slot, 1 + 2 for the second, 1 + 1 for the third.
     EXPECT_EQ(carkitLines, 9u);
 
+    // Each count is refused by the printer of its part of the record, named in the line and
+    // in the failure.
     struct Case {
         const char* what;
         std::function<void(NrNsftTrxConfig&)> spoil;
+        const char* printer;
         const char* errorLine;
     };
     const Case cases[] = {
-        {"no band", [](NrNsftTrxConfig& c) { c.bandNum = 0; },
-         "Print() Unexpected error: instCommand.ucBandNum = 0 is not allowed."},
-        {"nine band slots", [](NrNsftTrxConfig& c) { c.bandNum = 9; },
-         "Print() Unexpected error: instCommand.ucBandNum = 9 is not allowed."},
+        {"no band", [](NrNsftTrxConfig& c) { c.bandNum = 0; }, "PrintInstrumentCommand",
+         "() Unexpected error: instCommand.ucBandNum = 0 is not allowed."},
+        {"nine band slots", [](NrNsftTrxConfig& c) { c.bandNum = 9; }, "PrintInstrumentCommand",
+         "() Unexpected error: instCommand.ucBandNum = 9 is not allowed."},
         {"nine frequency slots", [](NrNsftTrxConfig& c) { c.band[1].freqNum = 9; },
-         "Print() Unexpected error: instCommand.trxBandCmd[1].ucFreqNum = 9 is not allowed."},
+         "PrintInstrumentCommand",
+         "() Unexpected error: instCommand.trxBandCmd[1].ucFreqNum = 9 is not allowed."},
         {"no Rx route", [](NrNsftTrxConfig& c) { c.band[0].freq[1].rxRouteNum = 0; },
-         "Print() Unexpected error: instCommand.trxBandCmd[0].trxFreqCmd[1].usRxRouteNum = 0 is "
+         "PrintInstrumentCommand",
+         "() Unexpected error: instCommand.trxBandCmd[0].trxFreqCmd[1].usRxRouteNum = 0 is "
          "not allowed."},
+        {"no Tx step", [](NrNsftTrxConfig& c) { c.band[0].freq[0].txTestStepNum = 0; },
+         "PrintInstrumentTxStepConifg",
+         "() Unexpected error: instCommand.trxBandCmd[0].trxFreqCmd[0].ucTxTestStepNum = 0 "
+         "is not allowed."},
         {"six Rx steps", [](NrNsftTrxConfig& c) { c.band[1].freq[0].rxTestStepNum = 6; },
-         "Print() Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].ucRxTestStepNum = 6 "
+         "PrintInstrumentRxStepConifg",
+         "() Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].ucRxTestStepNum = 6 "
          "is not allowed."},
     };
+    const std::string q = "QUORCalibrationLibrary::CNrNsftV7ListModeClass::";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto cmd = Inst();
         c.spoil(*cmd);
         NrListLogLines out;
         try {
-            PrintNrListInstrumentCommand(*cmd, "Print", out);
+            PrintNrListInstrumentCommand(*cmd, out);
             ADD_FAILURE() << "printed";
-        } catch (const CQuorErrorStatus& status) {
+        } catch (const NrListFillRefusal& status) {
             EXPECT_EQ(status.GetCode(), 3000);
             EXPECT_STREQ(status.GetDetail(), "Plan arrangement error");
+            EXPECT_STREQ(status.Operation(), c.printer);
         }
         ASSERT_FALSE(out.empty());
         EXPECT_TRUE(out.back().error);
-        EXPECT_EQ(out.back().text, c.errorLine);
+        EXPECT_EQ(out.back().text, q + c.printer + c.errorLine);
     }
 }
 
@@ -439,10 +452,11 @@ TEST_F(NrListCommandsTest, ATxStepCountBeyondTheRecordFillsEightAndIsRefusedByTh
     EXPECT_EQ(At<uint8_t>(cmd.get(), InstFreq(1, 0)), 9);
     EXPECT_EQ(At<float>(cmd.get(), InstFreq(1, 0) + 260), -70.0f) << "Rx power kept";
     NrListLogLines out;
-    EXPECT_THROW(PrintNrListInstrumentCommand(*cmd, "Print", out), CQuorErrorStatus);
+    EXPECT_THROW(PrintNrListInstrumentCommand(*cmd, out), CQuorErrorStatus);
     EXPECT_EQ(out.back().text,
-              "Print() Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].ucTxTestStepNum "
-              "= 9 is not allowed.");
+              "QUORCalibrationLibrary::CNrNsftV7ListModeClass::PrintInstrumentTxStepConifg() "
+              "Unexpected error: instCommand.trxBandCmd[1].trxFreqCmd[0].ucTxTestStepNum = 9 is "
+              "not allowed.");
 }
 
 TEST_F(NrListCommandsTest, HeaderFlagsFollowTheirSettings) {
@@ -481,7 +495,7 @@ TEST_F(NrListCommandsTest, PrinterTakesEveryCountAtItsBounds) {
         return n;
     };
     NrListLogLines lines;
-    PrintNrListInstrumentCommand(*cmd, "Print", lines);
+    PrintNrListInstrumentCommand(*cmd, lines);
     EXPECT_EQ(count(lines, "].txStepCmd["), 64u * 8);
     EXPECT_EQ(count(lines, "].rxStepCmd["), 64u * 5);
     // One band slot of one frequency slot, one of each.
@@ -490,7 +504,7 @@ TEST_F(NrListCommandsTest, PrinterTakesEveryCountAtItsBounds) {
     NrNsftTrxFreqCmd& f = cmd->band[0].freq[0];
     f.txRouteNum = 1, f.rxRouteNum = 1, f.txTestStepNum = 1, f.rxTestStepNum = 1;
     NrListLogLines one;
-    PrintNrListInstrumentCommand(*cmd, "Print", one);
+    PrintNrListInstrumentCommand(*cmd, one);
     EXPECT_EQ(count(one, "].txStepCmd["), 1u);
     EXPECT_EQ(count(one, "].rxStepCmd["), 1u);
 }

@@ -54,13 +54,19 @@ TEST(NrListBandIndexes, StoredUntilTheFirstUnindexedBand) {
     }
     // Band number - 1, as the Dorn and Elva generations index; n41 unknown to this phone.
     auto index = [](uint16_t band) { return band == 41 ? uint8_t{255} : uint8_t(band - 1); };
+    std::vector<std::string> lines;
     try {
-        SetNrListTestCaseBandIndexes(cases, index);
+        SetNrListTestCaseBandIndexes(cases, index, &lines);
         FAIL() << "no error";
     } catch (const CQuorErrorStatus& e) {
         EXPECT_EQ(e.GetCode(), 4005);
         EXPECT_STREQ(e.GetDetail(), "Band 41 not support");
     }
+    // One line per case looked up, the refused one with the index it was given.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "testCase(1) testCaseSegment(0) bandNo(3) bandIndex(2)",
+                         "testCase(2) testCaseSegment(0) bandNo(78) bandIndex(77)",
+                         "testCase(3) testCaseSegment(0) bandNo(41) bandIndex(255)"}));
     std::vector<uint16_t> indexes;
     for (const NrNsftTestCase& c : cases) {
         indexes.push_back(c.bandIndex);

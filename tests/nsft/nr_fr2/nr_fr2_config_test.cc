@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
@@ -185,13 +187,14 @@ TEST_F(NrFr2Config, ValuesTheCaseCannotUseAreRefusedWithTheirSectionKeyAndValue)
     };
     const std::string tx1 = "Section:[FR2 NSFT TX Test Case_1], Keyword:";
     for (const Case& c : {
-             Case{"head -1", TxSection(1, "Head index = -1\n"), "Head index, value:-1"},
+             // The low 16 bits of -1.
+             Case{"head -1", TxSection(1, "Head index = -1\n"), "Head index, value:65535"},
              Case{"head 3", TxSection(1, "Head index = 3\n"), "Head index, value:3"},
              Case{"bank 8", TxSection(1, "Bank index = 8\n"), "Bank index, value:8"},
              Case{"the default RB length",
                   "[FR2 NSFT TX Test Case_1]\nAnt-V TX Beam Book index = 1\n",
                   "RB Length, value:FULL RB"},
-             Case{"MCS 9", TxSection(1, "Uplink MCS = 1, 9\n"), "Uplink MCS, value:1, 9"},
+             Case{"MCS 9", TxSection(1, "Uplink MCS = 1, 9\n"), "Uplink MCS, value:9"},
              Case{"no polarisation", "[FR2 NSFT TX Test Case_1]\nRB Length = 1\n",
                   "Ant-V TX Beam Book index, Ant-H TX Beam Book index, value:NULL"},
              Case{"a band without the n", TxSection(1, "BAND Indicator = 257\n"),
@@ -204,6 +207,45 @@ TEST_F(NrFr2Config, ValuesTheCaseCannotUseAreRefusedWithTheirSectionKeyAndValue)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Refusal([&] { Tx(c.text); }), tx1 + c.detail);
     }
+}
+
+// A step's MCS above 8 is refused with that MCS as the value and logged under the section
+// reader with the status text; an MCS past the step count is no step's and is not judged.
+TEST_F(NrFr2Config, AStepsMcsAboveEightIsRefusedByTheSectionReader) {
+    {
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Refusal([&] { Tx(TxSection(1, "Uplink MCS = 9, 1\n")); }),
+                  "Section:[FR2 NSFT TX Test Case_1], Keyword:Uplink MCS, value:9");
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::"
+                             "ParseTxTestCaseConfig() " +
+                                 std::string(m_status.GetStatusText())),
+                  1);
+    }
+    {
+        testing_support::CapturedLog log;
+        std::list<Fr2RxTestCase> rx;
+        EXPECT_EQ(Refusal([&] {
+                      m_engine.ParseRxTestCaseConfig(
+                          Cfg("[FR2 NSFT RX Test Case_2]\nAnt-V AWV index = 0\n"
+                              "Downlink MCS = 1, 12\n"),
+                          rx, 1000);
+                  }),
+                  "Section:[FR2 NSFT RX Test Case_2], Keyword:Downlink MCS, value:12");
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::"
+                             "ParseRxTestCaseConfig() " +
+                                 std::string(m_status.GetStatusText())),
+                  1);
+    }
+    // Two expected powers: the third MCS belongs to no step.
+    const std::list<Fr2TxTestCase> two =
+        Tx(TxSection(1, "Expected Power (dBm) = 3, 4\nUplink MCS = 2, 8, 9\n"));
+    ASSERT_EQ(two.size(), 1u);
+    ASSERT_EQ(two.front().stepCfgVec.size(), 2u);
+    EXPECT_EQ(two.front().stepCfgVec[1].mcsMode, 8);
 }
 
 TEST_F(NrFr2Config, TheFilterAndToneModeChooseTheSections) {
@@ -255,6 +297,12 @@ TEST_F(NrFr2Config, AwvTextsGiveTheMaskAndPhasesAndRxCasesMustFindTheirs) {
     m_engine.ParseRxTestCaseConfig(m_cfg.get(), rx, 1000);
     EXPECT_EQ(Refusal([&] { m_engine.CheckRxTestCaseAwvSetting(rx, awvs); }),
               "Section:[FR2 NSFT RX Test Case_1], Keyword:Ant-H AWV index, value:12");
+
+    // A maximum count of 8 reads AWV0 to AWV7: AWV8 is past it.
+    std::list<Fr2AwvSetting> first;
+    m_engine.ParseAwvSettings(Cfg("[RX AWV List]\nAWV7 = 1\nAWV8 = 2\n"), first, 0, 8);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().awvIdx, 7);
 }
 
 TEST_F(NrFr2Config, AnIfOfACaseNotQueriedOrAnotherDirectionIsZero) {

@@ -348,6 +348,82 @@ TEST_F(NrFr2ListFramework, AFirstReadingOffIsRetriedToAPass) {
     }
 }
 
+// An instrument that answers success but writes back one result fewer than the list's Tx
+// steps has failed its fetch: 5004 "VANTIX_NRFR2_NSFT_ListMode_Fetch", the fetch's own failure
+// line and then the instrument action's, no line about a missing Tx report, and no Tx row of
+// that command at the zeros of a result never given.
+TEST_F(NrFr2ListFramework, AFetchShortOfResultsFailsAsAFetch) {
+    quorsim::Fr2ChamberFaults faults;
+    faults.listFetchResultsShort = 1;
+    quorsim::fr2::SetChamberFaults(Id(), faults);
+    UseCfg(Cfg(Common(0)));
+    EXPECT_EQ(Run(), 5004);
+    EXPECT_STREQ(thrown_.GetDetail(), "VANTIX_NRFR2_NSFT_ListMode_Fetch");
+    const std::string fetchFail =
+        "QUORCalibrationLibrary::NrFr2CommandGenerator::GenerateInstListFetchCommand(): "
+        "VANTIX_NRFR2_NSFT_ListMode_Fetch fail";
+    const std::string actionFail =
+        "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument List "
+        "mode fetch fail(1).";
+    size_t fetchAt = g_lines.size();
+    size_t actionAt = g_lines.size();
+    for (size_t i = 0; i < g_lines.size(); ++i) {
+        if (fetchAt == g_lines.size() && g_lines[i].find(fetchFail) != std::string::npos) {
+            fetchAt = i;
+        }
+        if (actionAt == g_lines.size() && g_lines[i].find(actionFail) != std::string::npos) {
+            actionAt = i;
+        }
+    }
+    ASSERT_LT(fetchAt, g_lines.size());
+    ASSERT_LT(actionAt, g_lines.size());
+    EXPECT_EQ(actionAt, fetchAt + 1);
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't find tx report in testcase."), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[GenerateInstListFetchCommand]"), 0u);
+    EXPECT_EQ(Sent("VANTIX_NRFR2_NSFT_ListMode_Fetch"), 1u);
+    EXPECT_TRUE(Row("NR_FR2_Case1_n257_UL28000000_H1B0_V4H0_SW3_",
+                    "Power1[12.000]_Backoff[V:1.000][H:0.000]_V-pol_TxPower")
+                    .empty());
+}
+
+// With "Log Level = 0" the loader prints each test case read as its JSON text: the two TX
+// cases and the RX case, the sync cases not; at level 1 none is printed.
+TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(level) +
+                   "\nNSFT Retry Count By Step = 0\n"));
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith("\"enableTxTestTwoCombineMode\":"), level == 0 ? 2u : 0u);
+        EXPECT_EQ(mmrf_testing::LinesWith("\"enableRxAwvTrain\":"), level == 0 ? 1u : 0u);
+        quorsim::ResetBench();
+    }
+}
+
+// The settings reader's lines go at the loader's levels, under the configured "Log Level":
+// the AWV entries and each case's band line at 1, the AWV headline at 2.
+TEST_F(NrFr2ListFramework, TheReadersLinesTakeTheLoadersLevels) {
+    struct Case {
+        int level;
+        size_t detail, headline;
+    };
+    for (const Case c : {Case{1, 1u, 1u}, Case{2, 0u, 1u}, Case{3, 0u, 0u}}) {
+        SCOPED_TRACE(c.level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(c.level) +
+                   "\nNSFT Retry Count By Step = 0\n"));
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith("[RX AWV List]: AWV1 7,6,5,4,3,2,1,0"), c.detail);
+        EXPECT_EQ(mmrf_testing::LinesWith("[FR2 NSFT RX Test Case_1]: Band(n257) dlFrequencyKhz("),
+                  c.detail);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAwvSettings()"),
+                  c.headline);
+        quorsim::ResetBench();
+    }
+}
+
 // A chamber 20 dB lossier than usual, compensated, reads the truth; an uplink the instrument
 // under-compensates by 2 dB reads the V EIRP that much low and fails its rows (4000).
 TEST_F(NrFr2ListFramework, TheLinkDecidesTheVerdict) {
@@ -471,6 +547,69 @@ TEST(NrFr2CommandGenerator, ActionsOutsideItsTablesFailWithTheTablesName) {
         EXPECT_EQ(r, 1);
         EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
         EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
+        EXPECT_EQ(quorsim::journal::Entries().size(), 0u);
+    }
+}
+
+std::vector<std::string>& GeneratorLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void CaptureGeneratorLine(char* text) {
+    GeneratorLines().emplace_back(text);
+}
+
+// A command holding a step the instrument list has no type for fails the list start and the
+// fetch before the instrument is asked: 3000 "Plan arrangement error", the construction's
+// line naming the step's action, then the command's own line, then the instrument action's.
+TEST(NrFr2CommandGenerator, AStepOfNoInstrumentTypeFailsTheListStartAndTheFetch) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&CaptureGeneratorLine);
+    Fr2ListRun run;
+    NrFr2CommandGenerator generator(0, &logger, &run);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcases tx;
+    RxTestcases rx;
+    ListModeCommands commands(1);
+    ListModeStepInfo unknown;
+    unknown.actionType = 99;
+    commands[0].listModeStepInfoVec = {unknown};
+    struct Case {
+        uint32_t type;
+        const char* command;
+        const char* action;
+    };
+    for (const Case& c :
+         {Case{INST_ACTION_TYPE_LIST_MODE_START, "[GenerateInstListInitCommand] ",
+               "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument "
+               "List mode init fail(1)."},
+          Case{INST_ACTION_TYPE_LIST_MODE_FETCH, "[GenerateInstListFetchCommand] ",
+               "QUORCalibrationLibrary::NrFr2CommandGenerator::ExecuteInstAction(): instrument "
+               "List mode fetch fail(1)."}}) {
+        SCOPED_TRACE(c.command);
+        GeneratorLines().clear();
+        quorsim::journal::Clear();
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = c.type;
+        action.listModeStepInfoIndex = 0;
+        EXPECT_EQ(generator.ExecuteInstAction(info, settings, tx, rx, commands, action), 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+        EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
+        ASSERT_EQ(GeneratorLines().size(), 3u);
+        EXPECT_NE(GeneratorLines()[0].find("QUORCalibrationLibrary::NrFr2CommandGenerator::"
+                                           "ConstructInstListParam(): Unknow List mode share "
+                                           "info type(99)"),
+                  std::string::npos)
+            << GeneratorLines()[0];
+        EXPECT_NE(GeneratorLines()[1].find(std::string(c.command) +
+                                           settings.nsftErrorStatus->GetStatusText()),
+                  std::string::npos)
+            << GeneratorLines()[1];
+        EXPECT_NE(GeneratorLines()[2].find(c.action), std::string::npos) << GeneratorLines()[2];
         EXPECT_EQ(quorsim::journal::Entries().size(), 0u);
     }
 }

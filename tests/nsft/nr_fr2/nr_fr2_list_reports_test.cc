@@ -245,6 +245,29 @@ TEST(NrFr2ListReports, TheFetchGivesTheTxReportsAndTheOrderIsPolarisationFirst) 
     EXPECT_TRUE(fresh.Tx(&tx).empty());
 }
 
+// A measured step with no Tx test case has no report to take its result: the filing stops
+// there as a tool-flow fault, and the results filed before it stay in their reports.
+TEST(NrFr2ListReports, AMeasuredStepWithoutATxCaseStopsTheFilingAfterTheStepsBeforeIt) {
+    TestcaseHead tx;
+    std::vector<NrFr2ListTxResult> results(3, NrFr2ListTxResult{});
+    results[0].txPowerDbm = 7.25;
+    results[1].txPowerDbm = 8.5;
+    results[2].txPowerDbm = 9.75;
+    const std::vector<ListModeStepInfo> measured = {
+        Entry(DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, &tx, 0, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, nullptr, 1, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &tx, 2, 0),
+    };
+    Fr2ListReports reports;
+    CQuorErrorStatus status;
+    EXPECT_EQ(FileFr2TxResults(measured, results, reports, status), 1);
+    EXPECT_EQ(status.GetCode(), 3000);
+    EXPECT_STREQ(status.GetDetail(), "NULL pointer:txReport");
+    ASSERT_EQ(reports.Tx(&tx).size(), 1u) << "the third step is never filed";
+    EXPECT_EQ(reports.Tx(&tx)[0].powerStepIndex, 0);
+    EXPECT_DOUBLE_EQ(reports.Tx(&tx)[0].txPower, 7.25);
+}
+
 // The verdict at a line's end and the item name after the prefix.
 std::string Verdict(const std::string& line) {
     return line.substr(line.find_last_of(' ') + 1);

@@ -360,5 +360,160 @@ TEST_F(NrFr2ListSettings, TheLoadersRefusalsCarryItsTags) {
     }
 }
 
+// Each TX and RX test case read keeps its section's flags and gives the JSON text the loader
+// logs; a case refused after another keeps the text of the one read before it.
+TEST_F(NrFr2ListSettings, EachCaseReadHasItsFlagsAndItsText) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    Fr2ListSettings out;
+    ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nNR_FR2_NSFT_TEST_MPR_MODE = 0\n"
+                                               "TX Two Combine Mode = 1\n")),
+                                  true, true, defaults, m_engine, Ports, m_status, out),
+              0);
+    ASSERT_EQ(out.tx.size(), 1u);
+    EXPECT_EQ(out.tx[0].enableMprMode, 0);
+    EXPECT_EQ(out.tx[0].enableTxTestTwoCombineMode, 1);
+    EXPECT_EQ(out.tx[0].enableTxTonePuTest, 0);
+    // The sync case's section sets none: the defaults.
+    EXPECT_EQ(out.list.txSyncCases.at({2, 3}).enableMprMode, 1);
+    ASSERT_EQ(out.caseTexts.size(), 2u);  // TX case 1, then RX case 1
+    for (const char* member :
+         {"\"testCaseNo\":1", "\"enableMprMode\":0", "\"enableTxTestTwoCombineMode\":1",
+          "\"enableTxTonePuTest\":0", "\"txAimCfg\":{"}) {
+        EXPECT_NE(out.caseTexts[0].find(member), std::string::npos) << member;
+    }
+    EXPECT_NE(out.caseTexts[1].find("\"rxAimCfg\":{"), std::string::npos) << out.caseTexts[1];
+
+    // A second TX case with a head the module lacks: case 1's text stays.
+    std::string refused = WholeCfg("Head index = 0\n");
+    refused +=
+        "[FR2 NSFT TX Test Case_2]\nHead index = 3\nAnt-V TX Beam Book index = 4\n"
+        "BAND Indicator = n257\nUplink Frequency(1KHz) = 28000000\nRB Length = 66\n";
+    Fr2ListSettings partial;
+    EXPECT_EQ(
+        LoadFr2ListSettings(Cfg(refused), true, true, defaults, m_engine, Ports, m_status, partial),
+        1);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_2], Keyword:Head index, value:3");
+    ASSERT_EQ(partial.caseTexts.size(), 1u);
+    EXPECT_NE(partial.caseTexts[0].find("\"testCaseNo\":1"), std::string::npos);
+}
+
+// The framework's step records take the section's bit maps check by check; the last case
+// number read is 1000, for the RX sync cases and the tone sections alike; a case flag that is
+// no number is refused with its section.
+TEST_F(NrFr2ListSettings, StepFlagsCaseNumbersAndCaseFlagsAsConfigured) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    Fr2ListSettings out;
+    ASSERT_EQ(
+        LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nSEM Test Bit Map = 1\n"
+                                         "Phase Error Test Bit Map = 1\nEVM Test Bit Map = 0\n"
+                                         "Enable TX Tone Power Uncertainty Test = 1\n") +
+                                "[FR2 NSFT RX Sync Case_1000]\nHead index = 0\n"
+                                "Ant-V AWV index = 0\nDownlink Frequency(1KHz) = 28000000\n"
+                                "BER Test Bit Map = 1\n"),
+                            true, true, defaults, m_engine, Ports, m_status, out),
+        0);
+    ASSERT_EQ(out.tx.size(), 1u);
+    ASSERT_FALSE(out.tx[0].txTestStepCfg.empty());
+    const TxTestStepCfg& step = out.tx[0].txTestStepCfg[0];
+    EXPECT_TRUE(step.semCheck);
+    EXPECT_TRUE(step.phaseErrCheck);
+    EXPECT_FALSE(step.evmCheck);
+    EXPECT_EQ(out.tx[0].enableTxTonePuTest, 1);
+    // Head 0 V: the sync case 1000 filed under its ports, its BER check on.
+    uint16_t inst = 0, sw = 0;
+    ASSERT_TRUE(Ports(0, 0, &inst, &sw));
+    ASSERT_EQ(out.list.rxSyncCases.count({inst, sw}), 1u);
+    const Fr2ListRxCase& sync = out.list.rxSyncCases.at({inst, sw});
+    EXPECT_EQ(sync.testCaseNo, 1000);
+    ASSERT_FALSE(sync.rxTestStepCfg.empty());
+    EXPECT_TRUE(sync.rxTestStepCfg[0].blerCheck);
+
+    // Tone mode reads the tone sections up to 1000.
+    Fr2ListSettings tone;
+    ASSERT_EQ(LoadFr2ListSettings(
+                  Cfg("[FR2 Tone Test Common Settings]\nEnable TX Tone Power Uncertainty Test = 1\n"
+                      "[FR2 NSFT Tone Test Case_1000]\nAnt-V TX Beam Book index = 2\n"
+                      "Uplink Frequency(1KHz) = 28000000\nRB Length = 5\n"),
+                  true, false, defaults, m_engine, Ports, m_status, tone),
+              0);
+    ASSERT_EQ(tone.tx.size(), 1u);
+    EXPECT_EQ(tone.tx[0].testCaseNo, 1000);
+
+    Fr2ListSettings refused;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\nTX Two Combine Mode = maybe\n")),
+                                  true, true, defaults, m_engine, Ports, m_status, refused),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 1002);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:TX Two Combine Mode, value:maybe");
+}
+
+// While the loader reads, its lines carry its own qualified names and never the reader's: the
+// AWV list's headline, each converted phase and each AWV read, the TX AWV check's headline; a
+// TX case whose head is 3 logs the range line and then the operation with the status text.
+TEST_F(NrFr2ListSettings, TheLoadersLinesNameTheLoader) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    const auto count = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const auto nameNoReader = [](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("CNrFr2NsftDelegatorClass"), std::string::npos) << line;
+        }
+    };
+    {
+        testing_support::CapturedLog log;
+        Fr2ListSettings out;
+        ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\n")), true, true, defaults,
+                                      m_engine, Ports, m_status, out),
+                  0);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(count(lines, "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAwvSettings()"),
+                  1);
+        EXPECT_EQ(
+            count(lines, "QUORCalibrationLibrary::NrFr2SettingLoader::CheckTxTestCaseAwvSetting()"),
+            1);
+        EXPECT_EQ(count(lines, "[RX AWV List]: AWV0 1,2,3,4,5,6,7,0"), 1);
+        EXPECT_EQ(
+            count(lines,
+                  "[RX AWV List]: AWV1 awvIdx(1) antMask(255) awvPhaseShift(7,6,5,4,3,2,1,0,)"),
+            1);
+        // AWV0 and AWV1 each hold the phases 0 to 7 once: one line per phase and list.
+        for (int phase = 0; phase <= 7; ++phase) {
+            EXPECT_EQ(count(lines, std::to_string(phase)), 2) << phase;
+        }
+        nameNoReader(lines);
+    }
+    testing_support::CapturedLog log;
+    Fr2ListSettings out;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 3\n")), true, true, defaults, m_engine,
+                                  Ports, m_status, out),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 1002);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:Head index, value:3");
+    const std::vector<std::string> lines = log.TextsOf(0);
+    const std::string range =
+        "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAimTestCfg() [FR2 NSFT TX Test Case_1] "
+        "Head index = 3 is invalid, should be in range 0 to 2";
+    const std::string refused = "QUORCalibrationLibrary::NrFr2SettingLoader::ParseAimTestCfg() " +
+                                std::string(m_status.GetStatusText());
+    const auto at = std::find(lines.begin(), lines.end(), range);
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), refused);
+    nameNoReader(lines);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

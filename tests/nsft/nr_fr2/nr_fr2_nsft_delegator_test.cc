@@ -271,6 +271,7 @@ TEST(NrFr2AimIndices, AHeadOrBankBeyondTheModuleLogsItsRange) {
         "[FR2 NSFT TX Test Case_1] ";
     for (const Case& c :
          {Case{"Head index = 3\n", "Head index = 3 is invalid, should be in range 0 to 2"},
+          Case{"Head index = -1\n", "Head index = 65535 is invalid, should be in range 0 to 2"},
           Case{"Bank index = 8\n", "Bank index = 8 is invalid, should be in range 0 to 7"}}) {
         SCOPED_TRACE(c.keys);
         g_log.lines.clear();
@@ -284,6 +285,13 @@ TEST(NrFr2AimIndices, AHeadOrBankBeyondTheModuleLogsItsRange) {
         SetLogTargetResolver(previous);
         EXPECT_EQ(code, 1002);
         EXPECT_EQ(std::count(g_log.lines.begin(), g_log.lines.end(), prefix + c.line), 1);
+        // Then the refusal under the operation's name with the status text.
+        const auto range = std::find(g_log.lines.begin(), g_log.lines.end(), prefix + c.line);
+        ASSERT_NE(range, g_log.lines.end());
+        ASSERT_NE(range + 1, g_log.lines.end());
+        EXPECT_EQ(*(range + 1),
+                  "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::ParseAimTestCfg() " +
+                      std::string(status.GetStatusText()));
     }
     const std::list<Fr2TxTestCase> highest = parse("Head index = 2\nBank index = 7\n");
     ASSERT_EQ(highest.size(), 1u);

@@ -29,8 +29,10 @@ class TasListActionGeneratorTest : public ::testing::Test {
     TasListActionGeneratorTest() {
         logger_.SetOutputMode(TestFrameworkLogger::kCallback);
         logger_.SetCallback(&Capture);
-        band3_.bandNo = 3;
-        band3_.duplexMode = 1;
+        band3_.bandNo = rx3_.bandNo = 3;
+        band3_.duplexMode = rx3_.duplexMode = 1;
+        band3_.txTestStepCfg.resize(1);
+        rx3_.rxTestStepCfg.resize(1);
         settings_.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
         timing_.txStart = 20;
         timing_.stop = 15;
@@ -39,7 +41,8 @@ class TasListActionGeneratorTest : public ::testing::Test {
     TestStep Step(uint32_t testType, uint8_t carkit, uint16_t port) const {
         TestStep s;
         s.testType = testType;
-        s.testcase = &band3_;
+        s.testcase = testType == TEST_TYPE_MIX_RX ? static_cast<const TestcaseHead*>(&rx3_)
+                                                  : static_cast<const TestcaseHead*>(&band3_);
         s.bandwidth = 50;
         s.fr1Param.ulFrequency = 17475;
         s.fr1Param.dlFrequency = 18425;
@@ -58,7 +61,9 @@ class TasListActionGeneratorTest : public ::testing::Test {
     }
 
     TestFrameworkLogger logger_{3, nullptr};
-    TestcaseHead band3_;
+    // The cases the printer reads the power steps of.
+    TxTestcase band3_;
+    RxTestcase rx3_;
     TasListTiming timing_;
     CommonTestInfo info_;
     TestSettings settings_;
@@ -99,7 +104,16 @@ TEST_F(TasListActionGeneratorTest, MixedRxSyncWithoutATxRouteFailsWithItsCause) 
     EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
     EXPECT_STREQ(settings_.nsftErrorStatus->GetDetail(),
                  "Tx trigger path not found from CMR table, Band: 3");
-    EXPECT_TRUE(actions_.empty());
+    // What was built stays: the pre-setting, the command's four actions and the command with
+    // the TAS reset its sync added before the dummy uplink failed.
+    ASSERT_EQ(actions_.size(), 5u);
+    EXPECT_EQ(actions_[0].actionType, INST_ACTION_TYPE_LIST_MODE_PRESETTING);
+    EXPECT_EQ(actions_[3].actionTarget, ACTION_TARGET_DUT);
+    EXPECT_EQ(actions_[3].actionType, DUT_ACTION_TYPE_LIST_MODE_CMD);
+    ASSERT_EQ(commands_.size(), 1u);
+    ASSERT_EQ(commands_[0].listModeStepInfoVec.size(), 1u);
+    EXPECT_EQ(commands_[0].listModeStepInfoVec[0].actionType,
+              DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT);
     const std::vector<std::string> order = {"Initialize variable",
                                             "Create first command and add first test step",
                                             "[GetTxTriggerRouteCarkit] ",
@@ -113,6 +127,44 @@ TEST_F(TasListActionGeneratorTest, MixedRxSyncWithoutATxRouteFailsWithItsCause) 
     settings_.txRouteTable = {{3, {12}}};
     EXPECT_EQ(Generate({Step(TEST_TYPE_MIX_RX, 0, 13)}), 1);
     EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
+}
+
+// A planned run prints its actions in order with the command's entries under its phone
+// action; a step of an unknown type after a planned one keeps that command and its actions.
+TEST_F(TasListActionGeneratorTest, APlannedRunPrintsItsActionsAndAFailureKeepsWhatWasBuilt) {
+    Lines().clear();
+    ASSERT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11)}), 0);
+    const std::vector<std::string> printed = {
+        "Test Action Count:(5) / List Mode Command Count:(1)",
+        "[Action 0] [INST - Pre Setting - Command Index: 0]",
+        "[Command Index 0]",
+        "[Action 1] [INST - Set Port & Loss - Command Index: 0]",
+        "[Action 2] [INST - Start List Mode - Command Index: 0]",
+        "[Action 3] [DUT - Start List Mode - Command Index: 0]",
+        "[Action 4] [INST - Fetch Tx Result - Command Index: 0]"};
+    std::vector<size_t> at;
+    for (const std::string& text : printed) {
+        size_t k = at.empty() ? 0 : at.back() + 1;
+        while (k < Lines().size() && Lines()[k].find(text) == std::string::npos) {
+            ++k;
+        }
+        ASSERT_LT(k, Lines().size()) << text;
+        at.push_back(k);
+    }
+    // SWITCH_TAS_STATE, SYNC_TX, TEST_STOP, SWITCH_TAS_STATE_DEFAULT.
+    EXPECT_EQ(at[6] - at[5], 5u);
+
+    TestStep bad = Step(TEST_TYPE_PUSCH_TX, 1, 12);
+    bad.testType = 0;
+    EXPECT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11), bad}), 1);
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].listModeStepInfoVec.size(), 2u);  // SWITCH_TAS_STATE, SYNC_TX
+    ASSERT_EQ(actions_.size(), 5u);
+    EXPECT_EQ(actions_[4].actionType, INST_ACTION_TYPE_LIST_MODE_FETCH);
+    // A first step of an unknown type builds nothing.
+    EXPECT_EQ(Generate({bad}), 1);
+    EXPECT_TRUE(commands_.empty());
+    EXPECT_TRUE(actions_.empty());
 }
 
 // An unknown step type fails with the enumeration's name; a run that plans logs its stages.

@@ -289,6 +289,11 @@ TEST_F(TasListPlanTest, RefusedStepsFailThePlan) {
     EXPECT_EQ(inSync.errorText, "Get Tx test path band info failed(5)");
     // The band changes inside the command: the failed step opened a sync.
     EXPECT_EQ(inSync.stageLine, "[GenerateAction] Add sub action sync failed - StepIndex:(1)");
+    // The command keeps the stop, the frequency change and the TAS reset added before the
+    // dummy uplink failed.
+    ASSERT_EQ(inSync.commands.size(), 1u);
+    EXPECT_EQ(Actions(inSync.commands[0]),
+              (std::vector<uint32_t>{kTas, kSyncTx, kStop, kFreq, kTasDefault}));
     const TasListPlan opening = Plan(LteTasListRow(), {MixRx(band3_)}, {}, noPath);
     EXPECT_EQ(opening.errorText, "Tx trigger path not found from CMR table, Band: 3");
     EXPECT_EQ(opening.stageLine,

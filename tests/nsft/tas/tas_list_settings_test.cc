@@ -61,6 +61,27 @@ ListModeCommand OneTxCommand() {
     return command;
 }
 
+// The RSSI samples of each list-mode Rx step: 1 by default, as configured, and refused where the
+// one-byte fields of the phone's and the instrument's records cannot carry it.
+TEST(TasListSettings, TheRxMeasurementCountIsConfigured) {
+    EXPECT_EQ(ReadFrom(kTiming, false).settings.rxMeasCount, 1u);
+    const Read four = ReadFrom(std::string(kTiming) + "RX Measurement Count=4\n", false);
+    ASSERT_EQ(four.code, 0) << four.detail;
+    EXPECT_EQ(four.settings.rxMeasCount, 4u);
+    EXPECT_EQ(
+        ReadFrom(std::string(kTiming) + "RX Measurement Count=255\n", false).settings.rxMeasCount,
+        255u);
+    const Read wide = ReadFrom(std::string(kTiming) + "RX Measurement Count=256\n", false);
+    EXPECT_EQ(wide.code, 1002);
+    EXPECT_EQ(wide.detail,
+              "Section:[LTE TAS Common Settings], Keyword:RX Measurement Count, value:256");
+    // The key is a count: 0 is one, a negative number is not.
+    const Read none = ReadFrom(std::string(kTiming) + "RX Measurement Count=0\n", false);
+    ASSERT_EQ(none.code, 0) << none.detail;
+    EXPECT_EQ(none.settings.rxMeasCount, 0u);
+    EXPECT_EQ(ReadFrom(std::string(kTiming) + "RX Measurement Count=-1\n", false).code, 1002);
+}
+
 TEST(TasListSettings, CfgTextGivesLimitsTimingAndTheTimeout) {
     const Read plain = ReadFrom(kTiming, false);
     ASSERT_EQ(plain.code, 0) << plain.detail;

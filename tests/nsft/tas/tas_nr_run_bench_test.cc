@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -397,6 +398,43 @@ TEST_F(TasNrListBenchTest, ListRowsAreTheTraditionalFlowsAndReadTheTruth) {
     // The last command gave the phone its default state back.
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).rx, 0);
+}
+
+// At detail level the instrument list prints each NR record in NR's form: the Tx record with
+// its carrier-leakage check and spacing, the Rx record with its spacing.
+TEST_F(TasNrListBenchTest, TheInstrumentRecordsPrintInTheirNrForm) {
+    framework.reset();
+    listMode = true;
+    TasRunFlags flags;
+    flags.tx = true;
+    flags.rx = true;
+    flags.traditional = false;
+    framework =
+        std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
+    framework->Logger().SetMinimumLevel(1);
+    ASSERT_EQ(framework->Run(), 0);
+    const std::regex checks(
+        R"(\[Tx Step\] TxPowerCheck: 1,  EvmCheck: \d+,  AclrCheck: \d+,  SemCheck: \d+,  )"
+        R"(ObwCheck: \d+,  FlatnessCheck: \d+,  GainErrorCheck: \d+,  PhaseErrorCheck: \d+,  )"
+        R"(CaLeakageCheck: 0$)");
+    const std::regex tx(
+        R"(\[Tx Step\] Band: \d+,  DuplexMode: \d+,  UlFreq: \d+,  DlFreq: \d+,  )"
+        R"(Bandwidth: \d+,  SCS: \d+,  DlSyncPower: -?[0-9.]+,  OffsetWidthMs: \d+$)");
+    const std::regex rx(R"(\[Rx Step\] IsRxSnr: 0,  Band: \d+,  DuplexMode: \d+,  UlFreq: \d+,  )"
+                        R"(DlFreq: \d+,  Bandwidth: \d+,  SCS: \d+$)");
+    size_t checkLines = 0, txLines = 0, rxLines = 0, anyTx = 0, anyRx = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        checkLines += std::regex_search(line, checks) ? 1 : 0;
+        txLines += std::regex_search(line, tx) ? 1 : 0;
+        rxLines += std::regex_search(line, rx) ? 1 : 0;
+        anyTx += line.find("[Tx Step] Band: ") != std::string::npos ? 1 : 0;
+        anyRx += line.find("[Rx Step] IsRxSnr: ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(anyTx, 0u);
+    EXPECT_GT(anyRx, 0u);
+    EXPECT_EQ(checkLines, anyTx);
+    EXPECT_EQ(txLines, anyTx);
+    EXPECT_EQ(rxLines, anyRx);
 }
 
 TEST_F(TasNrListBenchTest, NoiseOnTheCompensatedCableStillReadsTheTruth) {

@@ -651,10 +651,14 @@ void CWcdmaListModeNsftCalInfoClass::ConstructTesterTestPlan() {
 
 namespace {
 
-WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const char* className) {
+// The list generations list every case's band. V3 and V5 fill the list as their step
+// generations do, refusal line included; V7 names its own class in that line.
+WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const char* className,
+                                   bool ownBandListLine) {
     WcdmaNsftCalInfoGeneration row = step;
     row.className = className;
     row.skipsUnsupportedBands = false;
+    row.bandListClassName = ownBandListLine ? className : step.className;
     return row;
 }
 
@@ -693,11 +697,11 @@ const WcdmaListModeGeneration kWcdmaListModeV7 = {
     "CWcdmaListModeNsftV3Class::ParseNsftConfig()"};
 // clang-format on
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV3CalInfo =
-    ListRow(kWcdmaNsftV3Generation, "CWcdmaListModeNsftV3Class");
+    ListRow(kWcdmaNsftV3Generation, "CWcdmaListModeNsftV3Class", false);
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV5CalInfo =
-    ListRow(kWcdmaNsftV5Generation, "CWcdmaListModeNsftV5Class");
+    ListRow(kWcdmaNsftV5Generation, "CWcdmaListModeNsftV5Class", false);
 const WcdmaNsftCalInfoGeneration kWcdmaListModeV7CalInfo =
-    ListRow(kWcdmaNsftV7Generation, "CWcdmaListModeNsftV7Class");
+    ListRow(kWcdmaNsftV7Generation, "CWcdmaListModeNsftV7Class", true);
 
 template class CWcdmaListModeNsftOn<CWcdmaNsftClass>;
 template class CWcdmaListModeNsftOn<CWcdmaNsftV2Class>;

@@ -36,7 +36,8 @@ const WcdmaNsftCalInfoGeneration kWcdmaNsftV3Generation = {
     "UL1TST_WCDMA_MAX_BAND_SUPPORT",
     true,
     WcdmaCalInfoForm::kV3,
-    false};
+    false,
+    nullptr};
 const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {
     "CWcdmaNsftV5Class",
     "V5",
@@ -57,7 +58,8 @@ const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {
     "UL1TST_WCDMA_BAND_SUPPORT_V5",
     false,
     WcdmaCalInfoForm::kV5,
-    false};
+    false,
+    nullptr};
 // No E-LNA settings; the calibration sequence and the cell powers sit earlier in the entry.
 const WcdmaNsftCalInfoGeneration kWcdmaNsftV7Generation = {
     "CWcdmaNsftV7Class",
@@ -79,7 +81,8 @@ const WcdmaNsftCalInfoGeneration kWcdmaNsftV7Generation = {
     "UL1TST_WCDMA_BAND_SUPPORT_V7",
     false,
     WcdmaCalInfoForm::kV7,
-    true};
+    true,
+    nullptr};
 
 namespace {
 
@@ -207,7 +210,9 @@ std::vector<uint8_t> CWcdmaNsftCalInfoClass::CaseBands(bool* ok) const {
             LogError(m_handleId,
                      "%s::FillQueryWcdmaCalInfoV3ReqParam(): Supported band number from test "
                      "cases >= %s(%u)",
-                     m_generation.className, m_generation.bandLimitName, kWcdmaCalInfoMaxBands);
+                     m_generation.bandListClassName != nullptr ? m_generation.bandListClassName
+                                                               : m_generation.className,
+                     m_generation.bandLimitName, kWcdmaCalInfoMaxBands);
             *ok = false;
             return bands;
         }

@@ -41,6 +41,8 @@ struct WcdmaNsftCalInfoGeneration {
     WcdmaCalInfoForm form;
     // Leaves the bands the phone does not support out of the query's band list.
     bool skipsUnsupportedBands;
+    // The class the band-list refusal line names, when not `className`.
+    const char* bandListClassName;
 };
 
 extern const WcdmaNsftCalInfoGeneration kWcdmaNsftV3Generation;

@@ -145,16 +145,19 @@ void CWcdmaNsftClass::ParseCommonConfig() {
         if (hpm) {
             Log(m_handleId, "CWcdmaNsftClass::ParseCommonConfig() Using HPM1/4/6 power/gain");
         }
-        const rows::LnaModeKeys* modes = hpm ? rows::kHpmModes : rows::kLnaModes;
-        for (size_t m = 0; m < kWcdmaNsftLnaModes; ++m) {
-            const rows::LnaModeKeys& keys = modes[m];
-            const ConfigRow power = WithKey(rows::kLnaPower, keys.powerKey);
-            m_lnaPowerDbm[m] = keys.powerDefault == nullptr
-                                   ? reader.Real(power, nullptr, rssiPower)
-                                   : reader.Real(power, nullptr, std::stod(keys.powerDefault));
-            const double rxdGain = reader.Real(WithKey(rows::kLnaGain, keys.rxdGainKey), nullptr,
-                                               std::stod(keys.rxdGainDefault));
-            m_lnaGainDb[m] = reader.Real(WithKey(rows::kLnaGain, keys.gainKey), nullptr, rxdGain);
+        // The HPM scheme reads its keys after the LNA modes' and replaces their values.
+        for (const rows::LnaModeKeys* modes : {rows::kLnaModes, hpm ? rows::kHpmModes : nullptr}) {
+            for (size_t m = 0; modes != nullptr && m < kWcdmaNsftLnaModes; ++m) {
+                const rows::LnaModeKeys& keys = modes[m];
+                const ConfigRow power = WithKey(rows::kLnaPower, keys.powerKey);
+                m_lnaPowerDbm[m] = keys.powerDefault == nullptr
+                                       ? reader.Real(power, nullptr, rssiPower)
+                                       : reader.Real(power, nullptr, std::stod(keys.powerDefault));
+                const double rxdGain = reader.Real(WithKey(rows::kLnaGain, keys.rxdGainKey),
+                                                   nullptr, std::stod(keys.rxdGainDefault));
+                m_lnaGainDb[m] =
+                    reader.Real(WithKey(rows::kLnaGain, keys.gainKey), nullptr, rxdGain);
+            }
         }
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
@@ -190,12 +193,16 @@ void CWcdmaNsftClass::ParseTestCaseConfig() {
             continue;
         }
         if (!IsValidUarfcn(c.bandIndex, &c.uplinkUarfcn)) {
-            reader.Refuse(InSection(rows::kUplink, s), nullptr, std::to_string(c.uplinkUarfcn),
-                          "not an uplink channel of the case's band");
+            Fail(1002,
+                 ErrorDetailSectionKeywordValue(s, rows::kUplink.key,
+                                                std::to_string(c.uplinkUarfcn)),
+                 "ParseTestCaseConfig");
         }
         if (!IsValidDlUarfcn(c.bandIndex, &c.downlinkUarfcn)) {
-            reader.Refuse(InSection(rows::kDownlink, s), nullptr, std::to_string(c.downlinkUarfcn),
-                          "not a downlink channel of the case's band");
+            Fail(1002,
+                 ErrorDetailSectionKeywordValue(s, rows::kDownlink.key,
+                                                std::to_string(c.downlinkUarfcn)),
+                 "ParseTestCaseConfig");
         }
         c.present = true;
         c.bypassIlpc = WcdmaNsftTextFlag(reader.Text(InSection(rows::kCaseBypassIlpc, s)));

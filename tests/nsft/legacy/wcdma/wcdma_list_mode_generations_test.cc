@@ -87,6 +87,46 @@ class GenerationTest : public ItemRunTest<Item> {
         }
     }
 
+    // Nine cases on nine bands the phone supports: the ninth refuses the band list and the
+    // calibration-information query fails before any tester plan. `refusal` is the band-list
+    // line, `command` the query's name, `config` the qualified operation of the failure line.
+    void ExpectTheNinthBandRefusesTheQuery(const std::string& refusal, const char* command,
+                                           const std::string& config) {
+        const struct {
+            int indicator;
+            uint16_t downlink, uplink;
+        } bands[] = {{0, 10700, 9750}, {1, 9800, 9400}, {2, 1300, 1075},
+                     {3, 1600, 1375},  {4, 4400, 4175}, {5, 4400, 4175},
+                     {6, 2400, 2175},  {7, 3013, 2788}, {8, 9300, 8825}};
+        std::string cfg =
+            "[WCDMA Common]\r\nWCDMA_BAND = 0x1FF\r\n[WCDMA NSFT Common Settings]\r\n"
+            "RSSI Test = Y\r\nBER from tester = N\r\n";
+        int n = 0;
+        for (const auto& b : bands) {
+            cfg += "[WCDMA NSFT Test Case_" + std::to_string(++n) +
+                   "]\r\nBand Indicator = " + std::to_string(b.indicator) +
+                   "\r\nDownlink Channel = " + std::to_string(b.downlink) +
+                   "\r\nUplink Channel = " + std::to_string(b.uplink) + "\r\n";
+        }
+        this->phone_.bandSupport = 0x1FF;
+        this->phone_.rxdBandSupport = 0x1FF;
+        this->DescribePhone();
+        this->UseCfg(cfg);
+        Item item(this->handle_, this->Id());
+        item.ParseNsftConfig();
+        try {
+            item.ConstructTesterTestPlan();
+            ADD_FAILURE() << "the query was asked";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_STREQ(status.GetDetail(), command);
+        }
+        EXPECT_EQ(this->Sent(command), 0u);
+        EXPECT_EQ(driver_testing::LinesWith(refusal).size(), 1u) << this->Log();
+        EXPECT_EQ(driver_testing::LinesWith(config + "() ").size(), 1u) << this->Log();
+        EXPECT_EQ(this->Sent("VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r"), 0u);
+    }
+
     // The functions the run sent, in order, of those named.
     std::vector<std::string> Order(const std::vector<std::string>& names) const {
         std::vector<std::string> order;
@@ -184,6 +224,29 @@ TEST_F(V3ListTest, TheSixthBandOfTheAnswerKeepsItsEntry) {
         EXPECT_DOUBLE_EQ(item.CWcdmaNsftCalInfoClass::GetLnaModeDlPower(index, 1), -50.0);
         EXPECT_DOUBLE_EQ(item.CWcdmaNsftCalInfoClass::GetLnaModeDlPower(index, 0), -40.0);
     }
+}
+
+// V3 and V5 log the band-list refusal as their step generations do; V7 under its own name.
+TEST_F(V3ListTest, ANinthBandRefusesTheCalibrationInformationQuery) {
+    ExpectTheNinthBandRefusesTheQuery(
+        "CWcdmaNsftV3Class::FillQueryWcdmaCalInfoV3ReqParam(): Supported band number from test "
+        "cases >= UL1TST_WCDMA_MAX_BAND_SUPPORT(8)",
+        "QUOR_3Grf_GetCalInfoV3_r",
+        "QUORCalibrationLibrary::CWcdmaListModeNsftV3Class::GetNsftV3Config");
+}
+TEST_F(V5ListTest, ANinthBandRefusesTheCalibrationInformationQuery) {
+    ExpectTheNinthBandRefusesTheQuery(
+        "CWcdmaNsftV5Class::FillQueryWcdmaCalInfoV3ReqParam(): Supported band number from test "
+        "cases >= UL1TST_WCDMA_BAND_SUPPORT_V5(8)",
+        "QUOR_3Grf_GetCalInfoV5_r",
+        "QUORCalibrationLibrary::CWcdmaListModeNsftV5Class::GetNsftV5Config");
+}
+TEST_F(V7ListTest, ANinthBandRefusesTheCalibrationInformationQuery) {
+    ExpectTheNinthBandRefusesTheQuery(
+        "CWcdmaListModeNsftV7Class::FillQueryWcdmaCalInfoV3ReqParam(): Supported band number "
+        "from test cases >= UL1TST_WCDMA_BAND_SUPPORT_V7(8)",
+        "QUOR_3Grf_GetCalInfoV7_r",
+        "QUORCalibrationLibrary::CWcdmaListModeNsftV7Class::GetNsftV7Config");
 }
 
 TEST_F(V7ListTest, TheDiversityPassNamesTheDiversityPathOnly) {

@@ -354,6 +354,18 @@ TEST_F(WcdmaNsftClassTest, TheHpmSchemeTakesItsOwnCellPowersAndGains) {
     }
     EXPECT_EQ(driver_testing::LinesWith("Using HPM1/4/6 power/gain").size(), 1u);
     EXPECT_EQ(driver_testing::LinesWith("Gain value: 9.000 (dB)").size(), 2u) << "HPM1, two cases";
+    // The LNA modes' keys are read before the HPM keys replace them: a refused one still
+    // fails the parse.
+    Fresh();
+    phone_.calibrationItems[9] = 1u | 6u << 2 | 3u << 7;
+    DescribePhone();
+    EXPECT_EQ(Run(TwoCaseCfg() + "[WCDMA RSSI/LNA table]\r\nWCDMA_LNA_MID_MODE_P_DL = loud\r\n"),
+              1u);
+    EXPECT_EQ(LastCode(), 1002u);
+    EXPECT_NE(driver_testing::g_statuses.back().detail.find(
+                  "Keyword:WCDMA_LNA_MID_MODE_P_DL, value:loud"),
+              std::string::npos)
+        << driver_testing::g_statuses.back().detail;
 }
 
 // A band whose diversity car kit is bypassed has its diversity path left out of the two-port
@@ -458,6 +470,20 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
         EXPECT_EQ(LastCode(), c.code);
         EXPECT_NE(driver_testing::g_statuses.back().detail.find(c.detailPart), std::string::npos)
             << driver_testing::g_statuses.back().detail;
+    }
+    // A channel outside its band is logged by the case reader with the status text.
+    for (const char* detail :
+         {"Section:[WCDMA NSFT Test Case_7], Keyword:Uplink Channel, value:1000",
+          "Section:[WCDMA NSFT Test Case_3], Keyword:Downlink Channel, "
+          "value:10700"}) {
+        SCOPED_TRACE(detail);
+        Fresh();
+        const bool uplink = std::string(detail).find("Uplink") != std::string::npos;
+        EXPECT_EQ(Run(uplink ? cases[0].cfg : cases[1].cfg), 1u);
+        const auto lines = driver_testing::LinesWith(
+            "QUORCalibrationLibrary::CWcdmaNsftClass::ParseTestCaseConfig() ");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(detail), std::string::npos) << lines[0];
     }
     // A band the CFG does not select disables its case only; no case measures nothing.
     Fresh();
