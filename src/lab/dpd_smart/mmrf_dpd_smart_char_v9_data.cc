@@ -595,9 +595,15 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     }
     m_getReq = MmrfDpdV8CmdReq{};
     m_getReq.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
-    // The phone reads its data back by its get record, as it names it.
-    m_getReq.info = static_cast<uint8_t>(m_scCmdInfos.get.info & 0xFF);
-    m_getReq.partBitmap = m_scCmdInfos.get.partBitmap;
+    // A purified phone returns its tuning data by its get record; otherwise the parts the
+    // set record sent are read back under command byte 0.
+    if (m_isV9r) {
+        m_getReq.info = static_cast<uint8_t>(m_scCmdInfos.get.info & 0xFF);
+        m_getReq.partBitmap = m_scCmdInfos.get.partBitmap;
+    } else {
+        m_getReq.info = 0;
+        m_getReq.partBitmap = m_scCmdInfos.set.partBitmap;
+    }
     ClearPendingBlocks();
     uint32_t bytes = 0;
     size_t first = 0;

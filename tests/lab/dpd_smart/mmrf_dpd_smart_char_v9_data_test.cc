@@ -901,6 +901,136 @@ TEST_F(DpdSmartCharV9DbTest, ARoundWithoutTheCandidatesWordsDoesNotStart) {
     EXPECT_NE(report.find("[Set CW to Target Error]"), std::string::npos);
 }
 
+// A phone without purified tuning data: the write-back reads the set record's parts back
+// under command byte 0 (its get record names other parts here) and writes the DPD section
+// from the segment's first PA-section block; the version comes from the phone.
+class DpdSmartCharV9ReadBackTest : public DpdSmartCharV9DataTest {
+  protected:
+    void SetUp() override {
+        getBitmap_ = 0x03;
+        DpdSmartCharV9DataTest::SetUp();
+    }
+
+    // The handle's INI after a stage's write-back (the in-memory values made stale first).
+    void SpoilIniThenWriteBack(int stage, bool* saved) {
+        TIniFile& ini = *handle_->GetIni();
+        const char* s = "LTE BAND1 CID3 BW0 DPD";
+        ini.WriteInteger(s, "Version", 4);
+        ini.WriteInteger(s, "PA section number", 2);
+        ini.WriteString(s, "Pa control prf", "0");
+        for (const char* key : {"Pa control dc2dc level Num0", "Pa control dc2dc level Num1",
+                                "Pa control dc2dc level Num2"}) {
+            ini.WriteString(s, key, "0.5V");
+        }
+        mmrf_testing::g_lines.clear();
+        *saved = item_->OutputTuningDataToIni(stage);
+    }
+};
+
+TEST_F(DpdSmartCharV9ReadBackTest, ThePaBiasStageReadsTheSetPartsBackAndWritesNoSupplyLevel) {
+    bool saved = false;
+    size_t before = 0;
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  before = etdpd::DpdV9Exchanges(Id()).size();
+                  SpoilIniThenWriteBack(0, &saved);
+              }),
+              0)
+        << failure_;
+    ASSERT_FALSE(item_->IsV9r());
+    EXPECT_TRUE(saved);
+    const auto exchanges = etdpd::DpdV9Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), before + 1);
+    const etdpd::DpdV9Exchange& get = exchanges.back();
+    EXPECT_EQ(get.kind, 'G');
+    EXPECT_EQ(get.info, 0);
+    EXPECT_EQ(get.bitmap, 0x1Fu);
+    EXPECT_EQ(get.last, 1u);
+    ASSERT_EQ(get.bandwidths.size(), 1u);  // the 40 MHz segment has no test case
+    EXPECT_EQ(get.bandwidths[0].bwBoundaryKhz, 20000u);
+
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    // The CFG's Prf in 1/32 dB, truncated: 5.03 -> 160, 12.7 -> 406, 15.99 -> 511, 23.4 -> 748.
+    EXPECT_EQ(file.ReadString(s, "Pa control prf", ""),
+              "1.50000,5.00000,10.00000,12.68750,15.96875,20.00000,23.37500");
+    EXPECT_EQ(file.ReadInteger(s, "PA section number", 0), 7);
+    EXPECT_EQ(file.ReadInteger(s, "Version", 0), 9);
+    for (const char* key : {"Pa control dc2dc level Num0", "Pa control dc2dc level Num2"}) {
+        EXPECT_EQ(file.ReadString(s, key, ""), "0.5V") << key;
+    }
+    const std::vector<std::string> wanted = {
+        "CMmrfDpdSmartCharV9::UpdateTuningDataToIni()",
+        "Write Pa control prf: [LTE BAND1 CID3 BW0 DPD]",
+        "Pa control prf = 1.50000,5.00000,10.00000,12.68750,15.96875,20.00000,23.37500",
+        "Write PA section number: [LTE BAND1 CID3 BW0 DPD]",
+        "PA section number = 7",
+        "Write calData: [LTE BAND1 CID3 BW0 DPD]",
+        "Version = 9 (before value = 4)"};
+    size_t at = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        EXPECT_EQ(line.find("Write VPA"), std::string::npos) << line;
+        if (at < wanted.size() && line.find(wanted[at]) != std::string::npos) {
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, wanted.size()) << "missing from the log, in order: " << wanted[at];
+}
+
+TEST_F(DpdSmartCharV9ReadBackTest, TheVpaStageWritesOnlyTheFlaggedLutsLevels) {
+    bool saved = false;
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  item_->MarkVpaResultUpdated(0, 0);
+                  item_->MarkVpaResultUpdated(0, 2);
+                  SpoilIniThenWriteBack(1, &saved);
+              }),
+              0)
+        << failure_;
+    EXPECT_TRUE(saved);
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    // The section's levels of LUT s at subband j: (10 + 3s + j) tenths of a volt.
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num0", ""),
+              "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num2", ""),
+              "1.6V,1.7V,1.8V,1.9V,2.0V,2.1V,2.2V,2.3V");
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num1", ""), "0.5V");
+    EXPECT_EQ(file.ReadInteger(s, "Version", 0), 9);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write VPA: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+}
+
+// The phone reads back under command byte 0 only the parts a set record sends.
+TEST_F(DpdSmartCharV9ReadBackTest, ThePhoneRefusesCommandByteZeroWithABitmapNoSetSends) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+              }),
+              0)
+        << failure_;
+    MmrfDpdV8BwInfo key{};
+    key.band = 1;
+    key.compRoute = 3;
+    key.blkNum = 1;
+    key.bwBoundaryKhz = 20000;
+    const MmrfDpdV8BwList list{&key, 1};
+    for (const auto& [bitmap, status] :
+         std::vector<std::pair<uint32_t, std::string>>{{0x1F, "OK"}, {0x03, "INFO_ERROR"}}) {
+        const MmrfDpdV8CmdReq request{1, 0, 16, bitmap, 1};
+        MmrfDpdV8GetCnf confirm{};
+        auto payload = std::make_unique<MmrfDpdV9Payload>();
+        std::memset(payload.get(), 0, sizeof(MmrfDpdV9Payload));
+        ASSERT_EQ(
+            platform::QUOR_MMRf_GetDpd_V9_r(Id(), 10000, &request, &list, &confirm, payload.get()),
+            0);
+        EXPECT_EQ(std::string(confirm.statusMsg), status) << bitmap;
+    }
+}
+
 // A purified (V9r) phone: the tuning data it returns goes into the bandwidth's tuning-data
 // section, signed gains as signed values; the DPD section is not written.
 class DpdSmartCharV9PurifyTest : public DpdSmartCharV9DataTest {
