@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
@@ -335,6 +336,52 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
     EXPECT_EQ(held->at(14)[2][1275], 2);
     // An empty test list sends nothing.
     EXPECT_TRUE(run(0).empty());
+}
+
+// Each bandwidth that joins a PDU logs the PDU's count and size so far, on the way to the
+// phone and back: seventeen of 3,840 bytes give 1 to 16 (61,440 bytes), then 1 again.
+TEST_F(MmrfEtSmartCharV9r2Test, EachBandwidthJoiningAPduLogsItsCountAndSizeSoFar) {
+    UsePhone();
+    NewItem();
+    item_->SetEtDataBitmap(0x4001);
+    item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
+    std::vector<EtBwDescriptor> list;
+    std::vector<uint8_t> record(1276);
+    for (size_t i = 0; i < 17; ++i) {
+        list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
+        item_->AddEtDataHeader(list.back());
+        for (int b = 0; b < 3; ++b) {
+            item_->AddEtDataRecord(14, record.data());
+        }
+    }
+    item_->SetCurrentTestList(list);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 16; ++n) {
+        expected.push_back("num_of_bw: " + std::to_string(n) +
+                           ", currPduSize: " + std::to_string(3840 * n));
+    }
+    expected.push_back("num_of_bw: 1, currPduSize: 3840");
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write);
+        testing_support::CapturedLog log;
+        if (write) {
+            ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+        } else {
+            ASSERT_EQ(Throws([&] {
+                          item_->ClearEtData();
+                          item_->ReadEtDataFromTarget(list);
+                      }),
+                      0)
+                << detail_;
+        }
+        std::vector<std::string> logged;
+        for (const std::string& line : log.TextsOf(Id())) {
+            if (line.rfind("num_of_bw: ", 0) == 0) {
+                logged.push_back(line);
+            }
+        }
+        EXPECT_EQ(logged, expected);
+    }
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, PhoneRefusalsEndTheTransferWith4001) {
