@@ -294,6 +294,27 @@ TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles)
     EXPECT_EQ(Bw(1).etData[11], sent[1]);
 }
 
+// `count` bandwidths of route 1 with three type-14 blocks each (12 + 3 x 1,276 = 3,840
+// bytes a bandwidth), held by the item as the current test list; block b of bandwidth i
+// starts with i and ends with b.
+std::vector<EtBwDescriptor> ThreeBlockBandwidths(CMmrfEtSmartCharV9r2& item, size_t count) {
+    item.SetEtDataBitmap(0x4001);
+    item.SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
+    std::vector<EtBwDescriptor> list;
+    std::vector<uint8_t> record(1276);
+    for (size_t i = 0; i < count; ++i) {
+        list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
+        item.AddEtDataHeader(list.back());
+        for (uint8_t b = 0; b < 3; ++b) {
+            record[0] = static_cast<uint8_t>(i);
+            record[1275] = b;
+            item.AddEtDataRecord(14, record.data());
+        }
+    }
+    item.SetCurrentTestList(list);
+    return list;
+}
+
 TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Bytes) {
     // Type 14 with three blocks: 12 + 3 x 1,276 = 3,840 bytes a bandwidth, sixteen of them
     // exactly 61,440. The phone's route 1 takes any boundary.
@@ -301,20 +322,7 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
         quorsim::journal::Clear();
         UsePhone();
         NewItem();
-        item_->SetEtDataBitmap(0x4001);
-        item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
-        std::vector<EtBwDescriptor> list;
-        std::vector<uint8_t> record(1276);
-        for (size_t i = 0; i < bandwidths; ++i) {
-            list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
-            item_->AddEtDataHeader(list.back());
-            for (uint8_t b = 0; b < 3; ++b) {
-                record[0] = static_cast<uint8_t>(i);
-                record[1275] = b;
-                item_->AddEtDataRecord(14, record.data());
-            }
-        }
-        item_->SetCurrentTestList(list);
+        ThreeBlockBandwidths(*item_, bandwidths);
         EXPECT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
         return Sets();
     };
@@ -343,18 +351,7 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
 TEST_F(MmrfEtSmartCharV9r2Test, EachBandwidthJoiningAPduLogsItsCountAndSizeSoFar) {
     UsePhone();
     NewItem();
-    item_->SetEtDataBitmap(0x4001);
-    item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
-    std::vector<EtBwDescriptor> list;
-    std::vector<uint8_t> record(1276);
-    for (size_t i = 0; i < 17; ++i) {
-        list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
-        item_->AddEtDataHeader(list.back());
-        for (int b = 0; b < 3; ++b) {
-            item_->AddEtDataRecord(14, record.data());
-        }
-    }
-    item_->SetCurrentTestList(list);
+    const std::vector<EtBwDescriptor> list = ThreeBlockBandwidths(*item_, 17);
     std::vector<std::string> expected;
     for (int n = 1; n <= 16; ++n) {
         expected.push_back("num_of_bw: " + std::to_string(n) +
