@@ -303,7 +303,7 @@ TEST_F(DpdSmartCharV9KpiTest, ADesenseSearchWithoutBlocksFails) {
 }
 
 // In unit-test mode a sweep without a sensitivity point is logged and the other sweep still
-// runs; the test goes on without the 3000, the de-sense staying 0 (below the spec of 3).
+// runs; the test goes on without the 3000, the de-sense staying 0 (below its limit of 3).
 TEST_F(DpdSmartCharV9KpiTest, InUnitTestModeBothSweepsRunAndNoneEndsTheTest) {
     std::string cfg = Cfg("PA section number = 2\nPa control prf = 5,20\n", KpiCase(), Common(0));
     const std::string pause = "Pause = 1\n";
