@@ -1124,5 +1124,97 @@ TEST_F(DpdSmartCharV9PurifyTest, TheVpaStageWritesTheChangedLutsLevels) {
     EXPECT_EQ(written[0], "Pa control dc2dc level Num2 = 1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
 }
 
+// NR beside the LTE routes: the phone's n78 DPD route on CID 1 (the ET room's n78 PA, comp
+// route 1) with a 20 MHz segment of one block, verify index 30; a 20 MHz case at 30 kHz and
+// one at 60 kHz.
+class DpdSmartCharV9NrDbTest : public DpdSmartCharV9Test {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9Test::SetUp();
+        UseNrBand78();
+        Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
+        etdpd::DpdV9Truth truth = etdpd::DpdV9TruthOf(Id());
+        truth.routes.push_back(
+            etdpd::DpdV8Route{etdpd::EtRat::kNr, 78, 1, {{1, 20000, true}}, {0.0}});
+        quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
+        etdpd::UseDpdV9Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile dpd = quorsim::dynamic::Profile(Id());
+        for (int rat : {0, 1}) {
+            for (uint32_t list : {11u, 13u}) {
+                kept.lists[rat][list] = dpd.lists[rat][list];
+            }
+        }
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = 30;
+        row.band = 78;
+        row.cid = 1;
+        row.startFrequency = 3300000;
+        row.endFrequency = 3800000;
+        row.defaultPath = 1;
+        kept.lists[1][1].clear();
+        quorsim::dynamic::Append(&kept.lists[1][1], row);
+        quorsim::dynamic::SetProfile(Id(), kept);
+        UseCfg(NrCfg());
+        quorsim::journal::Clear();
+    }
+
+    static std::string NrCase(int n, const char* scs) {
+        std::string s = "[NR DPD Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) +
+                        "_SetA]\nBAND Indicator = n78\n";
+        s += "Downlink Bandwidth(MHz) = 20\nUplink Bandwidth(MHz) = 20\n";
+        s += std::string("Downlink SCS(KHz) = ") + scs + "\nUplink SCS(KHz) = " + scs + "\n";
+        s += "Downlink Frequency(1KHz) = 3430000\nUplink Frequency(1KHz) = 3430000\n";
+        s += "Uplink Power(dBm) = 10\nRB Length = 6\nRB offset = 2\nUplink MCS = 2\n";
+        s += "Slot Format = 1\nTx Power Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+        return s;
+    }
+
+    static std::string NrCfg() {
+        std::string common = CommonSection("SetA");
+        std::string tuning =
+            TuningSection("SetA", "PA section number = 2\nPa control prf = 5,20\n");
+        for (std::string* text : {&common, &tuning}) {
+            text->replace(text->find("[LTE "), 5, "[NR ");
+        }
+        return "[NR DPD Lab Tool General Settings PA Bias Search]\nCID1_1 = SetA\n"
+               "[NR DPD Lab Tool General Settings Vpa Search]\nCID1_1 = SetA\n" +
+               common + NrCase(1, "30") + NrCase(2, "60") + tuning;
+    }
+};
+
+// The request names an NR bandwidth by its RB count: the 30 kHz table's for a 30 kHz step,
+// the 15 kHz table's for any other (a 20 MHz channel has 51 RBs at 30 kHz, 106 at 15 kHz).
+TEST_F(DpdSmartCharV9NrDbTest, TheAdjustedPowerRequestNamesTheBandwidthByTheRbTableOfItsScs) {
+    ASSERT_EQ(Code([&] {
+                  item_ = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), 32,
+                                                                DpdSearchFlags{true, true});
+                  item_->SetLabRunSettings(labRun_);
+                  item_->ParseCalibrationConfig();
+                  item_->ParseTestConfig("SetA", 1, 3, item_->RouteInfo());
+                  item_->ParsePaBiasSearchConfig("SetA", item_->GetMaxCandidateNum("SetA"));
+                  item_->QuerySmartCharDb();
+              }),
+              0)
+        << failure_;
+    const std::vector<quorsim::mmrf_power::AskedStep> asked =
+        quorsim::mmrf_power::AdjustedPowerRequests(Id());
+    ASSERT_EQ(asked.size(), 2u);
+    struct Expect {
+        uint32_t scsIndex;
+        uint32_t rbs;
+    };
+    const Expect expects[] = {{1, 51}, {2, 106}};
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].rat, 1u) << i;
+        EXPECT_EQ(asked[i].band, 78) << i;
+        EXPECT_EQ(asked[i].verifyIndex, 30) << i;
+        EXPECT_EQ(asked[i].frequencyKhz, 3430000u) << i;
+        EXPECT_EQ(asked[i].scs, expects[i].scsIndex) << i;
+        EXPECT_EQ(asked[i].bandwidth, expects[i].rbs) << i;
+        EXPECT_EQ(asked[i].rbStart, 2) << i;
+        EXPECT_EQ(asked[i].rbLength, 6) << i;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
