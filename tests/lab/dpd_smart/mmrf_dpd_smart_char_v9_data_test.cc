@@ -1214,6 +1214,8 @@ TEST_F(DpdSmartCharV9NrDbTest, TheAdjustedPowerRequestNamesTheBandwidthByTheRbTa
         EXPECT_EQ(asked[i].rbStart, 2) << i;
         EXPECT_EQ(asked[i].rbLength, 6) << i;
     }
+    // Both tables are asked by an SCS they know.
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid SCS(KHz)"), 0u);
 }
 
 }  // namespace
