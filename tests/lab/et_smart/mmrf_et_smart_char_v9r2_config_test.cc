@@ -766,8 +766,12 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound)
     knobs.candidateStatus = "BUSY";
     etdpd::SetEtV9Knobs(Id(), knobs);
     item_->SetStage(0);
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(Code([&] { item_->RunEtCalibration(0); }), 4005);
-    EXPECT_NE(detail_.find("QUOR_MMRf_SetEtCandidate_V9R_r"), std::string::npos) << detail_;
+    // The status line is the refusal's only line; the failure carries no detail.
+    EXPECT_EQ(mmrf_testing::LinesWith("Set Initial Delay status: BUSY"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("BUSY"), 1u);
+    EXPECT_EQ(detail_, "");
     EXPECT_EQ(Kinds().find('C'), std::string::npos);
     etdpd::SetEtV9Knobs(Id(), {});
 
