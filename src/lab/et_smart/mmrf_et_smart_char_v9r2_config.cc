@@ -71,6 +71,13 @@ void CMmrfEtSmartCharV9r2::ReadBandAndRouteLists(
         static_cast<uint8_t>(reader.Integer(rows::At(rows::kSwitch, section, "SyncFree")));
     m_unitTestFlag =
         static_cast<uint8_t>(reader.Integer(rows::At(rows::kSwitch, section, "UnitTest")));
+    // The PUSCH steps of the RF KPI test pause and go without sync as the switches ask.
+    if (m_pauseFlag != 0) {
+        Executor().EnablePause();
+    }
+    if (m_syncFreeFlag != 0) {
+        Executor().EnableSyncFree();
+    }
 
     const std::string bandKey = EtText("%s_BAND", m_ratName);
     const ConfigRow bandRow = rows::At(rows::kBandList, section, bandKey.c_str());
