@@ -115,6 +115,9 @@ QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(int handleId, unsigned int time
     const quorsim::mmrf_power::PowerProfile profile = state.Profile(handleId);
     for (unsigned int i = 0; i < *count; ++i) {
         const AdjustedTxPowerRequest& request = requests[i].request;
+        state.RecordRequest(handleId,
+                            {request.rat, request.verifyIndex, request.band, request.frequency,
+                             request.bandwidth, request.rbStart, request.rbLength, request.scs});
         const auto found = profile.offsetsByVerifyIndex.find(request.verifyIndex);
         // A test's answer where it set one, else what the phone's power limits give.
         const quorsim::mmrf_power::StepOffsets offsets =

@@ -66,6 +66,20 @@ int EntryOf(const DpdV9Truth& truth, const MmrfDpdV8CmdReq& request, const unsig
     return -1;
 }
 
+// A get under command byte 0 reads back the parts a set entry names, by that entry's bitmap.
+bool ReadsBackASet(const DpdV9Truth& truth, const MmrfDpdV8CmdReq& request) {
+    if (request.info != 0) {
+        return false;
+    }
+    for (unsigned entry : kSetEntries) {
+        const std::uint32_t bitmap = truth.bitmaps[entry] & kPartMask;
+        if (bitmap != 0 && bitmap == (request.partBitmap & kPartMask)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <typename T>
 void Put(std::vector<std::uint8_t>& record, std::size_t at, T value) {
     std::memcpy(record.data() + at, &value, sizeof value);
@@ -371,7 +385,8 @@ bool ReadDpdV9(int handle, const MmrfDpdV8CmdReq& request, const lib::MmrfDpdV8B
             PutDpdStatus(knobs.getStatus, confirm->statusMsg);
             return;
         }
-        if (EntryOf(phone.dpdV9, request, kGetEntries) < 0) {
+        if (EntryOf(phone.dpdV9, request, kGetEntries) < 0 &&
+            !ReadsBackASet(phone.dpdV9, request)) {
             PutDpdStatus("INFO_ERROR", confirm->statusMsg);
             return;
         }

@@ -12,6 +12,7 @@ void MmrfPowerState::Reset() {
     for (int handle = 0; handle < kHandleCount; ++handle) {
         m_profiles[handle] = {};
         m_requestCounts[handle].clear();
+        m_requests[handle].clear();
     }
 }
 
@@ -39,6 +40,18 @@ void MmrfPowerState::RecordRequestCount(int handle, unsigned int count) {
     }
 }
 
+std::vector<mmrf_power::AskedStep> MmrfPowerState::Requests(int handle) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_requests[handle] : std::vector<mmrf_power::AskedStep>{};
+}
+
+void MmrfPowerState::RecordRequest(int handle, const mmrf_power::AskedStep& step) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_requests[handle].push_back(step);
+    }
+}
+
 namespace mmrf_power {
 
 void SetProfile(int handle, const PowerProfile& profile) {
@@ -51,6 +64,10 @@ PowerProfile Profile(int handle) {
 
 std::vector<unsigned int> AdjustedPowerRequestCounts(int handle) {
     return MmrfPowerState::Instance().RequestCounts(handle);
+}
+
+std::vector<AskedStep> AdjustedPowerRequests(int handle) {
+    return MmrfPowerState::Instance().Requests(handle);
 }
 
 }  // namespace mmrf_power

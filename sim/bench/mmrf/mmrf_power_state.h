@@ -17,6 +17,8 @@ class MmrfPowerState {
     void SetProfile(int handle, const mmrf_power::PowerProfile& profile);
     std::vector<unsigned int> RequestCounts(int handle) const;
     void RecordRequestCount(int handle, unsigned int count);
+    std::vector<mmrf_power::AskedStep> Requests(int handle) const;
+    void RecordRequest(int handle, const mmrf_power::AskedStep& step);
 
   private:
     MmrfPowerState() = default;
@@ -25,6 +27,7 @@ class MmrfPowerState {
     mutable std::mutex m_mutex;
     mmrf_power::PowerProfile m_profiles[kHandleCount];
     std::vector<unsigned int> m_requestCounts[kHandleCount];
+    std::vector<mmrf_power::AskedStep> m_requests[kHandleCount];
 };
 
 }  // namespace quorsim

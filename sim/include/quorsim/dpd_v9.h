@@ -45,7 +45,8 @@
 // Every other byte of these records is 0.
 //
 // GetDpd: the info byte must be that of a get entry (1, 3, 5, 7 or 9; 5 is the smart
-// characterisation's) and the bitmap that entry's, else "INFO_ERROR"; every listed
+// characterisation's) and the bitmap that entry's, or the info byte 0 and the (non-zero)
+// bitmap of a set entry (reading back what that set sends), else "INFO_ERROR"; every listed
 // bandwidth's store must hold every part of the bitmap, else "NOT_CALIBRATED" (nothing
 // answered). The parts are laid out from the last one, each part's records of all bandwidths
 // in turn from its pair's offset; the confirm's bitmap

@@ -46,5 +46,20 @@ PowerProfile Profile(int handle);
 // The request count of every adjusted-power command the phone answered, in order.
 std::vector<unsigned int> AdjustedPowerRequestCounts(int handle);
 
+// One Tx step the phone was asked about, as the request named it: the bandwidth is LTE's
+// bandwidth index or NR's RB count, the SCS an index (0 for 15 kHz).
+struct AskedStep {
+    std::uint32_t rat = 0;
+    std::uint16_t verifyIndex = 0;
+    std::uint16_t band = 0;
+    std::uint32_t frequencyKhz = 0;
+    std::uint32_t bandwidth = 0;
+    std::uint16_t rbStart = 0;
+    std::uint16_t rbLength = 0;
+    std::uint32_t scs = 0;
+};
+// Every step of the adjusted-power commands the phone answered, in order.
+std::vector<AskedStep> AdjustedPowerRequests(int handle);
+
 }  // namespace mmrf_power
 }  // namespace quorsim

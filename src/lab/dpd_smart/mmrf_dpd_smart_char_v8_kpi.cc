@@ -199,10 +199,12 @@ bool CMmrfDpdSmartCharV8::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
     r.mpr = static_cast<float>(mpr);
 
     // A failed attempt may leave the PUSCH on: stopped before the next one, as on every way out.
-    const SmartKpiRetry retry = dpd_smart::DpdKpiRetry(
+    SmartKpiRetry retry = dpd_smart::DpdKpiRetry(
         id, m_rfKpi.retryCount, candidate, blankIdx, t.testCaseIndex, powerStepIdx,
         [&] { StopTestMode(); }, [&] { Owner().CheckIfUserTerminate(); },
         [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); });
+    // The eighth generation ends its retries with the 3000 alone.
+    retry.exhaustedLine = false;
     RunKpiAttempts(retry, [&] {
         dpd_smart::ClearMeasurement(&r);
         RfKpiAttempt(stage, t, powerStepIdx, lut, txTest, rxTest, prf, &r);

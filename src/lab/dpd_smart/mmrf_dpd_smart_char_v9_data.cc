@@ -595,9 +595,15 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     }
     m_getReq = MmrfDpdV8CmdReq{};
     m_getReq.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
-    // The phone reads its data back by its get record, as it names it.
-    m_getReq.info = static_cast<uint8_t>(m_scCmdInfos.get.info & 0xFF);
-    m_getReq.partBitmap = m_scCmdInfos.get.partBitmap;
+    // A purified phone returns its tuning data by its get record; otherwise the parts the
+    // set record sent are read back under command byte 0.
+    if (m_isV9r) {
+        m_getReq.info = static_cast<uint8_t>(m_scCmdInfos.get.info & 0xFF);
+        m_getReq.partBitmap = m_scCmdInfos.get.partBitmap;
+    } else {
+        m_getReq.info = 0;
+        m_getReq.partBitmap = m_scCmdInfos.set.partBitmap;
+    }
     ClearPendingBlocks();
     uint32_t bytes = 0;
     size_t first = 0;
@@ -859,59 +865,60 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
     const bool lte = m_ratSel == 0;
     std::vector<SmartCharDbV9Blank> blanks;
     std::vector<AdjustedTxPowerRequest> requests;
-    ForEachEnabledStep([&](DpdTestRoute& route, DpdTestBw& bw, DpdTestSlot& slot,
-                           SmartCharTestCase& t, size_t k) {
-        const SmartCharSubCase& sub = t.subCases[k];
-        SmartCharDbV9Blank in{};
-        in.isMaxPower = sub.maxPowerFlag;
-        in.band = t.band;
-        in.compRoute = route.cid;
-        in.ulFreqKhz = lte ? t.ulFrequency[0] * 100 : t.ulFrequency[0];
-        in.ulBwKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);
-        m_util->GetRbAllocationType(sub.mcsMode, &in.waveform, &in.modulationOrder);
-        in.scsIndex = lte ? 0 : m_util->ScsToIndex(t.ulScs);
-        in.rbLength = sub.rbLength[0];
-        const double prf = sub.maxPowerFlag ? bw.maxPrf : sub.ulPower[0];
-        in.prf = ToI16Scaled(prf, 32.0).value_or(0);
-        size_t index = 0;
-        for (; index < blanks.size(); ++index) {
-            const SmartCharDbV9Blank& b = blanks[index];
-            // The maximum-power flag is part of a blank: its steps take another power formula.
-            if (b.compRoute == in.compRoute && b.ulBwKhz == in.ulBwKhz &&
-                b.ulFreqKhz == in.ulFreqKhz && b.rbLength == in.rbLength && b.prf == in.prf &&
-                b.waveform == in.waveform && b.modulationOrder == in.modulationOrder &&
-                b.isMaxPower == in.isMaxPower && (lte || b.scsIndex == in.scsIndex)) {
-                break;
+    ForEachEnabledStep(
+        [&](DpdTestRoute& route, DpdTestBw& bw, DpdTestSlot& slot, SmartCharTestCase& t, size_t k) {
+            const SmartCharSubCase& sub = t.subCases[k];
+            SmartCharDbV9Blank in{};
+            in.isMaxPower = sub.maxPowerFlag;
+            in.band = t.band;
+            in.compRoute = route.cid;
+            in.ulFreqKhz = lte ? t.ulFrequency[0] * 100 : t.ulFrequency[0];
+            in.ulBwKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);
+            m_util->GetRbAllocationType(sub.mcsMode, &in.waveform, &in.modulationOrder);
+            in.scsIndex = lte ? 0 : m_util->ScsToIndex(t.ulScs);
+            in.rbLength = sub.rbLength[0];
+            const double prf = sub.maxPowerFlag ? bw.maxPrf : sub.ulPower[0];
+            in.prf = ToI16Scaled(prf, 32.0).value_or(0);
+            size_t index = 0;
+            for (; index < blanks.size(); ++index) {
+                const SmartCharDbV9Blank& b = blanks[index];
+                // The maximum-power flag is part of a blank: its steps take another power formula.
+                if (b.compRoute == in.compRoute && b.ulBwKhz == in.ulBwKhz &&
+                    b.ulFreqKhz == in.ulFreqKhz && b.rbLength == in.rbLength && b.prf == in.prf &&
+                    b.waveform == in.waveform && b.modulationOrder == in.modulationOrder &&
+                    b.isMaxPower == in.isMaxPower && (lte || b.scsIndex == in.scsIndex)) {
+                    break;
+                }
             }
-        }
-        if (index == blanks.size()) {
-            if (blanks.size() >= kMostBlanks) {
-                FailWith(1002, Format("blank_input[] exceeds max size(%d)",
-                                      static_cast<int>(kMostBlanks)));
+            if (index == blanks.size()) {
+                if (blanks.size() >= kMostBlanks) {
+                    FailWith(1002, Format("blank_input[] exceeds max size(%d)",
+                                          static_cast<int>(kMostBlanks)));
+                }
+                blanks.push_back(in);
+                AdjustedTxPowerRequest request{};
+                request.rat = m_ratSel;
+                const auto verify = m_txCalIdxToVerifyIdxMap.find(route.cid);
+                request.verifyIndex = verify != m_txCalIdxToVerifyIdxMap.end() ? verify->second : 0;
+                request.band = t.band;
+                request.frequency = in.ulFreqKhz;
+                // NR names the bandwidth by its RB count: the 30 kHz table for a 30 kHz step, the
+                // 15 kHz table for every other.
+                request.bandwidth =
+                    lte ? m_util->LteBandwidthToIndex(t.ulBandwidth[0])
+                        : m_util->GetNrMaxRb(t.ulScs == 30 ? 30 : 15, std::trunc(t.ulBandwidth[0]));
+                request.rbStart = sub.rbOffset;
+                request.rbLength = sub.rbLength[0];
+                request.scs = in.scsIndex;
+                request.mcs = sub.mcsMode;
+                request.txPower = ToI16Scaled(prf, 256.0).value_or(0);
+                requests.push_back(request);
+                Log(id, "%3d, %3d, %6d, %7d, %3d, %3d, %4.1f, %d", static_cast<int>(index),
+                    in.compRoute, in.ulBwKhz, in.ulFreqKhz, ScsKhzOfIndex(in.scsIndex), in.rbLength,
+                    in.prf / 32.0, sub.mcsMode);
             }
-            blanks.push_back(in);
-            AdjustedTxPowerRequest request{};
-            request.rat = m_ratSel;
-            const auto verify = m_txCalIdxToVerifyIdxMap.find(route.cid);
-            request.verifyIndex = verify != m_txCalIdxToVerifyIdxMap.end() ? verify->second : 0;
-            request.band = t.band;
-            request.frequency = in.ulFreqKhz;
-            // NR names the bandwidth by its RB count: the 30 kHz table serves 30 and 60 kHz.
-            request.bandwidth = lte ? m_util->LteBandwidthToIndex(t.ulBandwidth[0])
-                                    : m_util->GetNrMaxRb(t.ulScs == 30 || t.ulScs == 60 ? 30 : 15,
-                                                         std::trunc(t.ulBandwidth[0]));
-            request.rbStart = sub.rbOffset;
-            request.rbLength = sub.rbLength[0];
-            request.scs = in.scsIndex;
-            request.mcs = sub.mcsMode;
-            request.txPower = ToI16Scaled(prf, 256.0).value_or(0);
-            requests.push_back(request);
-            Log(id, "%3d, %3d, %6d, %7d, %3d, %3d, %4.1f, %d", static_cast<int>(index),
-                in.compRoute, in.ulBwKhz, in.ulFreqKhz, ScsKhzOfIndex(in.scsIndex), in.rbLength,
-                in.prf / 32.0, sub.mcsMode);
-        }
-        slot.blankIdx[k] = static_cast<uint16_t>(index);
-    });
+            slot.blankIdx[k] = static_cast<uint16_t>(index);
+        });
     m_blankPowers.assign(blanks.size(), DpdBlankPowers{});
     m_powerAgent->SetAdjustedTxPowerQueryEnable(true);
     if (!m_powerAgent->QueryAdjustedTxPowerInfo(requests)) {

@@ -200,11 +200,13 @@ void CMmrfEtLabCharV9::SetEtDataToTarget() {
     uint32_t firstRecord = 0;
     for (const DpdV8Command& command : PlanPdus(taking, m_readSelector.bitmap)) {
         uint32_t records = 0;
+        uint32_t bytes = 0;
         for (size_t k = command.first; k < command.first + command.count; ++k) {
             records += m_bwInfos[taking[k]].blkNum;
+            bytes += EtV9BandwidthBytes(m_readSelector.bitmap, m_bwInfos[taking[k]].blkNum);
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(k - command.first + 1),
+                static_cast<int>(bytes));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
         ProcessSetETCommand(static_cast<uint32_t>(command.count), firstSegment, records,
                             firstRecord, command.last);
         firstSegment += static_cast<uint32_t>(command.count);
@@ -245,11 +247,13 @@ void CMmrfEtLabCharV9::GetEtDataFromTarget() {
         every[i] = i;
     }
     for (const DpdV8Command& command : PlanPdus(every, m_writeSelector.bitmap)) {
+        uint32_t bytes = 0;
         for (size_t i = command.first; i < command.first + command.count; ++i) {
             m_etBlocks[0].push_back(EtV9BwRecord(m_bwInfos[i]));
+            bytes += EtV9BandwidthBytes(m_writeSelector.bitmap, m_bwInfos[i].blkNum);
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(i - command.first + 1),
+                static_cast<int>(bytes));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
         ProcessGetETCommand(static_cast<uint32_t>(command.first),
                             static_cast<uint32_t>(command.count), command.last);
     }

@@ -56,11 +56,13 @@ void CMmrfEtLabCharV9::GetEtExpendCalLog() {
             ((m_expendLogType & 2u) != 0 ? kEtV9DispersionRecordBytes * info.blkNum : 0));
     }
     for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
+        uint32_t pdu = 0;
         for (size_t i = command.first; i < command.first + command.count; ++i) {
             m_expendLogBwInfos.push_back(EtV9BwRecord(m_bwInfos[i]));
+            pdu += bytes[i];
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(i - command.first + 1),
+                static_cast<int>(pdu));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
         GetEtExpendCalLogCommand(static_cast<uint32_t>(command.first),
                                  static_cast<uint32_t>(command.count), command.last);
     }

@@ -30,6 +30,17 @@ using rows::At;
 using namespace et_smart_v8;
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV8::";
+
+// Each segment joining a unit logs the unit's count and size so far.
+void LogUnitGrowth(uint32_t id, const TransferUnit& unit, const std::vector<uint16_t>& blockCounts,
+                   uint32_t bitmap) {
+    uint32_t bytes = 0;
+    for (size_t i = unit.firstBw; i < unit.firstBw + unit.bwCount && i < blockCounts.size(); ++i) {
+        bytes += EtV8BandwidthBytes(bitmap, blockCounts[i]);
+        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(i - unit.firstBw + 1),
+            static_cast<int>(bytes));
+    }
+}
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr size_t kMostListNumbers = 200;
 constexpr size_t kMostCalDataEntries = 19;
@@ -1350,8 +1361,7 @@ void CMmrfEtSmartCharV8::TransferEtCalibrationData(uint32_t bandIndex) {
     }
     for (size_t u = 0; u < units.size(); ++u) {
         const TransferUnit& unit = units[u];
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(unit.bwCount),
-            static_cast<int>(unit.bytes));
+        LogUnitGrowth(id, unit, blockCounts, bitmap);
         m_transferHeader.last = u + 1 == units.size() ? 1 : 0;
         m_transferHeader.numOfBw = static_cast<uint32_t>(unit.bwCount);
         if (!SetEt(static_cast<uint32_t>(unit.bwCount), static_cast<uint32_t>(unit.firstBw),
@@ -1480,8 +1490,7 @@ void CMmrfEtSmartCharV8::ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segmen
             const auto* bytes = reinterpret_cast<const uint8_t*>(&segments[i]);
             m_run.etData[0].emplace_back(bytes, bytes + sizeof segments[i]);
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(unit.bwCount),
-            static_cast<int>(unit.bytes));
+        LogUnitGrowth(id, unit, blockCounts, bitmap);
         m_getHeader.last = u + 1 == units.size() ? 1 : 0;
         m_getHeader.numOfBw = static_cast<uint32_t>(unit.bwCount);
         if (!GetEt(static_cast<uint32_t>(first))) {

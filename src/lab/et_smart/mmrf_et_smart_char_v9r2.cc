@@ -661,11 +661,13 @@ bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningR
                        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::WriteEtDataToTarget");
         }
         uint32_t entries = 0;
+        uint32_t running = 0;
         for (size_t k = command.first; k < command.first + command.count; ++k) {
             entries += BlocksOf(m_currTestCidBwVec[k]);
+            running += bytes[k];
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(k - command.first + 1),
+                static_cast<int>(running));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
         m_setRequest.lastPdu = command.last ? 1 : 0;
         if (!SetEt(static_cast<uint32_t>(command.count), static_cast<uint32_t>(command.first),
                    entries, firstEntry)) {
@@ -693,11 +695,13 @@ void CMmrfEtSmartCharV9r2::ReadEtDataFromTarget(const std::vector<EtBwDescriptor
                        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadEtDataFromTarget");
         }
         const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
+        uint32_t running = 0;
         for (size_t k = command.first; k < command.first + command.count; ++k) {
             AddEtDataHeader(descriptors[k]);
+            running += bytes[k];
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(k - command.first + 1),
+                static_cast<int>(running));
         }
-        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-            static_cast<int>(command.bytes));
         m_getRequest.lastPdu = command.last ? 1 : 0;
         m_getRequest.numOfBw = static_cast<uint32_t>(command.count);
         if (!ProcessGetETCommand(firstBw)) {

@@ -71,6 +71,13 @@ void CMmrfEtSmartCharV9r2::ReadBandAndRouteLists(
         static_cast<uint8_t>(reader.Integer(rows::At(rows::kSwitch, section, "SyncFree")));
     m_unitTestFlag =
         static_cast<uint8_t>(reader.Integer(rows::At(rows::kSwitch, section, "UnitTest")));
+    // The PUSCH steps of the RF KPI test pause and go without sync as the switches ask.
+    if (m_pauseFlag != 0) {
+        Executor().EnablePause();
+    }
+    if (m_syncFreeFlag != 0) {
+        Executor().EnableSyncFree();
+    }
 
     const std::string bandKey = EtText("%s_BAND", m_ratName);
     const ConfigRow bandRow = rows::At(rows::kBandList, section, bandKey.c_str());
@@ -401,22 +408,18 @@ void CMmrfEtSmartCharV9r2::ReadKpiSettings(const std::string& s, KpiSettings* k)
         static_cast<uint8_t>(integer(rows::kKpiRepeat, "Current_Measure_Count"));
     k->txIterationCount = static_cast<uint8_t>(integer(rows::kKpiRepeat, "tx_iteration_count"));
 
-    // A short list leaves limits unset: refused, except the de-sense spec, which is only
-    // warned about and reads its missing values as 0.
-    const auto list = [&](const std::string& key, double* out, size_t count, bool warnOnly) {
+    // A short list leaves limits unset: refused, except the de-sense spec, whose count is not
+    // checked: its missing values read as 0.
+    const auto list = [&](const std::string& key, double* out, size_t count, bool anyCount) {
         std::fill(out, out + count, 0.0);
         const std::vector<double> values =
             reader.RealList(rows::At(rows::kKpiList, s, key.c_str()), nullptr, count);
         std::copy(values.begin(), values.end(), out);
-        if (values.size() >= count) {
+        if (values.size() >= count || anyCount) {
             return;
         }
         const std::string line = EtText("Cfg's [%s] (%s) value is invalid, need %d items",
                                         s.c_str(), key.c_str(), static_cast<int>(count));
-        if (warnOnly) {
-            LogWarning(GetHandleId(), "%s", line.c_str());
-            return;
-        }
         FailLogged(1002, line, ErrorDetailSectionKeyword(s.c_str(), key.c_str()));
     };
     list("Spur_Test_FL_Scale", k->spurFlScale, 2, false);

@@ -197,9 +197,7 @@ void CMmrfEtSmartCharV9r2::RunEtCalibration(uint32_t candidateIdx) {
                                      strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
             Log(id, "Set %s status: %s", m_currStageName.c_str(), status.c_str());
             if (status != "OK") {
-                FailLogged(4005,
-                           EtText("QUOR_MMRf_SetEtCandidate_V9R_r status_msg: %s", status.c_str()),
-                           "QUOR_MMRf_SetEtCandidate_V9R_r");
+                Fail(4005, "");  // the status line above names the refusal
             }
         }
         SendStatusText(EtText("%s band(%d) start %s tuning(%d), timeout(%d S)", m_ratName,

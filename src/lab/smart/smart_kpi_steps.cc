@@ -185,7 +185,9 @@ void RunKpiAttempts(const SmartKpiRetry& retry, const std::function<void()>& att
             retry.checkStop();
             ++failures;
             if (failures > retry.retries) {
-                LogError(retry.handleId, "RfKpiTest error!");
+                if (retry.exhaustedLine) {
+                    LogError(retry.handleId, "RfKpiTest error!");
+                }
                 retry.exhausted(e);
                 throw;
             }

@@ -113,11 +113,14 @@ struct SmartKpiRetry {
     std::function<void(uint32_t)> retrying;
     // Past the retries, with the last failure: throws the item's 3000.
     std::function<void(const CQuorErrorStatus&)> exhausted;
+    // Whether "RfKpiTest error!" precedes `exhausted` (an item may end without that line).
+    bool exhaustedLine = true;
 };
 
 // Runs `attempt` until it returns: a failed attempt (CQuorErrorStatus) stops the test mode
-// and runs again, `retries` times at most; then "RfKpiTest error!" is logged and `exhausted`
-// throws. An operator stop (6002) is rethrown at once, never retried.
+// and runs again, `retries` times at most; then "RfKpiTest error!" is logged (with
+// `exhaustedLine`) and `exhausted` throws. An operator stop (6002) is rethrown at once, never
+// retried.
 void RunKpiAttempts(const SmartKpiRetry& retry, const std::function<void()>& attempt);
 
 }  // namespace QUORCalibrationLibrary

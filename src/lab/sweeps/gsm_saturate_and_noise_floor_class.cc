@@ -96,15 +96,11 @@ void CGsmSaturateAndNoiseFloorClass::ParseCalibrationConfig() {
             m_arfcn[band][i] = static_cast<int16_t>(list[i]);
         }
     }
-    // The divisor is checked before it divides.
-    const int32_t pmPerFrame = reader.Integer(kPmPerFrameRow);
-    if (pmPerFrame < 1 || pmPerFrame > 4) {
-        LogError(id, "Config wrong PM/Frame (out of range 1 ~ 4)");
-        Fail(1002);
-    }
-    m_pmPerFrame = static_cast<int8_t>(pmPerFrame);
+    // A count out of range divides nothing: the validation below refuses it.
+    m_pmPerFrame = static_cast<int8_t>(reader.Integer(kPmPerFrameRow));
+    const auto pmCount = static_cast<uint16_t>(reader.Integer(kPmCountRow));
     m_frameCount =
-        static_cast<uint16_t>(static_cast<uint16_t>(reader.Integer(kPmCountRow)) / m_pmPerFrame);
+        static_cast<uint16_t>(m_pmPerFrame >= 1 && m_pmPerFrame <= 4 ? pmCount / m_pmPerFrame : 0);
     m_maxDnPower = static_cast<float>(reader.Real(kMaxDnPowerRow));
     m_minDnPower = static_cast<float>(reader.Real(kMinDnPowerRow));
     m_dnPowerStep = static_cast<float>(reader.Real(kDnPowerStepRow));
@@ -139,6 +135,10 @@ void CGsmSaturateAndNoiseFloorClass::CheckConfigValidation() {
                 Fail(1002);
             }
         }
+    }
+    if (m_pmPerFrame < 1 || m_pmPerFrame > 4) {
+        LogError(id, "Config wrong PM/Frame (out of range 1 ~ 4)");
+        Fail(1002);
     }
 }
 

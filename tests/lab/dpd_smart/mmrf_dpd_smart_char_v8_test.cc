@@ -1896,6 +1896,8 @@ TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
         EXPECT_EQ(Test(&pass), c.code) << c.retries;
         quorsim::failures::Clear();
         EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
+        // Past the retries the 3000 comes without a line of its own.
+        EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 0u) << c.retries;
         if (c.result == -1) {
             EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
                       static_cast<size_t>(c.failing));

@@ -901,6 +901,136 @@ TEST_F(DpdSmartCharV9DbTest, ARoundWithoutTheCandidatesWordsDoesNotStart) {
     EXPECT_NE(report.find("[Set CW to Target Error]"), std::string::npos);
 }
 
+// A phone without purified tuning data: the write-back reads the set record's parts back
+// under command byte 0 (its get record names other parts here) and writes the DPD section
+// from the segment's first PA-section block; the version comes from the phone.
+class DpdSmartCharV9ReadBackTest : public DpdSmartCharV9DataTest {
+  protected:
+    void SetUp() override {
+        getBitmap_ = 0x03;
+        DpdSmartCharV9DataTest::SetUp();
+    }
+
+    // The handle's INI after a stage's write-back (the in-memory values made stale first).
+    void SpoilIniThenWriteBack(int stage, bool* saved) {
+        TIniFile& ini = *handle_->GetIni();
+        const char* s = "LTE BAND1 CID3 BW0 DPD";
+        ini.WriteInteger(s, "Version", 4);
+        ini.WriteInteger(s, "PA section number", 2);
+        ini.WriteString(s, "Pa control prf", "0");
+        for (const char* key : {"Pa control dc2dc level Num0", "Pa control dc2dc level Num1",
+                                "Pa control dc2dc level Num2"}) {
+            ini.WriteString(s, key, "0.5V");
+        }
+        mmrf_testing::g_lines.clear();
+        *saved = item_->OutputTuningDataToIni(stage);
+    }
+};
+
+TEST_F(DpdSmartCharV9ReadBackTest, ThePaBiasStageReadsTheSetPartsBackAndWritesNoSupplyLevel) {
+    bool saved = false;
+    size_t before = 0;
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  before = etdpd::DpdV9Exchanges(Id()).size();
+                  SpoilIniThenWriteBack(0, &saved);
+              }),
+              0)
+        << failure_;
+    ASSERT_FALSE(item_->IsV9r());
+    EXPECT_TRUE(saved);
+    const auto exchanges = etdpd::DpdV9Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), before + 1);
+    const etdpd::DpdV9Exchange& get = exchanges.back();
+    EXPECT_EQ(get.kind, 'G');
+    EXPECT_EQ(get.info, 0);
+    EXPECT_EQ(get.bitmap, 0x1Fu);
+    EXPECT_EQ(get.last, 1u);
+    ASSERT_EQ(get.bandwidths.size(), 1u);  // the 40 MHz segment has no test case
+    EXPECT_EQ(get.bandwidths[0].bwBoundaryKhz, 20000u);
+
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    // The CFG's Prf in 1/32 dB, truncated: 5.03 -> 160, 12.7 -> 406, 15.99 -> 511, 23.4 -> 748.
+    EXPECT_EQ(file.ReadString(s, "Pa control prf", ""),
+              "1.50000,5.00000,10.00000,12.68750,15.96875,20.00000,23.37500");
+    EXPECT_EQ(file.ReadInteger(s, "PA section number", 0), 7);
+    EXPECT_EQ(file.ReadInteger(s, "Version", 0), 9);
+    for (const char* key : {"Pa control dc2dc level Num0", "Pa control dc2dc level Num2"}) {
+        EXPECT_EQ(file.ReadString(s, key, ""), "0.5V") << key;
+    }
+    const std::vector<std::string> wanted = {
+        "CMmrfDpdSmartCharV9::UpdateTuningDataToIni()",
+        "Write Pa control prf: [LTE BAND1 CID3 BW0 DPD]",
+        "Pa control prf = 1.50000,5.00000,10.00000,12.68750,15.96875,20.00000,23.37500",
+        "Write PA section number: [LTE BAND1 CID3 BW0 DPD]",
+        "PA section number = 7",
+        "Write calData: [LTE BAND1 CID3 BW0 DPD]",
+        "Version = 9 (before value = 4)"};
+    size_t at = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        EXPECT_EQ(line.find("Write VPA"), std::string::npos) << line;
+        if (at < wanted.size() && line.find(wanted[at]) != std::string::npos) {
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, wanted.size()) << "missing from the log, in order: " << wanted[at];
+}
+
+TEST_F(DpdSmartCharV9ReadBackTest, TheVpaStageWritesOnlyTheFlaggedLutsLevels) {
+    bool saved = false;
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  item_->MarkVpaResultUpdated(0, 0);
+                  item_->MarkVpaResultUpdated(0, 2);
+                  SpoilIniThenWriteBack(1, &saved);
+              }),
+              0)
+        << failure_;
+    EXPECT_TRUE(saved);
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    // The section's levels of LUT s at subband j: (10 + 3s + j) tenths of a volt.
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num0", ""),
+              "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num2", ""),
+              "1.6V,1.7V,1.8V,1.9V,2.0V,2.1V,2.2V,2.3V");
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num1", ""), "0.5V");
+    EXPECT_EQ(file.ReadInteger(s, "Version", 0), 9);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write VPA: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+}
+
+// The phone reads back under command byte 0 only the parts a set record sends.
+TEST_F(DpdSmartCharV9ReadBackTest, ThePhoneRefusesCommandByteZeroWithABitmapNoSetSends) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+              }),
+              0)
+        << failure_;
+    MmrfDpdV8BwInfo key{};
+    key.band = 1;
+    key.compRoute = 3;
+    key.blkNum = 1;
+    key.bwBoundaryKhz = 20000;
+    const MmrfDpdV8BwList list{&key, 1};
+    for (const auto& [bitmap, status] :
+         std::vector<std::pair<uint32_t, std::string>>{{0x1F, "OK"}, {0x03, "INFO_ERROR"}}) {
+        const MmrfDpdV8CmdReq request{1, 0, 16, bitmap, 1};
+        MmrfDpdV8GetCnf confirm{};
+        auto payload = std::make_unique<MmrfDpdV9Payload>();
+        std::memset(payload.get(), 0, sizeof(MmrfDpdV9Payload));
+        ASSERT_EQ(
+            platform::QUOR_MMRf_GetDpd_V9_r(Id(), 10000, &request, &list, &confirm, payload.get()),
+            0);
+        EXPECT_EQ(std::string(confirm.statusMsg), status) << bitmap;
+    }
+}
+
 // A purified (V9r) phone: the tuning data it returns goes into the bandwidth's tuning-data
 // section, signed gains as signed values; the DPD section is not written.
 class DpdSmartCharV9PurifyTest : public DpdSmartCharV9DataTest {
@@ -992,6 +1122,100 @@ TEST_F(DpdSmartCharV9PurifyTest, TheVpaStageWritesTheChangedLutsLevels) {
     ASSERT_EQ(written.size(), 1u);
     // Num2 of the INI text: 1.(2 + j) V.
     EXPECT_EQ(written[0], "Pa control dc2dc level Num2 = 1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
+}
+
+// NR beside the LTE routes: the phone's n78 DPD route on CID 1 (the ET room's n78 PA, comp
+// route 1) with a 20 MHz segment of one block, verify index 30; a 20 MHz case at 30 kHz and
+// one at 60 kHz.
+class DpdSmartCharV9NrDbTest : public DpdSmartCharV9Test {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9Test::SetUp();
+        UseNrBand78();
+        Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
+        etdpd::DpdV9Truth truth = etdpd::DpdV9TruthOf(Id());
+        truth.routes.push_back(
+            etdpd::DpdV8Route{etdpd::EtRat::kNr, 78, 1, {{1, 20000, true}}, {0.0}});
+        quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
+        etdpd::UseDpdV9Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile dpd = quorsim::dynamic::Profile(Id());
+        for (int rat : {0, 1}) {
+            for (uint32_t list : {11u, 13u}) {
+                kept.lists[rat][list] = dpd.lists[rat][list];
+            }
+        }
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = 30;
+        row.band = 78;
+        row.cid = 1;
+        row.startFrequency = 3300000;
+        row.endFrequency = 3800000;
+        row.defaultPath = 1;
+        kept.lists[1][1].clear();
+        quorsim::dynamic::Append(&kept.lists[1][1], row);
+        quorsim::dynamic::SetProfile(Id(), kept);
+        UseCfg(NrCfg());
+        quorsim::journal::Clear();
+    }
+
+    static std::string NrCase(int n, const char* scs) {
+        std::string s = "[NR DPD Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) +
+                        "_SetA]\nBAND Indicator = n78\n";
+        s += "Downlink Bandwidth(MHz) = 20\nUplink Bandwidth(MHz) = 20\n";
+        s += std::string("Downlink SCS(KHz) = ") + scs + "\nUplink SCS(KHz) = " + scs + "\n";
+        s += "Downlink Frequency(1KHz) = 3430000\nUplink Frequency(1KHz) = 3430000\n";
+        s += "Uplink Power(dBm) = 10\nRB Length = 6\nRB offset = 2\nUplink MCS = 2\n";
+        s += "Slot Format = 1\nTx Power Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+        return s;
+    }
+
+    static std::string NrCfg() {
+        std::string common = CommonSection("SetA");
+        std::string tuning =
+            TuningSection("SetA", "PA section number = 2\nPa control prf = 5,20\n");
+        for (std::string* text : {&common, &tuning}) {
+            text->replace(text->find("[LTE "), 5, "[NR ");
+        }
+        return "[NR DPD Lab Tool General Settings PA Bias Search]\nCID1_1 = SetA\n"
+               "[NR DPD Lab Tool General Settings Vpa Search]\nCID1_1 = SetA\n" +
+               common + NrCase(1, "30") + NrCase(2, "60") + tuning;
+    }
+};
+
+// The request names an NR bandwidth by its RB count: the 30 kHz table's for a 30 kHz step,
+// the 15 kHz table's for any other (a 20 MHz channel has 51 RBs at 30 kHz, 106 at 15 kHz).
+TEST_F(DpdSmartCharV9NrDbTest, TheAdjustedPowerRequestNamesTheBandwidthByTheRbTableOfItsScs) {
+    ASSERT_EQ(Code([&] {
+                  item_ = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), 32,
+                                                                DpdSearchFlags{true, true});
+                  item_->SetLabRunSettings(labRun_);
+                  item_->ParseCalibrationConfig();
+                  item_->ParseTestConfig("SetA", 1, 3, item_->RouteInfo());
+                  item_->ParsePaBiasSearchConfig("SetA", item_->GetMaxCandidateNum("SetA"));
+                  item_->QuerySmartCharDb();
+              }),
+              0)
+        << failure_;
+    const std::vector<quorsim::mmrf_power::AskedStep> asked =
+        quorsim::mmrf_power::AdjustedPowerRequests(Id());
+    ASSERT_EQ(asked.size(), 2u);
+    struct Expect {
+        uint32_t scsIndex;
+        uint32_t rbs;
+    };
+    const Expect expects[] = {{1, 51}, {2, 106}};
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].rat, 1u) << i;
+        EXPECT_EQ(asked[i].band, 78) << i;
+        EXPECT_EQ(asked[i].verifyIndex, 30) << i;
+        EXPECT_EQ(asked[i].frequencyKhz, 3430000u) << i;
+        EXPECT_EQ(asked[i].scs, expects[i].scsIndex) << i;
+        EXPECT_EQ(asked[i].bandwidth, expects[i].rbs) << i;
+        EXPECT_EQ(asked[i].rbStart, 2) << i;
+        EXPECT_EQ(asked[i].rbLength, 6) << i;
+    }
+    // Both tables are asked by an SCS they know.
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid SCS(KHz)"), 0u);
 }
 
 }  // namespace

@@ -302,6 +302,36 @@ TEST_F(DpdSmartCharV9KpiTest, ADesenseSearchWithoutBlocksFails) {
     EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 1u);
 }
 
+// In unit-test mode a sweep without a sensitivity point is logged and the other sweep still
+// runs; the test goes on without the 3000, the de-sense staying 0 (below its limit of 3).
+TEST_F(DpdSmartCharV9KpiTest, InUnitTestModeBothSweepsRunAndNoneEndsTheTest) {
+    std::string cfg = Cfg("PA section number = 2\nPa control prf = 5,20\n", KpiCase(), Common(0));
+    const std::string pause = "Pause = 1\n";
+    ASSERT_NE(cfg.find(pause), std::string::npos);
+    cfg.replace(cfg.find(pause), pause.size(), pause + "UnitTest = 1\n");
+    UseCfg(cfg);
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.desenseCrcZero = true;
+    etdpd::SetKnobs(Id(), knobs);
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = false;
+    EXPECT_EQ(Code([&] {
+                  pass = item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, 2,
+                                          static_cast<uint16_t>(blank_), false, true, 10.0f);
+              }),
+              0)
+        << failure_;
+    EXPECT_TRUE(pass);
+    EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found, please check [De-sense "
+                                      "Search DL Power Initial] value and retry"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Pmax optimal REF_SENSE not found"), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), 0u);
+}
+
 // An instrument failure ends the attempt: the retries of "Retry_Count" measure again, each
 // with its line; past them the test is 3000. Every attempt leaves the test mode stopped.
 TEST_F(DpdSmartCharV9KpiTest, AFailedAttemptIsRetried) {

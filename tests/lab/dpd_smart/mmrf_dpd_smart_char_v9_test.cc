@@ -201,6 +201,36 @@ TEST_F(DpdSmartCharV9Test, TestTreeOfACidWithItsSettings) {
     }
 }
 
+// A two-carrier case is read, and logged as one, only with "Enable 2UL CCA NSFT"; its
+// section names it by its own number.
+TEST_F(DpdSmartCharV9Test, ATwoCarrierCaseIsReadOnlyWhenEnabled) {
+    std::string cca = "[LTE DPD Lab Tool RF KPI Meas NSFT CCA Test Case_1_SetA]\n";
+    cca += "BAND Indicator = BAND1\nDownlink Bandwidth(MHz) = 10\n";
+    cca += "Uplink Bandwidth PCC(MHz) = 10\nUplink Bandwidth SCC(MHz) = 5\n";
+    cca += "Uplink Frequency PCC(100KHz) = 19500\nUplink Frequency SCC(100KHz) = 19575\n";
+    cca += "Uplink Power PCC(dBm) = 10\nUplink Power SCC(dBm) = 7\n";
+    cca += "RB Length PCC = 12\nRB Length SCC = 6\nRB offset = 0\nMCS Mode = 16\n";
+    cca += "Tx Power Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+    const std::string parsed =
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::ParseTestCaseSection(), Test Case: 1, CCA: ";
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        UseCfg(Cfg("", cca, std::string("Enable 2UL CCA NSFT = ") + (enabled ? "1" : "0") + "\n"));
+        mmrf_testing::g_lines.clear();
+        ASSERT_EQ(PrepareCode(), 0) << failure_;
+        EXPECT_EQ(mmrf_testing::LinesWith(parsed + "0"), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(parsed + "1"), enabled ? 1u : 0u);
+        ASSERT_EQ(item_->TestCases().size(), enabled ? 4u : 3u);
+        if (enabled) {
+            const SmartCharTestCase& t = item_->TestCases().back();
+            EXPECT_EQ(t.testCaseIndex, 1);
+            EXPECT_NE(t.caFlag, 0);
+            EXPECT_DOUBLE_EQ(t.ulBandwidth[1], 5.0);
+            EXPECT_EQ(t.ulFrequency[1], 19575u);
+        }
+    }
+}
+
 TEST_F(DpdSmartCharV9Test, CandidateCountEndsAtTheFirstGap) {
     std::string ranges;
     for (int c : {1, 2, 3, 4, 5, 7}) {

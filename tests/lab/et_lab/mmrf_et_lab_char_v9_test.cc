@@ -215,6 +215,10 @@ TEST_F(MmrfEtLabCharV9Test, TheSegmentsAreRefreshedLoadedAndCalibratedWithTheLog
     EXPECT_EQ(sets[0].bitmap, 0x801u);
     EXPECT_EQ(sets[0].type, 0x40u + 11);
     EXPECT_EQ(sets[0].last, 1u);
+    // Each segment joining the read and then the write PDU logs the count and size so far:
+    // 12 + 1,884 bytes a block of the tuning data.
+    EXPECT_EQ(log.Count(0, "num_of_bw: 1, currPduSize: 3780"), 2u);
+    EXPECT_EQ(log.Count(0, "num_of_bw: 2, currPduSize: 5676"), 2u);
 
     // 3. The calibration with the log, its printed log and the report rows.
     item->StartCalibration();
@@ -227,6 +231,9 @@ TEST_F(MmrfEtLabCharV9Test, TheSegmentsAreRefreshedLoadedAndCalibratedWithTheLog
     const auto logs = Exchanges('L');
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].count, 3u);
+    // The log request grows by 12 + 50 bytes a block for each segment.
+    EXPECT_EQ(log.Count(0, "num_of_bw: 1, currPduSize: 112"), 1u);
+    EXPECT_EQ(log.Count(0, "num_of_bw: 2, currPduSize: 174"), 1u);
     EXPECT_EQ(log.Count(0, "ET calibration result of Band: 1, Comp Route: 1, BW(KHz): 60000"), 1u)
         << "the calibration log";
     item.reset();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -514,6 +515,37 @@ TEST_F(EtLabPaBiasTest, EachRoutesBiasKeysFollowTheLineNamingTheRoute) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return l.rfind("m_ratSel(", 0) == 0; }),
                   1);
+    }
+}
+
+// The code words the maker builds: a full table of 100 manual routes is read to its last
+// route (here route 1 again, the CFG's 0x18 to 0x28 by 8 on the first bias), and a code word
+// index past a pair's count gives five zeros.
+TEST_F(EtLabPaBiasTest, AFullRouteTableIsReadToItsLastRouteAndPastACountIsZero) {
+    UseCfg(0);
+    std::array<uint16_t, kLabPaBiasRoutes> routes{};
+    for (size_t r = 0; r < routes.size(); ++r) {
+        routes[r] = static_cast<uint16_t>(200 + r);  // routes without keys: all codes 0
+    }
+    routes.front() = 1;
+    routes.back() = 1;
+    CQuorErrorStatus status;
+    LabPaBiasRequest request;
+    request.handle = Handle();
+    request.handleId = id_;
+    request.status = &status;
+    request.ratName = "LTE";
+    request.routeCount = kLabPaBiasRoutes;
+    request.routes = routes.data();
+    std::unique_ptr<ILabPaBiasCodeWords> words;
+    ASSERT_NO_THROW(words = MakeEtLabPaBiasCodeWords(request)());
+    using Word = std::array<uint32_t, 5>;
+    for (uint32_t route : {0u, static_cast<uint32_t>(kLabPaBiasRoutes - 1)}) {
+        SCOPED_TRACE(route);
+        ASSERT_EQ(words->CodeWordCount(route, 0), 3u);
+        EXPECT_EQ(words->CodeWord(route, 0, 0), (Word{0x18, 0, 0, 0, 0}));
+        EXPECT_EQ(words->CodeWord(route, 0, 2), (Word{0x28, 0, 0, 0, 0}));
+        EXPECT_EQ(words->CodeWord(route, 0, 3), (Word{0, 0, 0, 0, 0}));
     }
 }
 

@@ -777,6 +777,14 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsThePhonesResultsOfTheRunsSegments) {
     };
     ASSERT_EQ(Try(readBack), 0) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw: 3, currPduSize:"), 2u);  // sent, then read
+    // Each segment (1, 2 and 1 blocks) that joins the unit logs the count and size so far:
+    // sent with parts 0 to 5 (12 + 3,587 bytes a block), read with parts 1 to 5 (3,587).
+    for (const char* line :
+         {"num_of_bw: 1, currPduSize: 3599", "num_of_bw: 2, currPduSize: 10785",
+          "num_of_bw: 3, currPduSize: 14384", "num_of_bw: 1, currPduSize: 3587",
+          "num_of_bw: 2, currPduSize: 10761", "num_of_bw: 3, currPduSize: 14348"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u) << line;
+    }
 
     // A phone answering another count, or another status, fails the read.
     etdpd::EtV8Knobs knobs;

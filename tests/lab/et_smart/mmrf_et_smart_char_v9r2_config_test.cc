@@ -175,7 +175,7 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
 
 // A CID set's RF KPI settings: the values of the CFG per LUT, the table's defaults for the
 // keys left out; a limit list short of six values is 1002 with its line, a short de-sense
-// spec only a warning, its missing values 0.
+// spec's count is not checked (no line), its missing values 0.
 TEST_F(MmrfEtSmartCharV9r2SetupTest, KpiSettingsOfACidSet) {
     std::string kpi = KpiBlock({{"EUTRA Spec(dBc)", "-41.5"}, {"De-sense Spec(dB)", "3"}});
     kpi += "Test_Average_Count = 4\ntx_iteration_count = 3\nTDD Config = 2\n";
@@ -208,7 +208,9 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, KpiSettingsOfACidSet) {
                                       "6 items"),
               1u);
     UseCfg(GcCfg("", shortened("De-sense Spec(dB)", "3,2")));
+    mmrf_testing::g_lines.clear();
     ASSERT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("(De-sense Spec(dB)) value is invalid"), 0u);
     const et_smart_v9r2::KpiSettings& partial = item_->TestBands()[0].routes[0].cidSets[0].kpi;
     EXPECT_DOUBLE_EQ(partial.desenseSpec[0], 3.0);
     EXPECT_DOUBLE_EQ(partial.desenseSpec[1], 2.0);
@@ -766,8 +768,12 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound)
     knobs.candidateStatus = "BUSY";
     etdpd::SetEtV9Knobs(Id(), knobs);
     item_->SetStage(0);
+    mmrf_testing::g_lines.clear();
     EXPECT_EQ(Code([&] { item_->RunEtCalibration(0); }), 4005);
-    EXPECT_NE(detail_.find("QUOR_MMRf_SetEtCandidate_V9R_r"), std::string::npos) << detail_;
+    // The status line is the refusal's only line; the failure carries no detail.
+    EXPECT_EQ(mmrf_testing::LinesWith("Set Initial Delay status: BUSY"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("BUSY"), 1u);
+    EXPECT_EQ(detail_, "");
     EXPECT_EQ(Kinds().find('C'), std::string::npos);
     etdpd::SetEtV9Knobs(Id(), {});
 

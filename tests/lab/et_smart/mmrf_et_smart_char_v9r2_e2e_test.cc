@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
 #include "mmrf_et_smart_char_v9r2_bench_fixture.h"
 #include "quorsim/nsft_power.h"
@@ -203,6 +205,31 @@ TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, ThreeStepsGiveTwoBlanksOfOneGroupWith
     EXPECT_EQ(static_cast<int8_t>(stored.at(1000 + 1 + 6 * 2)), 16);
     ASSERT_EQ(Code([&] { item_->ResetGcSearchInfo(); }), 0) << detail_;
     EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[2][1].gcInit, kStoredGcDb);
+}
+
+// "Pause = 1" of the general settings holds the operator before and after every PUSCH of
+// the RF KPI test.
+std::vector<std::string> g_boxes;
+void KeepBox(const std::string& text, const std::string& caption) {
+    g_boxes.push_back(caption + ":" + text);
+}
+
+TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, APauseSwitchHoldsTheOperatorAroundEachPusch) {
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause);
+        Query(pause ? Replaced(SearchCfg(), "Performance check switch = 1\n",
+                               "Performance check switch = 1\nPause = 1\n")
+                    : SearchCfg());
+        g_boxes.clear();
+        const OperatorMessageSink previous = SetOperatorMessageSink(&KeepBox);
+        TestStep(0, 16);
+        SetOperatorMessageSink(previous);
+        ASSERT_FALSE(quorsim::journal::EntriesOf(Id()).empty());
+        EXPECT_EQ(std::count(g_boxes.begin(), g_boxes.end(), "Test:Pause before LTE PUSCH TX") > 0,
+                  pause);
+        EXPECT_EQ(std::count(g_boxes.begin(), g_boxes.end(), "Test:Pause after LTE PUSCH TX") > 0,
+                  pause);
+    }
 }
 
 // Each step passes while the PA's GC is at most 1.75 dB and fails at 2.0 and 2.5 dB: the power

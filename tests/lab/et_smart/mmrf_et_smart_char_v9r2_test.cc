@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../foundation/ports/captured_log.h"
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
@@ -293,6 +294,27 @@ TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles)
     EXPECT_EQ(Bw(1).etData[11], sent[1]);
 }
 
+// `count` bandwidths of route 1 with three type-14 blocks each (12 + 3 x 1,276 = 3,840
+// bytes a bandwidth), held by the item as the current test list; block b of bandwidth i
+// starts with i and ends with b.
+std::vector<EtBwDescriptor> ThreeBlockBandwidths(CMmrfEtSmartCharV9r2& item, size_t count) {
+    item.SetEtDataBitmap(0x4001);
+    item.SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
+    std::vector<EtBwDescriptor> list;
+    std::vector<uint8_t> record(1276);
+    for (size_t i = 0; i < count; ++i) {
+        list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
+        item.AddEtDataHeader(list.back());
+        for (uint8_t b = 0; b < 3; ++b) {
+            record[0] = static_cast<uint8_t>(i);
+            record[1275] = b;
+            item.AddEtDataRecord(14, record.data());
+        }
+    }
+    item.SetCurrentTestList(list);
+    return list;
+}
+
 TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Bytes) {
     // Type 14 with three blocks: 12 + 3 x 1,276 = 3,840 bytes a bandwidth, sixteen of them
     // exactly 61,440. The phone's route 1 takes any boundary.
@@ -300,20 +322,7 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
         quorsim::journal::Clear();
         UsePhone();
         NewItem();
-        item_->SetEtDataBitmap(0x4001);
-        item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
-        std::vector<EtBwDescriptor> list;
-        std::vector<uint8_t> record(1276);
-        for (size_t i = 0; i < bandwidths; ++i) {
-            list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
-            item_->AddEtDataHeader(list.back());
-            for (uint8_t b = 0; b < 3; ++b) {
-                record[0] = static_cast<uint8_t>(i);
-                record[1275] = b;
-                item_->AddEtDataRecord(14, record.data());
-            }
-        }
-        item_->SetCurrentTestList(list);
+        ThreeBlockBandwidths(*item_, bandwidths);
         EXPECT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
         return Sets();
     };
@@ -335,6 +344,41 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
     EXPECT_EQ(held->at(14)[2][1275], 2);
     // An empty test list sends nothing.
     EXPECT_TRUE(run(0).empty());
+}
+
+// Each bandwidth that joins a PDU logs the PDU's count and size so far, on the way to the
+// phone and back: seventeen of 3,840 bytes give 1 to 16 (61,440 bytes), then 1 again.
+TEST_F(MmrfEtSmartCharV9r2Test, EachBandwidthJoiningAPduLogsItsCountAndSizeSoFar) {
+    UsePhone();
+    NewItem();
+    const std::vector<EtBwDescriptor> list = ThreeBlockBandwidths(*item_, 17);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 16; ++n) {
+        expected.push_back("num_of_bw: " + std::to_string(n) +
+                           ", currPduSize: " + std::to_string(3840 * n));
+    }
+    expected.push_back("num_of_bw: 1, currPduSize: 3840");
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write);
+        testing_support::CapturedLog log;
+        if (write) {
+            ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+        } else {
+            ASSERT_EQ(Throws([&] {
+                          item_->ClearEtData();
+                          item_->ReadEtDataFromTarget(list);
+                      }),
+                      0)
+                << detail_;
+        }
+        std::vector<std::string> logged;
+        for (const std::string& line : log.TextsOf(Id())) {
+            if (line.rfind("num_of_bw: ", 0) == 0) {
+                logged.push_back(line);
+            }
+        }
+        EXPECT_EQ(logged, expected);
+    }
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, PhoneRefusalsEndTheTransferWith4001) {

@@ -343,21 +343,28 @@ TEST_F(LteDelayV3Test, TheDefaultsSearchBandOneForFiveMinutesAndATestTimeOfZeroI
               std::string::npos);
 }
 
-TEST_F(LteDelayV3Test, ARouteInBothCaTablesAbove49GetsItsCcaFilterPath) {
-    std::memset(Area() + 128, 0, 7 * 516);
-    std::memset(Area() + 41728, 0, 7 * 132);
-    PutRow(128, 100, 1, {60});
-    PutRow(41728, 36, 1, {60});
-    PutRow(38428, 36, 1, {60});
-    UseCfg("[LTE DPD Delay Search]\nLTE_DPD_Delay_Band = 1\n");
-    ASSERT_EQ(Run(), 0u) << detail_;
-    std::vector<int> paths;
-    for (const LteDpdDelayRouteSetting& record : Held()) {
-        paths.push_back(record.path);
+// A route in both carrier-aggregation tables takes its CCA filter path only with a route
+// number below 50: route 49 is searched on paths 0 to 3, route 60 on paths 0 to 2.
+TEST_F(LteDelayV3Test, ARouteInBothCaTablesTakesItsCcaFilterPathOnlyBelowFifty) {
+    for (const auto& [route, paths] :
+         {std::pair<uint16_t, std::vector<int>>{49, {0, 1, 2, 3}}, {60, {0, 1, 2}}}) {
+        SCOPED_TRACE(route);
+        std::memset(Area() + 128, 0, 7 * 516);
+        std::memset(Area() + 41728, 0, 7 * 132);
+        std::memset(Area() + 38428, 0, 7 * 132);
+        PutRow(128, 100, 1, {route});
+        PutRow(41728, 36, 1, {route});
+        PutRow(38428, 36, 1, {route});
+        UseCfg("[LTE DPD Delay Search]\nLTE_DPD_Delay_Band = 1\n");
+        ASSERT_EQ(Run(), 0u) << detail_;
+        std::vector<int> held;
+        for (const LteDpdDelayRouteSetting& record : Held()) {
+            EXPECT_EQ(record.route, route);
+            held.push_back(record.path);
+        }
+        EXPECT_EQ(held, paths);
+        ExpectWrittenTruth({{1, route, 0, static_cast<uint16_t>(paths.back())}});
     }
-    EXPECT_EQ(paths, (std::vector<int>{0, 1, 2, 3}));
-    ExpectWrittenTruth({{1, 60, 0, 3}});
-    EXPECT_NE(Saved("LTE BAND1 CCA FILTER DPD", "Tr Val subband 0"), "<none>");
 }
 
 TEST_F(LteDelayV3Test, AFailedChunkStopsTheStepAfterTheEarlierChunks) {

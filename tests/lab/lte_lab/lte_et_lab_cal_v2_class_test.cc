@@ -312,6 +312,35 @@ TEST_F(EtLabCalV2Test, TwoCarrierCasesArePlacedAroundTheSubbandCentre) {
     EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on) << "the phone is left silent";
 }
 
+// Only the text "Y" tunes the CCA paths; a manual route list longer than its path list is
+// refused before the phone is asked for its routes.
+TEST_F(EtLabCalV2Test, OnlyAnUpperCaseYTunesTheCcaPathsAndManualListsMustPair) {
+    for (const auto& [text, tuned] :
+         {std::pair<const char*, bool>{"Y", true}, {"y", false}, {"1", false}, {"Yes", false}}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(0, {{"LTE_ET_Sweep_Manual_Mode", "1"},
+                       {"LTE_ET_Manual_Route", "11"},
+                       {"LTE_ET_Manual_Path", "2"},
+                       {"LTE_ET_Manual_Subband_Index", "1,0"},
+                       {"LTE_ET_Manual_Rb_Case_Index", "16"},
+                       {"LTE_ET_Enable_Test_CCA", text}}));
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r") > 0, tuned);
+    }
+    TearDown();
+    SetUp();
+    UseCfg(Cfg(0, {{"LTE_ET_Sweep_Manual_Mode", "1"},
+                   {"LTE_ET_Manual_Route", "10,11"},
+                   {"LTE_ET_Manual_Path", "0"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("Count of Route, Band, Path are inconsistent!").size(),
+              1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
+}
+
 TEST_F(EtLabCalV2Test, AManualRouteThePhoneDoesNotReportFails3000) {
     UseCfg(Cfg(0, {{"LTE_ET_Sweep_Manual_Mode", "1"},
                    {"LTE_ET_Manual_Route", "10,13"},

@@ -244,10 +244,15 @@ TEST_F(GsmSaturationTest, SettingsThatCannotBeSweptAreRefused) {
         {"an ARFCN of another band, its band not enabled", Cfg(3, 1, "ARFCN_PCS1900 = 811\n"),
          "Config wrong arfcn of PCS1900"},
         {"GSM900 125", Cfg(3, 1, "ARFCN_GSM900 = 125\n"), "Config wrong arfcn of GSM900"},
+        {"GSM850 127, its band not enabled", Cfg(3, 1, "ARFCN_GSM850 = 127\n"),
+         "Config wrong arfcn of GSM850"},
         {"PM per frame 0", Cfg(3, 1, "PM/Frame = 0\n"),
          "Config wrong PM/Frame (out of range 1 ~ 4)"},
         {"PM per frame 5", Cfg(3, 1, "PM/Frame = 5\n"),
          "Config wrong PM/Frame (out of range 1 ~ 4)"},
+        // The ARFCN lists are validated before the PM count.
+        {"PM per frame 0 and GSM900 125", Cfg(3, 1, "PM/Frame = 0\nARFCN_GSM900 = 125\n"),
+         "Config wrong arfcn of GSM900"},
         {"a gain step below 1/8 dB", Cfg(3, 1, "Gain step = 0.1\n"), "Gain step"},
         {"a power step of 0", Cfg(3, 1, "Dn Power Step = 0\n"), "Dn Power Step"},
     };
