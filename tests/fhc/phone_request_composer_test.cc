@@ -432,6 +432,52 @@ TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     EXPECT_EQ(tas.detectorCompensation[3][15], static_cast<uint8_t>(466 + 30 - 106));
 }
 
+// The PD-gear TAS block, byte for byte from its 516-byte base block: carkit, BW index, then the
+// band word, 1, 0, the ten PA gains (base 12 + 8k), the low bytes of the three PA-gain rows (174,
+// 224, 274), the ten coupler losses (86), the low bytes of the four detector rows (322, 370,
+// 418, 466), and two zero bytes.
+TEST_F(PhoneRequestTest, AV9rTasBlockIsLaidOutFromItsBaseBlockBytes) {
+    settings.pdGearExtension = true;
+    CTxArrangementUnit* unit = AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    std::vector<MmtstTxTpcV9rBlock> blocks;
+    ASSERT_TRUE(sources.TpcSettingBlocksV9r(*unit->m_pCalUnit, &blocks));
+    ASSERT_EQ(sizeof(MmtstTxTpcV9rBlock), 516u);
+    std::vector<uint8_t> base(516);
+    std::memcpy(base.data(), &blocks[0], base.size());
+    std::vector<uint8_t> expected(160, 0xEE);
+    expected[0] = 7;  // the unit's carkit
+    expected[1] = 2;  // its BW index
+    expected[2] = base[0];
+    expected[3] = base[1];
+    expected[4] = 1;
+    expected[5] = 0;
+    for (size_t k = 0; k < 10; ++k) {
+        expected[6 + 2 * k] = base[12 + 8 * k];
+        expected[7 + 2 * k] = base[13 + 8 * k];
+        expected[74 + 2 * k] = base[86 + 2 * k];
+        expected[75 + 2 * k] = base[87 + 2 * k];
+    }
+    const size_t gains[] = {174, 224, 274};
+    const size_t detectors[] = {322, 370, 418, 466};
+    for (size_t f = 0; f < 16; ++f) {
+        for (size_t m = 0; m < 3; ++m) {
+            expected[26 + 16 * m + f] = base[gains[m] + 2 * f];
+        }
+        for (size_t d = 0; d < 4; ++d) {
+            expected[94 + 16 * d + f] = base[detectors[d] + 2 * f];
+        }
+    }
+    expected[158] = 0;
+    expected[159] = 0;
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(sizeof r.txPdExt1TasBlock[0], 160u);
+    std::vector<uint8_t> written(160);
+    std::memcpy(written.data(), &r.txPdExt1TasBlock[0], written.size());
+    for (size_t b = 0; b < written.size(); ++b) {
+        EXPECT_EQ(static_cast<int>(written[b]), static_cast<int>(expected[b])) << "byte " << b;
+    }
+}
+
 TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
     sources.cellPowers[1] = {-2560};
     for (size_t n : {807u, 808u}) {
