@@ -478,6 +478,56 @@ TEST_F(PhoneRequestTest, AV9rTasBlockIsLaidOutFromItsBaseBlockBytes) {
     }
 }
 
+// The dynamic-Vcc TAS block, byte for byte from its 532-byte base block (ten 16-byte PA entries
+// at 6, three 98-byte mode records at 236): carkit, BW index, the band word, 1, 0, the entries'
+// words at 12 and 14, the bytes at 3, 4, 7 and 8 of the first nine entries, the low bytes of
+// the PA-gain rows (238, 336, 434), the coupler losses (166), the low bytes of the detector
+// rows (286, 384, 482), zeros after.
+TEST_F(PhoneRequestTest, AnApt2TasBlockIsLaidOutFromItsBaseBlockBytes) {
+    settings.tasTxType = kFhcTxApt2Tas;
+    CTxArrangementUnit* unit = AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    std::vector<MmtstTxTpcV9DymVccBlock> blocks;
+    ASSERT_TRUE(sources.TpcSettingBlocksApt2(*unit->m_pCalUnit, &blocks));
+    ASSERT_EQ(sizeof(MmtstTxTpcV9DymVccBlock), 532u);
+    std::vector<uint8_t> base(532);
+    std::memcpy(base.data(), &blocks[0], base.size());
+    std::vector<uint8_t> expected(188, 0);
+    expected[0] = 7;
+    expected[1] = 2;
+    expected[2] = base[0];
+    expected[3] = base[1];
+    expected[4] = 1;
+    for (size_t e = 0; e < 10; ++e) {
+        const size_t entry = 6 + 16 * e;
+        for (size_t b = 0; b < 2; ++b) {
+            expected[6 + 2 * e + b] = base[entry + 12 + b];
+            expected[26 + 2 * e + b] = base[entry + 14 + b];
+        }
+        if (e < 9) {
+            expected[46 + e] = base[entry + 3];
+            expected[55 + e] = base[entry + 4];
+            expected[64 + e] = base[entry + 7];
+            expected[73 + e] = base[entry + 8];
+        }
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        expected[130 + 2 * m] = base[166 + 2 * m];
+        expected[131 + 2 * m] = base[167 + 2 * m];
+        for (size_t f = 0; f < 16; ++f) {
+            expected[82 + 16 * m + f] = base[238 + 98 * m + 2 * f];
+            expected[136 + 16 * m + f] = base[286 + 98 * m + 2 * f];
+        }
+    }
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(r.verify[0].trxType, kFhcTxApt2Tas);
+    ASSERT_EQ(sizeof r.txApt2TasBlock[0], 188u);
+    std::vector<uint8_t> written(188);
+    std::memcpy(written.data(), &r.txApt2TasBlock[0], written.size());
+    for (size_t b = 0; b < written.size(); ++b) {
+        EXPECT_EQ(static_cast<int>(written[b]), static_cast<int>(expected[b])) << "byte " << b;
+    }
+}
+
 TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
     sources.cellPowers[1] = {-2560};
     for (size_t n : {807u, 808u}) {
