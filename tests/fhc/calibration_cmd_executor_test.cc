@@ -185,6 +185,39 @@ TEST_F(CmdExecutorTest, EachRefusedConnectionLogsItsLine) {
                   1u);
     }
 }
+
+// In Rx-trigger mode the averaged loss is applied once per DUT the instrument lists, always
+// through this DUT's handler, naming every other DUT; the list is read only as far as its room.
+TEST_F(CmdExecutorTest, RxTriggerLossIsAppliedOncePerSharingDut) {
+    FhcRoundContext trigger = Context({2}, {4, 6});
+    trigger.isRxTriggerMode = 1;
+    struct Case {
+        size_t duts;
+        size_t applied;
+    };
+    for (const Case& c : {Case{3, 3}, Case{33, 32}}) {
+        SCOPED_TRACE(c.duts);
+        std::vector<uint32_t> handles;
+        for (size_t i = 0; i < c.duts; ++i) {
+            handles.push_back(Id() + static_cast<uint32_t>(i));
+        }
+        quorsim::ports::SetSharingHandles(handles);
+        quorsim::journal::Clear();
+        target_testing::g_lines.clear();
+        executor_->ConfigAllCarkitAveLoss(trigger, kBand);
+        EXPECT_EQ(Calls("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r"), c.applied);
+        EXPECT_EQ(target_testing::LinesWith("Config cable loss for quorHandle:"), c.applied);
+        EXPECT_EQ(target_testing::LinesWith("Not the quorHandle of current log. Please refer to "
+                                            "the log of quorHandle:"),
+                  c.applied - 1);
+        if (c.duts == 3) {
+            EXPECT_EQ(target_testing::LinesWith("Please refer to the log of quorHandle:" +
+                                                std::to_string(Id() + 1)),
+                      1u);
+        }
+    }
+    quorsim::ports::SetSharingHandles({static_cast<uint32_t>(Id())});  // this DUT alone
+}
 // In switch-port mode each iteration narrows every Rx step to one port, in place: the second
 // iteration starts from the first iteration's steps.
 TEST_F(CmdExecutorTest, SeparatePortsNarrowTheRxStepsInPlace) {

@@ -545,6 +545,95 @@ TEST_F(ArrangementTest, RxUnitsMergeIntoTheTxRoundOfTheirCarkitAndTheRestGetATri
     EXPECT_EQ(plan_->rounds[0][1]->instStep, 16u);
 }
 
+// Generation 6 without combine switches: an Rx unit merges into a Tx round only while the
+// round's Rx steps stay below the Rx limit (the Tx unit's 40 steps do not count), while a
+// round of its own may reach the limit exactly; past the limit alone the unit is refused.
+// Each Rx frequency counts 3 + 1 steps against a limit of 16.
+TEST_F(ArrangementTest, AnRxRoundOfItsOwnMayReachTheRxLimitButAMergeStaysBelowIt) {
+    struct Case {
+        size_t rxFreqs;
+        std::vector<std::vector<int>> layout;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {3, {{0, 1}}, 0},
+        {4, {{0}, {kDummy + 0, 1}}, 0},
+        {5, {}, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rxFreqs);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        units_.Tx(0, 1, 1, 4);
+        Steps(0, 10, 10);
+        units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, c.rxFreqs);
+        settings_.instLimit = {100, 16};
+        quorsim::journal::Clear();
+        const auto [code, detail] = Failure([&] { Arrange(); });
+        ASSERT_EQ(code, c.code) << detail;
+        EXPECT_EQ(Layout(), c.layout);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_GetStepLimit_r", Id()), 0u);
+    }
+    EXPECT_EQ(LinesWith("Rx step limit is too low for single unit, instStepCount = 20 < "
+                        "instLimit.rxStepLimit = 16"),
+              1u);
+}
+
+// With band combine every unit is arranged under band 0, and an Rx unit of band 1 merges into
+// the Tx round of band 3 that shares its carkit.
+TEST_F(ArrangementTest, BandCombineArrangesOneGroupUnderBandZero) {
+    UsePhone(6);
+    quorsim::mmrf_fhc::SetStepLimits(Id(), {1500, 1500});
+    units_.Tx(0, 3, 1, 4);
+    Steps(0, 10, 10);
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enBandCombine = 1;
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1}}));
+    for (const char* line :
+         {"arrgmtUnitGrouptByBand.size 1",
+          "[BAND 0], TX Count = 1, RX Count = 1, RX T2 ENDC Count = 0",
+          "FillPlanByBand() bandNo = 0, arrgmtUnits count = 1, arrgmtRouteType = 0",
+          "FillPlanByBand() bandNo = 0, arrgmtUnits count = 1, arrgmtRouteType = 1",
+          "[RX] Merge RX arrgmtUnitIdx = 1 unit to round 0"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("[BAND 1]"), 0u);
+    EXPECT_EQ(LinesWith("[BAND 3]"), 0u);
+}
+
+// A plan whose first round starts with a multi-coupler unit, or a delegator in Rx-trigger
+// mode, gets no dummy trigger: the Rx unit of carkits no Tx unit has keeps its round alone.
+TEST_F(ArrangementTest, AMultiCouplerFirstRoundOrRxTriggerModeInsertsNoDummyTrigger) {
+    struct Case {
+        const char* name;
+        uint32_t firstType;
+        bool rxTrigger;
+    };
+    const Case cases[] = {
+        {"multi-coupler first", CAL_DATA_TX_MULTI_COUPLER, false},
+        {"rx trigger", CAL_DATA_TX, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        units_.Tx(0, 1, 5, 2, c.firstType);
+        Steps(0, 4, 4);
+        units_.Rx(1, 3, CAL_DATA_RX_TYPE1, 3, 4, 4);
+        config_.rxTrigger = c.rxTrigger;
+        settings_.instLimit = {100, 200};
+        ArrangeOk();
+        EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0}, {1}}));
+        EXPECT_EQ(LinesWith("Start to FillDummyTx in round"), 0u);
+        EXPECT_EQ(LinesWith("[BAND 1], TX MultiCpl Count = 1"),
+                  c.firstType == CAL_DATA_TX_MULTI_COUPLER ? 1u : 0u);
+    }
+}
+
 TEST_F(ArrangementTest, TheDummyTriggerComesFromTheRoundThenTheCarkitThenTheBand) {
     struct Case {
         const char* name;

@@ -526,6 +526,110 @@ TEST_F(PlanCollectionTest, CompletenessWantsOneReportPerUnit) {
     plan_->rounds.clear();  // the test owns the units
 }
 
+// Each refusal of the completeness check names its unit and kind; a passing plan counts its
+// dummy trigger apart and the two paths of a type-2 route as one Rx entry.
+TEST_F(PlanCollectionTest, CompletenessNamesTheUnitOfEachRefusal) {
+    CTxCalibrationUnit* tx = units_.Tx(0, 1, 2, 2);
+    CTxCalibrationUnit* trigger = units_.Tx(1, 1, 2, 2);
+    CRxCalibrationUnit* rx = units_.Rx(2, 1, CAL_DATA_RX_TYPE2, 4, 6, 2);
+    CTxArrangementUnit* dummy = Tx(trigger, 1);
+    dummy->isDummyArrgmtTx = true;
+    plan_->rounds = {{Tx(tx, 0), Rx(rx, RX_T2_P0)}, {dummy, Rx(rx, RX_T2_GBG)}};
+    RouteReport txReport;
+    txReport.type = CAL_DATA_TX;
+    txReport.unitIndex = 0;
+    RouteReport rxReport;
+    rxReport.type = CAL_DATA_RX_TYPE2;
+    rxReport.unitIndex = 2;
+    RouteReport stranger = rxReport;
+    stranger.unitIndex = 9;
+    struct Case {
+        std::vector<RouteReport> reports;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{txReport, rxReport}, "check report completeness: pass"},
+        {{rxReport}, "() TX CalUnit=0 report is missing, FHC ERROR !!!!!"},
+        {{txReport}, "() RX CalUnit=2 report is missing, FHC ERROR !!!!!"},
+        {{txReport, rxReport, rxReport}, "() RX CalUnit=2 report is duplicated, FHC ERROR !!!!!"},
+        {{txReport, txReport, rxReport}, "() TX CalUnit=0 report is duplicated, FHC ERROR !!!!!"},
+        {{txReport, rxReport, stranger},
+         "() RX CalUnit=9 report is not in the plan , FHC ERROR !!!!!"},
+    };
+    const std::string name = "QUORCalibrationLibrary::CCalibrationPlan::CheckReportCompleteness";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        target_testing::g_lines.clear();
+        plan_->routeReports = c.reports;
+        const bool refused = c.line[0] == '(';
+        EXPECT_EQ(Failure([&] { plan_->CheckReportCompleteness(); }).first, refused ? 3000 : 0);
+        const std::string expected = refused ? name + c.line : c.line;
+        EXPECT_EQ(target_testing::LinesWith(expected), 1u);
+        for (const char* counted : {"[Param] all dummy Tx route count:1",
+                                    "txCalUnitRptFound.size()=1", "rxCalUnitRptFound.size()=1"}) {
+            EXPECT_EQ(target_testing::LinesWith(counted), 1u) << counted;
+        }
+    }
+    plan_->rounds.clear();  // the test owns the units
+}
+
+// A route measured over three rounds logs its report saved once and merged twice; the shared
+// copy leaves a measured path alone, logs each copy, only logs its start without type-2
+// reports, and refuses a type-2 report of one SX entry.
+TEST_F(PlanCollectionTest, ReportsAreSavedOnceMergedAfterAndSharedOnlyWhereUnmeasured) {
+    CRxCalibrationUnit* route = units_.Rx(3, 1, CAL_DATA_RX_TYPE2, 4, 6, 2);
+    ScBlocks({2, 2});
+    target_testing::g_lines.clear();
+    plan_->CollectRxReport({Rx(route, RX_T2_P0)}, *confirm_, false);
+    plan_->CollectRxReport({Rx(route, RX_T2_P1)}, *confirm_, false);
+    EXPECT_EQ(target_testing::LinesWith("Find existed report = 0, use pNewReport"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("Find existed report = 1, use pFoundReport"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("--- Save RX_Type2 Report: Band: 1, UnitIdx: 3,"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("--- Merge RX_Type2 Report: Band: 1, UnitIdx: 3,"), 1u);
+
+    RouteReport t1;
+    t1.type = CAL_DATA_RX_TYPE1;
+    t1.unitIndex = 2;
+    t1.calIndex = 5;
+    t1.band = 1;
+    t1.feIndex = 1;
+    t1.sxList = {2};
+    t1.rxRpt.rxT1Rpt.rssiGroups.resize(5);
+    RouteReport t2;
+    t2.type = CAL_DATA_RX_TYPE2;
+    t2.unitIndex = 3;
+    t2.calIndex = 6;
+    t2.band = 1;
+    t2.feIndex = 1;
+    t2.sxList = {1, 2};
+    t2.rxRpt.rxT2Rpt.scPath0Rssi.rssiGroups.resize(7);
+    plan_->routeReports = {t1, t2};
+    target_testing::g_lines.clear();
+    plan_->CopySharedReport();
+    const RxType2Report& shared = plan_->routeReports[1].rxRpt.rxT2Rpt;
+    EXPECT_EQ(shared.scPath0Rssi.rssiGroups.size(), 7u);
+    EXPECT_EQ(shared.scPath1Rssi.rssiGroups.size(), 5u);
+    EXPECT_EQ(target_testing::LinesWith("Copy report from RX T1 CalUnit[  2], CalIdx:  5 to RX T2 "
+                                        "CalUnit[  3], CalIdx:  6, Path:1"),
+              1u);
+    EXPECT_EQ(target_testing::LinesWith("Copy report from"), 1u);
+
+    plan_->routeReports = {t1};
+    target_testing::g_lines.clear();
+    plan_->CopySharedReport();
+    EXPECT_EQ(target_testing::LinesWith("CopySharedReport()"), 1u);
+    EXPECT_EQ(target_testing::g_lines.size(), 1u);
+
+    t2.sxList = {1};
+    plan_->routeReports = {t1, t2};
+    target_testing::g_lines.clear();
+    EXPECT_EQ(Failure([&] { plan_->CopySharedReport(); }).first, 3000);
+    EXPECT_EQ(
+        target_testing::LinesWith(
+            "CopySharedReport() RX T2 CalUnit[  3], CalIdx:  6, sxIndex is less than 2, failed"),
+        1u);
+}
+
 class PlanOtherGenerationTest : public target_testing::DynamicPhoneTest {
   protected:
     void SetUp() override {

@@ -432,6 +432,102 @@ TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     EXPECT_EQ(tas.detectorCompensation[3][15], static_cast<uint8_t>(466 + 30 - 106));
 }
 
+// The PD-gear TAS block, byte for byte from its 516-byte base block: carkit, BW index, then the
+// band word, 1, 0, the ten PA gains (base 12 + 8k), the low bytes of the three PA-gain rows (174,
+// 224, 274), the ten coupler losses (86), the low bytes of the four detector rows (322, 370,
+// 418, 466), and two zero bytes.
+TEST_F(PhoneRequestTest, AV9rTasBlockIsLaidOutFromItsBaseBlockBytes) {
+    settings.pdGearExtension = true;
+    CTxArrangementUnit* unit = AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    std::vector<MmtstTxTpcV9rBlock> blocks;
+    ASSERT_TRUE(sources.TpcSettingBlocksV9r(*unit->m_pCalUnit, &blocks));
+    ASSERT_EQ(sizeof(MmtstTxTpcV9rBlock), 516u);
+    std::vector<uint8_t> base(516);
+    std::memcpy(base.data(), &blocks[0], base.size());
+    std::vector<uint8_t> expected(160, 0xEE);
+    expected[0] = 7;  // the unit's carkit
+    expected[1] = 2;  // its BW index
+    expected[2] = base[0];
+    expected[3] = base[1];
+    expected[4] = 1;
+    expected[5] = 0;
+    for (size_t k = 0; k < 10; ++k) {
+        expected[6 + 2 * k] = base[12 + 8 * k];
+        expected[7 + 2 * k] = base[13 + 8 * k];
+        expected[74 + 2 * k] = base[86 + 2 * k];
+        expected[75 + 2 * k] = base[87 + 2 * k];
+    }
+    const size_t gains[] = {174, 224, 274};
+    const size_t detectors[] = {322, 370, 418, 466};
+    for (size_t f = 0; f < 16; ++f) {
+        for (size_t m = 0; m < 3; ++m) {
+            expected[26 + 16 * m + f] = base[gains[m] + 2 * f];
+        }
+        for (size_t d = 0; d < 4; ++d) {
+            expected[94 + 16 * d + f] = base[detectors[d] + 2 * f];
+        }
+    }
+    expected[158] = 0;
+    expected[159] = 0;
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(sizeof r.txPdExt1TasBlock[0], 160u);
+    std::vector<uint8_t> written(160);
+    std::memcpy(written.data(), &r.txPdExt1TasBlock[0], written.size());
+    for (size_t b = 0; b < written.size(); ++b) {
+        EXPECT_EQ(static_cast<int>(written[b]), static_cast<int>(expected[b])) << "byte " << b;
+    }
+}
+
+// The dynamic-Vcc TAS block, byte for byte from its 532-byte base block (ten 16-byte PA entries
+// at 6, three 98-byte mode records at 236): carkit, BW index, the band word, 1, 0, the entries'
+// words at 12 and 14, the bytes at 3, 4, 7 and 8 of the first nine entries, the low bytes of
+// the PA-gain rows (238, 336, 434), the coupler losses (166), the low bytes of the detector
+// rows (286, 384, 482), zeros after.
+TEST_F(PhoneRequestTest, AnApt2TasBlockIsLaidOutFromItsBaseBlockBytes) {
+    settings.tasTxType = kFhcTxApt2Tas;
+    CTxArrangementUnit* unit = AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    std::vector<MmtstTxTpcV9DymVccBlock> blocks;
+    ASSERT_TRUE(sources.TpcSettingBlocksApt2(*unit->m_pCalUnit, &blocks));
+    ASSERT_EQ(sizeof(MmtstTxTpcV9DymVccBlock), 532u);
+    std::vector<uint8_t> base(532);
+    std::memcpy(base.data(), &blocks[0], base.size());
+    std::vector<uint8_t> expected(188, 0);
+    expected[0] = 7;
+    expected[1] = 2;
+    expected[2] = base[0];
+    expected[3] = base[1];
+    expected[4] = 1;
+    for (size_t e = 0; e < 10; ++e) {
+        const size_t entry = 6 + 16 * e;
+        for (size_t b = 0; b < 2; ++b) {
+            expected[6 + 2 * e + b] = base[entry + 12 + b];
+            expected[26 + 2 * e + b] = base[entry + 14 + b];
+        }
+        if (e < 9) {
+            expected[46 + e] = base[entry + 3];
+            expected[55 + e] = base[entry + 4];
+            expected[64 + e] = base[entry + 7];
+            expected[73 + e] = base[entry + 8];
+        }
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        expected[130 + 2 * m] = base[166 + 2 * m];
+        expected[131 + 2 * m] = base[167 + 2 * m];
+        for (size_t f = 0; f < 16; ++f) {
+            expected[82 + 16 * m + f] = base[238 + 98 * m + 2 * f];
+            expected[136 + 16 * m + f] = base[286 + 98 * m + 2 * f];
+        }
+    }
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(r.verify[0].trxType, kFhcTxApt2Tas);
+    ASSERT_EQ(sizeof r.txApt2TasBlock[0], 188u);
+    std::vector<uint8_t> written(188);
+    std::memcpy(written.data(), &r.txApt2TasBlock[0], written.size());
+    for (size_t b = 0; b < written.size(); ++b) {
+        EXPECT_EQ(static_cast<int>(written[b]), static_cast<int>(expected[b])) << "byte " << b;
+    }
+}
+
 TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
     sources.cellPowers[1] = {-2560};
     for (size_t n : {807u, 808u}) {

@@ -72,8 +72,8 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     void SetRxmBypassRoutes(const std::set<uint16_t>& routes) override { m_rxmBypass = routes; }
     void SetRxdBypassRoutes(const std::set<uint16_t>& routes) override { m_rxdBypass = routes; }
     void SetBypassCarkits(const std::set<uint16_t>& carkits) override { m_bypassCarkits = carkits; }
-    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass* mapping) override {
-        m_carkitMapping = mapping;
+    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass& mapping) override {
+        m_carkitMapping = std::make_unique<CMmrfCarkitMappingHandleClass>(mapping);
     }
     void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(
         uint32_t maxRxStep, uint16_t band, std::vector<MmrfFhcV7RxPlan>* plans,
@@ -175,7 +175,7 @@ class CMmrfAgcCaV7Class : public ICalibrationInterface,
     std::set<uint16_t> m_rxmBypass;
     std::set<uint16_t> m_rxdBypass;
     std::set<uint16_t> m_bypassCarkits;
-    const CMmrfCarkitMappingHandleClass* m_carkitMapping = nullptr;
+    std::unique_ptr<CMmrfCarkitMappingHandleClass> m_carkitMapping;
     std::vector<MMRfShareRouteRow> m_shareRoutes;
 };
 

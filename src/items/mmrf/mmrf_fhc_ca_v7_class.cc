@@ -141,7 +141,7 @@ void CMmrfFhcCaV7Class::ParseCalibrationConfig() {
             m_rxItem->SetRxmBypassRoutes(m_carkitMapping->GetBypassedRxmIndexes());
             m_rxItem->SetRxdBypassRoutes(m_carkitMapping->GetBypassedRxdIndexes());
             m_rxItem->SetBypassCarkits(m_carkitMapping->GetMappingTable());
-            m_rxItem->SetCarkitMapping(m_carkitMapping.get());
+            m_rxItem->SetCarkitMapping(*m_carkitMapping);
         }
         if (m_txItem != nullptr) {
             m_txItem->CalibrationItem().ParseCalibrationConfig();

@@ -58,8 +58,9 @@ class IMmrfFhcV7RxPart {
     virtual void SetRxmBypassRoutes(const std::set<uint16_t>& routes) = 0;
     virtual void SetRxdBypassRoutes(const std::set<uint16_t>& routes) = 0;
     virtual void SetBypassCarkits(const std::set<uint16_t>& carkits) = 0;
-    // The driver's carkit mapping (not owned), which names each route's RXM and RXD carkits.
-    virtual void SetCarkitMapping(const CMmrfCarkitMappingHandleClass* mapping) = 0;
+    // The driver's carkit mapping, which names each route's RXM and RXD carkits; the item keeps
+    // a copy.
+    virtual void SetCarkitMapping(const CMmrfCarkitMappingHandleClass& mapping) = 0;
 
     // `txCommandLoads`: per Tx plan of the band the result bytes its Tx part takes.
     virtual void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(

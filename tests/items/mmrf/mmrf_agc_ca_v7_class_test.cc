@@ -763,6 +763,25 @@ TEST_F(MmrfAgcCaV7ClassTest, EachReportRowTakesTheLimitsOfItsAntennaFamilyAndFre
     }
     EXPECT_TRUE(rowsNamed("HPM.eLNA0.P0.S0-GBGPath0-PRXLoss_GM_Step").empty());
 }
+
+// A band the capability does not calibrate fails its route's check with 3000 before anything is
+// reported.
+TEST_F(MmrfAgcCaV7ClassTest, ABandWithoutCalibrationIndexFailsTheRouteUnreported) {
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    g_rows.clear();
+    mmrf_testing::g_lines.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    const bool passed = item.StartRxType1ValueCheck(7, kType1Route);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(g_rows.empty());
+    EXPECT_EQ(LinesWith("Get Calibration Band Index."), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_NE(std::string(item.ErrorStatus().GetDetail()).find("StartRxType1ValueCheck"),
+              std::string::npos)
+        << item.ErrorStatus().GetDetail();
+}
 TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
     // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
     // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).

@@ -530,6 +530,66 @@ TEST_F(MmrfFhcCaV7ClassTest, TxAndRxPlansOfABandPairIntoBandPlansWithDummies) {
     EXPECT_EQ(LinesWith("band(1) without TX routes to trigger RX calibration."), 1u);
 }
 
+// Each band plan logs its Tx and Rx entries with their steps, a dummy without them, under the
+// band's line and ended by an empty line.
+TEST_F(MmrfFhcCaV7ClassTest, EachBandPlanLogsItsEntriesAndItsDummies) {
+    PlanOnlyRxPart rx(Handle(), Id());
+    MmrfFhcV7RxRouteEntry rxEntry;
+    rxEntry.route = 40;
+    rxEntry.rxType = 2;
+    rxEntry.path = 1;
+    rxEntry.stepCount = 30;
+    const std::string tx = "LTE Band: 1, Comp Route: 10, BW: 10000";
+    const std::string rxLine = "LTE Band: 1, Comp Route: 40, RX type: 2, partial on path: 1";
+    struct Case {
+        size_t txPlans;
+        size_t rxPlans;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1,
+         3,
+         {"[ Band 1 ]", "    TX Plan 0: " + tx + " (Step: 16)",
+          "    RX Plan 0: " + rxLine + " (Step: 30)", "", "    Dummy TX Plan 1: " + tx,
+          "    RX Plan 1: " + rxLine + " (Step: 30)", "", "    Dummy TX Plan 2: " + tx,
+          "    RX Plan 2: " + rxLine + " (Step: 30)", ""}},
+        {3,
+         1,
+         {"[ Band 1 ]", "    TX Plan 0: " + tx + " (Step: 16)",
+          "    RX Plan 0: " + rxLine + " (Step: 30)", "", "    TX Plan 1: " + tx + " (Step: 16)",
+          "    Dummy RX Plan 1: " + rxLine, "", "    TX Plan 2: " + tx + " (Step: 16)",
+          "    Dummy RX Plan 2: " + rxLine, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txPlans);
+        tx_->plans[1] = std::vector<MmrfFhcV7TxPlan>(c.txPlans, {Entry(kBand1)});
+        tx_->plans.erase(3);
+        rx.plans[1] = std::vector<MmrfFhcV7RxPlan>(c.rxPlans, {rxEntry});
+        CMmrfFhcCaV7Class driver = Driver(&rx);
+        driver.ParseCalibrationConfig();
+        mmrf_testing::g_lines.clear();
+        driver.ArrangeCalibrationPlan();
+        // The lines follow one another from the band's line on.
+        auto at = std::find_if(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [](const std::string& line) { return line.find("[ Band 1 ]") != std::string::npos; });
+        ASSERT_NE(at, mmrf_testing::g_lines.end());
+        for (const std::string& expected : c.lines) {
+            ASSERT_NE(at, mmrf_testing::g_lines.end()) << expected;
+            const std::string& line = *at++;
+            if (expected.empty()) {
+                EXPECT_TRUE((line.empty() || line.back() == ' ' || line.back() == ']') &&
+                            line.find("Plan") == std::string::npos &&
+                            line.find("Band") == std::string::npos)
+                    << "an empty line, not: " << line;
+            } else {
+                EXPECT_NE(line.find(expected), std::string::npos) << line;
+                EXPECT_EQ(line.size() - line.find(expected), expected.size()) << line;
+            }
+        }
+    }
+}
+
 TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     PlanOnlyRxPart rx(Handle(), Id());
     MmrfFhcV7RxRouteEntry rxEntry;

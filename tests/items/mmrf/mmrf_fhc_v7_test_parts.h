@@ -129,7 +129,7 @@ class PlanOnlyRxPart final : public IMmrfFhcV7RxPart {
     void SetRxmBypassRoutes(const std::set<uint16_t>&) override {}
     void SetRxdBypassRoutes(const std::set<uint16_t>&) override {}
     void SetBypassCarkits(const std::set<uint16_t>&) override {}
-    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass*) override {}
+    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass&) override {}
     void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(
         uint32_t, uint16_t band, std::vector<MmrfFhcV7RxPlan>* out,
         const std::vector<uint32_t>& loads) override {
@@ -180,7 +180,7 @@ class TestRxPart final : public IMmrfFhcV7RxPart {
     void SetRxmBypassRoutes(const std::set<uint16_t>&) override {}
     void SetRxdBypassRoutes(const std::set<uint16_t>&) override {}
     void SetBypassCarkits(const std::set<uint16_t>&) override {}
-    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass*) override {}
+    void SetCarkitMapping(const CMmrfCarkitMappingHandleClass&) override {}
     void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(uint32_t, uint16_t band,
                                                          std::vector<MmrfFhcV7RxPlan>* out,
                                                          const std::vector<uint32_t>&) override {

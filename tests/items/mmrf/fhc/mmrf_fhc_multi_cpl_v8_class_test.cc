@@ -337,6 +337,39 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheRouteTableRefusesNoUnitsAndAnUnmappedCarki
     EXPECT_EQ(LinesWith("Tx Multi Cpl calUnit:1,"), 0u);
 }
 
+// The settings block and the route table log their lines in order: the two combine flags are
+// off, every flagged unit of band 1 (two bandwidths) is initialised, band 3's units are
+// bypassed, and the table ends with its done line.
+TEST_F(MmrfFhcMultiCplV8ClassTest, TheSettingsAndRouteTableLogTheirLinesInOrder) {
+    mmrf_testing::g_lines.clear();
+    CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
+    driver.ParseCalibrationConfig();
+    const std::string table = "QUORCalibrationLibrary::CMmrfFhcMultiCplV8Class::InitRouteTable()";
+    const std::string rule = "---------------FHC instrument settings------------------";
+    const std::vector<std::string> expected = {
+        rule,
+        "Enable band combine      - False",
+        "Enable carkit combine    - False",
+        rule,
+        table + " start",
+        "------------- Start to init TX Multi CPL units ------------- ",
+        table + " Init TX unit 0: LTE band = 1",
+        table + " Init TX unit 1: LTE band = 1",
+        table + " TX bypass LTE band 3",
+        table + " done",
+    };
+    size_t at = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (at < expected.size() && line.find(expected[at]) != std::string::npos) {
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, expected.size())
+        << "missing from: " << (at < expected.size() ? expected[at] : "");
+    EXPECT_EQ(LinesWith("Switch port in a sequence support - "), 1u);
+    EXPECT_EQ(LinesWith(table + " Init TX unit "), 7u);
+}
+
 // Initial values without a unit's second-coupler section fail the run with the handler's
 // 3000 for a failed read, before anything is measured.
 TEST_F(MmrfFhcMultiCplV8ClassTest, MissingInitialValuesFailBeforeTheRounds) {
