@@ -654,6 +654,48 @@ TEST_F(LteAgcCaV2Test, AGainByGainPairWithoutItsLpmReadingKeepsItsInitialValues)
     }
 }
 
+// A loss is the cell power less the reading: with LPM mode 4's cell at 0 dBm, a reading of
+// -32766 (1/32 dBm) gives +32766, the entry's highest, and is kept; one lower fails 4000.
+TEST_F(LteAgcCaV2Test, ALossOnTheEntrysHighestIsKept) {
+    UseCfg(LimitsCfg("LTE_LPM_RX_DL_POWER=-25,-35,-40,-45,0,-55"));
+    for (const int16_t reading : {-32766, -32767}) {
+        SCOPED_TRACE(reading);
+        auto item = MakeItem();
+        TestCaV2FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        ASSERT_EQ(driver.Plans(), 1u);
+        LteFhcCaV2BandPlan& plan = driver.Plan(0);
+        LteFhcCaV2Type1Result* result = nullptr;
+        for (LteFhcCaV2Type1Result& slot : plan.type1Result) {
+            if (slot.route == kType1Routes[0]) {
+                result = &slot;
+                break;
+            }
+        }
+        ASSERT_NE(result, nullptr);
+        // LPM mode 4, behind HPM modes 0 to 5 and LPM mode 3; the bench phone reads a 0 dBm
+        // cell below its floor, so every frequency's reading is set.
+        for (LteFhcCaV2Type1Frequency& frequency : result->frequency) {
+            frequency.main[7] = -32766;
+        }
+        result->frequency[0].main[7] = reading;
+        plan.type2ResultCount = 0;  // only the type-1 routes are evaluated
+        if (reading == -32767) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "AGC gain offset LPM");
+            continue;
+        }
+        try {
+            item->EvaluateCalibrationResult(plan);
+        } catch (const CQuorErrorStatus& status) {
+            FAIL() << status.GetCode() << " " << status.GetDetail();
+        }
+        EXPECT_EQ(Copy(item->RouteBlock(kType1Routes[0]).type1.mainLoss[0][1][4]), 32766);
+    }
+}
+
 TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {
     std::string ini = InitialValues();
     const std::string ncca =
