@@ -246,6 +246,10 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     testing_support::CapturedLog log;
     ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
     const std::vector<std::string> lines = log.TextsOf(id_);
+    // The sub-band evaluation names band 1 by its index.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CWcdmaApcClass::EvaluateTxSubbandCalibrationResult() band(0)"),
+              1);
     // On the mid channel an approached level's row at its interpolated target repeats the
     // power step of its last approach point; the first such row of a mode gives its target.
     std::map<std::string, double> reference;
