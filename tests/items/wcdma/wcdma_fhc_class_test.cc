@@ -433,7 +433,15 @@ TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports
     quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, 6.0}});
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run<CWcdmaFhcV2MultiPortClass>(&rx, &tx), 0u) << LastError().detail;
+    // The plans are arranged by the eLNA item's own step, under its name.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CWcdmaFhcV2Class::ArrangeCalibrationPlan()"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CWcdmaFhcV2MultiPortClass::ArrangeCalibrationPlan()"),
+              0);
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_ELNA_r", Id()), 2u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 2u);
     ExpectTrueLosses(rx, 0);
