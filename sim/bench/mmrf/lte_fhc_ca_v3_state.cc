@@ -254,6 +254,20 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
     }
 }
 
+// A copy of results[0] tagged with `band` put in front of the `count` results.
+// Returns the new count.
+template <typename Result, std::size_t N>
+std::uint16_t LeadWithForeign(Result (&results)[N], std::uint16_t count, std::uint16_t band) {
+    if (count == 0 || count >= N) {
+        return count;
+    }
+    for (std::size_t i = count; i > 0; --i) {
+        results[i] = results[i - 1];
+    }
+    results[0].band = band;
+    return static_cast<std::uint16_t>(count + 1);
+}
+
 template <typename Plan>
 void CountSteps(const Plan& plan, std::uint32_t* txSteps, std::uint32_t* rxSteps) {
     *txSteps = 0;
@@ -323,6 +337,14 @@ bool Sweep(Bench& bench, int handle, unsigned int timeoutMs, const LteFhcCaV3Req
     }
     if (run.faults.dropLastType1Result && confirm->type1Count > 0) {
         --confirm->type1Count;
+    }
+    if (run.faults.leadingForeignBand != 0) {
+        const std::uint16_t foreign = run.faults.leadingForeignBand;
+        confirm->txCount = LeadWithForeign(confirm->tx, confirm->txCount, foreign);
+        confirm->type1Count = LeadWithForeign(confirm->type1, confirm->type1Count, foreign);
+        confirm->type2Count = LeadWithForeign(confirm->type2, confirm->type2Count, foreign);
+        command.foreignResults = confirm->txCount + confirm->type1Count + confirm->type2Count -
+                                 (command.txEntries + command.type1Entries + command.type2Entries);
     }
     return true;
 }

@@ -50,6 +50,9 @@ struct Faults {
     std::uint32_t extraRxSteps = 0;  // the step-limit query's answer for every band plan
     // The phone leaves out its last Rx type-1 result of every command.
     bool dropLastType1Result = false;
+    // When not 0: a copy of the first result of each kind (Tx, Rx type 1, Rx type 2), tagged
+    // with this band number, leads the confirm's results of that kind.
+    std::uint16_t leadingForeignBand = 0;
 };
 void SetFaults(int handle, const Faults& faults);
 
@@ -73,6 +76,8 @@ struct Command {
     // The Tx and Rx steps the instrument's plan holds, by its own counts and durations.
     std::uint32_t instrumentTxSteps = 0;
     std::uint32_t instrumentRxSteps = 0;
+    // Results of Faults::leadingForeignBand the confirm carried.
+    std::uint32_t foreignResults = 0;
     std::uint16_t rxSettingInUse = 0;  // of band plan 0's first Rx part
     int generation = 3;                // of the plan the command ran on (3 or 5)
     // The antenna-path mask of each Rx type-1 and type-2 entry the phone ran, in order.

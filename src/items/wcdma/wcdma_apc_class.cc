@@ -53,6 +53,8 @@ constexpr const char kQualifiedTracking[] =
     "QUORCalibrationLibrary::CWcdmaApcClass::CheckPowerTrackingTerminated";
 constexpr const char kQualifiedCoupler[] =
     "QUORCalibrationLibrary::CWcdmaApcClass::CouplerLossEvaluation";
+constexpr const char kQualifiedCouplerStep[] =
+    "QUORCalibrationLibrary::CWcdmaApcClass::StartCouplerLossCalibration";
 constexpr const char kQualifiedSubband[] =
     "QUORCalibrationLibrary::CWcdmaApcClass::StartSubbandCalibration";
 constexpr const char kQualifiedApt[] =
@@ -83,6 +85,18 @@ void CWcdmaApcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result)
                                      .c_str());
     LogError(ICalibrationInterface::GetHandleId(), "%s", m_errorStatus.GetStatusText());
     throw m_errorStatus;
+}
+
+void CWcdmaApcClass::InstrumentCallFailed(const char* call, int32_t result) {
+    try {
+        IWcdmaApcInterface::InstrumentCallFailed(call, result);
+    } catch (const CQuorErrorStatus&) {
+        if (m_instrumentStep != nullptr) {
+            LogError(ICalibrationInterface::GetHandleId(), "%s() %s", m_instrumentStep,
+                     m_errorStatus.GetStatusText());
+        }
+        throw;
+    }
 }
 
 void CWcdmaApcClass::Fail(int32_t code, const std::string& detail, const char* qualified) {
@@ -464,6 +478,11 @@ void CWcdmaApcClass::StartCouplerLossCalibration(uint32_t band) {
                        "Band, UARFCN, PA mode, TPC Index, Coupler Loss, TX Power, PD Report, "
                        "Evaluated Coupler Loss");
     const uint16_t uarfcn = m_config[band].midUarfcn;
+    // Only this step's own instrument failures carry its name; the evaluation logs its own.
+    struct InstrumentStep {
+        const char*& step;
+        ~InstrumentStep() { step = nullptr; }
+    } const scope{m_instrumentStep = kQualifiedCouplerStep};
     for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
         const uint8_t tpc = GetCouplerLossCalibrationTpcIndex(band, mode);
         Calls().VANTIX_WCDMA_APC_ChangeExpectedPower_r(static_cast<int>(id), 24 - tpc);

@@ -235,6 +235,9 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    // An instrument failure inside a step that names itself is logged under the step's
+    // qualified name before it goes on.
+    void InstrumentCallFailed(const char* call, int32_t result) override;
     // Runs a step: the item's status goes on as it is, anything else becomes 3000 with the
     // step's qualified name; both are logged with the name first.
     void GuardedStep(const char* qualified, const std::function<void()>& step);
@@ -331,6 +334,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The phone's own Tx DAC record of a band, read once (none when the phone has no record).
     std::unique_ptr<WcdmaTxDacRecord> m_phoneTxDac[kWcdmaBandCount];
     bool m_phoneTxDacRead[kWcdmaBandCount] = {};
+    // The step whose instrument failures are logged under its name; none outside it.
+    const char* m_instrumentStep = nullptr;
     WcdmaPaOctLevelData m_levels[kWcdmaBandCount] = {};
     double m_delta = 0.5;
     int32_t m_recursiveTimes = 10;

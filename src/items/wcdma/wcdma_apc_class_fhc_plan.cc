@@ -538,7 +538,13 @@ void CWcdmaApcClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& 
     }
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
-    Log(id, "%s::EvaluateTxSubbandCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    // The base sweep names the band by its index, the generations by its number.
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "%s::EvaluateTxSubbandCalibrationResult() band(%d)", GetClassName(),
+            static_cast<int>(band));
+    } else {
+        Log(id, "%s::EvaluateTxSubbandCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    }
     LogTxEvaluationHeader(id);
     const Entry entry = plan.Request<Entry>();
     const Result result = plan.Result<Result>();

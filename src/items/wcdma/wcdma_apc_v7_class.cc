@@ -153,7 +153,6 @@ bool CWcdmaApcV7Class::WriteCalDataEntry(TIniFile* file, bool toFile) {
         return false;
     }
     return Succeeded("WriteCalDataEntry", [this, id, file, toFile]() {
-        Log(id, "CWcdmaAgcV7Class::WriteCalibrationData()");
         auto buffer = std::make_unique<WcdmaRxTxCalibrationDataV7>();
         buffer->head.flag = 1;
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {

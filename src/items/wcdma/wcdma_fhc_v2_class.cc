@@ -47,6 +47,14 @@ CWcdmaFhcV2Class::CWcdmaFhcV2Class(IItemHandle* owner, uint32_t handleId, IWcdma
 
 CWcdmaFhcV2Class::~CWcdmaFhcV2Class() = default;
 
+void CWcdmaFhcV2Class::ArrangeCalibrationPlan() {
+    Log(m_handleId, "CWcdmaFhcV2Class::ArrangeCalibrationPlan()");
+    MakeBandPlans(WcdmaFhcPlanLayout::kBase);
+    for (WcdmaFhcBandPlan& plan : m_plan) {
+        ArrangeBandPlan(plan);
+    }
+}
+
 void CWcdmaFhcV2Class::ArrangeBandPlan(WcdmaFhcBandPlan& plan) {
     const uint32_t n = GetFrequencyStepCount(plan.BandIndex());
     m_txItem->ArrangeDutCalibrationPlan(plan, n);

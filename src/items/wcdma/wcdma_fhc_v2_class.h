@@ -26,6 +26,8 @@ class CWcdmaFhcV2Class : public CWcdmaFhcClass {
     virtual void CopyGeneralDutParameterToELNA(WcdmaFhcBandPlan& plan);
 
   protected:
+    // The multi-port form arranges its plans as this item, under this item's name.
+    void ArrangeCalibrationPlan() override;
     void ArrangeBandPlan(WcdmaFhcBandPlan& plan) override;
     void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) override;
 };

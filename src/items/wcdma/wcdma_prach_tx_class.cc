@@ -217,10 +217,19 @@ int32_t CWcdmaPrachTxClass::ImportFromFile(void* file, const char*) {
             const ConfigRow row = InSection(kCompensationRow, entry.section.c_str());
             WcdmaPrachTempCompTable table = entry.table;
             for (int mode = 0; mode < kWcdmaPrachPaModes; ++mode) {
-                const std::vector<double> values =
-                    reader.RealList(row, kPaModeNames[mode], kWcdmaPrachEntries);
+                // A file's text is read as the converters read numbers: what holds no number
+                // is 0 and the entries it lacks are 0. Only a number the 16-bit table cannot
+                // hold is refused, as it would wrap into another compensation.
+                const std::string text = reader.Raw(row, kPaModeNames[mode]);
+                double values[kWcdmaPrachEntries] = {};
+                ini->StringToDoubleArray(text.c_str(), values, kWcdmaPrachEntries);
                 for (int k = 0; k < kWcdmaPrachEntries; ++k) {
-                    const double value = k < static_cast<int>(values.size()) ? values[k] : 0.0;
+                    const double value = values[k];
+                    if (!std::isfinite(value) || value < row.min || value > row.max) {
+                        reader.Refuse(row, kPaModeNames[mode], text,
+                                      "outside " + ConfigNumberText(row.min) + " to " +
+                                          ConfigNumberText(row.max));
+                    }
                     table.modes[mode][k].compensation =
                         static_cast<int16_t>(std::trunc(value * 32.0));
                 }

@@ -654,6 +654,64 @@ TEST_F(LteAgcCaV2Test, AGainByGainPairWithoutItsLpmReadingKeepsItsInitialValues)
     }
 }
 
+// A loss is the cell power less the reading. With LPM mode 4's cell at 0 dBm a reading of
+// -32766 (1/32 dBm) gives +32766, the entry's highest, and is kept; one lower fails 4000. With
+// HPM mode 0's cell at -25 dBm a reading of 31966 gives -32766, the lowest; one higher fails.
+TEST_F(LteAgcCaV2Test, ALossOnTheEntrysLimitsIsKept) {
+    UseCfg(LimitsCfg(
+        "LTE_LPM_RX_DL_POWER=-25,-35,-40,-45,0,-55\nLTE_HPM_RX_DL_POWER=-25,-35,-40,-45,-50,-55"));
+    const struct {
+        size_t entry;  // of the nine readings: HPM modes 0 to 5, then LPM modes 3 to 5
+        int powerMode;
+        int mode;
+        int16_t reading;
+        int16_t kept;
+        const char* detail;  // nullptr: kept
+    } cases[] = {
+        {7, 1, 4, -32766, 32766, nullptr},
+        {7, 1, 4, -32767, 0, "AGC gain offset LPM"},
+        {0, 0, 0, 31966, -32766, nullptr},
+        {0, 0, 0, 31967, 0, "AGC gain offset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        auto item = MakeItem();
+        TestCaV2FhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        ASSERT_EQ(driver.Plans(), 1u);
+        LteFhcCaV2BandPlan& plan = driver.Plan(0);
+        LteFhcCaV2Type1Result* result = nullptr;
+        for (LteFhcCaV2Type1Result& slot : plan.type1Result) {
+            if (slot.route == kType1Routes[0]) {
+                result = &slot;
+                break;
+            }
+        }
+        ASSERT_NE(result, nullptr);
+        // The bench phone reads a 0 dBm cell below its floor: every frequency's LPM mode 4
+        // reading is set.
+        for (LteFhcCaV2Type1Frequency& frequency : result->frequency) {
+            frequency.main[7] = -32766;
+        }
+        result->frequency[0].main[c.entry] = c.reading;
+        plan.type2ResultCount = 0;  // only the type-1 routes are evaluated
+        if (c.detail != nullptr) {
+            EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+            continue;
+        }
+        try {
+            item->EvaluateCalibrationResult(plan);
+        } catch (const CQuorErrorStatus& status) {
+            FAIL() << status.GetCode() << " " << status.GetDetail();
+        }
+        EXPECT_EQ(Copy(item->RouteBlock(kType1Routes[0]).type1.mainLoss[0][c.powerMode][c.mode]),
+                  c.kept);
+    }
+}
+
 TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {
     std::string ini = InitialValues();
     const std::string ncca =

@@ -711,6 +711,28 @@ TEST_F(LteFhcCaV3Test, TheIterationsDurationCountsEachLowPowerItemOnce) {
     }
 }
 
+// Results the phone tags with a band of no record of the iteration are not filed: band 1's
+// record takes its own Tx report and Rx results behind band 7's.
+TEST_F(LteFhcCaV3Test, ResultsOfABandOfNoRecordAreIgnored) {
+    quorsim::lte_fhc_ca_v3::Faults faults;
+    faults.leadingForeignBand = 7;
+    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(Record({1, 1, 1, 10, 3}));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands[0].foreignResults, 3u);
+    const FhcCaV3BandSequence& filed = probe.Filed(0);
+    EXPECT_EQ(Copy(filed.txResultCount), 1u);
+    EXPECT_EQ(Copy(filed.txResult[0].band), 1u);
+    EXPECT_EQ(Copy(filed.type1ResultCount), 1u);
+    EXPECT_EQ(Copy(filed.type1Result[0].band), 1u);
+    EXPECT_EQ(Copy(filed.type2ResultCount), 1u);
+    EXPECT_EQ(Copy(filed.type2Result[0].band), 1u);
+}
+
 // A refused sweep command, in the one pass or in a sub-command of the split, ends the run with
 // 4001, the command's code and the phone's text, and the iteration's results are not filed.
 TEST_F(LteFhcCaV3Test, ARefusedSweepCommandEndsTheRunWithNothingFiled) {

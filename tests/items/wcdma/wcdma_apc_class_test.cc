@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/wcdma_tx.h"
@@ -548,6 +549,44 @@ TEST_F(WcdmaApcTest, ARefusedPowerControlModeRestoreFailsTheRun) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "QUOR_3Grf_SetPowerControlMode_r");
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetPowerControlMode_r", Id()), 2u);
+}
+
+// An instrument failure while the coupler losses are measured is logged under that step's
+// name and ends the run with the instrument's own error; one during the PA gain levels is not
+// logged under it. Every one of the eight levels tells the instrument its power first, so the
+// ninth expected-power command is the first PA mode's of the coupler-loss step.
+TEST_F(WcdmaApcTest, AnInstrumentFailureInTheCouplerLossStepIsLoggedUnderItsName) {
+    const std::string head =
+        "QUORCalibrationLibrary::CWcdmaApcClass::StartCouplerLossCalibration() ";
+    const struct {
+        const char* function;
+        unsigned int nth;
+        bool underCouplerStep;
+    } cases[] = {
+        {"VANTIX_WCDMA_APC_ChangeExpectedPower_r", 9, true},
+        {"VANTIX_WCDMA_APC_ChangeExpectedPower_r", 11, true},
+        {"VANTIX_WCDMA_APC_ChangeExpectedPower_r", 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, kEightLevels, 2.0));
+        quorsim::failures::Inject(
+            {c.function, c.nth, 1, quorsim::kAnyHandle, 1, "expected power refused", 5017});
+        testing_support::CapturedLog log;
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        quorsim::failures::Clear();
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5017);
+        size_t named = 0;
+        for (const std::string& line : log.TextsOf(Id())) {
+            if (line.rfind(head, 0) == 0 &&
+                line.find("expected power refused") != std::string::npos) {
+                ++named;
+            }
+        }
+        EXPECT_EQ(named, c.underCouplerStep ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
 #include "quorsim/wcdma_caldata.h"
@@ -143,7 +145,14 @@ TEST_F(WcdmaApcV7Test, ReadExportImportAndWriteGiveThePhoneBackWhatItHeld) {
     auto writer = MakeV7();
     ASSERT_EQ(writer->ImportFromFile(file.get(), nullptr), 0)
         << writer->ErrorStatus().GetStatusText();
+    testing_support::CapturedLog log;
     ASSERT_EQ(writer->WriteToTarget(nullptr), 0);
+    // The write names itself and its entry writer, and nothing of the Rx item's write.
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CWcdmaApcV7Class::WriteToTarget"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CWcdmaAgcV7Class::WriteCalDataEntry"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CWcdmaAgcV7Class::WriteCalibrationData()"),
+              0);
     for (int band : kBands) {
         ExpectHeld(band, SeedRecord(band));
     }

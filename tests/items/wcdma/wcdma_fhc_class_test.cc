@@ -246,6 +246,10 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     testing_support::CapturedLog log;
     ASSERT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
     const std::vector<std::string> lines = log.TextsOf(id_);
+    // The sub-band evaluation names band 1 by its index.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CWcdmaApcClass::EvaluateTxSubbandCalibrationResult() band(0)"),
+              1);
     // On the mid channel an approached level's row at its interpolated target repeats the
     // power step of its last approach point; the first such row of a mode gives its target.
     std::map<std::string, double> reference;
@@ -429,7 +433,15 @@ TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports
     quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, 6.0}});
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run<CWcdmaFhcV2MultiPortClass>(&rx, &tx), 0u) << LastError().detail;
+    // The plans are arranged by the eLNA item's own step, under its name.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CWcdmaFhcV2Class::ArrangeCalibrationPlan()"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CWcdmaFhcV2MultiPortClass::ArrangeCalibrationPlan()"),
+              0);
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_ELNA_r", Id()), 2u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 2u);
     ExpectTrueLosses(rx, 0);

@@ -184,6 +184,48 @@ TEST_F(WcdmaPrachTxClassTest, AValueTheTableCannotHoldFailsTheImport) {
     EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
 }
 
+// Import never fails on a value's text: what holds no number reads as 0, a number is read up to
+// where it ends, and the entries a list lacks are 0. Only a number the 1/32 dB table cannot
+// hold in 16 bits is refused, as it would wrap into another compensation.
+TEST_F(WcdmaPrachTxClassTest, BadlyFormedTextImportsAsTheNumbersItHolds) {
+    const struct {
+        const char* text;
+        int16_t expected[8];
+    } cases[] = {
+        {"abc", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1.5dB, x, 2", {48, 64, 0, 0, 0, 0, 0, 0}},
+        {"0.25;-1.0;;3", {8, -32, 96, 0, 0, 0, 0, 0}},
+        {"1,2,3,4,5,6,7,8,1024", {32, 64, 96, 128, 160, 192, 224, 256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TIniFile& file =
+            File("import.ini", "[" + Section(1) + "]\r\n" + Key(1) + " = " + c.text + "\r\n");
+        CWcdmaPrachTxClass item(handle_, id_, true);
+        ASSERT_EQ(item.ImportFromFile(&file, nullptr), 0);
+        EXPECT_TRUE(item.IsHeld(0));
+        ASSERT_EQ(item.WriteToTarget(nullptr), 0);
+        const std::vector<uint8_t> written = Record(1);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(CompensationIn(written, 1, k), c.expected[k]) << k;
+        }
+    }
+    // Past the table's 16 bits, also as the exponent form of a number, the import fails.
+    for (const char* text : {"1,1024", "-1024.5", "1e999"}) {
+        SCOPED_TRACE(text);
+        TIniFile& file =
+            File("import.ini", "[" + Section(1) + "]\r\n" + Key(2) + " = " + text + "\r\n");
+        CWcdmaPrachTxClass item(handle_, id_, true);
+        EXPECT_EQ(item.ImportFromFile(&file, nullptr), 1);
+        EXPECT_FALSE(item.IsHeld(0));
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
+        EXPECT_NE(std::string(item.ErrorStatus().GetDetail()).find("Keyword:" + Key(2)),
+                  std::string::npos)
+            << item.ErrorStatus().GetDetail();
+    }
+}
+
 TEST_F(WcdmaPrachTxClassTest, AnyOneFailingCallFailsTheOperation) {
     struct Case {
         const char* call;
