@@ -108,9 +108,12 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
                      std::vector<std::vector<uint8_t>>* blocks, DpdV7IniFault* fault);
 
 // Appends the keys of `part` written from `blocks` (a bandwidth's records, block after block).
+// With `db32Unsigned` a 1/32 dB code of a signed 16-bit field is printed from its unsigned
+// value (the code of -1 dB as 2047.00000), as the phone's own tools write it.
 void AppendPartKeys(const DpdV9PartRow& part,
                     const std::vector<const std::vector<uint8_t>*>& blocks,
-                    std::vector<std::pair<std::string, std::string>>* keys);
+                    std::vector<std::pair<std::string, std::string>>* keys,
+                    bool db32Unsigned = false);
 
 // The keys of one bandwidth's records, in the order written: "Calibration Idx" when
 // `writeCalibrationIdx`, then the parts of `present` (1 to 13 but 10) from the records

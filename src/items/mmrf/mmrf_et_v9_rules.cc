@@ -478,7 +478,8 @@ bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* sectio
 std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9BlockLists& lists,
                                                                  uint32_t bitmap, size_t firstBlock,
                                                                  const EtV9BwInfo& info,
-                                                                 bool writeCalibrationIdx) {
+                                                                 bool writeCalibrationIdx,
+                                                                 bool db32Unsigned) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (writeCalibrationIdx) {
         keys.push_back({"Calibration Idx", std::to_string(info.cid)});
@@ -494,7 +495,7 @@ std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9Block
             records.push_back(&lists[t][i]);
         }
         if (!records.empty()) {
-            AppendPartKeys(*row, records, &keys);
+            AppendPartKeys(*row, records, &keys, db32Unsigned);
         }
     }
     return keys;

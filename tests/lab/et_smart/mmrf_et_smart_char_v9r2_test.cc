@@ -253,7 +253,8 @@ TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsS
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles) {
-    UseSections({{"Initial Pa control pa gain", "2047.00000,2.0,-1.0,0,0,0"}});
+    UseSections({{"Initial Pa control pa gain", "2047.00000,2.0,-1.0,0,0,0"},
+                 {"VpaLUT0_GainComp_dB", "-0.1875,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0.0625"}});
     ASSERT_EQ(Populate(), 0) << detail_;
     // The code of -1 dB printed unsigned reads back as -32, as the signed text does.
     EXPECT_EQ(I16(Bw(0).etData[11][0], 160), -32);
@@ -283,8 +284,13 @@ TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles)
         EXPECT_EQ(file->ReadString(kBw0, "Calibration Idx", ""), "1");
         EXPECT_EQ(file->ReadString(kBw1, "esc_vpa_mean_target", ""),
                   "1.2V,0.8V,3.0V,0.5V,1.0V,2.2V");
+        // The 16-bit 1/32 dB codes are written unsigned (-32 as 2047.00000), the 1/16 dB
+        // byte codes signed (-3 as -0.18750).
         EXPECT_EQ(file->ReadString(kBw0, "Initial Pa control pa gain", ""),
-                  "-1.00000,2.00000,-1.00000,0.00000,0.00000,0.00000");
+                  "2047.00000,2.00000,2047.00000,0.00000,0.00000,0.00000");
+        EXPECT_EQ(file->ReadString(kBw0, "VpaLUT0_GainComp_dB", ""),
+                  "-0.18750,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+                  "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.06250");
         EXPECT_EQ(file->ReadString("LTE BAND1 CID1 BW0 ET", "EtCalDoneFlag", "<none>"), "<none>");
     }
     // Read once more from what was written: byte for byte what the phone held.
