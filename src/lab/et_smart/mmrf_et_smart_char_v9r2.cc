@@ -467,7 +467,7 @@ void CMmrfEtSmartCharV9r2::ReadSection(const std::string& section, uint32_t type
     }
     const bool read =
         ReadEtV9Section(Owner().GetIni(), ErrorStatus(), section.c_str(), types,
-                        AsBwInfo(descriptor), false, &bw->etData, &fault, &notes, true);
+                        AsBwInfo(descriptor), false, &bw->etData, &fault, &notes, true, true);
     for (const std::string& note : notes) {
         LogError(id, "%s", note.c_str());
     }

@@ -200,23 +200,50 @@ TEST_F(MmrfEtSmartCharV9r2Test, TuningSectionOfTwoBlocksGivesTwoGcRecords) {
 TEST_F(MmrfEtSmartCharV9r2Test, RefusedSectionsEndTheReadWith2002) {
     struct Case {
         std::map<std::string, std::string> over;
-        std::string detailPart;
+        int32_t code;
+        std::string detail;
+        bool logged;  // the reader's "<method>() <error>" line
     };
+    const std::string pavcc1 =
+        "[LTE BAND1 CID1 BW0 ET Tuning Data] etm_ldo_pavcc1 value format is error (should be "
+        "like 1.0V, can't be 1.0 or 1V) or not between 0.1V ~ 5.0V";
+    const std::string notFound = "Get dc2dc level value by options failed (not found).";
     const std::vector<Case> cases = {
         // Two blocks need sixteen numbers.
         {{{"Algorithm Parameter0", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"}},
-         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:Algorithm Parameter0"},
+         2002,
+         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:Algorithm Parameter0",
+         false},
         // The PA VCC1 takes at most 5.0 V.
-        {{{"etm_ldo_pavcc1", "5.1V,3.3V"}}, "etm_ldo_pavcc1"},
-        // A supply level is a table text with one decimal and a "V".
-        {{{"vpa_min", "1.0"}}, "vpa_min"},
-        {{{"vpa_min", "1V"}}, "vpa_min"},
+        {{{"etm_ldo_pavcc1", "5.1V,3.3V"}}, 2002, pavcc1, true},
+        // A supply level is a table text with one decimal and a "V": the table's look-up
+        // refuses any other.
+        {{{"vpa_min", "1.0"}}, 3000, notFound, true},
+        {{{"vpa_min", "1V"}}, 3000, notFound, true},
+        {{{"etm_ldo_pavcc1", "3.3,1.0V"}}, 3000, notFound, true},
+        // 5.0 V is the highest VCC1; a text past the two the key holds is not looked at.
+        {{{"etm_ldo_pavcc1", "5.0V,3.3V,5.1V"}}, 0, "", false},
+        // One text where two are needed: the count, not the look-up, refuses it.
+        {{{"etm_ldo_pavcc1", "3.3V"}},
+         2002,
+         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:etm_ldo_pavcc1",
+         false},
     };
     for (const Case& c : cases) {
         UseSections(c.over);
         NewItem();
-        EXPECT_EQ(Populate(), 2002) << c.detailPart;
-        EXPECT_NE(detail_.find(c.detailPart), std::string::npos) << detail_;
+        testing_support::CapturedLog log;
+        detail_.clear();
+        EXPECT_EQ(Populate(), c.code) << c.detail;
+        EXPECT_EQ(detail_, c.detail);
+        bool logged = false;
+        for (const std::string& line : log.TextsOf(Id())) {
+            logged = logged || (line.rfind("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
+                                           "ReadSectionTuningDataFromFile() ",
+                                           0) == 0 &&
+                                line.find(c.detail) != std::string::npos);
+        }
+        EXPECT_EQ(logged, c.logged) << c.detail;
     }
     // A bandwidth without its tuning section.
     UseIni(SectionText(kBw0, CalSetting({}, 2)));
