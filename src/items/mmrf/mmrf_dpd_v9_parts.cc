@@ -380,8 +380,9 @@ std::string ValueText(const DpdV9Field& field, int64_t cell) {
 }
 
 void WriteField(const DpdV9Field& field, const std::vector<const std::vector<uint8_t>*>& blocks,
-                std::vector<std::pair<std::string, std::string>>* keys, bool db32Unsigned) {
-    const bool asUnsigned = db32Unsigned && field.cell == DpdV9Cell::kI16 && field.scale == 32;
+                std::vector<std::pair<std::string, std::string>>* keys, bool plainForms) {
+    const bool asUnsigned = plainForms && field.cell == DpdV9Cell::kI16 && field.scale == 32;
+    const bool asTenths = plainForms && field.form == F::kSupply;
     const size_t written = field.count == N::kOnce ? 1 : blocks.size();
     for (int a = 0; a < field.outer; ++a) {
         for (int b = 0; b < field.inner; ++b) {
@@ -392,7 +393,9 @@ void WriteField(const DpdV9Field& field, const std::vector<const std::vector<uin
                     if (asUnsigned) {
                         cell &= 0xFFFF;
                     }
-                    text += (text.empty() ? "" : ",") + ValueText(field, cell);
+                    text += (text.empty() ? "" : ",") +
+                            (asTenths ? FormatVoltageTenths(static_cast<uint8_t>(cell))
+                                      : ValueText(field, cell));
                 }
             }
             keys->push_back({KeyOf(field, a, b), text});
@@ -430,11 +433,11 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
 
 void AppendPartKeys(const DpdV9PartRow& part,
                     const std::vector<const std::vector<uint8_t>*>& blocks,
-                    std::vector<std::pair<std::string, std::string>>* keys, bool db32Unsigned) {
+                    std::vector<std::pair<std::string, std::string>>* keys, bool plainForms) {
     for (size_t f = 0; f < part.fieldCount; ++f) {
         const DpdV9Field& field = part.fields[f];
         if (field.form != F::kBand && field.form != F::kRoute) {
-            WriteField(field, blocks, keys, db32Unsigned);
+            WriteField(field, blocks, keys, plainForms);
         }
     }
 }

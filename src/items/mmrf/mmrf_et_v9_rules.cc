@@ -495,7 +495,7 @@ std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9Block
                                                                  uint32_t bitmap, size_t firstBlock,
                                                                  const EtV9BwInfo& info,
                                                                  bool writeCalibrationIdx,
-                                                                 bool db32Unsigned) {
+                                                                 bool plainForms) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (writeCalibrationIdx) {
         keys.push_back({"Calibration Idx", std::to_string(info.cid)});
@@ -511,7 +511,7 @@ std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9Block
             records.push_back(&lists[t][i]);
         }
         if (!records.empty()) {
-            AppendPartKeys(*row, records, &keys, db32Unsigned);
+            AppendPartKeys(*row, records, &keys, plainForms);
         }
     }
     return keys;

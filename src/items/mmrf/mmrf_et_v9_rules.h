@@ -109,12 +109,12 @@ bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* sectio
                      bool lookupFaults = false);
 
 // The keys of one bandwidth's records from `firstBlock`, types 1 to 15 of `bitmap`, with
-// "Calibration Idx" first when `writeCalibrationIdx`; `db32Unsigned` as for AppendPartKeys.
+// "Calibration Idx" first when `writeCalibrationIdx`; `plainForms` as for AppendPartKeys.
 std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9BlockLists& lists,
                                                                  uint32_t bitmap, size_t firstBlock,
                                                                  const EtV9BwInfo& info,
                                                                  bool writeCalibrationIdx,
-                                                                 bool db32Unsigned = false);
+                                                                 bool plainForms = false);
 
 // A line of a report: the key and, when valid, its value.
 struct EtV9ReportLine {

@@ -806,7 +806,7 @@ void CMmrfEtSmartCharV9r2::GetETSectionName(const EtBwDescriptor& descriptor, st
 void CMmrfEtSmartCharV9r2::WriteSectionKeys(const std::string& section, TIniFile* file,
                                             uint32_t types, const EtBwDescriptor& descriptor,
                                             size_t firstRecord, bool calibrationIdx) {
-    // The 1/32 dB codes are written unsigned; the section reader takes that form back.
+    // The 1/32 dB codes are written unsigned, the supply levels as their tenths of a volt.
     for (const auto& [key, value] : EtV9SectionKeys(m_etDataBuffer, types, firstRecord,
                                                     AsBwInfo(descriptor), calibrationIdx, true)) {
         file->WriteString(section.c_str(), key.c_str(), value.c_str());

@@ -319,12 +319,44 @@ TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles)
                   "-0.18750,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
                   "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.06250");
         EXPECT_EQ(file->ReadString("LTE BAND1 CID1 BW0 ET", "EtCalDoneFlag", "<none>"), "<none>");
+        // Six VPA LUTs, three PRFs and seventeen cases: no key past them.
+        for (const char* key :
+             {"VpaLUT6_GainComp_dB", "Prf3_Groupdelay_case00", "Prf0_Groupdelay_case17"}) {
+            EXPECT_FALSE(file->KeyExists(kBw0, key)) << key;
+        }
+        EXPECT_TRUE(file->KeyExists(kBw0, "Prf2_Groupdelay_case16"));
     }
     // Read once more from what was written: byte for byte what the phone held.
     NewItem();
     ASSERT_EQ(Populate(), 0) << detail_;
     EXPECT_EQ(Bw(0).etData[11], sent[0]);
     EXPECT_EQ(Bw(1).etData[11], sent[1]);
+}
+
+// A supply level the phone holds past the level table (6.0 V, code 60) is written as its
+// tenths of a volt, not as the table's first entry.
+TEST_F(MmrfEtSmartCharV9r2Test, SupplyLevelsAreWrittenAsTheirTenthsOfAVolt) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    item_->ClearEtData();
+    for (size_t i = 0; i < 2; ++i) {
+        item_->AddEtDataHeader(Descriptors()[i]);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        for (std::vector<uint8_t> record : Bw(i).etData[11]) {
+            record[56] = 33;  // etm_ldo_pavcc1[0]
+            record[61] = 60;  // vpa_max
+            record[62] = 5;   // vpa_min
+            item_->AddEtDataRecord(11, record.data());
+        }
+    }
+    item_->SetCurrentTestList(Descriptors());
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    TIniFile* file = handle_->GetCalibrationResult();
+    EXPECT_EQ(file->ReadString(kBw0, "vpa_max", ""), "6.0V");
+    EXPECT_EQ(file->ReadString(kBw0, "vpa_min", ""), "0.5V");
+    EXPECT_EQ(file->ReadString(kBw1, "etm_ldo_pavcc1", "").substr(0, 5), "3.3V,");
 }
 
 // `count` bandwidths of route 1 with three type-14 blocks each (12 + 3 x 1,276 = 3,840
