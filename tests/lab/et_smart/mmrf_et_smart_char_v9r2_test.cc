@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../foundation/ini/ini_test_support.h"
 #include "../../foundation/ports/captured_log.h"
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
@@ -357,6 +359,90 @@ TEST_F(MmrfEtSmartCharV9r2Test, SupplyLevelsAreWrittenAsTheirTenthsOfAVolt) {
     EXPECT_EQ(file->ReadString(kBw0, "vpa_max", ""), "6.0V");
     EXPECT_EQ(file->ReadString(kBw0, "vpa_min", ""), "0.5V");
     EXPECT_EQ(file->ReadString(kBw1, "etm_ldo_pavcc1", "").substr(0, 5), "3.3V,");
+}
+
+// The keys of `section` in the order the saved file holds them.
+std::vector<std::string> KeysInFileOrder(TIniFile* file, const std::string& section) {
+    testing_ini::ScratchFolder folder;
+    const std::string path = folder.File("written.ini");
+    EXPECT_EQ(file->SaveFileA(path.c_str()), 0);
+    std::ifstream in(path);
+    std::vector<std::string> keys;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
+            line.erase(0, 3);  // the file's byte-order mark
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[" + section + "]";
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (inside && equals != std::string::npos) {
+            std::string key = line.substr(0, equals);
+            key.erase(key.find_last_not_of(' ') + 1);
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// The tuning section's keys follow the phone's tools' order: "Version" first, "Calibration
+// Idx" after the delay settings, the PA gains before the group delays.
+TEST_F(MmrfEtSmartCharV9r2Test, TuningKeysAreWrittenInTheToolsOrder) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    std::vector<std::string> expected = {"Version",
+                                         "Control",
+                                         "Delay K trial",
+                                         "Delay K step",
+                                         "Delay K cbw bitmap",
+                                         "Calibration Idx",
+                                         "esc_vpa_mean_target",
+                                         "Algorithm Parameter0",
+                                         "Algorithm control",
+                                         "etm_ldo_pavcc1",
+                                         "etm_vcc1_set_tbl",
+                                         "vpa_max",
+                                         "vpa_min",
+                                         "Pa control prf",
+                                         "Prf Number",
+                                         "ET mode threshold",
+                                         "Initial Pa control pa gain"};
+    for (int lut = 0; lut < 6; ++lut) {
+        expected.push_back("Initial VpaLUT" + std::to_string(lut) + " Tx compensation pa gain");
+    }
+    char name[64];
+    for (int prf = 0; prf < 3; ++prf) {
+        for (int c = 0; c < 17; ++c) {
+            std::snprintf(name, sizeof name, "Prf%d_Groupdelay_case%02d", prf, c);
+            expected.push_back(name);
+        }
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        expected.push_back("VpaLUT" + std::to_string(lut) + "_GainComp_dB");
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        for (int e = 0; e < 16; ++e) {
+            std::snprintf(name, sizeof name, "High_Temperature_VpaLUT%d_VinVpaLut_entry%02d", lut,
+                          e);
+            expected.push_back(name);
+        }
+    }
+    for (int prf = 0; prf < 3; ++prf) {
+        expected.push_back("High_Temperature_Prf" + std::to_string(prf) + "_Pinmax");
+    }
+    expected.push_back("High_Temperature_PA");
+    expected.push_back("High_Temperature_RFIC");
+    for (TIniFile* file : {handle_->GetIni(), handle_->GetCalibrationResult()}) {
+        EXPECT_EQ(KeysInFileOrder(file, kBw0), expected);
+    }
 }
 
 // `count` bandwidths of route 1 with three type-14 blocks each (12 + 3 x 1,276 = 3,840
