@@ -380,15 +380,22 @@ std::string ValueText(const DpdV9Field& field, int64_t cell) {
 }
 
 void WriteField(const DpdV9Field& field, const std::vector<const std::vector<uint8_t>*>& blocks,
-                std::vector<std::pair<std::string, std::string>>* keys) {
+                std::vector<std::pair<std::string, std::string>>* keys, bool plainForms) {
+    const bool asUnsigned = plainForms && field.cell == DpdV9Cell::kI16 && field.scale == 32;
+    const bool asTenths = plainForms && field.form == F::kSupply;
     const size_t written = field.count == N::kOnce ? 1 : blocks.size();
     for (int a = 0; a < field.outer; ++a) {
         for (int b = 0; b < field.inner; ++b) {
             std::string text;
             for (size_t block = 0; block < written; ++block) {
                 for (size_t v = 0; v < field.values; ++v) {
-                    const int64_t cell = GetCell(*blocks[block], Place(field, a, b, v), field.cell);
-                    text += (text.empty() ? "" : ",") + ValueText(field, cell);
+                    int64_t cell = GetCell(*blocks[block], Place(field, a, b, v), field.cell);
+                    if (asUnsigned) {
+                        cell &= 0xFFFF;
+                    }
+                    text += (text.empty() ? "" : ",") +
+                            (asTenths ? FormatVoltageTenths(static_cast<uint8_t>(cell))
+                                      : ValueText(field, cell));
                 }
             }
             keys->push_back({KeyOf(field, a, b), text});
@@ -426,11 +433,11 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
 
 void AppendPartKeys(const DpdV9PartRow& part,
                     const std::vector<const std::vector<uint8_t>*>& blocks,
-                    std::vector<std::pair<std::string, std::string>>* keys) {
+                    std::vector<std::pair<std::string, std::string>>* keys, bool plainForms) {
     for (size_t f = 0; f < part.fieldCount; ++f) {
         const DpdV9Field& field = part.fields[f];
         if (field.form != F::kBand && field.form != F::kRoute) {
-            WriteField(field, blocks, keys);
+            WriteField(field, blocks, keys, plainForms);
         }
     }
 }

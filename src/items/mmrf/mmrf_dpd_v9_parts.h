@@ -108,9 +108,13 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
                      std::vector<std::vector<uint8_t>>* blocks, DpdV7IniFault* fault);
 
 // Appends the keys of `part` written from `blocks` (a bandwidth's records, block after block).
+// With `plainForms` a 1/32 dB code of a signed 16-bit field is printed from its unsigned
+// value (the code of -1 dB as 2047.00000) and a supply level as its tenths of a volt, also
+// past the level table (code 60 as "6.0V"), as the phone's own tools write them.
 void AppendPartKeys(const DpdV9PartRow& part,
                     const std::vector<const std::vector<uint8_t>*>& blocks,
-                    std::vector<std::pair<std::string, std::string>>* keys);
+                    std::vector<std::pair<std::string, std::string>>* keys,
+                    bool plainForms = false);
 
 // The keys of one bandwidth's records, in the order written: "Calibration Idx" when
 // `writeCalibrationIdx`, then the parts of `present` (1 to 13 but 10) from the records

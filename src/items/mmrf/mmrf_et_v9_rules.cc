@@ -259,7 +259,7 @@ bool IsLevelField(const DpdV9Field& field) {
 // A level text of a key must be one of the level table's ("0.0V" only in operator mode), and
 // the ETM LDO PA VCC1 at most 5.0 V; the refusal names the key's whole text.
 bool CheckLevels(TIniFile* ini, const char* section, const DpdV9PartRow& row, bool operatorMode,
-                 DpdV7IniFault* fault) {
+                 bool lookupFaults, DpdV7IniFault* fault) {
     for (size_t f = 0; f < row.fieldCount; ++f) {
         const DpdV9Field& field = row.fields[f];
         if (!IsLevelField(field)) {
@@ -278,9 +278,24 @@ bool CheckLevels(TIniFile* ini, const char* section, const DpdV9PartRow& row, bo
                     texts[v].c_str(), PackDc2dcLevelOptions(operatorMode, false, 0));
                 accepted =
                     std::strcmp(field.key, "etm_ldo_pavcc1") != 0 || level <= kEtV9MostPaVcc1Level;
-            } catch (const CQuorErrorStatus&) {
+            } catch (const CQuorErrorStatus& error) {
+                if (lookupFaults) {
+                    fault->code = error.GetCode();
+                    fault->detail = error.GetDetail();
+                    fault->log = fault->detail;
+                    return false;
+                }
                 accepted = false;
             }
+        }
+        if (!accepted && lookupFaults) {
+            fault->code = 2002;
+            fault->detail = EtText(
+                "[%s] %s value format is error (should be like 1.0V, can't be 1.0 or 1V) or not "
+                "between 0.1V ~ 5.0V",
+                section, field.key);
+            fault->log = fault->detail;
+            return false;
         }
         if (!accepted) {
             fault->code = 2002;
@@ -445,7 +460,8 @@ std::vector<uint8_t> EtV9BwRecord(const EtV9BwInfo& info) {
 
 bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
                      const EtV9BwInfo& info, bool operatorMode, EtV9BlockLists* lists,
-                     DpdV7IniFault* fault, std::vector<std::string>* log, bool db32Unsigned) {
+                     DpdV7IniFault* fault, std::vector<std::string>* log, bool db32Unsigned,
+                     bool lookupFaults) {
     const uint16_t blocks = std::min(info.blkNum, kEtV9MostBlocks);
     for (unsigned t = 0; t < kEtV9Kinds; ++t) {
         if ((bitmap >> t & 1u) == 0) {
@@ -456,7 +472,7 @@ bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* sectio
             continue;
         }
         const DpdV9PartRow* row = t == kTempOffsetType ? &kTempOffsetReadRow : &kTypes[t];
-        if (!CheckLevels(ini, section, *row, operatorMode, fault)) {
+        if (!CheckLevels(ini, section, *row, operatorMode, lookupFaults, fault)) {
             return false;
         }
         std::vector<std::vector<uint8_t>> records(blocks, std::vector<uint8_t>(row->bytes));
@@ -478,7 +494,8 @@ bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* sectio
 std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9BlockLists& lists,
                                                                  uint32_t bitmap, size_t firstBlock,
                                                                  const EtV9BwInfo& info,
-                                                                 bool writeCalibrationIdx) {
+                                                                 bool writeCalibrationIdx,
+                                                                 bool plainForms) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (writeCalibrationIdx) {
         keys.push_back({"Calibration Idx", std::to_string(info.cid)});
@@ -494,7 +511,7 @@ std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9Block
             records.push_back(&lists[t][i]);
         }
         if (!records.empty()) {
-            AppendPartKeys(*row, records, &keys);
+            AppendPartKeys(*row, records, &keys, plainForms);
         }
     }
     return keys;

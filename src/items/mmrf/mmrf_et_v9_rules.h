@@ -100,18 +100,21 @@ using EtV9BlockLists = std::array<std::vector<std::vector<uint8_t>>, kEtV9Kinds>
 // table or an ETM LDO PA VCC1 above 5.0 V (2002 with the key's whole text). "0.0V" is a level
 // only when `operatorMode`. `log` takes the lines
 // of short temperature-delta lists, which are used as far as they go. With `db32Unsigned` a
-// 1/32 dB code may come as its unsigned print.
+// 1/32 dB code may come as its unsigned print. With `lookupFaults` a level text outside the
+// table fails as the table's look-up does (3000, its own text) and a VCC1 above 5.0 V 2002
+// with the "[section] etm_ldo_pavcc1 value format is error ..." line.
 bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
                      const EtV9BwInfo& info, bool operatorMode, EtV9BlockLists* lists,
-                     DpdV7IniFault* fault, std::vector<std::string>* log,
-                     bool db32Unsigned = false);
+                     DpdV7IniFault* fault, std::vector<std::string>* log, bool db32Unsigned = false,
+                     bool lookupFaults = false);
 
 // The keys of one bandwidth's records from `firstBlock`, types 1 to 15 of `bitmap`, with
-// "Calibration Idx" first when `writeCalibrationIdx`.
+// "Calibration Idx" first when `writeCalibrationIdx`; `plainForms` as for AppendPartKeys.
 std::vector<std::pair<std::string, std::string>> EtV9SectionKeys(const EtV9BlockLists& lists,
                                                                  uint32_t bitmap, size_t firstBlock,
                                                                  const EtV9BwInfo& info,
-                                                                 bool writeCalibrationIdx);
+                                                                 bool writeCalibrationIdx,
+                                                                 bool plainForms = false);
 
 // A line of a report: the key and, when valid, its value.
 struct EtV9ReportLine {

@@ -467,7 +467,7 @@ void CMmrfEtSmartCharV9r2::ReadSection(const std::string& section, uint32_t type
     }
     const bool read =
         ReadEtV9Section(Owner().GetIni(), ErrorStatus(), section.c_str(), types,
-                        AsBwInfo(descriptor), false, &bw->etData, &fault, &notes, true);
+                        AsBwInfo(descriptor), false, &bw->etData, &fault, &notes, true, true);
     for (const std::string& note : notes) {
         LogError(id, "%s", note.c_str());
     }
@@ -803,11 +803,51 @@ void CMmrfEtSmartCharV9r2::GetETSectionName(const EtBwDescriptor& descriptor, st
     Log(id, "Cal data: [%s]", cal->c_str());
 }
 
+namespace {
+
+// The order the phone's tools write a section's keys in, by key family (a name with its
+// numbers as '#'): the tuning data (types 11 and 14), then the calibration data (12, 13).
+constexpr const char* kKeyOrder[] = {
+    "Version", "Control", "Delay K trial", "Delay K step", "Delay K cbw bitmap", "Calibration Idx",
+    "esc_vpa_mean_target", "Algorithm Parameter#", "Algorithm control", "etm_ldo_pavcc#",
+    "etm_vcc#_set_tbl", "vpa_max", "vpa_min", "Pa control prf", "Prf Number", "ET mode threshold",
+    "Initial Pa control pa gain", "Initial VpaLUT# Tx compensation pa gain",
+    "Prf#_Groupdelay_case#", "VpaLUT#_GainComp_dB", "High_Temperature_VpaLUT#_VinVpaLut_entry#",
+    "High_Temperature_Prf#_Pinmax", "High_Temperature_PA", "High_Temperature_RFIC",
+    "HT_Pinoffset_VpaLUT#", "HT_to_NT_Delta", "LT_Pinoffset_VpaLUT#", "LT_to_NT_Delta",
+    // calibration data
+    "EtCalDoneFlag", "Pa control pa gain", "VpaLUT# Tx compensation pa gain", "Prf#_Cbw#_PathDelay",
+    "VpaLUT#_VinVpaLut_entry#", "Prf#_Pinmax", "Temperature_PA", "Temperature_RFIC",
+    "EtDpdLutCalDoneFlag", "Prf#_DPD_Comp_Coef_I", "Prf#_DPD_Comp_Coef_Q", "Prf#_DPD_Comp_Coef_P",
+    "Prf#_DPD_Comp_GainNorm", "Prf#_DPD_Comp_AmpMax", "Prf#_DPD_Comp_AmpMaxClip",
+    "Prf#_DPD_Comp_PgaGain", "Prf#_DPD_Comp_BbGain"};
+
+size_t KeyRank(const std::string& key) {
+    std::string family;
+    for (size_t i = 0; i < key.size(); ++i) {
+        const bool digit = key[i] >= '0' && key[i] <= '9';
+        if (!digit) {
+            family += key[i];
+        } else if (i == 0 || key[i - 1] < '0' || key[i - 1] > '9') {
+            family += '#';
+        }
+    }
+    const auto at = std::find(std::begin(kKeyOrder), std::end(kKeyOrder), family);
+    return static_cast<size_t>(at - std::begin(kKeyOrder));  // an unknown key goes last
+}
+
+}  // namespace
+
 void CMmrfEtSmartCharV9r2::WriteSectionKeys(const std::string& section, TIniFile* file,
                                             uint32_t types, const EtBwDescriptor& descriptor,
                                             size_t firstRecord, bool calibrationIdx) {
-    for (const auto& [key, value] : EtV9SectionKeys(m_etDataBuffer, types, firstRecord,
-                                                    AsBwInfo(descriptor), calibrationIdx)) {
+    // The 1/32 dB codes are written unsigned, the supply levels as their tenths of a volt.
+    std::vector<std::pair<std::string, std::string>> keys = EtV9SectionKeys(
+        m_etDataBuffer, types, firstRecord, AsBwInfo(descriptor), calibrationIdx, true);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return KeyRank(a.first) < KeyRank(b.first);
+    });
+    for (const auto& [key, value] : keys) {
         file->WriteString(section.c_str(), key.c_str(), value.c_str());
     }
 }

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../foundation/ini/ini_test_support.h"
 #include "../../foundation/ports/captured_log.h"
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
@@ -200,23 +202,50 @@ TEST_F(MmrfEtSmartCharV9r2Test, TuningSectionOfTwoBlocksGivesTwoGcRecords) {
 TEST_F(MmrfEtSmartCharV9r2Test, RefusedSectionsEndTheReadWith2002) {
     struct Case {
         std::map<std::string, std::string> over;
-        std::string detailPart;
+        int32_t code;
+        std::string detail;
+        bool logged;  // the reader's "<method>() <error>" line
     };
+    const std::string pavcc1 =
+        "[LTE BAND1 CID1 BW0 ET Tuning Data] etm_ldo_pavcc1 value format is error (should be "
+        "like 1.0V, can't be 1.0 or 1V) or not between 0.1V ~ 5.0V";
+    const std::string notFound = "Get dc2dc level value by options failed (not found).";
     const std::vector<Case> cases = {
         // Two blocks need sixteen numbers.
         {{{"Algorithm Parameter0", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"}},
-         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:Algorithm Parameter0"},
+         2002,
+         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:Algorithm Parameter0",
+         false},
         // The PA VCC1 takes at most 5.0 V.
-        {{{"etm_ldo_pavcc1", "5.1V,3.3V"}}, "etm_ldo_pavcc1"},
-        // A supply level is a table text with one decimal and a "V".
-        {{{"vpa_min", "1.0"}}, "vpa_min"},
-        {{{"vpa_min", "1V"}}, "vpa_min"},
+        {{{"etm_ldo_pavcc1", "5.1V,3.3V"}}, 2002, pavcc1, true},
+        // A supply level is a table text with one decimal and a "V": the table's look-up
+        // refuses any other.
+        {{{"vpa_min", "1.0"}}, 3000, notFound, true},
+        {{{"vpa_min", "1V"}}, 3000, notFound, true},
+        {{{"etm_ldo_pavcc1", "3.3,1.0V"}}, 3000, notFound, true},
+        // 5.0 V is the highest VCC1; a text past the two the key holds is not looked at.
+        {{{"etm_ldo_pavcc1", "5.0V,3.3V,5.1V"}}, 0, "", false},
+        // One text where two are needed: the count, not the look-up, refuses it.
+        {{{"etm_ldo_pavcc1", "3.3V"}},
+         2002,
+         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:etm_ldo_pavcc1",
+         false},
     };
     for (const Case& c : cases) {
         UseSections(c.over);
         NewItem();
-        EXPECT_EQ(Populate(), 2002) << c.detailPart;
-        EXPECT_NE(detail_.find(c.detailPart), std::string::npos) << detail_;
+        testing_support::CapturedLog log;
+        detail_.clear();
+        EXPECT_EQ(Populate(), c.code) << c.detail;
+        EXPECT_EQ(detail_, c.detail);
+        bool logged = false;
+        for (const std::string& line : log.TextsOf(Id())) {
+            logged = logged || (line.rfind("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
+                                           "ReadSectionTuningDataFromFile() ",
+                                           0) == 0 &&
+                                line.find(c.detail) != std::string::npos);
+        }
+        EXPECT_EQ(logged, c.logged) << c.detail;
     }
     // A bandwidth without its tuning section.
     UseIni(SectionText(kBw0, CalSetting({}, 2)));
@@ -253,7 +282,8 @@ TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsS
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles) {
-    UseSections({{"Initial Pa control pa gain", "2047.00000,2.0,-1.0,0,0,0"}});
+    UseSections({{"Initial Pa control pa gain", "2047.00000,2.0,-1.0,0,0,0"},
+                 {"VpaLUT0_GainComp_dB", "-0.1875,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0.0625"}});
     ASSERT_EQ(Populate(), 0) << detail_;
     // The code of -1 dB printed unsigned reads back as -32, as the signed text does.
     EXPECT_EQ(I16(Bw(0).etData[11][0], 160), -32);
@@ -283,15 +313,136 @@ TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles)
         EXPECT_EQ(file->ReadString(kBw0, "Calibration Idx", ""), "1");
         EXPECT_EQ(file->ReadString(kBw1, "esc_vpa_mean_target", ""),
                   "1.2V,0.8V,3.0V,0.5V,1.0V,2.2V");
+        // The 16-bit 1/32 dB codes are written unsigned (-32 as 2047.00000), the 1/16 dB
+        // byte codes signed (-3 as -0.18750).
         EXPECT_EQ(file->ReadString(kBw0, "Initial Pa control pa gain", ""),
-                  "-1.00000,2.00000,-1.00000,0.00000,0.00000,0.00000");
+                  "2047.00000,2.00000,2047.00000,0.00000,0.00000,0.00000");
+        EXPECT_EQ(file->ReadString(kBw0, "VpaLUT0_GainComp_dB", ""),
+                  "-0.18750,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+                  "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.06250");
         EXPECT_EQ(file->ReadString("LTE BAND1 CID1 BW0 ET", "EtCalDoneFlag", "<none>"), "<none>");
+        // Six VPA LUTs, three PRFs and seventeen cases: no key past them.
+        for (const char* key :
+             {"VpaLUT6_GainComp_dB", "Prf3_Groupdelay_case00", "Prf0_Groupdelay_case17"}) {
+            EXPECT_FALSE(file->KeyExists(kBw0, key)) << key;
+        }
+        EXPECT_TRUE(file->KeyExists(kBw0, "Prf2_Groupdelay_case16"));
     }
     // Read once more from what was written: byte for byte what the phone held.
     NewItem();
     ASSERT_EQ(Populate(), 0) << detail_;
     EXPECT_EQ(Bw(0).etData[11], sent[0]);
     EXPECT_EQ(Bw(1).etData[11], sent[1]);
+}
+
+// A supply level the phone holds past the level table (6.0 V, code 60) is written as its
+// tenths of a volt, not as the table's first entry.
+TEST_F(MmrfEtSmartCharV9r2Test, SupplyLevelsAreWrittenAsTheirTenthsOfAVolt) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    item_->ClearEtData();
+    for (size_t i = 0; i < 2; ++i) {
+        item_->AddEtDataHeader(Descriptors()[i]);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        for (std::vector<uint8_t> record : Bw(i).etData[11]) {
+            record[56] = 33;  // etm_ldo_pavcc1[0]
+            record[61] = 60;  // vpa_max
+            record[62] = 5;   // vpa_min
+            item_->AddEtDataRecord(11, record.data());
+        }
+    }
+    item_->SetCurrentTestList(Descriptors());
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    TIniFile* file = handle_->GetCalibrationResult();
+    EXPECT_EQ(file->ReadString(kBw0, "vpa_max", ""), "6.0V");
+    EXPECT_EQ(file->ReadString(kBw0, "vpa_min", ""), "0.5V");
+    EXPECT_EQ(file->ReadString(kBw1, "etm_ldo_pavcc1", "").substr(0, 5), "3.3V,");
+}
+
+// The keys of `section` in the order the saved file holds them.
+std::vector<std::string> KeysInFileOrder(TIniFile* file, const std::string& section) {
+    testing_ini::ScratchFolder folder;
+    const std::string path = folder.File("written.ini");
+    EXPECT_EQ(file->SaveFileA(path.c_str()), 0);
+    std::ifstream in(path);
+    std::vector<std::string> keys;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
+            line.erase(0, 3);  // the file's byte-order mark
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[" + section + "]";
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (inside && equals != std::string::npos) {
+            std::string key = line.substr(0, equals);
+            key.erase(key.find_last_not_of(' ') + 1);
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// The tuning section's keys follow the phone's tools' order: "Version" first, "Calibration
+// Idx" after the delay settings, the PA gains before the group delays.
+TEST_F(MmrfEtSmartCharV9r2Test, TuningKeysAreWrittenInTheToolsOrder) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    std::vector<std::string> expected = {"Version",
+                                         "Control",
+                                         "Delay K trial",
+                                         "Delay K step",
+                                         "Delay K cbw bitmap",
+                                         "Calibration Idx",
+                                         "esc_vpa_mean_target",
+                                         "Algorithm Parameter0",
+                                         "Algorithm control",
+                                         "etm_ldo_pavcc1",
+                                         "etm_vcc1_set_tbl",
+                                         "vpa_max",
+                                         "vpa_min",
+                                         "Pa control prf",
+                                         "Prf Number",
+                                         "ET mode threshold",
+                                         "Initial Pa control pa gain"};
+    for (int lut = 0; lut < 6; ++lut) {
+        expected.push_back("Initial VpaLUT" + std::to_string(lut) + " Tx compensation pa gain");
+    }
+    char name[64];
+    for (int prf = 0; prf < 3; ++prf) {
+        for (int c = 0; c < 17; ++c) {
+            std::snprintf(name, sizeof name, "Prf%d_Groupdelay_case%02d", prf, c);
+            expected.push_back(name);
+        }
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        expected.push_back("VpaLUT" + std::to_string(lut) + "_GainComp_dB");
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        for (int e = 0; e < 16; ++e) {
+            std::snprintf(name, sizeof name, "High_Temperature_VpaLUT%d_VinVpaLut_entry%02d", lut,
+                          e);
+            expected.push_back(name);
+        }
+    }
+    for (int prf = 0; prf < 3; ++prf) {
+        expected.push_back("High_Temperature_Prf" + std::to_string(prf) + "_Pinmax");
+    }
+    expected.push_back("High_Temperature_PA");
+    expected.push_back("High_Temperature_RFIC");
+    for (TIniFile* file : {handle_->GetIni(), handle_->GetCalibrationResult()}) {
+        EXPECT_EQ(KeysInFileOrder(file, kBw0), expected);
+    }
 }
 
 // `count` bandwidths of route 1 with three type-14 blocks each (12 + 3 x 1,276 = 3,840
