@@ -158,8 +158,11 @@ int ReportGenerator::CheckPass(CommonTestInfo& info, TestSettings& settings,
                                                ErrorDetailNullPointer("stepReport").c_str());
             m_logger->Log(5, "[CheckActionResult] %s", settings.nsftErrorStatus->GetStatusText());
             m_logger->Log(5,
-                          "[CheckActionResult] %s step report not found - Index:(%u), Action:(%s)",
-                          rx ? "Rx" : "Tx", static_cast<unsigned>(k),
+                          rx ? "[CheckActionResult] Rx step report not found - Index:(%u), "
+                               "Action:(%s)"
+                             : "[CheckActionResult] Tx step report not found - Index:(%u), "
+                               "Action:(%s)",
+                          static_cast<unsigned>(k),
                           NameOf(Vocabulary::kDutListModeAction, entry.actionType));
             return 1;
         }

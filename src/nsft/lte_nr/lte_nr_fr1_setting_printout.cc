@@ -61,7 +61,8 @@ const char* ModeText(const uint8_t testFlags[kTestFlagCount], const CommonTestIn
 
 void LteNrFr1SettingLoader::PrintRouteTable(const TestSettings& settings) {
     for (const bool isTx : {true, false}) {
-        m_logger->Log(kInfoLevel, "----- %s Route Table -----", isTx ? "TX" : "RX");
+        m_logger->Log(kInfoLevel, "%s",
+                      isTx ? "----- TX Route Table -----" : "----- RX Route Table -----");
         for (const RouteTableEntry& entry : isTx ? settings.txRouteTable : settings.rxRouteTable) {
             const std::string routes = Joined(entry.testPaths, [](uint16_t r) { return r; });
             m_logger->Log(kInfoLevel, "[Band %2u] Route: %s", static_cast<unsigned>(entry.band),
@@ -79,16 +80,16 @@ void LteNrFr1SettingLoader::PrintTestcases(const TxTestcases& tx, const RxTestca
                       BandLine(testcase, testcase.ulFrequency, testcase.dlFrequency).c_str());
         const std::vector<TxTestStepCfg>& steps = testcase.txTestStepCfg;
         const struct {
-            const char* title;
+            const char* format;
             float TxTestStepCfg::*field;
-        } lists[] = {{"Tx Power", &TxTestStepCfg::targetPower},
-                     {"Tx Start Time", &TxTestStepCfg::txStartTime},
-                     {"Tx Update Time", &TxTestStepCfg::txUpdateTime},
-                     {"Tx Measure Offset", &TxTestStepCfg::txMeasOffset}};
+        } lists[] = {{"Tx Power: %s", &TxTestStepCfg::targetPower},
+                     {"Tx Start Time: %s", &TxTestStepCfg::txStartTime},
+                     {"Tx Update Time: %s", &TxTestStepCfg::txUpdateTime},
+                     {"Tx Measure Offset: %s", &TxTestStepCfg::txMeasOffset}};
         for (const auto& list : lists) {
             const std::string values =
                 Joined(steps, [&list](const TxTestStepCfg& s) { return s.*list.field; });
-            m_logger->Log(kInfoLevel, "%s: %s", list.title, values.c_str());
+            m_logger->Log(kInfoLevel, list.format, values.c_str());
         }
         m_logger->Log(kInfoLevel, "%s", kCaseDashes);
     }

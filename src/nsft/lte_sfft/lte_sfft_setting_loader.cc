@@ -158,6 +158,9 @@ int LteNsftSfftSettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount
     }
     PrintTestModeInfo(*m_logger, testFlags, info, settings, *m_run);
     PrintArrangementInfo(*m_logger, info, settings, *m_run);
+    PrintRouteTable(settings);
+    PrintTestcases(tx, rx);
+    PrintTestModeSummary(testFlags, info, settings, tx, rx);
     return 0;
 }
 

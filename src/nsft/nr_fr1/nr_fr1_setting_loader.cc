@@ -171,6 +171,9 @@ int NrFr1SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     }
     PrintListModeTestModeInfo(*m_logger, testFlags, info, settings, *m_nr);
     PrintListModeArrangementAndTimingInfo(*m_logger, info, settings, *m_nr);
+    PrintRouteTable(settings);
+    PrintTestcases(tx, rx);
+    PrintTestModeSummary(testFlags, info, settings, tx, rx);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "nsft/lte/lte_2ulcca_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,6 +35,55 @@ TEST(Lte2UlCcaRulesTest, TheDownlinkFollowsTheBandsDuplexDistance) {
     // A TDD band listens on its uplink, whatever its number.
     EXPECT_EQ(Lte2UlCcaDownlink(41, true, 25930), 25930);
     EXPECT_EQ(Lte2UlCcaDownlink(52, true, 33500), 33500);
+    // The downlink field's ends: 1 to 65535 (x 100 kHz); nothing wraps into it.
+    EXPECT_EQ(Lte2UlCcaDownlink(20, false, 411), 1);
+    EXPECT_EQ(Lte2UlCcaDownlink(20, false, 410), std::nullopt);
+    EXPECT_EQ(Lte2UlCcaDownlink(1, false, 63635), 65535);
+    EXPECT_EQ(Lte2UlCcaDownlink(1, false, 63636), std::nullopt);
+}
+
+TEST(Lte2UlCcaRulesTest, EachMeasurementHasItsMask) {
+    const std::pair<uint8_t, uint16_t> cases[] = {{kLte2UlCcaTxPower, 1},
+                                                  {kLte2UlCcaAclr, 256},
+                                                  {kLte2UlCcaSem, 512},
+                                                  {kLte2UlCcaModulation, 2048},
+                                                  {4, 0}};
+    for (const auto& [measurement, mask] : cases) {
+        EXPECT_EQ(Lte2UlCcaMeasureMask(measurement), mask) << +measurement;
+    }
+}
+
+// Both carriers carry TDD configuration 3 and special subframe 7 on a TDD band (0 and 0 on
+// FDD); the second cluster's allocation goes in carrier 0 only, and only when enabled.
+TEST(Lte2UlCcaRulesTest, TddConfigurationAndTheSecondClusterAsTheCaseSets) {
+    Lte2UlCcaDutPart dut;
+    dut.band = 41;
+    dut.pccUlFrequency = 25930;
+    dut.sccUlFrequency = 26128;
+    dut.pccBandwidth = dut.sccBandwidth = 5;
+    dut.multiClusterVrbStart = 10;
+    dut.multiClusterVrbLength = 25;
+    Lte2UlCcaMeasurePart part;
+    part.pccRbLength[0] = part.sccRbLength[0] = 12;
+    for (const uint8_t duplex : {0, 1}) {
+        for (const uint8_t multiCluster : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "duplex " << +duplex << ", multi-cluster " << +multiCluster);
+            dut.duplexMode = duplex;
+            dut.multiClusterEnable = multiCluster;
+            const ErfTxPusch2UlRequest r = MakeLte2UlCcaPusch(dut, part, 0, kLte2UlCcaTxPower, 3,
+                                                              Lte2UlCcaDownlinkFill::kAlways);
+            for (const ErfTxPuschCarrierEntry& e : r.carriers) {
+                EXPECT_EQ(e.tddConfig, duplex == 0 ? 3 : 0);
+                EXPECT_EQ(e.tddSfConfig, duplex == 0 ? 7 : 0);
+            }
+            EXPECT_EQ(r.carriers[0].multiClusterEnable, multiCluster);
+            EXPECT_EQ(r.carriers[0].multiClusterVrbStart, multiCluster != 0 ? 10 : 0);
+            EXPECT_EQ(r.carriers[0].multiClusterVrbLength, multiCluster != 0 ? 25 : 0);
+            EXPECT_EQ(r.carriers[1].multiClusterEnable, 0);
+            EXPECT_EQ(r.carriers[1].multiClusterVrbLength, 0);
+        }
+    }
 }
 
 TEST(Lte2UlCcaRulesTest, TheModulationRunsWhenAnyOfItsFiguresIsJudged) {

@@ -543,6 +543,49 @@ TEST_F(LteSfftFrameworkTest, LoadingPrintsTheModeArrangementAndTimingBlocks) {
     EXPECT_EQ(arrangements, 2u);
 }
 
+// After the mode and arrangement blocks, loading prints both route tables, each case it read
+// (the band-29 case is never read; frequencies in the 100 kHz units of the file) and the test
+// summary, in that order.
+TEST_F(LteSfftFrameworkTest, LoadingEndsWithTheRouteTablesTheCasesAndTheSummary) {
+    Use(true, true, "");
+    target_testing::g_lines.clear();
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    const std::vector<std::string>& lines = target_testing::g_lines;
+    auto firstWith = [&](const std::string& text, size_t from) {
+        for (size_t k = from; k < lines.size(); ++k) {
+            if (lines[k].find(text) != std::string::npos) {
+                return k;
+            }
+        }
+        return lines.size();
+    };
+    const std::vector<std::string> order = {
+        "----- Arrangement Info -----",
+        "----- TX Route Table -----",
+        "----- RX Route Table -----",
+        "----- TX Testcase   0 -----",
+        "Band:  1,  UlFreq:   19500,  DlFreq:   21400,  BW: ",
+        "----- TX Testcase   1 -----",
+        "Band:  3,  UlFreq:   17475,  DlFreq:   18425,  BW: ",
+        "Tx Power: 10",
+        "----- RX Testcase   2 -----",
+        "Rx Rssi Power: -60",
+        "----- RX Testcase   3 -----",
+        "Band: 41,  UlFreq:   25930,  DlFreq:   25930,  BW: ",
+        "Rx Sens Power : -90",
+        "Tx Trigger SFFT LM",
+    };
+    size_t at = 0;
+    for (const std::string& text : order) {
+        at = firstWith(text, at);
+        ASSERT_LT(at, lines.size()) << text << " missing or out of order";
+    }
+    EXPECT_EQ(LinesWith("----- TX Testcase   4 -----"), 0u);
+    EXPECT_EQ(LinesWith("----- TX Route Table -----"), 1u);
+    EXPECT_EQ(LinesWith("Tx Trigger SFFT LM"), 1u);
+}
+
 // The extra band information is asked only of a phone that announces it: the bench phone's
 // band-information rows hold band 1.
 TEST_F(LteSfftFrameworkTest, ExtraBandInformationOnlyWhereAnnounced) {

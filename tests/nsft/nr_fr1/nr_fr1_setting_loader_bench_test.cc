@@ -218,6 +218,18 @@ TEST_F(NrFr1FrameworkBenchTest, LoadingRunsItsThirteenStepsInOrder) {
     for (size_t k = 1; k < at.size(); ++k) {
         EXPECT_LT(at[k - 1], at[k]) << kLoadingTitles[k];
     }
+    // Then the route tables, the case as read and the test summary close the loading.
+    const std::vector<std::string> printouts = {"----- Arrangement Info -----",
+                                                "----- TX Route Table -----",
+                                                "----- RX Route Table -----",
+                                                "----- TX Testcase   0 -----",
+                                                "Tx Power: 10",
+                                                "Tx Trigger SFFT LM"};
+    const std::vector<size_t> printed = TitleLines(printouts);
+    ASSERT_EQ(printed.size(), printouts.size());
+    for (size_t k = 1; k < printed.size(); ++k) {
+        EXPECT_LT(printed[k - 1], printed[k]) << printouts[k];
+    }
 }
 
 // A failing step ends loading at once: a common setting refused reads no bandwidth, an
