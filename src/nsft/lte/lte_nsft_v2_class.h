@@ -168,6 +168,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                        const LteNsftPlanTxResults& results);
     [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // The Tx half of the fill: the plan's Tx results into the Tx list, logged.
+    void FillInTxListPart(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     // The list keys of "LTE NSFT Common Settings" over the instrument's limits.
     void ReadListKeys();
     // Every measured step of the Tx route entry at position `route` raised by the offset.
@@ -187,7 +189,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     // The lines of a list plan's fill, entry by entry in plan order: the Tx results' bandwidth
     // and case, the Rx records' bandwidths and case, then per route and step the phone's
     // readings as received and as stored. The form names the class and the multi-port path.
-    enum class ListFillLog { kV2, kMultiPortMain, kMultiPortDiversity };
+    // The V5 form names its own class and logs the case line before the bandwidth line.
+    enum class ListFillLog { kV2, kV5, kMultiPortMain, kMultiPortDiversity };
     void LogTxListFill(const LteNsftV2Plan& plan, const char* className) const;
     void LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                        const std::vector<LteNsftRxResult>& stored, size_t from,
