@@ -124,6 +124,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void PrepareRxRoute(const LteNsftBaseTestCase&, uint16_t) {}
     // The downlink-only bands' cases, after every bandwidth.
     virtual void StartRxOnlyBandTest();
+    // The class that names the placement line and the downlink-only band test in the log, and
+    // whether the routes a case takes (`BandInfo`) log the frequency entry's line themselves.
+    virtual const char* ListStepOwner() const { return "CLteNsftV2Class"; }
+    virtual bool BandInfoLogsFreqCmd() const { return false; }
     using CLteNsftClass::DutRxTestCaseSyncTest;
     virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                        uint16_t route);

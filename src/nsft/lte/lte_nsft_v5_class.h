@@ -60,6 +60,8 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The car kits of the phone's routes.
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
+    const char* ListStepOwner() const override { return "CLteNsftV5Class"; }
+    bool BandInfoLogsFreqCmd() const override { return true; }
     // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results) override;
     // The base's Tx results; the Rx readings raised by their car kits' Rx offsets, then logged

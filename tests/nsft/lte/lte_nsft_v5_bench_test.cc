@@ -47,6 +47,16 @@ TEST_F(LteNsftV5BenchTest, SegmentsPartialBandsAndHpueShapeThePlan) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 1u);
     EXPECT_EQ(LinesWith("Route:(103) does not support the UL Freq:(19500), bypass it"), 2u);
     EXPECT_EQ(LinesWith("Route:(210) does not support the DL Freq:(21400), bypass it"), 1u);
+    // Each placement names this class with the measured bandwidth's place in the list (one
+    // bandwidth: 0), band slot and place in the slot; the frequency entry is announced once.
+    for (const char* line : {"CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 0, 0)",
+                             "CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 1, 0)",
+                             "CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 2, 0)",
+                             "CLteNsftV5Class::StartRxOnlyBandTest()"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd"), 0u);
+    EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmd Band("), 3u);
 }
 
 TEST_F(LteNsftV5BenchTest, ACaseARouteCoversSendsOnItAndTheOthersDoNot) {
