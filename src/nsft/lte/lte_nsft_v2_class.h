@@ -128,6 +128,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // whether the routes a case takes (`BandInfo`) log the frequency entry's line themselves.
     virtual const char* ListStepOwner() const { return "CLteNsftV2Class"; }
     virtual bool BandInfoLogsFreqCmd() const { return false; }
+    // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
+    // like) a derived generation logs in place of this class's own; none for this class.
+    virtual const char* CheckOwner() const { return nullptr; }
     using CLteNsftClass::DutRxTestCaseSyncTest;
     virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                        uint16_t route);

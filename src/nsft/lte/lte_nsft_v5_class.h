@@ -62,6 +62,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
     const char* ListStepOwner() const override { return "CLteNsftV5Class"; }
     bool BandInfoLogsFreqCmd() const override { return true; }
+    const char* CheckOwner() const override { return "CLteNsftV5Class"; }
     // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results) override;
     // The base's Tx results; the Rx readings raised by their car kits' Rx offsets, then logged

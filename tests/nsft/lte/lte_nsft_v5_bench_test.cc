@@ -149,6 +149,18 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
         // Route 101 asked for 26 dBm is judged at 23; the HPUE route keeps 26.
         EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"), 2u);
         EXPECT_EQ(LinesWith("Tx Route:(102) not support HPUE"), 0u);
+        // The checks name this class; the downlink-only band 29 is judged on its own.
+        for (const char* line : {"QUORCalibrationLibrary::CLteNsftV5Class::StartCheck()",
+                                 "QUORCalibrationLibrary::CLteNsftV5Class::StartRxCheck()",
+                                 "QUORCalibrationLibrary::CLteNsftV5Class::StartTxCheck()",
+                                 "CLteNsftV5Class::StartTraditionalRxTestCheck()"}) {
+            EXPECT_EQ(LinesWith(line), 1u) << line;
+        }
+        for (const char* line : {"CLteNsftV2Class::StartCheck()", "CLteNsftV2Class::StartRxCheck()",
+                                 "CLteNsftV2Class::StartTxCheck()",
+                                 "CLteNsftV2Class::StartTraditionalRxTestCheck()"}) {
+            EXPECT_EQ(LinesWith(line), 0u) << line;
+        }
     }
 }
 
