@@ -148,7 +148,10 @@ bool CLteNsftV2Class::StartRxCheck() {
     }
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
-    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION, "QPKS");
+    // This class's rows keep the name as its stored reports have it; a later generation's
+    // spell it right.
+    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
+                                CheckOwner() != nullptr ? "QPSK" : "QPKS");
     bool fail = false;
     StartRxListModeCheck(fail);
     if (m_rxOnlyBandSeen) {

@@ -161,6 +161,9 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
                                  "CLteNsftV2Class::StartTraditionalRxTestCheck()"}) {
             EXPECT_EQ(LinesWith(line), 0u) << line;
         }
+        // The Rx rows carry the modulation QPSK.
+        EXPECT_GT(Rows("PRxRSRP", false, "QPSK"), 0u);
+        EXPECT_EQ(Rows("", false, "QPKS"), 0u);
     }
 }
 
