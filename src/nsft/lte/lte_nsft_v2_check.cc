@@ -199,8 +199,11 @@ void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next,
 }
 
 void CLteNsftV2Class::StartTraditionalRxTestCheck(bool& fail) {
-    Log(m_handleId, "%s::StartTraditionalRxTestCheck()",
-        CheckOwner() != nullptr ? CheckOwner() : "CLteNsftV2Class");
+    if (CheckOwner() != nullptr) {
+        Log(m_handleId, "%s::StartTraditionalRxTestCheck()", CheckOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartTraditionalRxTestCheck()");
+    }
     size_t next = 0;
     for (const LteNsftBaseTestCase& tc : m_testCases) {
         if (!IsRxOnlyBand(tc.bandIndex)) {

@@ -126,7 +126,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void StartRxOnlyBandTest();
     // The class that names the placement line and the downlink-only band test in the log, and
     // whether the routes a case takes (`BandInfo`) log the frequency entry's line themselves.
-    virtual const char* ListStepOwner() const { return "CLteNsftV2Class"; }
+    // None: this class's own name.
+    virtual const char* ListStepOwner() const { return nullptr; }
     virtual bool BandInfoLogsFreqCmd() const { return false; }
     // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
     // like) a derived generation logs in place of this class's own; none for this class.

@@ -147,8 +147,13 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             const LteNsftPlanDutRequest& placedIn = plan->Request();
             const int k = static_cast<int>(placedIn.bandSlotCount) - 1;
             const int n = static_cast<int>(placedIn.slots[k].frequencyCount) - 1;
-            Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", ListStepOwner(),
-                static_cast<int>(bandwidthIndex), k, n);
+            if (ListStepOwner() != nullptr) {
+                Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", ListStepOwner(),
+                    static_cast<int>(bandwidthIndex), k, n);
+            } else {
+                Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)",
+                    static_cast<int>(bandwidthIndex), k, n);
+            }
             Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(%d) Freq(%d)",
                 c.bandNumber, n + 1);
             if (!BandInfoLogsFreqCmd()) {
