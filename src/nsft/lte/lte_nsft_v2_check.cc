@@ -116,7 +116,11 @@ bool CLteNsftV2Class::IsTestCaseBandwidth(const LteNsftBaseTestCase&, uint8_t b)
 }
 
 void CLteNsftV2Class::StartCheck() {
-    Log(m_handleId, "CLteNsftV2Class::StartCheck()");
+    if (CheckOwner() != nullptr) {
+        Log(m_handleId, "QUORCalibrationLibrary::%s::StartCheck()", CheckOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartCheck()");
+    }
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
     m_owner->ReportLine(GetDisplayName(), "LTE NSFT Test Result");
@@ -137,10 +141,17 @@ void CLteNsftV2Class::StartCheck() {
 }
 
 bool CLteNsftV2Class::StartRxCheck() {
-    Log(m_handleId, "CLteNsftV2Class::StartRxCheck()");
+    if (CheckOwner() != nullptr) {
+        Log(m_handleId, "QUORCalibrationLibrary::%s::StartRxCheck()", CheckOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartRxCheck()");
+    }
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
-    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION, "QPKS");
+    // This class's rows keep the name as its stored reports have it; a later generation's
+    // spell it right.
+    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
+                                CheckOwner() != nullptr ? "QPSK" : "QPKS");
     bool fail = false;
     StartRxListModeCheck(fail);
     if (m_rxOnlyBandSeen) {
@@ -188,7 +199,11 @@ void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next,
 }
 
 void CLteNsftV2Class::StartTraditionalRxTestCheck(bool& fail) {
-    Log(m_handleId, "CLteNsftV2Class::StartTraditionalRxTestCheck()");
+    if (CheckOwner() != nullptr) {
+        Log(m_handleId, "%s::StartTraditionalRxTestCheck()", CheckOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartTraditionalRxTestCheck()");
+    }
     size_t next = 0;
     for (const LteNsftBaseTestCase& tc : m_testCases) {
         if (!IsRxOnlyBand(tc.bandIndex)) {
@@ -268,7 +283,11 @@ void CLteNsftV2Class::CheckRxRouteSteps(const LteNsftBaseTestCase& tc,
 }
 
 bool CLteNsftV2Class::StartTxCheck() {
-    Log(m_handleId, "CLteNsftV2Class::StartTxCheck()");
+    if (CheckOwner() != nullptr) {
+        Log(m_handleId, "QUORCalibrationLibrary::%s::StartTxCheck()", CheckOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartTxCheck()");
+    }
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
     bool fail = false;

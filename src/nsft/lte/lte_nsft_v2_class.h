@@ -124,6 +124,14 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void PrepareRxRoute(const LteNsftBaseTestCase&, uint16_t) {}
     // The downlink-only bands' cases, after every bandwidth.
     virtual void StartRxOnlyBandTest();
+    // The class that names the placement line and the downlink-only band test in the log, and
+    // whether the routes a case takes (`BandInfo`) log the frequency entry's line themselves.
+    // None: this class's own name.
+    virtual const char* ListStepOwner() const { return nullptr; }
+    virtual bool BandInfoLogsFreqCmd() const { return false; }
+    // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
+    // like) a derived generation logs in place of this class's own; none for this class.
+    virtual const char* CheckOwner() const { return nullptr; }
     using CLteNsftClass::DutRxTestCaseSyncTest;
     virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                        uint16_t route);
@@ -168,6 +176,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                        const LteNsftPlanTxResults& results);
     [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // The Tx half of the fill: the plan's Tx results into the Tx list, logged.
+    void FillInTxListPart(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     // The list keys of "LTE NSFT Common Settings" over the instrument's limits.
     void ReadListKeys();
     // Every measured step of the Tx route entry at position `route` raised by the offset.
@@ -187,7 +197,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     // The lines of a list plan's fill, entry by entry in plan order: the Tx results' bandwidth
     // and case, the Rx records' bandwidths and case, then per route and step the phone's
     // readings as received and as stored. The form names the class and the multi-port path.
-    enum class ListFillLog { kV2, kMultiPortMain, kMultiPortDiversity };
+    // The V5 form names its own class and logs the case line before the bandwidth line.
+    enum class ListFillLog { kV2, kV5, kMultiPortMain, kMultiPortDiversity };
     void LogTxListFill(const LteNsftV2Plan& plan, const char* className) const;
     void LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                        const std::vector<LteNsftRxResult>& stored, size_t from,

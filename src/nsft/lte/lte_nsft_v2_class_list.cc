@@ -147,11 +147,18 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             const LteNsftPlanDutRequest& placedIn = plan->Request();
             const int k = static_cast<int>(placedIn.bandSlotCount) - 1;
             const int n = static_cast<int>(placedIn.slots[k].frequencyCount) - 1;
-            Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)",
-                static_cast<int>(bandwidthIndex), k, n);
+            if (ListStepOwner() != nullptr) {
+                Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", ListStepOwner(),
+                    static_cast<int>(bandwidthIndex), k, n);
+            } else {
+                Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)",
+                    static_cast<int>(bandwidthIndex), k, n);
+            }
             Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(%d) Freq(%d)",
                 c.bandNumber, n + 1);
-            Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
+            if (!BandInfoLogsFreqCmd()) {
+                Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
+            }
         }
         LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
@@ -298,11 +305,7 @@ void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
 void CLteNsftV2Class::FillInListModeResults(const LteNsftV2Plan& plan,
                                             const LteNsftPlanConfirm& confirm,
                                             const LteNsftPlanTxResults& results) {
-    Log(m_handleId, "CLteNsftV2Class::FillInTxListModeResults()");
-    if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
-        FailList(failed->code, failed->detail, "FillInTxListModeResults");
-    }
-    LogTxListFill(plan, "CLteNsftV2Class");
+    FillInTxListPart(plan, results);
     Log(m_handleId, "CLteNsftV2Class::FillInRxListModeResults() RX Report Status:(%d) ",
         static_cast<int>(confirm.status));
     const size_t from = m_v2RxResults.size();
@@ -311,6 +314,15 @@ void CLteNsftV2Class::FillInListModeResults(const LteNsftV2Plan& plan,
     if (failed) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
+}
+
+void CLteNsftV2Class::FillInTxListPart(const LteNsftV2Plan& plan,
+                                       const LteNsftPlanTxResults& results) {
+    Log(m_handleId, "CLteNsftV2Class::FillInTxListModeResults()");
+    if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
+        FailList(failed->code, failed->detail, "FillInTxListModeResults");
+    }
+    LogTxListFill(plan, "CLteNsftV2Class");
 }
 
 void CLteNsftV2Class::LogTxListFill(const LteNsftV2Plan& plan, const char* className) const {
@@ -332,8 +344,9 @@ void CLteNsftV2Class::LogTxListFill(const LteNsftV2Plan& plan, const char* class
 void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                     const std::vector<LteNsftRxResult>& stored, size_t from,
                                     ListFillLog form) const {
-    const char* className =
-        form == ListFillLog::kV2 ? "CLteNsftV2Class" : "CLteNsftV2MultiPortClass";
+    const char* className = form == ListFillLog::kV2   ? "CLteNsftV2Class"
+                            : form == ListFillLog::kV5 ? "CLteNsftV5Class"
+                                                       : "CLteNsftV2MultiPortClass";
     const LteNsftPlanDutRequest& request = plan.Request();
     const auto q = [](int16_t v) { return v / 128.0; };
     size_t next = from;
@@ -346,14 +359,24 @@ void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlan
             }
             const LteNsftTrxFrequency& f = slot.frequencies[j];
             if (form != ListFillLog::kMultiPortDiversity) {
-                Log(m_handleId,
-                    "%s::FillInRxListModeResults() Tx BandWidth(RB):(%2d) Rx BandWidth(RB):(%2d)",
-                    className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
-                    static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+                const auto bandwidths = [&] {
+                    Log(m_handleId,
+                        "%s::FillInRxListModeResults() Tx BandWidth(RB):(%2d) Rx "
+                        "BandWidth(RB):(%2d)",
+                        className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
+                        static_cast<int>(
+                            LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+                };
+                if (form != ListFillLog::kV5) {
+                    bandwidths();
+                }
                 Log(m_handleId,
                     "%s::FillInRxListModeResults() Test Case:(%2d) Band:(%2d) Freq:(%5d)",
                     className, static_cast<int>(stored[next].testCaseIndex),
                     static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency));
+                if (form == ListFillLog::kV5) {
+                    bandwidths();
+                }
             }
             const LteNsftTrxFrequencyBlock& raw = confirm.bands[k].frequencies[j];
             const LteNsftTrxFrequencyBlock& kept = stored[next].frequency;
@@ -376,7 +399,7 @@ void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlan
                     Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)",
                         static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency),
                         static_cast<int>(raw.routes[r].route), static_cast<int>(s));
-                    if (form == ListFillLog::kV2) {
+                    if (form == ListFillLog::kV2 || form == ListFillLog::kV5) {
                         Log(m_handleId,
                             "Original RSRP: %3.2f, %3.2f  RSRQ: %3.2f, %3.2f  RSSI: %3.2f, %3.2f "
                             "BER receivd: %3u",

@@ -73,7 +73,8 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
 std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanConfirm& confirm,
                                                            std::vector<LteNsftRxResult>& out,
-                                                           bool zeroCountFails) {
+                                                           bool zeroCountFails,
+                                                           const char* qualifiedMethod) {
     const LteNsftPlanDutRequest& request = plan.Request();
     for (size_t k = 0; k < request.bandSlotCount; ++k) {
         const LteNsftTrxBandSlot& slot = request.slots[k];
@@ -111,9 +112,11 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& 
                     }
                     if (zeroCountFails && step.crcOk + step.crcNg == 0) {
                         return LteNsftV2FillFailure{
-                            3000, std::string(kFillRx) + ": total CRC count is zero. crcOK_cnt(" +
-                                      std::to_string(step.crcOk) + "), crcNG_cnt(" +
-                                      std::to_string(step.crcNg) + ")!"};
+                            3000,
+                            std::string(qualifiedMethod != nullptr ? qualifiedMethod : kFillRx) +
+                                ": total CRC count is zero. crcOK_cnt(" +
+                                std::to_string(step.crcOk) + "), crcNG_cnt(" +
+                                std::to_string(step.crcNg) + ")!"};
                     }
                 }
             }

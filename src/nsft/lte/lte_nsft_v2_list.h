@@ -33,11 +33,13 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
 // The RSSI goes to the whole bandwidth of the entry's cell: the list runs its downlink at the
 // entry's bandwidth, so that is what the phone measured per resource block. A step that
 // counted no block fails the fill unless `zeroCountFails` is off (the step is then kept, and
-// its BER judged as 100 %).
+// its BER judged as 100 %). That failure's text opens with `qualifiedMethod` (the V2 fill's
+// name when null).
 std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanConfirm& confirm,
                                                            std::vector<LteNsftRxResult>& out,
-                                                           bool zeroCountFails = true);
+                                                           bool zeroCountFails = true,
+                                                           const char* qualifiedMethod = nullptr);
 
 // The text of the phone's L1 status; 18 and above read "No error".
 const char* LteNsftL1cStatusText(uint32_t status);

@@ -280,7 +280,11 @@ void CLteNsftV2Class::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) 
 
 void CLteNsftV2Class::StartRxOnlyBandTest() {
     m_owner->CheckIfUserTerminate();
-    Log(m_handleId, "CLteNsftV2Class::StartRxOnlyBandTest()");
+    if (ListStepOwner() != nullptr) {
+        Log(m_handleId, "%s::StartRxOnlyBandTest()", ListStepOwner());
+    } else {
+        Log(m_handleId, "CLteNsftV2Class::StartRxOnlyBandTest()");
+    }
     TesterPreSettingSyncTest(m_common.rxMeasurementBandwidth);
     for (const LteNsftBaseTestCase& tc : m_testCases) {
         m_owner->CheckIfUserTerminate();

@@ -264,7 +264,8 @@ void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
 
 template <typename Measured>
 void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
-                                          LteNsftTrxRouteBlock& block, Measured measured) {
+                                          LteNsftTrxRouteBlock& block, Measured measured,
+                                          bool logSteps) {
     const uint8_t main = m_carkits->GetCarkit(block.route, kRxMainPath);
     const uint8_t diversity = m_carkits->GetCarkit(block.route, kRxDiversityPath);
     const double mainDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
@@ -276,9 +277,12 @@ void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
             continue;
         }
         LteNsftRxStepResult& step = block.steps[s];
+        LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
+        if (!logSteps) {
+            continue;
+        }
         Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)", band,
             dlFrequency, block.route, static_cast<int>(s));
-        LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
         Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
             step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0, step.rsrq[1] / 128.0,
             step.rssi[0] / 128.0, step.rssi[1] / 128.0,
@@ -289,7 +293,8 @@ void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
 void CLteNsftV5Class::AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency) {
     LteNsftTrxFrequencyBlock& f = record.frequency;
     for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
-        AddRouteRxCableLoss(record.band, dlFrequency, f.routes[r], [](size_t) { return true; });
+        AddRouteRxCableLoss(
+            record.band, dlFrequency, f.routes[r], [](size_t) { return true; }, false);
     }
 }
 
@@ -307,18 +312,24 @@ bool CLteNsftV5Class::IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uin
 void CLteNsftV5Class::RxRouteMeasured(const LteNsftBaseTestCase& testCase,
                                       LteNsftTrxRouteBlock& block) {
     // A step the checks skip was never read: it keeps its zeros.
-    AddRouteRxCableLoss(testCase.bandNumber, testCase.downlinkFrequency, block,
-                        [this, &testCase](size_t s) {
-                            return IsRxStepChecked(testCase, static_cast<uint32_t>(s));
-                        });
+    AddRouteRxCableLoss(
+        testCase.bandNumber, testCase.downlinkFrequency, block,
+        [this, &testCase](size_t s) { return IsRxStepChecked(testCase, static_cast<uint32_t>(s)); },
+        true);
 }
 
 void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
                                             const LteNsftPlanConfirm& confirm,
                                             const LteNsftPlanTxResults& results) {
+    FillInTxListPart(plan, results);
+    Log(m_handleId, "CLteNsftV5Class::FillInRxListModeResults() RX Report Status:(%d) ",
+        static_cast<int>(confirm.status));
     const size_t first = m_v2RxResults.size();
-    CLteNsftV3Class::FillInListModeResults(plan, confirm, results);
-    // One record per frequency entry, in plan order.
+    const auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults, true,
+                                               "QUORCalibrationLibrary::CLteNsftV5Class::"
+                                               "FillInRxListModeResults");
+    // One record per frequency entry, in plan order, up to a refused one: each is raised by its
+    // car kits' offsets before its readings are logged as stored.
     std::vector<uint16_t> downlinks;
     const LteNsftPlanDutRequest& request = plan.Request();
     for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
@@ -326,11 +337,15 @@ void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
             downlinks.push_back(request.slots[k].frequencies[j].dlFrequency);
         }
     }
-    if (m_v2RxResults.size() - first != downlinks.size()) {
+    if (m_v2RxResults.size() - first > downlinks.size()) {
         FailV3(3000, "Rx results out of step with the plan", "FillInRxListModeResults");
     }
     for (size_t i = first; i < m_v2RxResults.size(); ++i) {
         AddRxCableLoss(m_v2RxResults[i], downlinks[i - first]);
+    }
+    LogRxListFill(plan, confirm, m_v2RxResults, first, ListFillLog::kV5);
+    if (failed) {
+        FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
 }
 

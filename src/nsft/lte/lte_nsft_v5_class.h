@@ -60,9 +60,13 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The car kits of the phone's routes.
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
+    const char* ListStepOwner() const override { return "CLteNsftV5Class"; }
+    bool BandInfoLogsFreqCmd() const override { return true; }
+    const char* CheckOwner() const override { return "CLteNsftV5Class"; }
     // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results) override;
-    // The base's results, the Rx readings then raised by their car kits' Rx offsets.
+    // The base's Tx results; the Rx readings raised by their car kits' Rx offsets, then logged
+    // in this class's own form.
     void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                const LteNsftPlanTxResults& results) override;
     bool TxRowsCarryRoute() const override { return true; }
@@ -89,7 +93,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The offsets of the route's Rx main and diversity car kits onto the steps `measured` keeps.
     template <typename Measured>
     void AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency, LteNsftTrxRouteBlock& block,
-                             Measured measured);
+                             Measured measured, bool logSteps);
 
     std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +47,16 @@ TEST_F(LteNsftV5BenchTest, SegmentsPartialBandsAndHpueShapeThePlan) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 1u);
     EXPECT_EQ(LinesWith("Route:(103) does not support the UL Freq:(19500), bypass it"), 2u);
     EXPECT_EQ(LinesWith("Route:(210) does not support the DL Freq:(21400), bypass it"), 1u);
+    // Each placement names this class with the measured bandwidth's place in the list (one
+    // bandwidth: 0), band slot and place in the slot; the frequency entry is announced once.
+    for (const char* line : {"CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 0, 0)",
+                             "CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 1, 0)",
+                             "CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(0, 2, 0)",
+                             "CLteNsftV5Class::StartRxOnlyBandTest()"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd"), 0u);
+    EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmd Band("), 3u);
 }
 
 TEST_F(LteNsftV5BenchTest, ACaseARouteCoversSendsOnItAndTheOthersDoNot) {
@@ -136,6 +149,74 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
         // Route 101 asked for 26 dBm is judged at 23; the HPUE route keeps 26.
         EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"), 2u);
         EXPECT_EQ(LinesWith("Tx Route:(102) not support HPUE"), 0u);
+        // The checks name this class; the downlink-only band 29 is judged on its own.
+        for (const char* line : {"QUORCalibrationLibrary::CLteNsftV5Class::StartCheck()",
+                                 "QUORCalibrationLibrary::CLteNsftV5Class::StartRxCheck()",
+                                 "QUORCalibrationLibrary::CLteNsftV5Class::StartTxCheck()",
+                                 "CLteNsftV5Class::StartTraditionalRxTestCheck()"}) {
+            EXPECT_EQ(LinesWith(line), 1u) << line;
+        }
+        for (const char* line : {"CLteNsftV2Class::StartCheck()", "CLteNsftV2Class::StartRxCheck()",
+                                 "CLteNsftV2Class::StartTxCheck()",
+                                 "CLteNsftV2Class::StartTraditionalRxTestCheck()"}) {
+            EXPECT_EQ(LinesWith(line), 0u) << line;
+        }
+        // The Rx rows carry the modulation QPSK.
+        EXPECT_GT(Rows("PRxRSRP", false, "QPSK"), 0u);
+        EXPECT_EQ(Rows("", false, "QPKS"), 0u);
+    }
+}
+
+// The list's Rx records are logged in this class's own form: the report status, then per
+// entry its case line (case 1: "Test Case_1") before its bandwidth line, then per route and step
+// the phone's readings and the stored ones, once, after the car kits' offsets and the 50 RB of 10
+// MHz on the RSSI.
+TEST_F(LteNsftV5BenchTest, TheRxFillLogsEachReadingAsReceivedAndAsStored) {
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(RunAndCheck(test), 0);
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    const auto at = [&](const std::string& text) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+        return static_cast<size_t>(it - lines.begin());
+    };
+    const size_t status = at("CLteNsftV5Class::FillInRxListModeResults() RX Report Status:(0) ");
+    const size_t testCase =
+        at("CLteNsftV5Class::FillInRxListModeResults() Test Case:( 1) Band:( 1) Freq:(21400)");
+    const size_t bandwidth = at(
+        "CLteNsftV5Class::FillInRxListModeResults() Tx BandWidth(RB):(50) Rx BandWidth(RB):(50)");
+    const size_t step = at("Band:(  1), Freq:( 21400), RX Route:(201), RX Step Index:(1)");
+    ASSERT_LT(step + 2, lines.size());
+    EXPECT_LT(status, testCase);
+    EXPECT_LT(testCase, bandwidth);
+    EXPECT_LT(bandwidth, step);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::FillInRxListModeResults()"), 0u);
+    EXPECT_EQ(LinesWith("RX Route:(201), RX Step Index:(1)"), 1u);
+    // RSRP, RSRQ and RSSI of both paths, as received and as stored.
+    const auto figures = [](const std::string& line, const char* head) {
+        std::vector<double> v(6, 0.0);
+        unsigned frames = 0;
+        const std::string format =
+            std::string(head) + "RSRP: %lf, %lf  RSRQ: %lf, %lf  RSSI: %lf, %lf BER receivd: %u";
+        const size_t from = line.find(std::string(head) + "RSRP: ");
+        EXPECT_NE(from, std::string::npos) << line;
+        EXPECT_EQ(std::sscanf(line.c_str() + std::min(from, line.size()), format.c_str(), &v[0],
+                              &v[1], &v[2], &v[3], &v[4], &v[5], &frames),
+                  7)
+            << line;
+        EXPECT_GT(frames, 0u) << line;
+        return v;
+    };
+    const std::vector<double> received = figures(lines[step + 1], "Original ");
+    const std::vector<double> stored = figures(lines[step + 2], "");
+    // What the instrument library holds for the Rx main (4) and diversity (5) car kits.
+    const double mainDb = kMatched.carkits.at(kRxMainCarkit).offsetDb;
+    const double diversityDb = kMatched.carkits.at(kRxDiversityCarkit).offsetDb;
+    const double rbDb = 10.0 * std::log10(kRbs);
+    const double raised[6] = {mainDb, diversityDb, 0.0, 0.0, mainDb + rbDb, diversityDb + rbDb};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(stored[i] - received[i], raised[i], 0.02) << i;
     }
 }
 
@@ -168,7 +249,10 @@ TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
         CLteNsftV5Class test(handle_, id_);
         std::string text;
         EXPECT_EQ(Run(test, &text), 3000);
-        EXPECT_NE(text.find("total CRC count is zero"), std::string::npos) << text;
+        EXPECT_NE(text.find("QUORCalibrationLibrary::CLteNsftV5Class::FillInRxListModeResults: "
+                            "total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"),
+                  std::string::npos)
+            << text;
     }
     // A route table row naming a band the phone's band table lacks: the table cannot be read.
     const struct {
