@@ -11,6 +11,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "platform/sibling_calls.h"
@@ -549,6 +550,9 @@ double CLteAgcCaClass::DiversityCableLoss(uint16_t bandNumber, uint16_t dlFreque
     if (!TwoPortRun()) {
         Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), bandNumber,
                                             dlFrequency, &loss);
+        // Judged before its 1/32 dB is added to a 16-bit report.
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_GetRxCableLoss_r", loss,
+                               kCableLossReadingDb);
     }
     return loss;
 }
@@ -593,10 +597,11 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
             row.powerDbm = m_caDownlinkPower[m];
             const int16_t mainRssi = measured.mainRssi[m];
             const double loss = DiversityCableLoss(number, measured.dlFrequency);
+            // Wider than the report: an entry it does not fit fails when it is stored.
             const auto withLoss = [&](int16_t rssi) {
-                return static_cast<int16_t>(rssi + std::trunc(32.0 * loss));
+                return rssi + static_cast<int32_t>(std::trunc(32.0 * loss));
             };
-            const int16_t diversityRssi = withLoss(measured.diversityRssi[m]);
+            const int32_t diversityRssi = withLoss(measured.diversityRssi[m]);
             Log(ItemHandleId(),
                 "CLteAgcCaClass::EvaluateCaType1CalibrationResult() RXM_RSSI (%d), RXD(%d) = "
                 "Original(%d) + loss offset(%f) * %f",
@@ -604,7 +609,7 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
             // LNA mode B is relative to mode 3 at the same frequency. Each reading is taken
             // against its own cell power, so a mode-B cell at another power than mode 3's does
             // not enter the offset.
-            const auto corrected = [&](int16_t old, int16_t rssi, int16_t mode3Rssi) -> int64_t {
+            const auto corrected = [&](int16_t old, int32_t rssi, int32_t mode3Rssi) -> int64_t {
                 if (m == 6) {
                     return static_cast<int64_t>(
                         std::trunc(old - (rssi - 32.0 * m_caDownlinkPower[6]) +
@@ -668,14 +673,14 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
                     row.powerDbm = power;
                     const int16_t mainRssi = measured.mainRssi[p][i][j];
                     const double loss = DiversityCableLoss(number, measured.dlFrequency);
-                    const auto diversityRssi = static_cast<int16_t>(
-                        measured.diversityRssi[p][i][j] + std::trunc(32.0 * loss));
+                    const int32_t diversityRssi = measured.diversityRssi[p][i][j] +
+                                                  static_cast<int32_t>(std::trunc(32.0 * loss));
                     Log(ItemHandleId(),
                         "CLteAgcCaClass::EvaluateCaType2CalibrationResult() RSSI(%d), RXD(%d) = "
                         "Original(%d) + loss offset(%f) * %f",
                         mainRssi, diversityRssi, measured.diversityRssi[p][i][j], loss, 32.0);
                     const bool bypassed = NccaBypassed(p, i, j);
-                    const auto update = [&](int16_t& entry, int16_t rssi, const char* text,
+                    const auto update = [&](int16_t& entry, int32_t rssi, const char* text,
                                             const char* detail) {
                         if (bypassed) {
                             Log(ItemHandleId(), text, static_cast<int>(p), static_cast<int>(i),

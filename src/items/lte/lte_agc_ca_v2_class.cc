@@ -12,6 +12,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "platform/sibling_calls.h"
@@ -499,6 +500,9 @@ double CLteAgcCaV2Class::DiversityCableLoss(uint16_t bandNumber, uint16_t dlFreq
     if (!TwoPortRun()) {
         Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), bandNumber,
                                             dlFrequency, &loss);
+        // Judged before its 1/32 dB is added to a 16-bit report.
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_GetRxCableLoss_r", loss,
+                               kCableLossReadingDb);
     }
     return loss;
 }
@@ -541,10 +545,11 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
                                     CQUORCalLteFhcRxRptHelper& table, uint16_t frequency,
                                     uint8_t carrier) {
     const bool diversity = !m_skipRxdPathCheck;
+    // Wider than the report: an entry it does not fit fails when it is stored.
     const auto corrected = [&](int16_t rssi) {
-        return static_cast<int16_t>(rssi + std::trunc(32.0 * cableLoss));
+        return rssi + static_cast<int32_t>(std::trunc(32.0 * cableLoss));
     };
-    const auto row = [&](size_t m, double power, int16_t mainRssi, int16_t diversityRssi,
+    const auto row = [&](size_t m, double power, int16_t mainRssi, int32_t diversityRssi,
                          int16_t mainValue, int16_t diversityValue) {
         CQUORCalLteFhcRxRptHelper::Row line;
         line.frequency = frequency;
@@ -561,7 +566,7 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
                              int16_t* diversityTable) {
         const double power = CellPower(route, low, m);
         const int16_t mainRssi = values.main[entry];
-        const int16_t diversityRssi = corrected(values.diversity[entry]);
+        const int32_t diversityRssi = corrected(values.diversity[entry]);
         Log(ItemHandleId(),
             "CLteAgcCaClass::EvaluateCaType1CalibrationResult() RSSI(%d), RXD(%d) = "
             "Original(%d) + loss offset(%f) * %f",
@@ -687,8 +692,8 @@ void CLteAgcCaV2Class::EvaluateCaType2CalibrationResultHPM(const LteFhcCaV2BandP
                         const int16_t mainRssi = result.frequency[k].main.hpmGainByGain[p][i][j];
                         const int16_t original =
                             result.frequency[k].diversity.hpmGainByGain[p][i][j];
-                        const auto diversityRssi =
-                            static_cast<int16_t>(original + std::trunc(32.0 * loss));
+                        const int32_t diversityRssi =
+                            original + static_cast<int32_t>(std::trunc(32.0 * loss));
                         Log(ItemHandleId(),
                             "CLteAgcCaClass::EvaluateCaType2CalibrationResult() RSSI(%d), "
                             "RXD(%d) = Original(%d) + loss offset(%f) * %f",
@@ -730,7 +735,7 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
             auto& mainTable = block.type2.mainGainByGain[k];
             auto& diversityTable = block.type2.diversityGainByGain[k];
             const auto addRow = [&](uint8_t p, uint8_t i, uint8_t j, double power, int16_t mainRssi,
-                                    int16_t diversityRssi) {
+                                    int32_t diversityRssi) {
                 CQUORCalLteFhcRxRptHelper::Row row;
                 row.frequency = record.dlFrequency[k];
                 row.powerDbm = power;
@@ -761,8 +766,8 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
                         const double power = CellPower(result.route, true, mode);
                         const int16_t mainRssi = result.frequency[k].main.lpmGainByGain[p][x];
                         const int16_t original = result.frequency[k].diversity.lpmGainByGain[p][x];
-                        const auto diversityRssi =
-                            static_cast<int16_t>(original + std::trunc(32.0 * loss));
+                        const int32_t diversityRssi =
+                            original + static_cast<int32_t>(std::trunc(32.0 * loss));
                         StoreEntry(&mainTable[1][p][i][j], 32.0 * power - mainRssi, operation,
                                    "AGC gain offset");
                         Log(ItemHandleId(),
