@@ -485,6 +485,15 @@ TEST_F(AptLabBiasTuningV2Test, SettingsTheItemCannotCarryOutAreRefused) {
     }
 }
 
+// 25.5 V is the highest supply one byte of 0.1 V holds: a trial there is run, not refused.
+TEST_F(AptLabBiasTuningV2Test, ATrialAtTheHighestSupplyOfItsByteIsRun) {
+    UseCfg(Cfg({{"APT VPA Tuning Value Settings/Band1_VPA_Initial", "1.0,0,0,0,0,0,0,25.5"},
+                {"APT VPA Tuning Value Settings/Band1_VPA_Delta", "0.5,0,0,0,0,0,0,0"}}));
+    Run();
+    EXPECT_NE(code_, 1002) << detail_;
+    EXPECT_GT(Sent("QUOR_MMRf_SetAptPaSettingV2_r"), 0u);
+}
+
 // A small sweep (route 10, level 0, one candidate, one trial) with every call failed on its
 // own at its own occurrence.
 TEST_F(AptLabBiasTuningV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
