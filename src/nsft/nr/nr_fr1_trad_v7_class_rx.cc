@@ -16,7 +16,6 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
-#include "nsft/nr/nr_nsft_delegator_rows.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -32,23 +31,6 @@ constexpr uint32_t kSnrOffsetKhz = 600;
 constexpr uint32_t kFourTones = 4;
 // Car kits 0 to 13; a higher number names none.
 constexpr uint8_t kCarkitCount = 14;
-
-// A case's configured level in its request field's fixed point, rounded as the phone takes it;
-// a level the 16-bit field cannot hold would reach the phone as another one, so it is refused
-// 1002 with the case's key before the phone is asked.
-template <typename Refuse>
-int16_t CaseLevelField(const NrNsftTestCase& testCase, const char* key, double dbm, double scale,
-                       Refuse&& refuse) {
-    const double q = std::round(dbm * scale);
-    if (!(q >= -32768.0 && q <= 32767.0)) {
-        char section[64];
-        std::snprintf(section, sizeof section, nr_nsft_delegator_rows::kTestCaseSection,
-                      static_cast<int>(testCase.testCaseNo));
-        refuse(ErrorDetailSectionKeywordValue(section, key, dbm));
-        return 0;
-    }
-    return static_cast<int16_t>(q);
-}
 
 // Back to not measured on the paths of `mask`, each carrying the failure's text.
 void ResetRxReport(NrNsftRxStepReport& report, uint8_t mask, const std::string& text) {
@@ -513,10 +495,8 @@ NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& te
     }
     request.desenseFilled = 1;
     request.desenseOn = 1;
-    request.desenseTxPowerX256 = CaseLevelField(
-        testCase, kind == kNrRxRssi ? "Desense RSSI Power" : "Desense Sensitivity Power",
-        RxDesensePower(testCase, kind), 256.0,
-        [&](const std::string& detail) { Fail("FillDutMixRxParams", 1002, detail); });
+    request.desenseTxPowerX256 =
+        static_cast<int16_t>(std::lround(RxDesensePower(testCase, kind) * 256.0));
     request.desenseRbOffset = rx.desenseRbOffset;
     request.desenseRbLength = static_cast<uint16_t>(std::min<uint32_t>(
         rx.desenseRbLength,
@@ -671,17 +651,14 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
     const char* failureLine = nullptr;
     if (m_capability.IsRxSfftSupported()) {
         failureLine = "%s() g_quorApi->API_QUOR_NRf_StartSensRxEx_V7_r(%d) %s";
-        const auto refuse = [&](const std::string& detail) { Fail(kName, 1002, detail); };
-        base.txPowerX256 = CaseLevelField(testCase, "Desense Sensitivity Power",
-                                          rx.desenseSensitivityPower, 256.0, refuse);
+        base.txPowerX256 = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
         request.desenseRbOffset = rx.desenseRbOffset;
         request.desenseRbLength =
             static_cast<uint16_t>(std::min<uint32_t>(rx.desenseRbLength, base.bandwidthRbs));
         request.desenseMcs = rx.desenseMcs;
         request.mprDisabled = m_commonSettings.bMprMode != 1 ? 1 : 0;
         request.closeLoopDisabled = m_commonSettings.closeLoopDisable == 1 ? 1 : 0;
-        request.dlPowerX32 = CaseLevelField(testCase, "SFFT RX Downlink Sensitivity Power (dBm)",
-                                            rx.sfftRxSensitivityPower, 32.0, refuse);
+        request.dlPowerX32 = static_cast<int16_t>(std::lround(rx.sfftRxSensitivityPower * 32.0));
         result = ReturnedCalls().QUOR_NRf_StartSensRxEx_V7_r(static_cast<int>(m_handleId),
                                                              kCommandTimeoutMs, &request, &confirm);
     } else {
@@ -750,9 +727,7 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
     request.dlFrequencyKhz = rx.dlFrequencyKhz;
     request.rxRoute = rxRoute;
     request.rxAntMask = pathMask;
-    const auto refuse = [&](const std::string& detail) { Fail(kName, 1002, detail); };
-    request.txPower = CaseLevelField(testCase, "Desense Sensitivity Power",
-                                     rx.desenseSensitivityPower, 256.0, refuse);
+    request.txPower = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
     request.txEnabled = 1;
     request.bandwidthRbs =
         CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz, static_cast<uint8_t>(rx.dlScs));
@@ -763,8 +738,7 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
     request.txMcsMode = rx.desenseMcs;
     request.mprAmprDisabled = m_commonSettings.bMprMode != 1 ? 1 : 0;
     request.closeLoopDisabled = m_commonSettings.closeLoopDisable == 1 ? 1 : 0;
-    request.dlPower = CaseLevelField(testCase, "SFFT RX Downlink Sensitivity Power (dBm)",
-                                     rx.sfftRxSensitivityPower, 32.0, refuse);
+    request.dlPower = static_cast<int16_t>(std::lround(rx.sfftRxSensitivityPower * 32.0));
     request.doFoeCorrection = 1;
     const uint32_t toneCount = tones.GetToneCount() == kFourTones ? kFourTones : 1;
     request.toneCount = static_cast<uint8_t>(toneCount);
