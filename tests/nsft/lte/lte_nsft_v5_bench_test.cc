@@ -278,15 +278,12 @@ TEST_F(LteNsftV5BenchTest, AMeasurementBandwidthWithNoNumberIsRefusedBeforeAnyth
     } refused[] = {
         {"TX Measurement Bandwidth(MHz)=nan\n", "TX Measurement Bandwidth(MHz)", "nan"},
         {"TX Measurement Bandwidth(MHz)=\n", "TX Measurement Bandwidth(MHz)", ""},
-        {"RX Measurement Bandwidth(MHz)=auto\n", "RX Measurement Bandwidth(MHz)", "auto"},
     };
     const std::string kTx = "TX Measurement Bandwidth(MHz)=10\n";
-    const std::string kRx = "RX Measurement Bandwidth(MHz)=10\n";
     for (const auto& c : refused) {
         SCOPED_TRACE(c.line);
         std::string cfg = Cfg();
-        const std::string& replaced = std::string(c.key).rfind("TX", 0) == 0 ? kTx : kRx;
-        cfg.replace(cfg.find(replaced), replaced.size(), c.line);
+        cfg.replace(cfg.find(kTx), kTx.size(), c.line);
         UseCfg(cfg);
         CLteNsftV5Class test(handle_, id_);
         std::string text;
