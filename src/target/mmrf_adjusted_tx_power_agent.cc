@@ -492,6 +492,11 @@ float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwi
     return result;
 }
 
+int16_t CMmrfAdjustedTxPowerAgent::RequestTxPower(float dbm) {
+    const double q = std::trunc(static_cast<double>(dbm) * 256.0);
+    return static_cast<int16_t>(std::clamp(q, -32768.0, 32767.0));
+}
+
 float CMmrfAdjustedTxPowerAgent::TranslateTxPower(uint16_t txTestPath, double bandwidthMhz,
                                                   float txPower) {
     if (txPower != kMaxPowerMarker) {

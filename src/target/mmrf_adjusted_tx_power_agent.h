@@ -67,6 +67,10 @@ class CMmrfAdjustedTxPowerAgent {
   public:
     static constexpr size_t kRequestsPerCommand = 1706;
     static constexpr float kMaxPowerMarker = 999.0f;
+    // A step's power as a request's Tx power field holds it (1/256 dBm in 16 bits, cut toward
+    // zero). The maximum's marker, left as it is on a phone without per-route maxima, is only a
+    // large request there: it takes the field's top rather than wrapping.
+    static int16_t RequestTxPower(float dbm);
 
     // The status is the owner's: every error of the agent is set in it before it is thrown.
     CMmrfAdjustedTxPowerAgent(IItemHandle* handle, uint32_t handleId, uint32_t rat,

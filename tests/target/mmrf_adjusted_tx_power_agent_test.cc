@@ -187,6 +187,20 @@ TEST_F(AdjustedTxPowerAgentTest, UplinkPowersReadMaxOnlyWithThePerRouteQuery) {
     EXPECT_EQ(count, 3);
 }
 
+// A request carries its step's power in 1/256 dBm in 16 bits, cut toward zero. Without the
+// per-route query the maximum's marker stays 999 dBm: a large request, the field's top, never a
+// wrapped level.
+TEST(AdjustedTxPowerRequestField, AStepPowerTakesItsFieldAndTheMarkerItsTop) {
+    const struct {
+        float dbm;
+        int16_t field;
+    } cases[] = {{23.0f, 23 * 256}, {-50.5f, -12928}, {0.003f, 0},     {127.99f, 32765},
+                 {-128.0f, -32768}, {999.0f, 32767},  {128.0f, 32767}, {-999.0f, -32768}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMmrfAdjustedTxPowerAgent::RequestTxPower(c.dbm), c.field) << c.dbm;
+    }
+}
+
 quorsim::mmrf_power::MaxPrfRoute Route(uint16_t compRoute, uint16_t bwNum) {
     quorsim::mmrf_power::MaxPrfRoute route;
     route.band = 1;

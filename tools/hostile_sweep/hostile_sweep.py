@@ -128,6 +128,12 @@ FILE_ID = re.compile(r"\b[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\b")
 INPUT_COPY = re.compile(r"^\s*CFG Binary\s*=.*$")
 RUN_TIME_HEADER = re.compile(r"\bTime\(s\)")
 TRAILING_NUMBER = re.compile(r"[-+]?\d+(\.\d+)?\s*$")
+# A timed step's row ("%-30s%.3f") that an item writes under "[Summary]" with no "Time(s)" table
+# around it (the transceiver power tests write theirs that way): the label fills at least 30
+# columns, then the seconds.
+SUMMARY_PART = "[Summary]"
+MAIN_PART = "[Report Generation Time"
+STEP_TIME_ROW = re.compile(r"^([A-Za-z][^,=\[\]]*?)(\d+\.\d{3})$")
 
 
 def normalised(text):
@@ -135,15 +141,23 @@ def normalised(text):
     without the copy of the CFG the result file carries."""
     out = []
     in_times = False
+    in_summary = False
     for line in text.splitlines():
+        if line.startswith(SUMMARY_PART):
+            in_summary = True
+        elif line.startswith(MAIN_PART):
+            in_summary = False
         line = FILE_ID.sub("<id>", DURATION.sub("<ms>", TIMESTAMP.sub("<time>", line)))
         line = INPUT_COPY.sub("CFG Binary = <the CFG>", line)
+        step_row = STEP_TIME_ROW.match(line) if in_summary else None
         if RUN_TIME_HEADER.search(line):
             in_times = True
         elif in_times and line.startswith("="):
             in_times = False
         elif in_times:
             line = TRAILING_NUMBER.sub("<seconds>", line)
+        elif step_row and step_row.start(2) >= 30:
+            line = step_row.group(1) + "<seconds>"
         out.append(line)
     return "\n".join(out)
 

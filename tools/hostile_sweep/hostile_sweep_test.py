@@ -161,6 +161,29 @@ class ClassifierTest(unittest.TestCase):
         self.assertNotEqual(sweep.normalised(first + "RX loss = 0.625\n"),
                             sweep.normalised(first + "RX loss = 0.750\n"))
 
+    def test_step_rows_outside_a_time_table_are_masked_only_in_the_summary(self):
+        # As the NR transceiver power sample writes them: after the previous item's End line,
+        # the first label longer than its 30 columns.
+        def summary(scan, check, gps):
+            return ("[Report Generation Time (2027/01/02 05:25:34.807 )]\n[Summary]\n"
+                    "=====[NR NSFT]     End=====\n"
+                    f"Transceiver Power Scanning Procedure{scan}\n"
+                    f"Check Result                  {check}\n"
+                    f"GPS_C0, -1.000000, {gps}, 1.000000\n"
+                    "[Report Generation Time (2027/01/02 05:25:34.807 )]\n"
+                    f"Check Result                  {check}\n")
+        self.assertEqual(sweep.normalised(summary("0.018", "0.005", "0.5")).split("\n")[:5],
+                         sweep.normalised(summary("0.019", "0.004", "0.5")).split("\n")[:5])
+        # What a result holds stays compared: a value of the summary that is not a step row,
+        # and a row of the same form in the main part.
+        self.assertNotEqual(sweep.normalised(summary("0.018", "0.005", "0.5")),
+                            sweep.normalised(summary("0.018", "0.005", "0.7")))
+        self.assertNotEqual(sweep.normalised(summary("0.018", "0.005", "0.5")).split("\n")[-1],
+                            sweep.normalised(summary("0.018", "0.004", "0.5")).split("\n")[-1])
+        # A label shorter than its columns is a value written, not a step row.
+        self.assertNotEqual(sweep.normalised("[Summary]\nPower 0.018\n"),
+                            sweep.normalised("[Summary]\nPower 0.019\n"))
+
 
 class RunTest(unittest.TestCase):
     # A stand-in phone whose shell folder keeps a file across runs: it counts its runs there and

@@ -29,6 +29,9 @@ inline constexpr ReadingRange kFrequencyErrorReadingHz{-1.0e7, 1.0e7, "Hz"};
 // A transmitter's side-band or origin-offset suppression against its carrier: the span of a
 // power reading, far beyond a perfect modulator's floor or a leak stronger than the carrier.
 inline constexpr ReadingRange kIqSuppressionReadingDb{-200.0, 100.0, "dB"};
+// A path's cable loss as the instrument reports back what it compensates: from an amplified
+// path's gain to a loss no receiver hears through; in 1/32 dB it is far inside a 16-bit field.
+inline constexpr ReadingRange kCableLossReadingDb{-100.0, 200.0, "dB"};
 
 // Whether the value is finite and within the range.
 bool ReadingWithin(double value, const ReadingRange& range);

@@ -1,5 +1,6 @@
 #include "foundation/ports/rf_port_handle_class.h"
 
+#include "foundation/common/reading_range.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/modem_common_capability.h"
 #include "foundation/status/error_detail.h"
@@ -491,14 +492,23 @@ void CRfPortHandleClass::ConfigMultiCarkitAvgCableLoss(uint16_t band, CarkitList
 
 double CRfPortHandleClass::GetCableLossOffset(const char* method, uint16_t band, uint8_t direction,
                                               uint32_t frequency, int8_t carkit, int8_t selector) {
-    if (IsCarkitMode()) {
-        return platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(m_handleId, direction,
-                                                                    frequency, carkit);
-    }
-    const auto offset = RatCall(method, &RfPortRatCalls::getCableLossOffsetByBand);
     double loss = 0.0;
-    CheckResult(method, kCodeCableLossFailed, offset.name,
-                offset.call(m_handleId, band, direction, frequency, selector, carkit, &loss));
+    const char* call = "VANTIX_Common_GetCableLossOffsetByCarkit_r";
+    if (IsCarkitMode()) {
+        loss = platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(m_handleId, direction,
+                                                                    frequency, carkit);
+    } else {
+        const auto offset = RatCall(method, &RfPortRatCalls::getCableLossOffsetByBand);
+        call = offset.name;
+        CheckResult(method, kCodeCableLossFailed, offset.name,
+                    offset.call(m_handleId, band, direction, frequency, selector, carkit, &loss));
+    }
+    // The callers add it to a reading in fixed point: a loss no cable has, or no number, is
+    // the instrument's failure here rather than a wrapped level there.
+    if (!ReadingWithin(loss, kCableLossReadingDb)) {
+        Fail(method, kCodeCableLossFailed,
+             ReadingOutOfRangeDetail(call, loss, kCableLossReadingDb));
+    }
     return loss;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "platform/sibling_calls.h"
@@ -506,6 +507,9 @@ double CLteAgcCaV2Class::DiversityCableLoss(uint16_t bandNumber, uint16_t dlFreq
     if (!TwoPortRun()) {
         Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), bandNumber,
                                             dlFrequency, &loss);
+        // Judged before its 1/32 dB is added to a 16-bit report.
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_GetRxCableLoss_r", loss,
+                               kCableLossReadingDb);
     }
     return loss;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 #include "target/lte_band_records.h"
 #include "target/qualified_failures.h"
@@ -300,6 +301,8 @@ double CLteAgcCaV5Class::RouteDiversityCableLoss(uint16_t route, uint16_t band,
         const uint8_t diversity = m_carkits->GetCarkit(route, 2);
         Calls().VANTIX_LTE_GetRxCableLoss_V2_r(static_cast<int>(ItemHandleId()), band, dlFrequency,
                                                main, diversity, &loss);
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_GetRxCableLoss_V2_r", loss,
+                               kCableLossReadingDb);
     }
     return loss;
 }

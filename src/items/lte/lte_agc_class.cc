@@ -88,7 +88,7 @@ void CLteAgcClass::FailLogged(int32_t code, const char* operation, const std::st
     throw ItemStatus();
 }
 
-void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
+void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int32_t rssi,
                                 const std::string& qualifiedName, const char* detail) {
     const auto corrected = CorrectedPathLoss(*entry, cellPowerDbm, rssi);
     if (!corrected) {

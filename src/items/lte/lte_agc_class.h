@@ -174,7 +174,7 @@ class CLteAgcClass : public ILteAgcInterface {
     uint16_t BandNumber(uint8_t bandIndex) const;
     // Corrects one entry by a measurement, failing 4000 with `detail` when it does not fit;
     // the failure is logged under `qualifiedName`.
-    void CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi,
+    void CorrectEntry(int16_t* entry, double cellPowerDbm, int32_t rssi,
                       const std::string& qualifiedName, const char* detail);
     // The instrument steps, logged with `line` or `format` and failing under `qualifiedName`
     // (the DL frequency step keeps this class's log line).

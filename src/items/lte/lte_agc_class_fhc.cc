@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "platform/sibling_calls.h"
@@ -213,14 +214,18 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
                 fail("RSSI step mis-match");
             }
             const int16_t mainRssi = confirm.mainRssi[k];
-            int16_t diversityRssi = confirm.diversityRssi[k];
+            // Wider than the report once the cable loss is added: an entry it does not fit
+            // fails when it is corrected.
+            int32_t diversityRssi = confirm.diversityRssi[k];
             if (paths.twoPort || !TwoPortRun()) {
                 // The sweep's diversity path is not compensated by the instrument.
                 double loss = 0.0;
                 Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), band + 1u,
                                                     frequency, &loss);
+                JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_GetRxCableLoss_r",
+                                       loss, kCableLossReadingDb);
                 diversityRssi =
-                    static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
+                    confirm.diversityRssi[k] + static_cast<int32_t>(std::trunc(32.0 * loss));
                 if (paths.twoPort) {
                     Log(ItemHandleId(), lines.correctedRxd, diversityRssi, confirm.diversityRssi[k],
                         loss, 32.0);
@@ -234,7 +239,7 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
             const double power = m_downlinkPower[m];
             row.powerDbm = power;
             // One path's check and correction; its row fields are the path's own.
-            const auto update = [&](bool diversity, int16_t rssi) {
+            const auto update = [&](bool diversity, int32_t rssi) {
                 const uint8_t reported =
                     diversity ? confirm.diversityLnaMode[k] : confirm.mainLnaMode[k];
                 (diversity ? row.diversityMode : row.mainMode) = reported;

@@ -6,7 +6,7 @@
 
 namespace QUORCalibrationLibrary {
 
-std::optional<int16_t> CorrectedPathLoss(int16_t old, double cellPowerDbm, int16_t rssi) {
+std::optional<int16_t> CorrectedPathLoss(int16_t old, double cellPowerDbm, int32_t rssi) {
     const double value = std::trunc(old + 32.0 * cellPowerDbm - rssi);
     if (!(value > -32767.0 && value < 32767.0)) {
         return std::nullopt;

@@ -12,8 +12,9 @@
 
 namespace QUORCalibrationLibrary {
 
-// old + 32 x cell power - RSSI, truncated toward zero; nothing when it reaches +-32767.
-std::optional<int16_t> CorrectedPathLoss(int16_t old, double cellPowerDbm, int16_t rssi);
+// old + 32 x cell power - RSSI, truncated toward zero; nothing when it reaches +-32767. The
+// RSSI is wider than a report: a diversity report with its cable loss added back.
+std::optional<int16_t> CorrectedPathLoss(int16_t old, double cellPowerDbm, int32_t rssi);
 
 // For every temperature index t other than the measured one and every frequency the main
 // list holds: entry(t) = entry(measured) + trunc(32 x offset(t)), both paths, all modes.

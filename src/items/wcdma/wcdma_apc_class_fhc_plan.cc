@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -509,7 +510,19 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
             if (std::fabs(p1 - p) < 1e-6) {
                 next = gain + static_cast<int32_t>(std::trunc((p1 - target) * 32.0));
             } else {
-                next = static_cast<int32_t>(std::trunc(g1 - (p1 - target) * (g1 - g) / (p1 - p)));
+                const double interpolated = std::trunc(g1 - (p1 - target) * (g1 - g) / (p1 - p));
+                // A slope so near flat that the target lies a whole 16-bit span away from any
+                // gain is no PA's answer: the level fails on what was measured (a nearer miss
+                // is held to the gain limits below).
+                if (!(std::fabs(interpolated) <= 65535.0)) {
+                    char detail[192];
+                    std::snprintf(detail, sizeof detail,
+                                  "Tx level %d: %.6f dBm at gain %d and %.6f dBm at gain %d "
+                                  "reach %.3f dBm at no PA gain",
+                                  step.level, p1, gain, p, static_cast<int>(g), target);
+                    Fail(4000, detail, Qualified("EvaluateCalibrationResult").c_str());
+                }
+                next = static_cast<int32_t>(interpolated);
             }
             if (!referenceSet[mode]) {
                 m_referencePower[band][mode] = target + correction;

@@ -160,7 +160,8 @@ void CLteAptLabBiasTuningV2Class::ReadVpa(ConfigReader& reader) {
                     v, initial[static_cast<size_t>(level)], delta[static_cast<size_t>(level)]);
                 // The phone takes the supply in one byte of 0.1 V: a value outside it would
                 // reach the PA as another supply.
-                if (!(vpa >= 0.0) || apt_lab_bias_v2::VpaTenths(vpa) > kMaxVpaTenths) {
+                // Judged before it is cut to whole tenths: beyond them it is no whole number.
+                if (!(vpa >= 0.0 && vpa * 10.0 < kMaxVpaTenths + 1.0)) {
                     reader.Refuse(initialRow, name.c_str(), ConfigNumberText(vpa),
                                   "every VPA trial must lie in 0 to 25.5 V");
                 }

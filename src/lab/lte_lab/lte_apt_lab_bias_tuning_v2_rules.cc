@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "foundation/config/config_rows.h"
@@ -54,8 +55,14 @@ std::optional<std::vector<uint16_t>> ParseRegisterList(const std::string& text) 
 }
 
 double VpaOfTrial(int trial, double initial, double delta) {
-    return trial * static_cast<double>(static_cast<float>(delta)) +
-           static_cast<double>(static_cast<float>(initial));
+    // Taken as floats, as the phone's tables hold them; a value no float holds stays as given
+    // (no supply at all, refused by the caller).
+    const auto asFloat = [](double v) {
+        return std::fabs(v) <= std::numeric_limits<float>::max()
+                   ? static_cast<double>(static_cast<float>(v))
+                   : v;
+    };
+    return trial * asFloat(delta) + asFloat(initial);
 }
 
 int VpaTenths(double vpa) {

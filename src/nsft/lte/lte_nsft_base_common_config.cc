@@ -177,7 +177,8 @@ LteNsftCommonConfig ReadLteNsftCommonConfig(ConfigReader& reader, const LteNsftC
                                             CQuorErrorStatus& status) {
     LteNsftCommonConfig c;
     c.coexistenceTestMode = static_cast<uint32_t>(reader.Integer(rows::kCoexistenceMode));
-    from.agent->ParseMeasurementBandwidth(kCommonSection, true, true, c.txMeasurementBandwidths);
+    from.agent->ParseMeasurementBandwidth(kCommonSection, true, true, c.txMeasurementBandwidths,
+                                          true);
     if (c.txMeasurementBandwidths.size() > 3) {
         c.txMeasurementBandwidths.resize(3);
     }

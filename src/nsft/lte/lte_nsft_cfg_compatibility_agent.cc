@@ -126,12 +126,20 @@ void CLteNsftCfgCompatibilityAgent::ParseBandwidthPair(const char* section, cons
 
 void CLteNsftCfgCompatibilityAgent::ParseMeasurementBandwidth(const char* section, bool tx,
                                                               bool singleDefault,
-                                                              std::vector<uint8_t>& bandwidths) {
-    ParseBandwidthPair(section,
-                       tx ? "TX Measurement Bandwidth(MHz)" : "RX Measurement Bandwidth(MHz)",
-                       tx ? "TX Measurement Bandwidth(RB)" : "RX Measurement Bandwidth(RB)",
-                       singleDefault ? "5," : "1.4,3,5,10,15,20",
+                                                              std::vector<uint8_t>& bandwidths,
+                                                              bool refuseEmpty) {
+    const char* mhzKey = tx ? "TX Measurement Bandwidth(MHz)" : "RX Measurement Bandwidth(MHz)";
+    const char* rbKey = tx ? "TX Measurement Bandwidth(RB)" : "RX Measurement Bandwidth(RB)";
+    ParseBandwidthPair(section, mhzKey, rbKey, singleDefault ? "5," : "1.4,3,5,10,15,20",
                        singleDefault ? "25," : "6,15,25,50,75,100", bandwidths);
+    // Both defaults name a bandwidth, so an empty list comes only from a key holding no number
+    // ("", "nan").
+    if (refuseEmpty && bandwidths.empty() && Cfg() != nullptr) {
+        const char* key = Cfg()->KeyExists(section, mhzKey) ? mhzKey : rbKey;
+        const std::string text = Cfg()->ReadString(section, key, "");
+        Fail("ParseMeasurementBandwidth", 1002,
+             ErrorDetailSectionKeywordValue(section, key, text.c_str()));
+    }
 }
 
 void CLteNsftCfgCompatibilityAgent::ParseTestcaseBandwidth(const char* section, bool uplink,

@@ -36,9 +36,11 @@ class CLteNsftCfgCompatibilityAgent {
     // bandwidth-specific key anywhere disables every single-value area key.
     void GetSemMaxCriteria(const char* section, uint8_t area, double* maxima);
     // Bandwidth enumeration values (0 1.4 MHz ... 5 20 MHz), at most six, in file order; the
-    // MHz form wins when its key is present.
+    // MHz form wins when its key is present. With refuseEmpty, a key holding no number (both
+    // defaults name a bandwidth) is refused 1002 naming it: for the callers that would
+    // otherwise measure no bandwidth in that direction and keep their outcome.
     void ParseMeasurementBandwidth(const char* section, bool tx, bool singleDefault,
-                                   std::vector<uint8_t>& bandwidths);
+                                   std::vector<uint8_t>& bandwidths, bool refuseEmpty = false);
     void ParseTestcaseBandwidth(const char* section, bool uplink, bool default5Mhz,
                                 std::vector<uint8_t>& bandwidths);
     // 100 kHz units; the 1 kHz key wins when both are present. A value past the 16-bit field

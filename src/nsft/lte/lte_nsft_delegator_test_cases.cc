@@ -221,8 +221,8 @@ void CLteNsftDelegator::ParseTxTestCaseConfig(const std::string& section, LteNsf
     Log(m_handleId, "=== 1: Parse [TX Test] TX Bandwidth ===");
     agent.ParseTestcaseBandwidth(section.c_str(), true, false, record.tx.txBandwidthList);
     if (record.tx.txBandwidthList.empty()) {
-        agent.ParseMeasurementBandwidth(rows::kCommonSection, true, true,
-                                        record.tx.txBandwidthList);
+        agent.ParseMeasurementBandwidth(rows::kCommonSection, true, true, record.tx.txBandwidthList,
+                                        true);
     }
     if (record.measurementOperation != 0) {
         Log(m_handleId, "=== 2: Parse [TX Test] Measurement Operation (1:sweeping) ===");
@@ -417,7 +417,8 @@ void CLteNsftDelegator::ParseRxTestCaseConfig(const std::string& section, LteNsf
     Log(m_handleId, "=== 2: Parse [RX Test] RX Bandwidth ===");
     agent.ParseTestcaseBandwidth(section.c_str(), false, false, rx.rxBandwidthList);
     if (rx.rxBandwidthList.empty()) {
-        agent.ParseMeasurementBandwidth(rows::kCommonSection, false, true, rx.rxBandwidthList);
+        agent.ParseMeasurementBandwidth(rows::kCommonSection, false, true, rx.rxBandwidthList,
+                                        true);
     }
     Log(m_handleId, "=== 3: Parse [RX Test] Desense Setting ===");
     rx.desenseRssiPower = static_cast<float>(reader.Real(Row(rows::kDesenseRssiPower, section)));

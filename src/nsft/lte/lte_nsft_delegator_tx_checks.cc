@@ -53,7 +53,7 @@ AdjustedTxPowerRequest CLteNsftDelegator::TxStepRequest(const LteNsftTestCase& t
     request.scs = 0;
     request.mcs = c.mcsMode[i];
     const float power = agent.TranslateTxPower(route, GetBandwidthMhz(b), c.power[i]);
-    request.txPower = static_cast<int16_t>(std::trunc(power * 256.0f));
+    request.txPower = CMmrfAdjustedTxPowerAgent::RequestTxPower(power);
     request.flags = m_commonConfig.mprMode ? 0 : 1;
     return request;
 }

@@ -143,7 +143,7 @@ void CLteTradNsftV7Class::ParseNsftConfigSteps() {
     m_waveformType = static_cast<uint8_t>(
         reader.Integer(lte_trad_nsft_v5_rows::kWaveformType, nullptr, m_waveformType));
     m_txBandwidths.clear();
-    Compatibility().ParseMeasurementBandwidth(rows::kSection, true, true, m_txBandwidths);
+    Compatibility().ParseMeasurementBandwidth(rows::kSection, true, true, m_txBandwidths, true);
     m_downlinkSyncPowerDbm = m_common.downlinkSyncPowerDbm;
     m_skipAllChecks = m_common.skipAllChecks;
     m_switches = m_engine->ParseCommonConfig();
@@ -183,7 +183,7 @@ void CLteTradNsftV7Class::ParseNsftConfigSteps() {
         }
     }
     m_rxBandwidths.clear();
-    Compatibility().ParseMeasurementBandwidth(rows::kSection, false, true, m_rxBandwidths);
+    Compatibility().ParseMeasurementBandwidth(rows::kSection, false, true, m_rxBandwidths, true);
     m_keepDutLastErrorStatus = reader.Flag(rows::kKeepDutLastErrorStatus);
     m_sensitivityDump = reader.Flag(rows::kEnableSensitivityDump);
 

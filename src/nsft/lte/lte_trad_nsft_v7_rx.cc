@@ -733,9 +733,17 @@ void CLteTradNsftV7Class::DutRxTestCaseSyncTest(const LteNsftTestCase& c, uint16
 
 void CLteTradNsftV7Class::ExcuteMixRxCmd(const LteNsftTestCase& c, LteMixRxCaV5Request& q) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteMixRxCmd");
-    if (v7::ApplyDesense(q, c, m_syncFreeRx, m_pseudoTrx, m_pseudoTrxRoutes) ==
-        v7::DesenseOutcome::kNotFdd) {
+    const v7::DesenseOutcome desense =
+        v7::ApplyDesense(q, c, m_syncFreeRx, m_pseudoTrx, m_pseudoTrxRoutes);
+    if (desense == v7::DesenseOutcome::kNotFdd) {
         Log(m_handleId, "Bypass De-sense Test, it's not FDD Band.");
+    }
+    // A configured power past its field would reach the phone as another level.
+    if (desense == v7::DesenseOutcome::kPowerPastField) {
+        const std::string section = "LTE NSFT Test Case_" + std::to_string(c.testCaseIndex);
+        Raise("QUORCalibrationLibrary::CLteTradNsftV7Class::ExcuteMixRxCmd", 1002,
+              ErrorDetailSectionKeywordValue(section.c_str(), "Desense RSSI Power",
+                                             c.rx.desenseRssiPower));
     }
     // The report's per-RB conversion follows the bandwidth of the running test.
     m_mixRxBandwidth = q.bandwidthIndex;

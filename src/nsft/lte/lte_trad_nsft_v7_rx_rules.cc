@@ -75,11 +75,15 @@ DesenseOutcome ApplyDesense(LteMixRxCaV5Request& q, const LteNsftTestCase& c, bo
     if (entry == routes.end()) {
         return DesenseOutcome::kNoRoute;
     }
+    // Whole dBm, judged before it is narrowed to the field.
+    const std::optional<int16_t> power =
+        syncFreeRx ? FixedPoint(std::trunc(c.rx.desenseRssiPower), 256.0) : kDesenseFullPowerX256;
+    if (!power) {
+        return DesenseOutcome::kPowerPastField;
+    }
     q.compRoute = entry->second;
     q.mode = syncFreeRx ? 3 : 1;
-    // A whole dBm of at most a few tens always fits the field.
-    q.ulPowerX256 = syncFreeRx ? static_cast<int16_t>(std::trunc(c.rx.desenseRssiPower) * 256.0)
-                               : kDesenseFullPowerX256;
+    q.ulPowerX256 = *power;
     q.rbOffset = c.rx.desenseRbOffset;
     q.rbLength = std::min(c.rx.desenseRbLength, DesenseRbCount(q.bandwidthIndex));
     q.modulation = c.rx.desenseMcs;

@@ -28,10 +28,11 @@ LteMixRxCaV5Request FillMixRxRequest(const LteNsftTestCase& c, uint32_t measurem
 // The de-sense RB count of a bandwidth index: 15, 25, 50, 75, 100 for 1 to 5, else 6.
 uint8_t DesenseRbCount(uint8_t bandwidthIndex);
 
-enum class DesenseOutcome { kOff, kNotFdd, kNoRoute, kApplied };
+enum class DesenseOutcome { kOff, kNotFdd, kNoRoute, kApplied, kPowerPastField };
 // The sync-free mode and, for a pseudo-TRx route of an FDD case, the de-sense transmission:
 // its Tx route, mode 1 (3 sync-free), 23 dBm (sync-free: "Desense RSSI Power" in whole dBm),
-// the case's allocation and MCS.
+// the case's allocation and MCS. A sync-free power its 1/256 dBm field does not hold is
+// kPowerPastField, with no transmission filled in.
 DesenseOutcome ApplyDesense(LteMixRxCaV5Request& request, const LteNsftTestCase& c, bool syncFreeRx,
                             bool pseudoTrx, const std::map<uint16_t, uint16_t>& pseudoTrxRoutes);
 

@@ -72,10 +72,11 @@ inline constexpr ConfigRow kRbOffset{kCase, "RB offset", K::kIntegerList, "", 0,
     "the first RB of each step"};
 inline constexpr ConfigRow kRbLength{kCase, "RB Length", K::kIntegerList, "", 0, 65535, "",
     "the RB count of each step (\"FULL RB\": the whole channel)"};
+// The phone's request carries them in 1/256 dBm in 16 bits.
 inline constexpr ConfigRow kDesenseRssiPower{kCase, "Desense RSSI Power", K::kReal, "dBm",
-    -kAnyFinite, kAnyFinite, "23.0", "the desense Tx power of an RSSI step"};
+    -128.0, 32767.0 / 256.0, "23.0", "the desense Tx power of an RSSI step"};
 inline constexpr ConfigRow kDesenseSensPower{kCase, "Desense Sensitivity Power", K::kReal, "dBm",
-    -kAnyFinite, kAnyFinite, "23.0", "the desense Tx power of a sensitivity step"};
+    -128.0, 32767.0 / 256.0, "23.0", "the desense Tx power of a sensitivity step"};
 inline constexpr ConfigRow kDesenseRbOffset{kCase, "Desense RB offset", K::kInteger, "", 0, 65535,
     "0", "the desense allocation's first RB"};
 inline constexpr ConfigRow kDesenseRbLength{kCase, "Desense RB Length", K::kInteger, "", 0, 65535,

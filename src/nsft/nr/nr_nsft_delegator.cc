@@ -484,7 +484,7 @@ AdjustedTxPowerRequest CNrNsftDelegatorClass::TxStepRequest(const NrNsftTestCase
     request.scs = tx.ulScs;
     request.mcs = tx.mcsModes[step];
     const float power = TranslateTxPower(txRoute, bandwidthMhz, tx.uplinkPowers[step]);
-    request.txPower = static_cast<int16_t>(std::trunc(power * 256.0f));
+    request.txPower = CMmrfAdjustedTxPowerAgent::RequestTxPower(power);
     const bool mpr = m_commonSettings == nullptr || m_commonSettings->bMprMode != 0;
     request.flags = mpr ? 0 : 1;
     return request;

@@ -173,6 +173,10 @@ inline constexpr ConfigRow kMargin{
     kTestCaseSection, "", K::kReal, "dB", -kAnyReal, kAnyReal, "2", "a Tx step's power margin"};
 inline constexpr ConfigRow kRxPower{
     kTestCaseSection, "", K::kReal, "dBm", -kAnyReal, kAnyReal, "-70", "an Rx step's power"};
+// The phone's Tx power during an Rx step, sent in 1/256 dBm in 16 bits.
+inline constexpr ConfigRow kDesensePower{
+    kTestCaseSection, "", K::kReal, "dBm", -128.0, 32767.0 / 256.0, "23",
+    "a desense step's Tx power"};
 #undef NR_NSFT_FLAG
 #undef NR_NSFT_UINT
 // clang-format on

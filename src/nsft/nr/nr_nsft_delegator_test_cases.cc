@@ -291,9 +291,10 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
     rx.sfftRxSensitivityPower =
         static_cast<float>(limit("SFFT RX Downlink Sensitivity Power (dBm)", -86.0));
     rx.desenseRssiPower = static_cast<float>(reader.Real(
-        InSection(WithKey(rows::kRxPower, "Desense RSSI Power"), section), nullptr, 23.0));
-    rx.desenseSensitivityPower = static_cast<float>(reader.Real(
-        InSection(WithKey(rows::kRxPower, "Desense Sensitivity Power"), section), nullptr, 23.0));
+        InSection(WithKey(rows::kDesensePower, "Desense RSSI Power"), section), nullptr, 23.0));
+    rx.desenseSensitivityPower = static_cast<float>(
+        reader.Real(InSection(WithKey(rows::kDesensePower, "Desense Sensitivity Power"), section),
+                    nullptr, 23.0));
     rx.desenseRbOffset = static_cast<uint16_t>(reader.Integer(
         InSection(WithKey(rows::kRbOffset, "Desense RB offset"), section), nullptr, 0));
     rx.desenseRbLength = static_cast<uint16_t>(reader.Integer(

@@ -231,8 +231,9 @@ inline constexpr ConfigRow kTxPowerLower{
 inline constexpr ConfigRow kEvmUpper{
     kCaseSection, "EVM Upper Bound (%)", K::kRealList, "%", -kAnyReal, kAnyReal,
     "10,10,10,10,10,10,10,10", "the EVM limit per step"};
+// The list-mode request carries it in 1/32 dBm in 16 bits.
 inline constexpr ConfigRow kDownlinkPower{
-    kCaseSection, "Downlink Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    kCaseSection, "Downlink Power (dBm)", K::kRealList, "dBm", -1024.0, 32767.0 / 32.0,
     "-20,-20,-20,-20,-20", "the cell power per step"};
 inline constexpr ConfigRow kDownlinkMcs{
     kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 255, "1, 1, 1, 1, 1",

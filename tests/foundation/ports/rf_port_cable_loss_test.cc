@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "rf_port_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -174,6 +176,41 @@ TEST_F(RfPortTest, AFailedNrOffsetQueryIsACableLossFailureNotZeroDb) {
               std::string::npos)
         << status.GetStatusText();
     EXPECT_DOUBLE_EQ(rf.GetTxCableLossOffsetByCarkitIdx(3, 18000, 4, -1), 2.5);
+}
+
+// The loss is added to readings in fixed point: one no cable has, or no number, fails as the
+// cable-loss failure naming the query, in either mode.
+TEST_F(RfPortTest, AnOffsetNoCableHasIsACableLossFailureNamingTheQuery) {
+    struct Case {
+        bool carkitMode;
+        const char* call;
+    };
+    const Case modes[] = {{true, "Call:VANTIX_Common_GetCableLossOffsetByCarkit_r, Reading:"},
+                          {false, "Call:VANTIX_LTE_GetCableLossOffsetByBand_r, Reading:"}};
+    for (const Case& c : modes) {
+        for (const double loss : {5000.0, -5000.0, 1e300, std::nan("")}) {
+            SCOPED_TRACE(testing::Message() << c.carkitMode << " " << loss);
+            ports::SetCarkitMode(c.carkitMode);
+            ports::SetCarkitLoss(1, 4, {{17000, loss}});
+            ports::SetBandLoss(SimRat::kLte, 3, 1, 4, {{17000, loss}});
+            CRfPortHandleClass rf = Make(RAT_INDEX_LTE);
+            const CQuorErrorStatus status =
+                Thrown([&] { rf.GetRxCableLossOffsetByCarkitIdx(3, 18000, 4, 4); });
+            EXPECT_EQ(status.GetCode(), 5012);
+            // The bench's instrument answers no NaN of its own per band: it refuses the query.
+            if (c.carkitMode || !std::isnan(loss)) {
+                EXPECT_NE(std::string(status.GetStatusText()).find(c.call), std::string::npos)
+                    << status.GetStatusText();
+            }
+        }
+        // The ends of what a path may have are still losses.
+        for (const double loss : {-100.0, 200.0}) {
+            ports::SetCarkitLoss(1, 4, {{17000, loss}});
+            ports::SetBandLoss(SimRat::kLte, 3, 1, 4, {{17000, loss}});
+            CRfPortHandleClass rf = Make(RAT_INDEX_LTE);
+            EXPECT_DOUBLE_EQ(rf.GetRxCableLossOffsetByCarkitIdx(3, 18000, 4, 4), loss);
+        }
+    }
 }
 
 // A configuration the instrument refuses fails the item instead of measuring without loss.

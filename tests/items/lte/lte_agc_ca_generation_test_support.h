@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,30 @@ TYPED_TEST_P(LteAgcCaGenerations, EachFailedCallEndsTheRunWithAFailure) {
     testing_support::ExpectEachCallFails(TypeParam::OwnCalls(), sweep);
 }
 
+// The instrument's diversity cable loss is added to the phone's 16-bit report: one no cable
+// has, or no number, fails the run as the instrument's reading (5011) rather than reaching
+// the record.
+TYPED_TEST_P(LteAgcCaGenerations, ACableLossNoCableHasFailsAsTheInstrumentsReading) {
+    const double losses[] = {5000.0, -5000.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()};
+    for (const double loss : losses) {
+        SCOPED_TRACE(loss);
+        this->StartAfresh();
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 2,
+                                    quorsim::ports::kEveryCarkit, {{18000, loss}, {19000, loss}});
+        EXPECT_EQ(this->RunSweep(), 5011);
+    }
+    // A lossy cable far past any the bench has is still a number the report holds: the run
+    // goes on to the limits of the loss it gives.
+    this->StartAfresh();
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 2, quorsim::ports::kEveryCarkit,
+                                {{18000, 90.0}, {19000, 90.0}});
+    EXPECT_EQ(this->RunSweep(), 4000);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(LteAgcCaGenerations, NoiseOnTheReadingsStaysWithinTheirScatter,
-                            EachFailedCallEndsTheRunWithAFailure);
+                            EachFailedCallEndsTheRunWithAFailure,
+                            ACableLossNoCableHasFailsAsTheInstrumentsReading);
 
 template <typename Generation>
 class LteAgcCaRouteListGenerations : public Generation {};

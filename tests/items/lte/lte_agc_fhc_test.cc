@@ -4,6 +4,7 @@
 // The diversity antenna's 1.5 dB cable is not compensated by the instrument during the sweep;
 // the hooks add the loss the instrument knows back.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -376,6 +377,28 @@ TEST_F(LteAgcFhcTest, AFailedCableLossQueryFailsTheEvaluation) {
     quorsim::failures::Inject(spec);
     EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
     EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+}
+
+// The cable loss the instrument answers is added to the phone's 16-bit diversity report: one
+// no cable has, or no number, fails as the instrument's reading, naming the query, and no
+// table of the phone changes.
+TEST_F(LteAgcFhcTest, ACableLossNoCableHasFailsNamingTheQueryBeforeAnyTableChanges) {
+    for (const double loss : {5000.0, -5000.0, 1e300, std::nan("")}) {
+        SCOPED_TRACE(loss);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 2,
+                                    quorsim::ports::kEveryCarkit, {{18000, loss}, {19000, loss}});
+        auto item = MakeItem();
+        TestFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        item->PreEvaluateCalibrationResult();
+        const LtePathLossBlock before = item->Block(kBand3Index);
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        EXPECT_THAT(item->ErrorStatus().GetDetail(),
+                    testing::HasSubstr("Call:VANTIX_LTE_GetRxCableLoss_r"));
+        EXPECT_EQ(std::memcmp(&before, &item->Block(kBand3Index), sizeof before), 0);
+    }
 }
 
 TEST_F(LteAgcFhcTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {

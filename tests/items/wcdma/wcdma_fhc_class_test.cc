@@ -282,6 +282,32 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     EXPECT_GT(subbandRows, 0u);
 }
 
+// A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
+// the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
+// below it, a slope that reaches the target billions of codes away. The level fails on what
+// was measured instead of taking a gain no record holds.
+TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
+    ApcCfg setup;
+    setup.extra = std::string(kRxCfg) +
+                  "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=4\n"
+                  "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=100\n";
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.paSaturationDbm = Target(1, 0, kEightLevels[1].prf) - 12.0;
+    quorsim::truth::Set(Id(), truth);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail.rfind("Tx level ", 0), 0u) << LastError().detail;
+    EXPECT_NE(LastError().detail.find(" dBm at no PA gain"), std::string::npos)
+        << LastError().detail;
+}
+
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
 // band's failing levels get their FAIL rows, and the failure names both bands.
 TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {

@@ -445,6 +445,20 @@ TEST_F(AptLabBiasTuningV2Test, SettingsTheItemCannotCarryOutAreRefused) {
          {{"APT VPA Tuning Value Settings/Band1_VPA_Initial", "1.0,0,0,0,0,0,0,25.6"}},
          1,
          "Band1_VPA_Initial"},
+        // Far past any supply, or past what a float or a whole number holds: the same refusal.
+        {"a supply past any whole number of 0.1 V",
+         {{"APT VPA Tuning Value Settings/Band1_VPA_Initial", "1.0,0,0,0,0,0,0,1e10"}},
+         1,
+         "Band1_VPA_Initial"},
+        {"a supply past any float",
+         {{"APT VPA Tuning Value Settings/Band1_VPA_Initial", "1.0,0,0,0,0,0,0,1e300"}},
+         1,
+         "Band1_VPA_Initial"},
+        {"a trial step past any float",
+         {{"APT VPA Tuning Value Settings/VPA_Trial_Number", "2"},
+          {"APT VPA Tuning Value Settings/Band1_VPA_Delta", "-1e300,0,0,0,0,0,0,0"}},
+         1,
+         "Band1_VPA_Initial"},
         {"an RB case beyond the table",
          {{"LTE APT PA bias Tuning ACLR Sweep Settings/LTE_APT_Manual_Rb_Case_Index", "5,36"}},
          1,
@@ -469,6 +483,15 @@ TEST_F(AptLabBiasTuningV2Test, SettingsTheItemCannotCarryOutAreRefused) {
             EXPECT_FALSE(LinesWith(c.logLine).empty());
         }
     }
+}
+
+// 25.5 V is the highest supply one byte of 0.1 V holds: a trial there is run, not refused.
+TEST_F(AptLabBiasTuningV2Test, ATrialAtTheHighestSupplyOfItsByteIsRun) {
+    UseCfg(Cfg({{"APT VPA Tuning Value Settings/Band1_VPA_Initial", "1.0,0,0,0,0,0,0,25.5"},
+                {"APT VPA Tuning Value Settings/Band1_VPA_Delta", "0.5,0,0,0,0,0,0,0"}}));
+    Run();
+    EXPECT_NE(code_, 1002) << detail_;
+    EXPECT_GT(Sent("QUOR_MMRf_SetAptPaSettingV2_r"), 0u);
 }
 
 // A small sweep (route 10, level 0, one candidate, one trial) with every call failed on its

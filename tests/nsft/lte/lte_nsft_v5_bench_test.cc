@@ -352,6 +352,42 @@ TEST_F(LteNsftV5BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// A measurement bandwidth key holding no number would leave the enabled test without a
+// bandwidth to measure; a number naming none of the six is 5 MHz and runs.
+TEST_F(LteNsftV5BenchTest, AMeasurementBandwidthWithNoNumberIsRefusedBeforeAnythingIsSent) {
+    const struct {
+        const char* line;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"TX Measurement Bandwidth(MHz)=nan\n", "TX Measurement Bandwidth(MHz)", "nan"},
+        {"TX Measurement Bandwidth(MHz)=\n", "TX Measurement Bandwidth(MHz)", ""},
+    };
+    const std::string kTx = "TX Measurement Bandwidth(MHz)=10\n";
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        std::string cfg = Cfg();
+        cfg.replace(cfg.find(kTx), kTx.size(), c.line);
+        UseCfg(cfg);
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(RunAndCheck(test, true, &text), 1002);
+        const std::string detail = std::string("Section:[LTE NSFT Common Settings], Keyword:") +
+                                   c.key + ", value:" + c.value;
+        EXPECT_NE(text.find(detail), std::string::npos) << text;
+        EXPECT_EQ(Rows(""), 0u);
+    }
+    {
+        SCOPED_TRACE("-1 MHz names no bandwidth: measured at 5 MHz");
+        std::string cfg = Cfg();
+        cfg.replace(cfg.find(kTx), kTx.size(), "TX Measurement Bandwidth(MHz)=-1\n");
+        UseCfg(cfg);
+        CLteNsftV5Class test(handle_, id_);
+        EXPECT_EQ(RunAndCheck(test), 0);
+        EXPECT_GT(Rows("", false, "TxPower"), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary

@@ -70,6 +70,7 @@ TEST(LteTradNsftV7RxRules, TheDesenseTransmissionFollowsThePseudoTrxRouteAndSync
         int16_t powerX256;
         uint16_t txRoute;
         uint8_t rbLength;
+        float rssiPower = 0.0f;  // the case's own unless given
     };
     const Row rows[] = {
         {"off", 1, 20, 3, false, false, DesenseOutcome::kOff, 0, 0, 0, 0},
@@ -88,10 +89,24 @@ TEST(LteTradNsftV7RxRules, TheDesenseTransmissionFollowsThePseudoTrxRouteAndSync
         {"20 MHz: 100 RBs", 1, 20, 5, false, true, DesenseOutcome::kApplied, 1, 0x1700, 10, 100},
         {"the value past 20 MHz: 6 RBs", 1, 20, 6, false, true, DesenseOutcome::kApplied, 1, 0x1700,
          10, 6},
+        // 127 dBm is the last whole dBm the 1/256 dBm field holds, -128 the first.
+        {"sync-free: 127 dBm", 1, 20, 2, true, true, DesenseOutcome::kApplied, 3, 127 * 256, 10, 25,
+         127.9f},
+        {"sync-free: -128 dBm", 1, 20, 2, true, true, DesenseOutcome::kApplied, 3, -128 * 256, 10,
+         25, -128.9f},
+        {"sync-free: 128 dBm is past the field", 1, 20, 2, true, true,
+         DesenseOutcome::kPowerPastField, 2, 0, 0, 0, 128.0f},
+        {"sync-free: a power past any field", 1, 20, 2, true, true, DesenseOutcome::kPowerPastField,
+         2, 0, 0, 0, 1e9f},
+        {"full power whatever a power past the field", 1, 20, 3, false, true,
+         DesenseOutcome::kApplied, 1, 0x1700, 10, 50, 1e9f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const LteNsftTestCase c = Case(row.duplex);
+        LteNsftTestCase c = Case(row.duplex);
+        if (row.rssiPower != 0.0f) {
+            c.rx.desenseRssiPower = row.rssiPower;
+        }
         LteMixRxCaV5Request q = FillMixRxRequest(c, 10, 3, row.bandwidth, row.route);
         EXPECT_EQ(ApplyDesense(q, c, row.syncFree, row.pseudo, routes), row.outcome);
         EXPECT_EQ(q.mode, row.mode);

@@ -636,6 +636,17 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
          "Section:[LTE NSFT Test Case_9], Keyword:Uplink Power (dBm), value:998.9"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=B1\nUplink Power (dBm)=1\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:BAND Indicator, value:B1"},
+        // The desense Tx powers travel in 1/256 dBm in 16 bits.
+        {"", "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nDesense RSSI Power=128\n", 1002,
+         "Section:[LTE NSFT Test Case_9], Keyword:Desense RSSI Power, value:128"},
+        {"", "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nDesense Sensitivity Power=1e300\n",
+         1002, "Section:[LTE NSFT Test Case_9], Keyword:Desense Sensitivity Power, value:1e300"},
+        // A measurement bandwidth key holding no number leaves an enabled direction without
+        // a bandwidth: refused with the key and an empty value.
+        {"TX Measurement Bandwidth(MHz)=nan\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:"},
+        {"RX Measurement Bandwidth(MHz)=\n", "", 1002,
+         "Section:[LTE NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:"},
         {"SFFT List Mode Timing Info Sub Action Rx Sens With FOE=5\n", "", 1003,
          "Deprecated keyword: 'SFFT List Mode Timing Info Sub Action Rx Sens With FOE'. Please "
          "use the new keyword: 'SFFT List Mode Timing Info Sub Action Rx Sens Without FOE' "

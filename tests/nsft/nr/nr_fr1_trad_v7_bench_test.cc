@@ -681,6 +681,42 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
     }
 }
 
+// A desense level the requests' 1/256 dBm field cannot hold is refused with the case's key
+// before anything is sent, instead of reaching the phone as another level.
+TEST_F(NrTradNsftV7BenchTest, ASearchLevelPastItsFieldIsRefusedWithTheCasesKey) {
+    struct Case {
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"Desense Sensitivity Power=128",
+         "Section:[NR NSFT Test Case_1], Keyword:Desense Sensitivity Power, value:128"},
+        {"Desense Sensitivity Power=-200",
+         "Section:[NR NSFT Test Case_1], Keyword:Desense Sensitivity Power, value:-200"},
+        {"Desense RSSI Power=1e300",
+         "Section:[NR NSFT Test Case_1], Keyword:Desense RSSI Power, value:1e300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        UseSyncFreeRxPhone();
+        extraCfg_ = std::string("[NR NSFT Test Case_1]\n") + c.line + "\n";
+        Outcome outcome;
+        UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::journal::Clear();
+        CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        EXPECT_EQ(test.Run(), 1u);
+        EXPECT_EQ(test.ErrorStatus().GetCode(), 1002);
+        EXPECT_STREQ(test.ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 0u);
+    }
+    // The field's last whole level still searches.
+    extraCfg_ = "[NR NSFT Test Case_1]\nDesense Sensitivity Power=127\n";
+    UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+    CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+    EXPECT_EQ(test.Run(), 0u) << test.ErrorStatus().GetStatusText();
+}
+
 // A phone whose sync-free Rx version announces the four-tone search (from 2; tone reports from
 // 3) searches with it: one tone 600 kHz above the carrier, or at 20 MHz the four tones at
 // -7.5, -2.58, +2.58 and +7.5 MHz around the carrier the instrument sends unshifted. Each tone's

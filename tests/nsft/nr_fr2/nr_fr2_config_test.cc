@@ -248,6 +248,31 @@ TEST_F(NrFr2Config, AStepsMcsAboveEightIsRefusedByTheSectionReader) {
     EXPECT_EQ(two.front().stepCfgVec[1].mcsMode, 8);
 }
 
+// A cell power goes to the list-mode request in 1/32 dBm in 16 bits: one past that field is
+// refused with its key; the field's ends are read.
+TEST_F(NrFr2Config, ACellPowerPastItsFieldIsRefusedAndItsEndsAreRead) {
+    const auto rx = [&](const std::string& powers) {
+        std::list<Fr2RxTestCase> cases;
+        m_engine.ParseRxTestCaseConfig(
+            Cfg("[FR2 NSFT RX Test Case_2]\nAnt-V AWV index = 0\nDownlink Power (dBm) = " + powers +
+                "\n"),
+            cases, 1000);
+        return cases;
+    };
+    for (const char* powers : {"-60,1024", "-1024.5,-60", "-60,1e9"}) {
+        SCOPED_TRACE(powers);
+        EXPECT_EQ(Refusal([&] { rx(powers); }),
+                  std::string("Section:[FR2 NSFT RX Test Case_2], Keyword:Downlink Power (dBm), "
+                              "value:") +
+                      powers);
+    }
+    const auto cases = rx("-1024,1023.96875");
+    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_EQ(cases.front().stepCfgVec.size(), 2u);
+    EXPECT_FLOAT_EQ(cases.front().stepCfgVec[0].cellPower, -1024.0f);
+    EXPECT_FLOAT_EQ(cases.front().stepCfgVec[1].cellPower, 1023.96875f);
+}
+
 TEST_F(NrFr2Config, TheFilterAndToneModeChooseTheSections) {
     const std::string sections = TxSection(5, "") + TxSection(6, "") + TxSection(7, "");
     const auto numbers = [](const std::list<Fr2TxTestCase>& cases) {
