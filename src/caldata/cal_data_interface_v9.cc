@@ -784,8 +784,12 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
         const std::string fill = Qualified(type == CAL_DATA_TX ? "FillNvramTxTuningDataV9r"
                                                                : "FillNvramRxTuningDataV9r");
         if (unit->GetFrequencyCount() > kTuningFrequencies) {
-            Fail(3000, fill, "The number of %s frequencies = %zu exceeds %zu, failed.",
-                 type == CAL_DATA_TX ? "tx" : "rx", unit->GetFrequencyCount(), kTuningFrequencies);
+            if (type == CAL_DATA_TX) {
+                Fail(3000, fill, "The number of tx frequencies = %zu exceeds %zu, failed.",
+                     unit->GetFrequencyCount(), kTuningFrequencies);
+            }
+            Fail(3000, fill, "The number of rx frequencies = %zu exceeds %zu, failed.",
+                 unit->GetFrequencyCount(), kTuningFrequencies);
         }
         if (type == CAL_DATA_TX) {
             const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);

@@ -296,6 +296,20 @@ TEST_F(CalDataSideDataTest, ATuningRecordOfMoreThanSixteenFrequenciesIsRefusedBe
     EXPECT_LT(at("TX Base Cal Data[unit0]"), at("The number of tx frequencies"));
 }
 
+// The Rx record holds sixteen frequencies as well; the seventeenth stops the write under the
+// Rx fill's name with the Rx line, and nothing is sent.
+TEST_F(CalDataSideDataTest, AnRxTuningRecordOfMoreThanSixteenFrequenciesIsRefusedBeforeSending) {
+    RxRoute(0, 900, 3);
+    auto handler = MakeHandler(Routes());
+    handler->Units()[0]->m_freqKhzList = std::vector<uint32_t>(17, 1805000);
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramCalData(kNvramRxTuning); }), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r", 0), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("The number of rx frequencies = 17 exceeds 16, failed."), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("The number of tx frequencies"), 0u);
+    const std::string detail = status.GetDetail();
+    EXPECT_EQ(detail.substr(detail.rfind("::") + 2), "FillNvramRxTuningDataV9r");
+}
+
 // A refused tuning read logs its own line and fails 4001 with the command detail.
 TEST_F(CalDataSideDataTest, ARefusedTuningReadFailsWithItsOwnLine) {
     Phone().mmrf.items[kTuningItem] = 3;
