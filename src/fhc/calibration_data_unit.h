@@ -503,6 +503,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The line of a bypassed carkit's path of an offset route, whose calibrated combinations
     // then hold the no-data mark 0x7FFF.
     void LogOffsetRouteBypass(const std::string& method, uint8_t path) const;
+    // The line of a bypassed (or natively kept) carkit's path of a base route, whose path
+    // losses then come from the file.
+    void LogBaseRouteBypass(const std::string& method, uint8_t path) const;
     // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
     // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
     // without a name fails 3000.
