@@ -185,6 +185,9 @@ class CCalBaseDataHandler {
                           const std::map<size_t, CTxCalibrationDataUnit*>& units);
     // The tuning records of every Tx (0) or Rx (1) unit, 480 indexes a get.
     void ReadTunningData(uint8_t trxType);
+    // Sends one tuning get; a refused get fails 4001 with its own line.
+    void ExecuteGetTrxTuningDataCmd(const MmrfTuningGetRequest& request,
+                                    MmrfTuningGetConfirm* confirm);
     // Sends one tuning get and stores the records into the units of their indexes.
     void GetTrxRfTuningData(const MmrfTuningGetRequest& request, MmrfTuningGetConfirm* confirm);
 
