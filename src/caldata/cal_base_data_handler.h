@@ -165,9 +165,11 @@ class CCalBaseDataHandler {
 
     // The evaluation of a plan's reports of the handler's generation: each report's unit found
     // (3000 naming pBasicCalDataUnit when none) and handed to `dispatch`, which answers false
-    // for a type the generation does not evaluate (3000); every failure logged and thrown.
+    // for a type the generation does not evaluate (3000); every failure logged and thrown
+    // under `name`, the evaluating class's operation.
     template <typename Report, typename Dispatch>
-    bool EvaluateRouteReports(const std::vector<Report>& reports, Dispatch dispatch);
+    bool EvaluateRouteReports(const std::string& name, const std::vector<Report>& reports,
+                              Dispatch dispatch);
 
     // A Tx or multi-coupler unit's power back-off, in both of its TPC records, from the first
     // route of its type, band, calibration index and bandwidth index; 3000 when none matches.

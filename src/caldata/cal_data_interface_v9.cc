@@ -864,7 +864,8 @@ bool CCalDataInterfaceV9::ReadNvramTPWOData() {
 bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan) {
     const bool pdGear = IsPdGearExtension();
     return EvaluateRouteReports(
-        plan.routeReportsV9, [&](const RouteReportV9& report, CBaseCalibrationDataUnit* unit) {
+        InterfaceQualified("EvaluateCalibrationResult"), plan.routeReportsV9,
+        [&](const RouteReportV9& report, CBaseCalibrationDataUnit* unit) {
             switch (report.type) {
                 case CAL_DATA_TX:
                 case CAL_DATA_TAS_TX: {

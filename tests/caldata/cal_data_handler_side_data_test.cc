@@ -440,7 +440,14 @@ TEST_F(CalDataSideDataTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {
     report.calIndex = 300;
     plan.routeReportsV9 = {report};
     EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("routeRpt.type = 3, unexpected condition"), 1u);
+    // The V9 and V9r handlers evaluate under the interface's name.
+    const std::string name =
+        "QUORCalibrationLibrary::CCalDataInterfaceV9::EvaluateCalibrationResult";
+    EXPECT_EQ(mmrf_testing::LinesWith(name + "() LTE, routeRptIdx = 0, routeRpt.type = 3"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(name + "() LTE, routeRpt.type = 3, unexpected condition"),
+              1u);
+    EXPECT_STREQ(status.GetDetail(), name.c_str());
+    EXPECT_EQ(mmrf_testing::LinesWith("CCalDataHandlerV9::EvaluateCalibrationResult"), 0u);
     report.unitIndex = 0;
     report.type = CAL_DATA_TX;
     report.calIndex = 999;
