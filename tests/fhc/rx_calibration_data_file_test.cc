@@ -92,6 +92,18 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         unit.m_freqLimit[1] = 2110000;
         return unit;
     }
+    // A file with the frequencies, temperature offsets and path losses of both paths.
+    static std::string BothPathsText() {
+        return std::string("[") + kMain +
+               "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
+               "Temperature Offset=0.03,-0.04,1,0,0,0,0,0\n"
+               "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
+               "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
+               "[" +
+               kDiv +
+               "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
+               "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
+    }
     // Distinct path losses per path, power mode, frequency and gain step.
     static void Fill(CRxT1CalibrationDataUnit* unit, Sources* sources) {
         unit->m_freqKhzList = {2112500, 2140000, 2167500};
@@ -267,16 +279,7 @@ TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
 // rounded half away from zero), the path losses only of a bypassed carkit (0.03 dB -> 0 and
 // -0.04 -> -1, truncated toward zero) and, with a frequency selection, the golden tables.
 TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
-    const std::string text = std::string("[") + kMain +
-                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
-                             "Temperature Offset=0.03,-0.04,1,0,0,0,0,0\n"
-                             "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
-                             "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
-                             "[" +
-                             kDiv +
-                             "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
-                             "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
-    auto file = File("golden.ini", text);
+    auto file = File("golden.ini", BothPathsText());
     CRxT1CalibrationDataUnit unit = Unit();
     ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0) << unit.m_status.GetStatusText();
     EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
@@ -528,15 +531,7 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
 // path's offset section. The other path logs nothing.
 TEST_F(RxCalibrationDataFileTest, EachBypassedPathIsNamedByItsOwnLine) {
     const std::string fields = ", unitIdx:0, calIdx:2, band:1, fe:0";
-    const std::string golden = std::string("[") + kMain +
-                               "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
-                               "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
-                               "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
-                               "[" +
-                               kDiv +
-                               "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
-                               "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
-    auto file = File("golden.ini", golden);
+    auto file = File("golden.ini", BothPathsText());
     const char* const names[2] = {"RXM", "RXD"};
     for (uint8_t path = 0; path < 2; ++path) {
         SCOPED_TRACE(names[path]);
