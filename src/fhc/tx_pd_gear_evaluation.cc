@@ -382,15 +382,17 @@ void CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1() {
             continue;
         }
         LogTxFrequencyLine(m_logHandle, n);
-        const auto [a, b] = InterpolationPair(references, n, kInterpolate);
+        const auto [a, b] =
+            InterpolationPair(references, n, kInterpolate, [this](size_t a, size_t b) {
+                Log(m_logHandle,
+                    "Seq Idx, PA Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, "
+                    "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA",
+                    static_cast<int>(a), static_cast<int>(b));
+            });
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];
         const std::vector<int16_t>& sequence = prf[n];
-        Log(m_logHandle,
-            "Seq Idx, PA Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, "
-            "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA",
-            static_cast<int>(a), static_cast<int>(b));
         const auto unmatched = [&](size_t k) {
             Log(m_logHandle, "%7d,%14s,%10d,%9d,%9d,%9s,%9s,%12s,%12s,%12s,%9s,%9s",
                 static_cast<int>(k), "-", fN, fA, fB, "-", "-", "-", "-", "-", "-", "-");

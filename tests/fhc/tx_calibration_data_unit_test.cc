@@ -402,6 +402,35 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
     }
 }
 
+// A skipped frequency names its references in its column header before their frequencies are
+// tested: two references at one frequency fail after that header.
+TEST(TxInterpolation, TheHeaderNamesTheReferencesBeforeTheirFrequenciesAreTested) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1000000, 1005000, 1000000}, 0);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), 3000);
+    std::vector<std::string> texts;
+    for (const auto& line : log.Lines()) {
+        texts.push_back(line.text);
+    }
+    const auto at = [&](const std::string& part) {
+        return std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find(part) != std::string::npos;
+        });
+    };
+    const auto header =
+        at("Power Step, Frequency, FreqA(0), FreqB(2), PA Mode, Interp_PA, Interp_PD, "
+           "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA, "
+           "Golden_PD_A, Golden_PD_B, Golden_PD_N, Cal_PD_A, Cal_PD_B, Interp_Offset_PD, ");
+    const auto refusal =
+        at("QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolation() failed. Cannot do "
+           "interpolation with the same freq 1000000");
+    ASSERT_NE(header, texts.end());
+    ASSERT_NE(refusal, texts.end());
+    EXPECT_LT(header, refusal);
+}
+
 // Eight sections over the phone's MRX ranges (boundaries 0 and 15 dBm), three modes.
 CTxCalibrationDataUnit EightSectionUnit(Sources* sources) {
     CTxCalibrationDataUnit unit(0, sources);
