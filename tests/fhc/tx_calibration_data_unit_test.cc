@@ -238,6 +238,28 @@ TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
     }
 }
 
+// The section out of its limits has its new gain written before the check refuses it:
+// PaRef 800, Prf 20 dBm, back-off 0.5 dB, measured 32.1 dBm: 800 + 32 * 11.6 -> 1171;
+// measured 7.9 dBm: 800 - 32 * 12.6 -> 396 (396.8 truncated).
+TEST(TxEvaluation, TheSectionOutOfItsLimitsKeepsItsNewGain) {
+    struct Case {
+        double measured;
+        uint16_t gain;
+    };
+    for (const Case& c : {Case{32.1, 1171}, Case{7.9, 396}}) {
+        SCOPED_TRACE(c.measured);
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        EXPECT_EQ(CodeOf([&] {
+                      unit.EvaluateCalibrationResult(
+                          Report({{20.0, 640}, {c.measured, 640}, {20.0, 640}}));
+                  }),
+                  4000);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, c.gain);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss[0], -64) << "not reached";
+    }
+}
+
 // A result table too short for a sub-band frequency (the third, position 2) or without the
 // PA mode's row fails 3000 with its own line: the PA row's freqIdx text has no comma before
 // freqIdx, the coupler row's has one. A row of exactly two values is one too short.
