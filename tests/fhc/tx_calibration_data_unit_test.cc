@@ -260,6 +260,16 @@ TEST(TxEvaluation, TheSectionOutOfItsLimitsKeepsItsNewGain) {
     }
 }
 
+// The table's lowest gain is one it holds: a TAS unit (never held to the power limits) with
+// PaRef 25 dB, Prf 20 dBm and back-off 0.5 dB measuring -4.5 dBm gets 800 - 32 * 25 = 0.
+TEST(TxEvaluation, AGainOfZeroIsStored) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_calDataType = CAL_DATA_TAS_TX;
+    EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{-4.5, 640}})));
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 0);
+}
+
 // A result table too short for a sub-band frequency (the third, position 2) or without the
 // PA mode's row fails 3000 with its own line: the PA row's freqIdx text has no comma before
 // freqIdx, the coupler row's has one. A row of exactly two values is one too short.
