@@ -906,13 +906,18 @@ void CCalBaseDataHandler::ReadTunningData(uint8_t trxType) {
     }
 }
 
-void CCalBaseDataHandler::GetTrxRfTuningData(const MmrfTuningGetRequest& request,
-                                             MmrfTuningGetConfirm* confirm) {
+void CCalBaseDataHandler::ExecuteGetTrxTuningDataCmd(const MmrfTuningGetRequest& request,
+                                                     MmrfTuningGetConfirm* confirm) {
     std::memset(confirm, 0, sizeof *confirm);
     CalDataCallFailure failure(m_handleId, *m_errorStatus);
     failure.WithFailureLine("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r () failed.");
     CheckedCalls(failure).QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r(
         static_cast<int>(m_handleId), kTuningGetTimeoutMs, &request, confirm);
+}
+
+void CCalBaseDataHandler::GetTrxRfTuningData(const MmrfTuningGetRequest& request,
+                                             MmrfTuningGetConfirm* confirm) {
+    ExecuteGetTrxTuningDataCmd(request, confirm);
     // The phone's count could name records past the confirm or indexes never asked for.
     const size_t count =
         std::min<size_t>({confirm->recordCount, request.cidCount, kTuningGetIndexes});

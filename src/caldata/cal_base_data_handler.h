@@ -165,9 +165,11 @@ class CCalBaseDataHandler {
 
     // The evaluation of a plan's reports of the handler's generation: each report's unit found
     // (3000 naming pBasicCalDataUnit when none) and handed to `dispatch`, which answers false
-    // for a type the generation does not evaluate (3000); every failure logged and thrown.
+    // for a type the generation does not evaluate (3000); every failure logged and thrown
+    // under `name`, the evaluating class's operation.
     template <typename Report, typename Dispatch>
-    bool EvaluateRouteReports(const std::vector<Report>& reports, Dispatch dispatch);
+    bool EvaluateRouteReports(const std::string& name, const std::vector<Report>& reports,
+                              Dispatch dispatch);
 
     // A Tx or multi-coupler unit's power back-off, in both of its TPC records, from the first
     // route of its type, band, calibration index and bandwidth index; 3000 when none matches.
@@ -185,6 +187,9 @@ class CCalBaseDataHandler {
                           const std::map<size_t, CTxCalibrationDataUnit*>& units);
     // The tuning records of every Tx (0) or Rx (1) unit, 480 indexes a get.
     void ReadTunningData(uint8_t trxType);
+    // Sends one tuning get; a refused get fails 4001 with its own line.
+    void ExecuteGetTrxTuningDataCmd(const MmrfTuningGetRequest& request,
+                                    MmrfTuningGetConfirm* confirm);
     // Sends one tuning get and stores the records into the units of their indexes.
     void GetTrxRfTuningData(const MmrfTuningGetRequest& request, MmrfTuningGetConfirm* confirm);
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "caldata/cal_base_data_handler.h"
-#include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_capability_items.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
@@ -18,8 +17,6 @@
 namespace QUORCalibrationLibrary {
 
 namespace {
-
-constexpr uint32_t kTuningGetTimeoutMs = 30000;
 
 const char* ShareTypeName(uint32_t type) {
     static const char* const kNames[] = {
@@ -73,10 +70,7 @@ std::map<uint16_t, std::vector<uint32_t>> CCalBaseDataHandler::QuerySharedTuning
     auto request = std::make_unique<MmrfTuningGetRequest>();
     auto confirm = std::make_unique<MmrfTuningGetConfirm>();
     const auto send = [&] {
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        CalDataCallFailure failure(m_handleId, *m_errorStatus);
-        CheckedCalls(failure).QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r(
-            static_cast<int>(m_handleId), kTuningGetTimeoutMs, request.get(), confirm.get());
+        ExecuteGetTrxTuningDataCmd(*request, confirm.get());
         // The phone's count could name records past the confirm or indexes never asked for.
         const size_t count =
             std::min<size_t>({confirm->recordCount, request->cidCount, kTuningGetIndexes});

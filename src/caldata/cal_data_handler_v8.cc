@@ -192,31 +192,33 @@ void CCalDataHandlerV8::ExecuteSetTrxCalDataCmdV8(const MmrfTrxSettingV8Request&
 }
 
 bool CCalDataHandlerV8::EvaluateCalibrationResult(const CCalibrationPlan& plan) {
-    return EvaluateRouteReports(plan.routeReports, [](const RouteReport& report,
-                                                      CBaseCalibrationDataUnit* unit) {
-        switch (report.type) {
-            case CAL_DATA_TX:
-                // Generation 6 measures every frequency: nothing to interpolate.
-                static_cast<CTxCalibrationDataUnit*>(unit)->EvaluateCalibrationResult(report.txRpt);
-                return true;
-            case CAL_DATA_RX_TYPE1:
-            case CAL_DATA_RX_TYPE1_ANCHOR:
-                static_cast<CRxT1CalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
-                    report.rxRpt.rxT1Rpt);
-                return true;
-            case CAL_DATA_RX_TYPE2:
-            case CAL_DATA_RX_TYPE2_ANCHOR:
-                static_cast<CRxT2CalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
-                    report.rxRpt.rxT2Rpt);
-                return true;
-            case CAL_DATA_TX_MULTI_COUPLER:
-                static_cast<CTxMultiCplCalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
-                    report.txRpt);
-                return true;
-            default:
-                return false;
-        }
-    });
+    return EvaluateRouteReports(
+        Qualified("EvaluateCalibrationResult"), plan.routeReports,
+        [](const RouteReport& report, CBaseCalibrationDataUnit* unit) {
+            switch (report.type) {
+                case CAL_DATA_TX:
+                    // Generation 6 measures every frequency: nothing to interpolate.
+                    static_cast<CTxCalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
+                        report.txRpt);
+                    return true;
+                case CAL_DATA_RX_TYPE1:
+                case CAL_DATA_RX_TYPE1_ANCHOR:
+                    static_cast<CRxT1CalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
+                        report.rxRpt.rxT1Rpt);
+                    return true;
+                case CAL_DATA_RX_TYPE2:
+                case CAL_DATA_RX_TYPE2_ANCHOR:
+                    static_cast<CRxT2CalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
+                        report.rxRpt.rxT2Rpt);
+                    return true;
+                case CAL_DATA_TX_MULTI_COUPLER:
+                    static_cast<CTxMultiCplCalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
+                        report.txRpt);
+                    return true;
+                default:
+                    return false;
+            }
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -784,8 +784,12 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
         const std::string fill = Qualified(type == CAL_DATA_TX ? "FillNvramTxTuningDataV9r"
                                                                : "FillNvramRxTuningDataV9r");
         if (unit->GetFrequencyCount() > kTuningFrequencies) {
-            Fail(3000, fill, "The number of %s frequencies = %zu exceeds %zu, failed.",
-                 type == CAL_DATA_TX ? "tx" : "rx", unit->GetFrequencyCount(), kTuningFrequencies);
+            if (type == CAL_DATA_TX) {
+                Fail(3000, fill, "The number of tx frequencies = %zu exceeds %zu, failed.",
+                     unit->GetFrequencyCount(), kTuningFrequencies);
+            }
+            Fail(3000, fill, "The number of rx frequencies = %zu exceeds %zu, failed.",
+                 unit->GetFrequencyCount(), kTuningFrequencies);
         }
         if (type == CAL_DATA_TX) {
             const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
@@ -860,7 +864,8 @@ bool CCalDataInterfaceV9::ReadNvramTPWOData() {
 bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan) {
     const bool pdGear = IsPdGearExtension();
     return EvaluateRouteReports(
-        plan.routeReportsV9, [&](const RouteReportV9& report, CBaseCalibrationDataUnit* unit) {
+        InterfaceQualified("EvaluateCalibrationResult"), plan.routeReportsV9,
+        [&](const RouteReportV9& report, CBaseCalibrationDataUnit* unit) {
             switch (report.type) {
                 case CAL_DATA_TX:
                 case CAL_DATA_TAS_TX: {

@@ -468,9 +468,9 @@ bool CCalBaseDataHandler::ParseRxBaseEntries(const Confirm& confirm, const Reque
 }
 
 template <typename Report, typename Dispatch>
-bool CCalBaseDataHandler::EvaluateRouteReports(const std::vector<Report>& planReports,
+bool CCalBaseDataHandler::EvaluateRouteReports(const std::string& name,
+                                               const std::vector<Report>& planReports,
                                                Dispatch dispatch) {
-    const std::string name = Qualified("EvaluateCalibrationResult");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     m_handle.CheckIfUserTerminate();
     std::string title;

@@ -356,10 +356,13 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     TxPdGearCounts PdGearSetup(const char* method, std::vector<std::vector<int16_t>>* prf,
                                std::vector<int16_t>* mid, std::vector<int16_t>* subband) const;
     // The interpolations' title lines, and the calibrated references (A, B) of skipped
-    // frequency n: A < n < B in index and frequency, else 3000 naming `method`.
+    // frequency n: A < n < B in index and frequency, else 3000 naming `method`. `header` logs
+    // the frequency's column header once the references are chosen, before their
+    // frequencies are tested.
     void LogInterpolationTitle() const;
-    std::pair<size_t, size_t> InterpolationPair(InterpolationReferences& references, size_t n,
-                                                const char* method) const;
+    std::pair<size_t, size_t> InterpolationPair(
+        InterpolationReferences& references, size_t n, const char* method,
+        const std::function<void(size_t a, size_t b)>& header) const;
     // Entry n of row r of set 1 from the references a and b (`abn`) against the golden row,
     // in table steps of `stepDb`; a row too short or a value beyond 16 bits fails with 3000
     // naming `what`.
@@ -503,6 +506,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The line of a bypassed carkit's path of an offset route, whose calibrated combinations
     // then hold the no-data mark 0x7FFF.
     void LogOffsetRouteBypass(const std::string& method, uint8_t path) const;
+    // The line of a bypassed (or natively kept) carkit's path of a base route, whose path
+    // losses then come from the file.
+    void LogBaseRouteBypass(const std::string& method, uint8_t path) const;
     // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
     // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
     // without a name fails 3000.

@@ -88,6 +88,14 @@ size_t CRxT1CalibrationDataUnit::BaseBlockCount(const char* method) const {
 
 void CRxT1CalibrationDataUnit::FillBaseBlockSlots(RxBlockSlot* slots, size_t b,
                                                   const char* method) const {
+    // The line of an entry the table lacks, by path and power mode.
+    static constexpr const char* kMissingEntryLine[kRxBlockPaths][2] = {
+        {"%s() data pointer is NULL, m_mainPathLoss, MMTST_RX_HPM, currentIdx = %d, lnaNvIdx = %d ",
+         "%s() data pointer is NULL, m_mainPathLoss, MMTST_RX_LPM, currentIdx = %d, lnaNvIdx = "
+         "%d "},
+        {"%s() data pointer is NULL, m_divPathLoss, MMTST_RX_HPM, currentIdx = %d, lnaNvIdx = %d ",
+         "%s() data pointer is NULL, m_divPathLoss, MMTST_RX_LPM, currentIdx = %d, lnaNvIdx = "
+         "%d "}};
     Log(m_logHandle, "%s() RX Base Block[%d], freqArrStartIdx[%d]", method, static_cast<int>(b),
         static_cast<int>(b * kTxBlockFrequencies));
     for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
@@ -103,10 +111,8 @@ void CRxT1CalibrationDataUnit::FillBaseBlockSlots(RxBlockSlot* slots, size_t b,
                     const auto entry = GetScPathLossDataPtrV9(m_pathLoss[path], mode,
                                                               static_cast<uint8_t>(i), n, -1);
                     if (!entry) {
-                        Log(m_logHandle,
-                            "%s() data pointer is NULL, %s, %s, currentIdx = %d, lnaNvIdx = %d ",
-                            method, path == 0 ? "m_mainPathLoss" : "m_divPathLoss",
-                            mode == 0 ? "MMTST_RX_HPM" : "MMTST_RX_LPM", static_cast<int>(i), n);
+                        Log(m_logHandle, kMissingEntryLine[path][mode], method, static_cast<int>(i),
+                            n);
                     }
                     const int16_t value = entry ? entry->pathLoss : 0;
                     if (mode == 0) {

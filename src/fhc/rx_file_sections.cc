@@ -61,9 +61,20 @@ void CRxCalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
 
 void CRxCalibrationDataUnit::LogOffsetRouteBypass(const std::string& method, uint8_t path) const {
     Log(m_logHandle,
-        "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, unitIdx:%d, "
-        "calIdx:%d, band:%d, fe:%d",
-        method.c_str(), path == 0 ? "RXM" : "RXD", 0x7FFF, m_unitIdx, m_calIdx, m_band, m_feIdx);
+        path == 0 ? "%s() anchor route bypass RXM carkit, set pathloss 0x%x as cal data, "
+                    "unitIdx:%d, calIdx:%d, band:%d, fe:%d"
+                  : "%s() anchor route bypass RXD carkit, set pathloss 0x%x as cal data, "
+                    "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+        method.c_str(), 0x7FFF, m_unitIdx, m_calIdx, m_band, m_feIdx);
+}
+
+void CRxCalibrationDataUnit::LogBaseRouteBypass(const std::string& method, uint8_t path) const {
+    Log(m_logHandle,
+        path == 0 ? "%s() base route bypass RXM carkit, read pathloss in ini file as cal data, "
+                    "unitIdx:%d, calIdx:%d, band:%d, fe:%d"
+                  : "%s() base route bypass RXD carkit, read pathloss in ini file as cal data, "
+                    "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+        method.c_str(), m_unitIdx, m_calIdx, m_band, m_feIdx);
 }
 
 bool CRxCalibrationDataUnit::TellRouteFrequencies(const std::string& method) {

@@ -344,9 +344,11 @@ int CRxT1CalibrationDataUnit::ReadSxOffsetTables(TIniFile* ini) {
             continue;
         }
         Log(m_logHandle,
-            "%s() bypass %s carkit, read pathloss in ini file as cal data, unitIdx:%d, "
-            "calIdx:%d, band:%d, fe:%d",
-            name.c_str(), path == 0 ? "RXM" : "RXD", m_unitIdx, m_calIdx, m_band, m_feIdx);
+            path == 0 ? "%s() bypass RXM carkit, read pathloss in ini file as cal data, "
+                        "unitIdx:%d, calIdx:%d, band:%d, fe:%d"
+                      : "%s() bypass RXD carkit, read pathloss in ini file as cal data, "
+                        "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+            name.c_str(), m_unitIdx, m_calIdx, m_band, m_feIdx);
         const int result = ReadSxOffsetPathLossTableFromFileV9(ini, SxOffsetSection(path),
                                                                &m_pathLoss[path], path == 0);
         if (result != 0) {

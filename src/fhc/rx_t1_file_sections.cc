@@ -384,12 +384,6 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             return generation != 7 ||
                    ReadPathLossTableFromFileV9(ini, section, &m_pathLoss[path], path == 0);
         };
-        const auto logPath = [&](const char* path) {
-            Log(m_logHandle,
-                "%s() base route bypass %s carkit, read pathloss in ini file as cal data, "
-                "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
-                name.c_str(), path, m_unitIdx, m_calIdx, m_band, m_feIdx);
-        };
         if (IsRxSxOffsetCalData()) {
             return ReadSxOffsetTables(ini);
         }
@@ -407,13 +401,13 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             return 0;
         }
         if (m_bypassRxmCal || IsReadCalSection(option)) {
-            logPath("RXM");
+            LogBaseRouteBypass(name, 0);
             if (!readBase(calMain, 0)) {
                 return 3;
             }
         }
         if (m_bypassRxdCal || IsReadCalSection(option)) {
-            logPath("RXD");
+            LogBaseRouteBypass(name, 1);
             if (!readBase(calDiv, 1)) {
                 return 3;
             }

@@ -342,7 +342,6 @@ int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {
         PreparePathLossTables();
         const bool bypassed[2] = {m_bypassRxmCal, m_bypassRxdCal};
         for (uint8_t path = 0; path < 2; ++path) {
-            const char* antenna = path == 0 ? "RXM" : "RXD";
             if (IsRxOffsetCalData()) {
                 if (bypassed[path]) {
                     LogOffsetRouteBypass(name, path);
@@ -354,10 +353,7 @@ int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {
             if (!bypassed[path] && !m_nativeData) {
                 continue;
             }
-            Log(m_logHandle,
-                "%s() base route bypass %s carkit, read pathloss in ini file as cal data, "
-                "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
-                name.c_str(), antenna, m_unitIdx, m_calIdx, m_band, m_feIdx);
+            LogBaseRouteBypass(name, path);
             if (!ReadScPathLossTableToFile(ini, sections[path], &m_pathLoss[path]) ||
                 !ReadGbgPathLossTableToFile(ini, sections[path], &m_pathLoss[path])) {
                 return 3;

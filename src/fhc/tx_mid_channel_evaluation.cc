@@ -256,6 +256,16 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
             const double newGain = std::trunc(static_cast<double>(g) * 32.0 -
                                               (static_cast<double>(p) + backoff - measured) * 32.0);
             const int form = m_isApt2 ? 1 + table : 0;
+            // The gain is stored before the limits are tested, so that a section the check
+            // refuses shows what it measured; one the table cannot hold is never stored.
+            if (newGain >= 0.0 && newGain <= 65535.0) {
+                if (m_isApt2) {
+                    result.m_pa_level_handle_v9_dym_vcc[s].paGain[table] =
+                        static_cast<uint16_t>(newGain);
+                } else {
+                    result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
+                }
+            }
             Log(m_logHandle,
                 m_isApt2
                     ? (table == 0
@@ -266,12 +276,6 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                 newGain * kLsb, static_cast<int16_t>(report.degree[at][i]),
                 static_cast<int16_t>(report.pa_temp_comp[at][i]));
             CheckNewPaGain(d, diffMin, diffMax, newGain, form);
-            if (m_isApt2) {
-                result.m_pa_level_handle_v9_dym_vcc[s].paGain[table] =
-                    static_cast<uint16_t>(newGain);
-            } else {
-                result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
-            }
         }
     };
     paGains(sections, rm, 0);

@@ -180,13 +180,16 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
         const float d = measured - p;
         const double newGain = std::trunc(static_cast<double>(g) * 32.0 -
                                           (static_cast<double>(p) + backoff - measured) * 32.0);
+        // Stored before the limits are tested, as the plain form does.
+        if (newGain >= 0.0 && newGain <= 65535.0) {
+            result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
+        }
         Log(m_logHandle, "%7d,%14d,%10d,%16.5f,%7.3f,%15.5f,%35.5f,%8.3f,%12d (%.5f),%54d,%28d",
             static_cast<int>(i), static_cast<int>(s), midKhz, g, p, measured, d, backoff,
             static_cast<int>(newGain), newGain * kTxLsbDb,
             static_cast<int16_t>(report.degree[rm][i]),
             static_cast<int16_t>(report.pa_temp_comp[rm][i]));
         CheckNewPaGain(d, diffMin, diffMax, newGain, 0);
-        result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
         ++i;
     }
     for (; i < midSequence.size(); ++i) {
@@ -382,15 +385,17 @@ void CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1() {
             continue;
         }
         LogTxFrequencyLine(m_logHandle, n);
-        const auto [a, b] = InterpolationPair(references, n, kInterpolate);
+        const auto [a, b] =
+            InterpolationPair(references, n, kInterpolate, [this](size_t a, size_t b) {
+                Log(m_logHandle,
+                    "Seq Idx, PA Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, "
+                    "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA",
+                    static_cast<int>(a), static_cast<int>(b));
+            });
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];
         const std::vector<int16_t>& sequence = prf[n];
-        Log(m_logHandle,
-            "Seq Idx, PA Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, "
-            "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA",
-            static_cast<int>(a), static_cast<int>(b));
         const auto unmatched = [&](size_t k) {
             Log(m_logHandle, "%7d,%14s,%10d,%9d,%9d,%9s,%9s,%12s,%12s,%12s,%9s,%9s",
                 static_cast<int>(k), "-", fN, fA, fB, "-", "-", "-", "-", "-", "-", "-");

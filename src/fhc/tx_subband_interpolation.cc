@@ -31,7 +31,8 @@ void CTxCalibrationDataUnit::LogInterpolationTitle() const {
 }
 
 std::pair<size_t, size_t> CTxCalibrationDataUnit::InterpolationPair(
-    InterpolationReferences& references, size_t n, const char* method) const {
+    InterpolationReferences& references, size_t n, const char* method,
+    const std::function<void(size_t a, size_t b)>& header) const {
     const size_t count = m_freqKhzList.size();
     if (n == 0 || n + 1 >= count) {
         FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
@@ -43,6 +44,7 @@ std::pair<size_t, size_t> CTxCalibrationDataUnit::InterpolationPair(
                    static_cast<int>(n));
     }
     const auto [a, b] = *found;
+    header(a, b);
     const uint32_t fA = m_freqKhzList[a];
     const uint32_t fB = m_freqKhzList[b];
     const uint32_t fN = m_freqKhzList[n];
@@ -99,15 +101,16 @@ void CTxCalibrationDataUnit::CalcInterpolation() {
             continue;
         }
         LogTxFrequencyLine(m_logHandle, n);
-        const auto [a, b] = InterpolationPair(references, n, kMethod);
+        const auto [a, b] = InterpolationPair(references, n, kMethod, [this](size_t a, size_t b) {
+            Log(m_logHandle,
+                "Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, Interp_PD, "
+                "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA, "
+                "Golden_PD_A, Golden_PD_B, Golden_PD_N, Cal_PD_A, Cal_PD_B, Interp_Offset_PD, ",
+                static_cast<int>(a), static_cast<int>(b));
+        });
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];
-        Log(m_logHandle,
-            "Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, Interp_PD, "
-            "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA, "
-            "Golden_PD_A, Golden_PD_B, Golden_PD_N, Cal_PD_A, Cal_PD_B, Interp_Offset_PD, ",
-            static_cast<int>(a), static_cast<int>(b));
         for (size_t m = 0; m < initial.m_pa_mode_used; ++m) {
             if (m >= initial.m_pa_level_idx.size()) {
                 FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),

@@ -214,6 +214,23 @@ TEST_F(CrossRatShareTest, PurifiedTuningDataGiveTheOtherRatsLists) {
     EXPECT_EQ(CodeOf([&] { handler->CheckSharedState(); }), 2002);
     EXPECT_TRUE(Rx(*handler, 0).m_crossRatShared);
     EXPECT_FALSE(Rx(*handler, 1).m_crossRatShared);
+    // One Rx tuning get of NR's two indexes, within the tuning get's 10 s.
+    const std::vector<std::string> gets = FieldsOf("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(FieldValue(" " + gets[0], "timeout"), 10000u);
+    EXPECT_EQ(FieldValue(gets[0], "rat"), 1u);
+    EXPECT_EQ(FieldValue(gets[0], "trx"), 1u);
+    EXPECT_EQ(FieldValue(gets[0], "cids"), 2u);
+
+    // A refused get ends the check with the tuning get's own line and 4001.
+    auto again = MakeHandler(Routes());
+    again->SetCalibrationUnit(table.get());
+    quorsim::failures::Inject(quorsim::FailureSpec{"QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r", 1, 1,
+                                                   0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { again->CheckSharedState(); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r () failed."), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r failed!"), 0u);
+    EXPECT_FALSE(Rx(*again, 0).m_crossRatShared);
 }
 
 // The NR handler reads LTE's sections, marks its shared units and drops them; an empty share

@@ -990,6 +990,69 @@ TEST_F(PerCommandTasRxTest, V9rRecordsSplitAt286AndReadBackEqual) {
     quorsim::failures::Clear();
 }
 
+// The per-command write announces each family it writes, in its order: the option word names
+// the families, and the last-data marker follows the base data only.
+TEST_F(PerCommandTasRxTest, TheWriteFlowAnnouncesEachChosenFamilyInOrder) {
+    struct Case {
+        uint32_t option;
+        uint32_t route;  // the one route the write has data for
+        std::vector<std::string> banners;
+    };
+    const Case cases[] = {
+        {kNvramRxBase,
+         CAL_DATA_RX_TYPE1,
+         {"----- Start to set LTE RX base calibration data -----",
+          "----- Start to set LTE RX SxOffset LMHB calibration data -----",
+          "----- Start to set LTE RX SxOffset CB calibration data -----",
+          "----- Start to set LTE NVRAM last_cal_data -----"}},
+        {kNvramTxBase,
+         CAL_DATA_TX,
+         {"----- Start to set LTE TX base calibration data -----",
+          "----- Start to set LTE NVRAM last_cal_data -----"}},
+        {kNvramTxTas | kNvramRxTas,
+         CAL_DATA_TAS_RX,
+         {"----- Start to set LTE TX TAS calibration data -----",
+          "----- Start to set LTE RX TAS calibration data -----"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("option 0x" + std::to_string(c.option));
+        m_routes.clear();
+        if (c.route == CAL_DATA_TX) {
+            TxRoute(0, 20, 1);
+        } else if (c.route == CAL_DATA_RX_TYPE1) {
+            RxRoute(0, 5, 4);
+        } else {
+            TasRoute(0, 700, {4, 6});
+        }
+        auto handler = MakeHandler(Routes());
+        if (c.route == CAL_DATA_TX) {
+            std::vector<uint32_t> frequencies;
+            for (uint32_t f = 0; f < 16; ++f) {
+                frequencies.push_back(1920000 + 10 * f);
+            }
+            FillTx(&Tx(*handler, 0), frequencies, 7);
+        } else if (c.route == CAL_DATA_RX_TYPE1) {
+            FillRx(&Rx(*handler, 0), 1000);
+        } else {
+            Fill(&Tas(*handler, 0), 0);
+        }
+        mmrf_testing::g_lines.clear();
+        try {
+            EXPECT_TRUE(handler->WriteNvramData(c.option));
+        } catch (const CQuorErrorStatus& e) {
+            ADD_FAILURE() << e.GetCode() << " " << e.GetStatusText();
+        }
+        std::vector<std::string> banners;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const size_t at = line.find("----- Start to set");
+            if (at != std::string::npos) {
+                banners.push_back(line.substr(at));
+            }
+        }
+        EXPECT_EQ(banners, c.banners);
+    }
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary

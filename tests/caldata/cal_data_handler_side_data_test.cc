@@ -296,6 +296,20 @@ TEST_F(CalDataSideDataTest, ATuningRecordOfMoreThanSixteenFrequenciesIsRefusedBe
     EXPECT_LT(at("TX Base Cal Data[unit0]"), at("The number of tx frequencies"));
 }
 
+// The Rx record holds sixteen frequencies as well; the seventeenth stops the write under the
+// Rx fill's name with the Rx line, and nothing is sent.
+TEST_F(CalDataSideDataTest, AnRxTuningRecordOfMoreThanSixteenFrequenciesIsRefusedBeforeSending) {
+    RxRoute(0, 900, 3);
+    auto handler = MakeHandler(Routes());
+    handler->Units()[0]->m_freqKhzList = std::vector<uint32_t>(17, 1805000);
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramCalData(kNvramRxTuning); }), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r", 0), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("The number of rx frequencies = 17 exceeds 16, failed."), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("The number of tx frequencies"), 0u);
+    const std::string detail = status.GetDetail();
+    EXPECT_EQ(detail.substr(detail.rfind("::") + 2), "FillNvramRxTuningDataV9r");
+}
+
 // A refused tuning read logs its own line and fails 4001 with the command detail.
 TEST_F(CalDataSideDataTest, ARefusedTuningReadFailsWithItsOwnLine) {
     Phone().mmrf.items[kTuningItem] = 3;
@@ -426,7 +440,14 @@ TEST_F(CalDataSideDataTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {
     report.calIndex = 300;
     plan.routeReportsV9 = {report};
     EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("routeRpt.type = 3, unexpected condition"), 1u);
+    // The V9 and V9r handlers evaluate under the interface's name.
+    const std::string name =
+        "QUORCalibrationLibrary::CCalDataInterfaceV9::EvaluateCalibrationResult";
+    EXPECT_EQ(mmrf_testing::LinesWith(name + "() LTE, routeRptIdx = 0, routeRpt.type = 3"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(name + "() LTE, routeRpt.type = 3, unexpected condition"),
+              1u);
+    EXPECT_STREQ(status.GetDetail(), name.c_str());
+    EXPECT_EQ(mmrf_testing::LinesWith("CCalDataHandlerV9::EvaluateCalibrationResult"), 0u);
     report.unitIndex = 0;
     report.type = CAL_DATA_TX;
     report.calIndex = 999;

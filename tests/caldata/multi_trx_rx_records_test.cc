@@ -382,6 +382,48 @@ TEST_F(MultiTrxRxRecordsTest, TheV9BaseBlockGoesOutAsItsLayoutWithItsLookupAndDu
     EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
 }
 
+// Each entry the unit lacks names its path, power mode, frequency position and NV index; its
+// value goes out as 0.
+TEST_F(MultiTrxRxRecordsTest, EachMissingBaseEntryNamesItsPathAndPowerMode) {
+    RxRoute(0, 40, 2);
+    auto handler = MakeHandler(Routes());
+    auto& unit = static_cast<CRxT1CalibrationDataUnit&>(*handler->Units()[0]);
+    FillRx(&unit, 20);
+    struct Missing {
+        uint8_t path;
+        uint8_t mode;
+        uint8_t position;
+        uint8_t nv;
+        const char* line;
+    };
+    const Missing missing[] = {
+        {0, 0, 0, 2, "m_mainPathLoss, MMTST_RX_HPM, currentIdx = 0, lnaNvIdx = 2 "},
+        {0, 1, 1, 5, "m_mainPathLoss, MMTST_RX_LPM, currentIdx = 1, lnaNvIdx = 5 "},
+        {1, 0, 1, 7, "m_divPathLoss, MMTST_RX_HPM, currentIdx = 1, lnaNvIdx = 7 "},
+        {1, 1, 0, 0, "m_divPathLoss, MMTST_RX_LPM, currentIdx = 0, lnaNvIdx = 0 "},
+    };
+    for (const Missing& m : missing) {
+        ASSERT_EQ(unit.m_pathLoss[m.path].v9.erase({m.mode, m.position, m.nv, 0xFF}), 1u);
+    }
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+    for (const Missing& m : missing) {
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::"
+                            "ComposeBaseCalDataByBlkV9() data pointer is NULL, " +
+                            std::string(m.line)),
+                  1u)
+            << m.line;
+    }
+    EXPECT_EQ(LinesWith("data pointer is NULL"), 4u);
+    // The {LPM, HPM} pair of position f, path p and NV index n sits at 72 + 64 f + 32 p + 4 n.
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 40);
+    ASSERT_TRUE(held.has_value());
+    for (const Missing& m : missing) {
+        const size_t at = 72 + 64 * m.position + 32 * m.path + 4 * m.nv + (m.mode == 0 ? 2 : 0);
+        EXPECT_EQ((*held)[at] | (*held)[at + 1] << 8, 0) << m.line;
+    }
+}
+
 // A phone naming the V9r TAS Rx record (version 104, 204 bytes): band at 0, the unit's four
 // frequencies from 4, then two 34-byte carkit entries of the main path from 68 and two of the
 // diversity path from 136 (carkit, a reserved byte, sixteen path losses). Two units of one

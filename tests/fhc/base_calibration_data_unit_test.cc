@@ -8,6 +8,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -101,12 +102,59 @@ TEST(BaseCalibrationDataUnit, AUnitIsCompleteOnceEveryBlockIsMarkedAndIndexesAre
     EXPECT_TRUE(empty.IsAllReadWriteNvramDone());
 }
 
+// Each refusal names itself in the error log, with the values that made it refuse.
+TEST(BaseCalibrationDataUnit, EachRefusalLogsItsOwnLine) {
+    const std::string prefix = "QUORCalibrationLibrary::CBaseCalibrationDataUnit::";
+    testing_support::CapturedLog log;
+
+    CBaseCalibrationDataUnit unknown = UnitOf(10, 4);
+    EXPECT_EQ(CodeOf([&] { unknown.ResetReadWriteNvramDoneFlag(false); }), 3000);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, prefix + "ResetReadWriteNvramDoneFlag() m_calDataType "
+                                                  "= 10, unexpected condition"),
+              1u);
+
+    CBaseCalibrationDataUnit cb = UnitOf(CAL_DATA_RX_CB, 3);
+    cb.ResetReadWriteNvramDoneFlag(true);
+    EXPECT_EQ(CodeOf([&] { cb.SetNvramDoneFlag(1); }), 3000);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        prefix + "CheckNvramDoneFlagBlkIdx() blkIdx = 1 >= "
+                                 "isWriteNvramDoneFlagByIdx.size() = 1, unexpected situation, "
+                                 "need to check flow"),
+              1u);
+    EXPECT_STREQ(cb.m_status.GetDetail(), "Index out of range:blkIdx");
+
+    CBaseCalibrationDataUnit empty = UnitOf(CAL_DATA_RX_TYPE2, 0);
+    empty.ResetReadWriteNvramDoneFlag(false);
+    EXPECT_EQ(CodeOf([&] { empty.IsAllReadWriteNvramDone(); }), 3000);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, prefix + "IsAllReadWriteNvramDone() "
+                                                  "isWriteNvramDoneFlagByIdx is empty, "
+                                                  "unexpected situation, need to check flow."),
+              1u);
+    EXPECT_STREQ(empty.m_status.GetDetail(), (prefix + "IsAllReadWriteNvramDone").c_str());
+    empty.m_isPartial = true;
+    EXPECT_TRUE(empty.IsAllReadWriteNvramDone());
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, prefix + "IsAllReadWriteNvramDone() "
+                                                  "isWriteNvramDoneFlagByIdx is empty, skip due "
+                                                  "to ZERO blkCount.") +
+                  log.Count(LOG_LEVEL_INFO, prefix + "IsAllReadWriteNvramDone() "
+                                                     "isWriteNvramDoneFlagByIdx is empty, skip "
+                                                     "due to ZERO blkCount."),
+              1u);
+}
+
 TEST(BaseCalibrationDataUnit, TheFrequencyKeyHoldsExactlyTheSlotCount) {
     testing_support::TemporaryFolder folder;
     const std::string path = folder.File("caldata.ini");
     TIniFile ini(path.c_str());
     CBaseCalibrationDataUnit rx = UnitOf(CAL_DATA_RX_TYPE1, 3);
-    rx.WriteFrequencyToFile(&ini, "RX", "Frequency");
+    {
+        testing_support::CapturedLog log;
+        rx.WriteFrequencyToFile(&ini, "RX", "Frequency");
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                            "QUORCalibrationLibrary::CBaseCalibrationDataUnit::"
+                            "WriteFrequencyToFile() [RX] Frequency"),
+                  1u);
+    }
     CBaseCalibrationDataUnit tas = UnitOf(CAL_DATA_TAS_RX, 20);
     tas.m_freqSlotCount = 16;
     tas.WriteFrequencyToFile(&ini, "TAS", "Frequency");

@@ -92,6 +92,18 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         unit.m_freqLimit[1] = 2110000;
         return unit;
     }
+    // A file with the frequencies, temperature offsets and path losses of both paths.
+    static std::string BothPathsText() {
+        return std::string("[") + kMain +
+               "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
+               "Temperature Offset=0.03,-0.04,1,0,0,0,0,0\n"
+               "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
+               "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
+               "[" +
+               kDiv +
+               "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
+               "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
+    }
     // Distinct path losses per path, power mode, frequency and gain step.
     static void Fill(CRxT1CalibrationDataUnit* unit, Sources* sources) {
         unit->m_freqKhzList = {2112500, 2140000, 2167500};
@@ -267,16 +279,7 @@ TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
 // rounded half away from zero), the path losses only of a bypassed carkit (0.03 dB -> 0 and
 // -0.04 -> -1, truncated toward zero) and, with a frequency selection, the golden tables.
 TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
-    const std::string text = std::string("[") + kMain +
-                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
-                             "Temperature Offset=0.03,-0.04,1,0,0,0,0,0\n"
-                             "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
-                             "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
-                             "[" +
-                             kDiv +
-                             "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
-                             "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
-    auto file = File("golden.ini", text);
+    auto file = File("golden.ini", BothPathsText());
     CRxT1CalibrationDataUnit unit = Unit();
     ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0) << unit.m_status.GetStatusText();
     EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
@@ -521,6 +524,58 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     native.m_nativeData = true;
     EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
+}
+
+// Each bypassed path names itself in its own line: a base route reads that path's losses from
+// the file; an SX-offset route marks the path's calibrated steps 0x7FFF and then reads the
+// path's offset section. The other path logs nothing.
+TEST_F(RxCalibrationDataFileTest, EachBypassedPathIsNamedByItsOwnLine) {
+    const std::string fields = ", unitIdx:0, calIdx:2, band:1, fe:0";
+    auto file = File("golden.ini", BothPathsText());
+    const char* const names[2] = {"RXM", "RXD"};
+    for (uint8_t path = 0; path < 2; ++path) {
+        SCOPED_TRACE(names[path]);
+        CRxT1CalibrationDataUnit unit = Unit();
+        (path == 0 ? unit.m_bypassRxmCal : unit.m_bypassRxdCal) = true;
+        testing_support::CapturedLog log;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+            << unit.m_status.GetStatusText();
+        for (uint8_t other = 0; other < 2; ++other) {
+            EXPECT_EQ(
+                log.Count(LOG_LEVEL_PLAIN, std::string("() base route bypass ") + names[other] +
+                                               " carkit, read pathloss in ini file as cal "
+                                               "data" +
+                                               fields),
+                other == path ? 1u : 0u)
+                << names[other];
+        }
+    }
+
+    sources.rxCentralKhz = 2150000;
+    auto base = File("base.ini", std::string("[") + kMain +
+                                     "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                                     "]\nCalibration Idx=2\n");
+    CRxT1CalibrationDataUnit measured = Unit();
+    measured.m_calDataType = CAL_DATA_RX_LMHB;
+    ASSERT_EQ(measured.ReadInitialDataFromFile(base.get(), 0x2, 0), 0);
+    FillSxOffset(&measured, &sources);
+    ASSERT_TRUE(measured.DumpCalibrationData2File(base.get(), 0x202, 0));
+    ASSERT_EQ(base->SaveFile(), E_INI_FILE_OK);
+    auto reread = std::make_unique<TIniFile>(folder.File("base.ini").c_str());
+    CRxT1CalibrationDataUnit offset = Unit();
+    offset.m_calDataType = CAL_DATA_RX_LMHB;
+    offset.m_bypassRxdCal = true;
+    testing_support::CapturedLog log;
+    ASSERT_EQ(offset.ReadInitialDataFromFile(reread.get(), 0x202, 0), 0)
+        << offset.m_status.GetStatusText();
+    EXPECT_EQ(
+        log.Count(LOG_LEVEL_PLAIN,
+                  "() anchor route bypass RXD carkit, set pathloss 0x7fff as cal data" + fields),
+        1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                        "() bypass RXD carkit, read pathloss in ini file as cal data" + fields),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, "RXM carkit"), 0u);
 }
 
 // The sections each dump writes and their keys in writing order, text for text: the Cal and

@@ -634,6 +634,41 @@ TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
     }
 }
 
+// One block carries sixteen frequencies: a unit of twenty lists positions 0 to 15 under its
+// first block and 16 to 19 under its second, in both forms, each position once.
+TEST(RxBlockForms, EachBlockTakesSixteenFrequencies) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 20);
+    StoreLosses(&unit, sources, 1200, 64);
+    for (const bool wexa : {false, true}) {
+        SCOPED_TRACE(wexa ? "WEXA1" : "V9");
+        testing_support::CapturedLog log;
+        const size_t blocks = wexa ? unit.ComposeBaseCalDataListWexa().size()
+                                   : unit.ComposeBaseCalDataListV9().size();
+        EXPECT_EQ(blocks, 2u);
+        std::vector<int> blockOf(20, -1);
+        int block = -1;  // the block whose slots the lines list
+        for (const std::string& line : log.TextsOf(0)) {
+            const size_t head = line.find("RX Base Block[");
+            if (head != std::string::npos && line.find("freqArrStartIdx") != std::string::npos) {
+                block = std::stoi(line.substr(head + 14));
+                continue;
+            }
+            const size_t at = line.find("currentIdx[");
+            if (at == std::string::npos || line.find("lnaNvIdx[0]") == std::string::npos) {
+                continue;
+            }
+            const int position = std::stoi(line.substr(at + 11));
+            ASSERT_LT(position, 20) << line;
+            EXPECT_EQ(blockOf[static_cast<size_t>(position)], -1) << "listed twice: " << line;
+            blockOf[static_cast<size_t>(position)] = block;
+        }
+        for (size_t f = 0; f < 20; ++f) {
+            EXPECT_EQ(blockOf[f], f < 16 ? 0 : 1) << "position " << f;
+        }
+    }
+}
+
 // More frequencies than the phone's four blocks hold are refused both ways instead of
 // writing past the tables.
 TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {

@@ -284,6 +284,57 @@ TEST_F(TxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
     }
 }
 
+// The header keys follow the table form and the phone's TPWO capability; a dummy route writes
+// nothing at all and still reports success.
+TEST_F(TxCalibrationDataFileTest, TheHeaderKeysFollowTheFormAndTheTpwoCapability) {
+    struct Case {
+        uint8_t version;
+        bool tpwo;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {0,
+         false,
+         {"Calibration Idx", "Temperature Index", "Pa section number", "Pa mode number"},
+         {"Pa section number table0", "Pa section number table1", "Wanted Power Offset"}},
+        {0, true, {"Pa section number", "Wanted Power Offset"}, {"Pa section number table0"}},
+        {104,
+         true,
+         {"Pa section number table0", "Pa section number table1", "Wanted Power Offset"},
+         {"Pa section number"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + (c.tpwo ? " with TPWO" : " without TPWO"));
+        sources.tpwo = c.tpwo;
+        auto golden = File("golden.ini", kGolden);
+        CTxCalibrationDataUnit unit = Unit();
+        unit.m_isApt2 = c.version == 104;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, c.version), 0)
+            << unit.m_status.GetStatusText();
+        // The back-off power the handler gives the route's result set.
+        unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.75f;
+        auto dump = File("header.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x101, c.version));
+        for (const std::string& key : c.present) {
+            EXPECT_TRUE(dump->KeyExists(kCal, key.c_str())) << key;
+        }
+        for (const std::string& key : c.absent) {
+            EXPECT_FALSE(dump->KeyExists(kCal, key.c_str())) << key;
+        }
+        if (c.tpwo) {
+            EXPECT_DOUBLE_EQ(std::stod(dump->ReadString(kCal, "Wanted Power Offset", "")), 0.75);
+        }
+    }
+
+    sources.tpwo = true;
+    auto golden = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit dummy = Unit();
+    ASSERT_EQ(dummy.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0);
+    dummy.m_isDummyTx = 1;
+    EXPECT_TRUE(DumpedLayout(dummy, "dummy.ini", 0x101).empty());
+}
+
 // A file that lacks the section, or holds a value the tables cannot take, fails with the
 // section and key named, and the unit keeps what it held.
 TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesTheUnit) {

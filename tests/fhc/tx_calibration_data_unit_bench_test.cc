@@ -354,8 +354,8 @@ TEST_F(TxDataUnitBenchTest, ATasUnitCalibratesInSixteenthsAndItsRecordGoesThroug
 }
 
 // A PA the bench makes weak: one that saturates at 8 dBm, or a route 13 dB hotter than its
-// Prf allows. The evaluation fails with 4000 on the first section out of its limits and
-// leaves the PA gains of the sections it did not reach as they were.
+// Prf allows. The evaluation fails with 4000 on the first section out of its limits, whose new
+// gain it keeps, and leaves the PA gains of the sections it did not reach as they were.
 TEST_F(TxDataUnitBenchTest, APaTheBenchMakesWeakFailsThePowerDifferenceCheck) {
     struct Case {
         const char* name;
@@ -382,8 +382,15 @@ TEST_F(TxDataUnitBenchTest, APaTheBenchMakesWeakFailsThePowerDifferenceCheck) {
             EXPECT_EQ(status.GetCode(), 4000);
             EXPECT_STREQ(status.GetDetail(), "power Diff of measure power and Prf");
         }
-        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain,
-                  static_cast<uint16_t>(kInitialGainDb * 32));
+        const uint16_t topGain = unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain;
+        if (c.gainErrorDb == 0.0) {
+            // The saturating PA fails at its top section, the last evaluated: its new gain is
+            // kept, more than 12 dB (the lower limit) below the initial one.
+            EXPECT_LT(topGain, static_cast<uint16_t>((kInitialGainDb - 12.0) * 32));
+        } else {
+            // The hot route fails at its lowest section: the top one is never reached.
+            EXPECT_EQ(topGain, static_cast<uint16_t>(kInitialGainDb * 32));
+        }
         // The same route measured through a TAS carkit is never held to the limits.
         unit = MakeUnit(m_unit.m_calIdx);
         unit.m_calDataType = CAL_DATA_TAS_TX;

@@ -238,6 +238,38 @@ TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
     }
 }
 
+// The section out of its limits has its new gain written before the check refuses it:
+// PaRef 800, Prf 20 dBm, back-off 0.5 dB, measured 32.1 dBm: 800 + 32 * 11.6 -> 1171;
+// measured 7.9 dBm: 800 - 32 * 12.6 -> 396 (396.8 truncated).
+TEST(TxEvaluation, TheSectionOutOfItsLimitsKeepsItsNewGain) {
+    struct Case {
+        double measured;
+        uint16_t gain;
+    };
+    for (const Case& c : {Case{32.1, 1171}, Case{7.9, 396}}) {
+        SCOPED_TRACE(c.measured);
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        EXPECT_EQ(CodeOf([&] {
+                      unit.EvaluateCalibrationResult(
+                          Report({{20.0, 640}, {c.measured, 640}, {20.0, 640}}));
+                  }),
+                  4000);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, c.gain);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss[0], -64) << "not reached";
+    }
+}
+
+// The table's lowest gain is one it holds: a TAS unit (never held to the power limits) with
+// PaRef 25 dB, Prf 20 dBm and back-off 0.5 dB measuring -4.5 dBm gets 800 - 32 * 25 = 0.
+TEST(TxEvaluation, AGainOfZeroIsStored) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_calDataType = CAL_DATA_TAS_TX;
+    EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{-4.5, 640}})));
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 0);
+}
+
 // A result table too short for a sub-band frequency (the third, position 2) or without the
 // PA mode's row fails 3000 with its own line: the PA row's freqIdx text has no comma before
 // freqIdx, the coupler row's has one. A row of exactly two values is one too short.
@@ -400,6 +432,35 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
             EXPECT_EQ(result.m_cpl_sub_compensate_value[0][c.n], 0);
         }
     }
+}
+
+// A skipped frequency names its references in its column header before their frequencies are
+// tested: two references at one frequency fail after that header.
+TEST(TxInterpolation, TheHeaderNamesTheReferencesBeforeTheirFrequenciesAreTested) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1000000, 1005000, 1000000}, 0);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), 3000);
+    std::vector<std::string> texts;
+    for (const auto& line : log.Lines()) {
+        texts.push_back(line.text);
+    }
+    const auto at = [&](const std::string& part) {
+        return std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find(part) != std::string::npos;
+        });
+    };
+    const auto header =
+        at("Power Step, Frequency, FreqA(0), FreqB(2), PA Mode, Interp_PA, Interp_PD, "
+           "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA, "
+           "Golden_PD_A, Golden_PD_B, Golden_PD_N, Cal_PD_A, Cal_PD_B, Interp_Offset_PD, ");
+    const auto refusal =
+        at("QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolation() failed. Cannot do "
+           "interpolation with the same freq 1000000");
+    ASSERT_NE(header, texts.end());
+    ASSERT_NE(refusal, texts.end());
+    EXPECT_LT(header, refusal);
 }
 
 // Eight sections over the phone's MRX ranges (boundaries 0 and 15 dBm), three modes.

@@ -276,8 +276,9 @@ TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth)
     }
 }
 
-// The route 13 dB hotter than its Prf allows fails the power-difference check of a Tx unit;
-// measured through a TAS carkit it is never held to the limits.
+// The route 13 dB hotter than its Prf allows fails the power-difference check of a Tx unit at
+// the section that goes past the limit, which keeps its new gain; measured through a TAS carkit
+// it is never held to the limits.
 TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
     quorsim::PhoneTruth truth = m_truth;
     for (double& gain : truth.mmrf.tx.at({0, kTxRoute}).paGainDb) {
@@ -294,6 +295,24 @@ TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
         EXPECT_STREQ(status.GetDetail(), "power Diff of measure power and Prf");
+    }
+    // Sections are evaluated from the lowest up: those reached hold their new gains, the
+    // failing one (the highest reached) included, with a difference past the 12 dB limit the
+    // sources give; the sections above it keep their initial gains.
+    const auto& levels = unit.m_txCalTable[kTxSetResult].m_pa_level_handle;
+    const auto& initial = unit.m_txCalTable[kTxSetInitial].m_pa_level_handle;
+    const double backoff =
+        sources.tpwo ? 0.0 : unit.m_txCalTable[kTxSetResult].m_wanted_power_offset;
+    size_t failing = levels.size();
+    for (size_t s = 0; s < levels.size() && failing == levels.size(); ++s) {
+        if (levels[s].paGain != initial[s].paGain) {
+            failing = s;
+        }
+    }
+    ASSERT_LT(failing, levels.size()) << "no section kept a new gain";
+    EXPECT_GT((levels[failing].paGain - initial[failing].paGain) / 32.0 + backoff, 12.0);
+    for (size_t s = failing; s < levels.size(); ++s) {
+        EXPECT_NE(levels[s].paGain, initial[s].paGain) << "section " << s;
     }
     CTxCalibrationDataUnit tas = MakeUnit();
     tas.m_calDataType = CAL_DATA_TAS_TX;
