@@ -532,6 +532,15 @@ TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryRepl
         marked += replacedRow ? 1 : 0;
     }
     EXPECT_EQ(marked, 1u);
+    // The Rx step with the BER check, replaced by the first retry, is marked with that retry.
+    const std::vector<Row> ber = RowsOf("BER");
+    ASSERT_EQ(ber.size(), 1u);
+    EXPECT_NE(ber[0].text.find("(retry1)"), std::string::npos) << ber[0].text;
+    // A step no retry replaced carries no retry mark.
+    ASSERT_FALSE(RowsOf("PRxRSSI").empty());
+    for (const Row& row : RowsOf("PRxRSSI")) {
+        EXPECT_EQ(row.text.find("(retry"), std::string::npos) << row.text;
+    }
 }
 
 TEST_F(NrNsftChecksBenchTest, NoiseAndALossyCompensatedCableStillPassAtTheTruth) {
@@ -689,7 +698,11 @@ TEST_F(NrNsftChecksBenchTest, RowsCarryTheLimitsOfTheirStepsConditions) {
         EXPECT_EQ(sem[i].failed, at50 && i % 3 != 2) << sem[i].text;
         EXPECT_EQ(semFlag[i].failed, at50 && i % 3 != 2) << semFlag[i].text;
     }
-    EXPECT_EQ(RowsOf("SEMUpperPeakPowerDelta4").size(), 6u);
+    // The eight deltas are reported on both sides, values only, for every step.
+    for (const char* delta : {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta4",
+                              "SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta4"}) {
+        EXPECT_EQ(RowsOf(delta).size(), 6u) << delta;
+    }
     const std::vector<Row> leakage = RowsOf("CarrierLeakage");
     ASSERT_EQ(leakage.size(), 6u);
     EXPECT_DOUBLE_EQ(leakage[0].upper, -27.5);
