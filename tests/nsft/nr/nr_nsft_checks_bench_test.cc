@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
 #include "nsft/nr/nr_rx_recording_owner.h"
@@ -968,6 +969,69 @@ TEST_F(NrNsftChecksBenchTest, ReplacementStaysWithinTheFirstRunsReports) {
     run_->delegator.CollectFailSteps({flagged}, fails);
     ASSERT_EQ(fails.size(), 1u);
     EXPECT_EQ(fails[0].txFailRoutes[0].txFailSteps, std::vector<uint32_t>{0});
+}
+
+// The failed steps are logged by their one-based step numbers, and a replacement whose route
+// is missing from the retry or from the first run is warned about by which report lacks it.
+TEST_F(NrNsftChecksBenchTest, FailedStepsAndMissingRouteReportsAreLogged) {
+    run_ = std::make_unique<Run>(*this);
+    testing_support::CapturedLog log;
+    auto logged = [&](const std::string& text) {
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            if (line.text.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    NrNsftTestCase first = Segments().front();
+    first.tx.txStepCount = 3;
+    NrNsftTxRouteReport tx;
+    tx.route = kTxRoute;
+    tx.stepReports.resize(3);
+    tx.stepFailed = {false, false, true};
+    tx.retryNumbers = {0, 0, 0};
+    first.txReport = {tx};
+    NrNsftRxStepReport mix;
+    mix.kpiType = kNrRxMix;
+    mix.stepIndex = 1;
+    mix.antennaMask = 0x3;
+    mix.pathMask = 3;
+    NrNsftRxRouteReport rx;
+    rx.route = kRxRoute;
+    rx.stepReports = {mix};
+    rx.stepFailed = {true};
+    rx.retryNumbers = {0};
+    first.rxReport = {rx};
+    std::vector<NrNsftFailedTestCase> failed;
+    run_->delegator.CollectFailSteps({first}, failed);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(logged("txRoute(" + std::to_string(kTxRoute) + "), txPowerStep(3)"));
+    EXPECT_TRUE(logged("rxPowerStep(2), antMask(3)"));
+
+    // The retry passed both steps, but one run lacks the routes each time.
+    NrNsftTestCase again = first;
+    again.txReport[0].stepFailed = {false, false, false};
+    again.rxReport[0].stepFailed = {false};
+    NrNsftTestCase bare = first;
+    bare.txReport.clear();
+    bare.rxReport.clear();
+    struct Case {
+        const char* what;
+        NrNsftTestCase original, retry;
+        const char* warning;
+    } cases[] = {{"first run lacks them", bare, again, "--> Replace fail (oriRouteReport == NULL)"},
+                 {"retry lacks them", first, bare, "--> Replace fail (retryRouteReport == NULL)"}};
+    for (const Case& c : cases) {
+        log.Clear();
+        NrNsftTestCaseList list{c.original};
+        run_->delegator.ReplacePassStepResult(failed, list, {c.retry}, 1);
+        size_t warnings = 0;
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            warnings += line.text.find(c.warning) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, 2u) << c.what;  // once for the Tx step, once for the Rx step
+    }
 }
 
 }  // namespace
