@@ -279,9 +279,10 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
     const auto add = [&lines](std::string text) { lines.push_back({false, std::move(text)}); };
     // Each count is refused by the printer of its part of the record, which the line names.
     const auto refuse = [&lines](const char* operation, std::string text) {
-        lines.push_back({true, std::string(kQualifier) + operation + text});
+        lines.push_back({true, std::move(text)});
         Refuse(operation, "Plan arrangement error");
     };
+    const std::string record = std::string(kQualifier) + "PrintInstrumentCommand";
     add("S_VANTIX_NR_NSFT_TRX_CONFIG_T : ");
     add(NrListFormat(
         "ucTxStepWidth = %d, ucRxStepWidth = %d, ucFreqSwitchTime = %d, ucRouteSwitchTime = "
@@ -290,8 +291,8 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
         c.bandNum));
     if (c.bandNum < 1 || c.bandNum > kSlots) {
         refuse("PrintInstrumentCommand",
-               NrListFormat("() Unexpected error: instCommand.ucBandNum = %d is not allowed.",
-                            c.bandNum));
+               NrListFormat("%s() Unexpected error: instCommand.ucBandNum = %d is not allowed.",
+                            record.c_str(), c.bandNum));
     }
     for (int b = 0; b < c.bandNum; ++b) {
         const NrNsftTrxBandCmd& band = c.band[b];
@@ -299,9 +300,9 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
                          band.band, band.duplexMode, band.freqNum));
         if (band.freqNum < 1 || band.freqNum > kSlots) {
             refuse("PrintInstrumentCommand",
-                   NrListFormat("() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = %d is "
-                                "not allowed.",
-                                b, band.freqNum));
+                   NrListFormat("%s() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = "
+                                "%d is not allowed.",
+                                record.c_str(), b, band.freqNum));
         }
         for (int f = 0; f < band.freqNum; ++f) {
             const NrNsftTrxFreqCmd& q = band.freq[f];
@@ -314,18 +315,27 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
                 NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].usTxRouteNum = %d, usRxRouteNum = %d, "
                              "ucTxTestStepNum = %d, ucRxTestStepNum = %d",
                              b, f, q.txRouteNum, q.rxRouteNum, q.txTestStepNum, q.rxTestStepNum));
-            const auto check = [&](const char* operation, const char* name, unsigned value,
+            // `line` is the refusal's whole format: the printer, the slots, the count.
+            const auto check = [&](const char* operation, const char* line, unsigned value,
                                    size_t max) {
                 if (value < 1 || value > max) {
+                    const std::string printer = std::string(kQualifier) + operation;
                     refuse(operation,
-                           NrListFormat("() Unexpected error: instCommand.trxBandCmd[%d]."
-                                        "trxFreqCmd[%d].%s = %d is not allowed.",
-                                        b, f, name, static_cast<int>(value)));
+                           NrListFormat(line, printer.c_str(), b, f, static_cast<int>(value)));
                 }
             };
-            check("PrintInstrumentCommand", "usTxRouteNum", q.txRouteNum, kRoutes);
-            check("PrintInstrumentCommand", "usRxRouteNum", q.rxRouteNum, kRoutes);
-            check("PrintInstrumentTxStepConifg", "ucTxTestStepNum", q.txTestStepNum, kTxSteps);
+            check("PrintInstrumentCommand",
+                  "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d].usTxRouteNum "
+                  "= %d is not allowed.",
+                  q.txRouteNum, kRoutes);
+            check("PrintInstrumentCommand",
+                  "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d].usRxRouteNum "
+                  "= %d is not allowed.",
+                  q.rxRouteNum, kRoutes);
+            check("PrintInstrumentTxStepConifg",
+                  "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d]."
+                  "ucTxTestStepNum = %d is not allowed.",
+                  q.txTestStepNum, kTxSteps);
             for (int i = 0; i < q.txTestStepNum; ++i) {
                 const NrNsftTxStepCmd& t = q.txStepCmd[i];
                 add(
@@ -333,7 +343,10 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
                                  "sRbOffset = %d, usRbLength = %d, ucMcsMode = %d",
                                  b, f, i, t.targetPowerDbm, t.rbOffset, t.rbLength, t.mcsMode));
             }
-            check("PrintInstrumentRxStepConifg", "ucRxTestStepNum", q.rxTestStepNum, kRxSteps);
+            check("PrintInstrumentRxStepConifg",
+                  "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d]."
+                  "ucRxTestStepNum = %d is not allowed.",
+                  q.rxTestStepNum, kRxSteps);
             for (int i = 0; i < q.rxTestStepNum; ++i) {
                 add(NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].rxStepCmd[%d].fTargetPower = %.3f",
                                  b, f, i, q.rxTargetPowerDbm[i]));
@@ -344,16 +357,18 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, NrListLogLines& line
                 b, f, q.switchTxPort, q.switchRxmPort, q.switchRxdPort));
             const struct {
                 uint8_t on;
-                const char* name;
+                const char* line;
                 const int8_t* carkits;
                 unsigned count;
-            } ports[] = {{q.switchTxPort, "txCarkit", q.txCarkit, q.txRouteNum},
-                         {q.switchRxmPort, "rxmCarkit", q.rxmCarkit, q.rxRouteNum},
-                         {q.switchRxdPort, "rxdCarkit", q.rxdCarkit, q.rxRouteNum}};
+            } ports[] = {{q.switchTxPort, "trxBandCmd[%d].trxFreqCmd[%d].txCarkit[%d] = %d ",
+                          q.txCarkit, q.txRouteNum},
+                         {q.switchRxmPort, "trxBandCmd[%d].trxFreqCmd[%d].rxmCarkit[%d] = %d ",
+                          q.rxmCarkit, q.rxRouteNum},
+                         {q.switchRxdPort, "trxBandCmd[%d].trxFreqCmd[%d].rxdCarkit[%d] = %d ",
+                          q.rxdCarkit, q.rxRouteNum}};
             for (const auto& port : ports) {
                 for (unsigned i = 0; port.on != 0 && i < port.count; ++i) {
-                    add(NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].%s[%d] = %d ", b, f, port.name,
-                                     static_cast<int>(i), port.carkits[i]));
+                    add(NrListFormat(port.line, b, f, static_cast<int>(i), port.carkits[i]));
                 }
             }
         }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
 #include "nsft/nr/nr_rx_recording_owner.h"
@@ -532,6 +533,15 @@ TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryRepl
         marked += replacedRow ? 1 : 0;
     }
     EXPECT_EQ(marked, 1u);
+    // The Rx step with the BER check, replaced by the first retry, is marked with that retry.
+    const std::vector<Row> ber = RowsOf("BER");
+    ASSERT_EQ(ber.size(), 1u);
+    EXPECT_NE(ber[0].text.find("(retry1)"), std::string::npos) << ber[0].text;
+    // A step no retry replaced carries no retry mark.
+    ASSERT_FALSE(RowsOf("PRxRSSI").empty());
+    for (const Row& row : RowsOf("PRxRSSI")) {
+        EXPECT_EQ(row.text.find("(retry"), std::string::npos) << row.text;
+    }
 }
 
 TEST_F(NrNsftChecksBenchTest, NoiseAndALossyCompensatedCableStillPassAtTheTruth) {
@@ -689,7 +699,11 @@ TEST_F(NrNsftChecksBenchTest, RowsCarryTheLimitsOfTheirStepsConditions) {
         EXPECT_EQ(sem[i].failed, at50 && i % 3 != 2) << sem[i].text;
         EXPECT_EQ(semFlag[i].failed, at50 && i % 3 != 2) << semFlag[i].text;
     }
-    EXPECT_EQ(RowsOf("SEMUpperPeakPowerDelta4").size(), 6u);
+    // The eight deltas are reported on both sides, values only, for every step.
+    for (const char* delta : {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta4",
+                              "SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta4"}) {
+        EXPECT_EQ(RowsOf(delta).size(), 6u) << delta;
+    }
     const std::vector<Row> leakage = RowsOf("CarrierLeakage");
     ASSERT_EQ(leakage.size(), 6u);
     EXPECT_DOUBLE_EQ(leakage[0].upper, -27.5);
@@ -955,6 +969,69 @@ TEST_F(NrNsftChecksBenchTest, ReplacementStaysWithinTheFirstRunsReports) {
     run_->delegator.CollectFailSteps({flagged}, fails);
     ASSERT_EQ(fails.size(), 1u);
     EXPECT_EQ(fails[0].txFailRoutes[0].txFailSteps, std::vector<uint32_t>{0});
+}
+
+// The failed steps are logged by their one-based step numbers, and a replacement whose route
+// is missing from the retry or from the first run is warned about by which report lacks it.
+TEST_F(NrNsftChecksBenchTest, FailedStepsAndMissingRouteReportsAreLogged) {
+    run_ = std::make_unique<Run>(*this);
+    testing_support::CapturedLog log;
+    auto logged = [&](const std::string& text) {
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            if (line.text.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    NrNsftTestCase first = Segments().front();
+    first.tx.txStepCount = 3;
+    NrNsftTxRouteReport tx;
+    tx.route = kTxRoute;
+    tx.stepReports.resize(3);
+    tx.stepFailed = {false, false, true};
+    tx.retryNumbers = {0, 0, 0};
+    first.txReport = {tx};
+    NrNsftRxStepReport mix;
+    mix.kpiType = kNrRxMix;
+    mix.stepIndex = 1;
+    mix.antennaMask = 0x3;
+    mix.pathMask = 3;
+    NrNsftRxRouteReport rx;
+    rx.route = kRxRoute;
+    rx.stepReports = {mix};
+    rx.stepFailed = {true};
+    rx.retryNumbers = {0};
+    first.rxReport = {rx};
+    std::vector<NrNsftFailedTestCase> failed;
+    run_->delegator.CollectFailSteps({first}, failed);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(logged("txRoute(" + std::to_string(kTxRoute) + "), txPowerStep(3)"));
+    EXPECT_TRUE(logged("rxPowerStep(2), antMask(3)"));
+
+    // The retry passed both steps, but one run lacks the routes each time.
+    NrNsftTestCase again = first;
+    again.txReport[0].stepFailed = {false, false, false};
+    again.rxReport[0].stepFailed = {false};
+    NrNsftTestCase bare = first;
+    bare.txReport.clear();
+    bare.rxReport.clear();
+    struct Case {
+        const char* what;
+        NrNsftTestCase original, retry;
+        const char* warning;
+    } cases[] = {{"first run lacks them", bare, again, "--> Replace fail (oriRouteReport == NULL)"},
+                 {"retry lacks them", first, bare, "--> Replace fail (retryRouteReport == NULL)"}};
+    for (const Case& c : cases) {
+        log.Clear();
+        NrNsftTestCaseList list{c.original};
+        run_->delegator.ReplacePassStepResult(failed, list, {c.retry}, 1);
+        size_t warnings = 0;
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            warnings += line.text.find(c.warning) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, 2u) << c.what;  // once for the Tx step, once for the Rx step
+    }
 }
 
 }  // namespace

@@ -191,6 +191,28 @@ TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
     }
 }
 
+// No confirm, or one too short to hold even the first unit, fails the list at its first step
+// and reads nothing.
+TEST(NrFr1RxTriggerConfirm, AMissingOrTruncatedConfirmFailsAtTheFirstStep) {
+    TriggeredRun run;
+    const Confirm confirm = run.Build();
+    const struct {
+        const char* name;
+        const uint8_t* data;
+        size_t size;
+    } cases[] = {{"no confirm", nullptr, 0},
+                 {"empty", confirm.Bytes().data(), 0},
+                 {"seven bytes", confirm.Bytes().data(), 7}};
+    for (const auto& c : cases) {
+        const NrFr1ConfirmResult result = CheckNrFr1Confirm(run.command, c.data, c.size, kWindowMs);
+        EXPECT_EQ(result.code, 4006) << c.name;
+        EXPECT_EQ(result.failedIndex, 0u) << c.name;
+        EXPECT_TRUE(result.detailIsStep) << c.name;
+        EXPECT_TRUE(result.readings.empty()) << c.name;
+        EXPECT_TRUE(result.lines.empty()) << c.name;
+    }
+}
+
 TEST(NrFr1RxTriggerConfirm, UncalibratedBandsAnswerFirstEachOnceInOrder) {
     TriggeredRun run;
     run.command.listModeStepInfoVec[2].testcase = &run.n3;
