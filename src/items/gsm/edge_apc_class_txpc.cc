@@ -3,7 +3,9 @@
 // and the closed-loop TXPC record in the phone and in the INI file of initial values.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -202,8 +204,20 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
             bandPass = false;
             pass = false;
         }
-        table.subband[k].highWeight =
-            static_cast<int16_t>(kMidChannelCompensation + static_cast<int32_t>(std::trunc(diff)));
+        // Two wanted powers a hair apart make a slope no detector has: the difference it gives
+        // a sub-band's measurement fits no 16-bit weight, and is refused rather than wrapped.
+        const double weight = kMidChannelCompensation + std::trunc(diff);
+        if (!(weight >= std::numeric_limits<int16_t>::min() &&
+              weight <= std::numeric_limits<int16_t>::max())) {
+            char detail[160] = {};
+            std::snprintf(detail, sizeof detail,
+                          "Subband:%d, PD Report:%d, Output power:%.3lf dBm, PD difference:%.3lf",
+                          static_cast<int>(k), pd, powers[k], diff);
+            LogError(id, "Compensation out of the weight's range: %s", detail);
+            m_errorStatus.SetError(4000, detail);
+            return false;
+        }
+        table.subband[k].highWeight = static_cast<int16_t>(weight);
         Log(id, "Compensation: %5d (4096+%.3lf)", table.subband[k].highWeight, diff);
         Owner().ReportLine(section, "%10d, %10s, %10f, %12f, %10d, %14f, %12f, %12s",
                            table.subband[k].maxArfcn, kEpskBandNames[band], powers[k], top, pd,

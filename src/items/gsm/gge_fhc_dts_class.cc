@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_set_point.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gge_temperature_log.h"
 #include "items/gsm/gsm_agc_class.h"
@@ -374,7 +375,7 @@ void CGgeFhcDtsClass::WriteRoughSync(List& list, DtsAfcDss& header, uint32_t ban
         int setPoint = kDefaultSetPoint;
         const uint16_t word = GgeItem(kGgeItemHighLnaSp);
         if ((word & 0x3u) == 0x3u) {
-            setPoint = GsmSetPointOfWord(word);
+            setPoint = GsmSetPointOfWord(Id(), m_errorStatus, kGgeItemsQuery, word);
         }
         Log(Id(), " High MODE Set points: %d", setPoint);
         header.gain = static_cast<int16_t>((setPoint - power) * 8.0);

@@ -10,6 +10,7 @@
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_set_point.h"
 #include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
@@ -42,14 +43,11 @@ constexpr uint32_t kBitmapTdscdma = 4;
 constexpr uint32_t kBitmapLte = 5;
 constexpr uint32_t kBitmapC2k = 7;
 
-// The high-LNA set point of the capability: bits 2 to 14, negative with bit 15, when bits 0
-// and 1 say the item is valid; -35 otherwise.
-int HighModeSetPoint(uint16_t word) {
-    if ((word & 0x3u) != 0x3u) {
-        return kDefaultSetPoint;
-    }
-    const int magnitude = (word >> 2) & 0x1FFF;
-    return (word & 0x8000u) != 0 ? -magnitude : magnitude;
+// The high-LNA set point of the capability when bits 0 and 1 say the item is valid; -35
+// otherwise.
+int HighModeSetPoint(uint32_t id, CQuorErrorStatus& status, uint16_t word) {
+    return (word & 0x3u) == 0x3u ? GsmSetPointOfWord(id, status, kGgeItemsQuery, word)
+                                 : kDefaultSetPoint;
 }
 
 // The expected gain of the AFC measurement, 1/8 dB.
@@ -248,7 +246,7 @@ int32_t CGsmAfcClass::MeasureFrequencyError(uint16_t dac, int16_t gain, bool fir
 void CGsmAfcClass::TwoPointAfcCalibration() {
     const uint32_t id = GetTargetHandle();
     const uint32_t band = ConvertGsmBandNameToEnum(m_afcBand.c_str());
-    const int setPoint = HighModeSetPoint(GgeItem(kGgeItemHighLnaSp));
+    const int setPoint = HighModeSetPoint(id, m_errorStatus, GgeItem(kGgeItemHighLnaSp));
     Log(id, " High MODE Set points: %d", setPoint);
     SwitchAndConfigTxPort(band);
 
@@ -352,7 +350,7 @@ void CGsmAfcClass::ArrangeCalibrationPlan(uint32_t band, DtsEqList* plan, RF_DTS
         dacLow = m_crystalDac1;
         dacHigh = m_crystalDac2;
     }
-    const int setPoint = HighModeSetPoint(GgeItem(kGgeItemHighLnaSp));
+    const int setPoint = HighModeSetPoint(id, m_errorStatus, GgeItem(kGgeItemHighLnaSp));
     Log(id, " High MODE Set points: %d", setPoint);
     DtsAfcDss& dss = request->AfcDSS;
     request->afc_cal = 1;

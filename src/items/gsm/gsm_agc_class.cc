@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_set_point.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
@@ -80,11 +81,6 @@ bool GsmAgcOffsetFromDb(double db, int8_t* offset) {
 
 const char* GsmAgcDefaultMaxArfcnList(uint32_t band) {
     return band < 5 ? kDefaultMaxArfcn[band] : nullptr;
-}
-
-int GsmSetPointOfWord(uint16_t word) {
-    const int magnitude = (word >> 2) & 0x1FFF;
-    return (word & 0x8000u) != 0 ? -magnitude : magnitude;
 }
 
 CGsmAgcClass::CGsmAgcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
@@ -200,7 +196,8 @@ int CGsmAgcClass::GetDspSetPoint(uint32_t band, uint32_t mode) {
         }
     }
     const uint16_t word = GgeItem(item);
-    return WordValid(word) ? GsmSetPointOfWord(word) : kDefaultSetPoint;
+    return WordValid(word) ? GsmSetPointOfWord(Id(), m_errorStatus, kGgeItemsQuery, word)
+                           : kDefaultSetPoint;
 }
 
 double CGsmAgcClass::GetCellPower(uint32_t band, uint32_t mode) const {

@@ -228,7 +228,5 @@ class CGsmAgcClass : public IGsmAgcInterface {
 bool GsmAgcOffsetFromDb(double db, int8_t* offset);
 // The "Max ARFCN" list of a band (1 to 4) when the initial values have none; nullptr otherwise.
 const char* GsmAgcDefaultMaxArfcnList(uint32_t band);
-// A capability set-point word: the magnitude in bits 2 to 14, negative with bit 15.
-int GsmSetPointOfWord(uint16_t word);
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_set_point.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
@@ -212,22 +213,21 @@ double CGsmAgcWCoefClass::GetCellPower(uint32_t band) const {
     return elnaBand ? m_cellPowerElna : m_cellPower;
 }
 
-int32_t CGsmAgcWCoefClass::GetSetPoint(uint32_t band) const {
+int32_t CGsmAgcWCoefClass::GetSetPoint(uint32_t band) {
     const uint16_t elna = GgeItem(kElnaBandItem);
     const bool elnaBand = (elna & 3u) == 3u && band < 14 && (elna >> (2 + band) & 1u) != 0;
     const uint16_t word = GgeItem(kElnaSetPointItem);
     if (!elnaBand || (word & 3u) != 3u) {
         return kDefaultSetPoint;
     }
-    const int32_t magnitude = static_cast<int32_t>(word >> 2 & 0x1FFFu);
-    return (word & 0x8000u) != 0 ? -magnitude : magnitude;
+    return GsmSetPointOfWord(GetHandleId(), m_errorStatus, kGgeItemsQuery, word);
 }
 
-int16_t CGsmAgcWCoefClass::GainOf(uint32_t band) const {
+int16_t CGsmAgcWCoefClass::GainOf(uint32_t band) {
     return static_cast<int16_t>(std::trunc((GetSetPoint(band) - GetCellPower(band)) * 8.0));
 }
 
-CGsmAgcWCoefClass::BandLevels CGsmAgcWCoefClass::LevelsOf(uint32_t band) const {
+CGsmAgcWCoefClass::BandLevels CGsmAgcWCoefClass::LevelsOf(uint32_t band) {
     return {GetCellPower(band), GetSetPoint(band), GainOf(band)};
 }
 

@@ -79,7 +79,7 @@ class CGsmAgcWCoefClass : public IGsmAgcInterface {
     virtual void EvaluateCalibrationResultEx(const RF_DTS_512P_CNF* confirm, int32_t resultCount);
 
     double GetCellPower(uint32_t band) const;
-    int32_t GetSetPoint(uint32_t band) const;
+    int32_t GetSetPoint(uint32_t band);
     // The ARFCNs to measure for the band, in the item's mode; empty for another band.
     void Get_AverageW_MidChannel(uint32_t band, uint32_t rfChipId,
                                  std::vector<int16_t>* channels) const;
@@ -118,14 +118,14 @@ class CGsmAgcWCoefClass : public IGsmAgcInterface {
 
     bool IsFhcMode() const;
     bool IsBandEnabled(uint32_t band) const;
-    int16_t GainOf(uint32_t band) const;
+    int16_t GainOf(uint32_t band);
     // A band's cell power, set point and the measurement gain from the two.
     struct BandLevels {
         double cellPower;
         int32_t setPoint;
         int16_t gain;
     };
-    BandLevels LevelsOf(uint32_t band) const;
+    BandLevels LevelsOf(uint32_t band);
     // The steps of a band in another item's sequence: its sequence channels at its cell power.
     std::vector<WPlanStep> PlanSteps(uint32_t band) const;
     // The generation's two plan lines: the W steps added for a band (band name, count) and the

@@ -351,6 +351,27 @@ TEST_F(EdgeTxpcTest, EqualTopWantedPowersFailTheSubbandStepAsAConfigurationFault
               std::string::npos);
 }
 
+// The top two wanted powers 1e-10 dB apart on a chip whose slope is the difference of the
+// detector values of those levels (the INI's 1900 and 1800) over theirs: every sub-band's
+// power half a dB below the top one gives a detector difference of about 5e11, which no
+// 16-bit weight, nor 32 bits, holds. The step fails naming the first such sub-band's
+// measurement (sub-band 0; C0 60 lies in sub-band 3) and leaves its weight as the phone gave it.
+TEST_F(EdgeTxpcTest, WantedPowersAHairApartFailNamingTheSubbandsMeasurement) {
+    g_gge.rfChipId = 0x10000009;
+    handle_->ResetTargetInfo();
+    UseTxpcCfg("GSM900_EPSK_WANTED_P=5,7,9,11,13,15,17,19,21,23,25.9999999999,26,26,26,26,\n");
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    auto item = PreparedEdgeItem();
+    const double powers[12] = {25.5, 25.5, 25.5, 26.0, 25.5, 25.5};
+    EXPECT_FALSE(item->TXPCCL_InternalSubbandCal(2, 3, powers));
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    const std::string detail = item->ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Subband:0, PD Report:", 0), 0u) << detail;
+    EXPECT_NE(detail.find("Output power:25.500 dBm"), std::string::npos) << detail;
+    EXPECT_EQ(LinesWith("Compensation out of the weight's range").size(), 1u);
+}
+
 TEST_F(EdgeTxpcTest, AnOpenLoopPhoneGetsItsOwnSection) {
     g_gge.capability = 0x400;
     handle_->ResetTargetInfo();

@@ -388,6 +388,16 @@ TEST_F(EdgeUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryPclOnTheBen
             std::memcmp(item->RampTable(1).powerLevel, gsm850.powerLevel, sizeof gsm850.powerLevel),
             0)
             << "a band outside the mask is left as it was";
+        // Each sweep is given ten seconds to be sent.
+        int sweeps = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_StartFdtUL_r") {
+                ++sweeps;
+                EXPECT_EQ(entry.fields.rfind("timeout=10000 ", 0), 0u)
+                    << "mode " << mathMode << ": " << entry.fields;
+            }
+        }
+        EXPECT_GT(sweeps, 0) << "mode " << mathMode;
     }
 }
 

@@ -113,6 +113,21 @@ TEST_F(FhcDtsTest, OnlyTheEnabledBandIsArrangedAndTheEmptyRoundIsSkipped) {
     EXPECT_TRUE(LinesWith("Start Evaluate DCS1800/PCS1900 band Calibration Result").empty());
 }
 
+// A high-LNA set point of -8191 dBm, beyond any received level, is refused as the capability
+// query's answer while the sequence is arranged: nothing is started on the phone.
+TEST_F(FhcDtsTest, ASetPointNoReceiverIsSetToFailsNamingTheCapabilityQuery) {
+    gsm_testing::g_gge.calibrationItems[kGgeItemHighLnaSp] =
+        static_cast<uint16_t>(0x8000 | 8191u << 2 | 0x3);
+    RefreshCapability();
+    Prepare("[Frequency Bank]\nbank=0x04\n");
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    const std::string detail = item->ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:-8191", 0), 0u) << detail;
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
+}
+
 // "GGE Temperature Log" of "tweaks" at 1, and only at 1, samples the GSM temperature around the
 // sequence.
 TEST_F(FhcDtsTest, OnlyATemperatureLogOfOneSamplesTheTemperature) {

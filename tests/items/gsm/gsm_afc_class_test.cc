@@ -243,6 +243,47 @@ TEST_F(GsmAfcTest, HighLnaSetPointOfThePhoneSetsTheExpectedGain) {
     EXPECT_NE(AfcRequests().at(0).find("gain=160"), std::string::npos);
 }
 
+// The set point is a received level: the range's ends, -200 and 100 dBm, set the gain
+// (set point minus the -60 dBm downlink, in 1/8 dB); beyond them the word is refused as the
+// phone's answer to the query it came from, before any AFC measurement is asked.
+TEST_F(GsmAfcTest, ASetPointNoReceiverIsSetToFailsNamingTheCapabilityQuery) {
+    struct Case {
+        int setPoint;
+        const char* gainOrDetail;
+    };
+    const Case cases[] = {
+        {-200, "gain=-1120"},
+        {100, "gain=1280"},
+        {-201, "Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:-201"},
+        {101, "Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:101"},
+        {-8191, "Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:-8191"},
+        {8191, "Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:8191"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setPoint);
+        UseCfg("");
+        UseCrystal(4400, 2.5, kGsmBand900, 65);
+        const int magnitude = c.setPoint < 0 ? -c.setPoint : c.setPoint;
+        g_gge.calibrationItems[kGgeItemHighLnaSp] =
+            static_cast<uint16_t>((c.setPoint < 0 ? 0x8000 : 0) | magnitude << 2 | 0x3);
+        handle_->ResetTargetInfo();
+        quorsim::journal::Clear();
+        auto item = MakeAfc();
+        const bool refused = std::string(c.gainOrDetail).rfind("Call:", 0) == 0;
+        EXPECT_EQ(item->RunCalibration(), refused ? 1u : 0u) << item->ErrorStatus().GetDetail();
+        if (refused) {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+            EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()).rfind(c.gainOrDetail, 0), 0u)
+                << item->ErrorStatus().GetDetail();
+            EXPECT_TRUE(AfcRequests().empty());
+        } else {
+            ASSERT_FALSE(AfcRequests().empty());
+            EXPECT_NE(AfcRequests().at(0).find(c.gainOrDetail), std::string::npos)
+                << AfcRequests().at(0);
+        }
+    }
+}
+
 TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
     struct Case {
         const char* what;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "gsm_agc_test_support.h"
+#include "items/base/gsm/gsm_set_point.h"
 
 namespace QUORCalibrationLibrary {
 namespace agc_testing {
@@ -321,7 +322,24 @@ TEST_F(AgcBaseTest, SetPointsAndCellPowersFollowTheBandsExternalLna) {
     EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900, kGsmLnaLow), -30.0);
     EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBandDcs1800, kGsmLnaLow), -36.0);
     EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900, kGsmLnaWCoef), 0.0);
-    EXPECT_EQ(GsmSetPointOfWord(0x8000 | 1u << 2 | 0x3), -1);
+    CQuorErrorStatus status;
+    EXPECT_EQ(GsmSetPointOfWord(id_, status, kGgeItemsQuery, 0x8000 | 1u << 2 | 0x3), -1);
+
+    // A set point beyond any received level is refused as the capability query's answer.
+    gsm_testing::g_gge.calibrationItems[14] = static_cast<uint16_t>(0x3 | 4096u << 2);
+    RefreshCapability();
+    CGsmAgcClass hostile(handle_, id_, true);
+    hostile.ParseCalibrationConfig();
+    try {
+        hostile.GetDspSetPoint(kGsmBand900, kGsmLnaHigh);
+        ADD_FAILURE() << "a set point of 4096 dBm was taken";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 4001);
+        EXPECT_EQ(std::string(failure.GetDetail())
+                      .rfind("Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:4096", 0),
+                  0u)
+            << failure.GetDetail();
+    }
 }
 
 TEST_F(AgcBaseTest, CopyBitsFillMiddleAndLowFromHighOnEveryBandBeforeTheLimits) {

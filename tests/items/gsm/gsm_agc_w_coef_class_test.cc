@@ -331,6 +331,23 @@ TEST_F(WCoefTest, CapabilityGateAndCellPowerFromTheElnaWords) {
     EXPECT_EQ(item.GetSetPoint(kGsmBandDcs1800), -45);
     EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900), -30.5);
     EXPECT_EQ(item.GetSetPoint(kGsmBand900), -37);
+
+    // A set point beyond any received level is refused as the capability query's answer,
+    // before a gain is taken from it.
+    g_gge.calibrationItems[41] = static_cast<uint16_t>(0x3 | 8191u << 2 | 0x8000u);
+    UseWCfg("16", "GSM", 5, "0x1E", "W_CELL_POWER=-30.5\nW_CELL_POWER_eLNA=-40\n");
+    CGsmAgcWCoefClass hostile(handle_, id_, true);
+    hostile.ParseCalibrationConfig();
+    try {
+        hostile.GetSetPoint(kGsmBandDcs1800);
+        ADD_FAILURE() << "a set point of -8191 dBm was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(std::string(status.GetDetail())
+                      .rfind("Call:QUOR_Rf_QueryMSCapabilityEx3_r, Reading:-8191", 0),
+                  0u)
+            << status.GetDetail();
+    }
 }
 
 TEST_F(WCoefTest, FailuresOfThePhoneOrTheInstrumentFailTheItem) {

@@ -133,6 +133,49 @@ TEST(GsmBandTables, NominalPowerAndPclByPower) {
     }
 }
 
+// Every entry of both tables, each written from the table's own rule: the nominal powers by
+// PCL and the PCLs by power step.
+TEST(GsmBandTables, EveryEntryOfBothTablesFollowsItsRow) {
+    const auto nominal = [](uint32_t band, int32_t pcl) -> int32_t {
+        if (band <= 2) {
+            if (pcl <= 2)
+                return 39;
+            if (pcl <= 18)
+                return 37 - 2 * (pcl - 3);
+            return 5;
+        }
+        if (pcl <= 15)
+            return 30 - 2 * pcl;
+        if (band == 3) {
+            if (pcl <= 28)
+                return 0;
+            return pcl == 29 ? 36 : pcl == 30 ? 34 : 32;
+        }
+        if (pcl <= 21)
+            return 0;
+        return pcl <= 30 ? 33 : 32;
+    };
+    const auto pclOfStep = [](uint32_t band, int32_t step) -> int32_t {
+        if (band <= 2) {
+            if (step <= 17)
+                return 19 - step;
+            return step == 18 ? 2 : 0;
+        }
+        if (step <= 15)
+            return 15 - step;
+        return step == 16 ? 31 : step == 17 ? 30 : step == 18 ? 29 : 0;
+    };
+    for (uint32_t band = 0; band <= 4; ++band) {
+        for (int32_t i = 0; i <= 31; ++i) {
+            SCOPED_TRACE(testing::Message() << "band " << band << ", entry " << i);
+            EXPECT_EQ(GetGsmNominalPowerByPcl(band, i), nominal(band, i));
+            // The step is (power - 5) / 2 on GSM850 and GSM900, power / 2 on the others.
+            const int32_t power = (band == 1 || band == 2) ? 2 * i + 5 : 2 * i;
+            EXPECT_EQ(GetGsmPclByPower(band, power), pclOfStep(band, i));
+        }
+    }
+}
+
 TEST(GsmBandTables, PclPowerLevelsAndIndexes) {
     struct PowerCase {
         uint32_t band;
