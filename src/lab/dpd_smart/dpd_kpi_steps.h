@@ -67,7 +67,7 @@ struct DpdDesenseSetup {
     uint16_t rxRoute = 0;    // the Rx sync route
     uint16_t txRoute = 0;    // the verify index of the CID under test
     SmartDesensePass pass;
-    DpdDesenseSearch keys;  // the line's key columns and the de-sense spec
+    DpdDesenseSearch keys;  // the line's key columns and the de-sense limit
 };
 
 // What differs by generation in a de-sense search: the duplex rule, the bandwidth index and the

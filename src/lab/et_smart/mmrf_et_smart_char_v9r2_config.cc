@@ -408,7 +408,7 @@ void CMmrfEtSmartCharV9r2::ReadKpiSettings(const std::string& s, KpiSettings* k)
         static_cast<uint8_t>(integer(rows::kKpiRepeat, "Current_Measure_Count"));
     k->txIterationCount = static_cast<uint8_t>(integer(rows::kKpiRepeat, "tx_iteration_count"));
 
-    // A short list leaves limits unset: refused, except the de-sense spec, whose count is not
+    // A short list leaves limits unset: refused, except the de-sense limits, whose count is not
     // checked: its missing values read as 0.
     const auto list = [&](const std::string& key, double* out, size_t count, bool anyCount) {
         std::fill(out, out + count, 0.0);

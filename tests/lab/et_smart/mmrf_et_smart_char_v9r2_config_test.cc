@@ -175,7 +175,7 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
 
 // A CID set's RF KPI settings: the values of the CFG per LUT, the table's defaults for the
 // keys left out; a limit list short of six values is 1002 with its line, a short de-sense
-// spec's count is not checked (no line), its missing values 0.
+// limit list's count is not checked (no line), its missing values 0.
 TEST_F(MmrfEtSmartCharV9r2SetupTest, KpiSettingsOfACidSet) {
     std::string kpi = KpiBlock({{"EUTRA Spec(dBc)", "-41.5"}, {"De-sense Spec(dB)", "3"}});
     kpi += "Test_Average_Count = 4\ntx_iteration_count = 3\nTDD Config = 2\n";
