@@ -495,6 +495,7 @@ double CRfPortHandleClass::GetCableLossOffset(const char* method, uint16_t band,
     double loss = 0.0;
     const char* call = "VANTIX_Common_GetCableLossOffsetByCarkit_r";
     if (IsCarkitMode()) {
+        // Raw: this call answers the loss itself, with no status to check; it is judged below.
         loss = platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(m_handleId, direction,
                                                                     frequency, carkit);
     } else {
