@@ -177,6 +177,46 @@ TEST(LteTasRequests, PhoneTxCommandBytes) {
     EXPECT_FALSE(DutTxCommand(loud, dl, 0, 3).has_value());
 }
 
+// What the target reports past its records' room is not read: a UTAS list counts at most its
+// 64 states, a band index past the 64 bands is dropped, and the phone's band byte holds 255.
+TEST(LteTasRecords, CountsPastTheRecordsRoomAreNotRead) {
+    MMRfUtasStateCfg utas{};
+    utas.count = 2;
+    utas.entries[0].band = 3;
+    utas.entries[0].countA = 200;
+    for (uint16_t i = 0; i < 64; ++i) {
+        utas.entries[0].listA[i] = i;
+    }
+    utas.entries[0].listB[0] = 500;  // the word after the 64th state
+    utas.entries[1].band = 1;
+    std::vector<uint16_t> want(64);
+    for (uint16_t i = 0; i < 64; ++i) {
+        want[i] = i;
+    }
+    EXPECT_EQ(UtasCarKitQueryStates(utas), want);
+
+    MMRfTasStateCfg cfg{};
+    cfg.tasVersion = 2;
+    cfg.count = 1;
+    cfg.entries[0] = {9, 4, 0xF};
+    TasTargetStates t;
+    StoreTasStateCfg(
+        cfg, [](uint16_t) { return static_cast<uint8_t>(kBandIndexes); }, t);
+    for (const TasBandStates& band : t.tas) {
+        EXPECT_FALSE(band.valid);
+    }
+    EXPECT_EQ(t.utas[0].band, 0);
+    EXPECT_EQ(t.utas[0].countA, 0);
+
+    LteTasTestCase c = Band3Case();
+    c.bandNumber = 255;
+    const auto top = DutTxCommand(c, 18425, 0, 3);
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(Bytes(*top)[0], 255);
+    c.bandNumber = 256;
+    EXPECT_FALSE(DutTxCommand(c, 18425, 0, 3).has_value());
+}
+
 TEST(LteTasRequests, MixedRxRequestEnablesBothPaths) {
     LteTasTestCase c = Band3Case();
     const LteMixRxRequest r = MixRxRequest(c, 10, 3, 12);
