@@ -139,6 +139,12 @@ TEST(LteTasRouteRules, MixedRxRequestsOfBothGenerations) {
     EXPECT_FALSE(MixRxCaV3Request(c, 10, 3, 256));
     ASSERT_TRUE(MixRxCaV3Request(c, 10, 3, 255));
     EXPECT_EQ(U8(*MixRxCaV3Request(c, 10, 3, 255), 15), 255u);
+    // TDD: duplex 0 with its configuration bytes.
+    const auto tdd3 = MixRxCaV3Request(Case(false), 10, 3, 1);
+    ASSERT_TRUE(tdd3);
+    EXPECT_EQ(U8(*tdd3, 9), 0u);
+    EXPECT_EQ(U8(*tdd3, 10), 2u);
+    EXPECT_EQ(U8(*tdd3, 11), 7u);
 
     const LteMixRxCaV5Request v5 = MixRxCaV5Request(c, 10, 3, 301);
     EXPECT_EQ(sizeof v5, 26u);
@@ -167,6 +173,7 @@ TEST(LteTasRouteRules, FirstRouteOfABand) {
     EXPECT_EQ(FirstRoute(table, 2), 17u);
     EXPECT_EQ(FirstRoute(table, 1), 0u);    // no routes: route 0
     EXPECT_EQ(FirstRoute(table, 255), 0u);  // a band the phone does not list
+    EXPECT_EQ(FirstRoute(table, static_cast<uint8_t>(table.size())), 0u);  // one past the table
 }
 
 TEST(LteTasRouteRules, ReportsGiveSamplesAndCounters) {
