@@ -250,6 +250,12 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "CWcdmaApcClass::EvaluateTxSubbandCalibrationResult() band(0)"),
               1);
+    // Its rows follow the power rows' header: the base heads them once, for both.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind(" ID, Freq. , Power Step,", 0) == 0;
+                            }),
+              1);
     // On the mid channel an approached level's row at its interpolated target repeats the
     // power step of its last approach point; the first such row of a mode gives its target.
     std::map<std::string, double> reference;
