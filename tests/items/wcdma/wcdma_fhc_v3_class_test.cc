@@ -567,8 +567,8 @@ TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
 
 // The sweep's coupler step moves the held coupler loss by the whole eighths of the detector's
 // error, R_D = D - (P - offset), cut toward zero on its own: 0.40625 dB above takes 3 eighths
-// off (not 4, as cutting the sum would), as far below adds 3, none keeps it. A loss the field
-// cannot hold fails 4000 rather than wrap.
+// off (not 4, as cutting the sum would), as far below adds 3, none keeps it; a loss of 0 is
+// held. A loss the field cannot hold fails 4000 rather than wrap.
 TEST_F(WcdmaFhcV3Test, TheCouplerStepMovesTheHeldLossByTheDetectorsWholeEighths) {
     auto rx = MakeRx();
     auto tx = MakeTx();
@@ -610,6 +610,33 @@ TEST_F(WcdmaFhcV3Test, TheCouplerStepMovesTheHeldLossByTheDetectorsWholeEighths)
     for (const auto& c : cases) {
         EXPECT_EQ(tx->TxDac(0).modes[c.mode].vga[1], held[c.mode] + c.moved) << "mode " << c.mode;
     }
+    // A detector exactly as many eighths above as the high mode's loss holds leaves it at 0.
+    const int high = tx->TxDac(0).modes[0].vga[1];
+    ASSERT_LT(4 * high + 312, 32768);
+    result.detector[mid].report[0] = static_cast<int16_t>(4 * high + 312);
+    plan.SetV3Result(result);
+    tx->EvaluateCalibrationResult(plan);
+    EXPECT_EQ(tx->TxDac(0).modes[0].vga[1], 0);
+    // The field's top, 65535, is held; one eighth more is not. A detector report of 0 with
+    // P - offset = (65535 - held) / 8 dB brings the middle mode's loss to it.
+    const int middle = tx->TxDac(0).modes[1].vga[1];
+    result.detector[mid].report[0] = 312;  // the high mode kept where it is
+    result.detector[mid].report[1] = 0;
+    plan.SetV3Result(result);
+    for (const int top : {65535, 65536}) {
+        SCOPED_TRACE(top);
+        tester.txDbm[mid * n + 3] = (top - middle) / 8.0 + offset;
+        plan.SetTesterResult(tester);
+        if (top == 65535) {
+            tx->EvaluateCalibrationResult(plan);
+            EXPECT_EQ(tx->TxDac(0).modes[1].vga[1], 65535);
+        } else {
+            EXPECT_THROW(tx->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(tx->ErrorStatus().GetCode(), 4000);
+        }
+    }
+    tester.txDbm[mid * n + 3] = 10.0;
+    plan.SetTesterResult(tester);
     // A detector 1024 dB above takes more eighths off than the loss holds.
     result.detector[mid].report[2] = 32767;
     plan.SetV3Result(result);
