@@ -651,6 +651,8 @@ TEST_F(WcdmaApcTest, ARefusedCommandIsLoggedUnderItsStepsName) {
         {"QUOR_3Grf_SetTxPaOctLevData_r", "SetOctLevelPaControlRuntimeToTarget"},
         {"QUOR_3Grf_SetTxDacData_B_r", "SetCompensationRuntimeToTarget"},
         {"QUOR_MMRf_ForceTradCalIntoAptMode_r", "ForcedTradCalIntoAptMdoe"},
+        // Outside those steps the same code and detail.
+        {"QUOR_NVRAM_3G_Compose_txdacData_B_r", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -666,8 +668,8 @@ TEST_F(WcdmaApcTest, ARefusedCommandIsLoggedUnderItsStepsName) {
         EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
         const std::string detail = std::string(c.command) + " (7) PHONE BUSY";
         EXPECT_EQ(item->ErrorStatus().GetDetail(), detail);
-        const std::string head =
-            std::string("QUORCalibrationLibrary::CWcdmaApcClass::") + c.step + "() ";
+        const std::string head = std::string("QUORCalibrationLibrary::CWcdmaApcClass::") +
+                                 (c.step != nullptr ? c.step : "") + "() ";
         size_t named = 0;
         size_t withDetail = 0;
         for (const std::string& line : log.TextsOf(Id())) {
@@ -676,6 +678,10 @@ TEST_F(WcdmaApcTest, ARefusedCommandIsLoggedUnderItsStepsName) {
             }
             ++withDetail;
             named += line.rfind(head, 0) == 0;
+        }
+        if (c.step == nullptr) {
+            EXPECT_GE(withDetail, 1u);
+            continue;
         }
         EXPECT_EQ(named, 1u);
         EXPECT_EQ(withDetail, 1u);

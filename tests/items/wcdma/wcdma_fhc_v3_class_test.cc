@@ -625,14 +625,21 @@ TEST_F(WcdmaFhcV3Test, TheCouplerStepMovesTheHeldLossByTheDetectorsWholeEighths)
     plan.SetV3Result(result);
     for (const int top : {65535, 65536}) {
         SCOPED_TRACE(top);
-        tester.txDbm[mid * n + 3] = (top - middle) / 8.0 + offset;
+        const int before = tx->TxDac(0).modes[1].vga[1];
+        EXPECT_EQ(before, top == 65535 ? middle : 65535);
+        tester.txDbm[mid * n + 3] = (top - before) / 8.0 + offset;
         plan.SetTesterResult(tester);
         if (top == 65535) {
             tx->EvaluateCalibrationResult(plan);
             EXPECT_EQ(tx->TxDac(0).modes[1].vga[1], 65535);
         } else {
+            testing_support::CapturedLog log;
             EXPECT_THROW(tx->EvaluateCalibrationResult(plan), CQuorErrorStatus);
             EXPECT_EQ(tx->ErrorStatus().GetCode(), 4000);
+            const std::vector<std::string> lines = log.TextsOf(id_);
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "coupler loss (65536) exceed the range[0,65535]"),
+                      lines.end());
         }
     }
     tester.txDbm[mid * n + 3] = 10.0;
