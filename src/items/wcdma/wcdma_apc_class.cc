@@ -59,6 +59,25 @@ constexpr const char kQualifiedSubband[] =
     "QUORCalibrationLibrary::CWcdmaApcClass::StartSubbandCalibration";
 constexpr const char kQualifiedApt[] =
     "QUORCalibrationLibrary::CWcdmaApcClass::ForcedTradCalIntoAptMdoe";
+constexpr const char kQualifiedPdMeasurement[] =
+    "QUORCalibrationLibrary::CWcdmaApcClass::InitiatePdMeasurement";
+constexpr const char kQualifiedLevelData[] =
+    "QUORCalibrationLibrary::CWcdmaApcClass::SetOctLevelPaControlRuntimeToTarget";
+constexpr const char kQualifiedTxDacData[] =
+    "QUORCalibrationLibrary::CWcdmaApcClass::SetCompensationRuntimeToTarget";
+
+// Names the step under way for the failure lines, the outer step's name back when it ends.
+class StepName {
+  public:
+    StepName(const char*& step, const char* name) : m_step(step), m_previous(step) { step = name; }
+    ~StepName() { m_step = m_previous; }
+    StepName(const StepName&) = delete;
+    StepName& operator=(const StepName&) = delete;
+
+  private:
+    const char*& m_step;
+    const char* m_previous;
+};
 
 }  // namespace
 
@@ -80,9 +99,12 @@ CWcdmaApcClass::CWcdmaApcClass(IItemHandle* owner, uint32_t handleId, bool mostD
 CWcdmaApcClass::~CWcdmaApcClass() = default;
 
 void CWcdmaApcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    m_errorStatus.SetError(4001, (std::string(command) + " (" + std::to_string(result) + ") " +
-                                  TargetErrorText(result))
-                                     .c_str());
+    const std::string detail =
+        std::string(command) + " (" + std::to_string(result) + ") " + TargetErrorText(result);
+    if (m_commandStep != nullptr) {
+        Fail(4001, detail, m_commandStep);
+    }
+    m_errorStatus.SetError(4001, detail.c_str());
     LogError(ICalibrationInterface::GetHandleId(), "%s", m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
@@ -319,13 +341,14 @@ void CWcdmaApcClass::RunWithinTxCalibrationSetUp(bool holdPowerControlMode,
             UpdateVpaVoltageStringPairList();
             TesterPreSetting();
             calibrate();
+            // Switched back while the helpers still hold the phone: they end after it.
+            if (aptPhone) {
+                ForcedTradCalIntoAptMdoe(2);
+            }
         }
         if (powerControl) {
             powerControl->Restore();
         }
-    }
-    if (aptPhone) {
-        ForcedTradCalIntoAptMdoe(2);
     }
 }
 
@@ -368,8 +391,14 @@ void CWcdmaApcClass::CheckLevel(uint32_t band, int level, const char* qualified)
     }
 }
 
+bool CWcdmaApcClass::PowerTrackingTerminated(double target, double power) {
+    Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::PowerTrackingTerminated()");
+    return PaPowerWithinTolerance(target, m_delta, power);
+}
+
 void CWcdmaApcClass::StartPaControlLevelCalibrationByIndex(uint32_t band, int level) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CWcdmaApcClass::StartPaControlLevelCalibrationByIndex()");
     Calls().VANTIX_WCDMA_APC_ChangeExpectedPower_r(static_cast<int>(id),
                                                    GetPrfByPaOctLevelControlIndex(band, level));
     CheckLevel(band, level, kQualifiedLevel);
@@ -378,7 +407,7 @@ void CWcdmaApcClass::StartPaControlLevelCalibrationByIndex(uint32_t band, int le
     Owner().ReportLine(GetDisplayName(),
                        "Band, UARFCN, PA mode, TPC Index, PA Gain, TX Power, Target Power, delta");
     const double power = PaControlLevelCalibrationIterationByIndex(band, level);
-    if (!PaPowerWithinTolerance(target, m_delta, power)) {
+    if (!PowerTrackingTerminated(target, power)) {
         ReportUnconvergedLevel(band, level, {level, {}, 0.0, target, m_delta}, power);
         Fail(4000,
              "PA Gain calibraion unable to converge after (" + std::to_string(m_recursiveTimes) +
@@ -389,6 +418,7 @@ void CWcdmaApcClass::StartPaControlLevelCalibrationByIndex(uint32_t band, int le
 
 double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, int level) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex()");
     CheckLevel(band, level, kQualifiedIteration);
     const int mode = GetPaModeByPaOctLevelControlIndex(band, level);
     const int prf = GetPrfByPaOctLevelControlIndex(band, level);
@@ -405,7 +435,7 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
                            static_cast<int>(band), uarfcn, mode, tpc, round.gain, power, target,
                            m_delta);
         Log(id, "CWcdmaApcClass::CheckPowerTrackingTerminated()");
-        if (PaPowerWithinTolerance(target, m_delta, power)) {
+        if (PowerTrackingTerminated(target, power)) {
             break;
         }
         round.round = i;
@@ -618,6 +648,7 @@ void CWcdmaApcClass::ForcedTradCalIntoAptMdoe(uint32_t phase) {
     request.rat = kAptSwitchRat;
     request.phase = phase;
     MmrfForceTradCalConfirm confirm{};
+    const StepName step(m_commandStep, kQualifiedApt);
     Calls().QUOR_MMRf_ForceTradCalIntoAptMode_r(static_cast<int>(id), kAptSwitchTimeoutMs, &request,
                                                 &confirm);
     if (confirm.wcdmaStatus != kAptSwitchDone) {
@@ -642,9 +673,8 @@ void CWcdmaApcClass::DutTx(uint32_t band, uint16_t uarfcn, int paMode, uint16_t 
     request.fifteen = 15;
     request.band = static_cast<uint8_t>(band + 1);
     WcdmaTxDpchConfirm confirm{};
-    Calls()
-        .WithFailureLine(id, "%s() failed", kQualifiedDutTx)
-        .QUOR_3Grf_TxDpch_r(static_cast<int>(id), kTxTimeoutMs, &request, &confirm);
+    const StepName step(m_commandStep, kQualifiedDutTx);
+    Calls().QUOR_3Grf_TxDpch_r(static_cast<int>(id), kTxTimeoutMs, &request, &confirm);
     if (confirm.ok == 0) {
         Fail(4001, "QUOR_3Grf_TxDpch_r () sResult.ok = " + std::to_string(confirm.ok),
              kQualifiedDutTx);
@@ -709,11 +739,9 @@ uint16_t CWcdmaApcClass::InitiatePdMeasurement(uint16_t tpcIndex) {
     Log(id, "CWcdmaApcClass::InitiatePdMeasurement()");
     const WcdmaPwrDtRequest request{tpcIndex};
     WcdmaPwrDtConfirm confirm{};
-    Calls()
-        .WithFailureLine(id,
-                         "QUORCalibrationLibrary::CWcdmaApcClass::InitiatePdMeasurement() failed")
-        .QUOR_3Grf_GetPwrDtMeasureResult_r(static_cast<int>(id), kDetectorTimeoutMs, &request,
-                                           &confirm);
+    const StepName step(m_commandStep, kQualifiedPdMeasurement);
+    Calls().QUOR_3Grf_GetPwrDtMeasureResult_r(static_cast<int>(id), kDetectorTimeoutMs, &request,
+                                              &confirm);
     Log(id, "CWcdmaApcClass::InitiatePdMeasurement() = %d", confirm.report);
     return static_cast<uint16_t>(confirm.report);
 }
@@ -725,6 +753,7 @@ void CWcdmaApcClass::SetOctLevelPaControlRuntimeToTarget(uint32_t band) {
     WcdmaTxPaOctLevRequest request{};
     request.band = static_cast<uint8_t>(band + 1);
     request.data = m_levels[band];
+    const StepName step(m_commandStep, kQualifiedLevelData);
     Calls().QUOR_3Grf_SetTxPaOctLevData_r(static_cast<int>(id), kTxTimeoutMs, &request);
 }
 
@@ -735,6 +764,7 @@ void CWcdmaApcClass::SetCompensationRuntimeToTarget(uint32_t band) {
     WcdmaTxDacRequest request{};
     request.band = static_cast<uint8_t>(band + 1);
     request.data = m_txDac[band];
+    const StepName step(m_commandStep, kQualifiedTxDacData);
     Calls().QUOR_3Grf_SetTxDacData_B_r(static_cast<int>(id), kTxTimeoutMs, &request);
 }
 

@@ -309,6 +309,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     bool IsTxDacDc2DcFieldPresent();
 
     double PaControlLevelCalibrationIterationByIndex(uint32_t band, int level);
+    // The measured power lies within the tolerance of the target.
+    bool PowerTrackingTerminated(double target, double power);
     void StartCouplerLossCalibration(uint32_t band);
     void ForcedTradCalIntoAptMdoe(uint32_t phase);
 
@@ -336,6 +338,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     bool m_phoneTxDacRead[kWcdmaBandCount] = {};
     // The step whose instrument failures are logged under its name; none outside it.
     const char* m_instrumentStep = nullptr;
+    // The phone step whose refused command is logged under its qualified name; none outside it.
+    const char* m_commandStep = nullptr;
     WcdmaPaOctLevelData m_levels[kWcdmaBandCount] = {};
     double m_delta = 0.5;
     int32_t m_recursiveTimes = 10;

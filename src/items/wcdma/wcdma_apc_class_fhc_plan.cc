@@ -463,11 +463,17 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
             const auto report = static_cast<uint16_t>(DetectorReport(result, mid, mode));
             const double detected = ConvertPdReportToPower(report);
             m_detectorReference[band][mode] = detected - (power - offset);
-            const uint16_t held = GetCouplerLossByPaMode(band, mode);
-            const uint16_t loss = CouplerLossEvaluation(
-                band, static_cast<uint16_t>(24 - GetDutExpectedPower(plan, s)), offset, power,
-                report, held);
-            SetCouplerLossByPaMode(band, mode, loss);
+            // The held loss moves by the whole eighths of the detector's error; the limits are
+            // the value check's, after the sweep. A loss the field cannot hold would wrap into
+            // another one.
+            const int32_t loss =
+                GetCouplerLossByPaMode(band, mode) +
+                static_cast<int32_t>(std::trunc(-8.0 * m_detectorReference[band][mode]));
+            if (loss < 0 || loss > 65535) {
+                LogError(id, "coupler loss (%d) exceed the range[%d,%d]", loss, 0, 65535);
+                Fail(4000, "coupler loss", Qualified("EvaluateCalibrationResult").c_str());
+            }
+            SetCouplerLossByPaMode(band, mode, static_cast<uint16_t>(loss));
             row.pdReport = static_cast<int16_t>(report);
             row.difference = m_detectorReference[band][mode];
             row.result = loss;
@@ -557,8 +563,9 @@ void CWcdmaApcClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& 
             static_cast<int>(band));
     } else {
         Log(id, "%s::EvaluateTxSubbandCalibrationResult() Band(%u)", GetClassName(), band + 1);
+        // The generations head their sub-band rows as the power rows; the base's follow them.
+        LogTxEvaluationHeader(id);
     }
-    LogTxEvaluationHeader(id);
     const Entry entry = plan.Request<Entry>();
     const Result result = plan.Result<Result>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;

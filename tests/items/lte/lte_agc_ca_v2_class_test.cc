@@ -419,25 +419,33 @@ TEST_F(LteAgcCaV2Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
 // from its LPM one in the file, so a derivation on the diversity path would show. The main path
 // is still calibrated.
 TEST_F(LteAgcCaV2Test, WithTheDiversityPathSkippedItsTablesKeepTheFilesValues) {
-    UseCfg(LimitsCfg("SKIP_RXD_PATH_CHECK=1"));
-    std::string ini = InitialValues();
-    const size_t diversity = ini.find("[LTE BAND3 RXD loss]");
-    const size_t key = ini.find("RX loss hpm mode0=0.5,0.5,0.5", diversity);
-    ASSERT_NE(key, std::string::npos);
-    ini.replace(key, 29, "RX loss hpm mode0=1.0,1.0,1.0");
-    UseIni(ini);
-    auto item = MakeItem();
-    TestCaV2FhcDriver driver(*item, Id());
-    driver.Run();
-    const LteCaV2RouteBlock block = PhoneRoute(kType1Routes[0]);
-    for (size_t f = 0; f < 3; ++f) {
-        for (int m = 0; m < 6; ++m) {
-            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
-            EXPECT_EQ(block.type1.diversityLoss[f][0][m], m == 0 ? 32 : 16);
-            EXPECT_EQ(block.type1.diversityLoss[f][1][m], 16);
-            for (int pm = 0; pm < 2; ++pm) {
-                EXPECT_NEAR(block.type1.mainLoss[f][pm][m],
-                            Truth(kType1Routes[0], 0, pm, m, kBand3Frequencies[f]), 1.0 + pm);
+    // A list shorter than the frequencies leaves the entries it lacks at 0.
+    const struct {
+        const char* list;
+        int16_t expected[3];
+    } cases[] = {{"1.0,1.0,1.0", {32, 32, 32}}, {"1.0", {32, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        UseCfg(LimitsCfg("SKIP_RXD_PATH_CHECK=1"));
+        std::string ini = InitialValues();
+        const size_t diversity = ini.find("[LTE BAND3 RXD loss]");
+        const size_t key = ini.find("RX loss hpm mode0=0.5,0.5,0.5", diversity);
+        ASSERT_NE(key, std::string::npos);
+        ini.replace(key, 29, std::string("RX loss hpm mode0=") + c.list);
+        UseIni(ini);
+        auto item = MakeItem();
+        TestCaV2FhcDriver driver(*item, Id());
+        driver.Run();
+        const LteCaV2RouteBlock block = PhoneRoute(kType1Routes[0]);
+        for (size_t f = 0; f < 3; ++f) {
+            for (int m = 0; m < 6; ++m) {
+                SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+                EXPECT_EQ(block.type1.diversityLoss[f][0][m], m == 0 ? c.expected[f] : 16);
+                EXPECT_EQ(block.type1.diversityLoss[f][1][m], 16);
+                for (int pm = 0; pm < 2; ++pm) {
+                    EXPECT_NEAR(block.type1.mainLoss[f][pm][m],
+                                Truth(kType1Routes[0], 0, pm, m, kBand3Frequencies[f]), 1.0 + pm);
+                }
             }
         }
     }

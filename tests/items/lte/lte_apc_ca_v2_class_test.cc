@@ -239,6 +239,34 @@ TEST_F(LteApcCaV2Test, FortyTablesGoOutAsThirtyTwoAndEight) {
     }
 }
 
+// A refused store of the route tables fails 4001 naming the command, its code and its text,
+// after the line with the code and the confirm's (zeroed) L1 command status; the later request
+// is not sent.
+TEST_F(LteApcCaV2Test, ARefusedRouteTableStoreFailsWithTheCommandsDetail) {
+    std::vector<CaTxRoute> routes;
+    for (uint16_t r = 0; r < 10; ++r) {
+        routes.push_back({static_cast<uint16_t>(20 + r), {0, 1, 2, 3}});
+    }
+    SetUpBench(kV3, routes);
+    CLteApcCaV3Class item(Handle(), id_);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    quorsim::journal::Clear();
+    quorsim::failures::Inject({"QUOR_ERf_SetRxTxSettingV3_r", 1, 1, Id(), 7, "PHONE BUSY"});
+    testing_support::CapturedLog log;
+    EXPECT_THROW(item.WriteCalibrationData(), CQuorErrorStatus);
+    quorsim::failures::Clear();
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "Command:QUOR_ERf_SetRxTxSettingV3_r, ReturnCode:7, Error String: PHONE BUSY");
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QUOR_ERf_SetRxTxSettingV3_r failed! API return code (7) L1 Command "
+                        "Status (0)"),
+              lines.end());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetRxTxSettingV3_r", Id()), 1u);
+}
+
 // The PA gives out at 20 dBm: the top levels of PA mode high cannot reach their powers, and
 // their computed gains fall below the band's lowest PA gain. The check names the first failing
 // level, the top one, with its band and the CFG's limit.

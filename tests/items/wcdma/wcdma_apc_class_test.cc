@@ -378,6 +378,9 @@ TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
         auto phone = FiveBandPhone();
         phone.rfChipId = c.rfChipId;
         phone.calibrationItems[11] = c.couplerSectionItem;
+        if (c.aptWord != 0) {
+            phone.capability |= 1u << 9;  // PA drift compensation, held off for the run
+        }
         DescribePhone(phone);
         quorsim::capability::SetMmrfItem(Id(), 16, c.aptWord);
         handle_->ResetTargetInfo();
@@ -405,6 +408,24 @@ TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
             ASSERT_EQ(switches.size(), 2u);
             EXPECT_NE(switches[0].find("phase=1"), std::string::npos);
             EXPECT_NE(switches[1].find("phase=2"), std::string::npos);
+            // The switch back comes while the PA drift compensation is still held off and the
+            // power control mode still held: both are given back after it.
+            size_t at = 0;
+            size_t back = 0;
+            size_t drift = 0;
+            size_t mode = 0;
+            for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+                ++at;
+                if (entry.function == "QUOR_MMRf_ForceTradCalIntoAptMode_r") {
+                    back = at;
+                } else if (entry.function == "QUOR_3Grf_SetTxPaDriftCompEnable_r") {
+                    drift = at;
+                } else if (entry.function == "QUOR_3Grf_SetPowerControlMode_r") {
+                    mode = at;
+                }
+            }
+            EXPECT_LT(back, drift);
+            EXPECT_LT(drift, mode);
         } else {
             EXPECT_TRUE(switches.empty());
         }
@@ -586,6 +607,84 @@ TEST_F(WcdmaApcTest, AnInstrumentFailureInTheCouplerLossStepIsLoggedUnderItsName
             }
         }
         EXPECT_EQ(named, c.underCouplerStep ? 1u : 0u);
+    }
+}
+
+// Each level's search names its steps: the level, its iteration, and for every sample the
+// tracking check and the tolerance test inside it; once more the tolerance test when the
+// iteration ends.
+TEST_F(WcdmaApcTest, EachLevelsSearchLogsItsStepsByName) {
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 2.0));
+    testing_support::CapturedLog log;
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    size_t levels = 0;
+    size_t iterations = 0;
+    size_t checks = 0;
+    size_t tests = 0;
+    size_t samples = 0;
+    for (const std::string& line : log.TextsOf(Id())) {
+        levels += line == "CWcdmaApcClass::StartPaControlLevelCalibrationByIndex()";
+        iterations += line == "CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex()";
+        checks += line == "CWcdmaApcClass::CheckPowerTrackingTerminated()";
+        tests += line == "CWcdmaApcClass::PowerTrackingTerminated()";
+        samples += line == "CWcdmaApcClass::SampleTxPowerPaCal()";
+    }
+    EXPECT_EQ(levels, 8u);
+    EXPECT_EQ(iterations, 8u);
+    // Levels starting 2 dB weak need more than one sample each; the coupler step samples 3.
+    EXPECT_GT(checks, 8u);
+    EXPECT_EQ(checks, samples - 3);
+    EXPECT_EQ(tests, checks + 8);
+}
+
+// A refused phone command of a sampling or run-time step fails 4001 with the command, its
+// code and its text, logged once under the step's qualified name.
+TEST_F(WcdmaApcTest, ARefusedCommandIsLoggedUnderItsStepsName) {
+    const struct {
+        const char* command;
+        const char* step;
+    } cases[] = {
+        {"QUOR_3Grf_TxDpch_r", "DutTx"},
+        {"QUOR_3Grf_GetPwrDtMeasureResult_r", "InitiatePdMeasurement"},
+        {"QUOR_3Grf_SetTxPaOctLevData_r", "SetOctLevelPaControlRuntimeToTarget"},
+        {"QUOR_3Grf_SetTxDacData_B_r", "SetCompensationRuntimeToTarget"},
+        {"QUOR_MMRf_ForceTradCalIntoAptMode_r", "ForcedTradCalIntoAptMdoe"},
+        // Outside those steps the same code and detail.
+        {"QUOR_NVRAM_3G_Compose_txdacData_B_r", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        quorsim::capability::SetMmrfItem(Id(), 16, 0x21);  // an APT phone
+        handle_->ResetTargetInfo();
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, kEightLevels, 2.0));
+        quorsim::failures::Inject({c.command, 1, 1, Id(), 7, "PHONE BUSY"});
+        testing_support::CapturedLog log;
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        quorsim::failures::Clear();
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        const std::string detail = std::string(c.command) + " (7) PHONE BUSY";
+        EXPECT_EQ(item->ErrorStatus().GetDetail(), detail);
+        const std::string head = std::string("QUORCalibrationLibrary::CWcdmaApcClass::") +
+                                 (c.step != nullptr ? c.step : "") + "() ";
+        size_t named = 0;
+        size_t withDetail = 0;
+        for (const std::string& line : log.TextsOf(Id())) {
+            if (line.find(detail) == std::string::npos) {
+                continue;
+            }
+            ++withDetail;
+            named += line.rfind(head, 0) == 0;
+        }
+        if (c.step == nullptr) {
+            EXPECT_GE(withDetail, 1u);
+            continue;
+        }
+        EXPECT_EQ(named, 1u);
+        EXPECT_EQ(withDetail, 1u);
     }
 }
 

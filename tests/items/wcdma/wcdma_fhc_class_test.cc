@@ -250,6 +250,12 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "CWcdmaApcClass::EvaluateTxSubbandCalibrationResult() band(0)"),
               1);
+    // Its rows follow the power rows' header: the base heads them once, for both.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind(" ID, Freq. , Power Step,", 0) == 0;
+                            }),
+              1);
     // On the mid channel an approached level's row at its interpolated target repeats the
     // power step of its last approach point; the first such row of a mode gives its target.
     std::map<std::string, double> reference;
@@ -269,6 +275,18 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     }
     ASSERT_EQ(reference.size(), 1u) << "the high mode's first level only is approached";
     ASSERT_EQ(reference.count("0"), 1u);
+    // The other modes' first levels take one step each: their reference is that step's power
+    // plus the phone's correction, so their sub-band rows, corrected alike, differ from the
+    // step's power by their own power alone.
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = RowFields(line);
+        if (f.empty() || f[1] != midStep || f[9] != "-1" || reference.count(f[6]) != 0) {
+            continue;
+        }
+        EXPECT_EQ(f[14], "0.25") << line;
+        reference[f[6]] = std::stod(f[10]);
+    }
+    ASSERT_EQ(reference.size(), 3u);
     size_t subbandRows = 0;
     for (const std::string& line : lines) {
         const std::vector<std::string> f = RowFields(line);

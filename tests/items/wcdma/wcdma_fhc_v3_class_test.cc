@@ -559,14 +559,101 @@ TEST_F(WcdmaFhcV3Test, TheEvaluationLogsARowPerStepWithWhatTheStepSentAndGave) {
     }
     EXPECT_EQ(subbandRows, 13u);
     EXPECT_EQ(none, 9u);
-    // The coupler evaluation names the TPC index the low mode's coupler step sent.
-    EXPECT_NE(std::find_if(
-                  lines.begin(), lines.end(),
-                  [&](const std::string& line) {
-                      return line.find("from [tpc_idx:" + std::to_string(sent.tpcIndex[0]) + "]") !=
-                             std::string::npos;
-                  }),
-              lines.end());
+    // The coupler steps are judged by their rows alone: no line of the stepped evaluation.
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("[Result] PD Gain"), std::string::npos) << line;
+    }
+}
+
+// The sweep's coupler step moves the held coupler loss by the whole eighths of the detector's
+// error, R_D = D - (P - offset), cut toward zero on its own: 0.40625 dB above takes 3 eighths
+// off (not 4, as cutting the sum would), as far below adds 3, none keeps it; a loss of 0 is
+// held. A loss the field cannot hold fails 4000 rather than wrap.
+TEST_F(WcdmaFhcV3Test, TheCouplerStepMovesTheHeldLossByTheDetectorsWholeEighths) {
+    auto rx = MakeRx();
+    auto tx = MakeTx();
+    CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    const WcdmaFhcBandPlan swept = fhc.Plan()[0];
+    const WcdmaFhcV3RequestEntry sent = swept.V3Request();
+    int mid = -1;
+    for (int f = 0; f < sent.frequencySteps; ++f) {
+        if (sent.txUarfcn[f] == MidUarfcn(1)) {
+            mid = f;
+        }
+    }
+    ASSERT_GE(mid, 0);
+    const size_t n = swept.TesterPlan().powerSteps;
+    // The low mode's coupler step first, then the middle's and the high's (three steps apart).
+    const double offset = CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0);
+    ASSERT_EQ(offset, 0.25);
+    const struct {
+        size_t step;
+        int mode;
+        int16_t report;  // 1/32 dB; P - offset = 9.75 dB is 312
+        int moved;
+    } cases[] = {{0, 2, 312 + 13, -3}, {3, 1, 312 - 13, 3}, {6, 0, 312, 0}};
+    WcdmaFhcBandPlan plan = swept;
+    WcdmaFhcTesterResult tester = plan.TesterResult();
+    WcdmaFhcV3ResultEntry result = plan.V3Result();
+    int held[3] = {};
+    for (const auto& c : cases) {
+        ASSERT_EQ(sent.paMode[c.step], c.mode);
+        tester.txDbm[mid * n + c.step] = 10.0;
+        result.detector[mid].report[c.mode] = c.report;
+        held[c.mode] = tx->TxDac(0).modes[c.mode].vga[1];
+        ASSERT_GT(held[c.mode], 3);
+    }
+    plan.SetTesterResult(tester);
+    plan.SetV3Result(result);
+    tx->EvaluateCalibrationResult(plan);
+    for (const auto& c : cases) {
+        EXPECT_EQ(tx->TxDac(0).modes[c.mode].vga[1], held[c.mode] + c.moved) << "mode " << c.mode;
+    }
+    // A detector exactly as many eighths above as the high mode's loss holds leaves it at 0.
+    const int high = tx->TxDac(0).modes[0].vga[1];
+    ASSERT_LT(4 * high + 312, 32768);
+    result.detector[mid].report[0] = static_cast<int16_t>(4 * high + 312);
+    plan.SetV3Result(result);
+    tx->EvaluateCalibrationResult(plan);
+    EXPECT_EQ(tx->TxDac(0).modes[0].vga[1], 0);
+    // The field's top, 65535, is held; one eighth more is not. A detector report of 0 with
+    // P - offset = (65535 - held) / 8 dB brings the middle mode's loss to it.
+    const int middle = tx->TxDac(0).modes[1].vga[1];
+    result.detector[mid].report[0] = 312;  // the high mode kept where it is
+    result.detector[mid].report[1] = 0;
+    plan.SetV3Result(result);
+    for (const int top : {65535, 65536}) {
+        SCOPED_TRACE(top);
+        const int before = tx->TxDac(0).modes[1].vga[1];
+        EXPECT_EQ(before, top == 65535 ? middle : 65535);
+        tester.txDbm[mid * n + 3] = (top - before) / 8.0 + offset;
+        plan.SetTesterResult(tester);
+        if (top == 65535) {
+            tx->EvaluateCalibrationResult(plan);
+            EXPECT_EQ(tx->TxDac(0).modes[1].vga[1], 65535);
+        } else {
+            testing_support::CapturedLog log;
+            EXPECT_THROW(tx->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+            EXPECT_EQ(tx->ErrorStatus().GetCode(), 4000);
+            const std::vector<std::string> lines = log.TextsOf(id_);
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "coupler loss (65536) exceed the range[0,65535]"),
+                      lines.end());
+        }
+    }
+    tester.txDbm[mid * n + 3] = 10.0;
+    plan.SetTesterResult(tester);
+    // A detector 1024 dB above takes more eighths off than the loss holds.
+    result.detector[mid].report[2] = 32767;
+    plan.SetV3Result(result);
+    try {
+        tx->EvaluateCalibrationResult(plan);
+        ADD_FAILURE() << "a loss below 0 was stored";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_STREQ(status.GetDetail(), "coupler loss");
+    }
 }
 
 TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyCommand) {

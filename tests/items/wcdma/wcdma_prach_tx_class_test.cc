@@ -197,6 +197,8 @@ TEST_F(WcdmaPrachTxClassTest, BadlyFormedTextImportsAsTheNumbersItHolds) {
         {"1.5dB, x, 2", {48, 64, 0, 0, 0, 0, 0, 0}},
         {"0.25;-1.0;;3", {8, -32, 96, 0, 0, 0, 0, 0}},
         {"1,2,3,4,5,6,7,8,1024", {32, 64, 96, 128, 160, 192, 224, 256}},
+        // The table's own ends are held.
+        {"-1024, 1023.96875", {-32768, 32767, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
