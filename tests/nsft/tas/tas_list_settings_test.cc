@@ -152,6 +152,9 @@ TEST(TasListSettings, AStepWhoseTimesAddUpPastItsWidthIsRefusedNamingItsTime) {
         {kKey + "Rx Rssi Reset Counter=30000\n" + kKey + "Rx Rssi Start=30000\n" + kKey +
              "Rx Rssi Get Report=5536\n",
          false, "Keyword:" + kKey + "Rx Rssi Start, value:30000"},
+        {kKey + "Rx Rssi Reset Counter=30000\n" + kKey + "Rx Rssi Start=30000\n" + kKey +
+             "Rx Rssi Get Report=5000\n" + kKey + "Switch Tas State=536\n",
+         false, "Keyword:" + kKey + "Rx Rssi Start, value:30000"},
         {kKey + "Rx Rssi Update=60000\n" + kKey + "Switch Route=5000\n" + kKey +
              "Switch Tas State=536\n",
          false, "Keyword:" + kKey + "Rx Rssi Update, value:60000"},
