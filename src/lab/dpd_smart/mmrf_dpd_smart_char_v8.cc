@@ -218,8 +218,14 @@ void CMmrfDpdSmartCharV8::GetWantedPowerOffsets() {
                     const std::string key =
                         Format("%s%d_CID%d_BW%d_TPC_WANTED_P_OFFSET", m_ratSel == 0 ? "BAND" : "n",
                                band.band, route.cid, bw.segment);
-                    bw.wantedPowerOffset = reader.Real(In(kV8WantedPowerOffset, s), key.c_str());
+                    const ConfigRow row = In(kV8WantedPowerOffset, s);
+                    bw.wantedPowerOffset = reader.Real(row, key.c_str());
                     Log(id, "%s = %f", key.c_str(), bw.wantedPowerOffset);
+                    // The blanks carry it as a signed 16-bit word of 1/32 dB.
+                    if (!TruncatesInto<int16_t>(bw.wantedPowerOffset * 32.0)) {
+                        reader.Refuse(row, key.c_str(), reader.Raw(row, key.c_str()),
+                                      "a wanted power offset of 16 bits of 1/32 dB");
+                    }
                 }
             }
         }

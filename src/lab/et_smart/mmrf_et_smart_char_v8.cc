@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/bands/band_tables.h"
+#include "foundation/common/checked_conversion.h"
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -30,6 +31,13 @@ using rows::At;
 using namespace et_smart_v8;
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV8::";
+
+// A sub-case's uplink power reaches the blank entries as its Prf code: the single-precision
+// power x 32, truncated, in a signed 16-bit word.
+bool FitsPrfCode(double dbm) {
+    return TruncatesInto<int16_t>(dbm * 32.0) &&
+           TruncatesInto<int16_t>(static_cast<double>(static_cast<float>(dbm)) * 32.0);
+}
 
 // Each segment joining a unit logs the unit's count and size so far.
 void LogUnitGrowth(uint32_t id, const TransferUnit& unit, const std::vector<uint16_t>& blockCounts,
@@ -374,8 +382,14 @@ void CMmrfEtSmartCharV8::ReadWantedPowerOffsets() {
                 const std::string key = Format(lte ? "BAND%d_CID%d_BW%d_TPC_WANTED_P_OFFSET"
                                                    : "n%d_CID%d_BW%d_TPC_WANTED_P_OFFSET",
                                                band.band, route.compRoute, bw.feBw);
-                bw.tpwo = reader.Real(At(rows::kWantedPowerOffset, section, key));
+                const ConfigRow row = At(rows::kWantedPowerOffset, section, key);
+                bw.tpwo = reader.Real(row);
                 Log(id, "%s = %f", key.c_str(), bw.tpwo);
+                // The blank entries carry it as a signed 16-bit word of 1/32 dB.
+                if (!TruncatesInto<int16_t>(bw.tpwo * 32.0)) {
+                    reader.Refuse(row, nullptr, reader.Raw(row, nullptr),
+                                  "a wanted power offset of 16 bits of 1/32 dB");
+                }
             }
         }
     }
@@ -800,12 +814,13 @@ void CMmrfEtSmartCharV8::ParseTestCaseSection(TIniFile* cfg, const char* section
             if (lower == "max") {
                 sub.maxPowerFlag = 1;
                 sub.ulPower[c] = 23.0f;
-            } else if (ParseConfigReal(powers[k], &value)) {
+            } else if (ParseConfigReal(powers[k], &value) && FitsPrfCode(value)) {
                 sub.maxPowerFlag = 0;
                 sub.ulPower[c] = static_cast<float>(value);
             } else {
                 reader.Refuse(At(rows::kText, s, powerKeys[c]), nullptr, powers[k],
-                              "an uplink power in dBm or \"max\"");
+                              "an uplink power in dBm whose Prf code (1/32 dB) fits 16 bits, or "
+                              "\"max\"");
             }
             sub.enabled = 1;
         }

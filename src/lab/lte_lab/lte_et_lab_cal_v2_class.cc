@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_config_rows.h"
@@ -136,7 +137,17 @@ void CLteEtLabCalV2Class::ParseCalibrationConfig() {
             const double first = static_cast<float>(initial[static_cast<size_t>(sb)]);
             const double step = static_cast<float>(delta[static_cast<size_t>(sb)]);
             for (int t = 0; t < m_settings.gcTrials; ++t) {
-                values[static_cast<size_t>(sb * m_settings.gcTrials + t)] = t * step + first;
+                const double value = t * step + first;
+                // Each trial reaches the phone's ET record as a signed 16-bit word of 1/16 dB;
+                // the rows bound the first value and the step, not where the series ends.
+                if (!TruncatesInto<int16_t>(value * 16.0)) {
+                    reader.Refuse(rows::kGcDelta, name.c_str(),
+                                  reader.Raw(rows::kGcDelta, name.c_str()),
+                                  "GC trial " + std::to_string(t) + " of sub-band " +
+                                      std::to_string(sb) + " is " + ConfigNumberText(value) +
+                                      " dB, beyond what 16 bits of 1/16 dB hold");
+                }
+                values[static_cast<size_t>(sb * m_settings.gcTrials + t)] = value;
             }
         }
         m_gcValues[static_cast<uint8_t>(index)] = std::move(values);

@@ -1,5 +1,6 @@
 #include "lab/lte_lab/lte_et_v5_test_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lab/lte_lab/lte_lab_v2_test_points.h"
@@ -37,8 +38,10 @@ constexpr SplitRow kSplits[] = {
     {75, 25, -1.2494, -6.0206},
 };
 
+// 1/256 dBm in the carrier's 16-bit field, cut toward zero. The test power is the phone's byte
+// of whole dBm: one past 127 dBm lies beyond the field and takes its end.
 int16_t X256(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+    return static_cast<int16_t>(std::clamp(std::trunc(dbm * 256.0), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ CarrierFrequencies CarrierFrequenciesOf(int index, uint16_t centre) {
 
 CarrierPowers SplitPower(int index, int powerDbm) {
     const std::optional<RbConfig> row = RbConfigOf(index);
-    const int16_t whole = static_cast<int16_t>(powerDbm * 256);
+    const int16_t whole = X256(powerDbm);
     if (!row) {
         return {whole, whole};
     }

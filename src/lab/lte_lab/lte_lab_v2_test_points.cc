@@ -1,5 +1,6 @@
 #include "lab/lte_lab/lte_lab_v2_test_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUORCalibrationLibrary {
@@ -55,8 +56,10 @@ uint16_t SpacingCorrection(uint8_t aggregatedIndex) {
     }
 }
 
+// 1/256 dBm in the carrier's 16-bit field, cut toward zero. A level the rows allow (down to
+// -128 dBm) less a carrier's share lies below the field: it takes the field's end.
 int16_t Q8(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+    return static_cast<int16_t>(std::clamp(std::trunc(dbm * 256.0), -32768.0, 32767.0));
 }
 
 void FillCarrier(const TestPoint& point, int k, int16_t powerQ8, ErfTxPuschCarrierEntry* block) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -356,6 +357,17 @@ void CMmrfSmartCharUtil::ParseTestCaseFromFile(const char* section, uint16_t tes
         for (size_t i = 0; i < values.size(); ++i) {
             SmartCharSubCase& sub = t->subCases[i];
             const bool max = std::trunc(values[i]) == kMaxPowerMark;
+            // A power reaches the phone's blanks as its Prf code: the single-precision power x 32,
+            // truncated, in a signed 16-bit word.
+            const double single = static_cast<float>(std::fmax(-1e6, std::fmin(values[i], 1e6)));
+            if (!max && !TruncatesInto<int16_t>(single * 32.0)) {
+                LogError(m_handleId,
+                         "cfg [%s] %s(%s) is invalid, its Prf code (1/32 dB) needs 16 bits",
+                         section, powerKeys[c].c_str(), entries[i].c_str());
+                Fail(1002, ErrorDetailSectionKeywordValue(section, powerKeys[c].c_str(),
+                                                          entries[i].c_str())
+                               .c_str());
+            }
             sub.maxPowerFlag = max ? 1 : 0;
             sub.ulPower[c] = max ? kMaxPowerDbm : static_cast<float>(values[i]);
             sub.enabled = 1;

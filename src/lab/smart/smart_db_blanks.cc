@@ -105,7 +105,9 @@ SmartDbBlankList::Placed SmartDbBlankList::Place(const DbBlankStep& step, size_t
     request.rbLength = step.rbLength;
     request.scs = in.scsIndex;
     request.mcs = step.mcsMode;
-    request.txPower = static_cast<int16_t>(in.prf / 32.0 * 256.0);
+    // From the blank's Prf code: 1/32 dB fits where 1/256 dB need not (the maximum's marker,
+    // a power above 128 dBm); the request's field takes its own end rather than wrapping.
+    request.txPower = CMmrfAdjustedTxPowerAgent::RequestTxPower(static_cast<float>(in.prf / 32.0));
     *index = m_blanks.size();
     m_blanks.push_back(in);
     m_requests.push_back(request);

@@ -33,8 +33,9 @@ inline constexpr ConfigRow kMarginList{
 inline constexpr ConfigRow kBitMap{
     kTestCaseSection, "", K::kIntegerList, "", -kAnyFinite, kAnyFinite, "",
     "a check bit per step (any value but 0 runs the check)"};
+// A step's time takes the span of the common sub-action times (0 to 1,000,000 ms).
 inline constexpr ConfigRow kTimingList{
-    kTestCaseSection, "", K::kRealList, "ms", -kAnyFinite, kAnyFinite, "",
+    kTestCaseSection, "", K::kRealList, "ms", 0, 1000000.0, "",
     "a step time per step"};
 inline constexpr ConfigRow kDownlinkPowerList{
     kTestCaseSection, "", K::kRealList, "dBm", -kAnyFinite, kAnyFinite, "",

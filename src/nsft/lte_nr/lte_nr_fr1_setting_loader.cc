@@ -315,7 +315,20 @@ uint32_t LteNrFr1SettingLoader::ParseTestcaseTxTiming(CommonTestInfo& info, Test
     const bool otfc = settings.enableOtfc != 0;
     const float otfcOffset = static_cast<float>(info.timingInfo.otfcTxStepTimeOffset);
     auto list = [&](const char* key) {
-        return Floats(ListOf(cfg, lte_nr_rows::kTimingList, section, key, "", status));
+        const std::vector<double> values =
+            ListOf(cfg, lte_nr_rows::kTimingList, section, key, "", status);
+        // The times go into the units' fields and add up to the list's time-out: a time that
+        // is no number, negative or beyond the row's end is refused rather than cut.
+        for (const double ms : values) {
+            const ConfigRow& row = lte_nr_rows::kTimingList;
+            if (!(ms >= row.min && ms <= row.max)) {
+                ConfigReader reader(cfg, status, kCfgRefusal);
+                const ConfigRow keyed = WithKey(InSection(row, section), key);
+                reader.Refuse(keyed, nullptr, reader.Raw(keyed, nullptr, ""),
+                              "step times of 0 to 1,000,000 ms");
+            }
+        }
+        return Floats(values);
     };
     start = lte_nr::TimingList(list("Tx Start"), info.timingInfo.txStartTime, stepCount, otfc,
                                otfcOffset);

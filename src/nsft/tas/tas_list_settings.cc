@@ -1,5 +1,6 @@
 #include "nsft/tas/tas_list_settings.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace QUORCalibrationLibrary {
@@ -81,6 +82,28 @@ TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
     if (otfc) {
         t.txStart = static_cast<float>(t.txStart + t.otfcOffset);
         t.txUpdate = static_cast<float>(t.txUpdate + t.otfcOffset);
+    }
+    // Each instrument step carries its width, the sum of the times it spans, in 16 bits of ms:
+    // a sum past them has no width to send. The widest steps of either RAT are judged; the
+    // refusal names the step's own time.
+    const struct {
+        const ConfigRow& row;
+        double widthMs;
+    } widths[] = {
+        {kTxStart, t.txStart},
+        {kTxUpdate, static_cast<double>(t.txUpdate) + t.switchTasState + t.switchRoute},
+        {kRxRssiStart, static_cast<double>(t.rxRssiResetCounter) + t.rxRssiStart +
+                           t.rxRssiGetReport + t.switchTasState},
+        {kRxRssiUpdate, static_cast<double>(t.rxRssiResetCounter) + t.rxRssiUpdate +
+                            t.rxRssiGetReport + t.switchRoute + t.switchTasState},
+    };
+    for (const auto& w : widths) {
+        if (std::trunc(w.widthMs) > kMaxSubActionMs) {
+            const ConfigRow row = InSection(w.row, section);
+            reader.Refuse(row, nullptr, reader.Raw(row, nullptr),
+                          "a step of " + ConfigNumberText(w.widthMs) +
+                              " ms, past the 65535 ms its width holds");
+        }
     }
     return out;
 }

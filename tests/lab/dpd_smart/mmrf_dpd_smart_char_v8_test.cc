@@ -334,6 +334,43 @@ TEST_F(DpdSmartCharV8Test, WithoutThePhonesOffsetsTheCfgGivesThem) {
     EXPECT_TRUE(item_->TestBands().empty());
 }
 
+// The CFG's offset reaches the blanks x 32, truncated toward zero, in a signed 16-bit word: one
+// past it is refused naming the key before it could be sent as another offset.
+TEST_F(DpdSmartCharV8Test, ACfgOffsetPastItsSixteenBitWordIsRefusedNamingTheKey) {
+    const struct {
+        const char* offset;
+        bool kept;
+    } cases[] = {{"1023.96875", true},
+                 {"-1024.03", true},
+                 {"1024", false},
+                 {"-1024.03125", false},
+                 {"1e300", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        UseCfg(Cfg("LTE_BAND = 1,3\nBW0_DPDK_ROUTE = 2,3\nBW1_DPDK_ROUTE = 5\n",
+                   std::string("[LTE TPC table]\nBAND1_CID5_BW1_TPC_WANTED_P_OFFSET = ") +
+                       c.offset + "\n"));
+        std::string detail;
+        int32_t code = 0;
+        try {
+            Item().ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+            detail = e.GetDetail();
+        }
+        if (c.kept) {
+            ASSERT_EQ(code, 0) << detail;
+            EXPECT_DOUBLE_EQ(item_->TestBands()[0].routes[1].bws[0].wantedPowerOffset,
+                             std::stod(c.offset));
+            continue;
+        }
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(detail, std::string("Section:[LTE TPC table], "
+                                      "Keyword:BAND1_CID5_BW1_TPC_WANTED_P_OFFSET, value:") +
+                              c.offset);
+    }
+}
+
 TEST_F(DpdSmartCharV8Test, GeneralSettingRefusals) {
     UseCfg(Cfg("BW0_DPDK_ROUTE = 3\n"));
     EXPECT_EQ(ParseCode(), 1002);

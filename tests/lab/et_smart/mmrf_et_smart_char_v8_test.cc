@@ -390,6 +390,48 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesGcTrialsBeyondTheCodesRange) {
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0) << detail_;
 }
 
+// A sub-case's uplink power reaches the blank entries as its Prf code: the single-precision
+// power x 32, truncated toward zero, in a signed 16-bit word. -1024.01 dBm still gives -32768;
+// -1024.03125 dBm gives -32769, and 1023.999999 dBm is 1024 dBm in single precision, 32768: both
+// are refused with the configuration, naming the key and the entry, as is 1e300.
+TEST_F(MmrfEtSmartCharV8Test, APowerPastItsSixteenBitPrfCodeIsRefusedNamingTheKey) {
+    const std::string kRefused =
+        "Section:[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1], Keyword:Uplink Power with Max "
+        "Power(dBm), value:";
+    const struct {
+        std::string power;  // sub-case 1's uplink power
+        bool kept;
+    } cases[] = {
+        {"1023.96875", true},   {"-1024", true},  {"1024", false},        {"-1024.01", true},
+        {"-1024.03125", false}, {"1e300", false}, {"1023.999999", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        std::string cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+        const std::string from = "max,10,15";
+        cfg.replace(cfg.find(from), from.size(), "max," + c.power + ",15");
+        UseCfg(cfg);
+        auto item = Item();
+        int32_t code = 0;
+        detail_.clear();
+        try {
+            item->ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            detail_ = status.GetDetail();
+        }
+        if (!c.kept) {
+            EXPECT_EQ(code, 1002);
+            EXPECT_EQ(detail_, kRefused + c.power);
+            continue;
+        }
+        ASSERT_EQ(code, 0) << detail_;
+        ASSERT_FALSE(item->TestCases().empty());
+        EXPECT_FLOAT_EQ(item->TestCases()[0].base.subCases[1].ulPower[0],
+                        static_cast<float>(std::stod(c.power)));
+    }
+}
+
 TEST_F(MmrfEtSmartCharV8Test, ABandWithoutItsOwnCaseFailsTheCaseCheck) {
     // Only band 3 has a test case: band 1, second in the table, fails the check.
     UseCfg(std::string(kGeneral) + KpiCommon() +

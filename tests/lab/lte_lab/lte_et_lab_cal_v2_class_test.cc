@@ -137,10 +137,12 @@ class EtLabCalV2Test : public lte_testing::LteEtRouteTest {
     }
     // A small sweep: route 10, RB case 5, sub-band 0, GC trials from `initialGc` dB in 0.5 dB
     // steps, delays 0 and 1, the determination mode `mode`.
-    static std::string SmallCfg(const std::string& initialGc, int mode, int trials = 1) {
+    static std::string SmallCfg(const std::string& initialGc, int mode, int trials = 1,
+                                const std::string& deltaGc = "0.5") {
         return "[LTE ETM]\n[LTE ET Lab Tuning GC Value Settings]\nGC_Trial_Number = " +
                std::to_string(trials) + "\nBand1_GC_Initial_LUT0 = " + initialGc +
-               "\nBand1_GC_Delta_LUT0 = 0.5\n"
+               "\nBand1_GC_Delta_LUT0 = " + deltaGc +
+               "\n"
                "[LTE ET Lab Tuning ACLR Sweep Settings]\nLTE_ET_Sweep_Manual_Mode = 1\n"
                "LTE_ET_Manual_Route = 10\nLTE_ET_Manual_Path = 0\n"
                "LTE_ET_Manual_Subband_Index = 1\nLTE_ET_Manual_Rb_Case_Index = 5\n"
@@ -416,6 +418,44 @@ TEST_F(EtLabCalV2Test, GcTrialsReachThePhonesEtRecordsAndTheExtendedTableIsAsked
         // The last trial's value: 1.0 + 2 x 0.5 = 2.0 dB; -0.9 dB is -14.4 sixteenths.
         EXPECT_EQ(static_cast<int16_t>(held->gainComp0[0]), lastGc);
         EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 10, 0, 1), lastGc);
+    }
+}
+
+// The first GC and the step each keep to +-2000 dB, but a series of trials can run past the
+// record's signed 16-bit word of 1/16 dB (-2048 to 2047.9375 dB): such a step is refused, naming
+// it, before anything is sent; a series ending on the word's last value is swept.
+TEST_F(EtLabCalV2Test, AGcSeriesRunningPastItsSixteenBitWordIsRefusedNamingTheStep) {
+    struct Case {
+        const char* initial;
+        const char* delta;
+        int trials;
+        int16_t lastGc;  // 0: refused
+    };
+    const Case cases[] = {
+        {"2000", "47.9375", 2, 32767}, {"-2000", "-48", 2, -32768}, {"2000", "48", 2, 0},
+        {"-2000", "-48.0625", 2, 0},   {"0", "20", 128, 0},         {"1e-300", "2000", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.initial) + " + t x " + c.delta);
+        TearDown();
+        SetUp();
+        UseCfg(SmallCfg(c.initial, 0, c.trials, c.delta));
+        const uint32_t result = Run();
+        if (c.lastGc == 0) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(code_, 1002);
+            EXPECT_EQ(detail_, std::string("Section:[LTE ET Lab Tuning GC Value Settings], "
+                                           "Keyword:Band1_GC_Delta_LUT0, value:") +
+                                   c.delta);
+            EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
+            EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 0u);
+            continue;
+        }
+        EXPECT_NE(code_, 1002) << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), static_cast<size_t>(c.trials));
+        const auto held = quorsim::lte_et::HeldV2Entry(Id(), 10, 0);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(static_cast<int16_t>(held->gainComp0[0]), c.lastGc);
     }
 }
 

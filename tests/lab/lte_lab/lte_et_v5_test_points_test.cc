@@ -73,6 +73,29 @@ TEST(EtV5TestPoints, TwoCarriersArePlacedAroundTheCentreAndShareThePowerByTheirR
     }
 }
 
+// The test power comes from the phone as a byte of whole dBm: 127 dBm and its shares still fit
+// the carriers' 16-bit fields of 1/256 dBm; a byte above it (up to 255) takes the field's top
+// instead of a wrapped or undefined value, split or whole.
+TEST(EtV5TestPoints, ATestPowerPastTheCarriersFieldTakesItsTop) {
+    const struct {
+        int rbConfig;
+        int powerDbm;
+        int16_t pcc, scc;
+    } cases[] = {
+        {43, 127, 31741, 31741},  // (127 - 3.0103) x 256
+        {16, 127, 32512, 32512},  // 127 x 256, both whole
+        {43, 131, 32765, 32765},  // (131 - 3.0103) x 256
+        {43, 132, 32767, 32767}, {16, 128, 32767, 32767},
+        {21, 255, 32767, 32767}, {16, 255, 32767, 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rbConfig) + " at " + std::to_string(c.powerDbm));
+        const CarrierPowers powers = SplitPower(c.rbConfig, c.powerDbm);
+        EXPECT_EQ(powers.pcc, c.pcc);
+        EXPECT_EQ(powers.scc, c.scc);
+    }
+}
+
 TEST(EtV5TestPoints, RequestHeaderAndDuplexBytes) {
     for (const auto& [band, fdd, config, special] :
          {std::tuple<uint16_t, int, int, int>{38, 0, 3, 7},

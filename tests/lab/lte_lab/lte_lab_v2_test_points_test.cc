@@ -81,6 +81,12 @@ TEST(LteLabV2TestPoints, PowerIsSplitByTheCarriersRbsAndAnEmptyCarrierIsOff) {
     const CarrierPowers uneven = SplitCaTxPower(100, 25, 23);
     EXPECT_EQ(uneven.pccQ8, 5639);  // (23 - 0.9691) x 256
     EXPECT_EQ(uneven.sccQ8, 4098);  // (23 - 6.9897) x 256
+    // The lowest level a row allows, -128 dBm, less either share lies below the 16-bit field
+    // (-33016 and -34557): both carriers take its end; -121 dBm less 6.9897 dB still fits.
+    const CarrierPowers lowest = SplitCaTxPower(100, 25, -128);
+    EXPECT_EQ(lowest.pccQ8, -32768);
+    EXPECT_EQ(lowest.sccQ8, -32768);
+    EXPECT_EQ(SplitCaTxPower(100, 25, -121).sccQ8, -32765);  // (-121 - 6.9897) x 256
 
     const ErfTxPusch2UlRequest alone = PuschRequest(At(17, 18000, 20));
     EXPECT_EQ(alone.carriers[0].txPowerValue, 20 * 256);

@@ -176,6 +176,46 @@ TEST_F(SmartCharTestCaseTest, InvalidValuesFail1002) {
     }
 }
 
+// A sub-case's power goes to the phone's blanks as its Prf code, the single-precision power x 32
+// truncated toward zero in a signed 16-bit word: a power past it is refused naming the key and the
+// entry; "max" (any entry whose whole part is 999) and the word's last values are kept.
+TEST_F(SmartCharTestCaseTest, APowerPastItsPrfCodeIsRefusedNamingTheEntry) {
+    const struct {
+        const char* powers;
+        const char* refused;  // the entry named, null when kept
+    } cases[] = {
+        {"1023.96875,-1024.03,999.5", nullptr}, {"10,1024,-20", "1024"},
+        {"10,-1024.03125,-20", "-1024.03125"},  {"1e300,10,-20", "1e300"},
+        {"10,20,1023.999999", "1023.999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.powers);
+        UseCfg(Section(With(LteCase(), "Uplink Power(dBm)", c.powers)));
+        testCase_ = SmartCharTestCase{};
+        CMmrfSmartCharUtil util(*Handle(), Id(), 0, kSmartCharOpApt);
+        util.SetPowerSupplySelected(true);
+        int32_t code = 0;
+        std::string detail;
+        try {
+            util.ParseTestCaseFromFile("Test Case 1", 4, false, &testCase_);
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+            detail = e.GetDetail();
+        }
+        if (c.refused == nullptr) {
+            ASSERT_EQ(code, 0) << detail;
+            ASSERT_EQ(testCase_.subCases.size(), 3u);
+            EXPECT_FLOAT_EQ(testCase_.subCases[0].ulPower[0], 1023.96875f);
+            EXPECT_FLOAT_EQ(testCase_.subCases[1].ulPower[0], -1024.03f);
+            EXPECT_EQ(testCase_.subCases[2].maxPowerFlag, 1);
+            continue;
+        }
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(detail, std::string("Section:[Test Case 1], Keyword:Uplink Power(dBm), value:") +
+                              c.refused);
+    }
+}
+
 // Without a power supply each enabled sub-case that asks for the current is warned about, once;
 // the sub-case that asks only the current is off and not warned about; the parse passes.
 TEST_F(SmartCharTestCaseTest, ACurrentWithoutAPowerSupplyIsWarnedAboutPerSubCase) {

@@ -100,6 +100,31 @@ TEST_F(SmartDbBlanksTest, BlankAndRequestCarryTheStepInThePhonesUnits) {
     EXPECT_EQ(r.txPower, 24.5 * 256);
 }
 
+// The request's Tx power field holds 1/256 dBm in 16 bits, the blank's Prf 1/32 dB: a step the
+// Prf code holds but the request does not (999, the maximum's marker on a phone without
+// per-route maxima, or 200 dBm) takes the request field's end, in both directions.
+TEST_F(SmartDbBlanksTest, ARequestPowerPastItsFieldTakesTheFieldsEnd) {
+    CMmrfSmartCharUtil util(*Handle(), Id(), 16, kSmartCharOpEt);
+    const struct {
+        double prfDbm;
+        int16_t prfCode;
+        int16_t txPower;
+    } cases[] = {
+        {127.96875, 4095, 32760}, {128.0, 4096, 32767},    {999.0, 31968, 32767},
+        {200.0, 6400, 32767},     {-128.0, -4096, -32768}, {-200.0, -6400, -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prfDbm);
+        SmartDbBlankList list(util, false);
+        DbBlankStep step = Band1Step();
+        step.prfDbm = c.prfDbm;
+        size_t index = 0;
+        ASSERT_EQ(list.Place(step, &index), Placed::kNew);
+        EXPECT_EQ(list.Blanks()[0].prf, c.prfCode);
+        EXPECT_EQ(list.Requests()[0].txPower, c.txPower);
+    }
+}
+
 // A full list refuses the next distinct blank and stays as it was; a shared one still fits.
 TEST_F(SmartDbBlanksTest, AFullListRefusesOnlyANewBlank) {
     CMmrfSmartCharUtil util(*Handle(), Id(), 16, kSmartCharOpEt);

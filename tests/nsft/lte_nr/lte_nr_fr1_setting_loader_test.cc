@@ -212,6 +212,14 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
         {"Uplink Power (dBm)=" + many + "\n", 1, 0, 1002,
          "Section:[NR NSFT Test Case_4], Keyword:Uplink Power (dBm), value:" + many},
         {"Uplink Power (dBm)=1\nTX Power Delta High Range (dBm)=x\n", 1, 0, 0, ""},
+        // Step times: the common sub-action times' span, 0 to 1,000,000 ms.
+        {"Uplink Power (dBm)=1,2\nTx Update=5,1e300\n", 1, 0, 1002,
+         "Section:[NR NSFT Test Case_4], Keyword:Tx Update, value:5,1e300"},
+        {"Uplink Power (dBm)=1\nTx Start=-1\n", 1, 0, 1002,
+         "Section:[NR NSFT Test Case_4], Keyword:Tx Start, value:-1"},
+        {"Uplink Power (dBm)=1\nTx Measurement Offset=1000000.5\n", 1, 0, 1002,
+         "Section:[NR NSFT Test Case_4], Keyword:Tx Measurement Offset, value:1000000.5"},
+        {"Uplink Power (dBm)=1\nTx Start=1000000\nTx Update=0\n", 1, 0, 0, ""},
     };
     for (const Case& c : cases) {
         UseCfg("[NR NSFT Test Case_4]\nBand=1\n" + c.section);
@@ -229,9 +237,14 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
         }
         EXPECT_EQ(result, c.result) << c.section;
         if (c.code == 0) {
-            // A margin key without a number takes the common margin for every step.
+            // A margin key without a number takes the common margin for every step; the
+            // times at the span's ends are kept.
             ASSERT_EQ(tx_.size(), 1u);
             EXPECT_FLOAT_EQ(tx_[0].txTestStepCfg[0].powerHighDelta, 2.0f);
+            if (c.section.find("Tx Start=1000000") != std::string::npos) {
+                EXPECT_FLOAT_EQ(tx_[0].txTestStepCfg[0].txStartTime, 1000000.0f);
+                EXPECT_FLOAT_EQ(tx_[0].txTestStepCfg[0].txUpdateTime, 0.0f);
+            }
             continue;
         }
         EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), c.code);

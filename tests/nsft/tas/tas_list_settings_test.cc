@@ -136,6 +136,46 @@ TEST(TasListSettings, RefusesBudgetsAndTimesWithoutMeaning) {
     }
 }
 
+// An instrument step's width is the sum of the times it spans, in 16 bits of ms: each time
+// fits on its own, but a sum past 65535 ms is refused naming the step's own time; a sum of
+// exactly 65535 ms is kept.
+TEST(TasListSettings, AStepWhoseTimesAddUpPastItsWidthIsRefusedNamingItsTime) {
+    const std::string kKey = "TAS List Mode Timing Info Sub Action ";
+    const struct {
+        std::string lines;
+        bool otfc;
+        std::string refused;  // the detail's keyword and value, empty when kept
+    } cases[] = {
+        {kKey + "Rx Rssi Reset Counter=30000\n" + kKey + "Rx Rssi Start=30000\n" + kKey +
+             "Rx Rssi Get Report=5535\n",
+         false, ""},
+        {kKey + "Rx Rssi Reset Counter=30000\n" + kKey + "Rx Rssi Start=30000\n" + kKey +
+             "Rx Rssi Get Report=5536\n",
+         false, "Keyword:" + kKey + "Rx Rssi Start, value:30000"},
+        {kKey + "Rx Rssi Reset Counter=30000\n" + kKey + "Rx Rssi Start=30000\n" + kKey +
+             "Rx Rssi Get Report=5000\n" + kKey + "Switch Tas State=536\n",
+         false, "Keyword:" + kKey + "Rx Rssi Start, value:30000"},
+        {kKey + "Rx Rssi Update=60000\n" + kKey + "Switch Route=5000\n" + kKey +
+             "Switch Tas State=536\n",
+         false, "Keyword:" + kKey + "Rx Rssi Update, value:60000"},
+        {kKey + "Tx Update=65000\n" + kKey + "Switch Route=500\n" + kKey + "Switch Tas State=36\n",
+         false, "Keyword:" + kKey + "Tx Update, value:65000"},
+        {kKey + "Tx Start=65535\nOtfc Tx Step Offset=1\n", true,
+         "Keyword:" + kKey + "Tx Start, value:65535"},
+        {kKey + "Tx Start=65535\nOtfc Tx Step Offset=1\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Read read = ReadFrom("[LTE TAS Common Settings]\n" + c.lines, c.otfc);
+        if (c.refused.empty()) {
+            EXPECT_EQ(read.code, 0) << read.detail;
+            continue;
+        }
+        EXPECT_EQ(read.code, 1002);
+        EXPECT_EQ(read.detail, "Section:[LTE TAS Common Settings], " + c.refused);
+    }
+}
+
 // The arrangement print: the CFG's limits and timing with their defaults, the in-sequence
 // switches shown as the need for one port and one waveform (a switch on needs neither).
 TEST(TasListSettings, TheArrangementPrintShowsTheSwitchesLimitsAndTiming) {
