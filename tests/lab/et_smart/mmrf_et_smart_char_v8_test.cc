@@ -1793,6 +1793,74 @@ TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
     }
 }
 
+// A de-sense search whose 0 dBm pass finds no reference (the bench's receiver at -100 dBm,
+// below the search's eight levels -90 ... -97) sets the search's one error flag: without
+// "UnitTest" the search ends after that pass and the test fails 3000 (no retry left); with
+// it the Pmax pass is still swept and reported, but no reference is searched in it, so no
+// row carries "V" although its levels cross the BER criterion (at -94 against -95, the
+// receiver losing 4 dB at the 23 dBm test power).
+TEST_F(EtSmartV8RunTest, AFailedDesensePassLeavesTheNextPassWithoutReference) {
+    etdpd::DesenseTruth rx;
+    rx.refSensDbm = -100.0;
+    rx.desenseDb = 4.0;
+    rx.ulQuietDbm = 0.0;
+    rx.ulTestDbm = 23.0;
+    rx.waterfallDb = 1.0;
+    etdpd::SetDesenseTruth(Id(), rx);
+    // The bench's truth on the search's grid: pass 0 never crosses, pass 1 crosses at -94.
+    for (int j = 0; j < 8; ++j) {
+        ASSERT_LE(etdpd::DesenseBer(rx, -90.0 - j, 0.0), 0.03) << j;
+    }
+    ASSERT_LE(etdpd::DesenseBer(rx, -94.0, 23.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -95.0, 23.0), 0.03);
+    const struct {
+        bool unitTest;
+        int32_t code;
+        size_t mixRxStarts;
+        size_t reportRows;
+    } cases[] = {{false, 3000, 1, 8}, {true, 0, 2, 8}};
+    for (const auto& c : cases) {
+        std::string general = general_;
+        if (c.unitTest) {
+            general.replace(general.find("LTE_BAND = 1\n"), 13, "LTE_BAND = 1\nUnitTest = 1\n");
+        }
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+        UseCfg(general + kpi + kRunTestCase +
+               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -90\n"
+               "De-sense Search DL Power Step = 1\nDe-sense Search Count = 8\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        EXPECT_EQ(RunAll(), c.code) << c.unitTest << " " << detail_;
+        EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found, please check "
+                                          "[De-sense Search DL Power Initial] value and retry"),
+                  1u)
+            << c.unitTest;
+        EXPECT_EQ(mmrf_testing::LinesWith("Pmax optimal REF_SENSE not found"), 0u) << c.unitTest;
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), c.mixRxStarts) << c.unitTest;
+        // The section's rows: every step of pass 0 measured without reference; pass 1 measured
+        // (unit-test mode) or never started.
+        std::istringstream in(BandFile(1));
+        std::string line;
+        bool inside = false;
+        size_t rows = 0;
+        size_t marked = 0;
+        size_t pmaxMeasured = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[LTE ETM De-sense]";
+            } else if (inside && line.find("-9") != std::string::npos) {
+                ++rows;
+                marked += line.find(", V") != std::string::npos ? 1 : 0;
+                pmaxMeasured += line.find(", -, -, -, -") == std::string::npos ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(rows, c.reportRows) << c.unitTest;
+        EXPECT_EQ(marked, 0u) << c.unitTest;
+        EXPECT_EQ(pmaxMeasured, c.unitTest ? 8u : 0u) << c.unitTest;
+    }
+}
+
 // Each candidate's spurs are fetched beside the 1950 MHz carrier in the windows of the CFG's
 // bandwidth offsets (-1,-2 and 1,2 MHz), with the eighth generation's zero sweep time.
 TEST_F(EtSmartV8RunTest, TheSpursAreFetchedInTheWindowsOfTheCarriersBandwidth) {
@@ -1834,6 +1902,11 @@ TEST_F(EtSmartV8RunTest, AFailingFetchIsRetriedUpToTheRetryCount) {
             EXPECT_EQ(code, 3000);
         }
         EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retries) << c.times;
+        if (c.times == 0) {
+            // The last attempt's failure is replaced by the tool error with no detail.
+            EXPECT_EQ(detail_, "") << c.times;
+            EXPECT_EQ(mmrf_testing::LinesWith("RF KPI test failed"), 0u);
+        }
         EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), c.fetches) << c.times;
         EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), c.decisions) << c.times;
         EXPECT_NE(BandFile(1).find("[LTE Opt Result]"), std::string::npos) << c.times;
