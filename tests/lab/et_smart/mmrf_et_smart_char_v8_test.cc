@@ -308,6 +308,52 @@ TEST_F(MmrfEtSmartCharV8Test, BuildsTheBandTableInThePhonesOrderWithOffsetsPower
     EXPECT_EQ(item->FinalDelaySettings().rbIdxTrial[4], 100);
 }
 
+// A phone answering its maximum Prf per route: each segment's maximum TX power is the one the
+// phone's Tx test path table gives at the first bandwidth boundary reaching the segment's upper
+// boundary (the kept segments' routes 0 and 3 both take the Tx test path of the phone's one
+// maximum-power row), never the 23 dBm of a phone without the query.
+TEST_F(MmrfEtSmartCharV8Test, TheMaximumTxPowersAreThePhonesForTheRoutesTestPath) {
+    Phone().mmrf.items[45] = 1;  // the maximum Prf per route
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    MMTST_TX_INFO_EXT_V8_T row{};
+    row.verifyIndex = 1;
+    row.count = 2;
+    row.bandwidthKhz[0] = 5000;
+    row.bandwidthKhz[1] = 20000;
+    row.maxPower[0] = 624;  // 19.5 dBm
+    row.maxPower[1] = 680;  // 21.25 dBm
+    profile.lists[0][13].clear();
+    quorsim::dynamic::Append(&profile.lists[0][13], row);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    const struct {
+        size_t band, route, bw;
+        float maxTxPower;
+    } cases[] = {
+        {0, 0, 0, 21.25f},  // band 3 route 0, 20 MHz
+        {1, 0, 0, 19.5f},   // band 1 route 0, 5 MHz
+        {1, 0, 1, 21.25f},  // band 1 route 0, 20 MHz
+        {1, 1, 0, 21.25f},  // band 1 route 3, 20 MHz
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(Bw(*item, c.band, c.route, c.bw).maxTxPower, c.maxTxPower)
+            << c.band << " " << c.route << " " << c.bw;
+    }
+}
+
+// The phone's refusal of its offsets' query fails the configuration 3000 with its line.
+TEST_F(MmrfEtSmartCharV8Test, ARefusedOffsetQueryFailsTheConfiguration) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_EN_GetTPWO_r";
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    const int32_t code = Try([](CMmrfEtSmartCharV8& i) { i.ParseCalibrationConfig(); });
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GetTPWO_r(7) "), 1u);
+}
+
 TEST_F(MmrfEtSmartCharV8Test, GroupDelayStagesAloneReadNoKpiSettingsNorCases) {
     items_ = EtSmartTuningItems{};
     items_.initialDelaySearch = true;
