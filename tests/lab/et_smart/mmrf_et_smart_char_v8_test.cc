@@ -1786,6 +1786,67 @@ TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitio
     EXPECT_NE(BandFile(1).find("PASS, 0x2, 0x2, 0, 1, 2, 0, 0, 2.000000, "), std::string::npos);
 }
 
+// "tx_iteration_count" repeats a GC trial's transmission without a fetch, sampling the supply
+// each time ("Current_Measure_Count" samples a measurement); other stages transmit once.
+TEST_F(EtSmartV8RunTest, TheGcStageRepeatsItsTransmissionForTheCurrentOnly) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 32;
+    pa.routes[0].dbPerGc2 = 0.25;
+    etdpd::SetTruth(Id(), pa);
+    const struct {
+        bool gc;
+        int samples;
+        size_t initiatesPerFetch;
+        size_t samplesPerFetch;
+    } cases[] = {{false, 1, 1, 1}, {true, 1, 3, 3}, {true, 2, 3, 6}};
+    for (const auto& c : cases) {
+        items_.etmBiasSearch = !c.gc;
+        items_.gcSearch = c.gc;
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 2\ntx_iteration_count = 3\nCurrent_Measure_Count = " +
+                        std::to_string(c.samples) + "\n");
+        UseCfg(general_ + kpi + kRunTestCase);
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        const size_t fetches = Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+        ASSERT_GT(fetches, 0u) << c.gc;
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_Initiate_r"), c.initiatesPerFetch * fetches)
+            << c.gc << " " << c.samples;
+        EXPECT_EQ(Sent("VANTIX_PSU_MeasureCurrent_r"), c.samplesPerFetch * fetches)
+            << c.gc << " " << c.samples;
+    }
+}
+
+// A reference found at the search's first level counts: the receiver losing 4 dB at the test
+// power (-100 dBm quiet, -96 dBm at 23 dBm) searched from -94 dBm down in 1 dB steps crosses
+// the criterion after -94 with the uplink at Pmax and after -98 with it quiet: TxD 4 dB, above
+// the 3 dB spec ("X").
+TEST_F(EtSmartV8RunTest, AReferenceAtTheFirstLevelOfTheSearchIsFound) {
+    etdpd::DesenseTruth rx;
+    rx.refSensDbm = -100.0;
+    rx.desenseDb = 4.0;
+    rx.ulQuietDbm = 0.0;
+    rx.ulTestDbm = 23.0;
+    rx.waterfallDb = 1.0;
+    etdpd::SetDesenseTruth(Id(), rx);
+    ASSERT_LE(etdpd::DesenseBer(rx, -94.0, 23.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -95.0, 23.0), 0.03);
+    ASSERT_LE(etdpd::DesenseBer(rx, -98.0, 0.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -99.0, 0.0), 0.03);
+    std::string kpi = KpiCommon();
+    kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+    UseCfg(general_ + kpi + kRunTestCase +
+           "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -94\n"
+           "De-sense Search DL Power Step = 1\nDe-sense Search Count = 8\n");
+    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+    RunAll();
+    EXPECT_EQ(mmrf_testing::LinesWith("optimal REF_SENSE not found"), 0u);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find(", V, 4.000000, X"), std::string::npos) << file;
+}
+
 // With the de-sense optimisation (the default) the candidates are judged on their
 // transmitters, then only the chosen slot's receiver is searched, the uplink quiet and at the
 // test power: the bench's receiver losing 1.5 dB keeps the ETM choice (3 dB spec); losing
