@@ -1818,6 +1818,46 @@ TEST_F(EtSmartV8RunTest, TheGcStageRepeatsItsTransmissionForTheCurrentOnly) {
     }
 }
 
+// A SEM test's verdict reaches each candidate's report row: the bench's emissions pass every
+// segment's limit with a margin spec of -100 dB and fail it with +100 dB (the row's third
+// verdict of seven: power, ACLR, SEM, spur, EVM, current, de-sense).
+TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
+    for (const char* spec : {"-100", "100"}) {
+        std::string kpi = KpiCommon();
+        const std::string from = "SEM1 Margin Spec(dB) = 0,0,0";
+        kpi.replace(kpi.find(from), from.size(),
+                    std::string("SEM1 Margin Spec(dB) = ") + spec + "," + spec + "," + spec);
+        UseCfg(general_ + kpi + kRunTestCase + "SEM Test Bit Map = 1\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        std::istringstream in(BandFile(1));
+        std::string line;
+        bool inside = false;
+        size_t rows = 0;
+        const std::string expected = spec[0] == '-' ? "P" : "F";
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[LTE ETM RF KPI]";
+                continue;
+            }
+            if (!inside || line.find("Candidate") != std::string::npos || line.empty()) {
+                continue;
+            }
+            std::vector<std::string> fields;
+            std::stringstream parts(line);
+            std::string field;
+            while (std::getline(parts, field, ',')) {
+                fields.push_back(field.substr(field.find_first_not_of(' ')));
+            }
+            ASSERT_GE(fields.size(), 7u) << line;
+            EXPECT_EQ(fields[fields.size() - 7], "P") << line;  // power
+            EXPECT_EQ(fields[fields.size() - 5], expected) << spec << " " << line;
+            ++rows;
+        }
+        EXPECT_EQ(rows, size_t{etdpd::kEtmCandidates}) << spec;
+    }
+}
+
 // A reference found at the search's first level counts: the receiver losing 4 dB at the test
 // power (-100 dBm quiet, -96 dBm at 23 dBm) searched from -94 dBm down in 1 dB steps crosses
 // the criterion after -94 with the uplink at Pmax and after -98 with it quiet: TxD 4 dB, above
