@@ -451,13 +451,17 @@ TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxK
 // frequency, bandwidth, power and RB length, no downlink frequency; a PCC list shorter than
 // the SCC one leaves a sub-case without its PCC power and is refused.
 TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersSubCases) {
-    const std::string cca =
-        "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3]\nBAND Indicator = BAND1\n"
-        "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
-        "Uplink Frequency SCC(100KHz) = 19600\nUplink Bandwidth PCC(MHz) = 10\n"
-        "Uplink Bandwidth SCC(MHz) = 5\nUplink Power PCC(dBm) = 20,18,16\n"
-        "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
-        "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
+    const auto section = [](int n) {
+        return "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
+               "]\nBAND Indicator = BAND1\n"
+               "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
+               "Uplink Frequency SCC(100KHz) = 19600\nUplink Bandwidth PCC(MHz) = 10\n"
+               "Uplink Bandwidth SCC(MHz) = 5\nUplink Power PCC(dBm) = 20,18,16\n"
+               "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
+               "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
+    };
+    // Sections 1 to 32 exist; 33 is never looked for.
+    const std::string cca = section(1) + section(3) + section(32) + section(33);
     // Not enabled: the section is never read.
     UseLabCfg(KpiCommon() + ThreeCases() + cca);
     run_.lteSwitches[2] = 1;
@@ -466,8 +470,10 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
     UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + cca);
     ASSERT_EQ(Parse(), 0) << detail_;
     const std::vector<EtLabKpiTestCase>& cases = item_->KpiTestCases();
-    ASSERT_EQ(cases.size(), 4u);
-    const EtLabKpiTestCase& tc = cases[3];
+    ASSERT_EQ(cases.size(), 6u);
+    EXPECT_EQ(cases[3].testCaseNo, 1);
+    EXPECT_EQ(cases[5].testCaseNo, 32);
+    const EtLabKpiTestCase& tc = cases[4];
     EXPECT_EQ(tc.cca, 1);
     EXPECT_EQ(tc.testCaseNo, 3);
     EXPECT_EQ(tc.dlFreq, 0u);
@@ -488,11 +494,11 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
     EXPECT_EQ(tc.subCases[2].valid, 0);
     // The PCC's 10 MHz links the case to band 1's 20 MHz segment of either route.
     for (const EtLabBandRouteInfo& route : item_->BandInfo()[0].routes) {
-        ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 3u);
-        EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[2].caseIndex, 3);
+        ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 5u);
+        EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[3].caseIndex, 4);
     }
 
-    std::string shortPcc = cca;
+    std::string shortPcc = section(3);
     shortPcc.replace(shortPcc.find("20,18,16"), 8, "20");
     UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + shortPcc);
     mmrf_testing::g_lines.clear();
