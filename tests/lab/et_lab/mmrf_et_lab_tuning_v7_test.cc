@@ -451,17 +451,19 @@ TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxK
 // frequency, bandwidth, power and RB length, no downlink frequency; a PCC list shorter than
 // the SCC one leaves a sub-case without its PCC power and is refused.
 TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersSubCases) {
-    const auto section = [](int n) {
+    const auto section = [](int n, const std::string& pcc = "20,18,16") {
         return "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
                "]\nBAND Indicator = BAND1\n"
                "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
                "Uplink Frequency SCC(100KHz) = 19600\nUplink Bandwidth PCC(MHz) = 10\n"
-               "Uplink Bandwidth SCC(MHz) = 5\nUplink Power PCC(dBm) = 20,18,16\n"
+               "Uplink Bandwidth SCC(MHz) = 5\nUplink Power PCC(dBm) = " +
+               pcc +
+               "\n"
                "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
                "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
     };
-    // Sections 1 to 32 exist; 33 is never looked for.
-    const std::string cca = section(1) + section(3) + section(32) + section(33);
+    // Sections 1 to 32 exist (32 with as many PCC as SCC powers); 33 is never looked for.
+    const std::string cca = section(1) + section(3) + section(32, "20,18") + section(33);
     // Not enabled: the section is never read.
     UseLabCfg(KpiCommon() + ThreeCases() + cca);
     run_.lteSwitches[2] = 1;
@@ -498,8 +500,7 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
         EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[3].caseIndex, 4);
     }
 
-    std::string shortPcc = section(3);
-    shortPcc.replace(shortPcc.find("20,18,16"), 8, "20");
+    const std::string shortPcc = section(3, "20");
     UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + shortPcc);
     mmrf_testing::g_lines.clear();
     EXPECT_EQ(Parse(), 1002);
