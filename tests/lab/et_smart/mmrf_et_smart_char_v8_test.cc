@@ -1670,6 +1670,30 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         etdpd::SetKnobs(Id(), knobs);
     }
 
+    // The bench's receiver: -100 dBm sensitivity with the uplink quiet, losing 4 dB at the
+    // 23 dBm test power.
+    etdpd::DesenseTruth UseReceiverLosing4Db() {
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = 4.0;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = 23.0;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        return rx;
+    }
+    // One de-sense search in 1 dB steps from `initial` dBm, no retry, no waits; a fresh file.
+    void UseDesenseSearch(const std::string& general, const char* initial, int count) {
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+        UseCfg(general + kpi + kRunTestCase +
+               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = " + initial +
+               "\nDe-sense Search DL Power Step = 1\nDe-sense Search Count = " +
+               std::to_string(count) + "\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+    }
+
     std::wstring cal_;
     std::wstring results_;
     std::string general_;
@@ -1863,24 +1887,12 @@ TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
 // the criterion after -94 with the uplink at Pmax and after -98 with it quiet: TxD 4 dB, above
 // the 3 dB spec ("X").
 TEST_F(EtSmartV8RunTest, AReferenceAtTheFirstLevelOfTheSearchIsFound) {
-    etdpd::DesenseTruth rx;
-    rx.refSensDbm = -100.0;
-    rx.desenseDb = 4.0;
-    rx.ulQuietDbm = 0.0;
-    rx.ulTestDbm = 23.0;
-    rx.waterfallDb = 1.0;
-    etdpd::SetDesenseTruth(Id(), rx);
+    const etdpd::DesenseTruth rx = UseReceiverLosing4Db();
     ASSERT_LE(etdpd::DesenseBer(rx, -94.0, 23.0), 0.03);
     ASSERT_GT(etdpd::DesenseBer(rx, -95.0, 23.0), 0.03);
     ASSERT_LE(etdpd::DesenseBer(rx, -98.0, 0.0), 0.03);
     ASSERT_GT(etdpd::DesenseBer(rx, -99.0, 0.0), 0.03);
-    std::string kpi = KpiCommon();
-    kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
-                "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
-    UseCfg(general_ + kpi + kRunTestCase +
-           "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -94\n"
-           "De-sense Search DL Power Step = 1\nDe-sense Search Count = 8\n");
-    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+    UseDesenseSearch(general_, "-94", 8);
     RunAll();
     EXPECT_EQ(mmrf_testing::LinesWith("optimal REF_SENSE not found"), 0u);
     const std::string file = BandFile(1);
@@ -1947,13 +1959,7 @@ TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
 // row carries "V" although its levels cross the BER criterion (at -94 against -95, the
 // receiver losing 4 dB at the 23 dBm test power).
 TEST_F(EtSmartV8RunTest, AFailedDesensePassLeavesTheNextPassWithoutReference) {
-    etdpd::DesenseTruth rx;
-    rx.refSensDbm = -100.0;
-    rx.desenseDb = 4.0;
-    rx.ulQuietDbm = 0.0;
-    rx.ulTestDbm = 23.0;
-    rx.waterfallDb = 1.0;
-    etdpd::SetDesenseTruth(Id(), rx);
+    const etdpd::DesenseTruth rx = UseReceiverLosing4Db();
     // The bench's truth on the search's grid: pass 0 never crosses, pass 1 crosses at -94.
     for (int j = 0; j < 8; ++j) {
         ASSERT_LE(etdpd::DesenseBer(rx, -90.0 - j, 0.0), 0.03) << j;
@@ -1971,13 +1977,7 @@ TEST_F(EtSmartV8RunTest, AFailedDesensePassLeavesTheNextPassWithoutReference) {
         if (c.unitTest) {
             general.replace(general.find("LTE_BAND = 1\n"), 13, "LTE_BAND = 1\nUnitTest = 1\n");
         }
-        std::string kpi = KpiCommon();
-        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
-                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
-        UseCfg(general + kpi + kRunTestCase +
-               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -90\n"
-               "De-sense Search DL Power Step = 1\nDe-sense Search Count = 8\n");
-        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        UseDesenseSearch(general, "-90", 8);
         EXPECT_EQ(RunAll(), c.code) << c.unitTest << " " << detail_;
         EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found, please check "
                                           "[De-sense Search DL Power Initial] value and retry"),
