@@ -309,21 +309,30 @@ TEST_F(MmrfEtSmartCharV8Test, BuildsTheBandTableInThePhonesOrderWithOffsetsPower
 }
 
 // A phone answering its maximum Prf per route: each segment's maximum TX power is the one the
-// phone's Tx test path table gives at the first bandwidth boundary reaching the segment's upper
-// boundary (the kept segments' routes 0 and 3 both take the Tx test path of the phone's one
-// maximum-power row), never the 23 dBm of a phone without the query.
+// phone's table gives for the Tx test path its route maps to (the phone's Tx route rows of CID
+// kind 0: route 3 to the third path; route 0 is in none and takes path 0), at the first bandwidth
+// boundary reaching the segment's upper boundary; never the 23 dBm of a phone without the query.
 TEST_F(MmrfEtSmartCharV8Test, TheMaximumTxPowersAreThePhonesForTheRoutesTestPath) {
     Phone().mmrf.items[45] = 1;  // the maximum Prf per route
     quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-    MMTST_TX_INFO_EXT_V8_T row{};
-    row.verifyIndex = 1;
-    row.count = 2;
-    row.bandwidthKhz[0] = 5000;
-    row.bandwidthKhz[1] = 20000;
-    row.maxPower[0] = 624;  // 19.5 dBm
-    row.maxPower[1] = 680;  // 21.25 dBm
+    // The third Tx path (verify index 2) names calibration route 3 of band 1.
+    MMTST_VERIFY_IDX_SX_INFO_V8_T path{2, 1, 2, 0, 0, 3, 1920000, 1980000, 1, 0, 0, 0, 0, 0};
+    quorsim::dynamic::Append(&profile.lists[0][1], path);
+    MMTST_TX_INFO_EXT_V8_T first{};
+    first.verifyIndex = 1;
+    first.count = 2;
+    first.bandwidthKhz[0] = 5000;
+    first.bandwidthKhz[1] = 20000;
+    first.maxPower[0] = 624;  // 19.5 dBm
+    first.maxPower[1] = 680;  // 21.25 dBm
+    MMTST_TX_INFO_EXT_V8_T third{};
+    third.verifyIndex = 2;
+    third.count = 1;
+    third.bandwidthKhz[0] = 40000;
+    third.maxPower[0] = 776;  // 24.25 dBm
     profile.lists[0][13].clear();
-    quorsim::dynamic::Append(&profile.lists[0][13], row);
+    quorsim::dynamic::Append(&profile.lists[0][13], first);
+    quorsim::dynamic::Append(&profile.lists[0][13], third);
     quorsim::dynamic::SetProfile(Id(), profile);
     auto item = Item();
     item->ParseCalibrationConfig();
@@ -334,7 +343,7 @@ TEST_F(MmrfEtSmartCharV8Test, TheMaximumTxPowersAreThePhonesForTheRoutesTestPath
         {0, 0, 0, 21.25f},  // band 3 route 0, 20 MHz
         {1, 0, 0, 19.5f},   // band 1 route 0, 5 MHz
         {1, 0, 1, 21.25f},  // band 1 route 0, 20 MHz
-        {1, 1, 0, 21.25f},  // band 1 route 3, 20 MHz
+        {1, 1, 0, 24.25f},  // band 1 route 3, 20 MHz, on its own path
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(Bw(*item, c.band, c.route, c.bw).maxTxPower, c.maxTxPower)
