@@ -1015,6 +1015,14 @@ TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataTheCandidateOrTheStartFailsT
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtFacCal_V8_r"), 0u);
     quorsim::failures::Clear();
+
+    // The calibration start refused: 4001, its line with a blank before the code.
+    spec.function = "QUOR_MMRf_StartEtFacCal_V8_r";
+    quorsim::failures::Inject(spec);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(&Road), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartEtFacCal_V8_r (-7) "), 1u);
+    quorsim::failures::Clear();
 }
 
 TEST_F(MmrfEtSmartCharV8Test, PresetsTheInstrumentAndSwitchesTheBandsPorts) {
