@@ -60,7 +60,6 @@ CMmrfDpdAptLabPaBiasUtilV7::~CMmrfDpdAptLabPaBiasUtilV7() = default;
 
 void CMmrfDpdAptLabPaBiasUtilV7::ParseCalibrationConfig() {
     Log(m_handleId, "CMmrfDpdAptLabPaBiasUtilV7::ParseCalibrationConfig()");
-    Log(m_handleId, "RAT %s (index %d), mode %s", RatName(), m_ratIdx, ModeName());
     ReadGeneral();
     ReadTxPower();
     ReadDetermination();
@@ -297,8 +296,9 @@ void CMmrfDpdAptLabPaBiasUtilV7::CalculateVcc() {
     }
 }
 
+// The band and route name the caller's INI section; the power needs the section alone.
 void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t groupDelayCase,
-                                                  uint16_t band, uint16_t route,
+                                                  uint16_t /*band*/, uint16_t /*route*/,
                                                   const char* iniSection, double* pccPower,
                                                   double* sccPower, double* targetPower) {
     if (groupDelayCase >= et_lab::kGroupDelayCases || pwrIdx >= m_powerLevelCount) {
@@ -337,8 +337,6 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
         }
         power = prf[pwrIdx];
     }
-    Log(m_handleId, "GetTargetTxPower band %d route %d pwrIdx %d case %d: %f", band, route, pwrIdx,
-        groupDelayCase, power);
     *pccPower = power;
     *targetPower = power;
     if (IsLte()) {

@@ -10,6 +10,7 @@
 #include "lab/dpd_smart/dpd_report_lines.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "target/mmrf_etdpd_capability_items.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -52,6 +53,7 @@ void CMmrfDpdSmartCharV9::StartCalibration() {
     } catch (...) {
         // The mode goes off on the way out too; a refused switch then must not replace the
         // failure that ended the stages.
+        Log(id, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::InitDeinitDpdSc(), Init Type: %d", 1);
         S_MMRF_UE_CAPABILITY capability{};
         Owner().GetMmrfUeCapability(&capability);
         if ((capability.items[kMmrfScInitDeinitItem] & 1u) != 0) {
@@ -59,8 +61,8 @@ void CMmrfDpdSmartCharV9::StartCalibration() {
             const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_DpdSCInitDeinit_V8_r(
                 static_cast<int>(id), kScModeTimeoutMs, &request);
             if (result != 0) {
-                LogWarning(id, "QUOR_MMRf_DpdSCInitDeinit_V8_r(%d) deinit failed",
-                           static_cast<int>(result));
+                LogWarning(id, "QUOR_MMRf_DpdSCInitDeinit_V8_r(%d) %s", static_cast<int>(result),
+                           TargetErrorText(result));
             }
         }
         throw;

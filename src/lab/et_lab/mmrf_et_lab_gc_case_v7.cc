@@ -267,7 +267,9 @@ void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTes
     } else {
         const uint32_t freq100 = tc.freqKhz / 100;
         S_LTE_ET_TUNING_SETUP setup;
-        LTESetupInsCmd(tc.band, true, G, freq100, p1, GetLabMeasureMode(3), &setup);
+        // The GC case measures as the determine mode asks (only the delay search's own steps
+        // always measure without the downlink).
+        LTESetupInsCmd(tc.band, true, G, freq100, p1, GetLabMeasureMode(2), &setup);
         setup.rbStart[0] = static_cast<uint8_t>(rbStart);
         setup.rbStart[1] = static_cast<uint8_t>(sccRbStart);
         setup.rbLength[0] = static_cast<uint8_t>(rbLength);

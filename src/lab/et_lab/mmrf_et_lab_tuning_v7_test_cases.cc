@@ -246,9 +246,9 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
             tc.subCases[j].rbLength[c] = static_cast<uint16_t>(lengths[j]);
         }
     }
-    // Two carriers share their sub-cases: a PCC list shorter than the SCC list would leave a
-    // sub-case without a PCC power.
-    if (isCca && counts[0] != counts[1]) {
+    // Two carriers share their sub-cases, as many as the SCC powers: a PCC list shorter than
+    // the SCC list would leave a sub-case without a PCC power (a longer one is cut).
+    if (isCca && counts[0] < counts[1]) {
         FailNeed(1002, "Cfg's", section, powerKeys[0], counts[1],
                  reader.Text(row(rows::kCasePowers, powerKeys[0])));
     }

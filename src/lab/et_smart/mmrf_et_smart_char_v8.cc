@@ -1418,8 +1418,14 @@ void CMmrfEtSmartCharV8::StartEtCalibration(uint32_t stage) {
     const MmrfEtV8BwList list{m_run.bwEntries.data(),
                               static_cast<uint32_t>(m_run.bwEntries.size())};
     MmrfEtV8StartCnf confirm{};
-    Calls().QUOR_MMRf_StartEtFacCal_V8_r(static_cast<int>(id), m_stageTimeoutMs, &request, &list,
-                                         &confirm);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_StartEtFacCal_V8_r(
+        static_cast<int>(id), m_stageTimeoutMs, &request, &list, &confirm);
+    if (result != 0) {
+        FailLogged(4001,
+                   Format("QUOR_MMRf_StartEtFacCal_V8_r (%d) %s", static_cast<int>(result),
+                          TargetErrorText(result)),
+                   "QUOR_MMRf_StartEtFacCal_V8_r");
+    }
     CheckEtCalStartConfirm(confirm);
 }
 

@@ -284,8 +284,7 @@ bool CMmrfEtSmartCharV8::RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t su
             Owner().CheckIfUserTerminate();
             ++retry;
             if (retry > m_kpi.retryCount) {
-                LogError(id, "RF KPI test failed after %d attempts: %s", static_cast<int>(retry),
-                         e.GetStatusText());
+                // The attempt's own failure has logged its line; the test ends with no detail.
                 Fail(3000, "");
             }
             LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
@@ -547,7 +546,9 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
             id, lte, pass, [this](double dbm) { ChangeCellPower(dbm); }, [] {}, &rows);
         et_tuning::TakeDesensePass(rows, p, &steps);
         StopTestMode();
-        if (!passFailed) {
+        // One error flag for both passes: after a failed pass (kept going in unit-test mode)
+        // the next pass is swept and reported but no reference is searched in it.
+        if (!passFailed && !failed) {
             ref[p] = et_tuning::RefSenseStep(steps, p, m_kpi.desenseBerCriterion);
             if (ref[p] < 0) {
                 LogError(id,

@@ -50,6 +50,7 @@ std::string CC2kDpdDelaySearchV3Class::SectionFor(unsigned bandClass, int mode) 
 }
 
 void CC2kDpdDelaySearchV3Class::ParseDpdDelaySearchCfgBandSupported() {
+    LogStep(kName, "ParseDpdDelaySearchCfgBandSupported");
     const uint32_t id = GetHandleId();
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     const ConfigRow& row = dpd_delay_rows::kC2kV3.bands;

@@ -58,6 +58,8 @@ void CWcdmaDpdDelaySearchV2Class::ParseSettings(const char* className, bool read
     m_initialDataList.clear();
     m_resultList.clear();
     AsCode(1002, [&] {
+        // The band list's step is the generation's own (the fifth takes the third's).
+        LogStep(className, "ParseDpdDelaySearchCfgBandSupported");
         ParseDpdDelaySearchCfgBandSupported();
         ConfigReader reader(Owner().GetCfg(), m_errorStatus);
         if (readWrite) {

@@ -129,6 +129,21 @@ TEST_F(DpdLabPaBiasUtilTest, ReadsTheLabTuningOfOneRoute) {
           "paBiasSetting.paBiasStep[routeIdx:0][febwIdx:0][biasIdx:0] = 1"}) {
         EXPECT_EQ(LinesWith(line), 1u) << line;
     }
+    // The reading starts with its name, then the power levels' switches, in the file's order.
+    const std::vector<std::string> first = {"CMmrfDpdAptLabPaBiasUtilV7::ParseCalibrationConfig()",
+                                            "m_powerSetting[0].flag = 1",
+                                            "m_powerSetting[1].flag = 0"};
+    size_t at = 0;
+    while (at < mmrf_testing::g_lines.size() &&
+           mmrf_testing::g_lines[at].find(first[0]) == std::string::npos) {
+        ++at;
+    }
+    ASSERT_LT(at + first.size(), mmrf_testing::g_lines.size());
+    for (size_t k = 0; k < first.size(); ++k) {
+        const std::string& line = mmrf_testing::g_lines[at + k];
+        EXPECT_EQ(line.compare(line.size() - first[k].size(), first[k].size(), first[k]), 0)
+            << line;
+    }
 }
 
 TEST_F(DpdLabPaBiasUtilTest, MissingKeysTakeTheirDefaults) {

@@ -1057,13 +1057,20 @@ TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
     UseCalResult(cal_);
     HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
     quorsim::journal::Clear();
+    mmrf_testing::g_lines.clear();
     quorsim::failures::Inject(off);
     EXPECT_EQ(Code([&] {
                   Item().ParseCalibrationConfig();
                   item_->StartCalibration();
               }),
               6002);
-    EXPECT_GE(mmrf_testing::LinesWith("QUOR_MMRf_DpdSCInitDeinit_V8_r(1) deinit failed"), 1u);
+    // The switch-off on the way out is logged as one and its refusal with the command's code
+    // and text, as a warning: the stop stays the run's failure.
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::InitDeinitDpdSc(), Init Type: 1"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[Warning] QUOR_MMRf_DpdSCInitDeinit_V8_r(1) "), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("deinit failed"), 0u);
     quorsim::failures::Clear();
     // A refused switch-off at the end of a run that passed fails it.
     RunStatus::stop = nullptr;

@@ -228,6 +228,31 @@ TEST_F(EtLabGcTest, EveryTrialIsMeasuredAtTheCodeThePhoneReceived) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
 }
 
+// Each test case's LTE measurement asks for the downlink's readings (selector 2816) in
+// determine mode 3 and above, and without them (256) below; the path-delay search's own steps
+// always measure with 256. Two patterns and ten trials are twenty test cases.
+TEST_F(EtLabGcTest, TheTestCasesMeasureWithTheSelectorOfTheDetermineMode) {
+    for (int mode : {0, 2, 3, 4}) {
+        SCOPED_TRACE(mode);
+        UseCfg(mode);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        size_t withDownlink = 0;
+        size_t without = 0;
+        for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+            if (call.function == "VANTIX_LTE_ET_TUNING_V7_Initiate_r") {
+                withDownlink += call.fields.find("flags=0xb00 ") != std::string::npos ? 1 : 0;
+                without += call.fields.find("flags=0x100 ") != std::string::npos ? 1 : 0;
+            }
+        }
+        const size_t fetches =
+            quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id());
+        EXPECT_EQ(withDownlink, mode >= 3 ? 2u * kTrials : 0u);
+        EXPECT_EQ(withDownlink + without, fetches);
+        EXPECT_GT(without, mode >= 3 ? 0u : 2u * kTrials);  // the delay search's steps
+    }
+}
+
 // The ET start carries the ET section's VPA min (LUT 0 1.0 V) to the phone: on a PA whose
 // supply floor must reach 1.2 V the bench reads every trial 3 dB/V x 0.2 V = 0.6 dB worse; the
 // phone keeps its neutral PA bias (0x20), so the bias terms add nothing.

@@ -446,6 +446,70 @@ TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxK
     EXPECT_NE(Logged().find("Band(7) skip"), std::string::npos);
 }
 
+// Two-uplink sections are read only when "Enable 2UL CCA NSFT" is on, after the others: the
+// sub-cases are as many as the SCC powers (a longer PCC list is cut), each carrier with its own
+// frequency, bandwidth, power and RB length, no downlink frequency; a PCC list shorter than
+// the SCC one leaves a sub-case without its PCC power and is refused.
+TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersSubCases) {
+    const auto section = [](int n, const std::string& pcc = "20,18,16") {
+        return "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
+               "]\nBAND Indicator = BAND1\n"
+               "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
+               "Uplink Frequency SCC(100KHz) = 19600\nUplink Bandwidth PCC(MHz) = 10\n"
+               "Uplink Bandwidth SCC(MHz) = 5\nUplink Power PCC(dBm) = " +
+               pcc +
+               "\n"
+               "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
+               "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
+    };
+    // Sections 1 to 32 exist (32 with as many PCC as SCC powers); 33 is never looked for.
+    const std::string cca = section(1) + section(3) + section(32, "20,18") + section(33);
+    // Not enabled: the section is never read.
+    UseLabCfg(KpiCommon() + ThreeCases() + cca);
+    run_.lteSwitches[2] = 1;
+    ASSERT_EQ(Parse(), 0) << detail_;
+    EXPECT_EQ(item_->KpiTestCases().size(), 3u);
+    UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + cca);
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const std::vector<EtLabKpiTestCase>& cases = item_->KpiTestCases();
+    ASSERT_EQ(cases.size(), 6u);
+    EXPECT_EQ(cases[3].testCaseNo, 1);
+    EXPECT_EQ(cases[5].testCaseNo, 32);
+    const EtLabKpiTestCase& tc = cases[4];
+    EXPECT_EQ(tc.cca, 1);
+    EXPECT_EQ(tc.testCaseNo, 3);
+    EXPECT_EQ(tc.dlFreq, 0u);
+    EXPECT_EQ(tc.ulFreq[0], 19500u);
+    EXPECT_EQ(tc.ulFreq[1], 19600u);
+    EXPECT_DOUBLE_EQ(tc.ulBw[0], 10.0);
+    EXPECT_DOUBLE_EQ(tc.ulBw[1], 5.0);
+    const float pcc[2] = {20.0F, 18.0F};
+    const float scc[2] = {10.0F, 7.0F};
+    for (size_t j = 0; j < 2; ++j) {
+        EXPECT_EQ(tc.subCases[j].valid, 1) << j;
+        EXPECT_FLOAT_EQ(tc.subCases[j].power[0], pcc[j]) << j;
+        EXPECT_FLOAT_EQ(tc.subCases[j].power[1], scc[j]) << j;
+        EXPECT_EQ(tc.subCases[j].rbLength[0], 12) << j;
+        EXPECT_EQ(tc.subCases[j].rbLength[1], 6) << j;
+        EXPECT_EQ(tc.subCases[j].modulation, 1) << j;  // 16QAM
+    }
+    EXPECT_EQ(tc.subCases[2].valid, 0);
+    // The PCC's 10 MHz links the case to band 1's 20 MHz segment of either route.
+    for (const EtLabBandRouteInfo& route : item_->BandInfo()[0].routes) {
+        ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 5u);
+        EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[3].caseIndex, 4);
+    }
+
+    const std::string shortPcc = section(3, "20");
+    UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + shortPcc);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(Logged().find("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3] "
+                            "(Uplink Power PCC(dBm)) value is invalid, need 2 items"),
+              std::string::npos)
+        << Logged();
+}
+
 // ---- 3. ET data ----
 
 TEST_F(EtLabTuningV7Test, PopulateReadsEachSegmentsSectionWithItsConversions) {

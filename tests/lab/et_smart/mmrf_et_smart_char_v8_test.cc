@@ -308,6 +308,61 @@ TEST_F(MmrfEtSmartCharV8Test, BuildsTheBandTableInThePhonesOrderWithOffsetsPower
     EXPECT_EQ(item->FinalDelaySettings().rbIdxTrial[4], 100);
 }
 
+// A phone answering its maximum Prf per route: each segment's maximum TX power is the one the
+// phone's table gives for the Tx test path its route maps to (the phone's Tx route rows of CID
+// kind 0: route 3 to the third path; route 0 is in none and takes path 0), at the first bandwidth
+// boundary reaching the segment's upper boundary; never the 23 dBm of a phone without the query.
+TEST_F(MmrfEtSmartCharV8Test, TheMaximumTxPowersAreThePhonesForTheRoutesTestPath) {
+    Phone().mmrf.items[45] = 1;  // the maximum Prf per route
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    // The third Tx path (verify index 2) names calibration route 3 of band 1.
+    MMTST_VERIFY_IDX_SX_INFO_V8_T path{2, 1, 2, 0, 0, 3, 1920000, 1980000, 1, 0, 0, 0, 0, 0};
+    quorsim::dynamic::Append(&profile.lists[0][1], path);
+    MMTST_TX_INFO_EXT_V8_T first{};
+    first.verifyIndex = 1;
+    first.count = 2;
+    first.bandwidthKhz[0] = 5000;
+    first.bandwidthKhz[1] = 20000;
+    first.maxPower[0] = 624;  // 19.5 dBm
+    first.maxPower[1] = 680;  // 21.25 dBm
+    MMTST_TX_INFO_EXT_V8_T third{};
+    third.verifyIndex = 2;
+    third.count = 1;
+    third.bandwidthKhz[0] = 40000;
+    third.maxPower[0] = 776;  // 24.25 dBm
+    profile.lists[0][13].clear();
+    quorsim::dynamic::Append(&profile.lists[0][13], first);
+    quorsim::dynamic::Append(&profile.lists[0][13], third);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    const struct {
+        size_t band, route, bw;
+        float maxTxPower;
+    } cases[] = {
+        {0, 0, 0, 21.25f},  // band 3 route 0, 20 MHz
+        {1, 0, 0, 19.5f},   // band 1 route 0, 5 MHz
+        {1, 0, 1, 21.25f},  // band 1 route 0, 20 MHz
+        {1, 1, 0, 24.25f},  // band 1 route 3, 20 MHz, on its own path
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(Bw(*item, c.band, c.route, c.bw).maxTxPower, c.maxTxPower)
+            << c.band << " " << c.route << " " << c.bw;
+    }
+}
+
+// The phone's refusal of its offsets' query fails the configuration 3000 with its line.
+TEST_F(MmrfEtSmartCharV8Test, ARefusedOffsetQueryFailsTheConfiguration) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_EN_GetTPWO_r";
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    const int32_t code = Try([](CMmrfEtSmartCharV8& i) { i.ParseCalibrationConfig(); });
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GetTPWO_r(7) "), 1u);
+}
+
 TEST_F(MmrfEtSmartCharV8Test, GroupDelayStagesAloneReadNoKpiSettingsNorCases) {
     items_ = EtSmartTuningItems{};
     items_.initialDelaySearch = true;
@@ -1002,6 +1057,14 @@ TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataTheCandidateOrTheStartFailsT
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtFacCal_V8_r"), 0u);
     quorsim::failures::Clear();
+
+    // The calibration start refused: 4001, its line with a blank before the code.
+    spec.function = "QUOR_MMRf_StartEtFacCal_V8_r";
+    quorsim::failures::Inject(spec);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(&Road), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartEtFacCal_V8_r (-7) "), 1u);
+    quorsim::failures::Clear();
 }
 
 TEST_F(MmrfEtSmartCharV8Test, PresetsTheInstrumentAndSwitchesTheBandsPorts) {
@@ -1666,6 +1729,30 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         etdpd::SetKnobs(Id(), knobs);
     }
 
+    // The bench's receiver: -100 dBm sensitivity with the uplink quiet, losing 4 dB at the
+    // 23 dBm test power.
+    etdpd::DesenseTruth UseReceiverLosing4Db() {
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = 4.0;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = 23.0;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        return rx;
+    }
+    // One de-sense search in 1 dB steps from `initial` dBm, no retry, no waits; a fresh file.
+    void UseDesenseSearch(const std::string& general, const char* initial, int count) {
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+        UseCfg(general + kpi + kRunTestCase +
+               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = " + initial +
+               "\nDe-sense Search DL Power Step = 1\nDe-sense Search Count = " +
+               std::to_string(count) + "\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+    }
+
     std::wstring cal_;
     std::wstring results_;
     std::string general_;
@@ -1782,6 +1869,95 @@ TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitio
     EXPECT_NE(BandFile(1).find("PASS, 0x2, 0x2, 0, 1, 2, 0, 0, 2.000000, "), std::string::npos);
 }
 
+// "tx_iteration_count" repeats a GC trial's transmission without a fetch, sampling the supply
+// each time ("Current_Measure_Count" samples a measurement); other stages transmit once.
+TEST_F(EtSmartV8RunTest, TheGcStageRepeatsItsTransmissionForTheCurrentOnly) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 32;
+    pa.routes[0].dbPerGc2 = 0.25;
+    etdpd::SetTruth(Id(), pa);
+    const struct {
+        bool gc;
+        int samples;
+        size_t initiatesPerFetch;
+        size_t samplesPerFetch;
+    } cases[] = {{false, 1, 1, 1}, {true, 1, 3, 3}, {true, 2, 3, 6}};
+    for (const auto& c : cases) {
+        items_.etmBiasSearch = !c.gc;
+        items_.gcSearch = c.gc;
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 2\ntx_iteration_count = 3\nCurrent_Measure_Count = " +
+                        std::to_string(c.samples) + "\n");
+        UseCfg(general_ + kpi + kRunTestCase);
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        const size_t fetches = Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+        ASSERT_GT(fetches, 0u) << c.gc;
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_Initiate_r"), c.initiatesPerFetch * fetches)
+            << c.gc << " " << c.samples;
+        EXPECT_EQ(Sent("VANTIX_PSU_MeasureCurrent_r"), c.samplesPerFetch * fetches)
+            << c.gc << " " << c.samples;
+    }
+}
+
+// A SEM test's verdict reaches each candidate's report row: the bench's emissions pass every
+// segment's limit with a margin spec of -100 dB and fail it with +100 dB (the row's third
+// verdict of seven: power, ACLR, SEM, spur, EVM, current, de-sense).
+TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
+    for (const char* spec : {"-100", "100"}) {
+        std::string kpi = KpiCommon();
+        const std::string from = "SEM1 Margin Spec(dB) = 0,0,0";
+        kpi.replace(kpi.find(from), from.size(),
+                    std::string("SEM1 Margin Spec(dB) = ") + spec + "," + spec + "," + spec);
+        UseCfg(general_ + kpi + kRunTestCase + "SEM Test Bit Map = 1\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        std::istringstream in(BandFile(1));
+        std::string line;
+        bool inside = false;
+        size_t rows = 0;
+        const std::string expected = spec[0] == '-' ? "P" : "F";
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[LTE ETM RF KPI]";
+                continue;
+            }
+            if (!inside || line.find("Candidate") != std::string::npos || line.empty()) {
+                continue;
+            }
+            std::vector<std::string> fields;
+            std::stringstream parts(line);
+            std::string field;
+            while (std::getline(parts, field, ',')) {
+                fields.push_back(field.substr(field.find_first_not_of(' ')));
+            }
+            ASSERT_GE(fields.size(), 7u) << line;
+            EXPECT_EQ(fields[fields.size() - 7], "P") << line;  // power
+            EXPECT_EQ(fields[fields.size() - 5], expected) << spec << " " << line;
+            ++rows;
+        }
+        EXPECT_EQ(rows, size_t{etdpd::kEtmCandidates}) << spec;
+    }
+}
+
+// A reference found at the search's first level counts: the receiver losing 4 dB at the test
+// power (-100 dBm quiet, -96 dBm at 23 dBm) searched from -94 dBm down in 1 dB steps crosses
+// the criterion after -94 with the uplink at Pmax and after -98 with it quiet: TxD 4 dB, above
+// the 3 dB spec ("X").
+TEST_F(EtSmartV8RunTest, AReferenceAtTheFirstLevelOfTheSearchIsFound) {
+    const etdpd::DesenseTruth rx = UseReceiverLosing4Db();
+    ASSERT_LE(etdpd::DesenseBer(rx, -94.0, 23.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -95.0, 23.0), 0.03);
+    ASSERT_LE(etdpd::DesenseBer(rx, -98.0, 0.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -99.0, 0.0), 0.03);
+    UseDesenseSearch(general_, "-94", 8);
+    RunAll();
+    EXPECT_EQ(mmrf_testing::LinesWith("optimal REF_SENSE not found"), 0u);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find(", V, 4.000000, X"), std::string::npos) << file;
+}
+
 // With the de-sense optimisation (the default) the candidates are judged on their
 // transmitters, then only the chosen slot's receiver is searched, the uplink quiet and at the
 // test power: the bench's receiver losing 1.5 dB keeps the ETM choice (3 dB spec); losing
@@ -1835,6 +2011,62 @@ TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
     }
 }
 
+// A de-sense search whose 0 dBm pass finds no reference (the bench's receiver at -100 dBm,
+// below the search's eight levels -90 ... -97) sets the search's one error flag: without
+// "UnitTest" the search ends after that pass and the test fails 3000 (no retry left); with
+// it the Pmax pass is still swept and reported, but no reference is searched in it, so no
+// row carries "V" although its levels cross the BER criterion (at -94 against -95, the
+// receiver losing 4 dB at the 23 dBm test power).
+TEST_F(EtSmartV8RunTest, AFailedDesensePassLeavesTheNextPassWithoutReference) {
+    const etdpd::DesenseTruth rx = UseReceiverLosing4Db();
+    // The bench's truth on the search's grid: pass 0 never crosses, pass 1 crosses at -94.
+    for (int j = 0; j < 8; ++j) {
+        ASSERT_LE(etdpd::DesenseBer(rx, -90.0 - j, 0.0), 0.03) << j;
+    }
+    ASSERT_LE(etdpd::DesenseBer(rx, -94.0, 23.0), 0.03);
+    ASSERT_GT(etdpd::DesenseBer(rx, -95.0, 23.0), 0.03);
+    const struct {
+        bool unitTest;
+        int32_t code;
+        size_t mixRxStarts;
+        size_t reportRows;
+    } cases[] = {{false, 3000, 1, 8}, {true, 0, 2, 8}};
+    for (const auto& c : cases) {
+        std::string general = general_;
+        if (c.unitTest) {
+            general.replace(general.find("LTE_BAND = 1\n"), 13, "LTE_BAND = 1\nUnitTest = 1\n");
+        }
+        UseDesenseSearch(general, "-90", 8);
+        EXPECT_EQ(RunAll(), c.code) << c.unitTest << " " << detail_;
+        EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found, please check "
+                                          "[De-sense Search DL Power Initial] value and retry"),
+                  1u)
+            << c.unitTest;
+        EXPECT_EQ(mmrf_testing::LinesWith("Pmax optimal REF_SENSE not found"), 0u) << c.unitTest;
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), c.mixRxStarts) << c.unitTest;
+        // The section's rows: every step of pass 0 measured without reference; pass 1 measured
+        // (unit-test mode) or never started.
+        std::istringstream in(BandFile(1));
+        std::string line;
+        bool inside = false;
+        size_t rows = 0;
+        size_t marked = 0;
+        size_t pmaxMeasured = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[LTE ETM De-sense]";
+            } else if (inside && line.find("-9") != std::string::npos) {
+                ++rows;
+                marked += line.find(", V") != std::string::npos ? 1 : 0;
+                pmaxMeasured += line.find(", -, -, -, -") == std::string::npos ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(rows, c.reportRows) << c.unitTest;
+        EXPECT_EQ(marked, 0u) << c.unitTest;
+        EXPECT_EQ(pmaxMeasured, c.unitTest ? 8u : 0u) << c.unitTest;
+    }
+}
+
 // Each candidate's spurs are fetched beside the 1950 MHz carrier in the windows of the CFG's
 // bandwidth offsets (-1,-2 and 1,2 MHz), with the eighth generation's zero sweep time.
 TEST_F(EtSmartV8RunTest, TheSpursAreFetchedInTheWindowsOfTheCarriersBandwidth) {
@@ -1876,6 +2108,11 @@ TEST_F(EtSmartV8RunTest, AFailingFetchIsRetriedUpToTheRetryCount) {
             EXPECT_EQ(code, 3000);
         }
         EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retries) << c.times;
+        if (c.times == 0) {
+            // The last attempt's failure is replaced by the tool error with no detail.
+            EXPECT_EQ(detail_, "") << c.times;
+            EXPECT_EQ(mmrf_testing::LinesWith("RF KPI test failed"), 0u);
+        }
         EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), c.fetches) << c.times;
         EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), c.decisions) << c.times;
         EXPECT_NE(BandFile(1).find("[LTE Opt Result]"), std::string::npos) << c.times;

@@ -138,6 +138,15 @@ TEST_F(C2kDelaySearchTest, TheTestTimeTravelsInAByteAndBandClassesBeyondTheMaskA
     EXPECT_EQ(JournalledFields("QUOR_MMRf_StartDpdPathDelaySearchV3_r").front(),
               "timeout=2200000 rat=4 testTime=44 bands=1");
     EXPECT_EQ(LinesHaving("Band class 33 is not supported").size(), 1u);
+    // The configuration's steps log their names first, the band list's before its bands.
+    const auto steps = LinesHaving("CC2kDpdDelaySearchV3Class::ParseDpdDelaySearchCfg");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_NE(steps[0].find("::ParseDpdDelaySearchCfg()"), std::string::npos) << steps[0];
+    EXPECT_NE(steps[1].find("::ParseDpdDelaySearchCfgBandSupported()"), std::string::npos)
+        << steps[1];
+    EXPECT_NE(steps[2].find("::ParseDpdDelaySearchCfgBandSupported() Band class 33"),
+              std::string::npos)
+        << steps[2];
     EXPECT_EQ(Saved(1, 1), Truth(1, 1));
     EXPECT_EQ(Saved(0, 0), "<none>");
 }

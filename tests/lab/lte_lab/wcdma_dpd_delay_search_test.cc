@@ -172,6 +172,52 @@ TEST_F(WcdmaDelaySearchTest, TheSecondAndThirdGenerationsSearchUpToFiveBandsInOn
     }
 }
 
+// Each generation's configuration steps log their class's qualified names first, the band
+// list's before the configured bands: the second generation its own, the third and fifth the
+// third's.
+TEST_F(WcdmaDelaySearchTest, TheConfigurationStepsLogTheirGenerationsNames) {
+    struct Case {
+        const char* name;
+        std::function<uint32_t()> run;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"V2", [&] { return RunDelay<CWcdmaDpdDelaySearchV2Class>(); },
+         "CWcdmaDpdDelaySearchV2Class::"},
+        {"V3", [&] { return RunDelay<CWcdmaDpdDelaySearchV3Class>(); },
+         "CWcdmaDpdDelaySearchV3Class::"},
+        {"V5", [&] { return RunDelay<CWcdmaDpdDelaySearchV5Class>(); },
+         "CWcdmaDpdDelaySearchV3Class::"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Use(2, "");
+        mmrf_testing::g_lines.clear();
+        ASSERT_EQ(c.run(), 0u) << code_ << " " << detail_;
+        const std::string cfg = std::string(c.logged) + "ParseDpdDelaySearchCfg()";
+        const std::string bands = std::string(c.logged) + "ParseDpdDelaySearchCfgBandSupported()";
+        size_t at[3] = {0, 0, 0};
+        size_t i = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            ++i;
+            if (at[0] == 0 && line.size() >= cfg.size() &&
+                line.compare(line.size() - cfg.size(), cfg.size(), cfg) == 0) {
+                at[0] = i;
+            } else if (at[1] == 0 && line.size() >= bands.size() &&
+                       line.compare(line.size() - bands.size(), bands.size(), bands) == 0) {
+                at[1] = i;
+            } else if (at[2] == 0 && line.find("User configure DPD Band: ") != std::string::npos) {
+                at[2] = i;
+            }
+        }
+        EXPECT_NE(at[0], 0u);
+        EXPECT_GT(at[1], at[0]);
+        EXPECT_GT(at[2], at[1]);
+    }
+}
+
 TEST_F(WcdmaDelaySearchTest, ValuesOutsideTheWindowOrForAnotherBandFailAndTheIniStays) {
     Use(3, "");
     dd::SetTrueTr(Id(), kDpdDelayRatWcdma, 2, 0, 0, 4, 0, -1);
