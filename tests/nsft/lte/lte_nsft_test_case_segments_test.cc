@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_segment_merge.h"
 #include "nsft/lte/lte_nsft_test_case_segments.h"
+#include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
+
+using mmrf_testing::LinesWith;
 
 constexpr uint32_t kNoLog = 99;  // a handle id that logs nowhere
 
@@ -140,6 +145,102 @@ TEST(LteNsftSegments, LayoutFollowsTheFirstNonZeroCountGroup) {
     EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kSeparateRxmRxd);
     c.berRxdCount = 1;
     EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kSeparateRxmRxdSeparateBerRssi);
+}
+
+// The log names each cut: "1" while both directions still have steps at the segment's start,
+// "2" once one of them is done, then the number of segments pushed.
+class LteNsftSegmentLog : public mmrf_testing::MmrfPhoneTest {};
+
+TEST_F(LteNsftSegmentLog, EachCutIsLoggedWithItsStartsAndLengths) {
+    struct Case {
+        unsigned tx, rx;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {20,
+         7,
+         {"=== 0: Split Testcase:(4), TX Step Count:(20), RX Step Count:(7) ===",
+          "=== 1: Split TX Start:(0), TX Length:(8), RX Start:(0), RX Length:(5) ===",
+          "=== 1: Split TX Start:(8), TX Length:(8), RX Start:(5), RX Length:(2) ===",
+          "=== 2: Split TX Start:(16), TX Length:(4), RX Start:(7), RX Length:(0) ===",
+          "=== 3: Push Back Testcase:(4), Segment Count:(3) ==="}},
+        {9,
+         0,
+         {"=== 0: Split Testcase:(4), TX Step Count:(9), RX Step Count:(0) ===",
+          "=== 2: Split TX Start:(0), TX Length:(8), RX Start:(0), RX Length:(0) ===",
+          "=== 2: Split TX Start:(8), TX Length:(1), RX Start:(0), RX Length:(0) ===",
+          "=== 3: Push Back Testcase:(4), Segment Count:(2) ==="}},
+        {0,
+         0,
+         {"=== 0: Split Testcase:(4), TX Step Count:(0), RX Step Count:(0) ===",
+          "=== 3: Push Back Testcase:(4), Segment Count:(0) ==="}},
+    };
+    for (const Case& c : cases) {
+        mmrf_testing::g_lines.clear();
+        SplitTestCase(id_, Record(c.tx, c.rx));
+        std::vector<std::string> seen;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            if (line.find("=== ") != std::string::npos &&
+                line.find(": Split") != std::string::npos) {
+                seen.push_back(line.substr(line.find("=== ")));
+            } else if (line.find("=== 3: Push Back") != std::string::npos) {
+                seen.push_back(line.substr(line.find("=== ")));
+            }
+        }
+        EXPECT_EQ(seen, c.lines) << c.tx << "/" << c.rx;
+    }
+}
+
+// The fold's log: a head per test case, a body line per later segment of the same case, and
+// the dump of the merged list; an empty list logs its two lines and leaves the output alone.
+TEST_F(LteNsftSegmentLog, TheMergeLogsEachHeadAndBodyAndDumpsTheMergedList) {
+    LteNsftTestCase single = Record(3, 0);
+    single.testCaseIndex = 2;
+    std::vector<LteNsftTestCase> segmented = SplitTestCase(id_, single);
+    for (const LteNsftTestCase& s : SplitTestCase(id_, Record(20, 7))) {
+        segmented.push_back(s);
+    }
+    mmrf_testing::g_lines.clear();
+    std::vector<LteNsftTestCase> merged;
+    MergeSegmentedTestCase(id_, segmented, merged);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[1].tx.step.stepCount, 20u);
+    EXPECT_EQ(merged[1].rx.step.stepCount, 7u);
+    const std::vector<std::string> want = {
+        "CLteNsftDelegator::MergeSegmentedTestCase",
+        "[Merge] HeadTestCase testCaseIndex(2)",
+        "[Merge] HeadTestCase testCaseIndex(4)",
+        "[Merge] BodyTestCase testCaseIndex(4) segment(1)",
+        "[Merge] Merge Done",
+        "[Merge] BodyTestCase testCaseIndex(4) segment(2)",
+        "[Merge] Merge Done",
+        "[Merge] TestCase Count = 2",
+        "PrintTestCaseList Start",
+        "QUORCalibrationLibrary::CLteNsftDelegator::PrintTestCaseList: TestCase Count:(2)",
+        "========== LTE TestCase 2, Segment 0 ==========",
+        "========== LTE TestCase 4, Segment 0 ==========",
+        "PrintTestCaseList Done",
+    };
+    std::vector<std::string> seen;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const std::string& w : want) {
+            const size_t at = line.find(w);
+            if (at != std::string::npos && at + w.size() == line.size()) {
+                seen.push_back(w);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(seen, want);
+
+    mmrf_testing::g_lines.clear();
+    MergeSegmentedTestCase(id_, {}, merged);
+    EXPECT_EQ(merged.size(), 2u);
+    ASSERT_EQ(mmrf_testing::g_lines.size(), 2u);
+    EXPECT_EQ(LinesWith("CLteNsftDelegator::MergeSegmentedTestCase"), 2u);
+    EXPECT_EQ(LinesWith("[Merge Check] CLteNsftDelegator::MergeSegmentedTestCase Test Case List "
+                        "Empty"),
+              1u);
 }
 
 }  // namespace
