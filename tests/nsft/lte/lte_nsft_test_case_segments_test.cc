@@ -329,10 +329,23 @@ TEST_F(LteNsftSegmentLog, TheDumpListsEveryBlockOfARecord) {
     separated.testCaseIndex = 6;
     separated.segment = 1;
     LteNsftRxStepCommand& rx = separated.rx.step;
+    // Every list of the separated layouts holds entries: each is printed under its own label.
+    rx.rssiRxmPower = {-60.5f};
+    rx.rssiRxmCount = 1;
     rx.rssiRxdPower = {-61.5f};
     rx.rssiRxdCount = 1;
+    rx.berRxmPower = {-62.5f};
+    rx.berRxmCount = 1;
+    rx.berRxdPower = {-63.5f};
+    rx.berRxdCount = 1;
     rx.bothRxmPower = {-70.0f, -72.0f};
     rx.bothRxmCount = 2;
+    rx.bothRxdPower = {-71.0f};
+    rx.bothRxdCount = 1;
+    rx.rssiBothPower = {-80.0f};
+    rx.rssiBothCount = 1;
+    rx.berBothPower = {-90.0f};
+    rx.berBothCount = 1;
     mmrf_testing::g_lines.clear();
     PrintTestCaseList(id_, {c, separated});
     const std::vector<std::string> want = {
@@ -403,18 +416,24 @@ TEST_F(LteNsftSegmentLog, TheDumpListsEveryBlockOfARecord) {
         "Sense Min:(0.000000, 0.000000)",
         "=== [RX Step] ===",
         "Separate RXM/RXD, Separate BER/RSSI",
-        "RSSI + RXM Step Num:(0)",
+        "RSSI + RXM Step Num:(1)",
+        "RSSI + RXM: -60.5",
         "RSSI + RXD Step Num:(1)",
         "RSSI + RXD: -61.5",
-        "BER + RXM Step Num:(0)",
-        "BER + RXD Step Num:(0)",
+        "BER + RXM Step Num:(1)",
+        "BER + RXM: -62.5",
+        "BER + RXD Step Num:(1)",
+        "BER + RXD: -63.5",
         "Separate RXM/RXD",
         "Both + RXM Step Num:(2)",
         "Both + RXM: -70 -72",
-        "Both + RXD Step Num:(0)",
+        "Both + RXD Step Num:(1)",
+        "Both + RXD: -71",
         "Separate BER/RSSI",
-        "RSSI + Both Step Num:(0)",
-        "BER + Both Step Num:(0)",
+        "RSSI + Both Step Num:(1)",
+        "RSSI + Both: -80",
+        "BER + Both Step Num:(1)",
+        "BER + Both: -90",
         "Old Version + Bit Map",
         "Both + Both Step Num:(0)",
         "=================================================",
