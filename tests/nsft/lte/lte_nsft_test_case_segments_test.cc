@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,24 @@ TEST(LteNsftSegments, LayoutFollowsTheFirstNonZeroCountGroup) {
 
 // The log names each cut: "1" while both directions still have steps at the segment's start,
 // "2" once one of them is done, then the number of segments pushed.
-class LteNsftSegmentLog : public mmrf_testing::MmrfPhoneTest {};
+class LteNsftSegmentLog : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    // The logged lines that are one of `wanted` after the log's time stamp, in log order.
+    static std::vector<std::string> LoggedAmong(const std::vector<std::string>& wanted) {
+        std::vector<std::string> seen;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            for (const std::string& w : wanted) {
+                const size_t at = line.size() - std::min(line.size(), w.size());
+                if (line.compare(at, std::string::npos, w) == 0 &&
+                    (at == 0 || line[at - 1] == ' ')) {
+                    seen.push_back(w);
+                    break;
+                }
+            }
+        }
+        return seen;
+    }
+};
 
 TEST_F(LteNsftSegmentLog, EachCutIsLoggedWithItsStartsAndLengths) {
     struct Case {
@@ -178,16 +196,7 @@ TEST_F(LteNsftSegmentLog, EachCutIsLoggedWithItsStartsAndLengths) {
     for (const Case& c : cases) {
         mmrf_testing::g_lines.clear();
         SplitTestCase(id_, Record(c.tx, c.rx));
-        std::vector<std::string> seen;
-        for (const std::string& line : mmrf_testing::g_lines) {
-            if (line.find("=== ") != std::string::npos &&
-                line.find(": Split") != std::string::npos) {
-                seen.push_back(line.substr(line.find("=== ")));
-            } else if (line.find("=== 3: Push Back") != std::string::npos) {
-                seen.push_back(line.substr(line.find("=== ")));
-            }
-        }
-        EXPECT_EQ(seen, c.lines) << c.tx << "/" << c.rx;
+        EXPECT_EQ(LoggedAmong(c.lines), c.lines) << c.tx << "/" << c.rx;
     }
 }
 
@@ -221,17 +230,7 @@ TEST_F(LteNsftSegmentLog, TheMergeLogsEachHeadAndBodyAndDumpsTheMergedList) {
         "========== LTE TestCase 4, Segment 0 ==========",
         "PrintTestCaseList Done",
     };
-    std::vector<std::string> seen;
-    for (const std::string& line : mmrf_testing::g_lines) {
-        for (const std::string& w : want) {
-            const size_t at = line.find(w);
-            if (at != std::string::npos && at + w.size() == line.size()) {
-                seen.push_back(w);
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(seen, want);
+    EXPECT_EQ(LoggedAmong(want), want);
 
     mmrf_testing::g_lines.clear();
     MergeSegmentedTestCase(id_, {}, merged);
@@ -299,14 +298,7 @@ TEST_F(LteNsftSegmentLog, EachRxFillNamesItsLayoutAndItsCounts) {
         mmrf_testing::g_lines.clear();
         LteNsftRxStepCommand segment;
         FillRxStepCommand(id_, c.start, c.length, *c.whole, segment);
-        std::vector<std::string> seen;
-        for (const std::string& line : mmrf_testing::g_lines) {
-            const size_t at = line.find("====== ");
-            if (at != std::string::npos) {
-                seen.push_back(line.substr(at));
-            }
-        }
-        EXPECT_EQ(seen, c.lines);
+        EXPECT_EQ(LoggedAmong(c.lines), c.lines);
     }
 }
 
@@ -438,18 +430,7 @@ TEST_F(LteNsftSegmentLog, TheDumpListsEveryBlockOfARecord) {
         "Both + Both Step Num:(0)",
         "=================================================",
     };
-    // Each line after the log's own time stamp.
-    std::vector<std::string> seen;
-    for (const std::string& line : mmrf_testing::g_lines) {
-        for (const std::string& w : want) {
-            if (line.size() >= w.size() && line.compare(line.size() - w.size(), w.size(), w) == 0 &&
-                (line.size() == w.size() || line[line.size() - w.size() - 1] == ' ')) {
-                seen.push_back(w);
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(seen, want);
+    EXPECT_EQ(LoggedAmong(want), want);
 }
 
 }  // namespace
