@@ -136,7 +136,7 @@ TEST_F(NrFr1FrameworkBenchTest, ARefusedTestCaseValueNamesItsReaderAndItsCase) {
         UseCfg(c.cfg);
         RecordingFramework framework(handle_, id_, c.flags);
         const auto outcome = framework.RunCaught();
-        EXPECT_NE(outcome.result, 0);
+        EXPECT_EQ(outcome.result, 1);  // the reader's 1, passed up by the walk
         EXPECT_EQ(outcome.code, 1002);
         size_t named = 0;
         for (const std::string& line : target_testing::g_lines) {
