@@ -192,8 +192,11 @@ std::vector<LteNsftTestCase> SplitTestCase(uint32_t logId, const LteNsftTestCase
             rxStart < rxTotal ? std::min<unsigned>(kLteNsftRxStepsPerSegment, rxTotal - rxStart)
                               : 0;
         const bool both = txStart < txTotal && rxStart < rxTotal;
-        Log(logId, "=== %d: Split TX Start:(%d), TX Length:(%d), RX Start:(%d), RX Length:(%d) ===",
-            both ? 1 : 2, txStart, txLength, rxStart, rxLength);
+        // "1" while both directions have steps left, "2" once one of them is done.
+        Log(logId,
+            both ? "=== 1: Split TX Start:(%d), TX Length:(%d), RX Start:(%d), RX Length:(%d) ==="
+                 : "=== 2: Split TX Start:(%d), TX Length:(%d), RX Start:(%d), RX Length:(%d) ===",
+            txStart, txLength, rxStart, rxLength);
         FillTxStepCommand(logId, static_cast<uint8_t>(txStart), static_cast<uint8_t>(txLength),
                           record.tx.step, work.tx.step);
         FillRxStepCommand(logId, static_cast<uint8_t>(rxStart), static_cast<uint8_t>(rxLength),

@@ -34,6 +34,20 @@ constexpr char kTestcaseFormat[] = "NR NSFT Test Case_%d";
 constexpr char kRxSensKey[] = "SFFT List Mode Timing Info Sub Action Rx Sens";
 constexpr char kRxSensWithoutFoeKey[] = "SFFT List Mode Timing Info Sub Action Rx Sens Without FOE";
 
+// A test-case reader that refuses a value logs the refusal under its own name and returns 1,
+// so that the test-case walk names the case that failed.
+template <typename Read>
+auto CaughtAs(TestFrameworkLogger& logger, const char* tag, TestSettings& settings, Read read)
+    -> decltype(read()) {
+    try {
+        return read();
+    } catch (const CQuorErrorStatus& thrown) {
+        *settings.nsftErrorStatus = thrown;
+        logger.Log(kFailLevel, "%s %s", tag, settings.nsftErrorStatus->GetStatusText());
+        return 1;
+    }
+}
+
 struct SwitchRow {
     const char* key;
     const char* fallback;
@@ -375,88 +389,99 @@ int NrFr1SettingLoader::ParseTestcaseBand(TIniFile* cfg, const char* section,
 
 int NrFr1SettingLoader::ParseTestcaseTxBand(TIniFile* cfg, const char* section,
                                             TxTestcase& testcase, TestSettings& settings) {
-    return ParseTestcaseBand(cfg, section, testcase, settings, true);
+    return CaughtAs(*m_logger, "[ParseTestcaseTxBand]", settings,
+                    [&] { return ParseTestcaseBand(cfg, section, testcase, settings, true); });
 }
 
 int NrFr1SettingLoader::ParseTestcaseRxBand(TIniFile* cfg, const char* section,
                                             RxTestcase& testcase, TestSettings& settings) {
-    const int result = ParseTestcaseBand(cfg, section, testcase, settings, false);
-    ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
-    testcase.desenseRssiPower =
-        static_cast<float>(reader.Real(InSection(rows::kDesenseRssiPower, section)));
-    testcase.desenseSenPower =
-        static_cast<float>(reader.Real(InSection(rows::kDesenseSensPower, section)));
-    testcase.desenseRbOffset =
-        static_cast<uint16_t>(reader.Integer(InSection(rows::kDesenseRbOffset, section)));
-    testcase.desenseRbLength =
-        static_cast<uint16_t>(reader.Integer(InSection(rows::kDesenseRbLength, section)));
-    testcase.desenseMcsMode =
-        static_cast<uint8_t>(reader.Integer(InSection(rows::kDesenseMcs, section)));
-    return result;
+    return CaughtAs(*m_logger, "[ParseTestcaseRxBand]", settings, [&] {
+        const int result = ParseTestcaseBand(cfg, section, testcase, settings, false);
+        ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
+        testcase.desenseRssiPower =
+            static_cast<float>(reader.Real(InSection(rows::kDesenseRssiPower, section)));
+        testcase.desenseSenPower =
+            static_cast<float>(reader.Real(InSection(rows::kDesenseSensPower, section)));
+        testcase.desenseRbOffset =
+            static_cast<uint16_t>(reader.Integer(InSection(rows::kDesenseRbOffset, section)));
+        testcase.desenseRbLength =
+            static_cast<uint16_t>(reader.Integer(InSection(rows::kDesenseRbLength, section)));
+        testcase.desenseMcsMode =
+            static_cast<uint8_t>(reader.Integer(InSection(rows::kDesenseMcs, section)));
+        return result;
+    });
 }
 
 uint32_t NrFr1SettingLoader::ParseTestcaseTxStepMeasurementSetting(
     TestSettings& settings, TIniFile* cfg, const char* section, int& stepCount,
     std::vector<uint8_t>& mcsModes, std::vector<uint16_t>& rbOffsets,
     std::vector<uint16_t>& rbLengths) {
-    ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
-    const size_t capacity = static_cast<size_t>(std::max(stepCount, 0));
-    const std::vector<int32_t> mcs = reader.IntegerList(
-        InSection(rows::kUplinkMcs, section), nullptr, capacity, Repeated("1", stepCount).c_str());
-    mcsModes.assign(mcs.begin(), mcs.end());
-    const std::vector<int32_t> offsets = reader.IntegerList(
-        InSection(rows::kRbOffset, section), nullptr, capacity, Repeated("0", stepCount).c_str());
-    stepCount = std::min(stepCount, static_cast<int>(offsets.size()));
-    rbOffsets.assign(offsets.begin(), offsets.end());
-    const std::string lengthText = reader.Text(InSection(rows::kRbLength, section));
-    if (lengthText == "FULL RB") {
-        rbLengths.assign(static_cast<size_t>(std::max(stepCount, 0)), kNrFullRbLength);
-    } else {
-        const std::vector<int32_t> lengths =
-            reader.IntegerList(InSection(rows::kRbLengthList, section), nullptr, capacity);
-        stepCount = std::min(stepCount, static_cast<int>(lengths.size()));
-        rbLengths.assign(lengths.begin(), lengths.end());
-    }
-    stepCount = std::min(stepCount, static_cast<int>(mcsModes.size()));
-    return 0;
+    return CaughtAs(
+        *m_logger, "[ParseTestcaseTxStepMeasurementSetting]", settings, [&]() -> uint32_t {
+            ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
+            const size_t capacity = static_cast<size_t>(std::max(stepCount, 0));
+            const std::vector<int32_t> mcs =
+                reader.IntegerList(InSection(rows::kUplinkMcs, section), nullptr, capacity,
+                                   Repeated("1", stepCount).c_str());
+            mcsModes.assign(mcs.begin(), mcs.end());
+            const std::vector<int32_t> offsets =
+                reader.IntegerList(InSection(rows::kRbOffset, section), nullptr, capacity,
+                                   Repeated("0", stepCount).c_str());
+            stepCount = std::min(stepCount, static_cast<int>(offsets.size()));
+            rbOffsets.assign(offsets.begin(), offsets.end());
+            const std::string lengthText = reader.Text(InSection(rows::kRbLength, section));
+            if (lengthText == "FULL RB") {
+                rbLengths.assign(static_cast<size_t>(std::max(stepCount, 0)), kNrFullRbLength);
+            } else {
+                const std::vector<int32_t> lengths =
+                    reader.IntegerList(InSection(rows::kRbLengthList, section), nullptr, capacity);
+                stepCount = std::min(stepCount, static_cast<int>(lengths.size()));
+                rbLengths.assign(lengths.begin(), lengths.end());
+            }
+            stepCount = std::min(stepCount, static_cast<int>(mcsModes.size()));
+            return 0;
+        });
 }
 
 uint32_t NrFr1SettingLoader::ParseTestcaseFrequency(TestSettings& settings, TIniFile* cfg,
                                                     const char* section, uint16_t band,
                                                     uint32_t& uplink, uint32_t& downlink) {
-    ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
-    const bool extra = m_nr->extraBandInfoSupported != 0;
-    struct Direction {
-        const ConfigRow& row;
-        bool downlink;
-        uint32_t& out;
-    };
-    const Direction directions[] = {{rows::kUplinkFrequency, false, uplink},
-                                    {rows::kDownlinkFrequency, true, downlink}};
-    for (const Direction& direction : directions) {
-        const S_NR_BAND_FREQUENCY_INFO_T range =
-            m_utility.GetBandFrequencyInfo(band, direction.downlink);
-        const auto centreKhz =
-            static_cast<int32_t>(static_cast<int64_t>((range.low + range.high) / 2.0) * 1000);
-        const ConfigRow row = InSection(direction.row, section);
-        const int32_t khz = reader.Integer(row, nullptr, centreKhz);
-        const double mhz = khz / 1000.0;
-        const auto* entries = m_nr->extraBandDuplexInfo.data();
-        const size_t count = m_nr->extraBandDuplexInfo.size();
-        const bool valid =
-            direction.downlink
-                ? m_utility.IsDownlinkFrequencyValid(m_handleId, band, mhz, extra, entries, count)
-                : m_utility.IsUplinkFrequencyValid(m_handleId, band, mhz, extra, entries, count);
-        if (!valid) {
-            CQuorErrorStatus& status = *settings.nsftErrorStatus;
-            status.SetError(kCfgRefusal,
-                            ErrorDetailSectionKeywordValue(section, row.key, khz).c_str());
-            m_logger->Log(kFailLevel, "[ParseTestcaseFrequency] %s", status.GetStatusText());
-            return 1;
+    return CaughtAs(*m_logger, "[ParseTestcaseFrequency]", settings, [&]() -> uint32_t {
+        ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
+        const bool extra = m_nr->extraBandInfoSupported != 0;
+        struct Direction {
+            const ConfigRow& row;
+            bool downlink;
+            uint32_t& out;
+        };
+        const Direction directions[] = {{rows::kUplinkFrequency, false, uplink},
+                                        {rows::kDownlinkFrequency, true, downlink}};
+        for (const Direction& direction : directions) {
+            const S_NR_BAND_FREQUENCY_INFO_T range =
+                m_utility.GetBandFrequencyInfo(band, direction.downlink);
+            const auto centreKhz =
+                static_cast<int32_t>(static_cast<int64_t>((range.low + range.high) / 2.0) * 1000);
+            const ConfigRow row = InSection(direction.row, section);
+            const int32_t khz = reader.Integer(row, nullptr, centreKhz);
+            const double mhz = khz / 1000.0;
+            const auto* entries = m_nr->extraBandDuplexInfo.data();
+            const size_t count = m_nr->extraBandDuplexInfo.size();
+            const bool valid = direction.downlink
+                                   ? m_utility.IsDownlinkFrequencyValid(m_handleId, band, mhz,
+                                                                        extra, entries, count)
+                                   : m_utility.IsUplinkFrequencyValid(m_handleId, band, mhz, extra,
+                                                                      entries, count);
+            if (!valid) {
+                CQuorErrorStatus& status = *settings.nsftErrorStatus;
+                status.SetError(kCfgRefusal,
+                                ErrorDetailSectionKeywordValue(section, row.key, khz).c_str());
+                m_logger->Log(kFailLevel, "[ParseTestcaseFrequency] %s", status.GetStatusText());
+                return 1;
+            }
+            direction.out = static_cast<uint32_t>(khz);
         }
-        direction.out = static_cast<uint32_t>(khz);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 }  // namespace QUORCalibrationLibrary

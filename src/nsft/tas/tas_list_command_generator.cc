@@ -188,7 +188,7 @@ const TasListCallRow kNrCalls{&NrTasListRow,
 
 }  // namespace
 
-TasListModeCommandGenerator::TasListModeCommandGenerator(
+LteNrFr1TasListModeCommandGenerator::LteNrFr1TasListModeCommandGenerator(
     const TasListCallRow& calls, uint32_t handleId, TestFrameworkLogger* logger,
     TasActionStrategy* strategy, TasStepReports* reports, const TasListRunSettings& run)
     : CommandGenerator(handleId, logger),
@@ -202,28 +202,29 @@ LteTasListModeCommandGenerator::LteTasListModeCommandGenerator(uint32_t handleId
                                                                TasActionStrategy* strategy,
                                                                TasStepReports* reports,
                                                                const TasListRunSettings& run)
-    : TasListModeCommandGenerator(kLteCalls, handleId, logger, strategy, reports, run) {}
+    : LteNrFr1TasListModeCommandGenerator(kLteCalls, handleId, logger, strategy, reports, run) {}
 
 NrTasListModeCommandGenerator::NrTasListModeCommandGenerator(uint32_t handleId,
                                                              TestFrameworkLogger* logger,
                                                              TasActionStrategy* strategy,
                                                              TasStepReports* reports,
                                                              const TasListRunSettings& run)
-    : TasListModeCommandGenerator(kNrCalls, handleId, logger, strategy, reports, run) {}
+    : LteNrFr1TasListModeCommandGenerator(kNrCalls, handleId, logger, strategy, reports, run) {}
 
-uint16_t TasListModeCommandGenerator::PortBand(const ListModeStepInfo& step) const {
+uint16_t LteNrFr1TasListModeCommandGenerator::PortBand(const ListModeStepInfo& step) const {
     return TasInstrumentPortBand(m_calls.ratKind,
                                  step.testcase != nullptr ? step.testcase->bandNo : 0);
 }
 
-int TasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
-                                                   const char* name, int32_t code) {
+int LteNrFr1TasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
+                                                           const char* name, int32_t code) {
     return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code, "Execute Inst Command",
                                  *settings.nsftErrorStatus);
 }
 
-bool TasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
-                                               const ListModeCommand& command, const char* where) {
+bool LteNrFr1TasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
+                                                       const ListModeCommand& command,
+                                                       const char* where) {
     if (!command.listModeStepInfoVec.empty()) {
         return false;
     }
@@ -232,7 +233,8 @@ bool TasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
     return true;
 }
 
-TasInstCommandContext TasListModeCommandGenerator::InstContext(TestSettings& settings) const {
+TasInstCommandContext LteNrFr1TasListModeCommandGenerator::InstContext(
+    TestSettings& settings) const {
     TasInstCommandContext context;
     context.dlSyncPowerDbm = m_run.dlSyncPowerDbm;
     const TasListRequestContext request = RequestContext(settings);
@@ -250,7 +252,8 @@ TasInstCommandContext TasListModeCommandGenerator::InstContext(TestSettings& set
     return context;
 }
 
-TasListRequestContext TasListModeCommandGenerator::RequestContext(TestSettings& settings) const {
+TasListRequestContext LteNrFr1TasListModeCommandGenerator::RequestContext(
+    TestSettings& settings) const {
     TasListRequestContext context;
     context.settings = m_strategy->RequestSettings();
     context.rxMeasCount = m_run.rxMeasCount;
@@ -280,9 +283,9 @@ TasListRequestContext TasListModeCommandGenerator::RequestContext(TestSettings& 
     return context;
 }
 
-double TasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
-                                                   const ListModeStepInfo& step, uint32_t kind,
-                                                   double value) const {
+double LteNrFr1TasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
+                                                           const ListModeStepInfo& step,
+                                                           uint32_t kind, double value) const {
     CRfPortHandleClass* port = settings.rfPortHandle.get();
     if (port == nullptr) {
         return value;
@@ -300,10 +303,10 @@ double TasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
     return value + offset;
 }
 
-int TasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSettings& settings,
-                                                   TxTestcases&, RxTestcases&,
-                                                   ListModeCommands& commands,
-                                                   const TestAction& action) {
+int LteNrFr1TasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSettings& settings,
+                                                           TxTestcases&, RxTestcases&,
+                                                           ListModeCommands& commands,
+                                                           const TestAction& action) {
     const uint32_t index = action.listModeStepInfoIndex;
     static const ListModeCommand kNone;
     const ListModeCommand& command = index < commands.size() ? commands[index] : kNone;
@@ -339,10 +342,10 @@ int TasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSettings
     return r;
 }
 
-int TasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettings& settings,
-                                                  TxTestcases&, RxTestcases&,
-                                                  ListModeCommands& commands,
-                                                  const TestAction& action) {
+int LteNrFr1TasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettings& settings,
+                                                          TxTestcases&, RxTestcases&,
+                                                          ListModeCommands& commands,
+                                                          const TestAction& action) {
     if (action.actionType != DUT_ACTION_TYPE_LIST_MODE_CMD) {
         settings.nsftErrorStatus->SetError(kToolFlow,
                                            ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
@@ -360,21 +363,22 @@ int TasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettings&
     return r;
 }
 
-int TasListModeCommandGenerator::ExecuteSwitchAction(CommonTestInfo&, TestSettings& settings,
-                                                     TxTestcases&, RxTestcases&, ListModeCommands&,
-                                                     const TestAction&) {
+int LteNrFr1TasListModeCommandGenerator::ExecuteSwitchAction(CommonTestInfo&,
+                                                             TestSettings& settings, TxTestcases&,
+                                                             RxTestcases&, ListModeCommands&,
+                                                             const TestAction&) {
     settings.nsftErrorStatus->SetError(kToolFlow, m_calls.switchText);
     m_logger->Log(kError, "[ExecuteSwitchAction] %s", settings.nsftErrorStatus->GetStatusText());
     return 1;
 }
 
-int TasListModeCommandGenerator::ExecutePostAction(CommonTestInfo&, TestSettings& settings,
-                                                   TxTestcases&, RxTestcases&) {
+int LteNrFr1TasListModeCommandGenerator::ExecutePostAction(CommonTestInfo&, TestSettings& settings,
+                                                           TxTestcases&, RxTestcases&) {
     m_reports->SortReports();
     return StopInstrumentListMode(settings);
 }
 
-int TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) {
+int LteNrFr1TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) {
     const char* name = m_calls.stop;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result = m_calls.Stop(static_cast<int>(m_handleId));
@@ -385,7 +389,7 @@ int TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) 
     return 0;
 }
 
-int TasListModeCommandGenerator::PreSetting(TestSettings& settings) {
+int LteNrFr1TasListModeCommandGenerator::PreSetting(TestSettings& settings) {
     const char* name = m_calls.preSetting;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     std::string json;
@@ -397,8 +401,8 @@ int TasListModeCommandGenerator::PreSetting(TestSettings& settings) {
     return 0;
 }
 
-int TasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
-                                                const ListModeCommand& command) {
+int LteNrFr1TasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
+                                                        const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (EmptyCommand(settings, command, "ExecuteInstActionSetPortAndLoss")) {
         return 1;
@@ -477,8 +481,8 @@ int TasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
     return 0;
 }
 
-int TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
-                                                const ListModeCommand& command) {
+int LteNrFr1TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
+                                                        const ListModeCommand& command) {
     if (EmptyCommand(settings, command, "ExecuteInstActionConfigListMode")) {
         return 1;
     }
@@ -523,7 +527,7 @@ int TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
     return 0;
 }
 
-void TasListModeCommandGenerator::PrintInstRecords(size_t step) const {
+void LteNrFr1TasListModeCommandGenerator::PrintInstRecords(size_t step) const {
     // NR's records also print the carrier-leakage check (byte 8) and the subcarrier spacing.
     const bool lte = m_calls.rat().lte;
     if (const SfftListTxStepInfo* t = m_inst->TxOf(step)) {
@@ -580,8 +584,8 @@ void TasListModeCommandGenerator::PrintInstRecords(size_t step) const {
     }
 }
 
-int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
-                                              const ListModeCommand& command) {
+int LteNrFr1TasListModeCommandGenerator::StartDutList(TestSettings& settings,
+                                                      const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (EmptyCommand(settings, command, "ExecuteDutActionStartListMode")) {
         return 1;
@@ -661,8 +665,8 @@ int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
     return 0;
 }
 
-int TasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
-                                                const ListModeCommand& command) {
+int LteNrFr1TasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
+                                                        const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (m_inst == nullptr) {
         m_logger->Log(kError,

@@ -30,12 +30,12 @@ struct TasListRunSettings {
 
 // The generator of one RAT: the RAT's sequencer row and its peers' calls are a row, the
 // steps are the same.
-class TasListModeCommandGenerator : public CommandGenerator {
+class LteNrFr1TasListModeCommandGenerator : public CommandGenerator {
   public:
     // Neither the strategy nor the reports are owned.
-    TasListModeCommandGenerator(const TasListCallRow& calls, uint32_t handleId,
-                                TestFrameworkLogger* logger, TasActionStrategy* strategy,
-                                TasStepReports* reports, const TasListRunSettings& run);
+    LteNrFr1TasListModeCommandGenerator(const TasListCallRow& calls, uint32_t handleId,
+                                        TestFrameworkLogger* logger, TasActionStrategy* strategy,
+                                        TasStepReports* reports, const TasListRunSettings& run);
 
     int ExecutePostAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                           RxTestcases& rx) override;
@@ -76,14 +76,14 @@ class TasListModeCommandGenerator : public CommandGenerator {
     std::unique_ptr<TasInstCommand> m_inst;
 };
 
-class LteTasListModeCommandGenerator : public TasListModeCommandGenerator {
+class LteTasListModeCommandGenerator : public LteNrFr1TasListModeCommandGenerator {
   public:
     LteTasListModeCommandGenerator(uint32_t handleId, TestFrameworkLogger* logger,
                                    TasActionStrategy* strategy, TasStepReports* reports,
                                    const TasListRunSettings& run);
 };
 
-class NrTasListModeCommandGenerator : public TasListModeCommandGenerator {
+class NrTasListModeCommandGenerator : public LteNrFr1TasListModeCommandGenerator {
   public:
     NrTasListModeCommandGenerator(uint32_t handleId, TestFrameworkLogger* logger,
                                   TasActionStrategy* strategy, TasStepReports* reports,

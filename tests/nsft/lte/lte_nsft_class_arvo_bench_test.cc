@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/handle_test_support.h"
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_nsft_class.h"
@@ -281,6 +283,105 @@ TEST_F(LteNsftClassArvoBenchTest, BothPathReadingsAreTheLevelsAtTheAntennasAndTh
     }
     EXPECT_FALSE(test->StartRxCheck());
     EXPECT_EQ(RunTestAndCheck(), 0);
+}
+
+// The Rx check's lines in the two report files: each case's header with its downlink in kHz,
+// each step's downlink power under the path mode's label, and the main path's RSRP, RSRQ and
+// RSSI of each step under the band and the downlink channel in the second file; the diversity
+// path writes no such lines.
+TEST_F(LteNsftClassArvoBenchTest, TheRxCheckWritesEachCasesStepsIntoBothReportFiles) {
+    struct Mode {
+        const char* cfg;
+        std::vector<std::string> powerLabels;  // in the order of the checks
+    };
+    const Mode modes[] = {
+        {"", {"Downlink Power(dBm), "}},
+        {"Both RX Path Enabled=0\nSingle RX Main Path Enabled=1\nSingle RX DIV Path Enabled=1\n",
+         {"Main Path Downlink Power(dBm), ", "Diversity PAth Downlink Power(dBm), "}},
+    };
+    // The files stay open for the handle: each mode's lines follow the previous mode's.
+    handle_->OpenReportFiles(folder_.WideFile("rx.cal").c_str(), nullptr);
+    size_t mainSeen = 0, secondSeen = 0;
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.cfg);
+        UseCfg(Cfg(mode.cfg));
+        auto test = Parsed();
+        test->StartRxTest();
+        EXPECT_FALSE(test->StartRxCheck());
+        handle_->FlushReports(false);
+        std::vector<std::string> main =
+            testing_support::SplitLines(testing_support::ReadFile(folder_.File("rx.csv")));
+        std::vector<std::string> second = testing_support::SplitLines(
+            testing_support::ReadFile(folder_.File("rx_Velmarion.csv")));
+        main.erase(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(mainSeen));
+        second.erase(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(secondSeen));
+        mainSeen += main.size();
+        secondSeen += second.size();
+
+        // The cases in their configuration order: band 1, band 3's fourteen, band 40.
+        std::vector<std::pair<const BandRow*, uint16_t>> cases = {{&kBands[0], kBands[0].dl}};
+        for (int i = 0; i < kBand3Cases; ++i) {
+            cases.push_back(
+                {&kBands[1], static_cast<uint16_t>(kBands[1].dl + kBand3UlStep * (i - 7))});
+        }
+        cases.push_back({&kBands[2], kBands[2].dl});
+        std::vector<std::string> expected;  // the first file's lines of the check, in order
+        for (size_t label = 0; label < mode.powerLabels.size(); ++label) {
+            for (size_t i = 0; i < cases.size(); ++i) {
+                expected.push_back("[RX Test Case " + std::to_string(i + 1) +
+                                   "] Band: " + std::to_string(cases[i].first->band) + ",  MCS: ");
+                expected.push_back(",  Downlink Frequency(KHz): " +
+                                   std::to_string(cases[i].second * 100u));
+                for (const double dbm : kRxPowersDbm) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%.2f", dbm);
+                    expected.push_back(mode.powerLabels[label] + text);
+                }
+            }
+        }
+        std::vector<std::string> seen;
+        for (const std::string& line : main) {
+            if (line.find("[RX Test Case ") != std::string::npos) {
+                const size_t cut = line.find(",  Downlink Frequency(KHz): ");
+                ASSERT_NE(cut, std::string::npos) << line;
+                seen.push_back(line.substr(line.find("[RX Test Case "),
+                                           line.find(",  MCS: ") + 8 - line.find("[RX ")));
+                seen.push_back(line.substr(cut));
+            } else if (line.find("Downlink Power(dBm), ") != std::string::npos) {
+                seen.push_back(line);
+            }
+        }
+        EXPECT_EQ(seen, expected);
+
+        // The second file: three lines per step of each case, only for the main path.
+        std::vector<std::string> readings;
+        for (const std::string& line : second) {
+            if (line.rfind("LTE_Band", 0) == 0) {
+                readings.push_back(line);
+            }
+        }
+        ASSERT_EQ(readings.size(), cases.size() * 2 * 3);
+        const double rsrpBelowRssi = 10.0 * std::log10(12.0 * 50);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const std::string head = "LTE_Band" + std::to_string(cases[i].first->band) + "_DLCH" +
+                                     std::to_string(cases[i].second) + "_Main_Path";
+            for (size_t s = 0; s < 2; ++s) {
+                const double level = ExpectedRxDbm(kRxPowersDbm[s], 0);
+                const std::string names[3] = {
+                    head + "-RSRP = ", head + "_RSRQ = ", head + "_RSSI = "};
+                for (int v = 0; v < 3; ++v) {
+                    const std::string& line = readings[(i * 2 + s) * 3 + v];
+                    ASSERT_EQ(line.rfind(names[v], 0), 0u) << line;
+                    const double value = std::stod(line.substr(names[v].size()));
+                    if (v == 0) {
+                        EXPECT_NEAR(value, level - rsrpBelowRssi, 0.01) << line;
+                    } else if (v == 2) {
+                        EXPECT_NEAR(value, level, 0.01) << line;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Rx level noise of 0.3 dB averaged over the ten measurements of each report, then over the

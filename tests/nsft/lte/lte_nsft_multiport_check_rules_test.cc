@@ -66,6 +66,11 @@ TEST(LteNsftMultiPortRxStepChecks, EachPathsBerComesFromItsOwnCountsAndLimit) {
             LteNsftMultiPortRxStepChecks(tc, step, diversity, config, 0);
         const std::vector<Row> rows = BerRows(entries);
         ASSERT_EQ(rows.size(), c.rows.size());
+        for (const CheckEntry& e : entries) {
+            if (std::string(e.item).find("BER") != std::string::npos) {
+                EXPECT_DOUBLE_EQ(e.lower, 0.0) << e.item;  // a BER passes down to none
+            }
+        }
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].item, c.rows[i].item);
             EXPECT_DOUBLE_EQ(rows[i].value, c.rows[i].value);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,95 @@ TEST(LteNsftV2TxSweepChecks, TheExpectedPowerMovesByTheStep) {
     // A step count beyond the block's eight steps is held to them.
     block.stepCount = 200;
     EXPECT_EQ(lte_nsft_v2::TxSweepChecks(c, block, config).size(), 8u);
+}
+
+// An Rx step's rows follow its four maps (BER, RSRP, RSRQ, RSSI); the diversity rows go with
+// SKIP_RXD_PATH_CHECK. -60 dBm at 10 MHz expects an RSRP of -87.78 dBm.
+TEST(LteNsftV2RxStepChecks, EachMapAsksForItsRowsWithTheStepsLimits) {
+    LteNsftCommonConfig config;
+    config.berLimit = {5.0, 4.0, 3.0};
+    config.rsrpDeltaRange = 3.0;
+    config.rsrqMax = -3.0;
+    config.rsrqMin = -500.0;
+    config.rssiDeltaRange = 5.0;
+    LteNsftRxStepResult result{};
+    result.crcOk = 190;
+    result.crcNg = 10;
+    struct Case {
+        int map;  // -1: none
+        bool skipRxd;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {-1, false, {}},
+        {0, false, {"BER"}},
+        {1, false, {"PRxRSRP", "DRxRSRP"}},
+        {2, false, {"PRxRSRQ", "DRxRSRQ"}},
+        {3, false, {"PRxRSSI", "DRxRSSI"}},
+        {1, true, {"PRxRSRP"}},
+        {0, true, {"BER"}},
+    };
+    for (const Case& c : cases) {
+        LteNsftBaseTestCase tc;
+        tc.rx.stepCount = 1;
+        tc.rx.downlinkPower[0] = -60.0f;
+        tc.rxMeasurementBandwidth = 3;
+        if (c.map >= 0) {
+            tc.rx.maps[static_cast<size_t>(c.map)][0] = 1;
+        }
+        config.skipRxdCheck = c.skipRxd;
+        const std::vector<CheckEntry> rows = lte_nsft_v2::RxStepChecks(tc, result, config, 0);
+        EXPECT_EQ(Items(rows), c.items) << c.map << " " << c.skipRxd;
+        for (const CheckEntry& e : rows) {
+            const std::string item = e.item;
+            if (item == "BER") {
+                EXPECT_DOUBLE_EQ(e.value, 5.0);
+                EXPECT_DOUBLE_EQ(e.upper, 5.0);
+                EXPECT_DOUBLE_EQ(e.lower, 0.0);
+            } else if (item.find("RSRP") != std::string::npos) {
+                EXPECT_NEAR(e.upper, -87.78 + 3.0, 0.005);
+                EXPECT_NEAR(e.lower, -87.78 - 3.0, 0.005);
+            } else if (item.find("RSRQ") != std::string::npos) {
+                EXPECT_DOUBLE_EQ(e.upper, -3.0);
+                EXPECT_DOUBLE_EQ(e.lower, -500.0);
+            } else {
+                EXPECT_DOUBLE_EQ(e.upper, -55.0);
+                EXPECT_DOUBLE_EQ(e.lower, -65.0);
+            }
+        }
+    }
+}
+
+// The judgement of a retry: a value on either limit passes, beyond it or NaN fails; an upper
+// limit alone judges only the top; a summary flag fails only at 1.
+TEST(LteNsftV2RxStepChecks, EntriesPassOnTheirLimitsAndFailBeyondThem) {
+    using K = CheckEntry::Kind;
+    const double nan = std::nan("");
+    struct Case {
+        CheckEntry entry;
+        bool passes;
+    };
+    const Case cases[] = {
+        {{K::kRange, "r", "", -65.0, -55.0, -65.0, 0}, true},
+        {{K::kRange, "r", "", -55.0, -55.0, -65.0, 0}, true},
+        {{K::kRange, "r", "", -65.01, -55.0, -65.0, 0}, false},
+        {{K::kRange, "r", "", -54.99, -55.0, -65.0, 0}, false},
+        {{K::kRange, "r", "", nan, -55.0, -65.0, 0}, false},
+        {{K::kUpper, "u", "", 5.0, 5.0, 0.0, 0}, true},
+        {{K::kUpper, "u", "", 5.01, 5.0, 0.0, 0}, false},
+        {{K::kUpper, "u", "", -100.0, 5.0, 0.0, 0}, true},
+        {{K::kUpper, "u", "", nan, 5.0, 0.0, 0}, false},
+        {{K::kFlag, "f", "", 0, 0, 0, 1}, false},
+        {{K::kFlag, "f", "", 0, 0, 0, 0}, true},
+        {{K::kFlag, "f", "", 0, 0, 0, -1}, true},
+        {{K::kLine, "l", "", nan, 0, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lte_nsft_v2::CheckEntriesPass({c.entry}), c.passes)
+            << c.entry.item << " " << c.entry.value;
+    }
+    EXPECT_TRUE(lte_nsft_v2::CheckEntriesPass({}));
+    EXPECT_FALSE(lte_nsft_v2::CheckEntriesPass({cases[0].entry, cases[6].entry}));
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ TEST(LteNsftV2MultiPortRulesTest,
     LteNsftRxResult record;
     LteNsftTrxFrequencyBlock silent = Block(0, -9000, 0, 0);
     EXPECT_FALSE(LteNsftMergeDiversity(silent, record));
+    // As many good blocks as bad ones is a counted step.
+    EXPECT_TRUE(LteNsftMergeDiversity(Block(0, -9000, 500, 500), record));
+    EXPECT_TRUE(LteNsftMergeDiversity(Block(0, -9000, 0, 3), record));
     LteNsftTrxFrequencyBlock wild = Block(0, -9000, 1, 0);
     wild.rxRouteCount = 200;
     for (auto& route : wild.routes) {

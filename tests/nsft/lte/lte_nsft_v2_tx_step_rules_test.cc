@@ -41,6 +41,12 @@ TEST(LteNsftV2TxStepRulesTest, TheDownlinkOfAStepFollowsTheBandsDuplexDistance) 
         {40, false, 23500, 23500},
         // An FDD band whose distance is not known has no downlink at all.
         {85, true, 7000, std::nullopt},
+        // A downlink at or below 0, or past the 16-bit field, is no channel.
+        {13, true, 311, 1},
+        {13, true, 310, std::nullopt},
+        {13, true, 300, std::nullopt},
+        {4, true, 61535, 65535},
+        {4, true, 61536, std::nullopt},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(lte_nsft_v2::TxStepDownlink(Case(r.band, r.fdd, r.ul)), r.dl)
@@ -100,6 +106,9 @@ TEST(LteNsftV2TxStepRulesTest, AListStepGoesOutAtItsOwnPowerAndTheEntrysBandwidt
     EXPECT_EQ(first->powerQ8, 6016);
     EXPECT_EQ(second->powerQ8, -2624);
     EXPECT_EQ(second->rbLength, 100);
+    // An entry holds eight steps: the last is a step, the ninth none.
+    EXPECT_TRUE(lte_nsft_v2::TxStepOf(entry, 7));
+    EXPECT_FALSE(lte_nsft_v2::TxStepOf(entry, 8));
 
     const LteNsftTrxTxRoute route{32, 1};
     const ErfTxPuschV2Req req = lte_nsft_v2::TxPuschRequest(c, entry, route, *first, 4100, 21400);
@@ -188,6 +197,15 @@ TEST(LteNsftV2TxStepRulesTest, ASweepStepsFromItsStartOnEveryBlock) {
     far.sweepSteps.stepQ8 = 1000;
     EXPECT_TRUE(lte_nsft_v2::TxStepOf(far, 0));
     EXPECT_FALSE(lte_nsft_v2::TxStepOf(far, 1));
+    // The field's own ends are steps.
+    far.sweepSteps.stepQ8 = 767;
+    ASSERT_TRUE(lte_nsft_v2::TxStepOf(far, 1));
+    EXPECT_EQ(lte_nsft_v2::TxStepOf(far, 1)->powerQ8, 32767);
+    far.sweepSteps.startQ8 = -32000;
+    far.sweepSteps.stepQ8 = -768;
+    ASSERT_TRUE(lte_nsft_v2::TxStepOf(far, 1));
+    EXPECT_EQ(lte_nsft_v2::TxStepOf(far, 1)->powerQ8, -32768);
+    EXPECT_FALSE(lte_nsft_v2::TxStepOf(far, 2));
 }
 
 }  // namespace

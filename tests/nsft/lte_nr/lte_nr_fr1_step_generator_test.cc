@@ -230,5 +230,113 @@ TEST_F(StepGeneratorTest, RxStepsPerPathWithoutBroadcastAndOnePerStepWithIt) {
     EXPECT_TRUE(steps_.empty());
 }
 
+// An NR FR1 case gives its frequencies in kHz and an LTE case in 100 kHz: the RAT decides
+// the scale of the path's range check (1920 to 1980 MHz here).
+TEST_F(StepGeneratorTest, TheRatScalesTheFrequencyOfThePartialBandCheck) {
+    struct Case {
+        uint32_t rat;
+        uint32_t ulFrequency;
+        bool bypassed;
+    };
+    const Case cases[] = {
+        {0, 19500, false},  {0, 19801, true}, {1, 1950000, false},
+        {1, 1980100, true}, {1, 19500, true},  // 19.5 MHz read as kHz lies far below the path
+    };
+    for (const Case& c : cases) {
+        steps_.clear();
+        target_testing::g_lines.clear();
+        tx_[0].ulFrequency = c.ulFrequency;
+        ASSERT_EQ(generator_->GenerateTxStep(info_, settings_, tx_, steps_, c.rat), 0);
+        EXPECT_EQ(steps_.empty(), c.bypassed) << c.rat << " " << c.ulFrequency;
+        EXPECT_EQ(LinesWith("[GenerateTxStep] Bypass route by partial frequency - Testcase:(4), "
+                            "Band:(1), Freq:(" +
+                            std::to_string(c.ulFrequency) + "), Tx Band: 1,  TestPath: "),
+                  c.bypassed ? 1u : 0u)
+            << c.rat << " " << c.ulFrequency;
+        for (const TestStep& step : steps_) {
+            EXPECT_EQ(step.rat, c.rat);
+        }
+    }
+}
+
+TEST_F(StepGeneratorTest, AFailedTxStepNamesItsCaseRouteAndStep) {
+    // A route without a test path: the route is named by its verify index.
+    tx_[0].testTxRouteVec = {9};
+    EXPECT_EQ(generator_->GenerateTxStep(info_, settings_, tx_, steps_, 0), 1);
+    EXPECT_EQ(LinesWith("[GenerateTxStep] Fail to create Tx test step - Testcase:(4), Band:(1), "
+                        "Verify Index(9)"),
+              1u);
+    // The sync path's two car kits bypassed: the first power step cannot be filled.
+    tx_[0].testTxRouteVec = {1};
+    info_.bypassedCarkits = {6, 7};
+    EXPECT_EQ(generator_->GenerateTxStep(info_, settings_, tx_, steps_, 0), 1);
+    EXPECT_EQ(LinesWith("[FillTxTestStep] "), 1u);
+    EXPECT_EQ(LinesWith("[GenerateTxStep] Fail to create Tx test step - Testcase:(4), Band:(1), "
+                        "Tx Band: 1,  TestPath: "),
+              1u);
+    EXPECT_EQ(LinesWith(", Carkit:(4), Step Index:(0)"), 1u);
+    EXPECT_EQ(LinesWith("Step Index:(1)"), 0u);
+    EXPECT_TRUE(steps_.empty());
+}
+
+TEST_F(StepGeneratorTest, ThePrintShowsEveryStepAndStopsAtAnUnknownType) {
+    tx_[0].scs = 15;
+    rx_[0].scs = 30;
+    rx_[0].dlFrequency = 2140000;  // an NR case, in kHz
+    ASSERT_EQ(generator_->GenerateTxStep(info_, settings_, tx_, steps_, 0), 0);
+    ASSERT_EQ(generator_->GenerateRxStepWithRxBroadcast(info_, settings_, rx_, steps_, 1), 0);
+    target_testing::g_lines.clear();
+    generator_->PrintGeneratedSteps(settings_, steps_);
+    struct Line {
+        const char* head;
+        const char* tail;
+    };
+    const Line want[] = {
+        {"[LTE] Type: Tx Pusch,  Testcase:   4,  Bw:  2,  Scs: 15,  Band: 1,  TestPath: ",
+         ",  AntMask: 0,  StepIndex: 0,  Carkit:( 4 / 6 / 7)"},
+        {"[LTE] Type: Tx Pusch,  Testcase:   4,  Bw:  2,  Scs: 15,  Band: 1,  TestPath: ",
+         ",  AntMask: 0,  StepIndex: 1,  Carkit:( 4 / 6 / 7)"},
+        {"[NR] Type:  Rx Rssi,  Testcase:   6,  Bw:  2,  Scs: 30,  Band: 1,  TestPath: ",
+         ",  AntMask: 3,  StepIndex: 0,  Carkit:( 4 / 6 / 7)"},
+        {"[NR] Type:  Rx Sens,  Testcase:   6,  Bw:  2,  Scs: 30,  Band: 1,  TestPath: ",
+         ",  AntMask: 1,  StepIndex: 1,  Carkit:( 4 / 6 / 7)"},
+    };
+    const std::vector<std::string>& lines = target_testing::g_lines;
+    auto at = [&lines](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos) {
+                return i;
+            }
+        }
+        return lines.size();
+    };
+    const size_t count = at("Step Count:(4)");
+    const size_t title = at("---------- Generated Steps ----------");
+    ASSERT_LT(count, lines.size());
+    ASSERT_EQ(title, count + 1);
+    ASSERT_GE(lines.size(), title + 6);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string& line = lines[title + 1 + i];
+        const size_t head = line.find(want[i].head);
+        EXPECT_NE(head, std::string::npos) << line;
+        const std::string tail = want[i].tail;
+        EXPECT_TRUE(line.size() > tail.size() &&
+                    line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << line;
+    }
+    EXPECT_NE(lines[title + 5].find("-------------------------------------"), std::string::npos);
+
+    // A step of no known type ends the print without its closing line.
+    steps_.insert(steps_.begin() + 1, steps_[0]);
+    steps_[1].testType = 7;
+    target_testing::g_lines.clear();
+    generator_->PrintGeneratedSteps(settings_, steps_);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::LteNrFr1StepGenerator::PrintGeneratedSteps() "
+                        "testType(7) error, return"),
+              1u);
+    EXPECT_EQ(LinesWith("Type: Tx Pusch"), 1u);
+    EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

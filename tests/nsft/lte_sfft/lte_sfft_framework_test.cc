@@ -446,6 +446,98 @@ TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     }
 }
 
+// The LTE readers of the criteria and of each case: the modulation limits and OBW maxima with
+// the LTE defaults, the step settings cut to the shortest list, "MCS Mode" converted for every
+// step unless "Uplink MCS" names each, and the desense settings with their defaults.
+TEST_F(LteSfftFrameworkTest, TheLteCriteriaAndCaseReadersTakeTheirKeysAndDefaults) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    const std::string cases =
+        "[LTE NSFT Test Case_0]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=20,10,0,-10\nRB offset=0,2\n"
+        "MCS Mode=64\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10,0\nUplink MCS=1,3\n"
+        "RB Length=12,24,36\nDownlink Power (dBm)=-60\nRSSI Test Bit Map=1\n"
+        "Desense RSSI Power=10.5\nDesense Sensitivity Power=-3\nDesense RB offset=4\n"
+        "Desense RB Length=12\nDesense MCS=2\n"
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nDownlink Power (dBm)=-70\nRSSI Test Bit Map=1\n";
+    struct Criteria {
+        const char* common;
+        double evm[4];
+    };
+    const Criteria criteria[] = {
+        {"", {17.5, 12.5, 8.0, 3.5}},
+        {"MAX EVM (%rms)=9\nMAX 10MHz OBW (MHz)=9.5\n", {9.0, 9.0, 9.0, 9.0}},
+        {"MAX EVM (%rms)=9\nMAX EVM (%rms) 64QAM=7\n", {9.0, 9.0, 7.0, 9.0}},
+    };
+    for (const Criteria& c : criteria) {
+        SCOPED_TRACE(c.common);
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 std::string("[LTE NSFT Common Settings]\n") + c.common + cases);
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        const TxCheckCriteria& tx = framework->Info().txCheckCriteria;
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(tx.modulation.maxEvm[m], c.evm[m]) << m;
+        }
+        EXPECT_EQ(tx.modulation.maxFrequencyError, 0.1);
+        EXPECT_EQ(tx.modulation.minFrequencyError, -0.1);
+        EXPECT_EQ(tx.modulation.maxIqOffset, -20.0);
+        EXPECT_EQ(tx.modulation.minIqOffset, -500.0);
+        EXPECT_EQ(tx.modulation.maxMagnitudeError, 10.0);
+        EXPECT_EQ(tx.modulation.minMagnitudeError, 0.0);
+        EXPECT_EQ(tx.modulation.maxPhaseError, 3.0);
+        EXPECT_EQ(tx.modulation.minPhaseError, -3.0);
+        const bool obwKey = std::string(c.common).find("OBW") != std::string::npos;
+        const double obw[] = {1.4, 3.0, 5.0, obwKey ? 9.5 : 10.0, 15.0, 20.0};
+        for (int b = 0; b < 6; ++b) {
+            EXPECT_EQ(tx.obw.lteMaxObw[b], obw[b]) << b;
+        }
+    }
+
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    struct TxWant {
+        size_t steps;
+        std::vector<uint8_t> mcs;
+        std::vector<int16_t> offsets;
+        std::vector<uint16_t> lengths;
+    };
+    // Case 0: two offsets cut four powers to two; 64 is 64QAM (2); the full allocation.
+    // Case 1: two modulations cut three powers to two, the lengths follow.
+    const TxWant want[] = {{2, {2, 2}, {0, 2}, {255, 255}}, {2, {1, 3}, {0, 0}, {12, 24}}};
+    ASSERT_EQ(framework->Tx().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TxTestcase& t = framework->Tx()[i];
+        ASSERT_EQ(t.txTestStepCfg.size(), want[i].steps) << i;
+        for (size_t k = 0; k < want[i].steps; ++k) {
+            EXPECT_EQ(t.txTestStepCfg[k].mcsMode, want[i].mcs[k]) << i << " " << k;
+            EXPECT_EQ(t.txTestStepCfg[k].rbOffset, want[i].offsets[k]) << i << " " << k;
+            EXPECT_EQ(t.txTestStepCfg[k].rbLength, want[i].lengths[k]) << i << " " << k;
+        }
+        EXPECT_EQ(t.scs, 15);
+    }
+    ASSERT_EQ(framework->Rx().size(), 2u);
+    const RxTestcase& set = framework->Rx()[0];
+    EXPECT_EQ(set.testCaseNo, 1);
+    EXPECT_FLOAT_EQ(set.desenseRssiPower, 10.5f);
+    EXPECT_FLOAT_EQ(set.desenseSenPower, -3.0f);
+    EXPECT_EQ(set.desenseRbOffset, 4);
+    EXPECT_EQ(set.desenseRbLength, 12);
+    EXPECT_EQ(set.desenseMcsMode, 2);
+    const RxTestcase& defaults = framework->Rx()[1];
+    EXPECT_EQ(defaults.testCaseNo, 2);
+    EXPECT_FLOAT_EQ(defaults.desenseRssiPower, 23.0f);
+    EXPECT_FLOAT_EQ(defaults.desenseSenPower, 23.0f);
+    EXPECT_EQ(defaults.desenseRbOffset, 0);
+    EXPECT_EQ(defaults.desenseRbLength, 255);
+    EXPECT_EQ(defaults.desenseMcsMode, 0);
+    EXPECT_EQ(defaults.ulFrequency, 19500u);
+    EXPECT_EQ(defaults.dlFrequency, 21400u);
+}
+
 // Loading prints what it loaded: the mode block and the arrangement and timing block, each
 // line at its place. The settings and the bench's instrument limits give every value.
 TEST_F(LteSfftFrameworkTest, LoadingPrintsTheModeArrangementAndTimingBlocks) {

@@ -85,6 +85,70 @@ TEST_F(NrFr1FrameworkBenchTest, RefusedValuesNameTheirKey) {
     }
 }
 
+// A test-case value refused names its reader, then the walk names the case: a production log
+// shows which case of which RAT stopped the loading.
+TEST_F(NrFr1FrameworkBenchTest, ARefusedTestCaseValueNamesItsReaderAndItsCase) {
+    const std::string rxCase =
+        "[NR NSFT Test Case_3]\nBAND Indicator=n1\n"
+        "Downlink Bandwidth(MHz)=10\nDownlink Power (dBm)=-60\n";
+    const struct {
+        const char* name;
+        NrFr1RunFlags flags;
+        std::string cfg;
+        const char* reader;
+        const char* key;
+        const char* walk;
+    } cases[] = {
+        {"MCS 9",
+         {true, false, false, false},
+         Common("") + kTxCase + "Uplink Power (dBm)=10,5\nUplink MCS=1,9\n",
+         "[ParseTestcaseTxStepMeasurementSetting] ",
+         "Keyword:Uplink MCS, value:1,9",
+         "[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(0)"},
+        {"uplink outside n1",
+         {true, false, false, false},
+         Common("") + kTxCase + "Uplink Power (dBm)=10\nUplink Frequency(1KHz)=2140000\n",
+         "[ParseTestcaseFrequency] ",
+         "Keyword:Uplink Frequency(1KHz), value:2140000",
+         "[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(0)"},
+        {"downlink outside n1",
+         {false, true, false, false},
+         Common("") + rxCase + "Downlink Frequency(1KHz)=1950000\n",
+         "[ParseTestcaseFrequency] ",
+         "Keyword:Downlink Frequency(1KHz), value:1950000",
+         "[ParseTestcase] Parse Rx testcase failed - Rat:(NR), Testcase:(3)"},
+        {"band of another RAT",
+         {true, false, false, false},
+         Common("") + "[NR NSFT Test Case_0]\nBAND Indicator=B1\nUplink Power (dBm)=10\n",
+         "[ParseTestcaseTxBand] ",
+         "Keyword:BAND Indicator, value:B1",
+         "[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(0)"},
+        {"Rx band of another RAT",
+         {false, true, false, false},
+         Common("") + "[NR NSFT Test Case_3]\nBAND Indicator=B1\nDownlink Power (dBm)=-60\n",
+         "[ParseTestcaseRxBand] ",
+         "Keyword:BAND Indicator, value:B1",
+         "[ParseTestcase] Parse Rx testcase failed - Rat:(NR), Testcase:(3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_testing::g_lines.clear();
+        UseCfg(c.cfg);
+        RecordingFramework framework(handle_, id_, c.flags);
+        const auto outcome = framework.RunCaught();
+        EXPECT_EQ(outcome.result, 1);  // the reader's 1, passed up by the walk
+        EXPECT_EQ(outcome.code, 1002);
+        size_t named = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            named +=
+                line.find(c.reader) != std::string::npos && line.find(c.key) != std::string::npos;
+        }
+        EXPECT_EQ(named, 1u) << c.reader << c.key;
+        EXPECT_EQ(target_testing::LinesWith(c.walk), 1u);
+        EXPECT_TRUE(framework.commands.empty());
+    }
+}
+
 TEST_F(NrFr1FrameworkBenchTest, StepListsFromTheTestCase) {
     const struct {
         const char* name;
