@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fhc/round_confirm_v9.h"
 #include "phone_request_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -608,6 +609,280 @@ TEST_F(PhoneRequestTest, TxBaseBlocksFillTheirArrayAndNoMore) {
                 EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
             }
         }
+    }
+}
+
+// A field of `width` bytes at `at`, read little-endian from raw bytes: the expected layouts
+// below are the documented byte offsets, not the record structs'.
+uint32_t FieldAt(const uint8_t* bytes, size_t at, size_t width) {
+    uint32_t value = 0;
+    for (size_t b = 0; b < width; ++b) {
+        value |= static_cast<uint32_t>(bytes[at + b]) << (8 * b);
+    }
+    return value;
+}
+
+struct Field {
+    size_t at;
+    size_t width;
+    uint32_t value;
+};
+
+void ExpectFields(const uint8_t* bytes, const std::vector<Field>& fields) {
+    for (const Field& f : fields) {
+        EXPECT_EQ(FieldAt(bytes, f.at, f.width), f.value) << "offset " << f.at;
+    }
+}
+
+// A Tx base unit of two frequencies, the second its middle channel (unit 1: TAS state 1,
+// verify index 41, band 3, 20 MHz), and an Rx unit of one (verify index 42) in one round at TRX
+// ratio 1, as the record lays them out and as the phone is sent them: a 20-byte head and the
+// verify entries, the used blocks and the elements in their order back to back.
+TEST_F(PhoneRequestTest, TheRequestAndItsPackedFormFollowTheDocumentedLayout) {
+    AddTx(1, 2, 1);
+    AddRx(2, 1);
+    const auto* record = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(record, {
+                             // rat, switch time, Tx-to-Rx time, Rx start offset, verify count,
+                             // reserved, then the element counts: all, Tx, APT2, V9r, Rx
+                             {0, 4, 0},
+                             {4, 1, 3},
+                             {5, 1, 9},
+                             {6, 2, 17},
+                             {8, 2, 2},
+                             {10, 2, 0},
+                             {12, 4, 3},
+                             {16, 4, 2},
+                             {20, 4, 0},
+                             {24, 4, 0},
+                             {28, 4, 1},
+                             // verify entry 0 (the Tx unit): type 0, TAS state, one block,
+                             // verify index, band, reserved, aggregated bandwidth
+                             {32, 4, 0},
+                             {36, 1, 1},
+                             {37, 1, 1},
+                             {38, 2, 41},
+                             {40, 2, 3},
+                             {42, 2, 0},
+                             {44, 4, 20000},
+                             // verify entry 1 (the Rx unit): type 2, bandwidth 0
+                             {48, 4, 2},
+                             {52, 1, 0},
+                             {53, 1, 1},
+                             {54, 2, 42},
+                             {56, 2, 3},
+                             {58, 2, 0},
+                             {60, 4, 0},
+                             // the element order: Tx 0, Rx 0, Tx 1 (is_rx, is_pd_ext1, is_apt2,
+                             // reserved, raw_idx)
+                             {580288, 4, 0},
+                             {580292, 2, 0},
+                             {580294, 1, 1},
+                             {580295, 3, 0},
+                             {580298, 2, 0},
+                             {580300, 4, 0},
+                             {580304, 2, 1},
+                             {580306, 4, 0},
+                             // Tx element 0 at 1,920.1 MHz: type, TAS state, block, three steps,
+                             // the PA levels of the modes' entries 1, 4, 7, reserved, verify
+                             // index, the PRF values, frequency, bandwidth
+                             {680032, 4, 0},
+                             {680036, 1, 1},
+                             {680037, 1, 0},
+                             {680038, 1, 3},
+                             {680039, 1, 51},
+                             {680040, 1, 54},
+                             {680041, 1, 57},
+                             {680042, 4, 0},
+                             {680046, 3, 0},
+                             {680049, 1, 0},
+                             {680050, 2, 41},
+                             {680052, 2, 736},
+                             {680054, 2, 640},
+                             {680056, 2, 320},
+                             {680058, 4, 0},
+                             {680070, 2, 0},
+                             {680072, 4, 1920100},
+                             {680076, 4, 20000},
+                             // Tx element 1, the middle channel at 1,921.1 MHz: its PRF
+                             // values reversed, the levels of PA-table entries 2, 1, 0
+                             {680080 + 6, 1, 3},
+                             {680080 + 7, 1, 52},
+                             {680080 + 8, 1, 51},
+                             {680080 + 9, 1, 50},
+                             {680080 + 20, 2, 320},
+                             {680080 + 22, 2, 608},
+                             {680080 + 24, 2, 704},
+                             {680080 + 40, 4, 1921100},
+                             // Rx element 0: type 2, TAS state, group, verify index, frequency
+                             {1150804, 4, 2},
+                             {1150808, 1, 0},
+                             {1150809, 1, 0},
+                             {1150810, 2, 42},
+                             {1150812, 4, 2110000},
+                             {1150816, 4, 0},
+                         });
+
+    MmrfFhcV9RequestHeader header{};
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+    // rat, the three times, 32 verify bytes, 32 + 452 + 72 with the blocks, two entries,
+    // reserved, three elements.
+    ExpectFields(reinterpret_cast<const uint8_t*>(&header), {{0, 4, 0},
+                                                             {4, 1, 3},
+                                                             {5, 1, 9},
+                                                             {6, 2, 17},
+                                                             {8, 2, 32},
+                                                             {10, 2, 556},
+                                                             {12, 2, 2},
+                                                             {14, 2, 0},
+                                                             {16, 4, 3}});
+    ASSERT_EQ(data.size(), 556u + 48 + 12 + 48);
+    const struct {
+        size_t at;
+        size_t from;
+        size_t bytes;
+    } pieces[] = {{0, 32, 32},       {32, 12960, 452},   {484, 353240, 72},
+                  {556, 680032, 48}, {604, 1150804, 12}, {616, 680080, 48}};
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.at);
+        EXPECT_EQ(std::memcmp(data.data() + p.at, record + p.from, p.bytes), 0);
+    }
+}
+
+// The 80-byte (V9r) and 52-byte (APT2) elements of a unit's first frequency, field by field,
+// with their flags in the order entry and their counts in the head (the APT2 unit's middle
+// channel is its second frequency).
+TEST_F(PhoneRequestTest, TheEightyAndFiftyTwoByteElementsFollowTheDocumentedLayout) {
+    settings.pdGearExtension = true;
+    AddTx(1, 1);
+    const auto* v9r = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(v9r, {
+                          {12, 4, 1},
+                          {16, 4, 0},
+                          {24, 4, 1},
+                          {580288, 1, 0},
+                          {580289, 1, 1},
+                          {580290, 1, 0},
+                          {580292, 2, 0},
+                          // type 6, TAS state, block, three steps, the levels of the entries
+                          // carrying 736 and 640 (none carries 320), verify index, PRF values,
+                          // frequency, bandwidth
+                          {1284820, 4, 6},
+                          {1284824, 1, 1},
+                          {1284825, 1, 0},
+                          {1284826, 1, 3},
+                          {1284827, 1, 50},
+                          {1284828, 1, 51},
+                          {1284829, 1, 0},
+                          {1284830, 4, 0},
+                          {1284844, 4, 0},
+                          {1284848, 2, 41},
+                          {1284850, 2, 736},
+                          {1284852, 2, 640},
+                          {1284854, 2, 320},
+                          {1284856, 4, 0},
+                          {1284888, 4, 0},
+                          {1284892, 4, 1920100},
+                          {1284896, 4, 20000},
+                      });
+
+    ClearRound();
+    settings.pdGearExtension = false;
+    settings.txBaseType = kFhcTxApt2Base;
+    AddTx(1, 2, 1);
+    const auto* apt2 = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(apt2, {
+                           {12, 4, 2},
+                           {16, 4, 0},
+                           {20, 4, 2},
+                           {580288, 1, 0},
+                           {580289, 1, 0},
+                           {580290, 1, 1},
+                           {580292, 2, 0},
+                           // the 48-byte layout, table-0 levels (entry byte 5: 60 + e), then
+                           // the table byte and three reserved bytes
+                           {941920, 4, 10},
+                           {941924, 1, 1},
+                           {941926, 1, 3},
+                           {941927, 1, 61},
+                           {941928, 1, 64},
+                           {941929, 1, 67},
+                           {941938, 2, 41},
+                           {941940, 2, 736},
+                           {941944, 2, 320},
+                           {941960, 4, 1920100},
+                           {941964, 4, 20000},
+                           {941968, 4, 0},
+                       });
+}
+
+// The phone takes the used blocks family by family in its own order (Tx base, APT2 base, TAS
+// Tx, APT2 TAS, V9r base, V9r TAS, Rx base, LMHB, CB, TAS Rx, WEXA1 Tx, WEXA1 Rx), which is not
+// the verify entries' order by unit type; each block is the record's, at its array's offset.
+TEST_F(PhoneRequestTest, ThePackedFormTakesTheBlocksFamilyByFamily) {
+    const struct {
+        const char* name;
+        bool pdGear;
+        uint32_t txBase;
+        uint32_t rxBase;
+        uint32_t tasTx;
+        // record offset and size of each block, in the packed order
+        std::vector<std::pair<size_t, size_t>> blocks;
+    } cases[] = {
+        {"V9",
+         false,
+         0,
+         0,
+         0,
+         {{12960, 452}, {67652, 128}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"V9r",
+         true,
+         0,
+         0,
+         0,
+         {{111300, 516}, {163932, 160}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"APT2",
+         false,
+         kFhcTxApt2Base,
+         0,
+         kFhcTxApt2Tas,
+         {{250724, 532}, {306052, 188}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"WEXA1",
+         false,
+         kFhcTxWexa1Base,
+         kFhcRxWexa1Base,
+         0,
+         {{67652, 128}, {403496, 48}, {449576, 48}, {495656, 24}, {204092, 268}, {532520, 56}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.pdGearExtension = c.pdGear;
+        settings.txBaseType = c.txBase;
+        settings.rxBaseType = c.rxBase;
+        settings.tasTxType = c.tasTx;
+        AddRx(1, 1, CAL_DATA_TAS_RX);
+        AddRx(2, 1, CAL_DATA_RX_CB);
+        AddRx(3, 1, CAL_DATA_RX_LMHB);
+        AddRx(4, 1);
+        AddTx(5, 1, 0xFF, CAL_DATA_TAS_TX);
+        AddTx(6, 1);
+        const auto* record = reinterpret_cast<const uint8_t*>(&Compose());
+        MmrfFhcV9RequestHeader header{};
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+        size_t at = 6 * 16;
+        ASSERT_EQ(std::memcmp(data.data(), record + 32, at), 0);
+        for (const auto& block : c.blocks) {
+            SCOPED_TRACE(block.first);
+            ASSERT_LE(at + block.second, data.size());
+            EXPECT_EQ(std::memcmp(data.data() + at, record + block.first, block.second), 0);
+            const std::vector<uint8_t> zero(block.second, 0);
+            EXPECT_NE(std::memcmp(record + block.first, zero.data(), block.second), 0);
+            at += block.second;
+        }
+        EXPECT_EQ(FieldAt(reinterpret_cast<const uint8_t*>(&header), 10, 2), at);
     }
 }
 
