@@ -9,10 +9,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -29,6 +32,7 @@ class TestSources final : public IFhcStepSources {
     // The anchor forms' cell powers are the regular ones shifted by `anchorShift`.
     std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool anchor,
                                         uint8_t mode) override {
+        Fail("RxScCellPowers", mode);
         std::vector<int16_t> powers = cellPowers[mode];
         for (int16_t& power : powers) {
             power = static_cast<int16_t>(power + (anchor ? anchorShift : 0));
@@ -36,13 +40,16 @@ class TestSources final : public IFhcStepSources {
         return powers;
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        Fail("RxScCalibrationStepCount", mode);
         return stepCount[mode];
     }
     std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool,
                                          uint8_t mode) override {
+        Fail("RxGbgCellPowers", mode);
         return gbgPowers[mode];
     }
     uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        Fail("RxGbgCalibrationStepCount", mode);
         return static_cast<uint32_t>(gbgPowers[mode].size()) + (mode == 1 ? gbgExtraStep : 0);
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
@@ -57,6 +64,24 @@ class TestSources final : public IFhcStepSources {
     uint32_t gbgExtraStep = 0;  // LPM steps the powers lack
     std::vector<FhcTasRxStep> tas;
     std::optional<uint32_t> table1 = 0;
+    // The getter and power mode that fail instead of answering: with a plain exception, or
+    // with an error status of code 4005 when `failWithStatus`.
+    std::string failing;
+    uint8_t failingMode = 0;
+    bool failWithStatus = false;
+
+  private:
+    void Fail(const char* getter, uint8_t mode) const {
+        if (failing != getter || failingMode != mode) {
+            return;
+        }
+        if (failWithStatus) {
+            CQuorErrorStatus failure;
+            failure.SetError(4005, "getter detail");
+            throw failure;
+        }
+        throw std::runtime_error(getter);
+    }
 };
 
 struct Expect {
@@ -577,6 +602,179 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
         settings = FhcStepFormSettings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
         c.setUp(this);
         EXPECT_EQ(FailureCode(), 3000);
+    }
+}
+
+// Each refusal logs its own line (one error line exactly) and names what failed in the status
+// detail: a missing object, an index, or otherwise the method. A getter's own error status passes
+// on unchanged; any other failure of a getter is named by the call and its arguments.
+TEST_F(StepFormTest, EachRefusalLogsItsLineAndNamesWhatFailed) {
+    const std::string tx = "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillTxInstParamV8";
+    const std::string sc =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxScInstParamV8";
+    const std::string gbg =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxGbgInstParamV8";
+    const std::string composeV9 =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeInstInstructionV9";
+    const std::string composeV8 =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeInstInstructionV8";
+    struct Case {
+        const char* what;
+        void (*setUp)(StepFormTest*);
+        int32_t code;
+        std::string line;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"Tx carkit 254",
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {254}; },
+         3000, tx + "() txCarkit is 254, failed to fill port in instrument cmd",
+         "Index out of range:txCarkitIdx"},
+        {"Tx carkits empty",
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {}; }, 3000,
+         tx + "() txCarkit is empty, failed to fill port in instrument cmd", tx},
+        {"Rx carkits empty",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE1, {});
+         },
+         3000, sc + "() rxCarkit is empty, failed to fill port in instrument cmd", sc},
+        {"Tx unit without its data unit",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1);
+             t->sources.table1 = std::nullopt;
+         },
+         3000, tx + "() pTxCalData is NULL, failed.", "NULL pointer:pTxCalData"},
+        {"a Tx calibration unit in an Rx arrangement unit",
+         [](StepFormTest* t) {
+             t->Place(std::make_unique<CRxArrangementUnit>(), t->units.Tx(1, 1, 3, 1));
+         },
+         3000, tx + "() pTxArrgmtUnit is NULL, failed.", "NULL pointer:pTxArrgmtUnit"},
+        {"cell powers differ from the step count",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.stepCount[0] = 3;
+         },
+         3000, sc + "() pwrMode = 0, vecCellPower.size() = 2 != totalCalStep = 3,  failed.", sc},
+        {"LPM cell powers fail plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.failing = "RxScCellPowers";
+             t->sources.failingMode = 1;
+         },
+         3000, sc + "() GetRxScCellPower(isAnchor:0, powerMode:1) failed.", sc},
+        {"an offset unit's HPM step count fails plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_LMHB);
+             t->sources.failing = "RxScCalibrationStepCount";
+         },
+         3000, sc + "() GetRxScCalibrationStepCount(isAnchor:1, powerMode:0) failed.", sc},
+        {"a TAS unit's cell powers fail plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+             t->sources.tas = {{0, 0}};
+             t->sources.failing = "RxScCellPowers";
+         },
+         3000, sc + "() GetRxScCellPower(isAnchor:0, powerMode:0) failed.", sc},
+        {"a getter's error status passes on",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.failing = "RxScCellPowers";
+             t->sources.failWithStatus = true;
+         },
+         4005, "", "getter detail"},
+        {"V8: GBG HPM powers fail plainly",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2)->pathType = RX_T2_GBG;
+             t->sources.failing = "RxGbgCellPowers";
+         },
+         3000, gbg + "() GetRxGbgCellPower(isAnchor:0, powerMode:0) failed.", gbg},
+        {"V8: GBG LPM step count fails plainly",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2_ANCHOR)->pathType = RX_T2_GBG;
+             t->sources.failing = "RxGbgCalibrationStepCount";
+             t->sources.failingMode = 1;
+         },
+         3000, gbg + "() GetRxGbgCalibrationStepCount(isAnchor:1, powerMode:1) failed.", gbg},
+        {"V8: GBG powers differ from the step count",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2)->pathType = RX_T2_GBG;
+             t->sources.gbgExtraStep = 1;
+         },
+         3000, gbg + "() powerModeIdx = 1, vecCellPower.size() = 1 != rxGbgCalStep = 2,  failed.",
+         gbg},
+        {"V9: type-2 unit", [](StepFormTest* t) { t->AddRx(2, 1, CAL_DATA_RX_TYPE2); }, 3000,
+         composeV9 + "() Not support CalUnit type: 2.", composeV9},
+        {"V9: Rx slot without Tx", [](StepFormTest* t) { t->AddRx(2, 1); }, 3000,
+         composeV9 + "() no tx trigger step in groupIdx=0, error in arrangement", composeV9},
+        {"V9: null unit", [](StepFormTest* t) { t->round.push_back(nullptr); }, 3000,
+         composeV9 + "() pArrgmtUnit is NULL, failed.", "NULL pointer:pArrgmtUnit"},
+        {"V8: TAS Rx unit",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+         },
+         3000, composeV8 + "() RX cal unit type = 9, failed.", composeV8},
+        {"V8: type-2 unit on a type-1 path",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2);
+         },
+         3000, composeV8 + "() RX Type2 path type = 0, failed.", composeV8},
+        {"V8: Rx slot without Tx",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddRx(2, 1);
+         },
+         3000, composeV8 + "() no tx trigger step in groupIdx=0, error in arrangement", composeV8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owned.clear();
+        round.clear();
+        status = CQuorErrorStatus();
+        sources = TestSources();
+        v8 = false;
+        c.setUp(this);
+        testing_support::CapturedLog log;
+        CQuorErrorStatus thrown;
+        try {
+            Compose();
+        } catch (const CQuorErrorStatus& failure) {
+            thrown = failure;
+        }
+        EXPECT_EQ(thrown.GetCode(), c.code);
+        EXPECT_EQ(std::string(thrown.GetDetail()), c.detail);
+        if (c.code == 3000) {
+            EXPECT_EQ(status.GetCode(), 3000);  // the owner's status holds what was thrown
+        }
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                errors.push_back(line.text);
+            }
+        }
+        if (c.line.empty()) {
+            // The status passes with one line naming the filler and the status's text.
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind(sc + "() ", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find("getter detail"), std::string::npos) << errors[0];
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
+        }
     }
 }
 
