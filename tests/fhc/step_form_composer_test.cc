@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -602,6 +603,63 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
         settings = FhcStepFormSettings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
         c.setUp(this);
         EXPECT_EQ(FailureCode(), 3000);
+    }
+}
+
+// Every step is 40 bytes as the instrument reads them: a Tx step's port at 8, frequency at 12,
+// power (f64 dBm) at 16 and duration at 24; an Rx step's port count at 8, ports from 9,
+// frequency at 20, power at 24, duration at 32 and time offset (f32) at 36; a switch step's
+// duration at 8; every other byte 0. An Rx step takes the ports of the first eight car kits
+// other than 254, in list order.
+TEST_F(StepFormTest, EachStepFollowsTheDocumentedLayout) {
+    AddTx(1, 1, 5);
+    AddRx(2, 1, CAL_DATA_RX_TYPE1, {5, 254, 6, 7, 8, 9, 10, 11, 12, 13});
+    sources.cellPowers[1] = {};
+    sources.stepCount[1] = 0;
+    const FhcStepForm form = Compose();
+    // Tx 23, 20, 10 dBm, the Tx/Rx switch, Rx -50 and -60 dBm, the switch.
+    ASSERT_EQ(form.steps.size(), 7u);
+    const auto bytesOf = [&form](size_t n) {
+        const auto* at = reinterpret_cast<const uint8_t*>(&form.steps[n]);
+        return std::vector<uint8_t>(at, at + 40);
+    };
+    const auto put = [](std::vector<uint8_t>* bytes, size_t at, const void* value, size_t width) {
+        std::memcpy(bytes->data() + at, value, width);
+    };
+    {
+        std::vector<uint8_t> tx(40, 0);
+        const uint32_t frequency = 1920100 + 90;
+        const double power = 10.0;  // its one frequency is its middle channel: played reversed
+        tx[8] = 3;                  // low byte of 0x103
+        put(&tx, 12, &frequency, 4);
+        put(&tx, 16, &power, 8);
+        tx[24] = kTxWidthMs;
+        EXPECT_EQ(bytesOf(0), tx);
+    }
+    {
+        std::vector<uint8_t> change(40, 0);
+        change[0] = 2;
+        change[8] = kTxRxMs;
+        EXPECT_EQ(bytesOf(3), change);
+    }
+    {
+        std::vector<uint8_t> rx(40, 0);
+        rx[0] = 1;
+        rx[8] = 8;
+        const uint8_t ports[8] = {45, 46, 47, 48, 49, 50, 51, 52};
+        put(&rx, 9, ports, 8);
+        const uint32_t frequency = 2110000 + 150;
+        const double power = -60.0;
+        put(&rx, 20, &frequency, 4);
+        put(&rx, 24, &power, 8);
+        rx[32] = 1;
+        EXPECT_EQ(bytesOf(5), rx);  // time offset 0.0f: four zero bytes at 36
+    }
+    {
+        std::vector<uint8_t> last(40, 0);
+        last[0] = 2;
+        last[8] = kSwitchMs;
+        EXPECT_EQ(bytesOf(6), last);
     }
 }
 
