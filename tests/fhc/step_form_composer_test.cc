@@ -305,8 +305,14 @@ TEST_F(StepFormTest, SlotsPlayNarrowElementsBeforeWideOnes) {
 // step (port 0, frequency 0, 20 dBm) and its switch; without reservation the round is refused.
 TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
     AddRx(2, 3);
+    testing_support::CapturedLog log;
     const FhcStepForm form = Compose(true);
     ASSERT_EQ(form.steps.size(), 16u * 2 + 3u * 4);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO,
+                        "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                        "ComposeInstInstructionV9() txTriggerReserved=1"),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO, "totalStepCount = 44"), 1u);
     size_t at = 0;
     for (uint32_t j = 0; j < 16; ++j) {
         SCOPED_TRACE(j);
@@ -432,6 +438,9 @@ TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
         const bool high = i == 0 || (i % 2 == 0 && i != 22);
         EXPECT_DOUBLE_EQ(rx.powerDbm, high ? -40.0 : -90.0);
         EXPECT_EQ(form.map[i].arrgmtUnitIdx, 10u);
+        EXPECT_EQ(form.map[i].freqDataIdx, 0u);
+        EXPECT_EQ(form.map[i].pwrStepIdx, 0u);
+        EXPECT_EQ(form.map[i].pwrMode, 0);
         total += rx.durationMs;
     }
     EXPECT_EQ(form.steps[22].rx.durationMs, 7);
@@ -441,6 +450,34 @@ TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
     EXPECT_FLOAT_EQ(form.steps[3].rx.timeOffset, 0.6f);
     EXPECT_EQ(total, 30u);
     EXPECT_DOUBLE_EQ(form.steps[23].rx.powerDbm, -50.0);  // then the unit's own steps
+
+    // The longest last step its byte holds: SIGNAL_TIME 268 gives 255 ms.
+    settings.signalTimeMs = 13 + 255;
+    EXPECT_EQ(Compose(true).steps[22].rx.durationMs, 255);
+}
+
+// An Rx unit of 17 frequencies: slot 0 plays position 0 (block 0) then position 16 (block 1),
+// each closed by its switch step; slot 1 plays position 1; no slot beyond the sixteenth.
+TEST_F(StepFormTest, AnRxUnitPastSixteenFrequenciesPlaysItsSecondBlockInSlotZero) {
+    sources.cellPowers[0] = {-1600};
+    sources.cellPowers[1] = {};
+    sources.stepCount[0] = 1;
+    sources.stepCount[1] = 0;
+    AddRx(2, 17);
+    const FhcStepForm form = Compose(true);
+    // Slot 0: trigger, switch, Rx 0, switch, Rx 16, switch; slots 1 to 15: trigger, switch,
+    // Rx, switch.
+    ASSERT_EQ(form.steps.size(), 6u + 15u * 4u);
+    ASSERT_EQ(form.steps[2].type, kFhcStepRx);
+    EXPECT_EQ(form.steps[2].rx.frequencyKhz, 2110000u + 150u);
+    EXPECT_EQ(form.map[2].freqDataIdx, 0u);
+    EXPECT_EQ(form.steps[3].type, kFhcStepSwitch);
+    ASSERT_EQ(form.steps[4].type, kFhcStepRx);
+    EXPECT_EQ(form.steps[4].rx.frequencyKhz, 2110000u + 16000u + 150u);
+    EXPECT_EQ(form.map[4].freqDataIdx, 16u);
+    EXPECT_EQ(form.steps[5].type, kFhcStepSwitch);
+    EXPECT_EQ(form.map[8].freqDataIdx, 1u);
+    EXPECT_EQ(form.steps[8].rx.frequencyKhz, 2110000u + 1000u + 150u);
 }
 
 // Generation 6: a Tx unit of 3 frequencies with 4 powers and an RX_Type1 unit of the same
@@ -496,8 +533,14 @@ TEST_F(StepFormTest, V8ReservesTxTriggersUpToTheLastRxSlot) {
     AddTx(1, 1, 5);
     AddRx(2, 4);
     CFhcStepFormComposer composer(0, config, sources, settings, &status);
+    testing_support::CapturedLog log;
     const FhcStepForm form = composer.ComposeV8(round, true);
     ASSERT_EQ(form.steps.size(), 4u + 4u + 3u * (2u + 4u));
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO,
+                        "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                        "ComposeInstInstructionV8() txTriggerReserved=1"),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO, "totalStepCount = 26"), 1u);
     for (size_t slot = 1; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
         const size_t at = 8 + (slot - 1) * 6;
