@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fhc/round_confirm_v9.h"
+#include "foundation/ports/captured_log.h"
 #include "phone_request_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -612,6 +613,57 @@ TEST_F(PhoneRequestTest, TxBaseBlocksFillTheirArrayAndNoMore) {
     }
 }
 
+// Every Tx block family takes blocks up to its array's size: a unit whose last block is the
+// array's last is composed, one that needs a block more is refused with its family's line and
+// "txBlkIdx" named (the last block holds one frequency, so no element count is reached first).
+TEST_F(PhoneRequestTest, EachTxBlockFamilyRefusesTheBlockPastItsArrayWithItsLine) {
+    const std::string translator = "QUORCalibrationLibrary::CCalibrationPlanTranslator::";
+    const struct {
+        const char* name;
+        bool gear;
+        uint32_t txBase;
+        uint32_t tasTx;
+        uint32_t type;
+        size_t blocks;
+        std::string line;
+    } cases[] = {
+        {"TX_BASE", false, 0, 0, CAL_DATA_TX, 121,
+         translator + "FillTxFhcCmdV9(), type = TX_BASE, txBlkIdx = 121 >= 121, failed."},
+        {"TX_TAS", false, 0, 0, CAL_DATA_TAS_TX, 341,
+         translator + "FillTxFhcCmdV9(), type = TX_TAS, txBlkIdx = 341 >= 341, failed."},
+        {"TX_PD_EXT1_BASE", true, 0, 0, CAL_DATA_TX, 102,
+         translator + "FillTxFhcCmdV9r(), type = TX_PD_EXT1_BASE, txBlkIdx = 102 >= 102, failed."},
+        {"TX_PD_EXT1_TAS", true, 0, 0, CAL_DATA_TAS_TX, 251,
+         translator + "FillTxFhcCmdV9r(), type = TX_PD_EXT1_TAS, txBlkIdx = 251 >= 251, failed."},
+        {"TX_WEXA1_BASE", false, kFhcTxWexa1Base, 0, CAL_DATA_TX, 174,
+         translator +
+             "FillTxFhcCmdV9Wexa1(), type = TX_WEXA1_BASE, txBlkIdx = 174 >= 174, failed."},
+        {"TX_APT2_BASE", false, kFhcTxApt2Base, 0, CAL_DATA_TX, 104,
+         translator + "FillTxFhcCmdV9Apt2(), type = TX_APT2_BASE, txBlkIdx = 104 >= 104, failed."},
+        {"TX_APT2_TAS", false, kFhcTxApt2Base, kFhcTxApt2Tas, CAL_DATA_TAS_TX, 251,
+         translator + "FillTxFhcCmdV9Apt2(), type = TX_APT2_TAS, txBlkIdx = 251 >= 251, failed."},
+    };
+    for (const auto& c : cases) {
+        for (const size_t blocks : {c.blocks, c.blocks + 1}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(blocks));
+            ClearRound();
+            settings.pdGearExtension = c.gear;
+            settings.txBaseType = c.txBase;
+            settings.tasTxType = c.tasTx;
+            sources.table1Sections = 0;
+            AddTx(1, 16 * (blocks - 1) + 1, 0xFF, c.type);
+            testing_support::CapturedLog log;
+            if (blocks == c.blocks) {
+                EXPECT_EQ(FailureCode(), 0);
+                continue;
+            }
+            EXPECT_EQ(FailureCode(), 3000);
+            EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        }
+    }
+}
+
 // A field of `width` bytes at `at`, read little-endian from raw bytes: the expected layouts
 // below are the documented byte offsets, not the record structs'.
 uint32_t FieldAt(const uint8_t* bytes, size_t at, size_t width) {
@@ -764,6 +816,7 @@ TEST_F(PhoneRequestTest, TheEightyAndFiftyTwoByteElementsFollowTheDocumentedLayo
                           {580288, 1, 0},
                           {580289, 1, 1},
                           {580290, 1, 0},
+                          {580291, 1, 0},
                           {580292, 2, 0},
                           // type 6, TAS state, block, three steps, the levels of the entries
                           // carrying 736 and 640 (none carries 320), verify index, PRF values,
@@ -799,6 +852,7 @@ TEST_F(PhoneRequestTest, TheEightyAndFiftyTwoByteElementsFollowTheDocumentedLayo
                            {580288, 1, 0},
                            {580289, 1, 0},
                            {580290, 1, 1},
+                           {580291, 1, 0},
                            {580292, 2, 0},
                            // the 48-byte layout, table-0 levels (entry byte 5: 60 + e), then
                            // the table byte and three reserved bytes
