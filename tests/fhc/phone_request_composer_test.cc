@@ -802,6 +802,57 @@ TEST_F(PhoneRequestTest, TheRequestAndItsPackedFormFollowTheDocumentedLayout) {
     }
 }
 
+// The composition's lines for the same round, in order: the head, the count and start position
+// of every unit type, each unit's verify position and entry, the element counts, one dump line
+// per element (the PRF values it sends), and the request's head.
+TEST_F(PhoneRequestTest, TheCompositionLogsEachStageOfTheRound) {
+    AddTx(1, 2, 1);
+    AddRx(2, 1);
+    testing_support::CapturedLog log;
+    Compose();
+    std::vector<std::string> expected = {
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9()",
+        "[Param] arrangement unit count in each round: 2",
+    };
+    const int counts[10] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    int start = 0;
+    for (int type = 0; type < 10; ++type) {
+        expected.push_back("calTypeCount[" + std::to_string(type) +
+                           "]=" + std::to_string(counts[type]));
+        expected.push_back("calTypeCurrSeqPosi[" + std::to_string(type) +
+                           "]=" + std::to_string(start));
+        start += counts[type];
+    }
+    const std::vector<std::string> rest = {
+        "Use verifySeqIdx=0",
+        "Update calTypeCurrSeqPosi[0]=1",
+        "(0) trx_type=0, tas_state=1, blk_ind_cnt=1, verify_idx=41, band=3, agg_bw_khz=20000",
+        "Use verifySeqIdx=1",
+        "Update calTypeCurrSeqPosi[1]=2",
+        "(1) trx_type=2, tas_state=0, blk_ind_cnt=1, verify_idx=42, band=3, agg_bw_khz=0",
+        "m_trx_freq_ratio=1, verify_seq_cnt=2, tx_elm_raw_cnt=2, tx_pd_ext1_elm_raw_cnt=0, "
+        "tx_apt2_elm_raw_cnt=0, rx_elm_raw_cnt=1, elm_raw_cnt=3,",
+        "(   0) [TX] raw_idx=0, freqKhz=1920100, bw=20000, blk=0, verify_idx=41, "
+        "pa_seq_num=3(736, 640, 320)",
+        "(   1) [RX] raw_idx=0, freqKhz=2110000, blk=0, verify_idx=42",
+        "(   2) [TX] raw_idx=1, freqKhz=1921100, bw=20000, blk=0, verify_idx=41, "
+        "pa_seq_num=3(320, 608, 704)",
+        "FHC Cmd Info: rat: 0, switch_time: 3, tx_rx_switch_time: 9, "
+        "rx_instrument_meas_start_offset: 17, verify_seq_cnt: 2, elm_raw_cnt: 3, "
+        "tx_elm_raw_cnt:2, tx_pd_ext1_elm_raw_cnt:0, rx_elm_raw_cnt:1, tx_apt2_elm_raw_cnt:0",
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    // Each expected line, whole, after the one before it.
+    size_t next = 0;
+    for (const auto& line : log.Lines()) {
+        if (next < expected.size() && line.text == expected[next]) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, expected.size())
+        << "missing or out of order: " << (next < expected.size() ? expected[next] : "");
+}
+
 // The 80-byte (V9r) and 52-byte (APT2) elements of a unit's first frequency, field by field,
 // with their flags in the order entry and their counts in the head (the APT2 unit's middle
 // channel is its second frequency).
