@@ -555,15 +555,18 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
         size_t tas;
         size_t rx;
         int32_t code;
+        const char* line;  // the refusal's own line
     } cases[] = {
-        {"Tx 5,455", 0, false, 1936, 3519, 0, 0},
-        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000},
-        {"V9r 4,015", 0, true, 1632, 2383, 0, 0},
-        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000},
-        {"Rx 11,167", 0, false, 0, 0, 11167, 0},
-        {"Rx 11,168", 0, false, 0, 0, 11168, 3000},
-        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0},
-        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000},
+        {"Tx 5,455", 0, false, 1936, 3519, 0, 0, ""},
+        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000, "txElmRawCnt=5456 >= 5456, overflow, failed"},
+        {"V9r 4,015", 0, true, 1632, 2383, 0, 0, ""},
+        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000,
+         "txPdExt1ElmRawCnt=4016 >= 4016, overflow, failed"},
+        {"Rx 11,167", 0, false, 0, 0, 11167, 0, ""},
+        {"Rx 11,168", 0, false, 0, 0, 11168, 3000, "rxElmRawCnt=11168 >= 11168, overflow, failed"},
+        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0, ""},
+        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000,
+         "elm_raw_cnt=16624 >= 16624, overflow, failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,9 +580,21 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
         if (c.rx != 0) {
             AddRx(3, c.rx);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), c.code);
         if (c.code == 0) {
             EXPECT_EQ(request->elementCount, c.base + c.tas + c.rx);
+        } else {
+            EXPECT_STREQ(status.GetDetail(),
+                         "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9");
+            std::vector<std::string> errors;
+            for (const auto& line : log.Lines()) {
+                if (line.level == LOG_LEVEL_ERROR &&
+                    line.text.find("overflow") != std::string::npos) {
+                    errors.push_back(line.text);
+                }
+            }
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
         }
     }
 }
