@@ -538,8 +538,38 @@ TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
         for (size_t i = 0; i < n; ++i) {
             AddRx(static_cast<uint16_t>(i), 0, CAL_DATA_RX_LMHB);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), n == 807 ? 0 : 3000);
         EXPECT_EQ(request->verify[0].trxType, n == 807 ? kFhcRxLmhb : 0u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                            "ComposeFhcCmdV9() currPlan.size() = 808 >= 808, "
+                            "failed."),
+                  n == 807 ? 0u : 1u);
+    }
+}
+
+// Rx type-2, the anchors and multi-coupler units have no place in the request: each fails
+// with the invalid-type line (as written) and the composition named.
+TEST_F(PhoneRequestTest, UnitTypesTheRequestHasNoFormForAreRefusedWithTheirLine) {
+    for (const uint32_t type : {CAL_DATA_RX_TYPE2, CAL_DATA_RX_TYPE1_ANCHOR,
+                                CAL_DATA_RX_TYPE2_ANCHOR, CAL_DATA_TX_MULTI_COUPLER}) {
+        SCOPED_TRACE(type);
+        ClearRound();
+        if (type == CAL_DATA_TX_MULTI_COUPLER) {
+            AddTx(1, 1, 0xFF, type);
+        } else {
+            AddRx(1, 1, type);
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(FailureCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                            "ComposeFhcCmdV9() Invalid type of calibraiotn unit: " +
+                                std::to_string(type) + "."),
+                  1u);
     }
 }
 
