@@ -1153,7 +1153,13 @@ TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
         if (c.tas != 0) {
             AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), c.code);
+        if (c.tas == 2353) {
+            EXPECT_EQ(
+                log.Count(LOG_LEVEL_ERROR, "tx_apt2_elm_raw_cnt=4017 >= 4017, overflow, failed"),
+                1u);
+        }
         if (c.dummy) {
             EXPECT_EQ(request->txApt2ElementCount, 3u);
         }
