@@ -196,10 +196,10 @@ std::vector<int16_t> CFhcBandFormComposer::CellPowers(const CBasicCalibrationUni
                                                       uint8_t powerMode, bool gbg, size_t room,
                                                       const std::string& name) {
     const bool anchor = IsAnchorCalDataType(unit.RouteKey().type);
-    std::vector<int16_t> powers = gbg ? m_sources.RxGbgCellPowers(unit, anchor, powerMode)
-                                      : m_sources.RxScCellPowers(unit, anchor, powerMode);
-    const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
-                               : m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
+    const std::vector<int16_t> powers =
+        QueriedCellPowers(m_logHandle, m_sources, unit, anchor, powerMode, gbg, name, m_pStatus);
+    const uint32_t steps = QueriedCalibrationStepCount(m_logHandle, m_sources, unit, anchor,
+                                                       powerMode, gbg, name, m_pStatus);
     // The refusal lines of each kind of block and power mode.
     struct Lines {
         const char* sizeDiffers;

@@ -289,15 +289,7 @@ template <typename Query>
 inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* failedLine,
                                               bool anchor, uint8_t powerMode, Query query)
     -> decltype(query()) {
-    try {
-        return query();
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, failedLine, name.c_str(), anchor ? 1 : 0, powerMode);
-        Refuse(name);
-    }
+    return TranslatorRxQuery(m_logHandle, name, failedLine, anchor, powerMode, m_pStatus, query);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -5,6 +5,7 @@
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/translator_common.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -41,6 +42,33 @@ std::vector<std::pair<size_t, size_t>> SubGroups(const std::vector<FhcInstrument
 }
 
 }  // namespace
+
+std::vector<int16_t> QueriedCellPowers(uint32_t logHandle, IFhcStepSources& sources,
+                                       const CBasicCalibrationUnit& unit, bool anchor,
+                                       uint8_t powerMode, bool gbg, const std::string& name,
+                                       CQuorErrorStatus* status) {
+    return TranslatorRxQuery(logHandle, name,
+                             gbg ? "%s() GetRxGbgCellPower(isAnchor:%d, powerMode:%d) failed."
+                                 : "%s() GetRxScCellPower(isAnchor:%d, powerMode:%d) failed.",
+                             anchor, powerMode, status, [&] {
+                                 return gbg ? sources.RxGbgCellPowers(unit, anchor, powerMode)
+                                            : sources.RxScCellPowers(unit, anchor, powerMode);
+                             });
+}
+
+uint32_t QueriedCalibrationStepCount(uint32_t logHandle, IFhcStepSources& sources,
+                                     const CBasicCalibrationUnit& unit, bool anchor,
+                                     uint8_t powerMode, bool gbg, const std::string& name,
+                                     CQuorErrorStatus* status) {
+    return TranslatorRxQuery(
+        logHandle, name,
+        gbg ? "%s() GetRxGbgCalibrationStepCount(isAnchor:%d, powerMode:%d) failed."
+            : "%s() GetRxScCalibrationStepCount(isAnchor:%d, powerMode:%d) failed.",
+        anchor, powerMode, status, [&] {
+            return gbg ? sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
+                       : sources.RxScCalibrationStepCount(unit, anchor, powerMode);
+        });
+}
 
 CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle, const IArrangementConfigView& config,
                                            IFhcStepSources& sources,
@@ -95,12 +123,12 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
     if (txUnit == nullptr) {
         LogError(m_logHandle, "%s() pTxArrgmtUnit is NULL, failed.", name.c_str());
-        Raise(name);
+        Raise(ErrorDetailNullPointer("pTxArrgmtUnit"));
     }
     const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
     if (calUnit == nullptr) {
         LogError(m_logHandle, "%s() pTxCalUnit is NULL, failed.", name.c_str());
-        Raise(name);
+        Raise(ErrorDetailNullPointer("pTxCalUnit"));
     }
     const std::vector<uint32_t> frequencies = unit.KeyList();
     std::vector<std::vector<int16_t>> prf;
@@ -119,7 +147,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     if (key.carkits.front() == kNoCarkit) {
         LogError(m_logHandle, "%s() txCarkit is %d, failed to fill port in instrument cmd",
                  name.c_str(), key.carkits.front());
-        Raise("txCarkitIdx");
+        Raise(ErrorDetailIndexOutOfRange("txCarkitIdx"));
     }
     const auto port =
         static_cast<uint8_t>(m_sources.InstrumentPort(key.band, key.carkits.front(), 0) & 0xFFu);
@@ -134,7 +162,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
         const std::optional<uint32_t> sections = m_sources.Table1SectionCount(*calUnit);
         if (!sections) {
             LogError(m_logHandle, "%s() pTxCalData is NULL, failed.", name.c_str());
-            Raise(name);
+            Raise(ErrorDetailNullPointer("pTxCalData"));
         }
         table1Sections = txUnit->isDummyArrgmtTx ? 0 : *sections;
     }
@@ -196,10 +224,10 @@ std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibra
     // The offset units (LMHB, CB) play the anchor cell powers, as their phone blocks carry them
     // and their evaluation reads them.
     const bool anchor = IsAnchorCalDataType(unit.RouteKey().type);
-    std::vector<int16_t> powers = gbg ? m_sources.RxGbgCellPowers(unit, anchor, powerMode)
-                                      : m_sources.RxScCellPowers(unit, anchor, powerMode);
-    const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
-                               : m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
+    const std::vector<int16_t> powers = QueriedCellPowers(
+        m_logHandle, m_sources, unit, anchor, powerMode, gbg, Qualified(method), m_pStatus);
+    const uint32_t steps = QueriedCalibrationStepCount(
+        m_logHandle, m_sources, unit, anchor, powerMode, gbg, Qualified(method), m_pStatus);
     if (powers.size() != steps) {
         LogError(m_logHandle,
                  gbg ? "%s() powerModeIdx = %d, vecCellPower.size() = %d != rxGbgCalStep = %d,  "
@@ -266,7 +294,8 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
         tasSteps = m_sources.TasRxSteps(calUnit);
     }
     for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-        powers[mode] = tas ? m_sources.RxScCellPowers(calUnit, false, mode)
+        powers[mode] = tas ? QueriedCellPowers(m_logHandle, m_sources, calUnit, false, mode, false,
+                                               Qualified(method), m_pStatus)
                            : CheckedCellPowers(calUnit, mode, method);
     }
     for (const FhcTasRxStep& step : tasSteps) {

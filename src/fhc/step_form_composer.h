@@ -82,6 +82,17 @@ class IFhcStepSources {
     virtual std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit& unit) = 0;
 };
 
+// The SC or GBG cell powers (1/32 dBm) and the calibration step count of an Rx unit's power
+// mode, each call wrapped by TranslatorRxQuery under the filler's qualified name `name`.
+std::vector<int16_t> QueriedCellPowers(uint32_t logHandle, IFhcStepSources& sources,
+                                       const CBasicCalibrationUnit& unit, bool anchor,
+                                       uint8_t powerMode, bool gbg, const std::string& name,
+                                       CQuorErrorStatus* status);
+uint32_t QueriedCalibrationStepCount(uint32_t logHandle, IFhcStepSources& sources,
+                                     const CBasicCalibrationUnit& unit, bool anchor,
+                                     uint8_t powerMode, bool gbg, const std::string& name,
+                                     CQuorErrorStatus* status);
+
 class CFhcStepFormComposer final : public IInstInstructionComposer {
   public:
     CFhcStepFormComposer(uint32_t logHandle, const IArrangementConfigView& config,
@@ -137,7 +148,9 @@ class CFhcStepFormComposer final : public IInstInstructionComposer {
     void SetPreviousSwitchToTxRx(FhcStepForm* out, const char* message);
 
     static std::string Qualified(const char* method) { return TranslatorMethod(method); }
-    [[noreturn]] void Raise(const std::string& detail) { RaiseTranslatorFailure(m_pStatus, detail); }
+    [[noreturn]] void Raise(const std::string& detail) {
+        RaiseTranslatorFailure(m_pStatus, detail);
+    }
 
     uint32_t m_logHandle;
     const IArrangementConfigView& m_config;

@@ -4,11 +4,13 @@
 // middle channel's place among the frequencies a Tx unit is calibrated on.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_arrangement_unit.h"
 #include "fhc/basic_calibration_unit.h"
+#include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 
@@ -43,6 +45,24 @@ std::string TranslatorMethod(const char* method);
 
 // Sets 3000 with `detail` on `status` (a local one when there is none) and throws a copy.
 [[noreturn]] void RaiseTranslatorFailure(CQuorErrorStatus* status, const std::string& detail);
+
+// One Rx getter of a calibration unit called for the method `name`: an error status it raises
+// is logged "%s() %s" (method, status text) and passed on; any other failure logs `failedLine`
+// (method, isAnchor, power mode) and becomes 3000 with the method as detail.
+template <typename Query>
+auto TranslatorRxQuery(uint32_t logHandle, const std::string& name, const char* failedLine,
+                       bool anchor, uint8_t powerMode, CQuorErrorStatus* status, Query query)
+    -> decltype(query()) {
+    try {
+        return query();
+    } catch (const CQuorErrorStatus& failure) {
+        LogError(logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(logHandle, failedLine, name.c_str(), anchor ? 1 : 0, powerMode);
+        RaiseTranslatorFailure(status, name);
+    }
+}
 
 // The calibration unit of a round's arrangement unit; a missing one (or a missing arrangement
 // unit) fails with 3000 and the "NULL pointer:" detail `unitName` or `calUnitName`.

@@ -278,6 +278,26 @@ TEST_F(BandFormTest, EachCellPowerRefusalNamesItsBlockAndPowerMode) {
              t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
          },
          gbg + "powerModeIdx = 1, rxGbgLpmCalStep = 49 > 48,  failed."},
+        // A getter failing with anything but an error status is named by its call.
+        {"SC LPM powers fail plainly",
+         [](BandFormTest* t) {
+             t->sources.plainFailure = "RxScCellPowers";
+             t->sources.plainFailureMode = 1;
+             t->AddRx(1, 1);
+         },
+         sc + "GetRxScCellPower(isAnchor:0, powerMode:1) failed."},
+        {"an anchor unit's SC HPM powers fail plainly",
+         [](BandFormTest* t) {
+             t->sources.plainFailure = "RxScCellPowers";
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE1_ANCHOR);
+         },
+         sc + "GetRxScCellPower(isAnchor:1, powerMode:0) failed."},
+        {"the GBG HPM step count fails plainly",
+         [](BandFormTest* t) {
+             t->sources.plainFailure = "RxGbgCalibrationStepCount";
+             t->AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG);
+         },
+         gbg + "GetRxGbgCalibrationStepCount(isAnchor:0, powerMode:0) failed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

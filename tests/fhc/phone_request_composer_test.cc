@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "fhc/round_confirm_v9.h"
+#include "foundation/ports/captured_log.h"
 #include "phone_request_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -536,8 +538,38 @@ TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
         for (size_t i = 0; i < n; ++i) {
             AddRx(static_cast<uint16_t>(i), 0, CAL_DATA_RX_LMHB);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), n == 807 ? 0 : 3000);
         EXPECT_EQ(request->verify[0].trxType, n == 807 ? kFhcRxLmhb : 0u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                            "ComposeFhcCmdV9() currPlan.size() = 808 >= 808, "
+                            "failed."),
+                  n == 807 ? 0u : 1u);
+    }
+}
+
+// Rx type-2, the anchors and multi-coupler units have no place in the request: each fails
+// with the invalid-type line (as written) and the composition named.
+TEST_F(PhoneRequestTest, UnitTypesTheRequestHasNoFormForAreRefusedWithTheirLine) {
+    for (const uint32_t type : {CAL_DATA_RX_TYPE2, CAL_DATA_RX_TYPE1_ANCHOR,
+                                CAL_DATA_RX_TYPE2_ANCHOR, CAL_DATA_TX_MULTI_COUPLER}) {
+        SCOPED_TRACE(type);
+        ClearRound();
+        if (type == CAL_DATA_TX_MULTI_COUPLER) {
+            AddTx(1, 1, 0xFF, type);
+        } else {
+            AddRx(1, 1, type);
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(FailureCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                            "ComposeFhcCmdV9() Invalid type of calibraiotn unit: " +
+                                std::to_string(type) + "."),
+                  1u);
     }
 }
 
@@ -553,15 +585,18 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
         size_t tas;
         size_t rx;
         int32_t code;
+        const char* line;  // the refusal's own line
     } cases[] = {
-        {"Tx 5,455", 0, false, 1936, 3519, 0, 0},
-        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000},
-        {"V9r 4,015", 0, true, 1632, 2383, 0, 0},
-        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000},
-        {"Rx 11,167", 0, false, 0, 0, 11167, 0},
-        {"Rx 11,168", 0, false, 0, 0, 11168, 3000},
-        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0},
-        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000},
+        {"Tx 5,455", 0, false, 1936, 3519, 0, 0, ""},
+        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000, "txElmRawCnt=5456 >= 5456, overflow, failed"},
+        {"V9r 4,015", 0, true, 1632, 2383, 0, 0, ""},
+        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000,
+         "txPdExt1ElmRawCnt=4016 >= 4016, overflow, failed"},
+        {"Rx 11,167", 0, false, 0, 0, 11167, 0, ""},
+        {"Rx 11,168", 0, false, 0, 0, 11168, 3000, "rxElmRawCnt=11168 >= 11168, overflow, failed"},
+        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0, ""},
+        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000,
+         "elm_raw_cnt=16624 >= 16624, overflow, failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,9 +610,21 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
         if (c.rx != 0) {
             AddRx(3, c.rx);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), c.code);
         if (c.code == 0) {
             EXPECT_EQ(request->elementCount, c.base + c.tas + c.rx);
+        } else {
+            EXPECT_STREQ(status.GetDetail(),
+                         "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9");
+            std::vector<std::string> errors;
+            for (const auto& line : log.Lines()) {
+                if (line.level == LOG_LEVEL_ERROR &&
+                    line.text.find("overflow") != std::string::npos) {
+                    errors.push_back(line.text);
+                }
+            }
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
         }
     }
 }
@@ -608,6 +655,384 @@ TEST_F(PhoneRequestTest, TxBaseBlocksFillTheirArrayAndNoMore) {
                 EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
             }
         }
+    }
+}
+
+// Every Tx block family takes blocks up to its array's size: a unit whose last block is the
+// array's last is composed, one that needs a block more is refused with its family's line and
+// "txBlkIdx" named (the last block holds one frequency, so no element count is reached first).
+TEST_F(PhoneRequestTest, EachTxBlockFamilyRefusesTheBlockPastItsArrayWithItsLine) {
+    const std::string translator = "QUORCalibrationLibrary::CCalibrationPlanTranslator::";
+    const struct {
+        const char* name;
+        bool gear;
+        uint32_t txBase;
+        uint32_t tasTx;
+        uint32_t type;
+        size_t blocks;
+        std::string line;
+    } cases[] = {
+        {"TX_BASE", false, 0, 0, CAL_DATA_TX, 121,
+         translator + "FillTxFhcCmdV9(), type = TX_BASE, txBlkIdx = 121 >= 121, failed."},
+        {"TX_TAS", false, 0, 0, CAL_DATA_TAS_TX, 341,
+         translator + "FillTxFhcCmdV9(), type = TX_TAS, txBlkIdx = 341 >= 341, failed."},
+        {"TX_PD_EXT1_BASE", true, 0, 0, CAL_DATA_TX, 102,
+         translator + "FillTxFhcCmdV9r(), type = TX_PD_EXT1_BASE, txBlkIdx = 102 >= 102, failed."},
+        {"TX_PD_EXT1_TAS", true, 0, 0, CAL_DATA_TAS_TX, 251,
+         translator + "FillTxFhcCmdV9r(), type = TX_PD_EXT1_TAS, txBlkIdx = 251 >= 251, failed."},
+        {"TX_WEXA1_BASE", false, kFhcTxWexa1Base, 0, CAL_DATA_TX, 174,
+         translator +
+             "FillTxFhcCmdV9Wexa1(), type = TX_WEXA1_BASE, txBlkIdx = 174 >= 174, failed."},
+        {"TX_APT2_BASE", false, kFhcTxApt2Base, 0, CAL_DATA_TX, 104,
+         translator + "FillTxFhcCmdV9Apt2(), type = TX_APT2_BASE, txBlkIdx = 104 >= 104, failed."},
+        {"TX_APT2_TAS", false, kFhcTxApt2Base, kFhcTxApt2Tas, CAL_DATA_TAS_TX, 251,
+         translator + "FillTxFhcCmdV9Apt2(), type = TX_APT2_TAS, txBlkIdx = 251 >= 251, failed."},
+    };
+    for (const auto& c : cases) {
+        for (const size_t blocks : {c.blocks, c.blocks + 1}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(blocks));
+            ClearRound();
+            settings.pdGearExtension = c.gear;
+            settings.txBaseType = c.txBase;
+            settings.tasTxType = c.tasTx;
+            sources.table1Sections = 0;
+            AddTx(1, 16 * (blocks - 1) + 1, 0xFF, c.type);
+            testing_support::CapturedLog log;
+            if (blocks == c.blocks) {
+                EXPECT_EQ(FailureCode(), 0);
+                continue;
+            }
+            EXPECT_EQ(FailureCode(), 3000);
+            EXPECT_STREQ(status.GetDetail(), "Index out of range:txBlkIdx");
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        }
+    }
+}
+
+// A field of `width` bytes at `at`, read little-endian from raw bytes: the expected layouts
+// below are the documented byte offsets, not the record structs'.
+uint32_t FieldAt(const uint8_t* bytes, size_t at, size_t width) {
+    uint32_t value = 0;
+    for (size_t b = 0; b < width; ++b) {
+        value |= static_cast<uint32_t>(bytes[at + b]) << (8 * b);
+    }
+    return value;
+}
+
+struct Field {
+    size_t at;
+    size_t width;
+    uint32_t value;
+};
+
+void ExpectFields(const uint8_t* bytes, const std::vector<Field>& fields) {
+    for (const Field& f : fields) {
+        EXPECT_EQ(FieldAt(bytes, f.at, f.width), f.value) << "offset " << f.at;
+    }
+}
+
+// A Tx base unit of two frequencies, the second its middle channel (unit 1: TAS state 1,
+// verify index 41, band 3, 20 MHz), and an Rx unit of one (verify index 42) in one round at TRX
+// ratio 1, as the record lays them out and as the phone is sent them: a 20-byte head and the
+// verify entries, the used blocks and the elements in their order back to back.
+TEST_F(PhoneRequestTest, TheRequestAndItsPackedFormFollowTheDocumentedLayout) {
+    AddTx(1, 2, 1);
+    AddRx(2, 1);
+    const auto* record = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(record, {
+                             // rat, switch time, Tx-to-Rx time, Rx start offset, verify count,
+                             // reserved, then the element counts: all, Tx, APT2, V9r, Rx
+                             {0, 4, 0},
+                             {4, 1, 3},
+                             {5, 1, 9},
+                             {6, 2, 17},
+                             {8, 2, 2},
+                             {10, 2, 0},
+                             {12, 4, 3},
+                             {16, 4, 2},
+                             {20, 4, 0},
+                             {24, 4, 0},
+                             {28, 4, 1},
+                             // verify entry 0 (the Tx unit): type 0, TAS state, one block,
+                             // verify index, band, reserved, aggregated bandwidth
+                             {32, 4, 0},
+                             {36, 1, 1},
+                             {37, 1, 1},
+                             {38, 2, 41},
+                             {40, 2, 3},
+                             {42, 2, 0},
+                             {44, 4, 20000},
+                             // verify entry 1 (the Rx unit): type 2, bandwidth 0
+                             {48, 4, 2},
+                             {52, 1, 0},
+                             {53, 1, 1},
+                             {54, 2, 42},
+                             {56, 2, 3},
+                             {58, 2, 0},
+                             {60, 4, 0},
+                             // the element order: Tx 0, Rx 0, Tx 1 (is_rx, is_pd_ext1, is_apt2,
+                             // reserved, raw_idx)
+                             {580288, 4, 0},
+                             {580292, 2, 0},
+                             {580294, 1, 1},
+                             {580295, 3, 0},
+                             {580298, 2, 0},
+                             {580300, 4, 0},
+                             {580304, 2, 1},
+                             {580306, 4, 0},
+                             // Tx element 0 at 1,920.1 MHz: type, TAS state, block, three steps,
+                             // the PA levels of the modes' entries 1, 4, 7, reserved, verify
+                             // index, the PRF values, frequency, bandwidth
+                             {680032, 4, 0},
+                             {680036, 1, 1},
+                             {680037, 1, 0},
+                             {680038, 1, 3},
+                             {680039, 1, 51},
+                             {680040, 1, 54},
+                             {680041, 1, 57},
+                             {680042, 4, 0},
+                             {680046, 3, 0},
+                             {680049, 1, 0},
+                             {680050, 2, 41},
+                             {680052, 2, 736},
+                             {680054, 2, 640},
+                             {680056, 2, 320},
+                             {680058, 4, 0},
+                             {680070, 2, 0},
+                             {680072, 4, 1920100},
+                             {680076, 4, 20000},
+                             // Tx element 1, the middle channel at 1,921.1 MHz: its PRF
+                             // values reversed, the levels of PA-table entries 2, 1, 0
+                             {680080 + 6, 1, 3},
+                             {680080 + 7, 1, 52},
+                             {680080 + 8, 1, 51},
+                             {680080 + 9, 1, 50},
+                             {680080 + 20, 2, 320},
+                             {680080 + 22, 2, 608},
+                             {680080 + 24, 2, 704},
+                             {680080 + 40, 4, 1921100},
+                             // Rx element 0: type 2, TAS state, group, verify index, frequency
+                             {1150804, 4, 2},
+                             {1150808, 1, 0},
+                             {1150809, 1, 0},
+                             {1150810, 2, 42},
+                             {1150812, 4, 2110000},
+                             {1150816, 4, 0},
+                         });
+
+    MmrfFhcV9RequestHeader header{};
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+    // rat, the three times, 32 verify bytes, 32 + 452 + 72 with the blocks, two entries,
+    // reserved, three elements.
+    ExpectFields(reinterpret_cast<const uint8_t*>(&header), {{0, 4, 0},
+                                                             {4, 1, 3},
+                                                             {5, 1, 9},
+                                                             {6, 2, 17},
+                                                             {8, 2, 32},
+                                                             {10, 2, 556},
+                                                             {12, 2, 2},
+                                                             {14, 2, 0},
+                                                             {16, 4, 3}});
+    ASSERT_EQ(data.size(), 556u + 48 + 12 + 48);
+    const struct {
+        size_t at;
+        size_t from;
+        size_t bytes;
+    } pieces[] = {{0, 32, 32},       {32, 12960, 452},   {484, 353240, 72},
+                  {556, 680032, 48}, {604, 1150804, 12}, {616, 680080, 48}};
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.at);
+        EXPECT_EQ(std::memcmp(data.data() + p.at, record + p.from, p.bytes), 0);
+    }
+}
+
+// The composition's lines for the same round, in order: the head, the count and start position
+// of every unit type, each unit's verify position and entry, the element counts, one dump line
+// per element (the PRF values it sends), and the request's head.
+TEST_F(PhoneRequestTest, TheCompositionLogsEachStageOfTheRound) {
+    AddTx(1, 2, 1);
+    AddRx(2, 1);
+    testing_support::CapturedLog log;
+    Compose();
+    std::vector<std::string> expected = {
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeFhcCmdV9()",
+        "[Param] arrangement unit count in each round: 2",
+    };
+    const int counts[10] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    int start = 0;
+    for (int type = 0; type < 10; ++type) {
+        expected.push_back("calTypeCount[" + std::to_string(type) +
+                           "]=" + std::to_string(counts[type]));
+        expected.push_back("calTypeCurrSeqPosi[" + std::to_string(type) +
+                           "]=" + std::to_string(start));
+        start += counts[type];
+    }
+    const std::vector<std::string> rest = {
+        "Use verifySeqIdx=0",
+        "Update calTypeCurrSeqPosi[0]=1",
+        "(0) trx_type=0, tas_state=1, blk_ind_cnt=1, verify_idx=41, band=3, agg_bw_khz=20000",
+        "Use verifySeqIdx=1",
+        "Update calTypeCurrSeqPosi[1]=2",
+        "(1) trx_type=2, tas_state=0, blk_ind_cnt=1, verify_idx=42, band=3, agg_bw_khz=0",
+        "m_trx_freq_ratio=1, verify_seq_cnt=2, tx_elm_raw_cnt=2, tx_pd_ext1_elm_raw_cnt=0, "
+        "tx_apt2_elm_raw_cnt=0, rx_elm_raw_cnt=1, elm_raw_cnt=3,",
+        "(   0) [TX] raw_idx=0, freqKhz=1920100, bw=20000, blk=0, verify_idx=41, "
+        "pa_seq_num=3(736, 640, 320)",
+        "(   1) [RX] raw_idx=0, freqKhz=2110000, blk=0, verify_idx=42",
+        "(   2) [TX] raw_idx=1, freqKhz=1921100, bw=20000, blk=0, verify_idx=41, "
+        "pa_seq_num=3(320, 608, 704)",
+        "FHC Cmd Info: rat: 0, switch_time: 3, tx_rx_switch_time: 9, "
+        "rx_instrument_meas_start_offset: 17, verify_seq_cnt: 2, elm_raw_cnt: 3, "
+        "tx_elm_raw_cnt:2, tx_pd_ext1_elm_raw_cnt:0, rx_elm_raw_cnt:1, tx_apt2_elm_raw_cnt:0",
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    // Each expected line, whole, after the one before it.
+    size_t next = 0;
+    for (const auto& line : log.Lines()) {
+        if (next < expected.size() && line.text == expected[next]) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, expected.size())
+        << "missing or out of order: " << (next < expected.size() ? expected[next] : "");
+}
+
+// The 80-byte (V9r) and 52-byte (APT2) elements of a unit's first frequency, field by field,
+// with their flags in the order entry and their counts in the head (the APT2 unit's middle
+// channel is its second frequency).
+TEST_F(PhoneRequestTest, TheEightyAndFiftyTwoByteElementsFollowTheDocumentedLayout) {
+    settings.pdGearExtension = true;
+    AddTx(1, 1);
+    const auto* v9r = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(v9r, {
+                          {12, 4, 1},
+                          {16, 4, 0},
+                          {24, 4, 1},
+                          {580288, 1, 0},
+                          {580289, 1, 1},
+                          {580290, 1, 0},
+                          {580291, 1, 0},
+                          {580292, 2, 0},
+                          // type 6, TAS state, block, three steps, the levels of the entries
+                          // carrying 736 and 640 (none carries 320), verify index, PRF values,
+                          // frequency, bandwidth
+                          {1284820, 4, 6},
+                          {1284824, 1, 1},
+                          {1284825, 1, 0},
+                          {1284826, 1, 3},
+                          {1284827, 1, 50},
+                          {1284828, 1, 51},
+                          {1284829, 1, 0},
+                          {1284830, 4, 0},
+                          {1284844, 4, 0},
+                          {1284848, 2, 41},
+                          {1284850, 2, 736},
+                          {1284852, 2, 640},
+                          {1284854, 2, 320},
+                          {1284856, 4, 0},
+                          {1284888, 4, 0},
+                          {1284892, 4, 1920100},
+                          {1284896, 4, 20000},
+                      });
+
+    ClearRound();
+    settings.pdGearExtension = false;
+    settings.txBaseType = kFhcTxApt2Base;
+    AddTx(1, 2, 1);
+    const auto* apt2 = reinterpret_cast<const uint8_t*>(&Compose());
+    ExpectFields(apt2, {
+                           {12, 4, 2},
+                           {16, 4, 0},
+                           {20, 4, 2},
+                           {580288, 1, 0},
+                           {580289, 1, 0},
+                           {580290, 1, 1},
+                           {580291, 1, 0},
+                           {580292, 2, 0},
+                           // the 48-byte layout, table-0 levels (entry byte 5: 60 + e), then
+                           // the table byte and three reserved bytes
+                           {941920, 4, 10},
+                           {941924, 1, 1},
+                           {941926, 1, 3},
+                           {941927, 1, 61},
+                           {941928, 1, 64},
+                           {941929, 1, 67},
+                           {941938, 2, 41},
+                           {941940, 2, 736},
+                           {941944, 2, 320},
+                           {941960, 4, 1920100},
+                           {941964, 4, 20000},
+                           {941968, 4, 0},
+                       });
+}
+
+// The phone takes the used blocks family by family in its own order (Tx base, APT2 base, TAS
+// Tx, APT2 TAS, V9r base, V9r TAS, Rx base, LMHB, CB, TAS Rx, WEXA1 Tx, WEXA1 Rx), which is not
+// the verify entries' order by unit type; each block is the record's, at its array's offset.
+TEST_F(PhoneRequestTest, ThePackedFormTakesTheBlocksFamilyByFamily) {
+    const struct {
+        const char* name;
+        bool pdGear;
+        uint32_t txBase;
+        uint32_t rxBase;
+        uint32_t tasTx;
+        // record offset and size of each block, in the packed order
+        std::vector<std::pair<size_t, size_t>> blocks;
+    } cases[] = {
+        {"V9",
+         false,
+         0,
+         0,
+         0,
+         {{12960, 452}, {67652, 128}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"V9r",
+         true,
+         0,
+         0,
+         0,
+         {{111300, 516}, {163932, 160}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"APT2",
+         false,
+         kFhcTxApt2Base,
+         0,
+         kFhcTxApt2Tas,
+         {{250724, 532}, {306052, 188}, {353240, 72}, {403496, 48}, {449576, 48}, {495656, 24}}},
+        {"WEXA1",
+         false,
+         kFhcTxWexa1Base,
+         kFhcRxWexa1Base,
+         0,
+         {{67652, 128}, {403496, 48}, {449576, 48}, {495656, 24}, {204092, 268}, {532520, 56}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.pdGearExtension = c.pdGear;
+        settings.txBaseType = c.txBase;
+        settings.rxBaseType = c.rxBase;
+        settings.tasTxType = c.tasTx;
+        AddRx(1, 1, CAL_DATA_TAS_RX);
+        AddRx(2, 1, CAL_DATA_RX_CB);
+        AddRx(3, 1, CAL_DATA_RX_LMHB);
+        AddRx(4, 1);
+        AddTx(5, 1, 0xFF, CAL_DATA_TAS_TX);
+        AddTx(6, 1);
+        const auto* record = reinterpret_cast<const uint8_t*>(&Compose());
+        MmrfFhcV9RequestHeader header{};
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+        size_t at = 6 * 16;
+        ASSERT_EQ(std::memcmp(data.data(), record + 32, at), 0);
+        for (const auto& block : c.blocks) {
+            SCOPED_TRACE(block.first);
+            ASSERT_LE(at + block.second, data.size());
+            EXPECT_EQ(std::memcmp(data.data() + at, record + block.first, block.second), 0);
+            const std::vector<uint8_t> zero(block.second, 0);
+            EXPECT_NE(std::memcmp(record + block.first, zero.data(), block.second), 0);
+            at += block.second;
+        }
+        EXPECT_EQ(FieldAt(reinterpret_cast<const uint8_t*>(&header), 10, 2), at);
     }
 }
 
@@ -728,7 +1153,13 @@ TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
         if (c.tas != 0) {
             AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(FailureCode(), c.code);
+        if (c.tas == 2353) {
+            EXPECT_EQ(
+                log.Count(LOG_LEVEL_ERROR, "tx_apt2_elm_raw_cnt=4017 >= 4017, overflow, failed"),
+                1u);
+        }
         if (c.dummy) {
             EXPECT_EQ(request->txApt2ElementCount, 3u);
         }

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
+#include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -29,6 +33,7 @@ class TestSources final : public IFhcStepSources {
     // The anchor forms' cell powers are the regular ones shifted by `anchorShift`.
     std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool anchor,
                                         uint8_t mode) override {
+        Fail("RxScCellPowers", mode);
         std::vector<int16_t> powers = cellPowers[mode];
         for (int16_t& power : powers) {
             power = static_cast<int16_t>(power + (anchor ? anchorShift : 0));
@@ -36,13 +41,16 @@ class TestSources final : public IFhcStepSources {
         return powers;
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        Fail("RxScCalibrationStepCount", mode);
         return stepCount[mode];
     }
     std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool,
                                          uint8_t mode) override {
+        Fail("RxGbgCellPowers", mode);
         return gbgPowers[mode];
     }
     uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        Fail("RxGbgCalibrationStepCount", mode);
         return static_cast<uint32_t>(gbgPowers[mode].size()) + (mode == 1 ? gbgExtraStep : 0);
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
@@ -57,6 +65,24 @@ class TestSources final : public IFhcStepSources {
     uint32_t gbgExtraStep = 0;  // LPM steps the powers lack
     std::vector<FhcTasRxStep> tas;
     std::optional<uint32_t> table1 = 0;
+    // The getter and power mode that fail instead of answering: with a plain exception, or
+    // with an error status of code 4005 when `failWithStatus`.
+    std::string failing;
+    uint8_t failingMode = 0;
+    bool failWithStatus = false;
+
+  private:
+    void Fail(const char* getter, uint8_t mode) const {
+        if (failing != getter || failingMode != mode) {
+            return;
+        }
+        if (failWithStatus) {
+            CQuorErrorStatus failure;
+            failure.SetError(4005, "getter detail");
+            throw failure;
+        }
+        throw std::runtime_error(getter);
+    }
 };
 
 struct Expect {
@@ -279,8 +305,14 @@ TEST_F(StepFormTest, SlotsPlayNarrowElementsBeforeWideOnes) {
 // step (port 0, frequency 0, 20 dBm) and its switch; without reservation the round is refused.
 TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
     AddRx(2, 3);
+    testing_support::CapturedLog log;
     const FhcStepForm form = Compose(true);
     ASSERT_EQ(form.steps.size(), 16u * 2 + 3u * 4);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO,
+                        "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                        "ComposeInstInstructionV9() txTriggerReserved=1"),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO, "totalStepCount = 44"), 1u);
     size_t at = 0;
     for (uint32_t j = 0; j < 16; ++j) {
         SCOPED_TRACE(j);
@@ -406,6 +438,9 @@ TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
         const bool high = i == 0 || (i % 2 == 0 && i != 22);
         EXPECT_DOUBLE_EQ(rx.powerDbm, high ? -40.0 : -90.0);
         EXPECT_EQ(form.map[i].arrgmtUnitIdx, 10u);
+        EXPECT_EQ(form.map[i].freqDataIdx, 0u);
+        EXPECT_EQ(form.map[i].pwrStepIdx, 0u);
+        EXPECT_EQ(form.map[i].pwrMode, 0);
         total += rx.durationMs;
     }
     EXPECT_EQ(form.steps[22].rx.durationMs, 7);
@@ -415,6 +450,34 @@ TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
     EXPECT_FLOAT_EQ(form.steps[3].rx.timeOffset, 0.6f);
     EXPECT_EQ(total, 30u);
     EXPECT_DOUBLE_EQ(form.steps[23].rx.powerDbm, -50.0);  // then the unit's own steps
+
+    // The longest last step its byte holds: SIGNAL_TIME 268 gives 255 ms.
+    settings.signalTimeMs = 13 + 255;
+    EXPECT_EQ(Compose(true).steps[22].rx.durationMs, 255);
+}
+
+// An Rx unit of 17 frequencies: slot 0 plays position 0 (block 0) then position 16 (block 1),
+// each closed by its switch step; slot 1 plays position 1; no slot beyond the sixteenth.
+TEST_F(StepFormTest, AnRxUnitPastSixteenFrequenciesPlaysItsSecondBlockInSlotZero) {
+    sources.cellPowers[0] = {-1600};
+    sources.cellPowers[1] = {};
+    sources.stepCount[0] = 1;
+    sources.stepCount[1] = 0;
+    AddRx(2, 17);
+    const FhcStepForm form = Compose(true);
+    // Slot 0: trigger, switch, Rx 0, switch, Rx 16, switch; slots 1 to 15: trigger, switch,
+    // Rx, switch.
+    ASSERT_EQ(form.steps.size(), 6u + 15u * 4u);
+    ASSERT_EQ(form.steps[2].type, kFhcStepRx);
+    EXPECT_EQ(form.steps[2].rx.frequencyKhz, 2110000u + 150u);
+    EXPECT_EQ(form.map[2].freqDataIdx, 0u);
+    EXPECT_EQ(form.steps[3].type, kFhcStepSwitch);
+    ASSERT_EQ(form.steps[4].type, kFhcStepRx);
+    EXPECT_EQ(form.steps[4].rx.frequencyKhz, 2110000u + 16000u + 150u);
+    EXPECT_EQ(form.map[4].freqDataIdx, 16u);
+    EXPECT_EQ(form.steps[5].type, kFhcStepSwitch);
+    EXPECT_EQ(form.map[8].freqDataIdx, 1u);
+    EXPECT_EQ(form.steps[8].rx.frequencyKhz, 2110000u + 1000u + 150u);
 }
 
 // Generation 6: a Tx unit of 3 frequencies with 4 powers and an RX_Type1 unit of the same
@@ -470,8 +533,14 @@ TEST_F(StepFormTest, V8ReservesTxTriggersUpToTheLastRxSlot) {
     AddTx(1, 1, 5);
     AddRx(2, 4);
     CFhcStepFormComposer composer(0, config, sources, settings, &status);
+    testing_support::CapturedLog log;
     const FhcStepForm form = composer.ComposeV8(round, true);
     ASSERT_EQ(form.steps.size(), 4u + 4u + 3u * (2u + 4u));
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO,
+                        "QUORCalibrationLibrary::CCalibrationPlanTranslator::"
+                        "ComposeInstInstructionV8() txTriggerReserved=1"),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO, "totalStepCount = 26"), 1u);
     for (size_t slot = 1; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
         const size_t at = 8 + (slot - 1) * 6;
@@ -577,6 +646,236 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
         settings = FhcStepFormSettings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
         c.setUp(this);
         EXPECT_EQ(FailureCode(), 3000);
+    }
+}
+
+// Every step is 40 bytes as the instrument reads them: a Tx step's port at 8, frequency at 12,
+// power (f64 dBm) at 16 and duration at 24; an Rx step's port count at 8, ports from 9,
+// frequency at 20, power at 24, duration at 32 and time offset (f32) at 36; a switch step's
+// duration at 8; every other byte 0. An Rx step takes the ports of the first eight car kits
+// other than 254, in list order.
+TEST_F(StepFormTest, EachStepFollowsTheDocumentedLayout) {
+    AddTx(1, 1, 5);
+    AddRx(2, 1, CAL_DATA_RX_TYPE1, {5, 254, 6, 7, 8, 9, 10, 11, 12, 13});
+    sources.cellPowers[1] = {};
+    sources.stepCount[1] = 0;
+    const FhcStepForm form = Compose();
+    // Tx 23, 20, 10 dBm, the Tx/Rx switch, Rx -50 and -60 dBm, the switch.
+    ASSERT_EQ(form.steps.size(), 7u);
+    const auto bytesOf = [&form](size_t n) {
+        const auto* at = reinterpret_cast<const uint8_t*>(&form.steps[n]);
+        return std::vector<uint8_t>(at, at + 40);
+    };
+    const auto put = [](std::vector<uint8_t>* bytes, size_t at, const void* value, size_t width) {
+        std::memcpy(bytes->data() + at, value, width);
+    };
+    {
+        std::vector<uint8_t> tx(40, 0);
+        const uint32_t frequency = 1920100 + 90;
+        const double power = 10.0;  // its one frequency is its middle channel: played reversed
+        tx[8] = 3;                  // low byte of 0x103
+        put(&tx, 12, &frequency, 4);
+        put(&tx, 16, &power, 8);
+        tx[24] = kTxWidthMs;
+        EXPECT_EQ(bytesOf(0), tx);
+    }
+    {
+        std::vector<uint8_t> change(40, 0);
+        change[0] = 2;
+        change[8] = kTxRxMs;
+        EXPECT_EQ(bytesOf(3), change);
+    }
+    {
+        std::vector<uint8_t> rx(40, 0);
+        rx[0] = 1;
+        rx[8] = 8;
+        const uint8_t ports[8] = {45, 46, 47, 48, 49, 50, 51, 52};
+        put(&rx, 9, ports, 8);
+        const uint32_t frequency = 2110000 + 150;
+        const double power = -60.0;
+        put(&rx, 20, &frequency, 4);
+        put(&rx, 24, &power, 8);
+        rx[32] = 1;
+        EXPECT_EQ(bytesOf(5), rx);  // time offset 0.0f: four zero bytes at 36
+    }
+    {
+        std::vector<uint8_t> last(40, 0);
+        last[0] = 2;
+        last[8] = kSwitchMs;
+        EXPECT_EQ(bytesOf(6), last);
+    }
+}
+
+// Each refusal logs its own line (one error line exactly) and names what failed in the status
+// detail: a missing object, an index, or otherwise the method. A getter's own error status passes
+// on unchanged; any other failure of a getter is named by the call and its arguments.
+TEST_F(StepFormTest, EachRefusalLogsItsLineAndNamesWhatFailed) {
+    const std::string tx = "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillTxInstParamV8";
+    const std::string sc =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxScInstParamV8";
+    const std::string gbg =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::FillRxGbgInstParamV8";
+    const std::string composeV9 =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeInstInstructionV9";
+    const std::string composeV8 =
+        "QUORCalibrationLibrary::CCalibrationPlanTranslator::ComposeInstInstructionV8";
+    struct Case {
+        const char* what;
+        void (*setUp)(StepFormTest*);
+        int32_t code;
+        std::string line;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"Tx carkit 254",
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {254}; },
+         3000, tx + "() txCarkit is 254, failed to fill port in instrument cmd",
+         "Index out of range:txCarkitIdx"},
+        {"Tx carkits empty",
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {}; }, 3000,
+         tx + "() txCarkit is empty, failed to fill port in instrument cmd", tx},
+        {"Rx carkits empty",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE1, {});
+         },
+         3000, sc + "() rxCarkit is empty, failed to fill port in instrument cmd", sc},
+        {"Tx unit without its data unit",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1);
+             t->sources.table1 = std::nullopt;
+         },
+         3000, tx + "() pTxCalData is NULL, failed.", "NULL pointer:pTxCalData"},
+        {"a Tx calibration unit in an Rx arrangement unit",
+         [](StepFormTest* t) {
+             t->Place(std::make_unique<CRxArrangementUnit>(), t->units.Tx(1, 1, 3, 1));
+         },
+         3000, tx + "() pTxArrgmtUnit is NULL, failed.", "NULL pointer:pTxArrgmtUnit"},
+        {"cell powers differ from the step count",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.stepCount[0] = 3;
+         },
+         3000, sc + "() pwrMode = 0, vecCellPower.size() = 2 != totalCalStep = 3,  failed.", sc},
+        {"LPM cell powers fail plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.failing = "RxScCellPowers";
+             t->sources.failingMode = 1;
+         },
+         3000, sc + "() GetRxScCellPower(isAnchor:0, powerMode:1) failed.", sc},
+        {"an offset unit's HPM step count fails plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_LMHB);
+             t->sources.failing = "RxScCalibrationStepCount";
+         },
+         3000, sc + "() GetRxScCalibrationStepCount(isAnchor:1, powerMode:0) failed.", sc},
+        {"a TAS unit's cell powers fail plainly",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+             t->sources.tas = {{0, 0}};
+             t->sources.failing = "RxScCellPowers";
+         },
+         3000, sc + "() GetRxScCellPower(isAnchor:0, powerMode:0) failed.", sc},
+        {"a getter's error status passes on",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.failing = "RxScCellPowers";
+             t->sources.failWithStatus = true;
+         },
+         4005, "", "getter detail"},
+        {"V8: GBG HPM powers fail plainly",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2)->pathType = RX_T2_GBG;
+             t->sources.failing = "RxGbgCellPowers";
+         },
+         3000, gbg + "() GetRxGbgCellPower(isAnchor:0, powerMode:0) failed.", gbg},
+        {"V8: GBG LPM step count fails plainly",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2_ANCHOR)->pathType = RX_T2_GBG;
+             t->sources.failing = "RxGbgCalibrationStepCount";
+             t->sources.failingMode = 1;
+         },
+         3000, gbg + "() GetRxGbgCalibrationStepCount(isAnchor:1, powerMode:1) failed.", gbg},
+        {"V8: GBG powers differ from the step count",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2)->pathType = RX_T2_GBG;
+             t->sources.gbgExtraStep = 1;
+         },
+         3000, gbg + "() powerModeIdx = 1, vecCellPower.size() = 1 != rxGbgCalStep = 2,  failed.",
+         gbg},
+        {"V9: type-2 unit", [](StepFormTest* t) { t->AddRx(2, 1, CAL_DATA_RX_TYPE2); }, 3000,
+         composeV9 + "() Not support CalUnit type: 2.", composeV9},
+        {"V9: Rx slot without Tx", [](StepFormTest* t) { t->AddRx(2, 1); }, 3000,
+         composeV9 + "() no tx trigger step in groupIdx=0, error in arrangement", composeV9},
+        {"V9: null unit", [](StepFormTest* t) { t->round.push_back(nullptr); }, 3000,
+         composeV9 + "() pArrgmtUnit is NULL, failed.", "NULL pointer:pArrgmtUnit"},
+        {"V8: TAS Rx unit",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+         },
+         3000, composeV8 + "() RX cal unit type = 9, failed.", composeV8},
+        {"V8: type-2 unit on a type-1 path",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2);
+         },
+         3000, composeV8 + "() RX Type2 path type = 0, failed.", composeV8},
+        {"V8: Rx slot without Tx",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddRx(2, 1);
+         },
+         3000, composeV8 + "() no tx trigger step in groupIdx=0, error in arrangement", composeV8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owned.clear();
+        round.clear();
+        status = CQuorErrorStatus();
+        sources = TestSources();
+        v8 = false;
+        c.setUp(this);
+        testing_support::CapturedLog log;
+        CQuorErrorStatus thrown;
+        try {
+            Compose();
+        } catch (const CQuorErrorStatus& failure) {
+            thrown = failure;
+        }
+        EXPECT_EQ(thrown.GetCode(), c.code);
+        EXPECT_EQ(std::string(thrown.GetDetail()), c.detail);
+        if (c.code == 3000) {
+            EXPECT_EQ(status.GetCode(), 3000);  // the owner's status holds what was thrown
+        }
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                errors.push_back(line.text);
+            }
+        }
+        if (c.line.empty()) {
+            // The status passes with one line naming the filler and the status's text.
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind(sc + "() ", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find("getter detail"), std::string::npos) << errors[0];
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
+        }
     }
 }
 

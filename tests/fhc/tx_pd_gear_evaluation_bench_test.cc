@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,12 +290,18 @@ TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
     CTxCalibrationDataUnit unit = MakeUnit();
     ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
     const TxReport report = Measure();
-    try {
-        unit.EvaluateCalibrationResultV9rPdExt1(report);
-        ADD_FAILURE() << "the evaluation passed";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4000);
-        EXPECT_STREQ(status.GetDetail(), "power Diff of measure power and Prf");
+    {
+        testing_support::CapturedLog log;
+        try {
+            unit.EvaluateCalibrationResultV9rPdExt1(report);
+            ADD_FAILURE() << "the evaluation passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "power Diff of measure power and Prf");
+        }
+        // The plain form's line: this form has no PA tables to name.
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "instMeasuredPwr - prf = powerDiff("), 1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "instMeasuredPwrTb"), 0u);
     }
     // Sections are evaluated from the lowest up: those reached hold their new gains, the
     // failing one (the highest reached) included, with a difference past the 12 dB limit the
@@ -493,6 +500,107 @@ TEST_F(TxPdGearBenchTest, NoMiddlePdStepKeepsTheLossesAndATrailingSkipCannotBeIn
     EXPECT_EQ(CodeOf([&] { unit.CalcInterpolationV9rPdExt1(); }), 3000);
     EXPECT_STREQ(unit.m_status.GetDetail(),
                  "QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1");
+}
+
+// A bypassed unit passes at once with its one line, whatever its report, and writes nothing.
+TEST_F(TxPdGearBenchTest, ABypassedUnitPassesWithoutWritingAValue) {
+    CTxCalibrationDataUnit unit = MakeUnit();
+    unit.m_bypassTxCarkit = true;
+    unit.m_unitIdx = 4;
+    unit.m_feIdx = 1;
+    const TxCalTableSet before = unit.m_txCalTable[kTxSetResult];
+    testing_support::CapturedLog log;
+    EXPECT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(TxReport{}));
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                        "QUORCalibrationLibrary::CTxCalibrationDataUnit::"
+                        "EvaluateCalibrationResultV9rPdExt1() TX calUnit4 band:" +
+                            std::to_string(quorsim_test::kMmrfBand) +
+                            ", fe:1 is bypass cal. So bypass its TX evaluation !!!"),
+              1u);
+    const TxCalTableSet& after = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(after.m_couplerLoss, before.m_couplerLoss);
+    EXPECT_EQ(after.m_pa_sub_compensate_value, before.m_pa_sub_compensate_value);
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_EQ(after.m_pa_level_handle[s].paGain, before.m_pa_level_handle[s].paGain);
+    }
+}
+
+// A step the sequence does not hold, or a report entry that ends at the step, fails 3000 on
+// "instPwrIdx" with the line of what ran out: the middle channel's sequence, the middle
+// channel's measured powers, a sub-band frequency's measured powers; in the interpolation, a
+// skipped frequency's sequence without a PA mode's reference.
+TEST_F(TxPdGearBenchTest, AStepPastASequenceOrAReportEntryFailsWithTheLineOfWhatRanOut) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport measured = Measure();
+    const std::string method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1() ";
+    const auto at = [](const std::vector<int16_t>& sequence, double dbm) {
+        return static_cast<int>(std::find(sequence.begin(), sequence.end(), Prf(dbm)) -
+                                sequence.begin());
+    };
+    const std::vector<int16_t>& mid = sources.routePrf[kMid];
+    const std::vector<int16_t>& first = sources.routePrf[0];
+    // Sections run from the lowest Prf (-8 dBm) up; the next one is 0 dBm.
+    const int zeroAtMid = at(mid, 0.0);
+    // PA mode 0's reference is section 4 (0 dBm) at every frequency.
+    const int zeroAtFirst = at(first, 0.0);
+    ASSERT_GT(zeroAtMid, 0);
+    ASSERT_LT(static_cast<size_t>(zeroAtFirst), first.size());
+    struct Case {
+        const char* name;
+        std::function<void(TxReport*)> spoil;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"the middle channel's sequence lacks 12 dBm",
+         [&](TxReport*) {
+             auto& sequence = sources.routePrf[kMid];
+             sequence.erase(std::find(sequence.begin(), sequence.end(), Prf(12.0)));
+         },
+         method + "instPwrIdx = " + std::to_string(mid.size() - 1) +
+             " >= prf_mid.size() = " + std::to_string(mid.size() - 1)},
+        {"the middle channel's powers end at the 0 dBm step",
+         [&](TxReport* r) { r->instMeasuredPwr[kMid].resize(zeroAtMid); },
+         method + "instPwrIdx = " + std::to_string(zeroAtMid) + " >= instMeasuredPwr[" +
+             std::to_string(kMid) + "].size() = " + std::to_string(zeroAtMid)},
+        {"the first frequency's powers end at PA mode 0's reference",
+         [&](TxReport* r) { r->instMeasuredPwr[0].resize(zeroAtFirst); },
+         "instMeasuredPwr array size is invalid, instPwrIdx = " + std::to_string(zeroAtFirst) +
+             " >= " + std::to_string(zeroAtFirst)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fhc_testing::TxTestSources kept = sources;
+        TxReport report = measured;
+        c.spoil(&report);
+        CTxCalibrationDataUnit unit = MakeUnit();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:instPwrIdx");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        sources = kept;
+    }
+
+    // Frequency 1 skipped, its sequence without PA mode 0's reference (0 dBm).
+    sources.flags = {1, 0, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(Measure()));
+    auto& skipped = sources.routePrf[1];
+    skipped.erase(std::find(skipped.begin(), skipped.end(), Prf(0.0)));
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolationV9rPdExt1(); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    const std::string size = std::to_string(skipped.size());
+    EXPECT_EQ(
+        log.Count(LOG_LEVEL_ERROR,
+                  "QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1("
+                  ") overAllPwrIdx = " +
+                      size + " >= prf_sub.size() = " + size),
+        1u);
 }
 
 }  // namespace
