@@ -430,6 +430,76 @@ TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
     }
 }
 
+// A report short of the step a section or PD step is found at fails 3000 with the line of the
+// field and the search, all frequencies calibrated. The middle channel's sequence is the Prf
+// -8, 0, 3, 6, 12, 15, 18, 23 dBm (positions 0-7; PD step 0 at 23 dBm is position 7); the
+// first sub-band frequency's is 0, 12, 15, 23 dBm (PA modes 0-2 at positions 0, 1, 3, the
+// sub-band PD steps 15 and 23 dBm at 2 and 3).
+TEST_F(TxPdGearBenchTest, AReportShortOfAStepNamesTheFieldAndTheSearch) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport measured = Measure();
+    enum Field { kMeasured, kPd, kDegree, kPaTemp, kPdTemp, kNone };
+    struct Case {
+        Field field;
+        size_t entry;  // the report entry cut (0 the first frequency, 2 the middle one)
+        size_t size;
+        int16_t dropPrf;  // a Prf taken out of the first frequency's sequence, or 0
+        const char* detail;
+        const char* line;
+    };
+    const std::string method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1";
+    const Case cases[] = {
+        {kPd, 2, 7, 0, "Index out of range:instPwrIdx", "() instPwrIdx = 7 >= pd[2].size() = 7"},
+        {kPdTemp, 2, 7, 0, "Index out of range:instPwrIdx",
+         "() instPwrIdx = 7 >= pd_temp_comp[2].size() = 7"},
+        {kMeasured, 0, 3, 0, "Index out of range:instPwrIdx",
+         "instMeasuredPwr array size is invalid, instPwrIdx = 3 >= 3"},
+        {kPd, 0, 1, 0, "Index out of range:instPwrIdx",
+         "pd array size is invalid, instPwrIdx = 1 >= 1"},
+        {kDegree, 0, 0, 0, "Index out of range:instPwrIdx",
+         "degree array size is invalid, instPwrIdx = 0 >= 0"},
+        {kPaTemp, 0, 3, 0, "Index out of range:instPwrIdx",
+         "pa_temp_comp array size is invalid, instPwrIdx = 3 >= 3"},
+        {kPdTemp, 0, 2, 0, "Index out of range:freqIdx or instPwrIdx",
+         "pd_temp_comp array size is invalid, nstPwrIdx = 2 >= 2"},
+        {kNone, 0, 0, Prf(12.0), "Index out of range:instPwrIdx",
+         "() instPwrIdx = 3 >= prf_sub.size() = 3"},
+        {kNone, 0, 0, Prf(15.0), "Index out of range:instPwrIdx",
+         "() instPwrIdx = 3 >= prf_sub.size() = 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fhc_testing::TxTestSources kept = sources;
+        TxReport report = measured;
+        std::vector<std::vector<double>*> doubles = {&report.instMeasuredPwr[c.entry]};
+        std::vector<std::vector<uint16_t>*> words = {
+            nullptr, &report.pd[c.entry], &report.degree[c.entry], &report.pa_temp_comp[c.entry],
+            &report.pd_temp_comp[c.entry]};
+        if (c.field == kMeasured) {
+            doubles[0]->resize(c.size);
+        } else if (c.field != kNone) {
+            words[c.field]->resize(c.size);
+        }
+        if (c.dropPrf != 0) {
+            auto& sequence = sources.routePrf[0];
+            sequence.erase(std::find(sequence.begin(), sequence.end(), c.dropPrf));
+        }
+        CTxCalibrationDataUnit unit = MakeUnit();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        const std::string line = c.line[0] == '(' ? method + c.line : std::string(c.line);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+        sources = kept;
+    }
+}
+
 // A phone without the TPWO capability is evaluated with set 1's back-off: new gain = current
 // gain - (Prf + back-off - measured) and new coupler loss = current + (PD report + back-off -
 // measured), so a back-off of 0.5 dB puts every gain 0.5 dB below the route's truth and every
