@@ -270,10 +270,66 @@ TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth)
         CTxCalibrationDataUnit unit = MakeUnit();
         ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
         const TxReport report = Measure();
+        testing_support::CapturedLog log;
         ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
         unit.CalcInterpolationV9rPdExt1();
         ExpectTruth(unit, 4.0 * noise);
+        // Rules of 95 "=": two close the evaluation's middle-channel and sub-band rows, two
+        // open and close the interpolation's.
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(95, '=')), 4);
     }
+}
+
+// A route whose true gains lie 40 dB below the initial ones gives the first section evaluated
+// a new gain below 0: it fails 4000 and no section takes a gain the table cannot hold.
+TEST_F(TxPdGearBenchTest, AGainBelowZeroFailsAndIsNeverStored) {
+    quorsim::PhoneTruth truth = m_truth;
+    for (double& gain : truth.mmrf.tx.at({0, kTxRoute}).paGainDb) {
+        gain -= 40.0;
+    }
+    quorsim::truth::Set(0, truth);
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    const TxReport report = Measure();
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 4000);
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[s].paGain,
+                  static_cast<uint16_t>(kInitialGainDb * 32))
+            << "section " << s;
+    }
+}
+
+// With the sub-band PA offsets read from the file, each new offset is the initial one plus the
+// measured difference to the middle channel: initial offsets of 1.5 dB (48) on a phone that
+// transmits without them put every new offset 1.5 dB above the truth's difference. Initial
+// rows without the frequency fail 3000 naming it.
+TEST_F(TxPdGearBenchTest, InitialSubbandOffsetsFromTheFileAddToTheMeasuredDifference) {
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    const TxReport report = Measure();
+    unit.m_readPaSubCompFromIni = true;
+    for (auto& row : unit.m_txCalTable[kTxSetInitial].m_pa_sub_compensate_value) {
+        row.assign(kFrequenciesKhz.size(), 48);
+    }
+    CTxCalibrationDataUnit shortRows = unit;
+    ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
+    const uint32_t mid = kFrequenciesKhz[kMid];
+    for (const size_t f : {size_t{0}, size_t{4}}) {
+        for (size_t m = 0; m < 3; ++m) {
+            const int q = kReference[m];
+            EXPECT_NEAR(unit.m_txCalTable[kTxSetResult].m_pa_sub_compensate_value[m][f] * kLsb,
+                        Gain(q, kFrequenciesKhz[f]) - Gain(q, mid) + 1.5, kLsb)
+                << "mode " << m << " frequency " << f;
+        }
+    }
+    for (auto& row : shortRows.m_txCalTable[kTxSetInitial].m_pa_sub_compensate_value) {
+        row.clear();
+    }
+    EXPECT_EQ(CodeOf([&] { shortRows.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+    EXPECT_STREQ(shortRows.m_status.GetDetail(), "Index out of range:freqIdx");
 }
 
 // The route 13 dB hotter than its Prf allows fails the power-difference check of a Tx unit at
