@@ -526,6 +526,47 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
 }
 
+// The CB channels of the list 2112500, 2140000, 2167500: the first is the entry nearer to the
+// first configured channel among the first one reaching it and the one before; the second is
+// searched from the entry after the one that reached the first channel, and may step back
+// onto it, so two configured channels nearest one entry both take it. A tie takes the upper.
+TEST_F(RxCalibrationDataFileTest, EachCbChannelTakesTheNearestEntryTheWalkReaches) {
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    struct Case {
+        uint32_t t1;
+        uint32_t t2;
+        std::vector<uint32_t> channels;
+        std::vector<uint8_t> positions;
+    };
+    const Case cases[] = {
+        {2139000, 2141000, {2140000, 2140000}, {1, 1}},  // both nearest the middle entry
+        {2113000, 2150000, {2112500, 2140000}, {0, 1}},  // the second steps back
+        {2115000, 2120000, {2112500, 2140000}, {0, 1}},  // below the entry the walk reached
+        {2139000, 2153750, {2140000, 2167500}, {1, 2}},  // a tie takes the upper entry
+        {2112500, 2167500, {2112500, 2167500}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t1) + " " + std::to_string(c.t2));
+        sources.cbKhz[0] = c.t1;
+        sources.cbKhz[1] = c.t2;
+        auto file = File("cb.ini", base);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = CAL_DATA_RX_CB;
+        testing_support::CapturedLog log;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(unit.m_freqKhzList, c.channels);
+        EXPECT_EQ(unit.m_subBandIdxList, c.positions);
+        const std::string line =
+            "Get channel index in INI, Index: (" + std::to_string(c.positions[0]) + ", " +
+            std::to_string(c.positions[1]) + "), Frequency: (" + std::to_string(c.channels[0]) +
+            ", " + std::to_string(c.channels[1]) + ")";
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 1u);
+    }
+}
+
 // Each bypassed path names itself in its own line: a base route reads that path's losses from
 // the file; an SX-offset route marks the path's calibrated steps 0x7FFF and then reads the
 // path's offset section. The other path logs nothing.
