@@ -360,6 +360,8 @@ TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesT
          "Tx compensation power detector coupler loss 1"},
         {"a middle channel the route skips", "", "", 3, 2002,
          "Tx compensation pa gain frequency(1KHz)"},
+        {"a reference one past the six sections", "prf_idx=0,2,4", "prf_idx=0,2,6", 1, 2002,
+         "Pa mode prf_idx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,6 +405,20 @@ TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesT
         EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 6);
         EXPECT_TRUE(skipping.routePrf.empty()) << "the route is told nothing of a failed read";
     }
+}
+
+// A route that refuses the Prf lists fails the read (1) with its line, and the unit keeps
+// what it held.
+TEST_F(TxCalibrationDataFileTest, ARouteRefusingItsPrfListsFailsTheRead) {
+    sources.acceptPrf = false;
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 1);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "SetTxPrfByFreq(m_calIdx:0, m_unitIdx:0) failed"), 1u);
+    EXPECT_EQ(sources.routePrf.size(), 5u) << "the lists were offered";
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+    EXPECT_TRUE(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle.empty());
 }
 
 // Cross-range: 16 frequencies 15 indexes apart must span 200 MHz; exactly 200 MHz passes, one
