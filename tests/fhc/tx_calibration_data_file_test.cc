@@ -421,6 +421,23 @@ TEST_F(TxCalibrationDataFileTest, ARouteRefusingItsPrfListsFailsTheRead) {
     EXPECT_TRUE(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle.empty());
 }
 
+// Tuning data the phone keeps: a PA-mode reference one past its six sections is the DUT's
+// fault (4005 "(tuning data) PA level index"), read 1, with the line naming index and count.
+TEST_F(TxCalibrationDataFileTest, APhonesPaModeReferencePastItsSectionsFailsNamingTheDut) {
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit filled = Unit();
+    ASSERT_EQ(filled.ReadInitialDataFromFile(file.get(), 0x1, 0), 0)
+        << filled.m_status.GetStatusText();
+    CTxCalibrationDataUnit phone = filled;
+    phone.m_useTuningData = true;
+    phone.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0, 2, 6};
+    testing_support::CapturedLog log;
+    EXPECT_EQ(phone.ReadInitialDataFromFile(file.get(), 0x1, 0), 1);
+    EXPECT_EQ(phone.m_status.GetCode(), 4005);
+    EXPECT_STREQ(phone.m_status.GetDetail(), "(tuning data) PA level index");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "prfIdx = 6 >= paLevelCount = 6, failed"), 1u);
+}
+
 // Cross-range: 16 frequencies 15 indexes apart must span 200 MHz; exactly 200 MHz passes, one
 // kHz less fails; a phone's own tuning data failing the same way names the DUT (4005).
 TEST_F(TxCalibrationDataFileTest, SixteenFrequenciesMustSpanTwoHundredMegahertz) {
