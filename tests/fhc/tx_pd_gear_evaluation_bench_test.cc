@@ -532,12 +532,11 @@ TEST_F(TxPdGearBenchTest, AReportShortOfAStepNamesTheFieldAndTheSearch) {
         SCOPED_TRACE(c.line);
         const fhc_testing::TxTestSources kept = sources;
         TxReport report = measured;
-        std::vector<std::vector<double>*> doubles = {&report.instMeasuredPwr[c.entry]};
-        std::vector<std::vector<uint16_t>*> words = {
+        std::vector<uint16_t>* const words[] = {
             nullptr, &report.pd[c.entry], &report.degree[c.entry], &report.pa_temp_comp[c.entry],
             &report.pd_temp_comp[c.entry]};
         if (c.field == kMeasured) {
-            doubles[0]->resize(c.size);
+            report.instMeasuredPwr[c.entry].resize(c.size);
         } else if (c.field != kNone) {
             words[c.field]->resize(c.size);
         }
