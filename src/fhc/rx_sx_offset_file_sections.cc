@@ -27,19 +27,24 @@ std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::") + method;
 }
 
-// The position nearest to `target` among the first list entries reaching it and the one
-// before (the upper one on a tie); the list's size when none reaches it.
-size_t NearestAtOrAbove(const std::vector<uint32_t>& list, size_t from, uint32_t target) {
+// The first position from `from` on whose entry reaches `target`; the list's size when none.
+size_t FirstAtOrAbove(const std::vector<uint32_t>& list, size_t from, uint32_t target) {
     for (size_t i = from; i < list.size(); ++i) {
         if (list[i] >= target) {
-            if (i > from && static_cast<int64_t>(target) - list[i - 1] <
-                                static_cast<int64_t>(list[i]) - target) {
-                return i - 1;
-            }
             return i;
         }
     }
     return list.size();
+}
+
+// Of the position `at` reaching `target` and the one before, the one nearer to it (the upper
+// one on a tie); the one before only when it is not below `floor`.
+size_t Nearer(const std::vector<uint32_t>& list, size_t at, size_t floor, uint32_t target) {
+    if (at > floor &&
+        static_cast<int64_t>(target) - list[at - 1] < static_cast<int64_t>(list[at]) - target) {
+        return at - 1;
+    }
+    return at;
 }
 
 std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std::string& key,
@@ -117,21 +122,20 @@ bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32
         *channelPositions = positions;
         return true;
     }
-    if (list->empty()) {
-        LogError(m_logHandle, cb ? "Can't find channel index in INI."
-                                 : "Can't find middle channel index in INI.");
-        return false;
-    }
-    const std::vector<int8_t> flags =
-        Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
-    const auto selectable = [&](size_t i) { return i >= flags.size() || flags[i] != 0; };
+    const auto selectable = [&](size_t i) {
+        const std::vector<int8_t> flags =
+            Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+        return i >= flags.size() || flags[i] != 0;
+    };
     if (!cb) {
+        // The configured centre is asked first: without it no list can be searched.
         const uint32_t target = Sources().GetRxCentralFreq(m_band, m_calIdx);
         if (target == 0) {
             LogError(m_logHandle, "band = %d, centralFreq = %d, failed", m_band, 0);
             return false;
         }
-        const size_t i = NearestAtOrAbove(*list, 0, target);
+        const size_t at = FirstAtOrAbove(*list, 0, target);
+        const size_t i = at == list->size() ? at : Nearer(*list, at, 0, target);
         if (i == list->size() || (*list)[i] == 0) {
             LogError(m_logHandle, "Can't find middle channel index in INI.");
             return false;
@@ -154,9 +158,16 @@ bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32
         LogError(m_logHandle, "band = %d, getFreq failed", m_band);
         return false;
     }
-    const size_t first = NearestAtOrAbove(*list, 0, t1);
-    const size_t second =
-        first < list->size() ? NearestAtOrAbove(*list, first + 1, t2) : list->size();
+    if (list->empty()) {
+        LogError(m_logHandle, "Can't find channel index in INI.");
+        return false;
+    }
+    // The walk finds the first channel, then the second from the position after the one that
+    // reached the first; the second may step back onto the first channel's position.
+    const size_t reached = FirstAtOrAbove(*list, 0, t1);
+    const size_t first = reached == list->size() ? reached : Nearer(*list, reached, 0, t1);
+    const size_t next = reached == list->size() ? reached : FirstAtOrAbove(*list, reached + 1, t2);
+    const size_t second = next == list->size() ? next : Nearer(*list, next, reached, t2);
     if (first == list->size() || second == list->size()) {
         LogError(m_logHandle, "Can't find channel index in INI.");
         return false;

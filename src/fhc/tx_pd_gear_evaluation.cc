@@ -142,12 +142,13 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
             static_cast<int>(i), "-", midKhz, "-", midSequence[i] * kTxLsbDb, "-", "-", "-", "-",
             "-", "-");
     };
-    const auto missingStep = [&](size_t i, const std::vector<int16_t>& sequence,
-                                 const char* which) {
-        FailLogged(3000, ErrorDetailIndexOutOfRange("instPwrIdx"),
-                   "%s() instPwrIdx = %d >= %s.size() = %d", kEvaluate, static_cast<int>(i), which,
-                   static_cast<int>(sequence.size()));
+    // `line` names the sequence searched: "prf_mid" or "prf_sub".
+    const auto missingStep = [&](size_t i, const std::vector<int16_t>& sequence, const char* line) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("instPwrIdx"), line, kEvaluate,
+                   static_cast<int>(i), static_cast<int>(sequence.size()));
     };
+    constexpr const char* kNoMidStep = "%s() instPwrIdx = %d >= prf_mid.size() = %d";
+    constexpr const char* kNoSubStep = "%s() instPwrIdx = %d >= prf_sub.size() = %d";
     const auto checkMidStep = [&](size_t i,
                                   std::initializer_list<std::pair<const char*, size_t>> steps) {
         for (const auto& [name, size] : steps) {
@@ -168,7 +169,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
             unmatchedMid(i);
         }
         if (i == midSequence.size()) {
-            missingStep(i, midSequence, "prf_mid");
+            missingStep(i, midSequence, kNoMidStep);
         }
         checkMidStep(i, {{"instMeasuredPwr", report.instMeasuredPwr[rm].size()},
                          {"pa_temp_comp", report.pa_temp_comp[rm].size()},
@@ -209,7 +210,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
     for (size_t j = 0; j < counts.mid; ++j) {
         const size_t at = FirstOf(midSequence, listA[j]);
         if (at == midSequence.size()) {
-            missingStep(at, midSequence, "prf_mid");
+            missingStep(at, midSequence, kNoMidStep);
         }
         checkMidStep(at, {{"instMeasuredPwr", report.instMeasuredPwr[rm].size()},
                           {"pd_temp_comp", report.pd_temp_comp[rm].size()},
@@ -241,15 +242,17 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
         const int rf = CalibratedPosition(flags, f);
         const uint32_t subKhz = m_freqKhzList[f];
         const std::vector<int16_t>& sequence = prf[f];
-        const auto checkStep = [&](size_t at, const char* name, size_t size,
-                                   const char* detail = "instPwrIdx",
-                                   const char* shown = "instPwrIdx") {
+        const auto checkStep = [&](size_t at, const char* line, size_t size,
+                                   const char* detail = "instPwrIdx") {
             if (at >= size) {
-                FailLogged(3000, ErrorDetailIndexOutOfRange(detail),
-                           "%s array size is invalid, %s = %d >= %d", name, shown,
-                           static_cast<int>(at), static_cast<int>(size));
+                FailLogged(3000, ErrorDetailIndexOutOfRange(detail), line, static_cast<int>(at),
+                           static_cast<int>(size));
             }
         };
+        constexpr const char* kMeasuredShort =
+            "instMeasuredPwr array size is invalid, instPwrIdx = %d >= %d";
+        constexpr const char* kPdShort = "pd array size is invalid, instPwrIdx = %d >= %d";
+        constexpr const char* kDegreeShort = "degree array size is invalid, instPwrIdx = %d >= %d";
         const auto checkRow = [&](const std::vector<std::vector<int16_t>>& rows, size_t r,
                                   const char* name, const char* index) {
             if (r >= rows.size()) {
@@ -289,12 +292,13 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
                 unmatchedSub(i);
             }
             if (i == sequence.size()) {
-                missingStep(i, sequence, "prf_sub");
+                missingStep(i, sequence, kNoSubStep);
             }
-            checkStep(i, "instMeasuredPwr", report.instMeasuredPwr[rf].size());
-            checkStep(i, "pd", report.pd[rf].size());
-            checkStep(i, "degree", report.degree[rf].size());
-            checkStep(i, "pa_temp_comp", report.pa_temp_comp[rf].size());
+            checkStep(i, kMeasuredShort, report.instMeasuredPwr[rf].size());
+            checkStep(i, kPdShort, report.pd[rf].size());
+            checkStep(i, kDegreeShort, report.degree[rf].size());
+            checkStep(i, "pa_temp_comp array size is invalid, instPwrIdx = %d >= %d",
+                      report.pa_temp_comp[rf].size());
             checkRow(result.m_pa_sub_compensate_value, m, "m_pa_sub_compensate_value", "stepIdx");
             const float ps = static_cast<float>(report.instMeasuredPwr[rf][i]);
             const float pm = midPaPower[q];
@@ -333,13 +337,15 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
             const size_t k = FirstOf(listA, listB[j]);
             const size_t at = FirstOf(sequence, listB[j]);
             if (at == sequence.size()) {
-                missingStep(at, sequence, "prf_sub");
+                missingStep(at, sequence, kNoSubStep);
             }
-            checkStep(at, "pd", report.pd[rf].size());
-            checkStep(at, "degree", report.degree[rf].size());
-            checkStep(at, "instMeasuredPwr", report.instMeasuredPwr[rf].size());
-            checkStep(at, "pd_temp_comp", report.pd_temp_comp[rf].size(), "freqIdx or instPwrIdx",
-                      "nstPwrIdx");
+            checkStep(at, kPdShort, report.pd[rf].size());
+            checkStep(at, kDegreeShort, report.degree[rf].size());
+            checkStep(at, "pd_temp_comp array size is invalid, nstPwrIdx = %d >= %d",
+                      report.pd_temp_comp[rf].size(), "freqIdx or instPwrIdx");
+            // The sub-band power is read at the same step; a report short of it is refused
+            // after the detector fields.
+            checkStep(at, kMeasuredShort, report.instMeasuredPwr[rf].size());
             checkRow(result.m_cpl_sub_compensate_value, j, "m_cpl_sub_compensate_value", "pdIdx");
             const float ps = static_cast<float>(report.instMeasuredPwr[rf][at]);
             const float pm = midPdPower[k];

@@ -171,6 +171,55 @@ TEST_F(PerCommandTest, SxOffsetUnitsShareTheirIndexGroupAndReadBackTheirChannels
     }
 }
 
+// A phone whose read answer claims more SX-offset entries than were asked: an entry beyond
+// those asked names no unit (the units asked are read, the read fails); more entries than the
+// answer has room for (573 LMHB, 20 CB groups) are refused before any entry is read, and the
+// unit asked stays unloaded.
+TEST_F(PerCommandTest, AnAnswerClaimingMoreOffsetEntriesThanAskedFailsTheRead) {
+    RxRoute(0, 5, kBaseFrequencies);
+    SxRoute(CAL_DATA_RX_LMHB, 1, 5, 301);
+    SxRoute(CAL_DATA_RX_CB, 2, 6, 401);
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 1000);
+    Rx(*handler, 1).m_subBandIdxList = {2};
+    Rx(*handler, 1).m_freqKhzList = {1};
+    FillRx(&Rx(*handler, 1), 2000);
+    Rx(*handler, 2).m_subBandIdxList = {1, 3};
+    Rx(*handler, 2).m_freqKhzList = {1, 2};
+    FillRx(&Rx(*handler, 2), -3000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    const std::string lmhb =
+        "QUORCalibrationLibrary::CCalDataHandlerV9::ParseGetRxLMHBCalDataV9() ";
+    const std::string cb = "QUORCalibrationLibrary::CCalDataHandlerV9::ParseGetRxCBCalDataV9() ";
+    const std::string unknown = "failed: Tx data unit not found!";
+    struct Case {
+        uint16_t extra;
+        std::string lines[2];  // the LMHB read's and the CB read's
+        bool loaded[2];
+    };
+    const Case cases[] = {
+        {1, {lmhb + unknown, cb + unknown}, {true, true}},
+        {20, {lmhb + unknown, cb + "21 entries, the answer holds 20"}, {true, false}},
+        {573,
+         {lmhb + "574 entries, the answer holds 573", cb + "574 entries, the answer holds 20"},
+         {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        quorsim::mmrf_caldata::SetTrxReadExtraEntries(0, c.extra);
+        auto fresh = MakeHandler(Routes());
+        mmrf_testing::g_lines.clear();
+        EXPECT_FALSE(fresh->ReadNvramData(kNvramRxBase));
+        EXPECT_TRUE(Rx(*fresh, 0).m_isLoaded) << "the base unit's answer holds what was asked";
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(Rx(*fresh, 1 + k).m_isLoaded, c.loaded[k]) << k;
+            EXPECT_EQ(mmrf_testing::LinesWith(c.lines[k]), 1u) << c.lines[k];
+        }
+    }
+    quorsim::mmrf_caldata::SetTrxReadExtraEntries(0, 0);
+    EXPECT_TRUE(MakeHandler(Routes())->ReadNvramData(kNvramRxBase));
+}
+
 // The CB group of an index with two CB units, byte by byte from its layout: band at 0, the
 // calibration index at 2, three 56-byte slots from 4, each two frequency positions, two
 // reserved bytes, the RF route (all bits set in a free slot), then the main and the diversity

@@ -68,7 +68,7 @@ class TxTestSources final : public ITxDataUnitSources {
     bool SetTxPrfByFreq(uint32_t, uint16_t, uint16_t,
                         const std::vector<std::vector<int16_t>>& prf) override {
         routePrf = prf;
-        return acceptRoute;
+        return acceptRoute && acceptPrf;
     }
     std::optional<TxPdGearCounts> GetPdGearExtension() override { return pdGears; }
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override {
@@ -90,6 +90,7 @@ class TxTestSources final : public ITxDataUnitSources {
     bool pcMax = true;
     uint32_t centralKhz = 0;
     bool acceptRoute = true;
+    bool acceptPrf = true;  // the Prf lists alone refused
     std::vector<uint32_t> routeFrequencies;
     int routeMid = -1;
     std::vector<std::vector<int16_t>> routePrf;

@@ -347,6 +347,38 @@ TEST_F(RxAnchorFileTest, AMissingOrMalformedAnchorSectionLeavesTheUnit) {
     }
 }
 
+// A bypassed anchor path holds the no-data mark 0x7FFF in every combination the configuration
+// calibrates on the anchor route, the corners of the gain range (eLNA 0 and 8, iLNA 0 and 2)
+// included, and nothing in the others; the other path keeps the zeros its tables start with.
+TEST_F(RxAnchorFileTest, ABypassedAnchorPathMarksEveryCalibratedCorner) {
+    sources.frequencyGroups.clear();
+    sources.anchorSc[0] = {{0, 0}, {8, 2}};
+    sources.anchorSc[1] = {{0, 2}, {8, 0}};
+    auto file = File("corners.ini",
+                     std::string("[") + kMain + "]\nDL Frequency(1KHz)=" + std::to_string(kF1) +
+                         "," + std::to_string(kF3) + "\n[" + kDiv + "]\nCalibration Idx=4\n");
+    CRxT1CalibrationDataUnit anchor = Type1();
+    anchor.m_bypassRxmCal = true;
+    ASSERT_EQ(anchor.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+        << anchor.m_status.GetStatusText();
+    ASSERT_EQ(anchor.m_freqKhzList, (std::vector<uint32_t>{kF1, kF3}));
+    for (uint8_t path = 0; path < 2; ++path) {
+        // Two combinations per power mode at two frequencies.
+        EXPECT_EQ(anchor.m_pathLoss[path].sc.size(), 8u);
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (const Combination& c : sources.anchorSc[mode]) {
+                for (uint8_t f = 0; f < 2; ++f) {
+                    EXPECT_EQ(
+                        anchor.GetScPathLoss(anchor.m_pathLoss[path], mode, f, c.first, c.second),
+                        path == 0 ? 0x7FFF : 0)
+                        << int(path) << " " << int(mode) << " " << int(c.first) << ","
+                        << int(c.second);
+                }
+            }
+        }
+    }
+}
+
 // A type-2 anchor route reads the base route's "NCCA" list reduced by its own (type-2) groups,
 // a bypassed path marked in its anchor combinations only, and writes nothing back.
 TEST_F(RxAnchorFileTest, ATypeTwoAnchorListIsReducedByItsOwnGroups) {

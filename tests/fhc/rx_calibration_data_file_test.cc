@@ -526,6 +526,97 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
 }
 
+// The CB channels of the list 2112500, 2140000, 2167500: the first is the entry nearer to the
+// first configured channel among the first one reaching it and the one before; the second is
+// searched from the entry after the one that reached the first channel, and may step back
+// onto it, so two configured channels nearest one entry both take it. A tie takes the upper.
+TEST_F(RxCalibrationDataFileTest, EachCbChannelTakesTheNearestEntryTheWalkReaches) {
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    struct Case {
+        uint32_t t1;
+        uint32_t t2;
+        std::vector<uint32_t> channels;
+        std::vector<uint8_t> positions;
+    };
+    const Case cases[] = {
+        {2139000, 2141000, {2140000, 2140000}, {1, 1}},  // both nearest the middle entry
+        {2113000, 2150000, {2112500, 2140000}, {0, 1}},  // the second steps back
+        {2115000, 2120000, {2112500, 2140000}, {0, 1}},  // below the entry the walk reached
+        {2139000, 2153750, {2140000, 2167500}, {1, 2}},  // a tie takes the upper entry
+        {2112500, 2167500, {2112500, 2167500}, {0, 2}},
+        {2100000, 2120000, {2112500, 2112500}, {0, 0}},  // both below the second entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t1) + " " + std::to_string(c.t2));
+        sources.cbKhz[0] = c.t1;
+        sources.cbKhz[1] = c.t2;
+        auto file = File("cb.ini", base);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = CAL_DATA_RX_CB;
+        testing_support::CapturedLog log;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(unit.m_freqKhzList, c.channels);
+        EXPECT_EQ(unit.m_subBandIdxList, c.positions);
+        const std::string line =
+            "Get channel index in INI, Index: (" + std::to_string(c.positions[0]) + ", " +
+            std::to_string(c.positions[1]) + "), Frequency: (" + std::to_string(c.channels[0]) +
+            ", " + std::to_string(c.channels[1]) + ")";
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 1u);
+    }
+}
+
+// A channel the frequency selection leaves out (flag 0) is refused with its own line and fails
+// the read (3, code 3000); a native LMHB section whose sub-band position lies beyond the list
+// and gives no channel of its own fails 2002 naming the key and value.
+TEST_F(RxCalibrationDataFileTest, AChannelTheSelectionLeavesOutOrBeyondTheListIsRefused) {
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    struct Case {
+        uint32_t type;
+        std::vector<int8_t> flags;
+        const char* line;
+    };
+    const Case cases[] = {
+        {CAL_DATA_RX_LMHB,
+         {1, 0, 1},
+         "RX_LMHB band:1, CID:2, midChannelFreqIdx:1, midChannelFreq:2140000 is invalid"},
+        {CAL_DATA_RX_CB,
+         {0, 1, 1},
+         "RX_CB band:1, CID:2, firstChannelFreqIdx:0, firstChannelFreq:2112500 is invalid"},
+        {CAL_DATA_RX_CB,
+         {1, 1, 0},
+         "RX_CB band:1, CID:2, secondChannelFreqIdx:2, secondChannelFreq:2167500 is invalid"},
+    };
+    sources.rxCentralKhz = 2141000;
+    sources.cbKhz[0] = 2112500;
+    sources.cbKhz[1] = 2167500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sources.flags = c.flags;
+        auto file = File("selection.ini", base);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = c.type;
+        testing_support::CapturedLog log;
+        EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 3);
+        EXPECT_EQ(unit.m_status.GetCode(), 3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Check Anchor split band info fail."), 1u);
+    }
+    sources.flags.clear();
+    const std::string offset = "LTE BAND1 CID2 RF7 RX loss Offset";
+    auto file = File("native.ini", base + "[" + offset + "]\nSub-band Idx=5\n");
+    CRxT1CalibrationDataUnit native = Unit();
+    native.m_calDataType = CAL_DATA_RX_LMHB;
+    native.m_nativeData = true;
+    EXPECT_EQ(CodeOf([&] { native.ReadInitialDataFromFile(file.get(), 0x202, 0); }), 2002);
+    EXPECT_STREQ(native.m_status.GetDetail(),
+                 "Section:[LTE BAND1 CID2 RF7 RX loss Offset], Keyword:Sub-band Idx, value:5");
+}
+
 // Each bypassed path names itself in its own line: a base route reads that path's losses from
 // the file; an SX-offset route marks the path's calibrated steps 0x7FFF and then reads the
 // path's offset section. The other path logs nothing.

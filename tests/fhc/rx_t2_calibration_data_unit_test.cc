@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -375,6 +376,53 @@ TEST_F(RxT2DataUnitTest, BypassSaturationAndTheDerivationSwitch) {
             EXPECT_EQ(unit.m_pathLoss[0].sc.count({1, 0, 1, 0, 0}) != 0, derived);
             EXPECT_EQ(unit.m_pathLoss[1].gbg.count({1, 0, 0, 6, 1, 2}) != 0, derived);
         }
+    }
+}
+
+// Each SC path's rows name it ("P0", "P1"): a measured row holds the downlink power, both
+// RSSIs and downlink power less each RSSI; a derived row holds H - (H2 - L2) with its three
+// inputs, the reference being eLNA 2, iLNA 1 (state 7). Figures from the report and the
+// sources' downlink power, in dB.
+TEST_F(RxT2DataUnitTest, EachScRowNamesItsPathAndHoldsItsFigures) {
+    const RxType2Report report = Report();
+    CRxT2CalibrationDataUnit unit = Unit();
+    testing_support::CapturedLog log;
+    unit.EvaluateCalibrationResult(report);
+    const std::vector<std::string> lines = log.TextsOf(0);
+    const int dl = static_cast<int>(32 * kLevelDbm);
+    const auto format = [](const char* form, auto... values) {
+        char text[512];
+        std::snprintf(text, sizeof text, form, values...);
+        return std::string(text);
+    };
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const auto& rssi = (p == 0 ? report.scPath0Rssi : report.scPath1Rssi).rssiGroups[0];
+        // HPM step 1 is state 4 (eLNA 1, iLNA 1).
+        const int rM = rssi[0][0][1];
+        const int rD = rssi[1][0][1];
+        const std::string measured =
+            format("%10d,%5d,%5d,%10d,   P%d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f", 1, 1, 1,
+                   static_cast<int>(kFrequenciesKhz[0]), p, dl * kLsb, rM * kLsb, rD * kLsb,
+                   (dl - rM) * kLsb, (dl - rD) * kLsb);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), measured), lines.end()) << measured;
+        // Derived step 0 is state 0 (HPM step 0); the reference is HPM step 2 and LPM step 0.
+        double h[2];
+        double h2[2];
+        double l2[2];
+        double value[2];
+        for (int path = 0; path < 2; ++path) {
+            h[path] = (dl - rssi[path][0][0]) * kLsb;
+            h2[path] = (dl - rssi[path][0][2]) * kLsb;
+            l2[path] = (dl - rssi[path][1][0]) * kLsb;
+            value[path] = h[path] - (h2[path] - l2[path]);
+        }
+        const std::string derived = format(
+            "%10d,%5d,%5d,%10d,   P%d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = H_M - (H2_M - L2_M) "
+            "= %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f - %.3f)",
+            0, 0, 0, static_cast<int>(kFrequenciesKhz[0]), p, "*", "*", "*", value[0], value[1],
+            h[0], h2[0], l2[0], h[1], h2[1], l2[1]);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), derived), lines.end()) << derived;
     }
 }
 

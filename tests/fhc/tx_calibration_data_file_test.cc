@@ -360,6 +360,8 @@ TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesT
          "Tx compensation power detector coupler loss 1"},
         {"a middle channel the route skips", "", "", 3, 2002,
          "Tx compensation pa gain frequency(1KHz)"},
+        {"a reference one past the six sections", "prf_idx=0,2,4", "prf_idx=0,2,6", 1, 2002,
+         "Pa mode prf_idx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,6 +405,37 @@ TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesT
         EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 6);
         EXPECT_TRUE(skipping.routePrf.empty()) << "the route is told nothing of a failed read";
     }
+}
+
+// A route that refuses the Prf lists fails the read (1) with its line, and the unit keeps
+// what it held.
+TEST_F(TxCalibrationDataFileTest, ARouteRefusingItsPrfListsFailsTheRead) {
+    sources.acceptPrf = false;
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 1);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "SetTxPrfByFreq(m_calIdx:0, m_unitIdx:0) failed"), 1u);
+    EXPECT_EQ(sources.routePrf.size(), 5u) << "the lists were offered";
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+    EXPECT_TRUE(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle.empty());
+}
+
+// Tuning data the phone keeps: a PA-mode reference one past its six sections is the DUT's
+// fault (4005 "(tuning data) PA level index"), read 1, with the line naming index and count.
+TEST_F(TxCalibrationDataFileTest, APhonesPaModeReferencePastItsSectionsFailsNamingTheDut) {
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit filled = Unit();
+    ASSERT_EQ(filled.ReadInitialDataFromFile(file.get(), 0x1, 0), 0)
+        << filled.m_status.GetStatusText();
+    CTxCalibrationDataUnit phone = filled;
+    phone.m_useTuningData = true;
+    phone.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0, 2, 6};
+    testing_support::CapturedLog log;
+    EXPECT_EQ(phone.ReadInitialDataFromFile(file.get(), 0x1, 0), 1);
+    EXPECT_EQ(phone.m_status.GetCode(), 4005);
+    EXPECT_STREQ(phone.m_status.GetDetail(), "(tuning data) PA level index");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "prfIdx = 6 >= paLevelCount = 6, failed"), 1u);
 }
 
 // Cross-range: 16 frequencies 15 indexes apart must span 200 MHz; exactly 200 MHz passes, one

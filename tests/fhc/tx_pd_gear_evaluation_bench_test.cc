@@ -271,10 +271,66 @@ TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth)
         CTxCalibrationDataUnit unit = MakeUnit();
         ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
         const TxReport report = Measure();
+        testing_support::CapturedLog log;
         ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
         unit.CalcInterpolationV9rPdExt1();
         ExpectTruth(unit, 4.0 * noise);
+        // Rules of 95 "=": two close the evaluation's middle-channel and sub-band rows, two
+        // open and close the interpolation's.
+        const std::vector<std::string> lines = log.TextsOf(0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(95, '=')), 4);
     }
+}
+
+// A route whose true gains lie 40 dB below the initial ones gives the first section evaluated
+// a new gain below 0: it fails 4000 and no section takes a gain the table cannot hold.
+TEST_F(TxPdGearBenchTest, AGainBelowZeroFailsAndIsNeverStored) {
+    quorsim::PhoneTruth truth = m_truth;
+    for (double& gain : truth.mmrf.tx.at({0, kTxRoute}).paGainDb) {
+        gain -= 40.0;
+    }
+    quorsim::truth::Set(0, truth);
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    const TxReport report = Measure();
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 4000);
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[s].paGain,
+                  static_cast<uint16_t>(kInitialGainDb * 32))
+            << "section " << s;
+    }
+}
+
+// With the sub-band PA offsets read from the file, each new offset is the initial one plus the
+// measured difference to the middle channel: initial offsets of 1.5 dB (48) on a phone that
+// transmits without them put every new offset 1.5 dB above the truth's difference. Initial
+// rows without the frequency fail 3000 naming it.
+TEST_F(TxPdGearBenchTest, InitialSubbandOffsetsFromTheFileAddToTheMeasuredDifference) {
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    const TxReport report = Measure();
+    unit.m_readPaSubCompFromIni = true;
+    for (auto& row : unit.m_txCalTable[kTxSetInitial].m_pa_sub_compensate_value) {
+        row.assign(kFrequenciesKhz.size(), 48);
+    }
+    CTxCalibrationDataUnit shortRows = unit;
+    ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
+    const uint32_t mid = kFrequenciesKhz[kMid];
+    for (const size_t f : {size_t{0}, size_t{4}}) {
+        for (size_t m = 0; m < 3; ++m) {
+            const int q = kReference[m];
+            EXPECT_NEAR(unit.m_txCalTable[kTxSetResult].m_pa_sub_compensate_value[m][f] * kLsb,
+                        Gain(q, kFrequenciesKhz[f]) - Gain(q, mid) + 1.5, kLsb)
+                << "mode " << m << " frequency " << f;
+        }
+    }
+    for (auto& row : shortRows.m_txCalTable[kTxSetInitial].m_pa_sub_compensate_value) {
+        row.clear();
+    }
+    EXPECT_EQ(CodeOf([&] { shortRows.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+    EXPECT_STREQ(shortRows.m_status.GetDetail(), "Index out of range:freqIdx");
 }
 
 // The route 13 dB hotter than its Prf allows fails the power-difference check of a Tx unit at
@@ -434,6 +490,75 @@ TEST_F(TxPdGearBenchTest, ASubbandRowWithoutRoomFailsWithItsOwnText) {
         EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
         const std::vector<std::string> lines = log.TextsOf(0);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+    }
+}
+
+// A report short of the step a section or PD step is found at fails 3000 with the line of the
+// field and the search, all frequencies calibrated. The middle channel's sequence is the Prf
+// -8, 0, 3, 6, 12, 15, 18, 23 dBm (positions 0-7; PD step 0 at 23 dBm is position 7); the
+// first sub-band frequency's is 0, 12, 15, 23 dBm (PA modes 0-2 at positions 0, 1, 3, the
+// sub-band PD steps 15 and 23 dBm at 2 and 3).
+TEST_F(TxPdGearBenchTest, AReportShortOfAStepNamesTheFieldAndTheSearch) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport measured = Measure();
+    enum Field { kMeasured, kPd, kDegree, kPaTemp, kPdTemp, kNone };
+    struct Case {
+        Field field;
+        size_t entry;  // the report entry cut (0 the first frequency, 2 the middle one)
+        size_t size;
+        int16_t dropPrf;  // a Prf taken out of the first frequency's sequence, or 0
+        const char* detail;
+        const char* line;
+    };
+    const std::string method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1";
+    const Case cases[] = {
+        {kPd, 2, 7, 0, "Index out of range:instPwrIdx", "() instPwrIdx = 7 >= pd[2].size() = 7"},
+        {kPdTemp, 2, 7, 0, "Index out of range:instPwrIdx",
+         "() instPwrIdx = 7 >= pd_temp_comp[2].size() = 7"},
+        {kMeasured, 0, 3, 0, "Index out of range:instPwrIdx",
+         "instMeasuredPwr array size is invalid, instPwrIdx = 3 >= 3"},
+        {kPd, 0, 1, 0, "Index out of range:instPwrIdx",
+         "pd array size is invalid, instPwrIdx = 1 >= 1"},
+        {kDegree, 0, 0, 0, "Index out of range:instPwrIdx",
+         "degree array size is invalid, instPwrIdx = 0 >= 0"},
+        {kPaTemp, 0, 3, 0, "Index out of range:instPwrIdx",
+         "pa_temp_comp array size is invalid, instPwrIdx = 3 >= 3"},
+        {kPdTemp, 0, 2, 0, "Index out of range:freqIdx or instPwrIdx",
+         "pd_temp_comp array size is invalid, nstPwrIdx = 2 >= 2"},
+        {kNone, 0, 0, Prf(12.0), "Index out of range:instPwrIdx",
+         "() instPwrIdx = 3 >= prf_sub.size() = 3"},
+        {kNone, 0, 0, Prf(15.0), "Index out of range:instPwrIdx",
+         "() instPwrIdx = 3 >= prf_sub.size() = 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fhc_testing::TxTestSources kept = sources;
+        TxReport report = measured;
+        std::vector<uint16_t>* const words[] = {
+            nullptr, &report.pd[c.entry], &report.degree[c.entry], &report.pa_temp_comp[c.entry],
+            &report.pd_temp_comp[c.entry]};
+        if (c.field == kMeasured) {
+            report.instMeasuredPwr[c.entry].resize(c.size);
+        } else if (c.field != kNone) {
+            words[c.field]->resize(c.size);
+        }
+        if (c.dropPrf != 0) {
+            auto& sequence = sources.routePrf[0];
+            sequence.erase(std::find(sequence.begin(), sequence.end(), c.dropPrf));
+        }
+        CTxCalibrationDataUnit unit = MakeUnit();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        const std::vector<std::string> lines = log.TextsOf(0);
+        const std::string line = c.line[0] == '(' ? method + c.line : std::string(c.line);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+        sources = kept;
     }
 }
 

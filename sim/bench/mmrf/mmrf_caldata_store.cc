@@ -609,8 +609,11 @@ bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& reque
         confirm->tx[i] = entry;
     }
     confirm->rxBaseCount = request.rxBaseCount;
-    confirm->lmhbCount = request.lmhbCount;
-    confirm->cbCount = request.cbCount;
+    const std::uint32_t extra = phone.trxReadExtraEntries;
+    confirm->lmhbCount = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(request.lmhbCount + (request.lmhbCount != 0 ? extra : 0), 0xFFFF));
+    confirm->cbCount = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(request.cbCount + (request.cbCount != 0 ? extra : 0), 0xFFFF));
     confirm->txCount = request.txCount;
     return true;
 }
@@ -739,6 +742,14 @@ void MmrfCalDataStore::SetTuningExtraRecords(int handle, std::uint16_t extra) {
     m_phones[handle].tuningExtraRecords = extra;
 }
 
+void MmrfCalDataStore::SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].trxReadExtraEntries = extra;
+}
+
 std::uint16_t MmrfCalDataStore::TuningExtraRecords(int handle) const {
     if (!Valid(handle)) {
         return 0;
@@ -751,6 +762,10 @@ namespace mmrf_caldata {
 
 void SetTuningExtraRecords(int handle, std::uint16_t extra) {
     MmrfCalDataStore::Instance().SetTuningExtraRecords(handle, extra);
+}
+
+void SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
+    MmrfCalDataStore::Instance().SetTrxReadExtraEntries(handle, extra);
 }
 
 void SetPcMaxSetting(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting) {

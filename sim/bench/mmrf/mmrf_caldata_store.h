@@ -135,6 +135,7 @@ class MmrfCalDataStore {
     bool TrxWriteStatusRefused(int handle) const;
     void SetTuningExtraRecords(int handle, std::uint16_t extra);
     std::uint16_t TuningExtraRecords(int handle) const;
+    void SetTrxReadExtraEntries(int handle, std::uint16_t extra);
     // The requests of each calibration-data command the phone took, byte for byte as sent,
     // the last kKeptRequests of each command (named as the library calls it).
     static constexpr std::size_t kKeptRequests = 16;
@@ -168,6 +169,7 @@ class MmrfCalDataStore {
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
         std::uint16_t tuningExtraRecords = 0;
+        std::uint16_t trxReadExtraEntries = 0;  // SX-offset entries a V9 read claims beyond
         std::map<std::string, std::vector<std::vector<std::uint8_t>>> requests;  // by command
     };
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
