@@ -38,10 +38,14 @@ std::uint32_t CountOf(const std::map<std::uint32_t, Rows>& lists, std::uint32_t 
     return it == lists.end() ? 0u : static_cast<std::uint32_t>(it->second.size() / elementSize);
 }
 
-void CopyRows(const std::map<std::uint32_t, Rows>& lists, std::uint32_t id, void* array) {
+// The caller sized its array from the count this query answers: only those whole records are
+// sent, whatever record size the phone's list was stored in.
+void CopyRows(const std::map<std::uint32_t, Rows>& lists, std::uint32_t id,
+              std::uint32_t elementSize, void* array) {
     const auto it = lists.find(id);
-    if (array != nullptr && it != lists.end() && !it->second.empty()) {
-        std::memcpy(array, it->second.data(), it->second.size());
+    const std::size_t bytes = std::size_t{CountOf(lists, id, elementSize)} * elementSize;
+    if (array != nullptr && it != lists.end() && bytes != 0) {
+        std::memcpy(array, it->second.data(), bytes);
     }
 }
 
@@ -77,7 +81,8 @@ QUOR_RESULT V8Data(unsigned int rat, std::uint32_t bitmap, bool etDpd, int handl
     }
     for (std::size_t id = 0; id < kDynamicQueryV8Ids; ++id) {
         if (EtDpdId(id) == etDpd && InBitmap(&bitmap, id)) {
-            CopyRows(*lists, static_cast<std::uint32_t>(id), data->arrays[id]);
+            CopyRows(*lists, static_cast<std::uint32_t>(id), kDynamicQueryV8ElementSize[id],
+                     data->arrays[id]);
         }
     }
     return quorsim::kQuorOk;
@@ -175,7 +180,7 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(int handleId, unsigned int t
         data->counts[id] = CountOf(*lists, key, kDynamicQueryV9ElementSize[id]) +
                            (extra != profile.v9OverCount[rat].end() ? extra->second : 0u);
         if (InBitmap(request->queryBitmap, id)) {
-            CopyRows(*lists, key, data->arrays[id]);
+            CopyRows(*lists, key, kDynamicQueryV9ElementSize[id], data->arrays[id]);
         }
     }
     return quorsim::kQuorOk;
@@ -214,7 +219,7 @@ QUOR_RESULT QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r(int handleId, unsigned i
     }
     const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
     for (std::uint32_t id = 0; id < kBandInfoIds; ++id) {
-        CopyRows(profile.bandInfo[rat], id, data->arrays[id]);
+        CopyRows(profile.bandInfo[rat], id, kBandInfoElementSize[id], data->arrays[id]);
     }
     return quorsim::kQuorOk;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
@@ -218,6 +219,11 @@ void CMmrfEtLabCommonV7::ReadSettings() {
             ConfigRow row = At(rows::kSpec, section, specKeys[r].key[k]);
             row.defaultText = specDefaults[k];
             *specs[k] = reader.Real(row);
+            // The summaries log the current limit as a whole number.
+            if (specs[k] == &common.specCurrent[r] && !TruncatesInto<int>(*specs[k])) {
+                reader.Refuse(row, nullptr, reader.Raw(row, nullptr),
+                              "a current limit of a 32-bit whole number");
+            }
         }
     }
 

@@ -1,12 +1,11 @@
 #include "lab/smart/mix_rx_step.h"
 
-#include <cmath>
-
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -14,8 +13,9 @@ namespace {
 
 constexpr uint32_t kMixRxTimeoutMs = 10000;
 
+// A phone's per-route maximum may lie past the 16-bit field: it takes the field's end.
 int16_t In256ths(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+    return CMmrfAdjustedTxPowerAgent::RequestTxPower(static_cast<float>(dbm));
 }
 
 }  // namespace

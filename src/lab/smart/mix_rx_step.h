@@ -32,8 +32,9 @@ void FillMixRxRequest(bool lte, const MixRxPoint& point, LteMixRxCaV5Request* lt
                       NrMixRxV7Request* nrRequest);
 
 // Starts the mixed receive test with the uplink at `ulDbm` (the request of the RAT that
-// `lte` names takes it, cut toward zero to 1/256 dB). False, with the command's error line
-// (NR: with its sync status), when the phone refused.
+// `lte` names takes it, cut toward zero to 1/256 dB; a power past the 16-bit field takes the
+// field's end). False, with the command's error line (NR: with its sync status), when the
+// phone refused.
 bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
                 NrMixRxV7Request* nrRequest);
 

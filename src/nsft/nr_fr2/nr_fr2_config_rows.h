@@ -203,11 +203,12 @@ inline constexpr ConfigRow kSlotConfig{
 inline constexpr ConfigRow kExpectedPower{
     kCaseSection, "Expected Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
     "0,0,0,0,0,0,0,0", "the expected power per step"};
+// The backoffs go to the phone in 16 bits of 1/256 dB.
 inline constexpr ConfigRow kBackoffV{
-    kCaseSection, "Uplink Backoff Power for Ant-V (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
+    kCaseSection, "Uplink Backoff Power for Ant-V (dB)", K::kRealList, "dB", -128.0, 32767.0 / 256.0,
     "0,0,0,0,0,0,0,0", "the V backoff per step"};
 inline constexpr ConfigRow kBackoffH{
-    kCaseSection, "Uplink Backoff Power for Ant-H (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
+    kCaseSection, "Uplink Backoff Power for Ant-H (dB)", K::kRealList, "dB", -128.0, 32767.0 / 256.0,
     "0,0,0,0,0,0,0,0", "the H backoff per step"};
 // A byte per step; the case's parse refuses a step's MCS above 8 with its own line.
 inline constexpr ConfigRow kUplinkMcs{

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
@@ -313,6 +314,11 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
                                  : utility.GetDuplexModeFromBand(*band, false, {});
             head.duplexMode = fdd ? 1 : 0;
         } else {
+            // The case head carries an NR bandwidth as a byte of whole MHz.
+            if (!TruncatesInto<uint8_t>(mhz)) {
+                reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
+                              "a bandwidth of one byte of MHz");
+            }
             head.bandwidthList.push_back(static_cast<uint8_t>(mhz));
             head.scs = static_cast<uint16_t>(reader.Integer(
                 InSection(isTx ? tas_rows::kUplinkScs : tas_rows::kDownlinkScs, caseSection)));

@@ -420,6 +420,47 @@ TEST_F(EtLabDelayTest, EachRatsLimitsAndDelaySettingsComeFromItsOwnKeys) {
     EXPECT_FALSE(item_->IsCalTheBW(kLteBand, kLteRoute, 1));
 }
 
+// The summaries log a RAT's current limit as a 32-bit whole number: the ends of that range are
+// read, a limit past them is refused naming its key.
+TEST_F(EtLabDelayTest, ACurrentLimitPastAWholeNumberIsRefusedNamingItsKey) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool kept;
+    } cases[] = {
+        {"LTE Lab Determination Results Settings", "LTE_Tuning_Spec_Current", "2147483647", true},
+        {"NR Lab Determination Results Settings", "NR_Tuning_Spec_Current", "-2147483648", true},
+        {"LTE Lab Determination Results Settings", "LTE_Tuning_Spec_Current", "-1e300", false},
+        {"NR Lab Determination Results Settings", "NR_Tuning_Spec_Current", "2147483648", false},
+        {"LTE Lab Determination Results Settings", "LTE_Tuning_Spec_Current", "-2147483649", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND = 1\n[") + c.section + "]\n" + c.key + " = " +
+               c.value + "\n");
+        item_ =
+            std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+        int32_t code = 0;
+        std::string detail;
+        try {
+            item_->ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& error) {
+            code = error.GetCode();
+            detail = error.GetDetail();
+        }
+        if (c.kept) {
+            ASSERT_EQ(code, 0) << detail;
+            const int r = std::string(c.key).rfind("NR", 0) == 0 ? 1 : 0;
+            EXPECT_DOUBLE_EQ(item_->CommonSetting().specCurrent[r], std::stod(c.value));
+            continue;
+        }
+        EXPECT_EQ(code, 1002);
+        EXPECT_EQ(detail, std::string("Section:[") + c.section + "], Keyword:" + c.key +
+                              ", value:" + c.value);
+    }
+}
+
 // Without the settings' powers the route's INI section gives the LUT's "Pa control prf"; a
 // route without a section is refused with 1002 naming the RAT, band, FE-BW and route.
 TEST_F(EtLabDelayTest, TheIniPowersNeedTheRoutesSection) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "quorsim/control.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -77,6 +81,30 @@ TEST(MixRxRequest, TheNrRequestCarriesItsBandwidthBySpacing) {
         EXPECT_EQ(nr.desenseTxRoute, 21);
         EXPECT_EQ(lte.enable, 0) << "the other RAT's request is left alone";
     }
+}
+
+// The uplink goes out in the requests' 16-bit field of 1/256 dB, cut toward zero; a power past
+// the field (a phone's per-route maximum can lie beyond it) takes the field's end.
+TEST(MixRxRequest, TheUplinkTakesItsSixteenBitFieldOfTheRequest) {
+    struct Case {
+        double dbm;
+        int16_t sent;
+    };
+    const Case cases[] = {{10.5, 2688},    {-0.001, 0},         {127.99609375, 32767},
+                          {128.0, 32767},  {2047.96875, 32767}, {-128.0, -32768},
+                          {-200.0, -32768}};
+    for (const bool lte : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.dbm) + (lte ? " LTE" : " NR"));
+            quorsim::ResetBench();
+            LteMixRxCaV5Request lteRequest{};
+            NrMixRxV7Request nrRequest{};
+            FillMixRxRequest(lte, Point(false, 1), &lteRequest, &nrRequest);
+            StartMixRx(0, lte, c.dbm, &lteRequest, &nrRequest);
+            EXPECT_EQ(lte ? lteRequest.ulPowerX256 : nrRequest.desenseTxPowerX256, c.sent);
+        }
+    }
+    quorsim::ResetBench();
 }
 
 }  // namespace

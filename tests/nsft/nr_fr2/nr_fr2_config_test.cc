@@ -273,6 +273,31 @@ TEST_F(NrFr2Config, ACellPowerPastItsFieldIsRefusedAndItsEndsAreRead) {
     EXPECT_FLOAT_EQ(cases.front().stepCfgVec[1].cellPower, 1023.96875f);
 }
 
+// The backoffs go to the phone as 16 bits of 1/256 dB: the field's ends are read, a step past
+// them is refused naming the list.
+TEST_F(NrFr2Config, ABackoffPastItsFieldIsRefusedAndItsEndsAreRead) {
+    for (const char* key :
+         {"Uplink Backoff Power for Ant-V (dB)", "Uplink Backoff Power for Ant-H (dB)"}) {
+        for (const char* backoffs : {"0,128", "-128.00390625,0", "1e9,0"}) {
+            SCOPED_TRACE(std::string(key) + " = " + backoffs);
+            EXPECT_EQ(
+                Refusal([&] { Tx(TxSection(1, std::string(key) + " = " + backoffs + "\n")); }),
+                std::string("Section:[FR2 NSFT TX Test Case_1], Keyword:") + key +
+                    ", value:" + backoffs);
+        }
+    }
+    const auto cases = Tx(TxSection(1,
+                                    "Uplink Backoff Power for Ant-V (dB) = -128,127.99609375\n"
+                                    "Uplink Backoff Power for Ant-H (dB) = 127.99609375,-128\n"));
+    ASSERT_EQ(cases.size(), 1u);
+    const auto& steps = cases.front().stepCfgVec;
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[0].backoffPowerPolarV, -128.0f);
+    EXPECT_FLOAT_EQ(steps[1].backoffPowerPolarV, 127.99609375f);
+    EXPECT_FLOAT_EQ(steps[0].backoffPowerPolarH, 127.99609375f);
+    EXPECT_FLOAT_EQ(steps[1].backoffPowerPolarH, -128.0f);
+}
+
 TEST_F(NrFr2Config, TheFilterAndToneModeChooseTheSections) {
     const std::string sections = TxSection(5, "") + TxSection(6, "") + TxSection(7, "");
     const auto numbers = [](const std::list<Fr2TxTestCase>& cases) {

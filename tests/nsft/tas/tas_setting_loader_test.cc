@@ -239,6 +239,11 @@ TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
          "Section:[LTE TAS Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:"},
         {6, "LTE TAS Phy Cell ID=256\n", "",
          "Section:[LTE TAS Common Settings], Keyword:LTE TAS Phy Cell ID, value:256"},
+        // An NR case carries its bandwidths as a byte of MHz.
+        {7, "", "Uplink Bandwidth(MHz)=256\n",
+         "Section:[NR TAS Test Case_0], Keyword:Uplink Bandwidth(MHz), value:256"},
+        {7, "", "Downlink Bandwidth(MHz)=400\n",
+         "Section:[NR TAS Test Case_0], Keyword:Downlink Bandwidth(MHz), value:400"},
     };
     for (const Case& c : cases) {
         const std::string rat = c.rat == 6 ? "LTE" : "NR";

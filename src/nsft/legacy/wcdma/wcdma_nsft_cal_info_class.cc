@@ -104,10 +104,14 @@ constexpr ConfigRow kUserRssiFlag{
     INT_MAX,
     "0",
     "whether the user's cell powers and LNA modes replace the phone's"};
+// A user's cell power goes into the gain selection's 16-bit field of 1/32 dB.
+constexpr ConfigRow UserPower(const char* key, const char* field) {
+    return ConfigRow{"", key, ConfigKind::kReal, "dBm", -1024.0, 1023.96875, "0", field};
+}
 constexpr ConfigRow kUserPower[kWcdmaNsftLnaModes] = {
-    rows::Real("", "List Mode DL power H", "0", "the user's cell power of the high LNA mode"),
-    rows::Real("", "List Mode DL power M", "0", "the user's cell power of the mid LNA mode"),
-    rows::Real("", "List Mode DL power L", "0", "the user's cell power of the low LNA mode"),
+    UserPower("List Mode DL power H", "the user's cell power of the high LNA mode"),
+    UserPower("List Mode DL power M", "the user's cell power of the mid LNA mode"),
+    UserPower("List Mode DL power L", "the user's cell power of the low LNA mode"),
 };
 constexpr ConfigRow kUserLnaModes{"",
                                   "USE_USER_RSSI_LNA_MODE_CONFIG",

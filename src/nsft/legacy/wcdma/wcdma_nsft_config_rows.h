@@ -54,7 +54,8 @@ inline constexpr ConfigRow kPsc = Int(kCommon, "PSC", 0, 65535, "0", "the downli
 inline constexpr ConfigRow kOvsf = Int(kCommon, "OVSF", 0, 65535, "9", "the downlink OVSF code");
 inline constexpr ConfigRow kTfci = Int(kCommon, "TFCI", 0, 65535, "1", "the uplink TFCI");
 inline constexpr ConfigRow kScCode = Int(kCommon, "SC Code", 0, 2147483647.0, "0", "the uplink scrambling code");
-inline constexpr ConfigRow kCellSearch = Real(kCommon, "Cell Search Power Level (dBm)", "-75.0", "the cell search level");
+// The phone also takes the cell search level as a 32-bit integer of quarter dB.
+inline constexpr ConfigRow kCellSearch{kCommon, "Cell Search Power Level (dBm)", ConfigKind::kReal, "dBm", -536870912.0, 536870911.75, "-75.0", "the cell search level (quarter dB in 32 bits for the phone)"};
 inline constexpr ConfigRow kCpich = Real(kCommon, "WCDMA_NSFT_CPICH_P_DL", "-10.0", "the CPICH level");
 inline constexpr ConfigRow kPccpch = Real(kCommon, "WCDMA_NSFT_PCCPCH_P_DL", "-12.0", "the PCCPCH level");
 inline constexpr ConfigRow kPich = Real(kCommon, "WCDMA_NSFT_PICH_P_DL", "-15.0", "the PICH level");

@@ -20,8 +20,16 @@ constexpr size_t kTwoPortDiversityAt = 220;
 // The name part of each E-LNA case's gain keys: none, diversity only, main only, both.
 constexpr const char* kCaseSuffix[kWcdmaElnaCases] = {"", "_ELNA2", "_ELNA3", "_ELNA4"};
 
+// The gain goes into the RSSI request's 16-bit quarter-dB fields.
 constexpr ConfigRow Gain(const char* key, const char* def) {
-    return rows::Real(rows::kRssiTable, key, def, "an E-LNA gain");
+    return ConfigRow{rows::kRssiTable,
+                     key,
+                     ConfigKind::kReal,
+                     "dB",
+                     -8192.0,
+                     8191.75,
+                     def,
+                     "an E-LNA gain (quarter dB in 16 bits)"};
 }
 
 // clang-format off

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -284,6 +285,46 @@ TEST_F(V3Test, TheUsersPowersAndLnaModesReplaceTheEntries) {
         EXPECT_EQ(Row("PRxRSSI[2]", 2).upperLimit, low + kDeltaDb);
         EXPECT_TRUE(Rows("PRxRSSI[1]", 1).empty()) << "mid mode off";
         EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 4u);
+    }
+}
+
+// A user's cell power reaches the gain selection as 16 bits of 1/32 dB: the field's ends are
+// sent as they are; a power past them is refused naming its key before any gain is selected.
+TEST_F(V3Test, AUsersCellPowerPastItsFieldIsRefusedNamingItsKey) {
+    const struct {
+        const char* key;
+        const char* power;
+        const char* sent;  // the gain selection's power field; nullptr: refused
+    } cases[] = {
+        {"List Mode DL power H", "1023.96875", "power=32767"},
+        {"List Mode DL power L", "-1024", "power=-32768"},
+        {"List Mode DL power H", "1024", nullptr},
+        {"List Mode DL power M", "-1024.03125", nullptr},
+        {"List Mode DL power L", "1e300", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.power);
+        Fresh();
+        const uint32_t result =
+            Run(TwoCaseCfg() +
+                "[WCDMA List Mode NSFT Common Settings]\r\nUSE_USER_RSSI_DL_POWER_CONFIG = 1\r\n" +
+                c.key + " = " + c.power + "\r\n");
+        const std::vector<std::string> selections =
+            JournalledFields("QUOR_3Grf_GainSelectFromPowerV3_r");
+        if (c.sent != nullptr) {
+            EXPECT_TRUE(std::any_of(selections.begin(), selections.end(),
+                                    [&](const std::string& fields) {
+                                        return fields.find(c.sent) != std::string::npos;
+                                    }))
+                << c.sent;
+            continue;
+        }
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(LastCode(), 1002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[WCDMA List Mode NSFT Common Settings], Keyword:") + c.key +
+                      ", value:" + c.power);
+        EXPECT_TRUE(selections.empty());
     }
 }
 

@@ -462,6 +462,14 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
          "Keyword:BER Level (dBm), value:-131"},
         {"a case's own BER cell level above 0 dBm", TwoCaseCfg("", "", "BER Level (dBm) = 3\r\n"),
          1002, "Section:[WCDMA NSFT Test Case_2], Keyword:BER Level (dBm), value:3"},
+        // The phone takes the cell search level as 32 bits of quarter dB.
+        {"a cell search level past the phone's field",
+         TwoCaseCfg("Cell Search Power Level (dBm) = 1e300\r\n"), 1002,
+         "Section:[WCDMA NSFT Common Settings], Keyword:Cell Search Power Level (dBm), "
+         "value:1e300"},
+        {"a cell search level one quarter dB past the field",
+         TwoCaseCfg("Cell Search Power Level (dBm) = 536870912\r\n"), 1002,
+         "Keyword:Cell Search Power Level (dBm), value:536870912"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -132,6 +132,43 @@ TEST_F(V2Test, NoiseAndADeafReceiver) {
     EXPECT_EQ(Row("PRxRSSI[1]", 2).result, 1);
 }
 
+// The E-LNA gains go to the phone as 16-bit quarter dB: the field's ends are sent as they are;
+// a gain past them fails the reading of the E-LNA keys before any RSSI command.
+TEST_F(V2Test, AGainPastItsQuarterDbFieldIsRefusedNamingItsKey) {
+    const std::string kKey = "WCDMA_HPM_H_PRX_GAIN_ELNA3";
+    const struct {
+        const char* gain;
+        const char* sent;  // the band 1 command's main gain, quarter dB; nullptr: refused
+    } cases[] = {
+        {"8191.75", " gain=32767 "}, {"-8192", " gain=-32768 "}, {"8192", nullptr},
+        {"-8192.25", nullptr},       {"1e300", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        Fresh();
+        GiveElna();
+        const uint32_t result =
+            Run("[WCDMA RSSI/LNA table]\r\n" + kKey + " = " + std::string(c.gain) + "\r\n");
+        if (c.sent != nullptr) {
+            const std::string band1 = ElnaFields(kBand1.downlink);
+            EXPECT_NE(band1.find(c.sent), std::string::npos) << band1;
+            continue;
+        }
+        // The E-LNA keys' reading turns any refusal into its own failure; the refusal's line
+        // names the key.
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(LastCode(), 3000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  "QUORCalibrationLibrary::CWcdmaNsftV2Class::ParseNsftElnaV1Config");
+        EXPECT_EQ(driver_testing::LinesWith("Section:[WCDMA RSSI/LNA table], Keyword:" + kKey +
+                                            ", value:" + c.gain)
+                      .size(),
+                  1u)
+            << Log();
+        EXPECT_EQ(Sent("QUOR_3Grf_ELNA_Rssi_r"), 0u);
+    }
+}
+
 TEST_F(V2Test, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { GiveElna(); });
 }
