@@ -309,6 +309,25 @@ bool CLteNsftV5Class::IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uin
     return true;
 }
 
+void CLteNsftV5Class::ChangeRxStepCellPower(double powerDbm) {
+    try {
+        CLteNsftV2Class::ChangeRxStepCellPower(powerDbm);
+    } catch (...) {
+        m_errorStatus.SetError(5006, nullptr);
+        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CLteNsftV5Class::RunRxTest",
+                 m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+}
+
+void CLteNsftV5Class::LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                     uint32_t step, double powerDbm) {
+    Log(m_handleId,
+        "CLteNsftV5Class::TraditionalRxTestByRoute(): Test Case[%d]: Band %d, Route: %d, "
+        "DownlinkFreq %d, Step %u, Power: %3.2f",
+        testCase.number, testCase.bandNumber, route, testCase.downlinkFrequency, step, powerDbm);
+}
+
 void CLteNsftV5Class::RxRouteMeasured(const LteNsftBaseTestCase& testCase,
                                       LteNsftTrxRouteBlock& block) {
     // A step the checks skip was never read: it keeps its zeros.

@@ -76,6 +76,10 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
     bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
     void RxRouteMeasured(const LteNsftBaseTestCase& testCase, LteNsftTrxRouteBlock& block) override;
+    // Any failure of a step's downlink change ends the run with 5006.
+    void ChangeRxStepCellPower(double powerDbm) override;
+    void LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route, uint32_t step,
+                        double powerDbm) override;
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
