@@ -140,6 +140,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
     // like) a derived generation logs in place of this class's own; none for this class.
     virtual const char* CheckOwner() const { return nullptr; }
+    // The class that names the Rx list check's failures (the check lines' class unless a
+    // generation has its own form of that check).
+    virtual const char* RxListCheckOwner() const { return CheckOwner(); }
+    // The report and log lines of a case judged by the Rx list check (its downlink bandwidth
+    // and the Tx bandwidth `txBandwidthCode` it was measured at).
+    virtual void ReportRxListCase(const LteNsftBaseTestCase& testCase, uint8_t txBandwidthCode);
     using CLteNsftClass::DutRxTestCaseSyncTest;
     virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                        uint16_t route);

@@ -3,6 +3,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/target_information.h"
+#include "items/base/lte/lte_utility_class.h"
 #include "nsft/lte/lte_nsft_v7_rows.h"
 #include "platform/checked_calls.h"
 #include "target/target_command.h"
@@ -87,6 +88,20 @@ void CLteNsftV7Class::ParseTrxCaInfoForTxRoute() {
 
 void CLteNsftV7Class::ParseTrxCaInfoForRxRoute() {
     ParseRoutesOfGeneration(true);
+}
+
+void CLteNsftV7Class::ReportRxListCase(const LteNsftBaseTestCase& testCase,
+                                       uint8_t txBandwidthCode) {
+    const int rxRb = static_cast<int>(LteBandwidthIndexToRbCount(testCase.rxMeasurementBandwidth));
+    m_owner->ReportLine(GetDisplayName(),
+                        "[RX Test Case %d], Band, %d, Downlink Frequency(100KHz), %d, "
+                        "Bandwidth(RB), %d",
+                        testCase.number, testCase.bandNumber, testCase.downlinkFrequency, rxRb);
+    Log(m_handleId,
+        "[RX Test Case %d], Band, %d, Downlink Frequency(100KHz), %d, TX Bandwidth(RB), %d, RX "
+        "Bandwidth(RB), %d",
+        testCase.number, testCase.bandNumber, testCase.downlinkFrequency,
+        static_cast<int>(LteBandwidthIndexToRbCount(txBandwidthCode)), rxRb);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -35,6 +35,11 @@ class CLteNsftV7Class : public CLteNsftV5Class {
     void ParseTrxCaInfoForTxRoute() override;
     void ParseTrxCaInfoForRxRoute() override;
 
+    // The Rx list check writes each case as one plain line of resource-block counts and names
+    // its failures under this class.
+    const char* RxListCheckOwner() const override { return "CLteNsftV7Class"; }
+    void ReportRxListCase(const LteNsftBaseTestCase& testCase, uint8_t txBandwidthCode) override;
+
     uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
 
