@@ -205,6 +205,57 @@ TEST_F(LteNsftV7BenchTest, AMismatchedRxRecordFailsUnderThisClass) {
               1u);
 }
 
+// Each plan's scheduling byte carries the AMPR switch: on unless the CFG turns it off; the V5
+// test leaves the byte at 0.
+TEST_F(LteNsftV7BenchTest, EachPlanCarriesTheAmprSwitchInItsSchedulingByte) {
+    const struct {
+        const char* what;
+        const char* keys;
+        bool v7;
+        const char* field;
+        int logged;
+    } cases[] = {
+        {"V7 by default", "", true, "reserved=1", 1},
+        {"V7 with the switch off", "LTE_NSFT_TEST_MPR_MODE=0\n", true, "reserved=0", 0},
+        {"V5", "", false, "reserved=0", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfg(CfgWith(c.keys));
+        int32_t code = 0;
+        if (c.v7) {
+            CLteNsftV7Class test(handle_, id_);
+            code = RunV7(test);
+        } else {
+            CLteNsftV5Class test(handle_, id_);
+            code = Run(test);
+        }
+        ASSERT_EQ(code, 0);
+        size_t plans = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_Start_TrxNsftV3_r") {
+                ++plans;
+                EXPECT_NE(e.fields.find(c.field), std::string::npos) << e.fields;
+            }
+        }
+        EXPECT_GT(plans, 0u);
+        if (c.logged >= 0) {
+            EXPECT_EQ(
+                LinesWith("QUORCalibrationLibrary::CLteNsftV7Class::FillV3CmdReservedParam()"),
+                plans);
+            EXPECT_EQ(LinesWith("v3_cmd.schdlSetting.reserved = " + std::to_string(c.logged) +
+                                " (If Corm, amprEnbl)"),
+                      plans);
+        } else {
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV3Class::FillV3CmdReservedParam() "
+                                "do nothing"),
+                      plans);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary
