@@ -128,6 +128,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // lines in the log, and whether the routes a case takes (`BandInfo`) log the frequency
     // entry's line themselves. None: this class's own name.
     virtual const char* ListStepOwner() const { return nullptr; }
+    // The class that names a case's placement line and the routes its frequency entry leaves
+    // out (the list lines' class unless a generation arranges its own way).
+    virtual const char* PlacementOwner() const { return ListStepOwner(); }
     const char* RxStepOwner() const {
         return ListStepOwner() != nullptr ? ListStepOwner() : "CLteNsftV2Class";
     }

@@ -182,6 +182,16 @@ void CLteNsftV5Class::LogBypassed(const char* format, const std::vector<uint16_t
     }
 }
 
+void CLteNsftV5Class::LogEntryBypassed(const LteNsftBaseTestCase& testCase, bool rx,
+                                       const char* format, const std::vector<uint16_t>& routes,
+                                       uint16_t frequency) {
+    for (uint16_t route : routes) {
+        if (LogsRouteBypass(testCase, rx, route)) {
+            Log(m_handleId, format, PlacementOwner(), route, frequency);
+        }
+    }
+}
+
 void CLteNsftV5Class::CheckPartialBandFreq(const LteNsftBaseTestCase& c) {
     const bool rxOnly = IsRxOnlyBand(c.bandIndex);
     const LteNsftV5RouteCheck check = LteNsftV5CheckRoutes(
@@ -226,14 +236,14 @@ LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
     Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
     LteNsftV5Routes routes = LteNsftV5SelectRoutes(
         m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), c.rxRouteGroup, ExcludesOf(c));
-    LogBypassed(
-        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
-        "support the UL Freq:(%5u), bypass it",
-        routes.txBypassed, c.uplinkFrequency);
-    LogBypassed(
-        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
-        "support the DL Freq:(%5u), bypass it",
-        routes.rxBypassed, c.downlinkFrequency);
+    LogEntryBypassed(c, false,
+                     "%s::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not support the UL "
+                     "Freq:(%5u), bypass it",
+                     routes.txBypassed, c.uplinkFrequency);
+    LogEntryBypassed(c, true,
+                     "%s::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not support the DL "
+                     "Freq:(%5u), bypass it",
+                     routes.rxBypassed, c.downlinkFrequency);
     routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
     return routes.band;
 }

@@ -86,10 +86,20 @@ class CLteNsftV5Class : public CLteNsftV3Class {
                                                          size_t route, uint8_t bandwidth,
                                                          uint8_t step) const override;
 
+    // Whether a route the case's frequency entry leaves out is logged: a generation that keeps
+    // fewer routes than these logs only those it would have taken.
+    virtual bool LogsRouteBypass(const LteNsftBaseTestCase&, bool /*rx*/, uint16_t /*route*/) {
+        return true;
+    }
+
   private:
     void CheckPartialBandFreq(const LteNsftBaseTestCase& testCase);
     // One log line per route left out (`format` takes the route and the frequency).
     void LogBypassed(const char* format, const std::vector<uint16_t>& routes, uint16_t frequency);
+    // The same for the routes a frequency entry leaves out that `LogsRouteBypass` keeps
+    // (`format` takes the class name first).
+    void LogEntryBypassed(const LteNsftBaseTestCase& testCase, bool rx, const char* format,
+                          const std::vector<uint16_t>& routes, uint16_t frequency);
     void ReadV5Routes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);
