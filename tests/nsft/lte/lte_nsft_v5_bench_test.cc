@@ -162,6 +162,14 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
                                  "CLteNsftV2Class::StartTraditionalRxTestCheck()"}) {
             EXPECT_EQ(LinesWith(line), 0u) << line;
         }
+        // The routes band 1's frequency entries leave out, under this class: Tx route 103 ends
+        // below 1950 MHz, Rx route 210 (in the second block of eight) below 2140 MHz.
+        EXPECT_GT(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(103) "
+                            "does not support the UL Freq:(19500), bypass it"),
+                  0u);
+        EXPECT_EQ(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(210) "
+                            "does not support the DL Freq:(21400), bypass it"),
+                  1u);
         // The Rx rows carry the modulation QPSK.
         EXPECT_GT(Rows("PRxRSRP", false, "QPSK"), 0u);
         EXPECT_EQ(Rows("", false, "QPKS"), 0u);
