@@ -41,6 +41,12 @@ TEST(LteNsftV2TxStepRulesTest, TheDownlinkOfAStepFollowsTheBandsDuplexDistance) 
         {40, false, 23500, 23500},
         // An FDD band whose distance is not known has no downlink at all.
         {85, true, 7000, std::nullopt},
+        // A downlink at or below 0, or past the 16-bit field, is no downlink (band 20 lies
+        // 41 MHz below its uplink, band 22 100 MHz above).
+        {20, true, 411, 1},
+        {20, true, 410, std::nullopt},
+        {22, true, 64535, 65535},
+        {22, true, 64536, std::nullopt},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(lte_nsft_v2::TxStepDownlink(Case(r.band, r.fdd, r.ul)), r.dl)
@@ -188,6 +194,11 @@ TEST(LteNsftV2TxStepRulesTest, ASweepStepsFromItsStartOnEveryBlock) {
     far.sweepSteps.stepQ8 = 1000;
     EXPECT_TRUE(lte_nsft_v2::TxStepOf(far, 0));
     EXPECT_FALSE(lte_nsft_v2::TxStepOf(far, 1));
+    // A frequency entry holds eight Tx steps: the ninth is none.
+    LteNsftTrxFrequency list = entry;
+    list.sweep = 0;
+    EXPECT_TRUE(lte_nsft_v2::TxStepOf(list, 7));
+    EXPECT_FALSE(lte_nsft_v2::TxStepOf(list, 8));
 }
 
 }  // namespace
