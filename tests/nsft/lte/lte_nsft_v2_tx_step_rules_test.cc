@@ -194,6 +194,22 @@ TEST(LteNsftV2TxStepRulesTest, ASweepStepsFromItsStartOnEveryBlock) {
     far.sweepSteps.stepQ8 = 1000;
     EXPECT_TRUE(lte_nsft_v2::TxStepOf(far, 0));
     EXPECT_FALSE(lte_nsft_v2::TxStepOf(far, 1));
+    // The field's own ends are steps.
+    const struct {
+        int16_t start, step;
+        bool sent;
+    } ends[] = {
+        {32000, 767, true}, {32000, 768, false}, {-32000, -768, true}, {-32000, -769, false}};
+    for (const auto& e : ends) {
+        LteNsftTrxFrequency edge = entry;
+        edge.sweepSteps.startQ8 = e.start;
+        edge.sweepSteps.stepQ8 = e.step;
+        const auto onAir = lte_nsft_v2::TxStepOf(edge, 1);
+        EXPECT_EQ(onAir.has_value(), e.sent) << e.start << " + " << e.step;
+        if (onAir && e.sent) {
+            EXPECT_EQ(onAir->powerQ8, e.start + e.step);
+        }
+    }
     // A frequency entry holds eight Tx steps: the ninth is none.
     LteNsftTrxFrequency list = entry;
     list.sweep = 0;
