@@ -80,6 +80,9 @@ TEST(LteNsftV2MultiPortRulesTest,
     LteNsftRxResult record;
     LteNsftTrxFrequencyBlock silent = Block(0, -9000, 0, 0);
     EXPECT_FALSE(LteNsftMergeDiversity(silent, record));
+    // As many bad blocks as good ones is a count all the same.
+    LteNsftTrxFrequencyBlock even = Block(0, -9000, 5, 5);
+    EXPECT_TRUE(LteNsftMergeDiversity(even, record));
     LteNsftTrxFrequencyBlock wild = Block(0, -9000, 1, 0);
     wild.rxRouteCount = 200;
     for (auto& route : wild.routes) {
