@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,38 @@ TEST(LteNsftV2TxSweepChecks, TheExpectedPowerMovesByTheStep) {
     // A step count beyond the block's eight steps is held to them.
     block.stepCount = 200;
     EXPECT_EQ(lte_nsft_v2::TxSweepChecks(c, block, config).size(), 8u);
+}
+
+// A retry's own verdict judges as the report does: a value on either limit passes, past it or
+// NaN fails; an upper-only value the same on its one limit; a summary flag fails only at 1.
+TEST(LteNsftV2CheckEntriesPass, EachKindAtItsLimits) {
+    using Kind = CheckEntry::Kind;
+    const double nan = std::nan("");
+    const struct {
+        CheckEntry entry;
+        bool pass;
+    } cases[] = {
+        {{Kind::kRange, "TxPower", "dBm", 21.0, 21.0, 18.0, 0}, true},
+        {{Kind::kRange, "TxPower", "dBm", 18.0, 21.0, 18.0, 0}, true},
+        {{Kind::kRange, "TxPower", "dBm", 21.01, 21.0, 18.0, 0}, false},
+        {{Kind::kRange, "TxPower", "dBm", 17.99, 21.0, 18.0, 0}, false},
+        {{Kind::kRange, "TxPower", "dBm", nan, 21.0, 18.0, 0}, false},
+        {{Kind::kUpper, "EVM-RMS", "%", 17.5, 17.5, 0.0, 0}, true},
+        {{Kind::kUpper, "EVM-RMS", "%", -40.0, 17.5, 0.0, 0}, true},
+        {{Kind::kUpper, "EVM-RMS", "%", 17.51, 17.5, 0.0, 0}, false},
+        {{Kind::kUpper, "EVM-RMS", "%", nan, 17.5, 0.0, 0}, false},
+        {{Kind::kFlag, "SEM", "", 0.0, 0.0, 0.0, 1}, false},
+        {{Kind::kFlag, "SEM", "", 0.0, 0.0, 0.0, 0}, true},
+        {{Kind::kFlag, "RippleRange1", "", 0.0, 0.0, 0.0, -1}, true},
+        {{Kind::kLine, "EVM", "", 0.0, 0.0, 0.0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lte_nsft_v2::CheckEntriesPass({c.entry}), c.pass)
+            << c.entry.item << " " << c.entry.value;
+    }
+    // One failed entry fails the list.
+    EXPECT_FALSE(lte_nsft_v2::CheckEntriesPass({cases[0].entry, cases[8].entry, cases[12].entry}));
+    EXPECT_TRUE(lte_nsft_v2::CheckEntriesPass({}));
 }
 
 }  // namespace
