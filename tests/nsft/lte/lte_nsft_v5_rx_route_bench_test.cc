@@ -220,11 +220,11 @@ TEST_F(LteNsftV5RxRouteTest, AStepsRefusedCellPowerFails5006) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = "VANTIX_LTE_NSFT_ChangeCellPower_r";
-        spec.handle = Id();
-        spec.nthCall = c.nth;
-        quorsim::failures::Inject(spec);
+        quorsim::FailureSpec refusal;
+        refusal.function = "VANTIX_LTE_NSFT_ChangeCellPower_r";
+        refusal.handle = Id();
+        refusal.nthCall = c.nth;
+        quorsim::failures::Inject(refusal);
         CLteNsftV5Class test(handle_, id_);
         std::string text;
         const int32_t code = Run(test, &text);
