@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -21,12 +22,13 @@ using quorsim::PhoneNeed;
 namespace {
 
 QUOR_RESULT StartTrx(const char* function, int handleId, const LteNsftPlanDutRequest* request,
-                     unsigned int timeoutMs, LteNsftPlanConfirm* confirm) {
+                     unsigned int timeoutMs, LteNsftPlanConfirm* confirm,
+                     const std::string& extraFields = "") {
     quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" slots=%u", request->bandSlotCount);
+        fields += quorsim::Format(" slots=%u", request->bandSlotCount) + extraFields;
     }
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -77,7 +79,9 @@ QUOR_RESULT QUOR_ERf_Start_TrxNsftV3_r(int handleId, const LteNsftPlanDutRequest
     plan->disableCloseLoop = request->disableCloseLoop;
     plan->bandSlotCount = request->bandSlotCount;
     std::memcpy(plan->slots, request->slots, sizeof plan->slots);
-    return StartTrx(__func__, handleId, plan.get(), timeoutMs, confirm);
+    // The scheduling byte (a generation's AMPR switch) is heard, not acted on.
+    return StartTrx(__func__, handleId, plan.get(), timeoutMs, confirm,
+                    quorsim::Format(" reserved=%u", request->scheduleReserved));
 }
 
 QUOR_RESULT QUOR_ERf_SetRxDefaultAntMask_r(int handleId, unsigned int timeoutMs,

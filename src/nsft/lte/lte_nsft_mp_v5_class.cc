@@ -169,6 +169,16 @@ LteNsftV2BandInfo CLteNsftV5MultiPortClass::BandInfo(const LteNsftBaseTestCase& 
     return band;
 }
 
+bool CLteNsftV5MultiPortClass::LogsRouteBypass(const LteNsftBaseTestCase& tc, bool rx,
+                                               uint16_t route) {
+    if (!rx) {
+        return Carkits().GetCarkit(route, kLteNsftMpPathTx) == m_current.tx;
+    }
+    const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = m_rxRoutes.at(tc.bandIndex);
+    const size_t first = static_cast<size_t>(tc.rxRouteGroup) * kLteNsftTrxRoutes;
+    return first < entry.routeCount && first < kVisitedTxRoutes && entry.routes[first] == route;
+}
+
 void CLteNsftV5MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
     const auto band = static_cast<uint16_t>(plan.Instrument().bands[0].band - 1);
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(m_current.tx), 1, 1);

@@ -67,6 +67,9 @@ class CLteNsftV5MultiPortClass : public CLteNsftV5Class {
     bool NeedArrangeTestCase(const LteNsftBaseTestCase& testCase) override;
     // The V5 routes, the Tx ones kept to the car kit in force, the first Rx route alone.
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
+    const char* PlacementOwner() const override { return "CLteNsftV5MultiPortClass"; }
+    // The Tx routes of the car kit in force, and the first Rx route of the case's segment.
+    bool LogsRouteBypass(const LteNsftBaseTestCase& testCase, bool rx, uint16_t route) override;
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
     // The plan's Tx results become partial results; Rx is measured by route afterwards.
     void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,

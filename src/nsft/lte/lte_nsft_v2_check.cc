@@ -16,9 +16,11 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr char kRxListCheck[] =
-    "QUORCalibrationLibrary::CLteNsftV2Class::StartRxListModeCheckByTxBandWidth";
-constexpr char kTxCheck[] = "QUORCalibrationLibrary::CLteNsftV2Class::StartTxCheckByTxBandWidth";
+// A check's qualified name under the class that logs the checks (this class when none).
+std::string Qualified(const char* owner, const char* method) {
+    return std::string("QUORCalibrationLibrary::") +
+           (owner != nullptr ? owner : "CLteNsftV2Class") + "::" + method;
+}
 // The lists' names as the logs and details give them.
 constexpr char kRxList[] = "sLteRxResult";
 constexpr char kTxList[] = "sLteTxResult";
@@ -136,7 +138,7 @@ void CLteNsftV2Class::StartCheck() {
         fail = StartTxCheck() || fail;
     }
     if (fail) {
-        FailCheck(4000, "", "QUORCalibrationLibrary::CLteNsftV2Class::StartCheck");
+        FailCheck(4000, "", Qualified(CheckOwner(), "StartCheck").c_str());
     }
 }
 
@@ -169,22 +171,14 @@ void CLteNsftV2Class::StartRxListModeCheck(bool& fail) {
 
 void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail) {
     const uint8_t code = m_common.txMeasurementBandwidths.at(b);
+    const std::string method = Qualified(RxListCheckOwner(), "StartRxListModeCheckByTxBandWidth");
     for (const LteNsftBaseTestCase& tc : m_testCases) {
-        if (!JudgedAt(tc, b, next, m_v2RxResults.size(), kRxList, kRxListCheck)) {
+        if (!JudgedAt(tc, b, next, m_v2RxResults.size(), kRxList, method.c_str())) {
             continue;
         }
         const LteNsftRxResult& result = m_v2RxResults[next];
-        m_owner->ReportLine(GetDisplayName(),
-                            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  "
-                            "Bandwidth(MHz): %g",
-                            tc.number, tc.bandNumber, tc.downlinkFrequency * 100u,
-                            LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
-        Log(m_handleId,
-            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u, TX Bandwidth(MHz): %g, "
-            "RX Bandwidth(MHz): %g",
-            tc.number, tc.bandNumber, tc.downlinkFrequency * 100u, LteBandwidthIndexToMhz(code),
-            LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
-        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kRxList, kRxListCheck);
+        ReportRxListCase(tc, code);
+        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kRxList, method.c_str());
         if (m_timing.listModeSupport) {
             // A list plan runs its cell at the entry's Tx bandwidth: the RSRP the phone reads
             // is the cell's power spread over that many resource blocks, not the Rx setting's.
@@ -195,6 +189,27 @@ void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next,
             CheckRxResultByRoute(tc, result, fail);
         }
         ++next;
+    }
+}
+
+void CLteNsftV2Class::ReportRxListCase(const LteNsftBaseTestCase& tc, uint8_t txBandwidthCode) {
+    m_owner->ReportLine(GetDisplayName(),
+                        "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  "
+                        "Bandwidth(MHz): %g",
+                        tc.number, tc.bandNumber, tc.downlinkFrequency * 100u,
+                        LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
+    Log(m_handleId,
+        "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u, TX Bandwidth(MHz): %g, "
+        "RX Bandwidth(MHz): %g",
+        tc.number, tc.bandNumber, tc.downlinkFrequency * 100u,
+        LteBandwidthIndexToMhz(txBandwidthCode), LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
+    if (CheckOwner() != nullptr) {
+        // A later generation's rows name the case they belong to; this class's do not.
+        m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, tc.number);
+        m_reportManager.SetProperty(REPORT_PROPERTY_BAND, tc.bandNumber);
+        m_reportManager.SetProperty(REPORT_PROPERTY_DL_FREQUENCY, tc.downlinkFrequency * 100u);
+        m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
+                                    MhzText(tc.rxMeasurementBandwidth).c_str());
     }
 }
 
@@ -212,7 +227,7 @@ void CLteNsftV2Class::StartTraditionalRxTestCheck(bool& fail) {
         if (next >= m_rxTraditionalResults.size()) {
             LogError(m_handleId, "No Rx result for Rx-only test case %d", tc.number);
             FailCheck(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"),
-                      "QUORCalibrationLibrary::CLteNsftV2Class::StartTraditionalRxTestCheck");
+                      Qualified(CheckOwner(), "StartTraditionalRxTestCheck").c_str());
         }
         const LteNsftRxResult& result = m_rxTraditionalResults[next++];
         const double mhz = LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth);
@@ -239,7 +254,7 @@ void CLteNsftV2Class::CheckRxResultByRoute(const LteNsftBaseTestCase& tc,
         LogError(m_handleId, "Rx route count %d of test case %d exceeds %zu", block.rxRouteCount,
                  tc.number, kLteNsftTrxRoutes);
         FailCheck(3000, ErrorDetailIndexOutOfRange("rxRouteCount"),
-                  "QUORCalibrationLibrary::CLteNsftV2Class::CheckRxResultByRoute");
+                  Qualified(CheckOwner(), "CheckRxResultByRoute").c_str());
     }
     if (block.rxRouteCount == 0 && lte_nsft_v2::RxStepCount(tc) != 0) {
         // No route measured its Rx steps: nothing was judged, which is no pass.
@@ -299,9 +314,10 @@ bool CLteNsftV2Class::StartTxCheck() {
 }
 
 void CLteNsftV2Class::StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail) {
+    const std::string method = Qualified(CheckOwner(), "StartTxCheckByTxBandWidth");
     const uint8_t code = m_common.txMeasurementBandwidths.at(b);
     for (const LteNsftBaseTestCase& tc : m_testCases) {
-        if (!JudgedAt(tc, b, next, m_v2TxResults.size(), kTxList, kTxCheck)) {
+        if (!JudgedAt(tc, b, next, m_v2TxResults.size(), kTxList, method.c_str())) {
             continue;
         }
         const LteNsftTxResult& result = m_v2TxResults[next];
@@ -317,9 +333,9 @@ void CLteNsftV2Class::StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& f
         m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
                                     ConvertLteModulationToString(tc.mcs).c_str());
         m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH, MhzText(code).c_str());
-        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kTxList, kTxCheck);
+        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kTxList, method.c_str());
         if (result.routeCount > kLteNsftListRoutes) {
-            FailCheck(3000, ErrorDetailIndexOutOfRange("txRouteCount"), kTxCheck);
+            FailCheck(3000, ErrorDetailIndexOutOfRange("txRouteCount"), method.c_str());
         }
         if (tc.requestOption == kLteNsftRequestSweep) {
             ReportTxRoutePath(tc, result, fail);

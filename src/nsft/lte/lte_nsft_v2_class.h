@@ -124,14 +124,31 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void PrepareRxRoute(const LteNsftBaseTestCase&, uint16_t) {}
     // The downlink-only bands' cases, after every bandwidth.
     virtual void StartRxOnlyBandTest();
-    // The class that names the placement line and the downlink-only band test in the log, and
-    // whether the routes a case takes (`BandInfo`) log the frequency entry's line themselves.
-    // None: this class's own name.
+    // The class that names the placement line, the downlink-only band test and the step-mode Rx
+    // lines in the log, and whether the routes a case takes (`BandInfo`) log the frequency
+    // entry's line themselves. None: this class's own name.
     virtual const char* ListStepOwner() const { return nullptr; }
+    // The class that names a case's placement line and the routes its frequency entry leaves
+    // out (the list lines' class unless a generation arranges its own way).
+    virtual const char* PlacementOwner() const { return ListStepOwner(); }
+    const char* RxStepOwner() const {
+        return ListStepOwner() != nullptr ? ListStepOwner() : "CLteNsftV2Class";
+    }
+    // A step-mode Rx step's downlink level, set on the instrument and its answer checked; a
+    // generation with a failure code of its own for it overrides.
+    virtual void ChangeRxStepCellPower(double powerDbm);
+    // The line a generation logs before each step of a route in step mode (none here).
+    virtual void LogRxRouteStep(const LteNsftBaseTestCase&, uint16_t, uint32_t, double) {}
     virtual bool BandInfoLogsFreqCmd() const { return false; }
     // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
     // like) a derived generation logs in place of this class's own; none for this class.
     virtual const char* CheckOwner() const { return nullptr; }
+    // The class that names the Rx list check's failures (the check lines' class unless a
+    // generation has its own form of that check).
+    virtual const char* RxListCheckOwner() const { return CheckOwner(); }
+    // The report and log lines of a case judged by the Rx list check (its downlink bandwidth
+    // and the Tx bandwidth `txBandwidthCode` it was measured at).
+    virtual void ReportRxListCase(const LteNsftBaseTestCase& testCase, uint8_t txBandwidthCode);
     using CLteNsftClass::DutRxTestCaseSyncTest;
     virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                        uint16_t route);

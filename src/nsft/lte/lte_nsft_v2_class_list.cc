@@ -147,8 +147,8 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             const LteNsftPlanDutRequest& placedIn = plan->Request();
             const int k = static_cast<int>(placedIn.bandSlotCount) - 1;
             const int n = static_cast<int>(placedIn.slots[k].frequencyCount) - 1;
-            if (ListStepOwner() != nullptr) {
-                Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", ListStepOwner(),
+            if (PlacementOwner() != nullptr) {
+                Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", PlacementOwner(),
                     static_cast<int>(bandwidthIndex), k, n);
             } else {
                 Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)",

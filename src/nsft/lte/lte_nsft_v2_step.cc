@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -40,7 +41,7 @@ bool CLteNsftV2Class::IsSberReportComplete(const LteMixRxCaV2Report& report) con
 }
 
 void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
-    Log(m_handleId, "CLteNsftV2Class::StartRxTraditionalTest()");
+    Log(m_handleId, "%s::StartRxTraditionalTest()", RxStepOwner());
     const int id = static_cast<int>(m_handleId);
     LteNsftRxResult record;
     record.testCaseIndex = tc.number;
@@ -77,8 +78,10 @@ void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
         DutRxTestCaseSyncTest(tc, true, true, route);
         for (uint32_t s = 0; s < steps; ++s) {
+            const double power = lte_nsft_v2::RxStepPower(tc, s);
+            LogRxRouteStep(tc, route, s, power);
             m_owner->CheckIfUserTerminate();
-            RunRxTest(tc, s, block.steps[s], lte_nsft_v2::RxStepPower(tc, s), route);
+            RunRxTest(tc, s, block.steps[s], power, route);
             LogLteTemperature(m_owner, m_handleId, m_errorStatus);
         }
         RxRouteMeasured(tc, block);
@@ -133,29 +136,35 @@ void CLteNsftV2Class::RunRxTest(const LteNsftBaseTestCase& tc, uint32_t s,
                                 LteNsftRxStepResult& result, double powerDbm, uint16_t route) {
     if (!IsRxStepChecked(tc, s)) {
         Log(m_handleId,
-            "CLteNsftV2Class::RunRxTest() Test Case(%2d) Band(%2d) Frequency(%5d) step(%d) does "
-            "not need to check.",
-            tc.number, tc.bandNumber, tc.downlinkFrequency, s + 1);
+            "%s::RunRxTest() Test Case(%2d) Band(%2d) Frequency(%5d) step(%d) does not need to "
+            "check.",
+            RxStepOwner(), tc.number, tc.bandNumber, tc.downlinkFrequency, s + 1);
         return;
     }
     m_owner->CheckIfUserTerminate();
     const int id = static_cast<int>(m_handleId);
-    Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, powerDbm);
+    ChangeRxStepCellPower(powerDbm);
     const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(id, kTimeoutMs);
     if (reset != 0) {
         LogError(m_handleId, "QUOR_ERf_ResetCounter_r (%d) %s", static_cast<int>(reset),
                  TargetErrorText(reset));
-        FailCheck(4010,
-                  ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
-                                      kCarkitNone, kCarkitNone, kCarkitNone),
-                  "QUORCalibrationLibrary::CLteNsftV2Class::RunRxTest");
+        FailCheck(
+            4010,
+            ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
+                                kCarkitNone, kCarkitNone, kCarkitNone),
+            (std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunRxTest").c_str());
     }
     RunSberTest(tc, s, result, route);
 }
 
+void CLteNsftV2Class::ChangeRxStepCellPower(double powerDbm) {
+    Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
+}
+
 void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNsftRxStepResult& r,
                                   uint16_t route) {
-    constexpr char kMethod[] = "QUORCalibrationLibrary::CLteNsftV2Class::RunSberTest";
+    const std::string method =
+        std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunSberTest";
     const int id = static_cast<int>(m_handleId);
     double offset[2] = {0.0, 0.0};
     if (!TwoPortNsft()) {
@@ -173,7 +182,7 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
         LteMixRxCaV2Report report{};
         PauseMilliseconds(kSberPauseMs);
         if (GetMixRxReport(report) != 0) {
-            FailCheck(4011, detail, kMethod);
+            FailCheck(4011, detail, method.c_str());
         }
         // A report without samples has nothing to average: it does not complete the step.
         if (ProcessMixRxReport(report, offset[0], offset[1], tc.rxMeasurementBandwidth, r) &&
@@ -181,8 +190,8 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
             return;
         }
     }
-    LogError(m_handleId, "CLteNsftV2Class::RunSberTest() iteration == 10)");
-    FailCheck(4012, detail, kMethod);
+    LogError(m_handleId, "%s::RunSberTest() iteration == 10)", RxStepOwner());
+    FailCheck(4012, detail, method.c_str());
 }
 
 bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,

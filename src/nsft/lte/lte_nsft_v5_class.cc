@@ -182,6 +182,16 @@ void CLteNsftV5Class::LogBypassed(const char* format, const std::vector<uint16_t
     }
 }
 
+void CLteNsftV5Class::LogEntryBypassed(const LteNsftBaseTestCase& testCase, bool rx,
+                                       const char* format, const std::vector<uint16_t>& routes,
+                                       uint16_t frequency) {
+    for (uint16_t route : routes) {
+        if (LogsRouteBypass(testCase, rx, route)) {
+            Log(m_handleId, format, PlacementOwner(), route, frequency);
+        }
+    }
+}
+
 void CLteNsftV5Class::CheckPartialBandFreq(const LteNsftBaseTestCase& c) {
     const bool rxOnly = IsRxOnlyBand(c.bandIndex);
     const LteNsftV5RouteCheck check = LteNsftV5CheckRoutes(
@@ -226,14 +236,14 @@ LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
     Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
     LteNsftV5Routes routes = LteNsftV5SelectRoutes(
         m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), c.rxRouteGroup, ExcludesOf(c));
-    LogBypassed(
-        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
-        "support the UL Freq:(%5u), bypass it",
-        routes.txBypassed, c.uplinkFrequency);
-    LogBypassed(
-        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
-        "support the DL Freq:(%5u), bypass it",
-        routes.rxBypassed, c.downlinkFrequency);
+    LogEntryBypassed(c, false,
+                     "%s::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not support the UL "
+                     "Freq:(%5u), bypass it",
+                     routes.txBypassed, c.uplinkFrequency);
+    LogEntryBypassed(c, true,
+                     "%s::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not support the DL "
+                     "Freq:(%5u), bypass it",
+                     routes.rxBypassed, c.downlinkFrequency);
     routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
     return routes.band;
 }
@@ -307,6 +317,25 @@ bool CLteNsftV5Class::IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uin
         "Freq:(%5u), bypass it",
         route, testCase.downlinkFrequency);
     return true;
+}
+
+void CLteNsftV5Class::ChangeRxStepCellPower(double powerDbm) {
+    try {
+        CLteNsftV2Class::ChangeRxStepCellPower(powerDbm);
+    } catch (...) {
+        m_errorStatus.SetError(5006, nullptr);
+        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CLteNsftV5Class::RunRxTest",
+                 m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+}
+
+void CLteNsftV5Class::LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                     uint32_t step, double powerDbm) {
+    Log(m_handleId,
+        "CLteNsftV5Class::TraditionalRxTestByRoute(): Test Case[%d]: Band %d, Route: %d, "
+        "DownlinkFreq %d, Step %u, Power: %3.2f",
+        testCase.number, testCase.bandNumber, route, testCase.downlinkFrequency, step, powerDbm);
 }
 
 void CLteNsftV5Class::RxRouteMeasured(const LteNsftBaseTestCase& testCase,

@@ -76,16 +76,30 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
     bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
     void RxRouteMeasured(const LteNsftBaseTestCase& testCase, LteNsftTrxRouteBlock& block) override;
+    // Any failure of a step's downlink change ends the run with 5006.
+    void ChangeRxStepCellPower(double powerDbm) override;
+    void LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route, uint32_t step,
+                        double powerDbm) override;
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
                                                          size_t route, uint8_t bandwidth,
                                                          uint8_t step) const override;
 
+    // Whether a route the case's frequency entry leaves out is logged: a generation that keeps
+    // fewer routes than these logs only those it would have taken.
+    virtual bool LogsRouteBypass(const LteNsftBaseTestCase&, bool /*rx*/, uint16_t /*route*/) {
+        return true;
+    }
+
   private:
     void CheckPartialBandFreq(const LteNsftBaseTestCase& testCase);
     // One log line per route left out (`format` takes the route and the frequency).
     void LogBypassed(const char* format, const std::vector<uint16_t>& routes, uint16_t frequency);
+    // The same for the routes a frequency entry leaves out that `LogsRouteBypass` keeps
+    // (`format` takes the class name first).
+    void LogEntryBypassed(const LteNsftBaseTestCase& testCase, bool rx, const char* format,
+                          const std::vector<uint16_t>& routes, uint16_t frequency);
     void ReadV5Routes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);

@@ -3,6 +3,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/target_information.h"
+#include "items/base/lte/lte_utility_class.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_nsft_v7_rows.h"
 #include "platform/checked_calls.h"
 #include "target/target_command.h"
@@ -79,6 +81,15 @@ void CLteNsftV7Class::ParseNsftConfig() {
         SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
     m_fddRouteSwitchTimeMs = times.fddMs;
     m_tddRouteSwitchTimeMs = times.tddMs;
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+    m_amprEnable = reader.Flag(lte_nsft_rows::kMprMode) ? 1 : 0;
+}
+
+void CLteNsftV7Class::FillV3CmdReservedParam(LteNsftPlanDutRequestV3& request) {
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteNsftV7Class::FillV3CmdReservedParam");
+    request.scheduleReserved = m_amprEnable;
+    Log(m_handleId, "v3_cmd.schdlSetting.reserved = %d (If Corm, amprEnbl)",
+        static_cast<int>(request.scheduleReserved));
 }
 
 void CLteNsftV7Class::ParseTrxCaInfoForTxRoute() {
@@ -87,6 +98,20 @@ void CLteNsftV7Class::ParseTrxCaInfoForTxRoute() {
 
 void CLteNsftV7Class::ParseTrxCaInfoForRxRoute() {
     ParseRoutesOfGeneration(true);
+}
+
+void CLteNsftV7Class::ReportRxListCase(const LteNsftBaseTestCase& testCase,
+                                       uint8_t txBandwidthCode) {
+    const int rxRb = static_cast<int>(LteBandwidthIndexToRbCount(testCase.rxMeasurementBandwidth));
+    m_owner->ReportLine(GetDisplayName(),
+                        "[RX Test Case %d], Band, %d, Downlink Frequency(100KHz), %d, "
+                        "Bandwidth(RB), %d",
+                        testCase.number, testCase.bandNumber, testCase.downlinkFrequency, rxRb);
+    Log(m_handleId,
+        "[RX Test Case %d], Band, %d, Downlink Frequency(100KHz), %d, TX Bandwidth(RB), %d, RX "
+        "Bandwidth(RB), %d",
+        testCase.number, testCase.bandNumber, testCase.downlinkFrequency,
+        static_cast<int>(LteBandwidthIndexToRbCount(txBandwidthCode)), rxRb);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -35,12 +35,20 @@ class CLteNsftV7Class : public CLteNsftV5Class {
     void ParseTrxCaInfoForTxRoute() override;
     void ParseTrxCaInfoForRxRoute() override;
 
+    // The plan's scheduling byte carries the run's AMPR switch ("LTE_NSFT_TEST_MPR_MODE").
+    void FillV3CmdReservedParam(LteNsftPlanDutRequestV3& request) override;
+    // The Rx list check writes each case as one plain line of resource-block counts and names
+    // its failures under this class.
+    const char* RxListCheckOwner() const override { return "CLteNsftV7Class"; }
+    void ReportRxListCase(const LteNsftBaseTestCase& testCase, uint8_t txBandwidthCode) override;
+
     uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
 
   private:
     uint8_t m_fddRouteSwitchTimeMs = 10;
     uint8_t m_tddRouteSwitchTimeMs = 10;
+    uint8_t m_amprEnable = 1;
 };
 
 }  // namespace QUORCalibrationLibrary

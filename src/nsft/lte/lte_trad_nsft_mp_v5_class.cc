@@ -85,7 +85,7 @@ void CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(const LteNsftBaseTes
     Log(m_handleId,
         "CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(): Test Case[%d]: Band %d, "
         "UplinkFreq %d, Route Number %d",
-        c.number, c.bandNumber, c.uplinkFrequency, table.routeCount);
+        c.number + 1, c.bandNumber, c.uplinkFrequency, table.routeCount);
     BeginTxRecord(c, b, record);
     // The ports name a band by its number less one.
     const auto band = static_cast<uint16_t>(c.bandNumber - 1);

@@ -133,6 +133,9 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     uint8_t CurrentRxBandwidth() const { return m_rxBandwidth; }
 
   private:
+    // Whether the case tests bandwidth code `bandwidth` (its list, the uplink or downlink one,
+    // names it, or is empty), the list's size logged.
+    bool CheckTestcaseBandWidth(const std::vector<uint8_t>& bandwidths, uint8_t bandwidth);
     friend class LteTradNsftV7RxOwner;
     // `method` is the qualified name the failure line starts with.
     [[noreturn]] void Raise(const char* method, int32_t code, const std::string& detail);

@@ -203,7 +203,7 @@ void CLteTradNsftV7Class::StartRxTest(std::vector<LteNsftTestCase>& list) {
             for (size_t j = 0; j < bandwidths; ++j) {
                 m_rxBandwidth = m_rxBandwidths[j];
                 for (LteNsftTestCase& c : list) {
-                    if (!v7::CheckTestcaseBandWidth(c.rx.rxBandwidthList, m_rxBandwidth)) {
+                    if (!CheckTestcaseBandWidth(c.rx.rxBandwidthList, m_rxBandwidth)) {
                         Log(m_handleId, "%s : skip test case with bandwidth(%d).", method.c_str(),
                             static_cast<int>(LteBandwidthIndexToRbCount(m_rxBandwidth)));
                         continue;

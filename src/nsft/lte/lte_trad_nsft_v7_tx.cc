@@ -281,6 +281,14 @@ void CLteTradNsftV7Class::StartTxTest(std::vector<LteNsftTestCase>& list) {
     }
 }
 
+bool CLteTradNsftV7Class::CheckTestcaseBandWidth(const std::vector<uint8_t>& bandwidths,
+                                                 uint8_t bandwidth) {
+    Log(m_handleId, "%s : bandwidthList size(%u)",
+        "QUORCalibrationLibrary::CLteTradNsftV7Class::CheckTestcaseBandWidth",
+        static_cast<unsigned>(bandwidths.size()));
+    return v7::CheckTestcaseBandWidth(bandwidths, bandwidth);
+}
+
 void CLteTradNsftV7Class::ExecuteTraditionalTxTest(LteNsftTestCase& c, uint8_t i) {
     const std::string method =
         "QUORCalibrationLibrary::CLteTradNsftV7Class::ExecuteTraditionalTxTest";
@@ -294,7 +302,7 @@ void CLteTradNsftV7Class::ExecuteTraditionalTxTest(LteNsftTestCase& c, uint8_t i
         "Bandwidth:(%u)",
         method.c_str(), c.testCaseIndex, c.segment, c.band, c.tx.ulFrequency,
         static_cast<int>(c.txRouteList.size()), rbs);
-    if (!v7::CheckTestcaseBandWidth(c.tx.txBandwidthList, b)) {
+    if (!CheckTestcaseBandWidth(c.tx.txBandwidthList, b)) {
         Log(m_handleId, "%s [Bypass] Skip test case with bandwidth(%d).", method.c_str(),
             static_cast<int>(rbs));
         return;

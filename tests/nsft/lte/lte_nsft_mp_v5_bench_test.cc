@@ -52,6 +52,22 @@ TEST_F(LteNsftMpV5BenchTest, RunsTxOncePerCarkitAndMergesEveryRouteAtTheTruth) {
     }
 }
 
+// The plan lines name this class. Route 103 (car kit 2) does not cover band 1's 1950 MHz: it is
+// logged as left out in car kit 2's run only. Route 210 does not cover 2140 MHz, but the list
+// takes only the first Rx route of the case (201): 210 is not logged.
+TEST_F(LteNsftMpV5BenchTest, ThePlanLinesNameThisClassAndOnlyTheRoutesItWouldTake) {
+    Wire(kMatchedWiring);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    ASSERT_EQ(RunMp(test), 0);
+    EXPECT_GT(LinesWith("CLteNsftV5MultiPortClass::SetupNsftArrange2DutAndInstCmd(0, 0, 0)"), 0u);
+    EXPECT_EQ(LinesWith("CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd("), 0u);
+    EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::SetupNsftArrange2FreqCmdForTxPart() "
+                        "Route:(103) does not support the UL Freq:(19500), bypass it"),
+              1u);
+    EXPECT_EQ(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdFor"), 0u);
+    EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmdForRxPart() Route:(210)"), 0u);
+}
+
 TEST_F(LteNsftMpV5BenchTest, MergedAndSeparateRxGiveTheSameFiguresWithBothPaths) {
     const struct {
         const char* what;

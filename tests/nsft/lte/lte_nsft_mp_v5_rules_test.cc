@@ -101,6 +101,9 @@ TEST(LteNsftMpV5Rules, TwoPassesFillOneStepAndOnePassFillsBoth) {
     LteNsftV5RxStepReport step;
     LteNsftMpStoreRxStep(step, 1, main, kLteNsftMpMaskRxm);
     EXPECT_EQ(step.checkAntennaMask, 1);
+    // The main pass leaves the diversity half as it was.
+    EXPECT_DOUBLE_EQ(step.rssiDiv, 0);
+    EXPECT_EQ(step.berOkDiv, 0u);
     LteNsftMpStoreRxStep(step, 1, diversity, kLteNsftMpMaskRxd);
     EXPECT_EQ(step.powerStep, 1u);
     EXPECT_EQ(step.rxTestType, kLteRxBerAndRssi);

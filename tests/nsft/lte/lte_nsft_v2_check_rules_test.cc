@@ -191,36 +191,38 @@ TEST(LteNsftV2RxStepChecks, EachMapAsksForItsRowsWithTheStepsLimits) {
     }
 }
 
-// The judgement of a retry: a value on either limit passes, beyond it or NaN fails; an upper
-// limit alone judges only the top; a summary flag fails only at 1.
-TEST(LteNsftV2RxStepChecks, EntriesPassOnTheirLimitsAndFailBeyondThem) {
-    using K = CheckEntry::Kind;
+// A retry's own verdict judges as the report does: a value on either limit passes, past it or
+// NaN fails; an upper-only value the same on its one limit; a summary flag fails only at 1.
+TEST(LteNsftV2CheckEntriesPass, EachKindAtItsLimits) {
+    using Kind = CheckEntry::Kind;
     const double nan = std::nan("");
-    struct Case {
+    const struct {
         CheckEntry entry;
-        bool passes;
+        bool pass;
+    } cases[] = {
+        {{Kind::kRange, "TxPower", "dBm", 21.0, 21.0, 18.0, 0}, true},
+        {{Kind::kRange, "TxPower", "dBm", 18.0, 21.0, 18.0, 0}, true},
+        {{Kind::kRange, "TxPower", "dBm", 21.01, 21.0, 18.0, 0}, false},
+        {{Kind::kRange, "TxPower", "dBm", 17.99, 21.0, 18.0, 0}, false},
+        {{Kind::kRange, "TxPower", "dBm", nan, 21.0, 18.0, 0}, false},
+        {{Kind::kUpper, "EVM-RMS", "%", 17.5, 17.5, 0.0, 0}, true},
+        {{Kind::kUpper, "EVM-RMS", "%", -40.0, 17.5, 0.0, 0}, true},
+        {{Kind::kUpper, "EVM-RMS", "%", 17.51, 17.5, 0.0, 0}, false},
+        {{Kind::kUpper, "EVM-RMS", "%", nan, 17.5, 0.0, 0}, false},
+        {{Kind::kFlag, "SEM", "", 0.0, 0.0, 0.0, 1}, false},
+        {{Kind::kFlag, "SEM", "", 0.0, 0.0, 0.0, 0}, true},
+        {{Kind::kFlag, "RippleRange1", "", 0.0, 0.0, 0.0, -1}, true},
+        {{Kind::kLine, "EVM", "", 0.0, 0.0, 0.0, 0}, true},
+        // A line entry is never judged, NaN and flag included.
+        {{Kind::kLine, "EVM", "", std::nan(""), 0.0, 0.0, 1}, true},
     };
-    const Case cases[] = {
-        {{K::kRange, "r", "", -65.0, -55.0, -65.0, 0}, true},
-        {{K::kRange, "r", "", -55.0, -55.0, -65.0, 0}, true},
-        {{K::kRange, "r", "", -65.01, -55.0, -65.0, 0}, false},
-        {{K::kRange, "r", "", -54.99, -55.0, -65.0, 0}, false},
-        {{K::kRange, "r", "", nan, -55.0, -65.0, 0}, false},
-        {{K::kUpper, "u", "", 5.0, 5.0, 0.0, 0}, true},
-        {{K::kUpper, "u", "", 5.01, 5.0, 0.0, 0}, false},
-        {{K::kUpper, "u", "", -100.0, 5.0, 0.0, 0}, true},
-        {{K::kUpper, "u", "", nan, 5.0, 0.0, 0}, false},
-        {{K::kFlag, "f", "", 0, 0, 0, 1}, false},
-        {{K::kFlag, "f", "", 0, 0, 0, 0}, true},
-        {{K::kFlag, "f", "", 0, 0, 0, -1}, true},
-        {{K::kLine, "l", "", nan, 0, 0, 1}, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(lte_nsft_v2::CheckEntriesPass({c.entry}), c.passes)
+    for (const auto& c : cases) {
+        EXPECT_EQ(lte_nsft_v2::CheckEntriesPass({c.entry}), c.pass)
             << c.entry.item << " " << c.entry.value;
     }
+    // One failed entry fails the list.
+    EXPECT_FALSE(lte_nsft_v2::CheckEntriesPass({cases[0].entry, cases[8].entry, cases[12].entry}));
     EXPECT_TRUE(lte_nsft_v2::CheckEntriesPass({}));
-    EXPECT_FALSE(lte_nsft_v2::CheckEntriesPass({cases[0].entry, cases[6].entry}));
 }
 
 }  // namespace

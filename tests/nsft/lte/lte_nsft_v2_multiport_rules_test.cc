@@ -83,6 +83,9 @@ TEST(LteNsftV2MultiPortRulesTest,
     // As many good blocks as bad ones is a counted step.
     EXPECT_TRUE(LteNsftMergeDiversity(Block(0, -9000, 500, 500), record));
     EXPECT_TRUE(LteNsftMergeDiversity(Block(0, -9000, 0, 3), record));
+    // As many bad blocks as good ones is a count all the same.
+    LteNsftTrxFrequencyBlock even = Block(0, -9000, 5, 5);
+    EXPECT_TRUE(LteNsftMergeDiversity(even, record));
     LteNsftTrxFrequencyBlock wild = Block(0, -9000, 1, 0);
     wild.rxRouteCount = 200;
     for (auto& route : wild.routes) {

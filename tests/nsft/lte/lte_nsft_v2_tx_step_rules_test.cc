@@ -47,6 +47,12 @@ TEST(LteNsftV2TxStepRulesTest, TheDownlinkOfAStepFollowsTheBandsDuplexDistance) 
         {13, true, 300, std::nullopt},
         {4, true, 61535, 65535},
         {4, true, 61536, std::nullopt},
+        // A downlink at or below 0, or past the 16-bit field, is no downlink (band 20 lies
+        // 41 MHz below its uplink, band 22 100 MHz above).
+        {20, true, 411, 1},
+        {20, true, 410, std::nullopt},
+        {22, true, 64535, 65535},
+        {22, true, 64536, std::nullopt},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(lte_nsft_v2::TxStepDownlink(Case(r.band, r.fdd, r.ul)), r.dl)
@@ -206,6 +212,26 @@ TEST(LteNsftV2TxStepRulesTest, ASweepStepsFromItsStartOnEveryBlock) {
     ASSERT_TRUE(lte_nsft_v2::TxStepOf(far, 1));
     EXPECT_EQ(lte_nsft_v2::TxStepOf(far, 1)->powerQ8, -32768);
     EXPECT_FALSE(lte_nsft_v2::TxStepOf(far, 2));
+    const struct {
+        int16_t start, step;
+        bool sent;
+    } ends[] = {
+        {32000, 767, true}, {32000, 768, false}, {-32000, -768, true}, {-32000, -769, false}};
+    for (const auto& e : ends) {
+        LteNsftTrxFrequency edge = entry;
+        edge.sweepSteps.startQ8 = e.start;
+        edge.sweepSteps.stepQ8 = e.step;
+        const auto onAir = lte_nsft_v2::TxStepOf(edge, 1);
+        EXPECT_EQ(onAir.has_value(), e.sent) << e.start << " + " << e.step;
+        if (onAir && e.sent) {
+            EXPECT_EQ(onAir->powerQ8, e.start + e.step);
+        }
+    }
+    // A frequency entry holds eight Tx steps: the ninth is none.
+    LteNsftTrxFrequency list = entry;
+    list.sweep = 0;
+    EXPECT_TRUE(lte_nsft_v2::TxStepOf(list, 7));
+    EXPECT_FALSE(lte_nsft_v2::TxStepOf(list, 8));
 }
 
 }  // namespace

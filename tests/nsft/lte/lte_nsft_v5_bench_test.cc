@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,9 +162,77 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
                                  "CLteNsftV2Class::StartTraditionalRxTestCheck()"}) {
             EXPECT_EQ(LinesWith(line), 0u) << line;
         }
+        // The routes band 1's frequency entries leave out, under this class: Tx route 103 ends
+        // below 1950 MHz, Rx route 210 (in the second block of eight) below 2140 MHz.
+        EXPECT_GT(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(103) "
+                            "does not support the UL Freq:(19500), bypass it"),
+                  0u);
+        EXPECT_EQ(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(210) "
+                            "does not support the DL Freq:(21400), bypass it"),
+                  1u);
         // The Rx rows carry the modulation QPSK.
         EXPECT_GT(Rows("PRxRSRP", false, "QPSK"), 0u);
         EXPECT_EQ(Rows("", false, "QPKS"), 0u);
+        // Every Rx row names its case, band, downlink (kHz) and bandwidth: case 1 of band 1 at
+        // 2140 MHz, case 2 of band 3 at 1842.5 MHz, the downlink-only case 3 at 722.5 MHz.
+        const size_t rxRows = Rows("PRxRSRP");
+        EXPECT_GT(rxRows, 0u);
+        EXPECT_EQ(Rows("PRxRSRP", false, "_Case1_Band1_DL2140000_") +
+                      Rows("PRxRSRP", false, "_Case2_Band3_DL1842500_") +
+                      Rows("PRxRSRP", false, "_Case3_Band29_DL722500_"),
+                  rxRows);
+        EXPECT_EQ(Rows("PRxRSRP", false, "_BW10_"), rxRows);
+    }
+}
+
+// Result records out of step with their cases fail 3000 under this class's check names, as a
+// failed figure's 4000 does.
+TEST_F(LteNsftV5BenchTest, TheCheckFailuresNameThisClass) {
+    const struct {
+        const char* what;
+        std::function<void(CLteNsftV5Class&)> spoil;
+        int32_t code;
+        const char* line;
+        const char* method;
+    } cases[] = {
+        {"an Rx record of another case",
+         [](CLteNsftV5Class& t) { t.RxV2Results().at(0).testCaseIndex = 7; }, 3000,
+         "sLteRxResult.ucTestCaseIndex:( 7) != sLteTestCmd.ucTestCaseIndex:( 1)",
+         "StartRxListModeCheckByTxBandWidth"},
+        {"a Tx record of another bandwidth",
+         [](CLteNsftV5Class& t) { t.TxV2Results().at(0).txBandwidth = 5; }, 3000,
+         "sLteTxResult.ucTxBandwidth:(100) != m_ucTxBandwidth[0]:(50)",
+         "StartTxCheckByTxBandWidth"},
+        {"a figure off its limits",
+         [](CLteNsftV5Class& t) {
+             t.RxV2Results().at(0).frequency.routes[0].steps[0].rssi[0] -= 128 * 20;
+         },
+         4000, nullptr, "StartCheck"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        CLteNsftV5Class test(handle_, id_);
+        ASSERT_EQ(RunAndCheck(test, false), 0);
+        c.spoil(test);
+        std::string text;
+        int32_t code = 0;
+        try {
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+            text = e.GetStatusText();
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.line != nullptr) {
+            EXPECT_EQ(LinesWith(c.line), 1u) << c.line;
+        }
+        EXPECT_EQ(LinesWith(std::string("QUORCalibrationLibrary::CLteNsftV5Class::") + c.method +
+                            "() " + text),
+                  1u);
+        EXPECT_EQ(LinesWith(std::string("QUORCalibrationLibrary::CLteNsftV2Class::") + c.method),
+                  0u);
     }
 }
 

@@ -165,7 +165,83 @@ TEST_F(LteNsftV5RxRouteTest, APhoneShortOfTheBerBlocksFails4012AfterTenPolls) {
         EXPECT_EQ(Run(test, &text), 4012);
         EXPECT_NE(text.find("Route229"), std::string::npos) << text;
         EXPECT_EQ(Polls(), 10u);
-        EXPECT_EQ(LinesWith("RunSberTest() iteration == 10)"), 1u);
+        EXPECT_EQ(LinesWith("CLteNsftV5Class::RunSberTest() iteration == 10)"), 1u);
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV5Class::RunSberTest() "), 1u);
+        EXPECT_EQ(LinesWith("CLteNsftV2Class::RunSberTest"), 0u);
+    }
+}
+
+// The route's lines name this generation: the walk, each step with its power from the CFG's
+// list, and a step no bit map asks for, passed over with its zeros and no poll.
+TEST_F(LteNsftV5RxRouteTest, EachStepIsLoggedAndAStepNoMapAsksForIsPassedOver) {
+    UseCfg(std::string("[LTE NSFT Common Settings]\nRX Measurement Bandwidth(MHz)=10\n") +
+           lte_nsft_v2_bench::run::kLimits +
+           "[LTE NSFT Test Case_1]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+           "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=10\nRB Length=12\n"
+           "RB offset=0\nDownlink Power (dBm)=-60,-75\nBER Test Bit Map=1,0\n"
+           "RSRP Test Bit Map=1,0\nRSRQ Test Bit Map=1,0\nRSSI Test Bit Map=1,0\n");
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    const std::vector<std::string> expected = {
+        "CLteNsftV5Class::StartRxTraditionalTest()",
+        "CLteNsftV5Class::TraditionalRxTestByRoute(): Test Case[1]: Band 29, Route: 229, "
+        "DownlinkFreq 7225, Step 0, Power: -60.00",
+        "CLteNsftV5Class::TraditionalRxTestByRoute(): Test Case[1]: Band 29, Route: 229, "
+        "DownlinkFreq 7225, Step 1, Power: -75.00",
+        "CLteNsftV5Class::RunRxTest() Test Case( 1) Band(29) Frequency( 7225) step(2) does not "
+        "need to check.",
+    };
+    size_t at = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (at < expected.size() && line.find(expected[at]) != std::string::npos) {
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, expected.size())
+        << "missing or out of order: " << expected[std::min(at, expected.size() - 1)];
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::StartRxTraditionalTest()"), 0u);
+    EXPECT_EQ(Polls(), 3u);
+    ASSERT_EQ(test.RxTraditionalResults().size(), 1u);
+    const LteNsftTrxRouteBlock& block = test.RxTraditionalResults()[0].frequency.routes[0];
+    EXPECT_EQ(block.steps[0].crcOk, 300u);
+    EXPECT_EQ(block.steps[1].crcOk + block.steps[1].crcNg, 0);
+    EXPECT_EQ(block.steps[1].rssi[0], 0);
+}
+
+// The instrument refusing a step's downlink level ends the run with 5006, no detail, before the
+// phone's counters are reset; refusing the synchronisation level before it is not 5006.
+TEST_F(LteNsftV5RxRouteTest, AStepsRefusedCellPowerFails5006) {
+    const struct {
+        const char* what;
+        unsigned int nth;
+        bool step;
+    } cases[] = {{"the sync level", 1, false}, {"the first step's level", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec refusal;
+        refusal.function = "VANTIX_LTE_NSFT_ChangeCellPower_r";
+        refusal.handle = Id();
+        refusal.nthCall = c.nth;
+        quorsim::failures::Inject(refusal);
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = Run(test, &text);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        quorsim::failures::Clear();
+        EXPECT_NE(code, 0);
+        if (c.step) {
+            EXPECT_EQ(code, 5006);
+            EXPECT_EQ(text, "Instrument - Change downlink signal power failed") << text;
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV5Class::RunRxTest() Instrument - "
+                                "Change downlink signal power failed"),
+                      1u);
+        } else {
+            EXPECT_NE(code, 5006);
+        }
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_ResetCounter_r", Id()), 0u);
+        EXPECT_EQ(Polls(), 0u);
     }
 }
 

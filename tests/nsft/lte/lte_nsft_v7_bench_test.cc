@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "handle/handle_test_support.h"
 #include "nsft/lte/lte_nsft_v5_bench_fixture.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
 #include "quorsim/capability.h"
@@ -135,6 +138,122 @@ TEST_F(LteNsftV7BenchTest, ARefusedOrUnfitSwitchTimeFailsBeforeAnythingIsMeasure
         EXPECT_EQ(quorsim::journal::Count(kSwitchCall, Id()), 0u);
     }
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
+// The Rx list check writes each judged case as one plain report line of resource-block counts
+// (10 MHz: 50 blocks) and logs the Tx and Rx counts; band 1's twelve Rx routes make two records
+// of case 1 (eight routes, then four). The downlink-only band 29 is judged by the step-mode
+// check, in its own form.
+TEST_F(LteNsftV7BenchTest, TheRxListCheckWritesEachCaseAsOneLineOfBlockCounts) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    CLteNsftV7Class test(handle_, id_);
+    ASSERT_EQ(RunAndCheck(test), 0);
+    handle_->FlushReports(false);
+    const std::vector<std::string> report =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    const auto inReport = [&](const std::string& text) {
+        return std::count_if(report.begin(), report.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    const struct {
+        const char* report;
+        const char* log;
+        long records;
+    } cases[] = {
+        {"[RX Test Case 1], Band, 1, Downlink Frequency(100KHz), 21400, Bandwidth(RB), 50",
+         "[RX Test Case 1], Band, 1, Downlink Frequency(100KHz), 21400, TX Bandwidth(RB), 50, RX "
+         "Bandwidth(RB), 50",
+         2},
+        {"[RX Test Case 2], Band, 3, Downlink Frequency(100KHz), 18425, Bandwidth(RB), 50",
+         "[RX Test Case 2], Band, 3, Downlink Frequency(100KHz), 18425, TX Bandwidth(RB), 50, RX "
+         "Bandwidth(RB), 50",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EQ(inReport(c.report), c.records);
+        EXPECT_EQ(static_cast<long>(LinesWith(c.log)), c.records);
+    }
+    EXPECT_EQ(inReport("[RX Test Case 1] Band: 1,"), 0);
+    EXPECT_EQ(inReport("[RX Test Case 2] Band: 3,"), 0);
+    EXPECT_EQ(LinesWith("TX Bandwidth(MHz)"), 0u);
+    EXPECT_EQ(inReport("[RX Test Case 3] Band: 29,  Downlink Frequency(KHz): 722500,  "
+                       "Bandwidth(MHz): 10"),
+              1);
+}
+
+// A list record that does not belong to its case fails the Rx list check under this class.
+TEST_F(LteNsftV7BenchTest, AMismatchedRxRecordFailsUnderThisClass) {
+    CLteNsftV7Class test(handle_, id_);
+    ASSERT_EQ(RunAndCheck(test, false), 0);
+    ASSERT_FALSE(test.RxV2Results().empty());
+    test.RxV2Results()[0].testCaseIndex = 7;
+    std::string text;
+    try {
+        test.StartCheck();
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+        text = e.GetStatusText();
+    }
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(LinesWith("sLteRxResult.ucTestCaseIndex:( 7) != sLteTestCmd.ucTestCaseIndex:( 1)"),
+              1u);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV7Class::"
+                        "StartRxListModeCheckByTxBandWidth() " +
+                        text),
+              1u);
+}
+
+// Each plan's scheduling byte carries the AMPR switch: on unless the CFG turns it off; the V5
+// test leaves the byte at 0.
+TEST_F(LteNsftV7BenchTest, EachPlanCarriesTheAmprSwitchInItsSchedulingByte) {
+    const struct {
+        const char* what;
+        const char* keys;
+        bool v7;
+        const char* field;
+        int logged;
+    } cases[] = {
+        {"V7 by default", "", true, "reserved=1", 1},
+        {"V7 with the switch off", "LTE_NSFT_TEST_MPR_MODE=0\n", true, "reserved=0", 0},
+        {"V5", "", false, "reserved=0", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfg(CfgWith(c.keys));
+        int32_t code = 0;
+        if (c.v7) {
+            CLteNsftV7Class test(handle_, id_);
+            code = RunV7(test);
+        } else {
+            CLteNsftV5Class test(handle_, id_);
+            code = Run(test);
+        }
+        ASSERT_EQ(code, 0);
+        size_t plans = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_Start_TrxNsftV3_r") {
+                ++plans;
+                EXPECT_NE(e.fields.find(c.field), std::string::npos) << e.fields;
+            }
+        }
+        EXPECT_GT(plans, 0u);
+        if (c.logged >= 0) {
+            EXPECT_EQ(
+                LinesWith("QUORCalibrationLibrary::CLteNsftV7Class::FillV3CmdReservedParam()"),
+                plans);
+            EXPECT_EQ(LinesWith("v3_cmd.schdlSetting.reserved = " + std::to_string(c.logged) +
+                                " (If Corm, amprEnbl)"),
+                      plans);
+        } else {
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV3Class::FillV3CmdReservedParam() "
+                                "do nothing"),
+                      plans);
+        }
+    }
 }
 
 }  // namespace

@@ -101,6 +101,18 @@ TEST_F(LteTradNsftMpV5BenchTest, TxAndRxOnEachRoutesOwnCarkitAreTheTruth) {
         EXPECT_EQ(Rows("", true), 0u);
         EXPECT_GT(Rows(""), 0u);
         ExpectRxMarks(test, {false, false, false});
+        // Each case's Tx line counts it from one past its index; each route names its car kit.
+        for (const char* line :
+             {"CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(): Test Case[2]: Band 1, "
+              "UplinkFreq 19500, Route Number 3",
+              "CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(): Test Case[3]: Band 3, "
+              "UplinkFreq 17475, Route Number 1",
+              "ExecuteTraditionalTxTest() band = 1, tx comp_route = 101, tx carkit = 0",
+              "ExecuteTraditionalTxTest() band = 1, tx comp_route = 102, tx carkit = 3",
+              "ExecuteTraditionalTxTest() band = 1, tx comp_route = 103, tx carkit = 2",
+              "ExecuteTraditionalTxTest() band = 3, tx comp_route = 111, tx carkit = 2"}) {
+            EXPECT_EQ(LinesWith(line), 1u) << line;
+        }
     }
 }
 

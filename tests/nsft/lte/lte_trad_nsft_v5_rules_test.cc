@@ -248,6 +248,17 @@ TEST(LteTradNsftV5Rules, ThePuschAndTheUpdateCarryTheStepAtTheirOffsets) {
     EXPECT_EQ(update->rbCount, 12);
     EXPECT_EQ(update->rbStart, 3);
     EXPECT_FALSE(TxCfgUpdateRequest(6, 102, -200.0, 12, 3).has_value());
+    // The 16-bit field's own ends (1/256 dB) are powers; one step past them is none.
+    const struct {
+        double dbm;
+        std::optional<int16_t> q8;
+    } ends[] = {{32767 / 256.0, 32767},
+                {32768 / 256.0, std::nullopt},
+                {-32768 / 256.0, -32768},
+                {-32769 / 256.0, std::nullopt}};
+    for (const auto& e : ends) {
+        EXPECT_EQ(PowerX256(e.dbm), e.q8) << e.dbm;
+    }
 }
 
 TEST(LteTradNsftV5Rules, TheRxRequestsCarryTheCaseAndTheWaveformsTddConfiguration) {

@@ -29,6 +29,24 @@ TEST_F(LteTradNsftV7BenchTest, MeasuredPowersFollowTheTruthOnEveryBench) {
     }
 }
 
+// A case measured at 10 MHz only, with 5 and 10 MHz measured: its one-entry list is logged at
+// each bandwidth, and at 5 MHz (25 blocks) it is passed over.
+TEST_F(LteTradNsftV7BenchTest, ACaseIsMeasuredOnlyAtTheBandwidthsItsListNames) {
+    std::string cfg = Cfg();
+    const std::string measured = "TX Measurement Bandwidth(MHz)=10\n";
+    cfg.replace(cfg.find(measured), measured.size(), "TX Measurement Bandwidth(MHz)=5,10\n");
+    UseCfg(cfg);
+    CLteTradNsftV7Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0) << test.ICommonInterface::ErrorStatus().GetStatusText() << ErrorLines();
+    EXPECT_GE(LogLinesWith("QUORCalibrationLibrary::CLteTradNsftV7Class::CheckTestcaseBandWidth : "
+                           "bandwidthList size(1)"),
+              2u);
+    EXPECT_EQ(LogLinesWith("bandwidthList size(0)") + LogLinesWith("bandwidthList size(2)"), 0u);
+    EXPECT_EQ(LogLinesWith("ExecuteTraditionalTxTest [Bypass] Skip test case with bandwidth(25)."),
+              1u);
+    EXPECT_EQ(LogLinesWith("Skip test case with bandwidth(50)."), 0u);
+}
+
 TEST_F(LteTradNsftV7BenchTest, SyncPhasesRunInOrderAroundTheTxPart) {
     CLteTradNsftV7Class test(handle_, id_);
     ASSERT_EQ(Run(test), 0) << test.ICommonInterface::ErrorStatus().GetStatusText() << ErrorLines();
