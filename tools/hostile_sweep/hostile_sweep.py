@@ -337,6 +337,7 @@ def sweep(args):
     bases = {}
     seen = set()
     counts = {}
+    swept = []
     for sample in samples:
         items = [item for item in mutations(sample, key_filter, args.values, args.key_step,
                                             args.key_offset)
@@ -347,12 +348,16 @@ def sweep(args):
         if args.count:
             counts[sample["rat"]] = counts.get(sample["rat"], 0) + len(items)
             continue
-        base = baseline(sample, scratch, args.timeout)
+        swept.append(sample)
+        jobs += [(sample, item) for item in items]
+    # The unmutated runs of different samples share nothing, so they take the jobs too.
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        unmutated = list(pool.map(lambda s: baseline(s, scratch, args.timeout), swept))
+    for sample, base in zip(swept, unmutated):
         bases[sample["name"]] = base
         note = "" if base["stable_outcome"] else " (outcome differs between two unmutated runs)"
         print(f"{sample['name']}: unmutated status {base['status']}, {len(base['written'])} "
               f"files written, {len(base['unstable'])} not reproducible{note}", flush=True)
-        jobs += [(sample, item) for item in items]
     if args.count:
         for rat in sorted(counts):
             print(f"{rat:10}{counts[rat]:>8}")

@@ -155,7 +155,9 @@ bool ReadPaControlTableFromFile(TIniFile& file, const std::string& section,
         step.prf = ToStored(prf[k]);
         step.paGain = static_cast<uint16_t>(std::trunc(gain[k] * 32.0));
         step.qam256Usage = qam[k] != 0 ? 1 : 0;
-        const std::string text = k < levels.size() ? levels[k] : "0.9V";
+        // A step the list leaves out has no level text (not the key's default, which only an
+        // absent key takes): it is refused like any text that names no level.
+        const std::string text = k < levels.size() ? levels[k] : std::string();
         try {
             step.dc2dcLevel = static_cast<uint8_t>(GetDc2dcLevelValueByOptions(text.c_str(), 0));
         } catch (const CQuorErrorStatus&) {

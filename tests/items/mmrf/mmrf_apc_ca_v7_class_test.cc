@@ -440,6 +440,11 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     const Case cases[] = {
         {"missing section", "[LTE BAND3 BW0 TPC]", "[LTE BAND3 BW1 TPC]", 2000},
         {"DC-DC level without V", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0,0.9V", 2002},
+        // Only an absent key takes the default levels; a list with no text for a step used
+        // gives that step no level.
+        {"no DC-DC level", "level=3.4V,3.0V,1.0V,0.9V", "level=", 2002},
+        {"a DC-DC level fewer than the steps", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V", 2002},
+        {"a DC-DC level below 0.1V", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V,0.0V", 2002},
         {"frequency outside the uplink", "=1712000,", "=1700000,", 2002},
         {"no frequency", "=1712000,", "=0,", 2002},
         {"no frequency at or above the centre", "=1712000,1747500,1783000", "=1712000,1713000",
@@ -461,7 +466,7 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
         EXPECT_EQ(status_.GetCode(), c.code);
         EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
     }
-    EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 1u);
+    EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 4u);
     EXPECT_EQ(LinesWith("TX frequency (1700000) is out of range (1710000, 1785000)"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
 }
