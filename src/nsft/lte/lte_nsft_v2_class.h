@@ -99,6 +99,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     void StartCheck() override;
     bool StartRxCheck() override;
     virtual bool StartTxCheck();
+    // The Tx check without its opening line: every measured bandwidth's results.
+    bool TxCheckEveryBandwidth();
     // The results of the run in test-case and bandwidth order (list-mode plans and step-by-step
     // runs append alike); the traditional Rx list holds the Rx-only bands' readings.
     std::vector<LteNsftTxResult>& TxV2Results() { return m_v2TxResults; }
