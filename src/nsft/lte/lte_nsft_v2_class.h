@@ -141,7 +141,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void ChangeRxStepCellPower(double powerDbm);
     // The line a generation logs before each step of a route in step mode (none here).
     virtual void LogRxRouteStep(const LteNsftBaseTestCase&, uint16_t, uint32_t, double) {}
-    virtual bool BandInfoLogsFreqCmd() const { return false; }
+    // The frequency-entry lines of a placed test case, after its placement and band lines.
+    virtual void LogPlacedFrequencyEntry(const LteNsftBaseTestCase& testCase);
     // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
     // like) a derived generation logs in place of this class's own; none for this class.
     virtual const char* CheckOwner() const { return nullptr; }
