@@ -676,6 +676,8 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
     const Condition conditions[] = {{"short cable", 0.0, 2.0, 0},
                                     {"noise on", 0.02, 2.0, 0},
                                     {"lossy compensated cable, back-off 3", 0.0, 7.5, 3}};
+    // The TPC indexes the plan sends without a back-off, to compare the backed-off plan with.
+    std::vector<int> plainTpc;
     for (const Condition& c : conditions) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -700,6 +702,10 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
         EXPECT_FALSE(
             driver_testing::LinesWith("CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(1)").empty());
         EXPECT_TRUE(driver_testing::LinesWith("ArrangeDutFixGainPowerSteps").empty());
+        EXPECT_EQ(driver_testing::LinesWith(
+                      "CWcdmaApcV2Class::EvaluateFixGainCalibrationResult() Band(1)")
+                      .size(),
+                  1u);
         const int tolerance = c.noiseDb > 0.0 ? 1 : 0;
         ExpectTrueSteps(rx, tolerance);
         ExpectV2LevelsOnTarget(tx, 0.25 + 4.0 * c.noiseDb);
@@ -729,6 +735,24 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
             }
         }
         EXPECT_TRUE(levelZero);
+        // The back-off raises the TPC index of two steps only, the low mode's coupler step and
+        // level 0; every other step is sent as without it.
+        if (c.backOff == 0) {
+            plainTpc.assign(request.general.tpcIndex, request.general.tpcIndex + count - 2);
+        } else {
+            ASSERT_EQ(plainTpc.size(), static_cast<size_t>(count - 2));
+            int raised = 0;
+            for (int s = 0; s < count - 2; ++s) {
+                const int plain = plainTpc[static_cast<size_t>(s)];
+                if (request.general.tpcIndex[s] == plain + c.backOff) {
+                    EXPECT_EQ(request.general.paMode[s], 2) << s;
+                    ++raised;
+                } else {
+                    EXPECT_EQ(request.general.tpcIndex[s], plain) << s;
+                }
+            }
+            EXPECT_EQ(raised, 2);
+        }
         // The PGA steps run at the low mode's coupler step.
         EXPECT_EQ(request.general.paMode[count - 1], 2);
         EXPECT_EQ(request.general.tpcIndex[count - 1], 18 + c.backOff);
