@@ -472,6 +472,8 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg(), levels + "Pa control pa gain=\n", 2002, band1 + "Pa control pa gain, value:"},
         {Cfg(), levels + "Pa control dc2dc level=\n", 2002,
          band1 + "Pa control dc2dc level, value:"},
+        {Cfg(), levels + "Pa control dc2dc level=3.4000000V\n", 2002,
+         band1 + "Pa control dc2dc level, value:3.4000000V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -512,6 +514,8 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     UseCfg(Cfg("LTE_TX_TEMPERATURE_INDEX=0\n"));
     UseIni(
         "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,M,L,Mid\n"
+        "Hysteresis start=1.5,-2\nHysteresis end=3,-4.25\n"
+        "Pa control dc2dc level=3.400000V,3.4V\n"
         "Tx compensation pa gain earfcn=18300,0,18599\n"
         "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
         "Tx compensation power detector pa low=1,0.5\n"
@@ -532,6 +536,12 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     EXPECT_EQ(record.levelCount, 4);
     const uint8_t modes[8] = {0, 1, 2, 1, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(record.paMode, modes, 8), 0);
+    // Each hysteresis pair in dB x 32; a DC-DC text of nine characters is a level text.
+    EXPECT_EQ(record.hysteresisStart1, 48);
+    EXPECT_EQ(record.hysteresisStart2, -64);
+    EXPECT_EQ(record.hysteresisEnd1, 96);
+    EXPECT_EQ(record.hysteresisEnd2, -136);
+    EXPECT_EQ(record.dc2dcLevel[0], record.dc2dcLevel[1]);
     // EARFCNs win over frequencies: F = 1920 MHz + 0.1 (N - 18000); 0 stays 0.
     EXPECT_EQ(record.subbandFrequency[0], 19500);
     EXPECT_EQ(record.subbandFrequency[1], 0);
