@@ -315,8 +315,15 @@ struct SupplyCase {
 TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
     const std::vector<std::pair<uint32_t, uint32_t>> list = {
         {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
+    // The record's 255 entries all used: the list, then supplies above every level's, on the
+    // highest register a level's byte holds.
+    std::vector<std::pair<uint32_t, uint32_t>> full = list;
+    while (full.size() < 255) {
+        full.push_back({3500 + 10 * static_cast<uint32_t>(full.size()), 255});
+    }
     const SupplyCase cases[] = {
         {"the phone's registers", list, 4, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
+        {"every entry of the record", full, 255, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
         {"a modem without low supplies offers none below 1.5 V",
          list,
          4,
@@ -325,6 +332,12 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
          {30, 30, 30, 30, 12, 12, 12, 12}},
         {"no supply at all", {}, 0, "", 4005, {}},
         {"more supplies than the record holds", list, 300, "", 4005, {}},
+        {"a register a level's byte cannot hold",
+         {{900, 7}, {1200, 256}, {1500, 12}, {3400, 30}},
+         4,
+         "",
+         4005,
+         {}},
     };
     for (const SupplyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,7 +366,41 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), c.code) << status.GetStatusText();
         }
+        // The list is asked for with a timeout of 2,000 ms.
+        size_t asked = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Util_QueryVpaVoltageList_r") {
+                EXPECT_EQ(entry.fields, "timeout=2000");
+                ++asked;
+            }
+        }
+        EXPECT_GT(asked, 0u);
     }
+    // A phone that cannot tell its modem version gets no supply: a failed command, 4001.
+    for (const char* query : {"QUOR_GetModemVersionInfo_r", "QUOR_QueryTargetVersion_r"}) {
+        quorsim::FailureSpec spec;
+        spec.function = query;
+        spec.times = 0;
+        spec.result = 7;
+        spec.errorText = "NO VERSION";
+        quorsim::failures::Inject(spec);
+    }
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(list, 4);
+    quorsim::capability::SetProfile(Id(), profile);
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 1.0));
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    try {
+        item->PopulateInitialValues();
+        ADD_FAILURE() << "the levels were read without the modem's version";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001) << status.GetStatusText();
+        EXPECT_EQ(std::string(status.GetDetail()).rfind("GetTargetVersionInfo (7)", 0), 0u)
+            << status.GetDetail();
+    }
+    quorsim::failures::Clear();
 }
 
 struct PhoneKindCase {
