@@ -304,6 +304,37 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
 // the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
 // below it, a slope that reaches the target billions of codes away. The level fails on what
 // was measured instead of taking a gain no record holds.
+// An instrument of type 4 sweeps its own downlink list, -65, -50, -35 and -50 dBm, in the first
+// four power steps; another type sweeps the Rx item's own powers.
+TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
+    for (const uint8_t type : {uint8_t{4}, uint8_t{5}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TearDown();
+        SetUp();
+        for (size_t b = 0; b < 4; ++b) {
+            handle_->StartConfig().SetByte(static_cast<size_t>(StartDeviceType::kWcdma) + b,
+                                           b == 0 ? type : 0);
+        }
+        CWcdmaAgcClass rx(handle_, id_, true);
+        CWcdmaApcClass tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        fhc.RunCalibration();
+        ASSERT_FALSE(fhc.Plan().empty());
+        const WcdmaFhcTesterPlan tester = fhc.Plan().at(0).TesterPlan();
+        ASSERT_GE(tester.powerSteps, 4u);
+        const double fixed[4] = {-65.0, -50.0, -35.0, -50.0};
+        size_t onTheList = 0;
+        for (size_t s = 0; s < 4; ++s) {
+            onTheList += tester.rxDownlinkDbm[s] == fixed[s] ? 1 : 0;
+        }
+        if (type == 4) {
+            EXPECT_EQ(onTheList, 4u);
+        } else {
+            EXPECT_LT(onTheList, 4u) << "the fixed list is type 4's alone";
+        }
+    }
+}
+
 TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
