@@ -310,6 +310,7 @@ struct SupplyCase {
     const char* version;  // the phone's chip name; "" for the bench's own
     int32_t code;
     std::vector<uint8_t> registers;  // of levels 7 down to 0 when the run passes
+    bool versionFails = false;       // both modem-version queries fail
 };
 
 TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
@@ -338,9 +339,21 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
          "",
          4005,
          {}},
+        // A phone that cannot tell its modem version gets no supply: a failed command.
+        {"no modem version", list, 4, "", 4001, {}, true},
     };
     for (const SupplyCase& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const char* query : {"QUOR_GetModemVersionInfo_r", "QUOR_QueryTargetVersion_r"}) {
+            quorsim::FailureSpec spec;
+            spec.function = query;
+            spec.times = 0;
+            spec.result = 7;
+            spec.errorText = "NO VERSION";
+            if (c.versionFails) {
+                quorsim::failures::Inject(spec);
+            }
+        }
         quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
         profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(c.list, c.count);
         if (c.version[0] != '\0') {
@@ -365,7 +378,12 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
             }
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), c.code) << status.GetStatusText();
+            if (c.versionFails) {
+                EXPECT_EQ(std::string(status.GetDetail()).rfind("GetTargetVersionInfo (7)", 0), 0u)
+                    << status.GetDetail();
+            }
         }
+        quorsim::failures::Clear();
         // The list is asked for with a timeout of 2,000 ms.
         size_t asked = 0;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
@@ -376,31 +394,6 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
         }
         EXPECT_GT(asked, 0u);
     }
-    // A phone that cannot tell its modem version gets no supply: a failed command, 4001.
-    for (const char* query : {"QUOR_GetModemVersionInfo_r", "QUOR_QueryTargetVersion_r"}) {
-        quorsim::FailureSpec spec;
-        spec.function = query;
-        spec.times = 0;
-        spec.result = 7;
-        spec.errorText = "NO VERSION";
-        quorsim::failures::Inject(spec);
-    }
-    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-    profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(list, 4);
-    quorsim::capability::SetProfile(Id(), profile);
-    UseSetup(ApcCfg{});
-    UseIni(BandSection(1, kEightLevels, 1.0));
-    auto item = Make();
-    item->ParseCalibrationConfig();
-    try {
-        item->PopulateInitialValues();
-        ADD_FAILURE() << "the levels were read without the modem's version";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4001) << status.GetStatusText();
-        EXPECT_EQ(std::string(status.GetDetail()).rfind("GetTargetVersionInfo (7)", 0), 0u)
-            << status.GetDetail();
-    }
-    quorsim::failures::Clear();
 }
 
 struct PhoneKindCase {
