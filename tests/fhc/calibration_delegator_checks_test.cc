@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,42 @@ TEST_F(DelegatorChecksTest, RxCheckRowsCarryTheirLimitsAndTheTaggedStepItems) {
         EXPECT_TRUE(rowsNamed(none).empty()) << none;
     }
 }
+// A multi-coupler unit's rows carry its bandwidth in kHz, a Tx unit's rows none; every check
+// reads the unit's checked result set, set 1.
+TEST_F(DelegatorChecksTest, MultiCouplerRowsCarryTheBandwidthAndEveryCheckReadsResultSetOne) {
+    AddUnit(CAL_DATA_TX_MULTI_COUPLER, 2, {1});
+    auto delegator = Configure("");
+    TxDataUnit multi = Tx();
+    multi.m_calDataType = CAL_DATA_TX_MULTI_COUPLER;
+    multi.m_unitIdx = 2;
+    multi.m_bwKhz = 5000;
+    multi.m_subCompScale = 16.0;
+    multi.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    EXPECT_EQ(delegator->CheckResult({&multi}), 0u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(g_rows.empty());
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        EXPECT_EQ(row.bandwidth, 5000u) << row.item;
+    }
+    EXPECT_EQ(multi.setsAsked, (std::set<uint8_t>{1}));
+
+    TxDataUnit plain = Tx();
+    plain.subbandGain = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    plain.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    plain.m_bwKhz = 5000;
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    EXPECT_EQ(delegator->CheckTxResult(&plain), 0u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(g_rows.empty());
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        EXPECT_EQ(row.bandwidth, 0xFFFFu) << row.item;
+    }
+    EXPECT_EQ(plain.setsAsked, (std::set<uint8_t>{1}));
+}
+
 // A type-2 unit's SC gains are checked against the SC limits and its GBG gains against the
 // GBG limits: its range holds both kinds of list.
 TEST_F(DelegatorChecksTest, TypeTwoUnitsGetBothKindsOfLimits) {
