@@ -164,6 +164,18 @@ TEST_F(RoundConfirmV9Test, AConfirmThatDoesNotAnswerTheRequestIsCaught) {
         EXPECT_EQ(failure.GetCode(), 4005);
         EXPECT_STREQ(failure.GetDetail(), "Mismatch unit type");
     }
+    // A third whole answer the request never asked for: refused though the data holds it.
+    {
+        std::vector<uint8_t> three = data;
+        three.insert(three.end(), data.begin(), data.begin() + sizeof(MmrfFhcV9TxReport));
+        try {
+            Save(three, 3);
+            FAIL() << "an answer past the request was taken";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4005);
+            EXPECT_STREQ(failure.GetDetail(), "Mismatch unit type");
+        }
+    }
     for (const auto& [bytes, count] :
          {std::pair<size_t, uint32_t>{data.size(), 3}, {data.size() - 1, 2}}) {
         std::vector<uint8_t> cut(data.begin(), data.begin() + static_cast<long>(bytes));
