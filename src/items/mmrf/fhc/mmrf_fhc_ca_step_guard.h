@@ -5,15 +5,14 @@
 // unchanged, anything else becomes 3000 with the step's qualified name. A step whose row has
 // no line for a kind does not catch that kind.
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "foundation/status/status_tables.h"
 #include "handle_view/status_code.h"
+#include "items/mmrf/mmrf_v7_item_reports.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -33,43 +32,34 @@ struct FhcCaStepLines {
     FhcCaStepLine onOther;  // nullptr: any other fault passes through unlogged
 };
 
-inline std::string FhcCaLineText(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The row of a guarded step; nullptr for a method that has none.
 inline const FhcCaStepLines* FhcCaStepLinesOf(const std::string& method) {
     static const FhcCaStepLine kFailed = [](const FhcCaStepFailure& f) {
-        return FhcCaLineText("%s() failed.", f.name.c_str());
+        return mmrf_v7_text::Printed("%s() failed.", f.name.c_str());
     };
     static const FhcCaStepLine kFailedWithCode = [](const FhcCaStepFailure& f) {
-        return FhcCaLineText("%s() failed. Error Code = %d", f.name.c_str(), f.code);
+        return mmrf_v7_text::Printed("%s() failed. Error Code = %d", f.name.c_str(), f.code);
     };
     static const FhcCaStepLine kStatusText = [](const FhcCaStepFailure& f) {
-        return FhcCaLineText("%s() %s", f.name.c_str(), f.statusText);
+        return mmrf_v7_text::Printed("%s() %s", f.name.c_str(), f.statusText);
     };
     static const FhcCaStepLines kRows[] = {
         {"ParseCalibrationConfig", kFailed, kFailedWithCode, kFailed},
         {"PopulateInitialValues", kFailed, kFailedWithCode, kFailed},
         {"StartCalibration",
          [](const FhcCaStepFailure& f) {
-             return FhcCaLineText("CMmrfFhcCaClass::StartCalibration () %s failed.", f.rat);
+             return mmrf_v7_text::Printed("CMmrfFhcCaClass::StartCalibration () %s failed.", f.rat);
          },
          [](const FhcCaStepFailure& f) {
-             return FhcCaLineText("CMmrfFhcCaClass::StartCalibration () %s failed.", f.rat);
+             return mmrf_v7_text::Printed("CMmrfFhcCaClass::StartCalibration () %s failed.", f.rat);
          },
          [](const FhcCaStepFailure& f) {
-             return FhcCaLineText(
+             return mmrf_v7_text::Printed(
                  "CMmrfFhcCaClass::StartCalibration () %s failed. Unknown error type.", f.rat);
          }},
         {"WriteCalibrationData", kStatusText, nullptr,
          [](const FhcCaStepFailure& f) {
-             return FhcCaLineText("%s() %s failed.", f.name.c_str(), f.rat);
+             return mmrf_v7_text::Printed("%s() %s failed.", f.name.c_str(), f.rat);
          }},
         {"GetInstrumentSpecificSettings", kStatusText, nullptr,
          [](const FhcCaStepFailure&) {
