@@ -384,11 +384,11 @@ TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
 // The phone refusing the SRS information query: its own line with the phone's answer, then
 // 4001 naming the command; no round is played.
 TEST_F(MmrfSrsV7Test, ARefusedSrsInformationQueryLogsTheAnswerAndFails4001) {
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r";
-    spec.handle = static_cast<int>(Id());
-    spec.result = 7;
-    quorsim::failures::Inject(spec);
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r";
+    refusal.handle = static_cast<int>(Id());
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
     CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
     EXPECT_EQ(Run(item), 1u);
     quorsim::failures::Clear();
