@@ -593,7 +593,10 @@ uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeComma
         }
         Advance(step, sens, fourTone);
     }
-    return static_cast<uint32_t>(std::trunc(sum + 5000.0f));
+    // The time-out is a 32-bit count of ms: a sum past it waits the longest the field holds
+    // instead of converting out of range.
+    const double total = std::trunc(double{sum} + 5000.0);
+    return total < 4294967295.0 ? static_cast<uint32_t>(total) : 4294967295u;
 }
 
 std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command, bool fourTone) {
