@@ -211,6 +211,11 @@ TEST(LteSfftRulesTest, AdjustedPowerRequestOfATxStep) {
         {10.99f, true, 2813, 0},
         {-10.5f, false, -2688, 1},
         {-0.004f, true, -1, 0},  // toward zero: -1.024 becomes -1
+        // A route's maximum from the phone (1/32 dBm in 16 bits) past the field's ends.
+        {127.99609375f, true, 32767, 0},
+        {128.0f, true, 32767, 0},
+        {2047.96875f, true, 32767, 0},
+        {-200.0f, true, -32768, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);
