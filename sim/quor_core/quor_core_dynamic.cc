@@ -49,6 +49,16 @@ void CopyRows(const std::map<std::uint32_t, Rows>& lists, std::uint32_t id,
     }
 }
 
+// The TAS verify and ATC answers likewise send only the whole entries their count gives; the
+// ATC count is the phone's 16-bit field.
+std::uint32_t TasVerifyCount(const Rows& rows) {
+    return static_cast<std::uint32_t>(rows.size() / kTasVerifyEntrySize);
+}
+
+std::uint16_t AtcCount(const Rows& rows) {
+    return static_cast<std::uint16_t>(rows.size() / sizeof(MMTST_ATC_INFO_T));
+}
+
 bool InBitmap(const std::uint32_t* words, std::size_t id) {
     return (words[id / 32] >> (id % 32) & 1u) != 0;
 }
@@ -236,8 +246,7 @@ QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(int handleId, unsigned in
     }
     const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
     for (std::size_t i = 0; i < kTasVerifyLists; ++i) {
-        counts->counts[i] =
-            static_cast<std::uint32_t>(profile.tasVerifyLists[i].size() / kTasVerifyEntrySize);
+        counts->counts[i] = TasVerifyCount(profile.tasVerifyLists[i]);
     }
     return quorsim::kQuorOk;
 }
@@ -259,8 +268,9 @@ QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(int handleId, unsigned i
     data->header = profile.tasVerifyHeader;
     for (std::size_t i = 0; i < kTasVerifyLists; ++i) {
         const Rows& rows = profile.tasVerifyLists[i];
-        if (data->lists[i] != nullptr && !rows.empty()) {
-            std::memcpy(data->lists[i], rows.data(), rows.size());
+        const std::size_t bytes = std::size_t{TasVerifyCount(rows)} * kTasVerifyEntrySize;
+        if (data->lists[i] != nullptr && bytes != 0) {
+            std::memcpy(data->lists[i], rows.data(), bytes);
         }
     }
     return quorsim::kQuorOk;
@@ -283,9 +293,7 @@ QUOR_RESULT QUOR_MMRf_QueryAtcInfo_DQ_cnt_r(int handleId, unsigned int timeoutMs
     const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
     const auto it = profile.atc.find({request->rat, request->band, request->direction});
     count->reserved = 0;
-    count->count = it == profile.atc.end()
-                       ? 0
-                       : static_cast<std::uint16_t>(it->second.size() / sizeof(MMTST_ATC_INFO_T));
+    count->count = it == profile.atc.end() ? 0 : AtcCount(it->second);
     return quorsim::kQuorOk;
 }
 
@@ -304,11 +312,13 @@ QUOR_RESULT QUOR_MMRf_QueryAtcInfo_DQ_data_r(int handleId, unsigned int timeoutM
     }
     const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
     const auto it = profile.atc.find({request->rat, request->band, request->direction});
-    if (it != profile.atc.end() && !it->second.empty()) {
+    const std::size_t bytes =
+        it == profile.atc.end() ? 0 : std::size_t{AtcCount(it->second)} * sizeof(MMTST_ATC_INFO_T);
+    if (bytes != 0) {
         if (*data == nullptr) {
             return quorsim::kQuorInvalidArgument;
         }
-        std::memcpy(*data, it->second.data(), it->second.size());
+        std::memcpy(*data, it->second.data(), bytes);
     }
     return quorsim::kQuorOk;
 }

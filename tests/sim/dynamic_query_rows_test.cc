@@ -157,5 +157,82 @@ TEST(DynamicQueryRows, ThePhoneSendsOnlyTheWholeRecordsItCountedIntoTheCallersAr
     quorsim::ResetBench();
 }
 
+// The TAS verify list (18-byte entries, six lists) and the ATC answer (20-byte entries, a 16-bit
+// count) fill the caller's arrays the same way: a torn last entry is not sent, and an ATC list
+// past its count's field sends only the entries that field reports.
+enum class ListQuery { kTasVerify, kAtc };
+
+struct ListCase {
+    const char* name;
+    ListQuery query;
+    std::size_t storedBytes;
+    std::uint32_t expectedCount;
+    std::uint32_t entrySize;
+};
+
+constexpr std::size_t kTasList = 2;
+constexpr MMTST_ATC_INFO_REQ_T kAtcRequest{1, 41, 0, 2};
+
+std::uint32_t AskListCount(const ListCase& c) {
+    if (c.query == ListQuery::kTasVerify) {
+        MMTST_TAS_VERIFY_COUNT_T counts{};
+        EXPECT_EQ(platform::QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(0, 10000, 0, &counts), 0);
+        return counts.counts[kTasList];
+    }
+    MMTST_ATC_INFO_COUNT_T count{};
+    EXPECT_EQ(platform::QUOR_MMRf_QueryAtcInfo_DQ_cnt_r(0, 10000, &kAtcRequest, &count), 0);
+    return count.count;
+}
+
+int AskListData(const ListCase& c, std::uint8_t* array) {
+    if (c.query == ListQuery::kTasVerify) {
+        MMTST_TAS_VERIFY_DATA_T data{};
+        data.lists[kTasList] = array;
+        return platform::QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(0, 10000, 0, &data);
+    }
+    MMTST_ATC_INFO_T* entries = reinterpret_cast<MMTST_ATC_INFO_T*>(array);
+    return platform::QUOR_MMRf_QueryAtcInfo_DQ_data_r(0, 10000, &kAtcRequest, &entries);
+}
+
+TEST(DynamicQueryRows, TasVerifyAndAtcAnswersSendOnlyTheEntriesTheyCounted) {
+    const ListCase kCases[] = {
+        {"TAS verify list with a torn third entry", ListQuery::kTasVerify, 2 * 18 + 7, 2, 18},
+        {"TAS verify list of whole entries", ListQuery::kTasVerify, 3 * 18, 3, 18},
+        {"ATC list with a torn second entry", ListQuery::kAtc, 20 + 13, 1, 20},
+        {"ATC list of whole entries", ListQuery::kAtc, 4 * 20, 4, 20},
+        // 65,537 entries: the 16-bit count reports 1.
+        {"ATC list past its count's field", ListQuery::kAtc, 65537 * 20, 1, 20},
+    };
+    for (const ListCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::dynamic::DynamicProfile profile;
+        const quorsim::dynamic::Rows stored = Stored(c.storedBytes);
+        if (c.query == ListQuery::kTasVerify) {
+            profile.tasVerifyLists[kTasList] = stored;
+        } else {
+            profile.atc[{kAtcRequest.rat, kAtcRequest.band, kAtcRequest.direction}] = stored;
+        }
+        quorsim::dynamic::SetProfile(0, profile);
+
+        const std::uint32_t count = AskListCount(c);
+        EXPECT_EQ(count, c.expectedCount);
+        const std::size_t sized = std::size_t{count} * c.entrySize;
+        std::vector<std::uint8_t> room(sized + kGuardBytes, kGuard);
+        ASSERT_EQ(AskListData(c, room.data()), 0);
+        EXPECT_TRUE(std::equal(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(sized),
+                               stored.begin()));
+        EXPECT_TRUE(std::all_of(room.begin() + static_cast<std::ptrdiff_t>(sized), room.end(),
+                                [](std::uint8_t b) { return b == kGuard; }))
+            << "the phone wrote past the " << count << " entries it counted";
+
+        std::vector<std::uint8_t> array(sized, 0);
+        ASSERT_EQ(AskListData(c, array.data()), 0);
+        EXPECT_TRUE(std::equal(array.begin(), array.end(), stored.begin()));
+    }
+    quorsim::ResetBench();
+}
+
 }  // namespace
 }  // namespace quorsim_test

@@ -310,7 +310,9 @@ int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSet
                   "QUORCalibrationLibrary::LteNsftSfftCommandGenerator::"
                   "ExecuteDutActionGetListModeReport",
                   commandMs, delay);
-    PauseMilliseconds(commandMs + static_cast<uint32_t>(delay > 0 ? delay : 0));
+    // Held at the longest wait rather than wrapping past it.
+    const uint64_t waitMs = uint64_t{commandMs} + static_cast<uint32_t>(delay > 0 ? delay : 0);
+    PauseMilliseconds(static_cast<uint32_t>(std::min<uint64_t>(waitMs, 4294967295u)));
     // The units and records the phone answers with; a confirm the buffer cannot hold is none.
     uint32_t confirmBytes = 0;
     for (const ListModeStepInfo& step : command.listModeStepInfoVec) {

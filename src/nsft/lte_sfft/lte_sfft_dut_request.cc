@@ -11,6 +11,7 @@
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
 #include "target/test_framework_logger.h"
@@ -68,11 +69,14 @@ const RxTestcase* RxCaseOf(const ListModeStepInfo& step) {
 uint16_t Ms(double ms) {
     return static_cast<uint16_t>(std::clamp(std::trunc(ms), 0.0, 65535.0));
 }
+// Powers in the phone's 16-bit fields, cut toward zero; a power past a field (a route's
+// maximum from the phone, a sensitivity downlink the settings take as any number) holds the
+// field's end instead of converting out of range.
 int16_t Quarter256(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+    return CMmrfAdjustedTxPowerAgent::RequestTxPower(static_cast<float>(dbm));
 }
 int16_t Thirty2nds(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 32.0));
+    return static_cast<int16_t>(std::clamp(std::trunc(dbm * 32.0), -32768.0, 32767.0));
 }
 uint8_t Clamped(uint16_t rbLength, uint8_t bandwidth) {
     return static_cast<uint8_t>(std::min<uint16_t>(rbLength, LteMaxRbOf(bandwidth)));
@@ -593,7 +597,10 @@ uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeComma
         }
         Advance(step, sens, fourTone);
     }
-    return static_cast<uint32_t>(std::trunc(sum + 5000.0f));
+    // The time-out is a 32-bit count of ms: a sum past it waits the longest the field holds
+    // instead of converting out of range.
+    const double total = std::trunc(double{sum} + 5000.0);
+    return total < 4294967295.0 ? static_cast<uint32_t>(total) : 4294967295u;
 }
 
 std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command, bool fourTone) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "target/mmrf_adjusted_tx_power_agent.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -241,9 +243,9 @@ AdjustedTxPowerRequest LteAdjustedTxPowerRequest(const TestStep& step, const TxT
     request.rbLength = cfg.rbLength;
     request.scs = 0;
     request.mcs = cfg.mcsMode;
-    // The loader holds target powers within the 16-bit field; the route maximum is a phone's
-    // figure, within it too.
-    request.txPower = static_cast<int16_t>(std::trunc(double{powerDbm} * 256.0));
+    // The loader holds target powers within the 16-bit field; a route's maximum from the phone
+    // may lie past it and takes the field's end instead of converting out of range.
+    request.txPower = CMmrfAdjustedTxPowerAgent::RequestTxPower(powerDbm);
     request.flags = enableAmpr ? 0 : 1;
     return request;
 }

@@ -513,7 +513,10 @@ uint32_t NrFr1CommandTimeoutMs(const NrFr1InstListInputs& in, const ListModeComm
             sum += static_cast<float>(times.TimeOf(i));
         }
     }
-    return static_cast<uint32_t>(std::trunc(sum + kTimeoutMarginMs));
+    // The time-out is a 32-bit count of ms: a sum past it waits the longest the field holds
+    // instead of converting out of range.
+    const double total = std::trunc(sum + kTimeoutMarginMs);
+    return total < 4294967295.0 ? static_cast<uint32_t>(total) : 4294967295u;
 }
 
 bool NrFr1RxTriggerHeaderOf(const NrFr1InstListInputs& in, const ListModeCommand& command,

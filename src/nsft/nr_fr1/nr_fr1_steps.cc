@@ -45,8 +45,9 @@ AdjustedTxPowerRequest NrFr1AdjustedTxPowerRequest(uint32_t handleId, const Comm
         request.mcs = power->mcsMode;
     }
     request.scs = scs;
-    // Loading keeps target powers inside the 16-bit field of 1/256 dB.
-    request.txPower = static_cast<int16_t>(std::trunc(powerDbm * 256.0f));
+    // A route's maximum from the phone may lie past the 16-bit field of 1/256 dB: it takes
+    // the field's end instead of converting out of range.
+    request.txPower = CMmrfAdjustedTxPowerAgent::RequestTxPower(powerDbm);
     request.flags = info.enableAmpr != 0 ? 0 : 1;
     return request;
 }

@@ -211,6 +211,11 @@ TEST(LteSfftRulesTest, AdjustedPowerRequestOfATxStep) {
         {10.99f, true, 2813, 0},
         {-10.5f, false, -2688, 1},
         {-0.004f, true, -1, 0},  // toward zero: -1.024 becomes -1
+        // A route's maximum from the phone (1/32 dBm in 16 bits) past the field's ends.
+        {127.99609375f, true, 32767, 0},
+        {128.0f, true, 32767, 0},
+        {2047.96875f, true, 32767, 0},
+        {-200.0f, true, -32768, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);
@@ -457,6 +462,32 @@ TEST(LteSfftRulesTest, FourToneSearchesTakeTheirRecordAndTheirTimeRule) {
     // Six units of 8 bytes, five searches and the restart's 4-byte bitmap.
     EXPECT_EQ(LteSfftRequestBytes(command, true), 6u * 8 + 5 * 48 + 4);
     EXPECT_EQ(LteSfftRequestBytes(command, false), 6u * 8 + 5 * 20 + 4);
+}
+
+// The phone's time-out is the units' times plus 5 s in a 32-bit count of ms. Receive updates on
+// one route at the longest update time a setting allows (100,000,000 ms) reach past that count
+// within one command; the time-out then holds at the count's end.
+TEST(LteSfftRulesTest, ATimeOutPastItsThirtyTwoBitCountHoldsAtItsEnd) {
+    CommonTestInfo info;
+    info.timingInfo.rxRssiUpdateTime = 100000000.0f;
+    info.timingInfo.routeSwitchTime = 7;  // not taken: the route does not change
+    const struct {
+        size_t updates;
+        uint32_t timeoutMs;
+    } cases[] = {
+        {1, 100005000u},
+        {42, 4200005000u},
+        {43, 4294967295u},  // 4,300,005,000 ms
+        {600, 4294967295u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.updates);
+        ListModeCommand command;
+        ListModeStepInfo update;
+        update.actionType = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
+        command.listModeStepInfoVec.assign(c.updates, update);
+        EXPECT_EQ(LteSfftCommandTimeoutMs(info, command, false), c.timeoutMs);
+    }
 }
 
 }  // namespace

@@ -571,6 +571,59 @@ TEST_F(LteSfftRunTest, TheFourToneRecordCarriesTheCaseAndTheTones) {
     }
 }
 
+// The search record's cell level (1/32 dBm) and de-sense uplink (1/256 dBm) are signed 16-bit
+// fields: a level past a field holds its end, and the ends themselves are sent as given.
+TEST_F(LteSfftRunTest, ASearchLevelPastItsSixteenBitFieldHoldsTheFieldsEnd) {
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    capability.lte[quorsim::capability::kLteFirstCalibrationItem + 60] =
+        quorsim::capability::Capable(3);
+    quorsim::capability::SetProfile(Id(), capability);
+    handle_->ResetTargetInfo();
+    Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=1\n", false, true);
+    CQuorErrorStatus status;
+    TestFrameworkLogger logger(id_, handle_);
+    TestSettings settings;
+    settings.featureManager =
+        std::make_unique<NsftFeatureManager>(handle_, &status, &logger, RAT_INDEX_LTE, nullptr);
+    ASSERT_TRUE(settings.featureManager->CreateFeatures());
+    ASSERT_TRUE(settings.featureManager->LoadFeatures()) << status.GetStatusText();
+    const struct {
+        float cell, uplink;
+        int16_t cellField, uplinkField;
+    } cases[] = {
+        {1023.96875f, 127.99609375f, 32767, 32767},
+        {-1024.0f, -128.0f, -32768, -32768},
+        {1024.0f, 128.0f, 32767, 32767},
+        {2000.0f, 999.0f, 32767, 32767},
+        {-1e30f, -200.0f, -32768, -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CommonTestInfo info;
+        RxTestcase testcase;
+        testcase.bandNo = kBand;
+        testcase.sensPower = c.cell;
+        testcase.desenseSenPower = c.uplink;
+        ListModeStepInfo step;
+        step.actionType = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+        step.testcase = &testcase;
+        step.bandwidth = 3;  // 10 MHz
+        step.fr1Param.dlFrequency = kDl;
+        step.fr1Param.route = 21;
+        ListModeCommand command;
+        command.listModeStepInfoVec.push_back(step);
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+        ASSERT_EQ(request.size(), 8u + 48);
+        int16_t uplink = 0;
+        int16_t cell = 0;
+        std::memcpy(&uplink, request.data() + 8 + 8, 2);
+        std::memcpy(&cell, request.data() + 8 + 22, 2);
+        EXPECT_EQ(uplink, c.uplinkField);
+        EXPECT_EQ(cell, c.cellField);
+    }
+}
+
 // What decides a downlink-triggered run besides the figures: the phone's trigger stage must
 // end within the open window (equal passes), and its trigger band must hold path losses.
 TEST_F(LteSfftRunTest, RxTriggerWindowAndCalibrationDecideTheRun) {

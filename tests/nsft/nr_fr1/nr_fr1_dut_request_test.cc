@@ -383,6 +383,29 @@ struct TxFixture {
     }
 };
 
+// The phone's time-out is the units' times plus 5 s in a 32-bit count of ms. RSSI units at the
+// longest sub-action time a setting allows (1,000,000 ms) pass that count within one command's
+// buffer of units; the time-out then holds at the count's end.
+TEST(NrFr1TxTriggerRequest, ATimeOutPastItsThirtyTwoBitCountHoldsAtItsEnd) {
+    TxFixture f;
+    f.in.timing.rxRssiStartTime = 1000000.0f;
+    const struct {
+        size_t units;
+        uint32_t timeoutMs;
+    } cases[] = {
+        {1, 1005000u},
+        {4294, 4294005000u},
+        {4295, 4294967295u},  // 4,295,005,000 ms
+        {6000, 4294967295u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        ListModeCommand command;
+        command.listModeStepInfoVec.assign(c.units, f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60));
+        EXPECT_EQ(NrFr1CommandTimeoutMs(f.in, command), c.timeoutMs);
+    }
+}
+
 // A little-endian field of the request at a byte offset.
 template <class Field>
 Field At(const NrFr1DutRequest& request, size_t offset) {

@@ -235,5 +235,27 @@ TEST(NrFr1AdjustedTxPowerRequest, BandwidthBySpacingPowerAndMprFlag) {
     EXPECT_EQ(NrFr1AdjustedTxPowerRequest(1, info, step, 0).flags, 1);
 }
 
+// A route's maximum as the phone gives it (a 16-bit word of 1/32 dBm, up to 2047.96875 dBm)
+// may lie past the request's field of 1/256 dBm: it is sent as the field's end.
+TEST(NrFr1AdjustedTxPowerRequest, APowerPastItsSixteenBitFieldTakesTheFieldsEnd) {
+    TxTestcase tx;
+    tx.txTestStepCfg.resize(1);
+    TestStep step;
+    step.testType = TEST_TYPE_PUSCH_TX;
+    step.testcase = &tx;
+    CommonTestInfo info;
+    const struct {
+        float dbm;
+        int16_t field;
+    } cases[] = {{127.99609375f, 32767},
+                 {128.0f, 32767},
+                 {2047.96875f, 32767},
+                 {-128.0f, -32768},
+                 {-200.0f, -32768}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NrFr1AdjustedTxPowerRequest(1, info, step, c.dbm).txPower, c.field) << c.dbm;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
