@@ -397,6 +397,59 @@ TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpWritesTheOtherRatsSections) 
     EXPECT_TRUE(v9r->KeyExists(kMain, "RX Loss HPM G0+g0"));
 }
 
+// Every dump names the unit between its opening and closing lines with the RAT and the
+// calibration index of the section it writes: with the share option, NR and the shared index,
+// on both paths, the SX-offset forms included.
+TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
+    sources.sharedCids[{0, 2}] = 9;
+    struct Case {
+        CalDataType type;
+        uint32_t option;
+        std::vector<std::string> lines;
+    };
+    const std::string q = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::";
+    const std::string tail = "() calUnit4, NR bandNo = 1, calIdx = 9, feIdx = 3, sxIdx = (7, 8)";
+    const std::string own = "() calUnit4, LTE bandNo = 1, calIdx = 2, feIdx = 3, sxIdx = (7, 8)";
+    const Case cases[] = {
+        {CAL_DATA_RX_TYPE1,
+         0x202 | kDumpCrossRatShare,
+         {q + "DumpRxmBaseCalDataToFile" + tail, q + "DumpRxdBaseCalDataToFile" + tail}},
+        {CAL_DATA_RX_TYPE1,
+         0x202,
+         {q + "DumpRxmBaseCalDataToFile" + own, q + "DumpRxdBaseCalDataToFile" + own}},
+        {CAL_DATA_RX_LMHB,
+         0x2 | kDumpCrossRatShare,
+         {q + "DumpRxmLmhbCalDataToFile" + tail, q + "DumpRxdLmhbCalDataToFile" + tail}},
+        {CAL_DATA_RX_CB,
+         0x2 | kDumpCrossRatShare,
+         {q + "DumpRxmCbCalDataToFile" + tail, q + "DumpRxdCbCalDataToFile" + tail}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_unitIdx = 4;
+        unit.m_feIdx = 3;
+        unit.m_sxIdxList = {7, 8};
+        unit.m_calDataType = c.type;
+        if (c.type == CAL_DATA_RX_TYPE1) {
+            Fill(&unit, &sources);
+        } else {
+            unit.m_freqKhzList = {2140000, 2150000};
+            unit.m_subBandIdxList = {1, 2};
+        }
+        auto file = File("named.ini", "");
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), c.option, 0));
+        std::vector<std::string> named;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("() calUnit") != std::string::npos) {
+                named.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(named, c.lines);
+    }
+}
+
 // A stop asked for before a unit's dump ends it with the stop status and leaves the file
 // without the unit's sections; a route that does not take the channels' sub-band positions
 // refuses the read (1).
