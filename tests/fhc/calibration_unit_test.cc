@@ -429,6 +429,31 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     }
 }
 
+// The split bands of a generation-7 phone come from one Rx table: a type-1 route and its
+// LMHB and CB offset routes read it, a TAS or type-2 route none.
+TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable) {
+    Describe();
+    const auto unit = Build();
+    const std::vector<std::vector<uint32_t>> of201 = {
+        {truth_.splitOf201[0][0], truth_.splitOf201[0][1]},
+        {truth_.splitOf201[1][0], truth_.splitOf201[1][1]}};
+    const std::pair<uint32_t, bool> cases[] = {{CAL_DATA_RX_TYPE1, true},
+                                               {CAL_DATA_RX_LMHB, true},
+                                               {CAL_DATA_RX_CB, true},
+                                               {CAL_DATA_TAS_RX, false},
+                                               {CAL_DATA_RX_TYPE2, false}};
+    for (const auto& [type, listed] : cases) {
+        SCOPED_TRACE(type);
+        SplitBandMap split;
+        unit->GetSplitBandInfo(type, &split);
+        if (listed) {
+            EXPECT_EQ(split, (SplitBandMap{{201, of201}}));
+        } else {
+            EXPECT_TRUE(split.empty());
+        }
+    }
+}
+
 TEST_F(CalibrationUnitTest, SharedRoutesMapBothIndexesOfACalibrationBandRow) {
     Describe();
     const auto table = Run();
