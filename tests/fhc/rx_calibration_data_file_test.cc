@@ -44,7 +44,7 @@ class Sources final : public fhc_testing::Generation7RxSources {
                                bool main) override {
         const uint8_t i = main ? 0 : 3;
         if (powerMode == 1) {
-            return ScGainStep{1, static_cast<uint8_t>(main ? 2 : 3), 0, 0};
+            return ScGainStep{1, static_cast<uint8_t>(main ? 2 : 3), 0, lpmNvIdx};
         }
         const ScGainStep steps[] = {
             {2, static_cast<uint8_t>(main ? 1 : i), 1, 0}, {0, 0, 8, 1}, {5, 0, 3, 1}};
@@ -65,6 +65,7 @@ class Sources final : public fhc_testing::Generation7RxSources {
         criteriaSubBands = subBands;
     }
     uint32_t rxCentralKhz = 0;
+    uint8_t lpmNvIdx = 0;  // the NV index of the LPM step
     uint32_t cbKhz[2] = {0, 0};
     std::vector<uint8_t> criteriaSubBands;
 
@@ -447,6 +448,21 @@ TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
             }
         }
         EXPECT_EQ(named, c.lines);
+    }
+}
+
+// Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none.
+TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8GetAKey) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    for (const uint8_t nv : {uint8_t{8}, uint8_t{9}}) {
+        SCOPED_TRACE(static_cast<int>(nv));
+        sources.lpmNvIdx = nv;
+        auto file = File("nv.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+        EXPECT_TRUE(file->KeyExists(kMain, "RX Loss HPM G0+g0"));
+        EXPECT_EQ(file->KeyExists(kMain, "RX Loss LPM BP(-6)+G1+g2"), nv == 8);
+        EXPECT_EQ(file->KeyExists(kDiv, "RX Loss LPM BP(-6)+G1+g3"), nv == 8);
     }
 }
 
