@@ -450,9 +450,9 @@ TEST_F(TxCalibrationDataFileTest, AFrequencyKeyGivesAtMost64AndAMissingCentreNam
     }
 }
 
-// An unexpected fault inside the sub-band reader fails it with 3000 under its own name; the
-// reader answers false rather than passing the fault on.
-TEST_F(TxCalibrationDataFileTest, AnUnexpectedFaultFailsTheSubbandReaderUnderItsName) {
+// An unexpected fault inside the sub-band reader fails it with 3000 under its own name, a value
+// beyond 16 bits with 2002 naming its key; either way the reader answers false.
+TEST_F(TxCalibrationDataFileTest, TheSubbandReaderAnswersFalseOnAFaultOrAValueBeyond16Bits) {
     auto file = File("golden.ini", kGolden);
     CTxCalibrationDataUnit unit = Unit();
     unit.m_freqKhzList = {1922500, 1936250};
@@ -471,6 +471,21 @@ TEST_F(TxCalibrationDataFileTest, AnUnexpectedFaultFailsTheSubbandReaderUnderIts
                                   kCal + "] failed";
     }
     EXPECT_EQ(lines, 1);
+
+    // A value beyond 16 bits fails the reader with 2002 naming its key.
+    std::string text = kGolden;
+    const std::string from = "pa gain pa 1=0,0";
+    text.replace(text.find(from), from.size(), "pa gain pa 1=0,2000");
+    auto wide = File("wide.ini", text);
+    CTxCalibrationDataUnit other = Unit();
+    other.m_freqKhzList = {1922500, 1936250};
+    other.m_txCalTable[kTxSetInitial].m_pa_mode_used = 3;
+    sources.pdGearFault = false;
+    EXPECT_FALSE(other.ReadTxSubCompTableFromFile(wide.get(), kCal));
+    EXPECT_EQ(other.m_status.GetCode(), 2002);
+    EXPECT_NE(std::string(other.m_status.GetDetail()).find("Tx compensation pa gain pa 1"),
+              std::string::npos)
+        << other.m_status.GetDetail();
 }
 
 // A route that refuses the Prf lists fails the read (1) with its line, and the unit keeps
