@@ -35,9 +35,12 @@ class Sources final : public fhc_testing::Generation7RxSources {
                                              const std::vector<uint8_t>&) override {
         return flags;
     }
-    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
-    uint32_t GetScGainStepCount(bool, uint16_t powerMode, uint16_t) override {
-        return powerMode == 0 ? 3 : 1;
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override {
+        return attributeKnown ? std::optional<uint16_t>(0) : std::nullopt;
+    }
+    // The gain steps are those of attribute 0.
+    uint32_t GetScGainStepCount(bool, uint16_t powerMode, uint16_t attrIdx) override {
+        return attrIdx != 0 ? 0 : powerMode == 0 ? 3 : 1;
     }
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
     ScGainStep GetScGainByStep(bool, uint16_t powerMode, uint8_t step, uint16_t,
@@ -65,7 +68,8 @@ class Sources final : public fhc_testing::Generation7RxSources {
         criteriaSubBands = subBands;
     }
     uint32_t rxCentralKhz = 0;
-    uint8_t lpmNvIdx = 0;  // the NV index of the LPM step
+    uint8_t lpmNvIdx = 0;        // the NV index of the LPM step
+    bool attributeKnown = true;  // the calibration index has an Rx attribute
     uint32_t cbKhz[2] = {0, 0};
     std::vector<uint8_t> criteriaSubBands;
 
@@ -451,8 +455,9 @@ TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
     }
 }
 
-// Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none.
-TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8GetAKey) {
+// Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none;
+// a calibration index without an Rx attribute is keyed by attribute 0's gains.
+TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8OfTheUnitsAttributeGetAKey) {
     CRxT1CalibrationDataUnit unit = Unit();
     Fill(&unit, &sources);
     for (const uint8_t nv : {uint8_t{8}, uint8_t{9}}) {
@@ -464,6 +469,15 @@ TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8GetAKey) {
         EXPECT_EQ(file->KeyExists(kMain, "RX Loss LPM BP(-6)+G1+g2"), nv == 8);
         EXPECT_EQ(file->KeyExists(kDiv, "RX Loss LPM BP(-6)+G1+g3"), nv == 8);
     }
+
+    // An index without an Rx attribute takes the gains of attribute 0.
+    sources.lpmNvIdx = 0;
+    sources.attributeKnown = false;
+    auto file = File("attribute.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+    EXPECT_TRUE(file->KeyExists(kMain, "RX Loss HPM G0+g0"));
+    EXPECT_TRUE(file->KeyExists(kMain, "RX Loss LPM BP(-6)+G1+g2"));
+    EXPECT_TRUE(file->KeyExists(kDiv, "RX Loss LPM BP(-6)+G1+g3"));
 }
 
 // A stop asked for before a unit's dump ends it with the stop status and leaves the file
