@@ -283,10 +283,7 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
     const int group = cb ? 1 : 0;
     const int side = path == 0 ? 0 : 1;
     Log(m_logHandle, kStartLine[group][side], section.c_str());
-    Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
-        name.c_str(), m_unitIdx, RatName(), m_band, m_calIdx, m_feIdx,
-        JoinToString(std::vector<unsigned int>(m_sxIdxList.begin(), m_sxIdxList.end()), ", ")
-            .c_str());
+    LogDumpUnitLine(name.c_str(), *owner);
     const auto write = [&](const std::string& key, const std::string& text) {
         if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
             FailLogged(3000, name, "%s() [%s] %s could not be written", name.c_str(),

@@ -168,6 +168,7 @@ void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t 
     const bool writeTuning = IsTuningSection(option);
     Log(m_logHandle, "Write RX Type1 RXD section Cal_Div(%d):[%s], Tuning_Div(%d):[%s] start",
         writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
+    LogDumpUnitLine(name.c_str(), owner);
     if (writeTuning) {
         if (m_sxIdxList.empty()) {
             FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),

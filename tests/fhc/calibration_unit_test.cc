@@ -418,6 +418,24 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
                   used.rxd[2]);
     EXPECT_EQ(LinesWith(text), 1u);
     EXPECT_EQ(LinesWith("[RX LPM Gain Name Info]"), truth_.lpm.size());
+    // Each step table opens with its own header: the base table's columns 4 wide, the "Sx
+    // Offset" table's 5 wide.
+    const char* names[] = {"Type", "PowerMode", "UsedStep", "DL Power", "nvIdx",
+                           "mLna", "iLna",      "aeLna",    "GearName", "nvIdx",
+                           "mLna", "iLna",      "aeLna",    "GearName"};
+    const auto header = [&](const char* format) {
+        std::snprintf(text, sizeof text, format, names[0], names[1], names[2], names[3], names[4],
+                      names[5], names[6], names[7], names[8], names[9], names[10], names[11],
+                      names[12], names[13]);
+        return std::string(text);
+    };
+    const std::string baseHeader =
+        header("%10s,%10s,%10s,%15s, RXM(%4s, %4s,%5s,%6s,%14s), RXD(%4s, %4s,%5s,%6s,%14s)");
+    const std::string sxHeader =
+        header("%10s,%10s,%10s,%15s, RXM(%5s, %5s,%5s,%6s,%14s), RXD(%5s, %5s,%5s,%6s,%14s)");
+    EXPECT_GE(LinesWith(sxHeader), 1u);
+    EXPECT_EQ(LinesWith(sxHeader), LinesWith("Sx Offset Gain Power Info]"));
+    EXPECT_EQ(LinesWith(baseHeader), LinesWith("Base Gain Power Info]"));
 
     // The split band of CID 201 lands in attribute 0.
     const SplitBandMap& split = table->RxAttributes()[0].m_splitBand;
@@ -426,6 +444,31 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     for (size_t k = 0; k < truth_.splitOf201.size(); ++k) {
         EXPECT_EQ(split.at(201)[k],
                   (std::vector<uint32_t>{truth_.splitOf201[k][0], truth_.splitOf201[k][1]}));
+    }
+}
+
+// The split bands of a generation-7 phone come from one Rx table: a type-1 route and its
+// LMHB and CB offset routes read it, a TAS or type-2 route none.
+TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable) {
+    Describe();
+    const auto unit = Build();
+    const std::vector<std::vector<uint32_t>> of201 = {
+        {truth_.splitOf201[0][0], truth_.splitOf201[0][1]},
+        {truth_.splitOf201[1][0], truth_.splitOf201[1][1]}};
+    const std::pair<uint32_t, bool> cases[] = {{CAL_DATA_RX_TYPE1, true},
+                                               {CAL_DATA_RX_LMHB, true},
+                                               {CAL_DATA_RX_CB, true},
+                                               {CAL_DATA_TAS_RX, false},
+                                               {CAL_DATA_RX_TYPE2, false}};
+    for (const auto& [type, listed] : cases) {
+        SCOPED_TRACE(type);
+        SplitBandMap split;
+        unit->GetSplitBandInfo(type, &split);
+        if (listed) {
+            EXPECT_EQ(split, (SplitBandMap{{201, of201}}));
+        } else {
+            EXPECT_TRUE(split.empty());
+        }
     }
 }
 

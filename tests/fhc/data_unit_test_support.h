@@ -70,7 +70,12 @@ class TxTestSources final : public ITxDataUnitSources {
         routePrf = prf;
         return acceptRoute && acceptPrf;
     }
-    std::optional<TxPdGearCounts> GetPdGearExtension() override { return pdGears; }
+    std::optional<TxPdGearCounts> GetPdGearExtension() override {
+        if (pdGearFault) {
+            throw std::runtime_error("capability record unreadable");
+        }
+        return pdGears;
+    }
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override {
         *mid = pdMidPrf;
         *other = pdOtherPrf;
@@ -87,6 +92,7 @@ class TxTestSources final : public ITxDataUnitSources {
     std::optional<std::pair<int16_t, int16_t>> boundary;
     bool boundaryFault = false;    // the boundary question fails with a plain exception
     bool capabilityFault = false;  // so does the PC-max capability question
+    bool pdGearFault = false;      // and the PD-gear question
     bool pcMax = true;
     uint32_t centralKhz = 0;
     bool acceptRoute = true;

@@ -35,16 +35,19 @@ class Sources final : public fhc_testing::Generation7RxSources {
                                              const std::vector<uint8_t>&) override {
         return flags;
     }
-    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
-    uint32_t GetScGainStepCount(bool, uint16_t powerMode, uint16_t) override {
-        return powerMode == 0 ? 3 : 1;
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override {
+        return attributeKnown ? std::optional<uint16_t>(0) : std::nullopt;
+    }
+    // The gain steps are those of attribute 0.
+    uint32_t GetScGainStepCount(bool, uint16_t powerMode, uint16_t attrIdx) override {
+        return attrIdx != 0 ? 0 : powerMode == 0 ? 3 : 1;
     }
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
     ScGainStep GetScGainByStep(bool, uint16_t powerMode, uint8_t step, uint16_t,
                                bool main) override {
         const uint8_t i = main ? 0 : 3;
         if (powerMode == 1) {
-            return ScGainStep{1, static_cast<uint8_t>(main ? 2 : 3), 0, 0};
+            return ScGainStep{1, static_cast<uint8_t>(main ? 2 : 3), 0, lpmNvIdx};
         }
         const ScGainStep steps[] = {
             {2, static_cast<uint8_t>(main ? 1 : i), 1, 0}, {0, 0, 8, 1}, {5, 0, 3, 1}};
@@ -65,6 +68,8 @@ class Sources final : public fhc_testing::Generation7RxSources {
         criteriaSubBands = subBands;
     }
     uint32_t rxCentralKhz = 0;
+    uint8_t lpmNvIdx = 0;        // the NV index of the LPM step
+    bool attributeKnown = true;  // the calibration index has an Rx attribute
     uint32_t cbKhz[2] = {0, 0};
     std::vector<uint8_t> criteriaSubBands;
 
@@ -395,6 +400,84 @@ TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpWritesTheOtherRatsSections) 
     ASSERT_TRUE(unit.DumpCalibrationData2File(v9r.get(), 0x202, 0));
     EXPECT_FALSE(v9r->KeyExists(kMain, "Temperature Offset"));
     EXPECT_TRUE(v9r->KeyExists(kMain, "RX Loss HPM G0+g0"));
+}
+
+// Every dump names the unit between its opening and closing lines with the RAT and the
+// calibration index of the section it writes: with the share option, NR and the shared index,
+// on both paths, the SX-offset forms included.
+TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
+    sources.sharedCids[{0, 2}] = 9;
+    struct Case {
+        CalDataType type;
+        uint32_t option;
+        std::vector<std::string> lines;
+    };
+    const std::string q = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::";
+    const std::string tail = "() calUnit4, NR bandNo = 1, calIdx = 9, feIdx = 3, sxIdx = (7, 8)";
+    const std::string own = "() calUnit4, LTE bandNo = 1, calIdx = 2, feIdx = 3, sxIdx = (7, 8)";
+    const Case cases[] = {
+        {CAL_DATA_RX_TYPE1,
+         0x202 | kDumpCrossRatShare,
+         {q + "DumpRxmBaseCalDataToFile" + tail, q + "DumpRxdBaseCalDataToFile" + tail}},
+        {CAL_DATA_RX_TYPE1,
+         0x202,
+         {q + "DumpRxmBaseCalDataToFile" + own, q + "DumpRxdBaseCalDataToFile" + own}},
+        {CAL_DATA_RX_LMHB,
+         0x2 | kDumpCrossRatShare,
+         {q + "DumpRxmLmhbCalDataToFile" + tail, q + "DumpRxdLmhbCalDataToFile" + tail}},
+        {CAL_DATA_RX_CB,
+         0x2 | kDumpCrossRatShare,
+         {q + "DumpRxmCbCalDataToFile" + tail, q + "DumpRxdCbCalDataToFile" + tail}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_unitIdx = 4;
+        unit.m_feIdx = 3;
+        unit.m_sxIdxList = {7, 8};
+        unit.m_calDataType = c.type;
+        if (c.type == CAL_DATA_RX_TYPE1) {
+            Fill(&unit, &sources);
+        } else {
+            unit.m_freqKhzList = {2140000, 2150000};
+            unit.m_subBandIdxList = {1, 2};
+        }
+        auto file = File("named.ini", "");
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), c.option, 0));
+        std::vector<std::string> named;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("() calUnit") != std::string::npos) {
+                named.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(named, c.lines);
+    }
+}
+
+// Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none;
+// a calibration index without an Rx attribute is keyed by attribute 0's gains.
+TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8OfTheUnitsAttributeGetAKey) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    for (const uint8_t nv : {uint8_t{8}, uint8_t{9}}) {
+        SCOPED_TRACE(static_cast<int>(nv));
+        sources.lpmNvIdx = nv;
+        auto file = File("nv.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+        EXPECT_TRUE(file->KeyExists(kMain, "RX Loss HPM G0+g0"));
+        EXPECT_EQ(file->KeyExists(kMain, "RX Loss LPM BP(-6)+G1+g2"), nv == 8);
+        EXPECT_EQ(file->KeyExists(kDiv, "RX Loss LPM BP(-6)+G1+g3"), nv == 8);
+    }
+
+    // An index without an Rx attribute takes the gains of attribute 0.
+    sources.lpmNvIdx = 0;
+    sources.attributeKnown = false;
+    auto file = File("attribute.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+    EXPECT_TRUE(file->KeyExists(kMain, "RX Loss HPM G0+g0"));
+    EXPECT_TRUE(file->KeyExists(kMain, "RX Loss LPM BP(-6)+G1+g2"));
+    EXPECT_TRUE(file->KeyExists(kDiv, "RX Loss LPM BP(-6)+G1+g3"));
 }
 
 // A stop asked for before a unit's dump ends it with the stop status and leaves the file

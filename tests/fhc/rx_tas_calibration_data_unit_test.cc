@@ -441,6 +441,34 @@ TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
     EXPECT_EQ(other.m_freqKhzList, std::vector<uint32_t>{1});
 }
 
+// A carkit is looked for among its own path's entries only: the main carkit sitting in the
+// diversity path's first entry is no main entry, so the record leaves the unit as it was.
+TEST_F(RxTasUnitTest, ACarkitFoundOnlyInTheOtherPathsEntriesIsNotTaken) {
+    MmtstQuorRxCarkitCalData record{};
+    for (auto& entry : record.entry[0]) {
+        entry.carkit = 9;
+    }
+    record.entry[1][0].carkit = kMainCarkit;
+    record.entry[1][0].pathLoss[0] = 321;
+    record.entry[1][1].carkit = kDivCarkit;
+    record.dlFrequencyKhz[0] = 2680000;
+    CTasRxCalibrationDataUnit unit = Unit();
+    unit.m_freqKhzList = {1};
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(unit.DecomposeTasCalData(&record, 1));
+    EXPECT_TRUE(unit.m_pathLoss[0].v9.empty());
+    EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());
+    EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
+    int warnings = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.text.find("warning: Cannot find carkit(5) from CID(") != std::string::npos &&
+            line.text.find(")_Ant(0) units!") != std::string::npos) {
+            ++warnings;
+        }
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
 // A share check reads the other RAT's list from its TAS section; an SX-offset unit's check
 // reads the other RAT's channel section and keeps the unit's own channel positions.
 TEST_F(RxTasUnitTest, AShareCheckReadsTheOtherRatsSectionsAndKeepsTheUnit) {

@@ -407,6 +407,87 @@ TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesT
     }
 }
 
+// The file's frequency key gives at most 64 frequencies; a route without a configured centre
+// fails 1002 naming the central-frequency keys of its own RAT's common section.
+TEST_F(TxCalibrationDataFileTest, AFrequencyKeyGivesAtMost64AndAMissingCentreNamesItsRat) {
+    std::string list;
+    for (int i = 0; i < 65; ++i) {
+        list += (i == 0 ? "" : ",") + std::to_string(1920100 + 900 * i);
+    }
+    auto file =
+        File("frequencies.ini", "[Tx]\nTx compensation pa gain frequency(1KHz)=" + list + "\n");
+    CTxCalibrationDataUnit imported = Unit(true);
+    imported.m_checkMidChannel = false;
+    ASSERT_TRUE(imported.ReadUlFrequencyFromFile(file.get(), "Tx", 0x1));
+    ASSERT_EQ(imported.m_freqKhzList.size(), 64u);
+    EXPECT_EQ(imported.m_freqKhzList.back(), 1920100u + 900u * 63u);
+
+    struct Case {
+        uint32_t rat;
+        uint16_t band;
+        const char* keys[3];
+    };
+    const Case cases[] = {
+        {0,
+         1,
+         {"[LTE Common]", "LTE_BAND1_CENTRAL_FREQ(1KHz)", "LTE_BAND1_CID0_CENTRAL_FREQ(1KHz)"}},
+        {1, 78, {"[NR Common]", "NR_n78_CENTRAL_FREQ(1KHz)", "NR_n78_CID0_CENTRAL_FREQ(1KHz)"}},
+    };
+    sources.centralKhz = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys[0]);
+        CTxCalibrationDataUnit unit = Unit();
+        unit.m_ratIndex = c.rat;
+        unit.m_band = c.band;
+        unit.m_checkMidChannel = false;
+        EXPECT_FALSE(unit.ReadUlFrequencyFromFile(file.get(), "Tx", 0x1));
+        EXPECT_EQ(unit.m_status.GetCode(), 1002);
+        const std::string detail = unit.m_status.GetDetail();
+        for (const char* key : c.keys) {
+            EXPECT_NE(detail.find(key), std::string::npos) << detail;
+        }
+        EXPECT_EQ(detail.find(c.rat == 1 ? "LTE" : "NR"), std::string::npos) << detail;
+    }
+}
+
+// An unexpected fault inside the sub-band reader fails it with 3000 under its own name, a value
+// beyond 16 bits with 2002 naming its key; either way the reader answers false.
+TEST_F(TxCalibrationDataFileTest, TheSubbandReaderAnswersFalseOnAFaultOrAValueBeyond16Bits) {
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    unit.m_freqKhzList = {1922500, 1936250};
+    unit.m_txCalTable[kTxSetInitial].m_pa_mode_used = 3;
+    sources.pdGearFault = true;
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(unit.ReadTxSubCompTableFromFile(file.get(), kCal));
+    EXPECT_EQ(unit.m_status.GetCode(), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CTxCalibrationDataUnit::ReadTxSubCompTableFromFile");
+    int lines = 0;
+    for (const auto& line : log.Lines()) {
+        lines += line.text == std::string(
+                                  "QUORCalibrationLibrary::CTxCalibrationDataUnit::"
+                                  "ReadTxSubCompTableFromFile() LTE [") +
+                                  kCal + "] failed";
+    }
+    EXPECT_EQ(lines, 1);
+
+    // A value beyond 16 bits fails the reader with 2002 naming its key.
+    std::string text = kGolden;
+    const std::string from = "pa gain pa 1=0,0";
+    text.replace(text.find(from), from.size(), "pa gain pa 1=0,2000");
+    auto wide = File("wide.ini", text);
+    CTxCalibrationDataUnit other = Unit();
+    other.m_freqKhzList = {1922500, 1936250};
+    other.m_txCalTable[kTxSetInitial].m_pa_mode_used = 3;
+    sources.pdGearFault = false;
+    EXPECT_FALSE(other.ReadTxSubCompTableFromFile(wide.get(), kCal));
+    EXPECT_EQ(other.m_status.GetCode(), 2002);
+    EXPECT_NE(std::string(other.m_status.GetDetail()).find("Tx compensation pa gain pa 1"),
+              std::string::npos)
+        << other.m_status.GetDetail();
+}
+
 // A route that refuses the Prf lists fails the read (1) with its line, and the unit keeps
 // what it held.
 TEST_F(TxCalibrationDataFileTest, ARouteRefusingItsPrfListsFailsTheRead) {
