@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
+#include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "lte_agc_ca_generation_test_support.h"
 #include "lte_agc_ca_test_support.h"
 
@@ -249,6 +250,62 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
 
 // Each slot's result table opens and closes under the slot's own title, in the log and in the
 // report, whatever its usage text holds.
+// A slot's table logs every row it collected, the first one included, with a line of 115 "-"
+// ahead of each row whose frequency differs from the one before (whether the first row gets
+// one too is left open); the mode bytes of "none" (255) print as -1.
+TEST_F(LteAgcCaTest, ASlotsTableLogsEveryRowWithARuleAheadOfEachFrequency) {
+    testing_support::CapturedLog log;
+    {
+        CQUORCalLteFhcRxRptHelper table(*Handle(), id_, 3, "[LTE AGC Calibration]", "Single band");
+        CQUORCalLteFhcRxRptHelper::Row row;
+        row.frequency = 18100;
+        row.powerDbm = -25;
+        row.mainRssiDbm = -60.5;
+        row.diversityRssiDbm = -61.25;
+        row.initialMainDb = 0.5;
+        row.initialDiversityDb = 0.25;
+        row.mainResultDb = 35.5;
+        row.diversityResultDb = 36.25;
+        row.carrier = 0;
+        row.pccMode = 2;
+        table.Add(row);
+        row.powerDbm = -35;
+        row.mainRssiDbm = -70.5;
+        row.diversityRssiDbm = -71.25;
+        row.carrier = 1;
+        row.pccMode = 255;
+        row.sccMode = 3;
+        table.Add(row);
+        CQUORCalLteFhcRxRptHelper::Row next;
+        next.frequency = 18425;
+        next.powerDbm = -25;
+        next.mainRssiDbm = -60;
+        next.diversityRssiDbm = -61;
+        next.mainResultDb = 35;
+        next.diversityResultDb = 36;
+        table.Add(next);
+    }
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    const auto start = std::find(lines.begin(), lines.end(),
+                                 " ------ Evaluate RX path loss calibration result of Band: 3 "
+                                 "[Single band] Start ------ ");
+    ASSERT_NE(start, lines.end());
+    const std::string rule(115, '-');
+    const std::vector<std::string> expected = {
+        " 18100, -25.000, -60.500, -61.250,  0.500,    0.250,   35.500,   36.250,        0,"
+        "           2,          -1",
+        " 18100, -35.000, -70.500, -71.250,  0.500,    0.250,   35.500,   36.250,        1,"
+        "          -1,           3",
+        rule,
+        " 18425, -25.000, -60.000, -61.000,  0.000,    0.000,   35.000,   36.000,       -1,"
+        "          -1,          -1",
+        " ------ Evaluate RX path loss calibration result of Band: 3 [Single band] End ------ "};
+    // The start banner, the column header, then the rows.
+    ASSERT_GE(static_cast<size_t>(lines.end() - start), 3 + expected.size());
+    const auto first = start + 2 + (start[2] == rule ? 1 : 0);
+    EXPECT_EQ(std::vector<std::string>(first, first + expected.size()), expected);
+}
+
 TEST_F(LteAgcCaTest, EachSlotsResultTableCarriesTheSlotsTitle) {
     auto item = MakeCaItem();
     TestCaFhcDriver driver(*item, Id());

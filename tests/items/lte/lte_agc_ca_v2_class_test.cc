@@ -512,6 +512,33 @@ TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
     EXPECT_EQ(Copy(plan.rxStepCount), 3 * (18 + 18 + 3 + 6));
 }
 
+// Each carrier's partial-on steps follow its own enables: with the SCC's HPM steps cut to
+// modes 0 and 1, the PCC keeps nine marked steps (HPM 0..5, LPM 3..5) in its list and the SCC
+// five (HPM 0, 1, LPM 3..5); the entries after each count stay unmarked.
+TEST_F(LteAgcCaV2Test, EachCarriersPartialOnStepsAreMarkedInItsOwnList) {
+    for (int m = 2; m < 6; ++m) {
+        Area()[16732 + 6 + m] = 0;  // SCC partial-on HPM, modes 2..5 off
+    }
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Arrange();
+    ASSERT_EQ(driver.Plans(), 1u);
+    const LteFhcCaV2Type2SubRecord& sub = driver.Plan(0).instrumentSubband[0].type2[0];
+    ASSERT_EQ(Copy(sub.countA), 9);
+    ASSERT_EQ(Copy(sub.countB), 5);
+    for (int e = 0; e < 12; ++e) {
+        EXPECT_EQ(Copy(sub.flagA[e]), e < 9 ? 1 : 0) << "PCC entry " << e;
+    }
+    for (int e = 0; e < 16; ++e) {
+        EXPECT_EQ(Copy(sub.flagB[e]), e < 5 ? 1 : 0) << "SCC entry " << e;
+    }
+    // The SCC's list: HPM modes 0 and 1, then LPM modes 3..5 (the default cell powers).
+    const double scc[5] = {-25, -35, -45, -50, -55};
+    for (int e = 0; e < 5; ++e) {
+        EXPECT_EQ(Copy(sub.listB[e]), scc[e]) << "SCC entry " << e;
+    }
+}
+
 TEST_F(LteAgcCaV2Test, GroupsCloseAtTheInstrumentsStepLimit) {
     // Type-1 routes never start a group; each split type-2 route needs 54 steps a sub-band.
     const std::vector<LteCaV2GroupInput> type1 = {{1, 3, 0}, {2, 3, 0}};

@@ -484,6 +484,34 @@ TEST_F(LteAgcCaV3Test, ThePlanCarriesEachRoutesStepsAndPowers) {
     EXPECT_EQ(Copy(plan.rxStepCount), 3 * (9 + 11 + 2 * (18 + 10 + 3)));
 }
 
+// The type-2 route's paths have different eLNA types: each path gets its own record with the
+// step counts of its tables, and with the diversity path skipped only the main path's record
+// is planned.
+TEST_F(LteAgcCaV3Test, APathSplitRouteIsPlannedPerCheckedPathWithItsStepCounts) {
+    const struct {
+        const char* extra;
+        std::vector<uint8_t> masks;
+    } cases[] = {{"", {1, 2}}, {"SKIP_RXD_PATH_CHECK=1\n", {1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        UseCfg(LimitsCfg("", c.extra));
+        auto item = MakeItem();
+        TestCaV3FhcDriver driver(*item, Id());
+        driver.Arrange();
+        ASSERT_EQ(driver.Plans(), 1u);
+        const LteFhcCaV3BandPlan& plan = driver.Plan(0);
+        ASSERT_EQ(Copy(plan.rxHeader[0].type2Count), c.masks.size());
+        for (size_t k = 0; k < c.masks.size(); ++k) {
+            const LteFhcCaV3Type2Record& record = plan.type2Record[k];
+            EXPECT_EQ(Copy(record.pathMask), c.masks[k]);
+            EXPECT_EQ(Copy(record.partialOnHpmSteps), kPartialOnHpmSteps);
+            EXPECT_EQ(Copy(record.partialOnLpmSteps), 3);
+            EXPECT_EQ(Copy(record.gainByGainHpmSteps), std::size(kGbgHpm));
+            EXPECT_EQ(Copy(record.gainByGainLpmSteps), std::size(kGbgLpm));
+        }
+    }
+}
+
 TEST_F(LteAgcCaV3Test, GroupsCloseAtTheInstrumentsSubRecords) {
     // Ten type-1 routes and five type-2 routes of one band with room for every step.
     std::vector<uint16_t> type1;

@@ -585,6 +585,47 @@ TEST_F(LteAgcCaV5Test, TheReportTablesCarryTheElnaTypesBypassFlagsAndPowerModes)
     EXPECT_TRUE(has(", Low"));
 }
 
+// A type-1 route's low-power rows carry the bypass flag and the reported mode of the normal
+// step of the same index, and a gain-by-gain table of the normal power mode prints "Normal" on
+// every row.
+TEST_F(LteAgcCaV5Test, LowPowerAndGainByGainRowsCarryTheirStepsFlagsAndPowerMode) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    handle_->FlushReports(false);
+    const size_t start = testing_support::ReadFile(folder_.File("run.csv")).size();
+    // Route 11's first normal-mode step bypasses its eLNA.
+    Area()[kLteCaV5Type1StepTablesAt + kLteCaV5Type1StepTableBytes + 116] = 1;
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    ASSERT_EQ(driver.Run(), 0u) << driver.FailureCode() << " " << driver.FailureDetail();
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines = testing_support::SplitLines(
+        testing_support::ReadFile(folder_.File("run.csv")).substr(start));
+    std::string title;
+    size_t route11LowBypassed = 0;
+    size_t gainByGainRows = 0;
+    for (const std::string& line : lines) {
+        if (line.find("RX path loss calibration result of Band:") != std::string::npos) {
+            title = line;
+            continue;
+        }
+        int frequency = 0;
+        char comma = 0;
+        if (std::sscanf(line.c_str(), "%d%c", &frequency, &comma) != 2 || comma != ',') {
+            continue;
+        }
+        if (title.find("Type1 Route: 11 ") != std::string::npos && frequency == 18100 &&
+            line.find(", *, 1, 0, *, Low") != std::string::npos) {
+            ++route11LowBypassed;
+        }
+        if (title.find("Type2 NCCA simultaneously") != std::string::npos) {
+            ++gainByGainRows;
+            EXPECT_EQ(line.substr(line.size() - 8), ", Normal") << line;
+        }
+    }
+    EXPECT_EQ(route11LowBypassed, 1u);
+    EXPECT_GT(gainByGainRows, 0u);
+}
+
 TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePaths) {
     auto item = MakeItem();
     TestCaV5FhcDriver driver(*item, Handle(), Id());

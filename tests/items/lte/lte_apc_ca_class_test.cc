@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
+#include "items/lte/quor_cal_lte_fhc_tx_rpt_helper.h"
 #include "lte_apc_ca_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,6 +65,62 @@ TEST_F(LteApcCaTest, EveryStepIsSweptWithTheFirstStepsPointsAndTheRecordsLandOnT
 
 // Band 29 has no uplink: its plan is one dummy tone on band 1, the first band that transmits,
 // which the CA fields carry with the instrument on band 1; it is not evaluated.
+// A band's table keeps up to 594 rows, a route's up to 3,120; only a route's table logs a line
+// of 115 "-" between rows of different frequencies. One row past the room is offered to each.
+TEST_F(LteApcCaTest, ATablesRowsStopAtItsRoomAndOnlyARoutesTablePartsItsFrequencies) {
+    const struct {
+        bool route;
+        int room;
+    } cases[] = {{false, 594}, {true, 3120}};
+    const std::string header =
+        " Power Step, Frequency, TargetPower, PA mode, PA Gain, PD Gain, PD Report, PD Offset, "
+        "TX Power, Diffence, BackOff, Result";
+    const std::string rule(115, '-');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route ? "route" : "band");
+        testing_support::CapturedLog log;
+        {
+            auto table = c.route ? std::make_unique<CQUORCalLteFhcTxRptHelper>(
+                                       *Handle(), id_, "CA", 1, "[APC Mid Channel Calibration]",
+                                       CQUORCalLteFhcTxRptHelper::RouteForm{
+                                           "Mid Channel", "Mid Cahhnel", 6, "Filter + CCA Path"})
+                                 : std::make_unique<CQUORCalLteFhcTxRptHelper>(
+                                       *Handle(), id_, "CA", 1, "[APC Mid Channel Calibration]");
+            for (int i = 0; i <= c.room; ++i) {
+                CQUORCalLteFhcTxRptHelper::Row row;
+                row.powerStep = i;
+                row.frequency = 18000 + i / 2;  // two rows per frequency
+                table->Add(row);
+            }
+        }
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        auto at = std::find(lines.begin(), lines.end(), header);
+        ASSERT_NE(at, lines.end());
+        int rows = 0;
+        int rules = 0;
+        bool ruled = false;
+        for (++at; at != lines.end() && at->find(" End ------ ") == std::string::npos; ++at) {
+            if (*at == rule) {
+                EXPECT_FALSE(ruled);
+                ruled = true;
+                ++rules;
+                continue;
+            }
+            int step = -1;
+            int frequency = 0;
+            ASSERT_EQ(std::sscanf(at->c_str(), "%d, %d", &step, &frequency), 2) << *at;
+            EXPECT_EQ(step, rows);
+            // A new frequency starts at every even row after the first.
+            EXPECT_EQ(ruled, c.route && rows > 0 && rows % 2 == 0) << *at;
+            ruled = false;
+            ++rows;
+        }
+        ASSERT_NE(at, lines.end());
+        EXPECT_EQ(rows, c.room);
+        EXPECT_EQ(rules, c.route ? c.room / 2 - 1 : 0);
+    }
+}
+
 TEST_F(LteApcCaTest, ADownlinkOnlyBandSendsTheDummyToneOfTheFirstTxBand) {
     constexpr uint8_t kBand29 = 28;
     SetBandMap(kLteBandMapSupport, {kCaBand1.index, kBand29});
