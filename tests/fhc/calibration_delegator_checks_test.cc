@@ -656,6 +656,10 @@ TEST_F(DelegatorChecksTest, BandSetsAndTasListsFollowTheirRules) {
     delegator = Make();
     delegator->ParseCalBand(false);
     EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND).size(), 128u);
+    UseCfg("[LTE Common]\nLTE_BAND=" + numbers(2047) + "\n");
+    delegator = Make();
+    delegator->ParseCalBand(false);
+    EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND).size(), 2047u);
     UseCfg("[LTE Common]\nLTE_BAND=" + numbers(2048) + "\n");
     delegator = Make();
     EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 1002);
@@ -670,6 +674,11 @@ TEST_F(DelegatorChecksTest, BandSetsAndTasListsFollowTheirRules) {
     EXPECT_EQ(delegator->UserConfigSet(1, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{78}));
     EXPECT_TRUE(delegator->IsCalibrationBand(0, 41, 0));
     EXPECT_FALSE(delegator->IsCalibrationBand(0, 78, 0));
+    // Both ends of the 16-bit range are bands.
+    UseCfg("[LTE Common]\nLTE_BAND=0,65535\n");
+    delegator = Make();
+    delegator->ParseCalBand(false);
+    EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{0, 65535}));
     // A band beyond 16 bits is refused, not wrapped.
     UseCfg("[LTE Common]\nLTE_BAND=1,65537\n");
     delegator = Make();
@@ -707,6 +716,25 @@ TEST_F(DelegatorChecksTest, BandsFromThePhoneAndTheSummary) {
     const auto [code, detail] = Failure([&] { delegator->ParseCalBand(true); });
     EXPECT_EQ(code, 1002);
     EXPECT_EQ(detail, "No LTE calibration bands from DUT");
+}
+
+// An NR calibration keeps the bands its phone reports for NR in the NR sets, its TAS bands
+// included, and leaves the LTE sets alone.
+TEST_F(DelegatorChecksTest, AnNrCalibrationTakesTheNrBandsOfThePhone) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.bandInfo[1][0].clear();
+    for (const uint16_t band : {78, 41}) {
+        quorsim::dynamic::Append(&profile.bandInfo[1][0], MMTST_TRX_BAND_INFO_T{band, 0, 0});
+    }
+    quorsim::dynamic::SetProfile(Id(), profile);
+    UseCfg("[CrossRat Share Settings]\nCrossRat share=N\n");
+    auto delegator = Make(1);
+    delegator->ParseCalBand(true);
+    delegator->ParseTasCalBand(true);
+    EXPECT_EQ(delegator->UserConfigSet(1, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{41, 78}));
+    EXPECT_EQ(delegator->UserConfigSet(1, USER_CONFIG_TAS_CAL_BAND), (std::set<uint16_t>{41, 78}));
+    EXPECT_TRUE(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND).empty());
+    EXPECT_TRUE(delegator->UserConfigSet(0, USER_CONFIG_TAS_CAL_BAND).empty());
 }
 
 TEST_F(DelegatorChecksTest, BypassedCarkitsFollowTheCapabilities) {

@@ -521,6 +521,22 @@ TEST_F(ArrangementTest, AUnitOverItsOwnStepLimitFailsBeforeAnyRound) {
     EXPECT_TRUE(plan_->rounds.empty());
 }
 
+// A unit without car kits has no group to join: the arrangement stops with 3000 and names the
+// grouping.
+TEST_F(ArrangementTest, AUnitWithoutCarkitsFailsTheArrangementWith3000) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 1);
+    Steps(0, 4);
+    units_.Tx(1, 1, 1, 1)->MutableRouteKey().carkits.clear();
+    Steps(1, 4);
+    settings_.instLimit = {100, 200};
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail,
+              "QUORCalibrationLibrary::CCalibrationPlanArrangement::GroupArrgmtUnitsByCarkit");
+    EXPECT_EQ(LinesWith("calUnit1 m_carkitUsage is empty. unexpected condition"), 1u);
+}
+
 TEST_F(ArrangementTest, RxUnitsMergeIntoTheTxRoundOfTheirCarkitAndTheRestGetATrigger) {
     UsePhone(6);
     CTxCalibrationUnit* tx1 = units_.Tx(0, 1, 1, 4);

@@ -117,6 +117,9 @@ TEST_F(PlanCollectionTest, AType2RouteOverThreeRoundsKeepsOneReport) {
     CRxCalibrationUnit* route = units_.Rx(3, 1, CAL_DATA_RX_TYPE2, 4, 6, 2);
     ScBlocks({2});
     plan_->CollectRxReport({Rx(route, RX_T2_P0)}, *confirm_, false);
+    // The first round's report is new: saved, not merged.
+    EXPECT_EQ(target_testing::LinesWith("--- Save RX_Type2 Report: Band: 1, UnitIdx: 3,"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("--- Merge RX_Type2 Report"), 0u);
     plan_->CollectRxReport({Rx(route, RX_T2_P1)}, *confirm_, false);
     confirm_->rxGbg.frequencyCount[0] = 2;
     for (size_t e = 0; e < 2; ++e) {

@@ -121,6 +121,22 @@ TEST_F(PrintoutTest, TheSummaryCollectsEachValueOnce) {
     EXPECT_EQ(JoinUniqueToString(std::set<int16_t>{-3, 4}, 1, ";"), "   -3;4");
 }
 
+// A unit of the round without its calibration unit is refused by name before any value of it is
+// read; the units before it have already been collected.
+TEST_F(PrintoutTest, TheSummaryRefusesAUnitWithoutCalibrationUnit) {
+    AddRx(1, 3, 1, 2);
+    AddRx(2, 3, 2, 3)->m_pCalUnit = nullptr;
+    FhcSummarySets tx;
+    FhcSummarySets rx;
+    EXPECT_THROW(CollectLogSummary(0, round, sources, &tx, &rx, &status), CQuorErrorStatus);
+    EXPECT_EQ(std::string(status.GetDetail()), "NULL pointer:pCalUnit");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CCalibrationPlanTranslator::CollectLogSummary() "
+                        "CalUnit is NULL, failed."),
+              1u);
+    EXPECT_EQ(rx.bandCalIndexes.at(3), (std::set<uint32_t>{1}));
+}
+
 // Round 3 of 12 of an LTE plan without Tx units: a band with calibration indexes 2 and 0 is
 // listed once with them in ascending order.
 TEST_F(PrintoutTest, TheListModeSummaryHasThirteenLines) {
