@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ struct GuardCase {
     Fault fault;
     std::optional<std::string> line;  // the one error line, none when the step logs nothing
 };
+
+// Named in the listing by its step and its kind of failure.
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    static const char* const kFaults[] = {"status", "code", "other"};
+    *os << c.method << "/" << kFaults[static_cast<int>(c.fault)];
+}
 
 constexpr uint32_t kHandle = 7;
 const std::string kName = "Q::CMmrfFhcCaClass::Step";
