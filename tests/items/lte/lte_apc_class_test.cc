@@ -440,8 +440,8 @@ TEST_F(LteApcTest, APaThatGivesOutBelowTheTopLevelNamesBandAndLevel) {
 
 // A value the rows refuse fails the item with its file's code (1002 for the CFG, 2002 for the
 // INI) and a detail naming section, key and value, before the phone is commanded: the band
-// list's garbage and unknown bands, an unknown PA mode letter, an empty DC-DC list and a zero
-// tolerance among them.
+// list's garbage and unknown bands, an unknown PA mode letter, an empty or short DC-DC list and a
+// zero tolerance among them.
 TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
     struct Case {
         std::string cfg;
@@ -472,6 +472,8 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg(), levels + "Pa control pa gain=\n", 2002, band1 + "Pa control pa gain, value:"},
         {Cfg(), levels + "Pa control dc2dc level=\n", 2002,
          band1 + "Pa control dc2dc level, value:"},
+        {Cfg(), levels + "Pa control dc2dc level=3.4V,3.0V,1.0V\n", 2002,
+         band1 + "Pa control dc2dc level, value:3.4V,3.0V,1.0V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -549,6 +551,10 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     EXPECT_EQ(record.detectorCompensation[1][7][0], 64);
     EXPECT_EQ(record.couplerLoss[0], 32);
     EXPECT_EQ(record.couplerLoss[2], 64);
+    // Without the DC-DC key every level takes the default 0.9V, level index 9.
+    for (size_t level = 0; level < 8; ++level) {
+        EXPECT_EQ(record.dc2dcLevel[level], 9) << level;
+    }
     // And is written back under the same key.
     TIniFile written(folder_.File("written.ini").c_str());
     ASSERT_TRUE(item->WriteTpcTableToFile(written, kBand1.index, record));
