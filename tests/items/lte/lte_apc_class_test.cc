@@ -474,6 +474,8 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
          band1 + "Pa control dc2dc level, value:"},
         {Cfg(), levels + "Pa control dc2dc level=3.4V,3.0V,1.0V\n", 2002,
          band1 + "Pa control dc2dc level, value:3.4V,3.0V,1.0V"},
+        {Cfg(), levels + "Pa control dc2dc level=3.4000000V\n", 2002,
+         band1 + "Pa control dc2dc level, value:3.4000000V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -551,10 +553,6 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     EXPECT_EQ(record.detectorCompensation[1][7][0], 64);
     EXPECT_EQ(record.couplerLoss[0], 32);
     EXPECT_EQ(record.couplerLoss[2], 64);
-    // Without the DC-DC key every level takes the default 0.9V, level index 9.
-    for (size_t level = 0; level < 8; ++level) {
-        EXPECT_EQ(record.dc2dcLevel[level], 9) << level;
-    }
     // And is written back under the same key.
     TIniFile written(folder_.File("written.ini").c_str());
     ASSERT_TRUE(item->WriteTpcTableToFile(written, kBand1.index, record));
@@ -571,6 +569,32 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand3.index, absent));
     const LteTpcRecord zero{};
     EXPECT_EQ(std::memcmp(&absent, &zero, sizeof zero), 0);
+}
+
+// A DC-DC text takes its level, or the first level at or above its voltage (5.2V at most); a
+// text without "V" takes 0.1V, and so does 0.0V, which the levels start above. Levels are
+// tenths of a volt.
+TEST_F(LteApcTest, DcDcLevelTextsReadAsTheNearestLevelAtOrAbove) {
+    struct Case {
+        const char* value;  // nullptr: no key
+        uint8_t levels[8];
+    };
+    const Case cases[] = {
+        {nullptr, {9, 9, 9, 9, 9, 9, 9, 9}},
+        {"3.4V,3.400000V,3.05V,9V,1.0,0.0V,0.95V,5.2V", {34, 34, 31, 52, 1, 1, 10, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "no key" : c.value);
+        UseIni(std::string("[LTE BAND1 TPC]\nPa control level=8\n") +
+               (c.value == nullptr ? "" : std::string("Pa control dc2dc level=") + c.value + "\n"));
+        auto item = MakeItem();
+        item->ParseCalibrationConfig();
+        LteTpcRecord record{};
+        ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand1.index, record));
+        for (size_t level = 0; level < 8; ++level) {
+            EXPECT_EQ(record.dc2dcLevel[level], c.levels[level]) << level;
+        }
+    }
 }
 
 TEST_F(LteApcTest, AMiddleFrequencyBeyondTheSubbandsOrNoSubbandsAtAll) {
