@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "fhc/calibration_data_unit.h"
@@ -21,7 +22,9 @@ inline int16_t Q5(double db) {
 // frequency of the list holds 0.
 class TxDataUnit : public CTxCalibrationDataUnit {
   public:
-    bool GetPaPwrLvResult(uint8_t, uint8_t level, uint8_t* mode, uint16_t* gain) const override {
+    bool GetPaPwrLvResult(uint8_t set, uint8_t level, uint8_t* mode,
+                          uint16_t* gain) const override {
+        setsAsked.insert(set);
         if (level >= gains.size()) {
             return false;
         }
@@ -39,26 +42,34 @@ class TxDataUnit : public CTxCalibrationDataUnit {
         *gain1 = table1Gains[level];
         return true;
     }
-    bool GetMidChannelCouplerLoss(uint8_t, uint8_t mode, int16_t* loss) const override {
+    bool GetMidChannelCouplerLoss(uint8_t set, uint8_t mode, int16_t* loss) const override {
+        setsAsked.insert(set);
         if (mode >= coupler.size()) {
             return false;
         }
         *loss = coupler[mode];
         return true;
     }
-    bool GetSubbandPaGainFreqCount(uint8_t, uint8_t mode, uint8_t* count) const override {
+    bool GetSubbandPaGainFreqCount(uint8_t set, uint8_t mode, uint8_t* count) const override {
+        setsAsked.insert(set);
         return Count(subbandGain, mode, count);
     }
-    bool GetSubbandCouplerLossFreqCount(uint8_t, uint8_t pd, uint8_t* count) const override {
+    bool GetSubbandCouplerLossFreqCount(uint8_t set, uint8_t pd, uint8_t* count) const override {
+        setsAsked.insert(set);
         return Count(subbandLoss, pd, count);
     }
-    bool GetSubbandPaGainComp(uint8_t, uint8_t f, uint8_t mode, int16_t* value) const override {
+    bool GetSubbandPaGainComp(uint8_t set, uint8_t f, uint8_t mode, int16_t* value) const override {
+        setsAsked.insert(set);
         return Value(subbandGain, f, mode, value);
     }
-    bool GetSubbandCouplerLossComp(uint8_t, uint8_t f, uint8_t pd, int16_t* value) const override {
+    bool GetSubbandCouplerLossComp(uint8_t set, uint8_t f, uint8_t pd,
+                                   int16_t* value) const override {
+        setsAsked.insert(set);
         return Value(subbandLoss, f, pd, value);
     }
     std::vector<uint16_t> gains;
+    // The result sets the accessors were asked for.
+    mutable std::set<uint8_t> setsAsked;
     std::vector<uint16_t> table1Gains;
     std::vector<int16_t> coupler;
     std::vector<std::vector<int16_t>> subbandGain;  // [PA mode][frequency]

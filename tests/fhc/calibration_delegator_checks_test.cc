@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,78 @@ TEST_F(DelegatorChecksTest, RxCheckRowsCarryTheirLimitsAndTheTaggedStepItems) {
         EXPECT_TRUE(rowsNamed(none).empty()) << none;
     }
 }
+// Of four frequencies the second and the last are the edges: their subband step rows take the
+// edge limit, the third the plain one.
+TEST_F(DelegatorChecksTest, OnlyTheSecondAndTheLastFrequencyTakeTheSubbandEdgeLimit) {
+    auto delegator = Configure(
+        "[LTE RSSI/LNA table]\nENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_SUBBAND_STEP_BAND1=0.1\n"
+        "RX_LOSS_SUBBAND_EDGE_STEP_BAND1=0.5\n");
+    RxDataUnit unit = Rx();
+    unit.m_freqKhzList = {2100, 2200, 2300, 2400};
+    for (uint8_t p = 0; p < 2; ++p) {
+        for (uint8_t m = 0; m < 2; ++m) {
+            for (uint8_t f = 0; f < 4; ++f) {
+                for (uint8_t k = 0; k < 2; ++k) {
+                    unit.tables[p].v9[{m, f, k, 0xFF}] = {0, k, 0, k, 32};
+                }
+            }
+        }
+    }
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    EXPECT_EQ(delegator->CheckRxScResultV9(&unit), 0u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    std::vector<double> limits;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        if (std::string("PathLoss-Subband-Step (Default Rx)") == row.item) {
+            limits.push_back(row.upperLimit);
+        }
+    }
+    // Per antenna, frequencies 1 to 3, four rows each (HPM then LPM, nv index 0 then 1).
+    ASSERT_EQ(limits.size(), 24u);
+    for (size_t r = 0; r < limits.size(); ++r) {
+        const size_t f = 1 + (r / 4) % 3;
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(limits[r], f == 2 ? 0.1 : 0.5);
+    }
+}
+
+// A multi-coupler unit's rows carry its bandwidth in kHz, a Tx unit's rows none; every check
+// reads the unit's checked result set, set 1.
+TEST_F(DelegatorChecksTest, MultiCouplerRowsCarryTheBandwidthAndEveryCheckReadsResultSetOne) {
+    AddUnit(CAL_DATA_TX_MULTI_COUPLER, 2, {1});
+    auto delegator = Configure("");
+    TxDataUnit multi = Tx();
+    multi.m_calDataType = CAL_DATA_TX_MULTI_COUPLER;
+    multi.m_unitIdx = 2;
+    multi.m_bwKhz = 5000;
+    multi.m_subCompScale = 16.0;
+    multi.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    EXPECT_EQ(delegator->CheckResult({&multi}), 0u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(g_rows.empty());
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        EXPECT_EQ(row.bandwidth, 5000u) << row.item;
+    }
+    EXPECT_EQ(multi.setsAsked, (std::set<uint8_t>{1}));
+
+    TxDataUnit plain = Tx();
+    plain.subbandGain = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    plain.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    plain.m_bwKhz = 5000;
+    g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &KeepRow);
+    EXPECT_EQ(delegator->CheckTxResult(&plain), 0u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(g_rows.empty());
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        EXPECT_EQ(row.bandwidth, 0xFFFFu) << row.item;
+    }
+    EXPECT_EQ(plain.setsAsked, (std::set<uint8_t>{1}));
+}
+
 // A type-2 unit's SC gains are checked against the SC limits and its GBG gains against the
 // GBG limits: its range holds both kinds of list.
 TEST_F(DelegatorChecksTest, TypeTwoUnitsGetBothKindsOfLimits) {

@@ -91,6 +91,19 @@ TEST_F(PrintoutTest, AnInconsistentInstructionIsRefused) {
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Overall stepIdx=1, unknown step type, failed"), 1u);
 }
 
+// A round without steps has a map without entries: the two agree, nothing is refused and
+// nothing lasts.
+TEST_F(PrintoutTest, AnInstructionWithoutStepsIsPrintedWithoutARefusal) {
+    FhcStepForm form;
+    FhcStepDurations durations;
+    EXPECT_NO_THROW(durations = PrintInstFhcCmd(0, Instruction(form), form.map, &status));
+    EXPECT_EQ(durations.txMs, 0u);
+    EXPECT_EQ(durations.rxMs, 0u);
+    EXPECT_EQ(durations.switchMs, 0u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, ""), 0u);
+    EXPECT_TRUE(Logged("[Param] all test duration sec:0.000000"));
+}
+
 TEST_F(PrintoutTest, TheSummaryCollectsEachValueOnce) {
     AddRx(1, 3, 1, 2);
     AddRx(2, 3, 2, 3);

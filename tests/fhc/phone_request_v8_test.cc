@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -387,6 +388,45 @@ TEST_F(PhoneRequestV8Test, EachRxRefusalLogsTheLineOfItsKind) {
             found += line.level == LOG_LEVEL_ERROR && line.text == c.line ? 1 : 0;
         }
         EXPECT_EQ(found, 1u) << c.line;
+    }
+}
+
+// The Tx block past the request's room, plain (60) and multi-coupler (76), is refused with its
+// line; the last block that fits passes.
+TEST_F(PhoneRequestV8Test, TheTxBlockPastTheRoomLogsItsLine) {
+    const std::string translator = "QUORCalibrationLibrary::CCalibrationPlanTranslator::";
+    const struct {
+        bool multiCoupler;
+        uint32_t blocks;
+        const char* line;
+    } cases[] = {
+        {false, 60, nullptr},
+        {false, 61, "FillTxFhcCmdV8() txBlkIdx = 60 >= 60, failed."},
+        {true, 76, nullptr},
+        {true, 77, "FillTxMultiCplFhcCmdV8() txBlkIdx = 76 >= 76, failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        ClearRound();
+        sources = RequestSources{};
+        AddTx(1, (c.blocks - 1) * 16 + 1, 0,
+              c.multiCoupler ? CAL_DATA_TX_MULTI_COUPLER : CAL_DATA_TX);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(FailureCode(c.multiCoupler), c.line == nullptr ? 0 : 3000);
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LOG_LEVEL_ERROR) {
+                errors.push_back(line.text);
+            }
+        }
+        if (c.line == nullptr) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            // The refusal's own line comes first, then the composition passes it on.
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front(), translator + c.line);
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), translator + c.line), 1);
+        }
     }
 }
 

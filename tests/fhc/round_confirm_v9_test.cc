@@ -147,6 +147,42 @@ TEST_F(RoundConfirmV9Test, AnswersAreSortedIntoTheirListsAndAnswerTheRequest) {
     EXPECT_TRUE(CheckDutReqCnfV9(0, *request, *confirm));
 }
 
+// A TAS Rx answer goes to the eighth counter and its own list (the record's layout: counters
+// from byte 136, the TAS Rx list at 3,950,720, an entry the request index, two bytes of padding
+// and the 16 payload bytes).
+TEST_F(RoundConfirmV9Test, ATasRxAnswerTakesItsOwnCounterAndList) {
+    request->rxElement[1].trxType = kFhcRxTas;
+    request->rxElement[1].verifyIndex = 30;
+    request->rxElement[1].frequencyKhz = 2150000;
+    request->order[2] = {1, 0, 0, 0, 1};
+    request->elementCount = 3;
+    std::vector<uint8_t> data = Answers();
+    const uint32_t type = kFhcRxTas;
+    const uint8_t* typeBytes = reinterpret_cast<const uint8_t*>(&type);
+    data.insert(data.end(), typeBytes, typeBytes + 4);
+    for (uint8_t b = 1; b <= 16; ++b) {
+        data.push_back(b);
+    }
+    ASSERT_TRUE(Save(data, 3));
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(confirm.get());
+    const auto u32At = [&](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, raw + at, sizeof value);
+        return value;
+    };
+    // tx_base, tx_tas, tx_apt2_base, tx_apt2_tas, rx_base, rx_lmhb, rx_cb, rx_tas, ...
+    const uint32_t expected[12] = {1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    for (size_t c = 0; c < 12; ++c) {
+        EXPECT_EQ(u32At(136 + 4 * c), expected[c]) << "counter " << c;
+    }
+    uint16_t rawIndex = 0;
+    std::memcpy(&rawIndex, raw + 3950720, sizeof rawIndex);
+    EXPECT_EQ(rawIndex, 1u);
+    for (size_t b = 0; b < 16; ++b) {
+        EXPECT_EQ(raw[3950724 + b], b + 1) << "payload byte " << b;
+    }
+}
+
 // One answer short: the totals differ. Both answers but one of another type than its request
 // element: 4005. More answers claimed than asked, or answers past the data: 4005 before any
 // is read.
@@ -163,6 +199,18 @@ TEST_F(RoundConfirmV9Test, AConfirmThatDoesNotAnswerTheRequestIsCaught) {
     } catch (const CQuorErrorStatus& failure) {
         EXPECT_EQ(failure.GetCode(), 4005);
         EXPECT_STREQ(failure.GetDetail(), "Mismatch unit type");
+    }
+    // A third whole answer the request never asked for: refused though the data holds it.
+    {
+        std::vector<uint8_t> three = data;
+        three.insert(three.end(), data.begin(), data.begin() + sizeof(MmrfFhcV9TxReport));
+        try {
+            Save(three, 3);
+            FAIL() << "an answer past the request was taken";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4005);
+            EXPECT_STREQ(failure.GetDetail(), "Mismatch unit type");
+        }
     }
     for (const auto& [bytes, count] :
          {std::pair<size_t, uint32_t>{data.size(), 3}, {data.size() - 1, 2}}) {

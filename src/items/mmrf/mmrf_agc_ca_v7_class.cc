@@ -286,6 +286,11 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
         // LPM steps start at slot 2, so both counts meet the same ten slots of the record.
         const uint32_t id = ICalibrationInterface::GetHandleId();
         LogError(id, "SC gain steps (HPM %d, LPM %d) are over (10, 8)", hpm, lpm);
+        // The first route read from the file meets the limit first: its type names it.
+        if (!m_routeInfo.empty() && m_routeInfo.front().rxType == FHC_V7_RX_TYPE2) {
+            LogError(id, "Type2 partial-on max LAN(gain mode) count from L1 capability is over 8");
+            Fail(4005, "Type2 partial-on max LAN count is over 8");
+        }
         LogError(id, "Type1 max LAN(gain mode) count from L1 capability is over 10");
         Fail(4005, "Type1 max LAN count is over 10");
     }

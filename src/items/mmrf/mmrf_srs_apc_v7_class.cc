@@ -11,6 +11,7 @@
 #include "items/mmrf/mmrf_srs_v7_config_rows.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -213,8 +214,13 @@ void CMmrfApcSrsV7Class::GetSrsCalInfo() {
 
         auto confirm = std::make_unique<MmrfSrsTxCalInfoConfirm>();
         std::memset(confirm.get(), 0, sizeof *confirm);
-        Calls().QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r(static_cast<int>(id), kSrsInfoTimeoutMs, m_rat,
-                                                   confirm.get());
+        Calls()
+            .WithFailureAction([id](int32_t answer) {
+                LogError(id, "QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r() failed! (%d: %s)", answer,
+                         TargetErrorText(static_cast<QUOR_RESULT>(answer)));
+            })
+            .QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r(static_cast<int>(id), kSrsInfoTimeoutMs, m_rat,
+                                                confirm.get());
         // The phone's counts are held to its record's room.
         if (confirm->count > kSrsV7Routes) {
             LogError(id, "SRS route count (%d) is more than %d", confirm->count,

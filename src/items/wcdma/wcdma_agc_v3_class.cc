@@ -222,11 +222,20 @@ void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t power
     }
     // Checked before it is narrowed: a value out of range never wraps back into it.
     if (!ValidLoss(loss)) {
+        const std::string mode = powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM";
+        if (path == kWcdmaRxdPath) {
+            LogError(m_handleId,
+                     "%s::SetPathLoss_RxD() Band(%u) freq_idx(%u) LNA mode(%s G%u) path loss "
+                     "over/under flow, %d <= %d or >= %d",
+                     GetClassName(), band + 1, segment, mode.c_str(), gain, loss, MIN_WCDMA_LOSS,
+                     MAX_WCDMA_LOSS);
+            Fail(Qualified("SetPathLoss_RxD").c_str(), 4000, "Path loss");
+        }
+        // The main path's table has the same bounds: a value past them would wrap.
         LogError(m_handleId,
                  "CWcdmaAgcV3Class::SetPathLoss() Band(%u) path(%u) freq_idx(%u) LNA mode(%s G%u) "
                  "path loss over/under flow, %d <= %d or >= %d",
-                 band + 1, path, segment, powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM", gain,
-                 loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                 band + 1, path, segment, mode.c_str(), gain, loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
         Fail(Qualified("SetPathLoss").c_str(), 4000, "Path loss");
     }
     WcdmaRxPathLossSegmentV3& entry = MutableBlock(band, path).segments[segment];

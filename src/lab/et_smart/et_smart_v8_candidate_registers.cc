@@ -51,7 +51,7 @@ std::string PaCandidateRegisters(const CandidateResultCnfBody& results, uint16_t
                                  uint32_t groupIdx, uint32_t candidate) {
     const auto block = static_cast<uint16_t>(groupIdx >> 24);
     const auto data = static_cast<uint16_t>((groupIdx >> 16) & 0xFF);
-    const uint32_t lut = groupIdx & 0xFF;
+    const uint32_t lut = (groupIdx >> 8) & 0xFF;
     if (lut >= static_cast<uint32_t>(kEtPaCandidateLuts)) {
         return kNoCandidateRegisters;
     }

@@ -19,7 +19,8 @@ inline constexpr const char kNoCandidateRegisters[] = "NA,NA,NA,NA,NA,NA,NA,NA,N
 // A row past the header's end or the table gives the NA columns, as does no header.
 std::string EtmCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                   uint32_t groupIdx, uint32_t candidate);
-// PA: the same with block (top byte), data index (bits 16 to 23) and LUT (low byte, 0 to 2).
+// PA: the same with block (top byte), data index (bits 16 to 23) and LUT (bits 8 to 15, 0
+// to 2).
 std::string PaCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                  uint32_t groupIdx, uint32_t candidate);
 

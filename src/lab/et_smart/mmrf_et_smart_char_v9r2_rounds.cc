@@ -52,18 +52,15 @@ void CMmrfEtSmartCharV9r2::SetStage(uint32_t stage) {
     m_currStageName = kStageNames[stage];
 }
 
+// The round's candidate index does not change what a round sends.
 uint32_t CMmrfEtSmartCharV9r2::PrepareEtCandidateData(uint32_t stage, size_t bandIdx,
-                                                      uint32_t candidateIdx,
+                                                      uint32_t /*candidateIdx*/,
                                                       EtV9r2CandidateBlock* block,
                                                       uint32_t* candidateBitmap) {
     const uint32_t id = GetHandleId();
     if (bandIdx >= m_testBands.size() || stage > kMostStage) {
         Fail(3000, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData");
     }
-    Log(id,
-        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::PrepareEtCandidateData() stage: %d, band "
-        "index: %d, candidateIdx: %d",
-        static_cast<int>(stage), static_cast<int>(bandIdx), static_cast<int>(candidateIdx));
     std::vector<std::vector<uint8_t>> lists[kEtV9r2CandidateLists];
     ClearEtData();
     m_currTestCidBwVec.clear();

@@ -303,6 +303,10 @@ bool CLteNsftV2Class::StartTxCheck() {
     } else {
         Log(m_handleId, "CLteNsftV2Class::StartTxCheck()");
     }
+    return TxCheckEveryBandwidth();
+}
+
+bool CLteNsftV2Class::TxCheckEveryBandwidth() {
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
     bool fail = false;

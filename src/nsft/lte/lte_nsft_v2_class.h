@@ -99,6 +99,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     void StartCheck() override;
     bool StartRxCheck() override;
     virtual bool StartTxCheck();
+    // The Tx check without its opening line: every measured bandwidth's results.
+    bool TxCheckEveryBandwidth();
     // The results of the run in test-case and bandwidth order (list-mode plans and step-by-step
     // runs append alike); the traditional Rx list holds the Rx-only bands' readings.
     std::vector<LteNsftTxResult>& TxV2Results() { return m_v2TxResults; }
@@ -139,7 +141,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void ChangeRxStepCellPower(double powerDbm);
     // The line a generation logs before each step of a route in step mode (none here).
     virtual void LogRxRouteStep(const LteNsftBaseTestCase&, uint16_t, uint32_t, double) {}
-    virtual bool BandInfoLogsFreqCmd() const { return false; }
+    // The frequency-entry lines of a placed test case, after its placement and band lines.
+    virtual void LogPlacedFrequencyEntry(const LteNsftBaseTestCase& testCase);
     // The class whose check lines ("QUORCalibrationLibrary::<class>::StartCheck()" and the
     // like) a derived generation logs in place of this class's own; none for this class.
     virtual const char* CheckOwner() const { return nullptr; }

@@ -156,9 +156,7 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             }
             Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(%d) Freq(%d)",
                 c.bandNumber, n + 1);
-            if (!BandInfoLogsFreqCmd()) {
-                Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
-            }
+            LogPlacedFrequencyEntry(c);
         }
         LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
@@ -189,6 +187,10 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
     }
     m_plan = std::move(plan);
+}
+
+void CLteNsftV2Class::LogPlacedFrequencyEntry(const LteNsftBaseTestCase& c) {
+    Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
 }
 
 bool CLteNsftV2Class::ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNsftBaseTestCase& c,

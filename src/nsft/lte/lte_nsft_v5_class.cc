@@ -233,19 +233,24 @@ void CLteNsftV5Class::ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) {
 }
 
 LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
-    Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
     LteNsftV5Routes routes = LteNsftV5SelectRoutes(
         m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), c.rxRouteGroup, ExcludesOf(c));
+    m_entryTxBypassed = routes.txBypassed;
+    m_entryRxBypassed = routes.rxBypassed;
+    routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
+    return routes.band;
+}
+
+void CLteNsftV5Class::LogPlacedFrequencyEntry(const LteNsftBaseTestCase& c) {
+    Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
     LogEntryBypassed(c, false,
                      "%s::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not support the UL "
                      "Freq:(%5u), bypass it",
-                     routes.txBypassed, c.uplinkFrequency);
+                     m_entryTxBypassed, c.uplinkFrequency);
     LogEntryBypassed(c, true,
                      "%s::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not support the DL "
                      "Freq:(%5u), bypass it",
-                     routes.rxBypassed, c.downlinkFrequency);
-    routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
-    return routes.band;
+                     m_entryRxBypassed, c.downlinkFrequency);
 }
 
 void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,

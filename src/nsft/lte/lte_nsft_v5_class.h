@@ -61,7 +61,8 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
     const char* ListStepOwner() const override { return "CLteNsftV5Class"; }
-    bool BandInfoLogsFreqCmd() const override { return true; }
+    // The frequency entry's line, then the routes it left out: Tx, then Rx.
+    void LogPlacedFrequencyEntry(const LteNsftBaseTestCase& testCase) override;
     const char* CheckOwner() const override { return "CLteNsftV5Class"; }
     // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results) override;
@@ -100,6 +101,9 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // (`format` takes the class name first).
     void LogEntryBypassed(const LteNsftBaseTestCase& testCase, bool rx, const char* format,
                           const std::vector<uint16_t>& routes, uint16_t frequency);
+    // The routes the last frequency entry built left out, logged once it is placed.
+    std::vector<uint16_t> m_entryTxBypassed;
+    std::vector<uint16_t> m_entryRxBypassed;
     void ReadV5Routes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);

@@ -231,7 +231,7 @@ LteNsftRxResult CLteTradNsftV5Class::HeardRoutes(const LteNsftBaseTestCase& c,
 
 bool CLteTradNsftV5Class::StartTxCheck() {
     Log(m_handleId, "CLteTradNsftV5Class::StartTxCheck()");
-    return CLteNsftV5Class::StartTxCheck();
+    return TxCheckEveryBandwidth();
 }
 
 bool CLteTradNsftV5Class::IsTestCaseBandwidth(const LteNsftBaseTestCase& c, uint8_t b) const {

@@ -424,28 +424,18 @@ void CLteTradNsftV7Class::CheckAndRetry() {
         GetFlowFlags(flags);
         flags.isUpateRx = 0;
         flags.txReuse = 0;
-        {
-            // Every DUT sharing the instrument waits in phase 1 until all of them retried.
-            Calls().VANTIX_Common_EnterSyncPhase_r(id, kSyncRat, 1, 0);
-            struct Leave {
-                CLteTradNsftV7Class& test;
-                int id;
-                ~Leave() {
-                    // Unchecked: the sync mark's answer carries no failure of its own.
-                    ReturnedCalls().VANTIX_Common_SetSyncReady_r(id, 1);
-                    const int left =
-                        ReturnedCalls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat, 1, 0);
-                    if (left != 0) {
-                        LogError(static_cast<uint32_t>(id),
-                                 "VANTIX_Common_LeaveSyncPhase_r(%d) failed leaving the retry",
-                                 left);
-                    }
-                }
-            } leave{*this, id};
-            // Unchecked: the sync mark's answer carries no failure of its own.
-            ReturnedCalls().VANTIX_Common_SetSyncReady_r(id, 0);
+        // Every DUT sharing the instrument waits in phase 1 until all of them retried.
+        Calls().VANTIX_Common_EnterSyncPhase_r(id, kSyncRat, 1, 0);
+        // Unchecked: the sync mark's answer carries no failure of its own.
+        ReturnedCalls().VANTIX_Common_SetSyncReady_r(id, 0);
+        try {
             StartTest(flags, retry);
+        } catch (...) {
+            // The run's own failure passes on; the phase is left as far as the instrument lets.
+            LeaveRetryPhase(false);
+            throw;
         }
+        LeaveRetryPhase(true);
         CheckList(retry, "After Retry: retryNo(" + std::to_string(retryNo) + ")");
         m_engine->ReplacePassStepResult(fails, m_testCaseList, retry, retryNo);
     }
@@ -456,6 +446,20 @@ void CLteTradNsftV7Class::CheckAndRetry() {
                             : "Sorry ! Failed steps stil exist after retry");
     }
     m_engine->SetLogType(3);
+}
+
+void CLteTradNsftV7Class::LeaveRetryPhase(bool checked) {
+    const int id = static_cast<int>(m_handleId);
+    // Unchecked: the sync mark's answer carries no failure of its own.
+    ReturnedCalls().VANTIX_Common_SetSyncReady_r(id, 1);
+    if (checked) {
+        Calls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat, 1, 0);
+        return;
+    }
+    const int left = ReturnedCalls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat, 1, 0);
+    if (left != 0) {
+        LogError(m_handleId, "VANTIX_Common_LeaveSyncPhase_r(%d) failed leaving the retry", left);
+    }
 }
 
 // ---- the phone's RF and the sync markers ----

@@ -153,6 +153,9 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     void ClearTestCaseResults(std::vector<LteNsftTestCase>& list);
     void RaiseDeferredError();
     void CheckAndRetry();
+    // The sync made ready and the retry's phase 1 left: checked after a run that returned,
+    // only logged while the run's own failure passes on.
+    void LeaveRetryPhase(bool checked);
     // Rx, then Tx, each of its flag; `when` names the check in its log lines.
     bool CheckList(std::vector<LteNsftTestCase>& list, const std::string& when);
     void SyncPhase(unsigned int phase);

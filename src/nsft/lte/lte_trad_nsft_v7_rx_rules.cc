@@ -200,18 +200,31 @@ bool CheckRxTestNeedCheck(const LteNsftTestCase& c, uint32_t k, uint32_t mask) {
     return true;
 }
 
+namespace {
+
+// A path's four tone readings (main and diversity interleaved) marked as not measured.
+void InvalidateTones(LteNsftRxStepReport& e, size_t path) {
+    for (size_t i = path; i < e.toneFrequencyError.size(); i += 2) {
+        e.toneFrequencyError[i] = static_cast<int32_t>(kNotMeasuredCount);
+    }
+}
+
+}  // namespace
+
 void InvalidateRxStepResult(LteNsftRxStepReport& e, const std::string& text, uint8_t bits) {
     const std::string cut = text.substr(0, kTextLength);
     if ((bits & 1u) != 0) {
         e.rssiMain = e.rsrpMain = e.rsrqMain = e.sensitivityMain = kNotMeasured;
         e.berOkMain = 0;
         e.berNgMain = kNotMeasuredCount;
+        InvalidateTones(e, 0);
         e.errorInfoMain = cut;
     }
     if ((bits & 2u) != 0) {
         e.rssiDiv = e.rsrpDiv = e.rsrqDiv = e.sensitivityDiv = kNotMeasured;
         e.berOkDiv = 0;
         e.berNgDiv = kNotMeasuredCount;
+        InvalidateTones(e, 1);
         e.errorInfoDiv = cut;
     }
 }

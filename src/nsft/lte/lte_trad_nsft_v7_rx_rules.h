@@ -71,8 +71,8 @@ void MoveMainToDiversity(LteMixRxCaV2Report& report);
 // the sweep's flags (sweep form); any other step runs.
 bool CheckRxTestNeedCheck(const LteNsftTestCase& c, uint32_t stepIndex, uint32_t antennaMask);
 
-// The paths of `pathBits` not measured: their levels and sensitivity 999, no good block and
-// 999 bad ones, the text (cut to 255 characters) in their error texts.
+// The paths of `pathBits` not measured: their levels, sensitivity and tone readings 999, no
+// good block and 999 bad ones, the text (cut to 255 characters) in their error texts.
 void InvalidateRxStepResult(LteNsftRxStepReport& e, const std::string& text, uint8_t pathBits);
 
 // "RSSI", "BLER", "RSSI/BLER", "SNR", else "MAX".

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -519,7 +520,43 @@ TEST_F(LteAgcCaV5Test, TheReportTablesCarryTheElnaTypesBypassFlagsAndPowerModes)
     Area()[kLteCaV5Type1StepTablesAt + kLteCaV5Type1StepTableBytes + 116] = 1;
     auto item = MakeItem();
     TestCaV5FhcDriver driver(*item, Handle(), Id());
+    testing_support::CapturedLog log;
     ASSERT_EQ(driver.Run(), 0u) << driver.FailureCode() << " " << driver.FailureDetail();
+    // In each logged table a line of 115 "-" parts the rows of two frequencies, and only those.
+    const std::string rule(115, '-');
+    size_t tables = 0;
+    size_t rules = 0;
+    bool inTable = false;
+    bool ruled = false;
+    int previous = -1;
+    for (const std::string& text : log.TextsOf(id_)) {
+        if (text.find("Evaluate RX path loss calibration result of Band:") != std::string::npos) {
+            inTable = text.find(" Start ------") != std::string::npos;
+            tables += inTable ? 1 : 0;
+            previous = -1;
+            ruled = false;
+            continue;
+        }
+        if (!inTable) {
+            continue;
+        }
+        if (text == rule) {
+            EXPECT_NE(previous, -1) << "a rule before the table's first row";
+            EXPECT_FALSE(ruled);
+            ruled = true;
+            ++rules;
+            continue;
+        }
+        int frequency = 0;
+        char comma = 0;
+        if (std::sscanf(text.c_str(), "%d%c", &frequency, &comma) == 2 && comma == ',') {
+            EXPECT_EQ(ruled, previous != -1 && frequency != previous) << text;
+            previous = frequency;
+            ruled = false;
+        }
+    }
+    EXPECT_GT(tables, 0u);
+    EXPECT_GT(rules, 0u);
     handle_->FlushReports(false);
     const std::vector<std::string> lines = testing_support::SplitLines(
         testing_support::ReadFile(folder_.File("run.csv")).substr(start));

@@ -108,6 +108,13 @@ TEST(LteCaV5StepTablesTest, TablesThatPassTheirArraysAreRefused) {
     std::string why;
     LteCaV5Type2StepTable two;
     EXPECT_FALSE(ReadLteCaV5Type2StepTable(std::vector<uint8_t>(565, 0), &two, &why));
+    // Counts that fill their arrays exactly are read: 18 gain-by-gain and 7 partial-on steps.
+    std::vector<uint8_t> full = Type2Bytes();
+    full[2] = 18;
+    full[437] = 7;
+    ASSERT_TRUE(ReadLteCaV5Type2StepTable(full, &two, &why)) << why;
+    EXPECT_EQ(two.gbgSteps[1], 18);
+    EXPECT_EQ(two.partialOnSteps[1], 7);
     // A mode above 6 on a step the table does not use is no fault.
     std::vector<uint8_t> unused = Type1Bytes();
     unused[144 + 7 + 5] = 9;

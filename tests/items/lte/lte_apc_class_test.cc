@@ -19,6 +19,7 @@
 
 #include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
+#include "items/lte/lte_tpc_table.h"
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -512,10 +513,60 @@ TEST_F(LteApcTest, APhoneTemperatureIndexBeyondTheTablesIsRefused) {
     EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
 }
 
+// A band's levels by PA mode: the first and last level of a mode (the level count and -1 when it
+// has none), its middle PRF (first + last) / 2 in whole dBm, and the sub-band count, the leading
+// non-zero frequencies, and the middle sub-band.
+TEST(LteTpcTableTest, ModesFirstLastAndMiddleLevelsAndTheSubbandCount) {
+    LteTpcRecord record{};
+    record.levelCount = 8;
+    const uint8_t modes[8] = {0, 1, 1, 1, 2, 2, 2, 2};
+    const int16_t prf[8] = {235, 200, 170, 140, 100, 60, 20, -20};
+    std::memcpy(record.paMode, modes, sizeof modes);
+    std::memcpy(record.prf, prf, sizeof prf);
+    const struct {
+        uint8_t mode;
+        int first;
+        int last;
+        int middle;
+    } cases[] = {
+        {0, 0, 0, 23},  // a mode of level 0 alone: 23.5 dBm is 23 whole
+        {1, 1, 3, 17},  // (20 + 14) / 2
+        {2, 4, 7, 4},   // (10 + -2) / 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        EXPECT_EQ(FirstTpcLevelOfMode(record, c.mode), c.first);
+        EXPECT_EQ(LastTpcLevelOfMode(record, c.mode), c.last);
+        EXPECT_TRUE(IsTpcModeUsed(record, c.mode));
+        EXPECT_EQ(MiddleTpcPrf(record, c.mode), c.middle);
+    }
+    EXPECT_EQ(TpcLevelPrf(record, 8), -1);
+    record.levelCount = 4;
+    EXPECT_EQ(FirstTpcLevelOfMode(record, 2), 4);
+    EXPECT_EQ(LastTpcLevelOfMode(record, 2), -1);
+    EXPECT_FALSE(IsTpcModeUsed(record, 2));
+
+    EXPECT_EQ(TpcSubbandCount(record), 0u);
+    record.subbandFrequency[0] = 19200;
+    record.subbandFrequency[1] = 19300;
+    record.subbandFrequency[3] = 19500;
+    EXPECT_EQ(TpcSubbandCount(record), 2u) << "a 0 ends the list";
+    for (size_t k = 0; k < kLteTpcSubbands; ++k) {
+        record.subbandFrequency[k] = static_cast<uint16_t>(19200 + 10 * k);
+    }
+    EXPECT_EQ(TpcSubbandCount(record), kLteTpcSubbands);
+    // The middle sub-band is the first whose frequency is at least the middle frequency.
+    EXPECT_EQ(MiddleTpcSubband(record, 19000), 0);
+    EXPECT_EQ(MiddleTpcSubband(record, 19210), 1);
+    EXPECT_EQ(MiddleTpcSubband(record, 19211), 2);
+}
+
 TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     UseCfg(Cfg("LTE_TX_TEMPERATURE_INDEX=0\n"));
     UseIni(
         "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,M,L,Mid\n"
+        "Hysteresis start=1.5,-2\nHysteresis end=3,-4.25\n"
+        "Pa control dc2dc level=3.400000V,3.4V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V\n"
         "Tx compensation pa gain earfcn=18300,0,18599\n"
         "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
         "Tx compensation power detector pa low=1,0.5\n"
@@ -536,6 +587,12 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     EXPECT_EQ(record.levelCount, 4);
     const uint8_t modes[8] = {0, 1, 2, 1, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(record.paMode, modes, 8), 0);
+    // Each hysteresis pair in dB x 32; a DC-DC text of nine characters is a level text.
+    EXPECT_EQ(record.hysteresisStart1, 48);
+    EXPECT_EQ(record.hysteresisStart2, -64);
+    EXPECT_EQ(record.hysteresisEnd1, 96);
+    EXPECT_EQ(record.hysteresisEnd2, -136);
+    EXPECT_EQ(record.dc2dcLevel[0], record.dc2dcLevel[1]);
     // EARFCNs win over frequencies: F = 1920 MHz + 0.1 (N - 18000); 0 stays 0.
     EXPECT_EQ(record.subbandFrequency[0], 19500);
     EXPECT_EQ(record.subbandFrequency[1], 0);

@@ -210,6 +210,25 @@ TEST_F(LteDpdV5Test, AMissingTemperatureIndexFailsTheRunNamingTheSectionAndKey) 
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r"), 0u);
 }
 
+// "Temperature Index" is 1-based in the file; a 0, which would be no row (0 minus 1 in a byte),
+// reads as the first row.
+TEST_F(LteDpdV5Test, ATemperatureIndexOfZeroReadsAsTheFirstRow) {
+    std::string cca = DpdSection("LTE BAND3 Route CA0 CCA DPD", 21);
+    cca.replace(cca.find("Temperature Index = 2"), 21, "Temperature Index = 0");
+    UseIni(DpdSection("LTE BAND1 DPD", 10) +
+           "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19220,19500\n" +
+           DpdSection("LTE BAND3 DPD", 20) + cca +
+           "[LTE BAND3 TPC]\nTx compensation pa gain frequency(100KHz) = 17480\n"
+           "[LTE BAND3 Route CA0 CCA TPC]\nTx compensation pa gain frequency(100KHz) = 17500\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto held = quorsim::lte_dpd::HeldV5Table(Id(), 21, 2);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->temperatureIndex, 0);
+    const auto other = quorsim::lte_dpd::HeldV5Table(Id(), 20, 0);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->temperatureIndex, 1) << "a 2 in the file is the second row";
+}
+
 TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
     struct Case {
         const char* prf;

@@ -151,6 +151,11 @@ TEST_F(LteEtV2Test, TheSweepsOffsetsReachTheRouteEntriesAndTheResultsTheirSectio
         const LteEtV2Result truth = quorsim::lte_et::V2Answer(Id(), *route11);
         EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Pout_max_0"), Joined(truth.set0.poutMax, 8));
         EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Pout_max_1"), Joined(truth.set1.poutMax, 8));
+        // A table's keys carry the sub-band and the set, the first set's 0 included.
+        EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Subband1_VinVpaLut_0"),
+                  Joined(truth.set0.vinVpaLut[1], kLteEtmLutPoints));
+        EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Subband0_PathDelay_1"),
+                  Joined(truth.set1.pathDelay[0], kLteEtV2PathDelays));
         EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Route"), "11");
         EXPECT_EQ(Key("LTE BAND3 CCA FILTER ET", "EtCalDoneFlag"), "1");
         EXPECT_EQ(Key("LTE BAND3 Route CA4 FILTER ET", "Route"), "65");

@@ -63,6 +63,11 @@ TEST(LteTxRouteTables, BatchesCloseAtThePointLimitAndAtTheBandPlansEntries) {
         {"the entry limit before the point limit", 13, 11, {200, kLteTxV3EntriesPerBand}, {12, 1}},
         {"the point limit", 7, 55, {200, kLteTxV2EntriesPerBand}, {3, 3, 1}},
         {"a pair at the limit", 2, 200, {200, kLteTxV2EntriesPerBand}, {1, 1}},
+        {"four pairs filling the limit exactly, twice",
+         8,
+         50,
+         {200, kLteTxV2EntriesPerBand},
+         {4, 4}},
         {"a pair above the limit is a batch alone", 2, 300, {200, kLteTxV2EntriesPerBand}, {1, 1}},
         {"no pair, no batch", 0, 11, {200, kLteTxV2EntriesPerBand}, {}},
     };

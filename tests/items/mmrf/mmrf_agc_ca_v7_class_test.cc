@@ -1014,6 +1014,22 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
             EXPECT_STREQ(status_.GetDetail(), "Type1 max LAN count is over 10");
         }
     }
+    // Without type-1 routes the first route read is a type-2 one: the partial-on lines.
+    TearDown();
+    SetUp();
+    Phone().lteTables.rxType1Routes.clear();
+    MmrfRxGainStepTable table;
+    std::memcpy(&table, Phone().lteTables.blocks[0].data(), sizeof table);
+    table.scStepCount = 11;
+    std::memcpy(Phone().lteTables.blocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4005);
+    EXPECT_STREQ(status_.GetDetail(), "Type2 partial-on max LAN count is over 8");
+    EXPECT_EQ(LinesWith("Type2 partial-on max LAN(gain mode) count from L1 capability is over 8"),
+              1u);
+    EXPECT_EQ(LinesWith("Type1 max LAN"), 0u);
+    EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
 }
 
 // With the extension the phone may list an eLNA the key names cannot spell: the file write

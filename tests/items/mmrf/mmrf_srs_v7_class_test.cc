@@ -381,6 +381,24 @@ TEST_F(MmrfSrsV7Test, TheItemsOperationsLogTheirEntryLinesUnderTheClassName) {
     EXPECT_EQ(count("CMmrfFhcSrsV7Class::ArrangeCalibrationPlan ()"), 0);
 }
 
+// The phone refusing the SRS information query: its own line with the phone's answer, then
+// 4001 naming the command; no round is played.
+TEST_F(MmrfSrsV7Test, ARefusedSrsInformationQueryLogsTheAnswerAndFails4001) {
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r";
+    refusal.handle = static_cast<int>(Id());
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    EXPECT_EQ(Run(item), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(status_.GetCode(), 4001);
+    EXPECT_NE(std::string(status_.GetDetail()).find("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r"),
+              std::string::npos);
+    EXPECT_EQ(LinesWith("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r() failed! (7: "), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_SRS_V7_StartIteration_r", Id()), 0u);
+}
+
 TEST_F(MmrfSrsV7Test, ADefaultCarkitSixDbOffFails4000AndNothingReachesThePhone) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.mmrf.tx[{0, kRoute1}].srsCarkits[1].offsetDb = 6.0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
@@ -257,6 +259,40 @@ TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
 TEST_F(WcdmaAgcV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
     ExpectEveryCallFailing(
         [this] { return CWcdmaAgcV3Class(handle_, id_, true).RunCalibration(); });
+}
+
+// A diversity loss at or past the table's bounds (-1024, 1023) is logged with its band, segment
+// and mode and fails 4000 "Path loss"; one inside is stored.
+TEST_F(WcdmaAgcV3ClassTest, ADiversityLossPastTheTablesBoundsIsLoggedAndRefused) {
+    const struct {
+        uint32_t powerMode;
+        uint32_t gain;
+        int32_t loss;
+        const char* line;
+    } cases[] = {
+        {kWcdmaPowerModeLpm, 3, 1023,
+         "CWcdmaAgcV3Class::SetPathLoss_RxD() Band(1) freq_idx(2) LNA mode(LPM G3) path loss "
+         "over/under flow, 1023 <= -1024 or >= 1023"},
+        {kWcdmaPowerModeHpm, 0, -1024,
+         "CWcdmaAgcV3Class::SetPathLoss_RxD() Band(1) freq_idx(2) LNA mode(HPM G0) path loss "
+         "over/under flow, -1024 <= -1024 or >= 1023"},
+    };
+    CWcdmaAgcV3Class item(handle_, id_, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing_support::CapturedLog log;
+        try {
+            item.SetBlockLoss(0, kWcdmaRxdPath, c.powerMode, 2, c.gain, c.loss);
+            ADD_FAILURE() << "a loss past the bounds was stored";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "Path loss");
+        }
+        const std::vector<std::string> texts = log.TextsOf(id_);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.line), texts.end());
+    }
+    item.SetBlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3, 1022);
+    EXPECT_EQ(item.BlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3), 1022);
 }
 
 TEST_F(WcdmaAgcV3ClassTest, StartingValuesThatTheirFieldsCannotHoldAreRefused) {

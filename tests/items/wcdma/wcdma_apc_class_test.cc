@@ -310,13 +310,21 @@ struct SupplyCase {
     const char* version;  // the phone's chip name; "" for the bench's own
     int32_t code;
     std::vector<uint8_t> registers;  // of levels 7 down to 0 when the run passes
+    bool versionFails = false;       // both modem-version queries fail
 };
 
 TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
     const std::vector<std::pair<uint32_t, uint32_t>> list = {
         {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
+    // The record's 255 entries all used: the list, then supplies above every level's, on the
+    // highest register a level's byte holds.
+    std::vector<std::pair<uint32_t, uint32_t>> full = list;
+    while (full.size() < 255) {
+        full.push_back({3500 + 10 * static_cast<uint32_t>(full.size()), 255});
+    }
     const SupplyCase cases[] = {
         {"the phone's registers", list, 4, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
+        {"every entry of the record", full, 255, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
         {"a modem without low supplies offers none below 1.5 V",
          list,
          4,
@@ -325,9 +333,27 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
          {30, 30, 30, 30, 12, 12, 12, 12}},
         {"no supply at all", {}, 0, "", 4005, {}},
         {"more supplies than the record holds", list, 300, "", 4005, {}},
+        {"a register a level's byte cannot hold",
+         {{900, 7}, {1200, 256}, {1500, 12}, {3400, 30}},
+         4,
+         "",
+         4005,
+         {}},
+        // A phone that cannot tell its modem version gets no supply: a failed command.
+        {"no modem version", list, 4, "", 4001, {}, true},
     };
     for (const SupplyCase& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const char* query : {"QUOR_GetModemVersionInfo_r", "QUOR_QueryTargetVersion_r"}) {
+            quorsim::FailureSpec spec;
+            spec.function = query;
+            spec.times = 0;
+            spec.result = 7;
+            spec.errorText = "NO VERSION";
+            if (c.versionFails) {
+                quorsim::failures::Inject(spec);
+            }
+        }
         quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
         profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(c.list, c.count);
         if (c.version[0] != '\0') {
@@ -352,7 +378,21 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
             }
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), c.code) << status.GetStatusText();
+            if (c.versionFails) {
+                EXPECT_EQ(std::string(status.GetDetail()).rfind("GetTargetVersionInfo (7)", 0), 0u)
+                    << status.GetDetail();
+            }
         }
+        quorsim::failures::Clear();
+        // The list is asked for with a timeout of 2,000 ms.
+        size_t asked = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Util_QueryVpaVoltageList_r") {
+                EXPECT_EQ(entry.fields, "timeout=2000");
+                ++asked;
+            }
+        }
+        EXPECT_GT(asked, 0u);
     }
 }
 

@@ -304,6 +304,37 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
 // the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
 // below it, a slope that reaches the target billions of codes away. The level fails on what
 // was measured instead of taking a gain no record holds.
+// An instrument of type 4 sweeps its own downlink list, -65, -50, -35 and -50 dBm, in the first
+// four power steps; another type sweeps the Rx item's own powers.
+TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
+    for (const uint8_t type : {uint8_t{4}, uint8_t{5}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TearDown();
+        SetUp();
+        for (size_t b = 0; b < 4; ++b) {
+            handle_->StartConfig().SetByte(static_cast<size_t>(StartDeviceType::kWcdma) + b,
+                                           b == 0 ? type : 0);
+        }
+        CWcdmaAgcClass rx(handle_, id_, true);
+        CWcdmaApcClass tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        fhc.RunCalibration();
+        ASSERT_FALSE(fhc.Plan().empty());
+        const WcdmaFhcTesterPlan tester = fhc.Plan().at(0).TesterPlan();
+        ASSERT_GE(tester.powerSteps, 4u);
+        const double fixed[4] = {-65.0, -50.0, -35.0, -50.0};
+        size_t onTheList = 0;
+        for (size_t s = 0; s < 4; ++s) {
+            onTheList += tester.rxDownlinkDbm[s] == fixed[s] ? 1 : 0;
+        }
+        if (type == 4) {
+            EXPECT_EQ(onTheList, 4u);
+        } else {
+            EXPECT_LT(onTheList, 4u) << "the fixed list is type 4's alone";
+        }
+    }
+}
+
 TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
@@ -676,6 +707,8 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
     const Condition conditions[] = {{"short cable", 0.0, 2.0, 0},
                                     {"noise on", 0.02, 2.0, 0},
                                     {"lossy compensated cable, back-off 3", 0.0, 7.5, 3}};
+    // The TPC indexes the plan sends without a back-off, to compare the backed-off plan with.
+    std::vector<int> plainTpc;
     for (const Condition& c : conditions) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -700,6 +733,10 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
         EXPECT_FALSE(
             driver_testing::LinesWith("CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(1)").empty());
         EXPECT_TRUE(driver_testing::LinesWith("ArrangeDutFixGainPowerSteps").empty());
+        EXPECT_EQ(driver_testing::LinesWith(
+                      "CWcdmaApcV2Class::EvaluateFixGainCalibrationResult() Band(1)")
+                      .size(),
+                  1u);
         const int tolerance = c.noiseDb > 0.0 ? 1 : 0;
         ExpectTrueSteps(rx, tolerance);
         ExpectV2LevelsOnTarget(tx, 0.25 + 4.0 * c.noiseDb);
@@ -729,6 +766,24 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
             }
         }
         EXPECT_TRUE(levelZero);
+        // The back-off raises the TPC index of two steps only, the low mode's coupler step and
+        // level 0; every other step is sent as without it.
+        if (c.backOff == 0) {
+            plainTpc.assign(request.general.tpcIndex, request.general.tpcIndex + count - 2);
+        } else {
+            ASSERT_EQ(plainTpc.size(), static_cast<size_t>(count - 2));
+            int raised = 0;
+            for (int s = 0; s < count - 2; ++s) {
+                const int plain = plainTpc[static_cast<size_t>(s)];
+                if (request.general.tpcIndex[s] == plain + c.backOff) {
+                    EXPECT_EQ(request.general.paMode[s], 2) << s;
+                    ++raised;
+                } else {
+                    EXPECT_EQ(request.general.tpcIndex[s], plain) << s;
+                }
+            }
+            EXPECT_EQ(raised, 2);
+        }
         // The PGA steps run at the low mode's coupler step.
         EXPECT_EQ(request.general.paMode[count - 1], 2);
         EXPECT_EQ(request.general.tpcIndex[count - 1], 18 + c.backOff);

@@ -315,6 +315,13 @@ TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
     EXPECT_EQ(driver_testing::LinesWith("CWcdmaFhcV3Class::ExecuteDutFhcStartCmd() Band(1)").size(),
               1u);
     EXPECT_TRUE(driver_testing::LinesWith("CWcdmaFhcV3Class::ExecuteCalibration()").empty());
+    // The Tx item's arrangement and evaluation name the band they work on.
+    for (const char* line : {"CWcdmaApcV3Class::ArrangeDutCalibrationPlan() Band(1)",
+                             "CWcdmaApcV3Class::ArrangeDutFrequencySteps() Band(1)",
+                             "CWcdmaApcV3Class::ArrangeDutPowerSteps() Band(1)",
+                             "CWcdmaApcV3Class::EvaluateCalibrationResult() Band(1)"}) {
+        EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u) << line;
+    }
     TearDown();
     SetUp();
     UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");

@@ -461,6 +461,13 @@ TEST_F(WcdmaFhcV7Test, TheBenchMakesTheRunFail) {
                  "BAND1_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN=-0.5\n");
          },
          4000, "powerDiff(TX power - Prf)"},
+        {"a diversity loss its table cannot hold",
+         [this] {
+             quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+             truth.rx[{quorsim::SimRat::kWcdma, 1, 1}].lossDb += 40.0;
+             quorsim::truth::Set(Id(), truth);
+         },
+         4000, "gain offset(RXD)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

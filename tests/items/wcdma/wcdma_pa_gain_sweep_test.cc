@@ -83,12 +83,13 @@ TEST(WcdmaPaGainSweep, TheSplineFollowsACompressingPaWhereLinesCutTheCorner) {
 
 TEST(WcdmaPaGainSweep, ASweepWithoutStrictlyRisingPowersHasNoFit) {
     const std::vector<std::vector<WcdmaPaGainSweepPoint>> sweeps = {
-        {{8.0, 960}, {8.0, 987}, {6.0, 1013}, {5.0, 1040}},  // saturated: two equal powers
-        {{8.0, 960}, {8.2, 987}, {6.0, 1013}, {5.0, 1040}},  // a power that turns back
-        {{8.0, 960}, {7.0, 960}, {6.0, 1013}, {5.0, 1040}},  // a code measured twice
-        {{8.0, 960}},                                        // one point
-        {},                                                  // none
-        {{8.0, 40000}, {7.0, 40100}},                        // codes past the fits' range
+        {{8.0, 960}, {8.0, 987}, {6.0, 1013}, {5.0, 1040}},   // saturated: two equal powers
+        {{8.0, 960}, {8.2, 987}, {6.0, 1013}, {5.0, 1040}},   // a power that turns back
+        {{8.0, 960}, {7.0, 960}, {6.0, 1013}, {5.0, 1040}},   // a code measured twice
+        {{8.0, 960}, {6.0, 1013}, {6.5, 1013}, {5.0, 1040}},  // twice, the powers rising
+        {{8.0, 960}},                                         // one point
+        {},                                                   // none
+        {{8.0, 40000}, {7.0, 40100}},                         // codes past the fits' range
     };
     for (size_t i = 0; i < sweeps.size(); ++i) {
         for (const bool spline : {true, false}) {

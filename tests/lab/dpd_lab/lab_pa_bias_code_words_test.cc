@@ -72,6 +72,12 @@ TEST(LabPaBiasCodeWords, SweepsThatCannotBeEnumeratedAreFaults) {
     const PaBiasGroupSweep down[kPaBiasGroups] = {{1, 2, 1}, {0x30, 0x20, 1}};
     EXPECT_EQ(PlanPaBiasCodeWords(down, &plan, &faultGroup), PaBiasPlanFault::kStopBelowStart);
     EXPECT_EQ(faultGroup, 1);
+    // Only start 0 with stop 0 leaves a group out: start 1 with stop 0 is a used group whose
+    // stop lies below its start.
+    const PaBiasGroupSweep zeroStop[kPaBiasGroups] = {{1, 2, 1}, {1, 0, 1}};
+    faultGroup = -1;
+    EXPECT_EQ(PlanPaBiasCodeWords(zeroStop, &plan, &faultGroup), PaBiasPlanFault::kStopBelowStart);
+    EXPECT_EQ(faultGroup, 1);
     // 256 x 256 is one more than a 16-bit count holds; 255 x 256 still fits.
     const PaBiasGroupSweep wide[kPaBiasGroups] = {{0, 255, 1}, {0, 255, 1}};
     EXPECT_EQ(PlanPaBiasCodeWords(wide, &plan, &faultGroup), PaBiasPlanFault::kTooMany);

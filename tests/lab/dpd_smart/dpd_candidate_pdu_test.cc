@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace QUORCalibrationLibrary {
@@ -76,6 +77,37 @@ TEST(DpdCandidatePdu, PartsPastThePayloadAreRefused) {
     EXPECT_TRUE(pdu.payload.empty());
     // Without the VPA table the same blocks fit.
     EXPECT_FALSE(PackCandidatePdu(bws, candidates, vpas, 0, true, &pdu));
+}
+
+// The area holds 61,440 bytes: four bandwidth keys (48) and 1,279 VPA tables (61,392) fill it
+// exactly; in the VPA stage the candidate list takes no room. What the parts leave is zero.
+TEST(DpdCandidatePdu, AnExactlyFilledAreaFitsAndTheRestIsZero) {
+    const std::vector<uint16_t> candidates{7};
+    DpdCandidatePdu pdu;
+    ASSERT_FALSE(PackCandidatePdu(std::vector<MmrfDpdV8BwInfo>(4), candidates,
+                                  std::vector<DpdVpaCandidateV8>(1279), 1, false, &pdu));
+    EXPECT_EQ(pdu.candidates.count, 0u);
+    EXPECT_EQ(pdu.vpas.offset, 48u);
+    EXPECT_EQ(pdu.vpas.count, 1279u);
+    const auto failure = PackCandidatePdu(std::vector<MmrfDpdV8BwInfo>(4), candidates,
+                                          std::vector<DpdVpaCandidateV8>(1280), 1, false, &pdu);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
+    // Without the VPA tables (PA stage, joint search bypassed): two keys (24) and 30,708
+    // candidates (61,416) fill it exactly.
+    EXPECT_FALSE(PackCandidatePdu(std::vector<MmrfDpdV8BwInfo>(2), std::vector<uint16_t>(30708),
+                                  std::vector<DpdVpaCandidateV8>(1), 0, true, &pdu));
+    EXPECT_EQ(pdu.candidates.count, 30708u);
+    EXPECT_EQ(pdu.vpas.count, 0u);
+
+    MmrfDpdV8BwInfo bw{};
+    bw.band = 1;
+    ASSERT_FALSE(
+        PackCandidatePdu({bw}, candidates, std::vector<DpdVpaCandidateV8>(1), 1, false, &pdu));
+    ASSERT_EQ(pdu.payload.size(), 61440u);
+    EXPECT_EQ(pdu.payload[0], 1);
+    EXPECT_TRUE(
+        std::all_of(pdu.payload.begin() + 12, pdu.payload.end(), [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

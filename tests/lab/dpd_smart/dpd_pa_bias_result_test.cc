@@ -125,6 +125,26 @@ TEST(DpdPaBiasResult, TooManyGroupsEntriesOrTooFewAnswers) {
     failure = ReadPaBiasAnswer(two, request, {Answer()}, 0, false, &out);
     ASSERT_TRUE(failure);
     EXPECT_TRUE(out.lines.empty());
+    // A sub-group with more chosen groups than its entry carries is not read past the entry.
+    DpdOptMap one;
+    one[1] = {Decision(0x01, 1, 1, 10)};
+    ASSERT_FALSE(PlanPaBiasRequest(one, &request));
+    DpdOptMap grown = one;
+    grown[1].push_back(Decision(0x02, 1, 1, 10));
+    failure = ReadPaBiasAnswer(grown, request, {Answer()}, 1, false, &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
+    EXPECT_FALSE(ReadPaBiasAnswer(one, request, {Answer()}, 1, false, &out));
+    // Neither a count above the entries the answer holds nor a request of fewer entries than
+    // the chosen sub-groups is read past.
+    ASSERT_FALSE(PlanPaBiasRequest(two, &request));
+    failure = ReadPaBiasAnswer(two, request, {Answer()}, 2, false, &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
+    ASSERT_FALSE(PlanPaBiasRequest(one, &request));
+    failure = ReadPaBiasAnswer(two, request, {Answer(), Answer()}, 2, false, &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 
@@ -118,6 +119,29 @@ TEST(DpdSmartConfigRows, EveryDefaultLiesInsideItsRow) {
             EXPECT_LE(value, row->max);
         }
     }
+}
+
+// A request's blocks lie type after type in the order 0, 1, 2, 3, 4, 5, 7; a type whose bit is
+// clear or whose list is empty keeps the descriptor 0, 0 and takes no room.
+TEST(DpdSmartDataRules, OnlyTheSelectedTypesWithBlocksAreLaidOneAfterAnother) {
+    DpdPartialCmdBlocks pending;
+    pending[0].push_back(std::vector<uint8_t>(12, 0xA1));
+    pending[1].push_back(std::vector<uint8_t>(116, 0x11));
+    pending[3].push_back(std::vector<uint8_t>(1904, 0x33));
+    pending[4].push_back(std::vector<uint8_t>(1540, 0x44));  // bit 4 is not asked for
+    auto payload = std::make_unique<MmrfDpdV9Payload>();
+    ASSERT_TRUE(LayBlocks(pending, 0x0F, payload.get()));
+    const uint32_t expected[5][2] = {{0, 1}, {12, 1}, {0, 0}, {128, 1}, {0, 0}};
+    for (size_t t = 0; t < 5; ++t) {
+        EXPECT_EQ(payload->parts[t].offset, expected[t][0]) << t;
+        EXPECT_EQ(payload->parts[t].count, expected[t][1]) << t;
+    }
+    EXPECT_EQ(payload->data[11], 0xA1);
+    EXPECT_EQ(payload->data[12], 0x11);
+    EXPECT_EQ(payload->data[127], 0x11);
+    EXPECT_EQ(payload->data[128], 0x33);
+    EXPECT_EQ(payload->data[128 + 1903], 0x33);
+    EXPECT_EQ(payload->data[128 + 1904], 0);
 }
 
 }  // namespace

@@ -247,6 +247,36 @@ TEST(DpdVpaResult, RefusedRequestsAndAnswers) {
     EXPECT_TRUE(ReadVpaAnswer(v8, opt, request, {lut6}, 1, kPrf, OneSegment(), &out));
     EXPECT_FALSE(
         ReadVpaAnswer(DpdVpaResultRule{}, opt, request, {lut6}, 1, kPrf, OneSegment(), &out));
+    // Six LUTs in V8 and in the purified block whatever the section count; seven otherwise.
+    for (const DpdVpaResultRule& six :
+         {DpdVpaResultRule{true, false, 6}, DpdVpaResultRule{false, true, 6}}) {
+        failure = ReadVpaAnswer(six, opt, request, {lut6}, 1, kPrf, OneSegment(), &out);
+        ASSERT_TRUE(failure) << six.v8;
+        EXPECT_EQ(failure->code, 4005) << six.v8;
+    }
+    EXPECT_FALSE(ReadVpaAnswer(DpdVpaResultRule{false, false, 6}, opt, request, {lut6}, 1, kPrf,
+                               OneSegment(), &out));
+
+    // Two sub-groups sent and two entries filled, but the confirm counts one: the second is
+    // not the phone's answer.
+    DpdOptMap two;
+    two[2] = {Decision(0x02, 10, 2, 0)};
+    two[3] = {Decision(0x03, 10, 2, 0)};
+    ASSERT_FALSE(PlanVpaRequest(DpdVpaResultRule{}, two, OneSegment(), &request));
+    ASSERT_EQ(request.entries.size(), 2u);
+    const std::vector<DpdVpaAnswerEntry> both = {Answer(request.entries[0], 2, 1, subBands),
+                                                 Answer(request.entries[1], 2, 1, subBands)};
+    failure = ReadVpaAnswer(DpdVpaResultRule{}, two, request, both, 1, kPrf, OneSegment(), &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
+    EXPECT_EQ(failure->text, "vpa_update_output[] exceeds setCnfLocal.vpa_data_num(1)");
+    EXPECT_FALSE(
+        ReadVpaAnswer(DpdVpaResultRule{}, two, request, both, 2, kPrf, OneSegment(), &out));
+    // A count above the entries the answer holds is not read past them.
+    failure =
+        ReadVpaAnswer(DpdVpaResultRule{}, two, request, {both[0]}, 2, kPrf, OneSegment(), &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
 }
 
 // A decision naming no segment of the test tree, or a LUT past the item's tables, is refused

@@ -602,6 +602,74 @@ TEST_F(DpdSmartCharV8DataTest, TheSegmentsBlocksReachThePhoneOnce) {
     EXPECT_EQ(g.txComp[5][4], static_cast<int16_t>((4 - 1.25 + 1) * 32));
 }
 
+// The two V8 block layouts byte by byte, each value taken from the section's text: the PA
+// section block (124 bytes) of block 2 and the PA gain block (204 bytes) of block 1.
+TEST_F(DpdSmartCharV8DataTest, TheBlocksCarryTheirFieldsAtTheirOffsets) {
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    const dpd_smart::DpdTestBw& bw = item_->TestBands()[0].routes[0].bws[0];
+    ASSERT_EQ(bw.blocks[1].size(), 4u);
+    ASSERT_EQ(bw.blocks[2].size(), 4u);
+    EXPECT_TRUE(bw.blocks[3].empty());
+    const auto i16 = [](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<int>(static_cast<int16_t>(b[at] | b[at + 1] << 8));
+    };
+    const auto u32 = [](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     static_cast<uint32_t>(b[at + 3]) << 24);
+    };
+    const std::vector<uint8_t>& c = bw.blocks[1][2];
+    ASSERT_EQ(c.size(), 124u);
+    EXPECT_EQ(u32(c, 0), 8u);   // Version
+    EXPECT_EQ(u32(c, 4), 2u);   // Control
+    EXPECT_EQ(i16(c, 8), 1);    // band
+    EXPECT_EQ(i16(c, 10), 3);   // CID
+    EXPECT_EQ(i16(c, 12), 1);   // Cal done
+    EXPECT_EQ(c[14], 6);        // PA section number
+    EXPECT_EQ(c[15], 3);        // DPD CBW Index
+    EXPECT_EQ(i16(c, 16), 7);   // DPD mode threshold
+    EXPECT_EQ(i16(c, 18), 13);  // algorithm values 16 to 23 of the list (i - 3)
+    EXPECT_EQ(i16(c, 32), 20);
+    // Edge e, value k at 34 + 2 x (2k + e): block 2 takes values 6 to 8 of each edge list.
+    const int edges[3][2] = {{16, -6}, {17, -7}, {18, -8}};
+    for (size_t k = 0; k < 3; ++k) {
+        for (size_t e = 0; e < 2; ++e) {
+            EXPECT_EQ(i16(c, 34 + 2 * (2 * k + e)), edges[k][e]) << k << " " << e;
+        }
+    }
+    const int prf[6] = {48, 160, 320, 400, 512, 640};  // 1.5 .. 20 dB in 1/32 dB
+    for (size_t l = 0; l < 6; ++l) {
+        EXPECT_EQ(i16(c, 46 + 2 * l), prf[l]) << l;
+    }
+    // Supply level of sub-band j, LUT s at 58 + 6j + s: "1.<s + j>V", at most 1.9 V.
+    for (size_t j = 0; j < 8; ++j) {
+        for (size_t s = 0; s < 6; ++s) {
+            EXPECT_EQ(c[58 + 6 * j + s], 10 + std::min<size_t>(s + j, 9)) << j << " " << s;
+        }
+    }
+    const int temperature[8] = {16, -16, 39, 0, 0, 0, 0, 64};  // 1.23 dB truncates to 39
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(i16(c, 106 + 2 * k), temperature[k]) << k;
+    }
+    EXPECT_EQ(c[122], 0);
+    EXPECT_EQ(c[123], 0);
+
+    const std::vector<uint8_t>& g = bw.blocks[2][1];
+    ASSERT_EQ(g.size(), 204u);
+    const int gain[6] = {39, -16, 64, 96, 128, 160};
+    for (size_t l = 0; l < 6; ++l) {
+        EXPECT_EQ(i16(g, 2 * l), gain[l]) << l;
+    }
+    // Value k of LUT s at 12 + 2 x (6k + s); block 1 holds values 16 to 31 of
+    // "Tx compensation pa gain Num<s>", each s - 0.25 k + 1 dB.
+    for (size_t k = 0; k < 16; ++k) {
+        for (size_t s = 0; s < 6; ++s) {
+            const double db = static_cast<double>(s) - 0.25 * static_cast<double>(k) + 1.0;
+            EXPECT_EQ(i16(g, 12 + 2 * (6 * k + s)), static_cast<int>(db * 32)) << k << " " << s;
+        }
+    }
+}
+
 TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     UseIniText("[LTE BAND1 CID3 BW1 DPD]\nVersion = 1\n");
     ASSERT_EQ(ParseCode(), 0) << failure_;

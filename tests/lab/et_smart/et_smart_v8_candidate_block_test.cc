@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lab/et_smart/et_smart_v8_candidate_block.h"
+#include "lab/et_smart/et_smart_v8_candidate_registers.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v8 {
@@ -163,6 +164,9 @@ TEST(EtSmartV8CandidateBlock, TheGcStageSendsTheCandidatesCodesAndTheSegmentsDet
     // De-trough of route 0's 20 MHz segment, block 1, subband 7, LUT 2: 0xFFF0 (-0.5 dB).
     const uint16_t detrough = 0xFFF0;
     std::memcpy(band.routes[0].bws[1].data[2][1].data() + 1220 + 2 * (7 * 3 + 2), &detrough, 2);
+    // Block 0, subband 0, LUT 1: 0x0010 (0.5 dB); the first record is copied too.
+    const uint16_t first = 0x0010;
+    std::memcpy(band.routes[0].bws[1].data[2][0].data() + 1220 + 2 * 1, &first, 2);
     const CandidateRun run = PlanCandidateRun(2, 1, band, 3, Settings());
     ASSERT_EQ(run.gcCodes.size(), 4u);
     // Route 0: 1.0 + 0.5 x 3 = 2.5 dB -> 40; 0.5 + 0.25 x 3 = 1.25 -> 20; -0.03125 -> -0.5
@@ -177,6 +181,7 @@ TEST(EtSmartV8CandidateBlock, TheGcStageSendsTheCandidatesCodesAndTheSegmentsDet
     }
     EXPECT_EQ(run.tuningBw[1].detrough[1][7][2], 0xFFF0);
     EXPECT_EQ(run.tuningBw[1].detrough[0][7][2], 0);
+    EXPECT_EQ(run.tuningBw[1].detrough[0][0][1], 0x0010);
     EXPECT_EQ(run.tuningBw[1].detrough[2][7][2], 0);  // a two-block segment
 
     auto block = std::make_unique<MmrfEtV8CandidateBlock>();
@@ -186,6 +191,27 @@ TEST(EtSmartV8CandidateBlock, TheGcStageSendsTheCandidatesCodesAndTheSegmentsDet
     EXPECT_EQ(block->lists[3].count, 4u);
     EXPECT_EQ(At<int8_t>(*block, 48 + 2), -1);
     EXPECT_EQ(block->lists[5].offset, 48 + 4 * 24u);
+}
+
+// A segment of five blocks: the record keeps the de-trough of its first four only.
+TEST(EtSmartV8CandidateBlock, TheGcStageKeepsTheDetroughOfFourBlocksAtMost) {
+    EtBandEntry band;
+    band.band = 1;
+    EtRouteEntry route;
+    route.compRoute = 2;
+    route.bws = {Segment(0, 5, 5000, 1, 1, 0x50)};
+    route.gcInitial = {1.0, 1.0, 1.0};
+    route.gcDelta = {0.0, 0.0, 0.0};
+    band.routes = {route};
+    for (uint16_t b = 0; b < 5; ++b) {
+        const uint16_t code = static_cast<uint16_t>(0x100 + b);
+        std::memcpy(band.routes[0].bws[0].data[2][b].data() + 1220, &code, 2);
+    }
+    const CandidateRun run = PlanCandidateRun(2, 1, band, 0, Settings());
+    ASSERT_EQ(run.tuningBw.size(), 1u);
+    for (size_t b = 0; b < 4; ++b) {
+        EXPECT_EQ(run.tuningBw[0].detrough[b][0][0], 0x100 + b) << b;
+    }
 }
 
 TEST(EtSmartV8CandidateBlock, TheInitialDelayRaisesTheVpaTargetsOfTheSentCopiesOnly) {
@@ -245,6 +271,52 @@ TEST(EtSmartV8CandidateBlock, TheTuningListHoldsTheSegmentsWithTestCases) {
     EXPECT_EQ(run.etData[1].size(), 3u);  // 2 + 1 blocks
     EXPECT_TRUE(run.bwEntries.empty());
     EXPECT_EQ(run.bitmap, 0u);
+}
+
+// The register columns of a result: the first of the answered headers whose block and gear
+// (ETM) or block and data index (PA, LUT in bits 8 to 15) are the group's; headers past the
+// answered count are not looked at.
+TEST(EtSmartV8CandidateBlock, TheRegisterColumnsComeFromTheFirstMatchingAnsweredHeader) {
+    auto results = std::make_unique<CandidateResultCnfBody>();
+    std::memset(results.get(), 0, sizeof *results);
+    EtmCandidateResultCnfBody& etm = results->etm;
+    for (int h = 0; h < 2; ++h) {  // two headers of block 1, gear 2
+        etm.sets[h].blockIdx = 1;
+        etm.sets[h].gearIdx = 2;
+        etm.sets[h].startIdx = static_cast<uint16_t>(4 * h);
+        etm.sets[h].endIdx = static_cast<uint16_t>(4 * h + 3);
+        for (int k = 0; k < 5; ++k) {
+            etm.sets[h].addr[k] = static_cast<uint16_t>(0x10 * (h + 1) + k);
+        }
+    }
+    for (int row = 0; row < 8; ++row) {
+        for (int k = 0; k < 5; ++k) {
+            etm.candidates[row].cw[k] = static_cast<uint16_t>(0x100 * row + k);
+        }
+    }
+    EXPECT_EQ(EtmCandidateRegisters(*results, 2, (1u << 24) | 2, 1),
+              "0x10,0x11,0x12,0x13,0x14,0x100,0x101,0x102,0x103,0x104,");
+
+    std::memset(results.get(), 0, sizeof *results);
+    EtPaCandidateResultCnfBody& pa = results->etPa;
+    const uint16_t data[2] = {1, 3};  // the second header lies past an answered count of 1
+    for (int h = 0; h < 2; ++h) {
+        pa.sets[h].blockIdx = 2;
+        pa.sets[h].dataIdx = data[h];
+        pa.sets[h].startIdx = 0;
+        pa.sets[h].endIdx = 3;
+        for (int k = 0; k < 5; ++k) {
+            pa.sets[h].addr[1][k] = static_cast<uint16_t>(0x40 + k);
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        pa.candidates[2].cw[1][k] = static_cast<uint16_t>(0x200 + k);
+    }
+    const uint32_t group = (2u << 24) | (1u << 16) | (1u << 8);  // block 2, data 1, LUT 1
+    EXPECT_EQ(PaCandidateRegisters(*results, 1, group, 2),
+              "0x40,0x41,0x42,0x43,0x44,0x200,0x201,0x202,0x203,0x204,");
+    EXPECT_EQ(PaCandidateRegisters(*results, 1, (2u << 24) | (3u << 16) | (1u << 8), 2),
+              kNoCandidateRegisters);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
@@ -173,6 +174,24 @@ TEST(EtSmartV9r2GcSearch, SweepEdgeCases) {
     ASSERT_TRUE(InitGcSearch({}, false, {}, one, &table).empty());
     EXPECT_EQ(Drive(false, &table, 2, 1, ModelJudge).rounds, 1);
     EXPECT_DOUBLE_EQ(table[2][1].gcNext, 0.75);
+}
+
+// A place past the 8 sub-bands or the 6 LUTs opens no cell (and writes nowhere: the table is
+// allocated alone, so a write past its end is caught).
+TEST(EtSmartV9r2GcSearch, PlacesOutsideTheTableOpenNoCell) {
+    auto table = std::make_unique<GcSearchTable>();
+    ResetGcSearch(Stored(1.0), table.get());
+    GcSweepSettings one;
+    one.trialNumber = 1;
+    const std::vector<GcCandidatePlace> places = {{8, 0, 0, 0}, {0, 6, 0, 1}, {7, 5, 1, 0}};
+    ASSERT_TRUE(InitGcSearch(places, false, {}, one, table.get()).empty());
+    for (size_t s = 0; s < 8; ++s) {
+        for (size_t l = 0; l < 6; ++l) {
+            const bool open = s == 7 && l == 5;
+            EXPECT_EQ((*table)[s][l].state, open ? 1u : 0u) << s << " " << l;
+            EXPECT_EQ((*table)[s][l].candidates.size(), open ? 1u : 0u) << s << " " << l;
+        }
+    }
 }
 
 FactoryTuningCfg Factory(int32_t initialOffset, int32_t optimalOffset) {

@@ -200,6 +200,45 @@ TEST(EtSmartV9r2Kpi, RecordLineColumns) {
               std::string::npos);
 }
 
+// "Worst SEM" is the region (index / 2 + 1) of the largest of SEM1_L, SEM1_R .. SEM4_R; a tie
+// keeps the earlier index; below 5 MHz only the first six values count.
+TEST(EtSmartV9r2Kpi, TheWorstSemRegionIsThatOfTheLargestReading) {
+    struct Case {
+        const char* what;
+        double values[8];  // SEM1_L, SEM1_R, SEM2_L, SEM2_R, SEM3_L, SEM3_R, SEM4_L, SEM4_R
+        double bwMhz;
+        int region;
+    };
+    const Case cases[] = {
+        {"SEM1_R above SEM2_L above SEM1_L", {-50, -10, -20, -60, -60, -60, -60, -60}, 10.0, 1},
+        {"SEM1_L the largest", {-5, -10, -20, -60, -60, -60, -60, -60}, 10.0, 1},
+        {"SEM3_R the largest", {-50, -40, -45, -60, -60, -30, -60, -60}, 10.0, 3},
+        {"SEM4_R the largest", {-50, -40, -45, -60, -60, -30, -60, -20}, 10.0, 4},
+        {"SEM4_R ignored below 5 MHz", {-50, -40, -45, -60, -60, -30, -60, -20}, 3.0, 3},
+        {"SEM4_L ignored below 5 MHz", {-50, -40, -45, -60, -60, -30, -20, -60}, 3.0, 3},
+        {"a tie keeps the earlier", {-50, -20, -20, -60, -60, -60, -60, -60}, 10.0, 1},
+    };
+    for (const Case& c : cases) {
+        KpiResult r = Reading();
+        r.pass = 1;
+        r.eutraMargin = 2.5;
+        r.utra1Margin = 6.5;
+        r.utra2Margin = 10.5;
+        r.semMargin = -1.0;
+        for (int a = 0; a < 4; ++a) {
+            r.semL[a] = c.values[2 * a];
+            r.semR[a] = c.values[2 * a + 1];
+        }
+        RecordLineContext context;
+        context.modulationOrder = 2;
+        const std::string line = FormatGcSearchRecordLine(OneStepCase(c.bwMhz), 0, context, r);
+        const std::string utra2 = c.bwMhz < 5.0 ? "NA" : "10.500000";
+        EXPECT_NE(line.find("6.500000," + utra2 + "," + std::to_string(c.region) + ", -1.000000, "),
+                  std::string::npos)
+            << c.what << ": " << line;
+    }
+}
+
 TEST(EtSmartV9r2Kpi, DecisionOrderAndDesenseRows) {
     // (sub-group, group, candidate, index), tagged by the CID: D before C (same candidate,
     // lower index), both before B (lower group), all before A (lower sub-group).

@@ -1379,7 +1379,9 @@ void CheckRegisterColumns(const CMmrfEtSmartCharV8& item) {
     char text[256];
     ASSERT_GT(item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), 2, text, sizeof text), 0);
     EXPECT_EQ(std::string(text), columns(etm));
-    ASSERT_GT(item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 1), 5, text, sizeof text), 0);
+    // The PA group names its LUT in bits 8 to 15 (LUT 1 here), its data index in bits 16 to 23.
+    ASSERT_GT(item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 1u << 8), 5, text, sizeof text),
+              0);
     EXPECT_EQ(std::string(text), columns(pa));
     const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
     item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), etdpd::kEtmCandidates, text,
@@ -1387,8 +1389,18 @@ void CheckRegisterColumns(const CMmrfEtSmartCharV8& item) {
     EXPECT_EQ(std::string(text), na);
     item.FormatEtmCandidateRegisters(etdpd::EtV8Group(9, 0), 0, text, sizeof text);
     EXPECT_EQ(std::string(text), na);
-    item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 3), 0, text, sizeof text);  // LUT 3
+    item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 3u << 8), 0, text, sizeof text);  // LUT 3
     EXPECT_EQ(std::string(text), na);
+    // A 1 in the low byte names no LUT: the group's LUT 0 is printed.
+    std::vector<unsigned> lut0;
+    for (int k = 0; k < 5; ++k) {
+        lut0.push_back(etdpd::EtV8PaRegister(0, 0, k));
+    }
+    for (int k = 0; k < 5; ++k) {
+        lut0.push_back(etdpd::EtV8PaWord(0, 5, 0, k));
+    }
+    ASSERT_GT(item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 1), 5, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), columns(lut0));
     EXPECT_EQ(item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), 2, text, 20), -1);
     EXPECT_EQ(std::string(text), "");
     // The setting pair of a blank: its ETM, PA or GC group and sub-group.

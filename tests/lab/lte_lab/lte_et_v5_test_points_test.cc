@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "lab/lte_lab/lte_et_v5_test_points.h"
 
@@ -71,6 +73,17 @@ TEST(EtV5TestPoints, TwoCarriersArePlacedAroundTheCentreAndShareThePowerByTheirR
         EXPECT_EQ(request.carriers[1].carrierIndex, 1);
         EXPECT_EQ(request.carriers[1].compRoute, 17);
     }
+    // The other RB pairs: 23 + 10 log10(share) dBm x 256, cut toward zero.
+    struct Split {
+        int rbConfig;
+        int16_t pccPower, sccPower;
+    };
+    for (const Split& c : {Split{28, 5117, 5117}, Split{27, 5320, 4869}, Split{26, 5568, 4346},
+                           Split{34, 5437, 4666}}) {
+        const EtLabLtePuschReq request = PuschRequest(Point(1, c.rbConfig, 19500, 23, false));
+        EXPECT_EQ(request.carriers[0].powerX256, c.pccPower) << c.rbConfig;
+        EXPECT_EQ(request.carriers[1].powerX256, c.sccPower) << c.rbConfig;
+    }
 }
 
 // The test power comes from the phone as a byte of whole dBm: 127 dBm and its shares still fit
@@ -133,6 +146,35 @@ TEST(EtV5TestPoints, TotalBandwidthOfEveryRowAndRowsOutsideTheTable) {
     EXPECT_FALSE(RbConfigOf(-1).has_value());
 }
 
+// Every row of the RB configuration table: {PCC RBs, SCC RBs, PCC allocated, SCC allocated,
+// power entry}.
+TEST(EtV5TestPoints, EachRowOfTheRbConfigurationTable) {
+    // clang-format off
+    const int expected[kRbConfigs][5] = {
+        {6, 0, 6, 0, 0}, {15, 0, 15, 0, 0}, {25, 0, 15, 0, 0}, {25, 0, 25, 0, 0},
+        {50, 0, 15, 0, 0}, {50, 0, 25, 0, 0}, {50, 0, 50, 0, 0}, {75, 0, 15, 0, 1},
+        {75, 0, 25, 0, 0}, {75, 0, 50, 0, 0}, {75, 0, 75, 0, 0}, {100, 0, 15, 0, 1},
+        {100, 0, 25, 0, 0}, {100, 0, 50, 0, 0}, {100, 0, 75, 0, 0}, {100, 0, 100, 0, 0},
+        {100, 25, 15, 0, 1}, {100, 25, 25, 0, 1}, {100, 25, 50, 0, 0}, {100, 25, 75, 0, 0},
+        {100, 25, 100, 0, 0}, {100, 25, 100, 25, 0}, {75, 75, 15, 0, 1}, {75, 75, 25, 0, 1},
+        {75, 75, 50, 0, 1}, {75, 75, 75, 0, 1}, {75, 75, 75, 25, 0}, {75, 75, 75, 50, 0},
+        {75, 75, 75, 75, 0}, {100, 75, 25, 0, 1}, {100, 75, 50, 0, 1}, {100, 75, 75, 0, 1},
+        {100, 75, 100, 0, 0}, {100, 75, 100, 25, 0}, {100, 75, 100, 50, 0}, {100, 75, 100, 75, 0},
+        {100, 100, 25, 0, 1}, {100, 100, 50, 0, 1}, {100, 100, 75, 0, 1}, {100, 100, 100, 0, 1},
+        {100, 100, 100, 25, 0}, {100, 100, 100, 50, 0}, {100, 100, 100, 75, 0}, {100, 100, 100, 100, 0},
+    };
+    // clang-format on
+    for (int r = 0; r < kRbConfigs; ++r) {
+        const std::optional<RbConfig> c = RbConfigOf(r);
+        ASSERT_TRUE(c.has_value()) << r;
+        EXPECT_EQ(c->pccRbs, expected[r][0]) << r;
+        EXPECT_EQ(c->sccRbs, expected[r][1]) << r;
+        EXPECT_EQ(c->pccAllocated, expected[r][2]) << r;
+        EXPECT_EQ(c->sccAllocated, expected[r][3]) << r;
+        EXPECT_EQ(c->powerEntry, expected[r][4]) << r;
+    }
+}
+
 TEST(EtV5TestPoints, BandPositionIsTheFirstMatch) {
     LteEtV5RouteTestInfo info{};
     info.band[2] = 3;
@@ -157,6 +199,34 @@ TEST(EtV5TestPoints, TheDownlinkFollowsTheBandsDuplexOffset) {
         SCOPED_TRACE(c.band);
         const std::optional<uint16_t> dl = DownlinkFrequency(c.band, c.uplink);
         EXPECT_EQ(dl.has_value() ? static_cast<int>(*dl) : -1, c.downlink);
+    }
+    // Every band of the duplex table, its offset in 100 kHz, from an uplink of 2 GHz.
+    const struct {
+        int offset;
+        std::vector<uint16_t> bands;
+    } offsets[] = {{1900, {1, 65}},
+                   {800, {2, 25}},
+                   {950, {3, 9}},
+                   {4000, {4, 10, 66}},
+                   {450, {5, 6, 8, 18, 19, 26, 27, 30}},
+                   {1200, {7}},
+                   {480, {11, 21, 74}},
+                   {300, {12, 17}},
+                   {-310, {13}},
+                   {-410, {20}},
+                   {1000, {22}},
+                   {1800, {23}},
+                   {-1015, {24}},
+                   {550, {28, 68}},
+                   {100, {31, 72}},
+                   {3050, {70}},
+                   {-460, {71}}};
+    for (const auto& o : offsets) {
+        for (const uint16_t band : o.bands) {
+            const std::optional<uint16_t> dl = DownlinkFrequency(band, 20000);
+            ASSERT_TRUE(dl.has_value()) << band;
+            EXPECT_EQ(static_cast<int>(*dl), 20000 + o.offset) << band;
+        }
     }
 }
 

@@ -127,6 +127,43 @@ TEST_F(LteNsftV5BenchTest, A65thTestCaseStartsASecondPlan) {
     }
 }
 
+// A test case's plan lines come in the order it is placed: the placement, the band entry,
+// the frequency entry, then the routes the entry leaves out (Tx, then Rx).
+TEST_F(LteNsftV5BenchTest, AFrequencyEntrysLinesFollowItsPlacement) {
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(RunAndCheck(test), 0);
+    const std::vector<std::pair<const char*, int>> stages = {
+        {"CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd(", 0},
+        {"CLteNsftV2Class::SetupNsftArrange2BandCmd Band(", 1},
+        {"CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(", 2},
+        {"CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(", 3},
+        {"CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(", 4},
+    };
+    std::string order;
+    int last = -1;
+    size_t placements = 0, entries = 0, bypassed = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const auto& [text, stage] : stages) {
+            if (line.find(text) == std::string::npos) {
+                continue;
+            }
+            // A placement starts a test case's lines; every other line follows its own stage
+            // or the one before it.
+            EXPECT_TRUE(stage == 0 || stage == last || stage == last + 1 ||
+                        (stage == 4 && last == 2))
+                << "after stage " << last << ": " << line;
+            placements += stage == 0 ? 1 : 0;
+            entries += stage == 2 ? 1 : 0;
+            bypassed += stage >= 3 ? 1 : 0;
+            last = stage;
+        }
+    }
+    EXPECT_GT(placements, 0u);
+    EXPECT_EQ(entries, placements);
+    // Tx route 103 ends below 1950 MHz, Rx route 210 below 2140 MHz.
+    EXPECT_GT(bypassed, 0u);
+}
+
 TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
     const struct {
         const char* what;

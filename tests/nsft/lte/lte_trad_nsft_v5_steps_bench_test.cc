@@ -204,6 +204,9 @@ TEST_F(LteTradNsftV5StepsTest, TxRowsPassOnTheTruthWithUpdatesBetweenSteps) {
         EXPECT_GT(Rows(""), 0u);
         // No Rx command without the Rx flag.
         EXPECT_EQ(quorsim::journal::Count(kMixRxStart, Id()), 0u);
+        // The Tx check is this class's own: its line once, none under the list-mode class.
+        EXPECT_EQ(LinesWith("CLteTradNsftV5Class::StartTxCheck()"), 1u);
+        EXPECT_EQ(LinesWith("CLteNsftV5Class::StartTxCheck()"), 0u);
     }
 }
 

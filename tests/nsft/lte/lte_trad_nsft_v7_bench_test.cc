@@ -202,6 +202,51 @@ TEST_F(LteTradNsftV7BenchTest, ARouteThreeDbHighFailsTheCheckAndARetryReplacesAF
     EXPECT_EQ(Run(), 4000);
 }
 
+// The retry's sync phase 1 is left with a checked call once its run returned: an instrument
+// that refuses to let the phone out fails the retry; the sync is still made ready first.
+TEST_F(LteTradNsftV7BenchTest, ARefusedLeaveOfTheRetrysPhaseFailsTheRetry) {
+    // Route 5 fails its first try, then passes.
+    const auto fresh = [&] {
+        Fresh();
+        SetGainErrors({{kRoute3, 0.3}, {kRoute5, 3.0}});
+        UseCfg(Cfg("NSFT Retry Count By Step=1\n"));
+    };
+    const auto retryAfterAFirstTry = [&](CLteTradNsftV7Class& test) {
+        test.ParseNsftConfig();
+        test.StartTest();
+        SetGainErrors({{kRoute3, 0.3}, {kRoute5, -0.2}});
+        quorsim::journal::Clear();
+    };
+    // The retry's own leaves, the last of them phase 1's.
+    size_t leaves = 0;
+    {
+        fresh();
+        CLteTradNsftV7Class test(handle_, id_);
+        retryAfterAFirstTry(test);
+        test.StartRetry();
+        const std::vector<quorsim::JournalEntry> left = Entries({"VANTIX_Common_LeaveSyncPhase_r"});
+        ASSERT_FALSE(left.empty());
+        // The callers pass the LTE group (2) first, then the phase.
+        EXPECT_EQ(FieldOf(left.back().fields, "phase"), 2u);
+        EXPECT_EQ(FieldOf(left.back().fields, "group"), 1u);
+        leaves = left.size();
+    }
+    fresh();
+    CLteTradNsftV7Class test(handle_, id_);
+    retryAfterAFirstTry(test);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_LeaveSyncPhase_r";
+    spec.handle = Id();
+    spec.nthCall = static_cast<unsigned>(leaves);
+    quorsim::failures::Inject(spec);
+    EXPECT_THROW(test.StartRetry(), CQuorErrorStatus);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    const std::vector<quorsim::JournalEntry> ready = Entries({"VANTIX_Common_SetSyncReady_r"});
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(FieldOf(ready.back().fields, "ready"), 1u) << ready.back().fields;
+    quorsim::failures::Clear();
+}
+
 TEST_F(LteTradNsftV7BenchTest, ToleratedStepErrorsDeferTheFirstAndALaterTryPasses) {
     UseCfg(Cfg("Error Tolerant Mode=1\nEVM_measurement_type=1\n"));
     // The phone refuses route 5's first PUSCH, then its second one.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,8 +307,11 @@ TEST(LteTradNsftV7RxRules, AnUnmeasuredPathLosesItsFiguresAndTakesTheTextTheOthe
     e.sensitivityMain = -97;
     e.rssiDiv = -7700;
     e.berOkDiv = 250;
+    // The four tones' frequency errors, main and diversity interleaved (Hz).
+    e.toneFrequencyError = {11, 21, 12, 22, 13, 23, 14, 24};
     const std::string text(300, 'x');
     InvalidateRxStepResult(e, text, 2);
+    EXPECT_EQ(e.toneFrequencyError, (std::array<int32_t, 8>{11, 999, 12, 999, 13, 999, 14, 999}));
     EXPECT_EQ(e.rssiMain, -7680);
     EXPECT_EQ(e.rsrpMain, -10000);
     EXPECT_EQ(e.berOkMain, 250u);
@@ -321,6 +325,8 @@ TEST(LteTradNsftV7RxRules, AnUnmeasuredPathLosesItsFiguresAndTakesTheTextTheOthe
     EXPECT_EQ(e.berNgDiv, 999u);
     EXPECT_EQ(e.errorInfoDiv, std::string(255, 'x'));
     InvalidateRxStepResult(e, "main failed", 1);
+    EXPECT_EQ(e.toneFrequencyError,
+              (std::array<int32_t, 8>{999, 999, 999, 999, 999, 999, 999, 999}));
     EXPECT_EQ(e.rssiMain, 999.0);
     EXPECT_EQ(e.berNgMain, 999u);
     EXPECT_EQ(e.errorInfoMain, "main failed");

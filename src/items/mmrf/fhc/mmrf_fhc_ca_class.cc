@@ -13,6 +13,7 @@
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_config_rows.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_step_guard.h"
 #include "items/mmrf/mmrf_fhc_guarded_step.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "platform/instrument_lte_fhc_records.h"
@@ -40,7 +41,8 @@ const char* TrueFalse(bool value) {
 template <typename Body>
 void Guarded(uint32_t handleId, CQuorErrorStatus& status, const char* method, const char* rat,
              Body&& body) {
-    GuardedFhcStep(handleId, status, Qualified(method), rat, std::forward<Body>(body));
+    GuardedFhcCaStep(handleId, status, *FhcCaStepLinesOf(method), Qualified(method), rat,
+                     std::forward<Body>(body));
 }
 
 uint32_t MmrfCapabilityWord(IItemHandle& owner, size_t item) {
@@ -159,7 +161,7 @@ void CMmrfFhcCaClass::AssignRouteList() {
 
 void CMmrfFhcCaClass::ParseCalibrationConfig() {
     const std::string name = Qualified("ParseCalibrationConfig");
-    Guarded(GetHandleId(), ErrorStatus(), "ParseCalibrationConfig", nullptr, [&] {
+    Guarded(GetHandleId(), ErrorStatus(), "ParseCalibrationConfig", RatName(), [&] {
         Enter(name, false);
         CCalBaseDataHandler& handler = *m_handler;
         m_plan.ClearPlan();
@@ -195,7 +197,7 @@ void CMmrfFhcCaClass::ParseCalibrationConfig() {
 }
 
 void CMmrfFhcCaClass::GetInstrumentSpecificSettings() {
-    Guarded(GetHandleId(), ErrorStatus(), "GetInstrumentSpecificSettings", nullptr, [&] {
+    Guarded(GetHandleId(), ErrorStatus(), "GetInstrumentSpecificSettings", RatName(), [&] {
         const uint32_t id = GetHandleId();
         Log(id, "CMmrfFhcCaClass::GetInstrumentSpecificSettings ()");
         Owner().CheckIfUserTerminate();
@@ -297,7 +299,7 @@ bool CMmrfFhcCaClass::IsSeparateRxd() {
 
 void CMmrfFhcCaClass::PopulateInitialValues() {
     const std::string name = Qualified("PopulateInitialValues");
-    Guarded(GetHandleId(), ErrorStatus(), "PopulateInitialValues", nullptr, [&] {
+    Guarded(GetHandleId(), ErrorStatus(), "PopulateInitialValues", RatName(), [&] {
         Enter(name, false);
         CCalBaseDataHandler& handler = *m_handler;
         handler.SetCalibrationUnit(&m_calibrationUnit);
@@ -344,7 +346,7 @@ ArrangementSettings CMmrfFhcCaClass::FillArrangeSetting() const {
 
 void CMmrfFhcCaClass::InstrumentPreSetting() {
     const std::string name = Qualified("InstrumentPreSetting");
-    Guarded(GetHandleId(), ErrorStatus(), "InstrumentPreSetting", nullptr, [&] {
+    Guarded(GetHandleId(), ErrorStatus(), "InstrumentPreSetting", RatName(), [&] {
         Log(GetHandleId(), "CMmrfFhcCaClass::InstrumentPreSetting()");
         Owner().CheckIfUserTerminate();
         const unsigned int group = m_rat == 0 ? 2u : 3u;
@@ -562,7 +564,7 @@ void CMmrfFhcCaClass::StartCheck() {
 
 void CMmrfFhcCaClass::WriteCalibrationData() {
     const std::string name = Qualified("WriteCalibrationData");
-    Guarded(GetHandleId(), ErrorStatus(), "WriteCalibrationData", nullptr, [&] {
+    Guarded(GetHandleId(), ErrorStatus(), "WriteCalibrationData", RatName(), [&] {
         Enter(name, false);
         if (m_allUnitsShared) {
             return;
