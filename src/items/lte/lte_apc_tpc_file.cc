@@ -97,10 +97,12 @@ void CLteApcClass::ReadDc2dcLevels(ConfigReader& reader, const ConfigRow& row,
                                    uint8_t (&levels)[kLteTpcLevels]) {
     const std::vector<std::string> texts = Tokens(reader.Raw(row, nullptr));
     for (size_t level = 0; level < kLteTpcLevels; ++level) {
-        const std::string text = level < texts.size() ? texts[level] : "0.9V";
-        // An empty entry names no level: it would read as no voltage at all.
+        // Only an absent key takes the default levels: a level the list leaves out, or an
+        // empty entry, names no level and would read as a voltage nobody chose.
+        const std::string text = level < texts.size() ? texts[level] : std::string();
         if (text.empty()) {
-            reader.Refuse(row, nullptr, reader.Raw(row, nullptr), "an empty DC-DC level entry");
+            reader.Refuse(row, nullptr, reader.Raw(row, nullptr),
+                          "a DC-DC level text for each of the 8 levels");
         }
         if (text.size() > kDc2dcTextLimit) {
             reader.Refuse(row, nullptr, text, "a level text of at most 9 characters");

@@ -441,8 +441,8 @@ TEST_F(LteApcTest, APaThatGivesOutBelowTheTopLevelNamesBandAndLevel) {
 
 // A value the rows refuse fails the item with its file's code (1002 for the CFG, 2002 for the
 // INI) and a detail naming section, key and value, before the phone is commanded: the band
-// list's garbage and unknown bands, an unknown PA mode letter, an empty DC-DC list and a zero
-// tolerance among them.
+// list's garbage and unknown bands, an unknown PA mode letter, an empty or short DC-DC list and a
+// zero tolerance among them.
 TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
     struct Case {
         std::string cfg;
@@ -473,6 +473,8 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg(), levels + "Pa control pa gain=\n", 2002, band1 + "Pa control pa gain, value:"},
         {Cfg(), levels + "Pa control dc2dc level=\n", 2002,
          band1 + "Pa control dc2dc level, value:"},
+        {Cfg(), levels + "Pa control dc2dc level=3.4V,3.0V,1.0V\n", 2002,
+         band1 + "Pa control dc2dc level, value:3.4V,3.0V,1.0V"},
         {Cfg(), levels + "Pa control dc2dc level=3.4000000V\n", 2002,
          band1 + "Pa control dc2dc level, value:3.4000000V"},
     };
@@ -564,7 +566,7 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     UseIni(
         "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,M,L,Mid\n"
         "Hysteresis start=1.5,-2\nHysteresis end=3,-4.25\n"
-        "Pa control dc2dc level=3.400000V,3.4V\n"
+        "Pa control dc2dc level=3.400000V,3.4V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V\n"
         "Tx compensation pa gain earfcn=18300,0,18599\n"
         "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
         "Tx compensation power detector pa low=1,0.5\n"
@@ -624,6 +626,32 @@ TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand3.index, absent));
     const LteTpcRecord zero{};
     EXPECT_EQ(std::memcmp(&absent, &zero, sizeof zero), 0);
+}
+
+// A DC-DC text takes its level, or the first level at or above its voltage (5.2V at most); a
+// text without "V" takes 0.1V, and so does 0.0V, which the levels start above. Levels are
+// tenths of a volt.
+TEST_F(LteApcTest, DcDcLevelTextsReadAsTheNearestLevelAtOrAbove) {
+    struct Case {
+        const char* value;  // nullptr: no key
+        uint8_t levels[8];
+    };
+    const Case cases[] = {
+        {nullptr, {9, 9, 9, 9, 9, 9, 9, 9}},
+        {"3.4V,3.400000V,3.05V,9V,1.0,0.0V,0.95V,5.2V", {34, 34, 31, 52, 1, 1, 10, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "no key" : c.value);
+        UseIni(std::string("[LTE BAND1 TPC]\nPa control level=8\n") +
+               (c.value == nullptr ? "" : std::string("Pa control dc2dc level=") + c.value + "\n"));
+        auto item = MakeItem();
+        item->ParseCalibrationConfig();
+        LteTpcRecord record{};
+        ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand1.index, record));
+        for (size_t level = 0; level < 8; ++level) {
+            EXPECT_EQ(record.dc2dcLevel[level], c.levels[level]) << level;
+        }
+    }
 }
 
 TEST_F(LteApcTest, AMiddleFrequencyBeyondTheSubbandsOrNoSubbandsAtAll) {
