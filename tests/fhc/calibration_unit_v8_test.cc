@@ -49,7 +49,12 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
         quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
         p.lists[0][7].clear();
         p.lists[0][8].clear();
-        quorsim::dynamic::Append(&p.lists[0][7], GainRecord(hpm_));
+        MMTST_RX_GM_INFO_V8_T hpm = GainRecord(hpm_);
+        // Type-2 used entry (c, a, b) sits at 81 + 4 x (9c + 3a + b).
+        for (const uint8_t n : hpmUsedType2_) {
+            hpm.bytes[81 + 4 * n] = 1;
+        }
+        quorsim::dynamic::Append(&p.lists[0][7], hpm);
         quorsim::dynamic::Append(&p.lists[0][8], GainRecord(lpm_));
         quorsim::dynamic::SetProfile(Id(), p);
         quorsim::capability::CarkitPhone carkits;
@@ -73,6 +78,7 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
                      {0},
                      {3, 7}};
     V8GainTruth lpm_{{{-2600, 0, 1, 0}}, {}, {}, {}, {1, 5, 8}};
+    std::vector<uint8_t> hpmUsedType2_;  // gain mode numbers 9c + 3a + b
     TestDelegator delegator_;
     CQuorErrorStatus status_;
 };
@@ -400,6 +406,40 @@ TEST_F(CalibrationUnitV8Test, TheAttributeTablesArePrintedFromTheDescription) {
     EXPECT_EQ(LinesWith(row("%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 0, 1, 2, "Derived")), 1u);
     EXPECT_EQ(LinesWith(row("%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 1, 2, 2, "Derived")), 1u);
     EXPECT_EQ(LinesWith("[RX Type2 LPM Derived Info]"), 1u);
+}
+
+// LPM gain modes are walked from mode 0: a used mode 0 (0, 0) that no LPM step calibrates
+// is the first derived gain.
+TEST_F(CalibrationUnitV8Test, TheLpmDerivedWalkStartsAtGainModeZero) {
+    lpm_.usedType1 = {0, 1, 5, 8};
+    Describe();
+    target_testing::g_lines.clear();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    EXPECT_EQ(table->RxAttributes()[0].m_lpmDerivedGain,
+              (std::vector<ScGainStep>{{0, 0, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}}));
+    char line[96];
+    std::snprintf(line, sizeof line, "%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 0, 0, 0, "Derived");
+    EXPECT_EQ(LinesWith(line), 1u);
+}
+
+// A type-2 combination (eLNA c, i0LNA a, i1LNA b) is calibrated when its used entry
+// 9c + 3a + b is set, and only then.
+TEST_F(CalibrationUnitV8Test, AGbgCombinationIsCalibratedByItsOwnUsedEntry) {
+    hpmUsedType2_ = {9, 23};  // (1, 0, 0) and (2, 1, 2)
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    struct Case {
+        uint8_t e, i0, i1;
+        bool calibrated;
+    };
+    const Case cases[] = {{1, 0, 0, true},  {2, 1, 2, true},  {0, 0, 0, false},
+                          {1, 0, 1, false}, {0, 1, 0, false}, {2, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.e} << "," << int{c.i0} << "," << int{c.i1});
+        EXPECT_EQ(table->IsGbgBaseGainCalibrated(0, c.e, c.i0, c.i1, 0), c.calibrated);
+    }
 }
 
 TEST_F(CalibrationUnitV8Test, TypeTwoAnchorAndDerivedGettersReadTheDescribedSteps) {

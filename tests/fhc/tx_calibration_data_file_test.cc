@@ -764,6 +764,31 @@ TEST_F(TxCalibrationDataFileTest, AnImportedSecondCouplerDumpsItsOwnValuesBack) 
     ExpectSameTables(fresh.m_txCalTable[kTxSetInitial], unit.m_txCalTable[kTxSetInitial]);
 }
 
+// In operator mode the second coupler reads one row of power-detector temperature offsets
+// per PA mode the file names, and three when it names none.
+TEST_F(TxCalibrationDataFileTest, AnOperatorCouplerReadsATemperatureRowPerPaModeOfTheFile) {
+    const std::pair<const char*, size_t> cases[] = {{"Pa mode number=2", 2},
+                                                    {"Pa mode number=0", 3}};
+    for (const auto& [line, rows] : cases) {
+        SCOPED_TRACE(line);
+        std::string text = std::string(kGolden) + kSecondCoupler;
+        const size_t at = text.find("Pa mode number=3");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen("Pa mode number=3"), line);
+        auto golden = File("coupler.ini", text);
+        CTxMultiCplCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {1};
+        unit.m_freqLimit[0] = 1980000;
+        unit.m_freqLimit[1] = 1920000;
+        unit.m_operatorMode = true;
+        EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(unit.m_txCalTable[kTxSetInitial].m_pd_temp_offset.size(), rows);
+    }
+}
+
 // A route LTE and NR share: with the cross-RAT share bit the Tx, TAS and second-coupler dumps
 // write the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
 // "Calibration Idx" 5 and the LTE band number, and NR units of that index import them as the
