@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/bands/band_tables.h"
@@ -457,6 +458,16 @@ TEST(LteSfftRulesTest, FourToneSearchesTakeTheirRecordAndTheirTimeRule) {
     // Six units of 8 bytes, five searches and the restart's 4-byte bitmap.
     EXPECT_EQ(LteSfftRequestBytes(command, true), 6u * 8 + 5 * 48 + 4);
     EXPECT_EQ(LteSfftRequestBytes(command, false), 6u * 8 + 5 * 20 + 4);
+}
+
+// The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
+// 5 MHz.
+TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
+    const std::pair<uint8_t, uint16_t> cases[] = {{0, 6},  {1, 15},  {2, 25}, {3, 50},
+                                                  {4, 75}, {5, 100}, {6, 25}, {255, 25}};
+    for (const auto& [code, rbs] : cases) {
+        EXPECT_EQ(LteMaxRbOf(code), rbs) << +code;
+    }
 }
 
 }  // namespace
