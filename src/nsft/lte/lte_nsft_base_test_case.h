@@ -45,6 +45,9 @@ struct LteNsftBaseTestCase {
     uint8_t mcs = 0;
     uint8_t signalPath = 0;
     uint8_t rxMeasurementBandwidth = 2;
+    // The Tx bandwidth codes the case is measured at (of those the common settings measure).
+    // Empty when no generation read them: every common bandwidth then.
+    std::vector<uint8_t> txMeasurementBandwidths;
     uint16_t downlinkFrequency = 0;  // 100 kHz
     // The block of eight Rx routes of the band the case covers (8 x group on); the extra cases of
     // a band with more routes than one block holds have their own.

@@ -113,7 +113,8 @@ void CLteNsftClass::ParseTestCaseConfig() {
         ReadLteNsftBaseTestCases(reader, from, filter, m_common.sortTestCases, m_errorStatus);
     m_fddPresent = m_tddPresent = false;
     m_testCases.clear();
-    for (const LteNsftBaseTestCase& c : read) {
+    for (LteNsftBaseTestCase c : read) {
+        ParseTestCaseMeasurementBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
         (c.fdd ? m_fddPresent : m_tddPresent) = true;
         m_testCases.push_back(c);
         // A copy: the hook appends the case's extra cases right behind it, each of its own

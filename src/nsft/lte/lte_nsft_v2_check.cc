@@ -111,10 +111,17 @@ void CLteNsftV2Class::ExpectResultOf(const LteNsftBaseTestCase& tc, uint8_t b, u
     }
 }
 
-bool CLteNsftV2Class::IsTestCaseBandwidth(const LteNsftBaseTestCase&, uint8_t b) const {
-    // A test case keeps no bandwidth list of its own: it is measured at every bandwidth the
-    // common settings name.
-    return b < m_common.txMeasurementBandwidths.size();
+bool CLteNsftV2Class::IsTestCaseBandwidth(const LteNsftBaseTestCase& tc, uint8_t b) const {
+    if (b >= m_common.txMeasurementBandwidths.size()) {
+        return false;
+    }
+    if (tc.txMeasurementBandwidths.empty()) {
+        return true;
+    }
+    // Compared as resource blocks, the unit both lists may be written in.
+    const uint16_t rb = LteBandwidthIndexToRbCount(m_common.txMeasurementBandwidths[b]);
+    return std::any_of(tc.txMeasurementBandwidths.begin(), tc.txMeasurementBandwidths.end(),
+                       [rb](uint8_t code) { return LteBandwidthIndexToRbCount(code) == rb; });
 }
 
 void CLteNsftV2Class::StartCheck() {

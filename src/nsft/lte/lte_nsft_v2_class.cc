@@ -33,6 +33,13 @@ void CLteNsftV2Class::GetInstrumentSpecificSetting() {
     ReadUserInstrumentTiming(reader, m_timing);
 }
 
+void CLteNsftV2Class::ParseTestCaseMeasurementBandwidth(const std::string& section,
+                                                        LteNsftBaseTestCase& testCase) {
+    // A key holding no bandwidth is refused (1002): the case would be measured nowhere.
+    Compatibility().ParseMeasurementBandwidth(section.c_str(), true, false,
+                                              testCase.txMeasurementBandwidths, true);
+}
+
 void CLteNsftV2Class::ParseNsftConfig() {
     Log(m_handleId, "CLteNsftV2Class::ParseNsftConfig()");
     const auto fail = [this](const char* why) {

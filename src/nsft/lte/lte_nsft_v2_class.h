@@ -36,6 +36,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     // every limit 0, no case would fit and the check would pass on nothing measured), then the
     // user's timing over them.
     void GetInstrumentSpecificSetting() override;
+    // The case's own "TX Measurement Bandwidth(MHz)" (or "(RB)") list; a section without the
+    // key names all six bandwidths, so the case is measured at every common one.
+    void ParseTestCaseMeasurementBandwidth(const std::string& section,
+                                           LteNsftBaseTestCase& testCase) override;
 
     virtual void ParseTrxCaInfo();
     virtual void ParseTrxCaInfoForTxRoute();
@@ -237,8 +241,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     bool m_rxOnlyBandSeen = false;
     bool m_twoPort = false;
 
-    // Checks.
+    // Whether the case is measured at common bandwidth b (its index): the one answer the plan
+    // and every check ask, so a case left out at b is neither arranged nor judged there.
     virtual bool IsTestCaseBandwidth(const LteNsftBaseTestCase& testCase, uint8_t b) const;
+    // Checks.
     void StartRxListModeCheck(bool& fail);
     virtual void StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
     virtual void StartTraditionalRxTestCheck(bool& fail);

@@ -313,7 +313,9 @@ class RecordWriter {
             const ListModeStepInfo& rx = m_steps[i + 2];
             p->band = m_in.routeBand ? m_in.routeBand(step.fr1Param.route) : 0;
             if (p->band == 0) {
-                return Refuse(reason, "Get Tx test path band info failed");
+                *reason = "Get Tx test path band info failed(" +
+                          std::to_string(step.fr1Param.route) + ")";
+                return false;
             }
             p->vrbLength = static_cast<uint16_t>(rbs);
             p->mcsMode = 1;
@@ -348,7 +350,8 @@ class RecordWriter {
         p->syncRoute = syncRoute;
         p->syncBand = m_in.rxRouteBand ? m_in.rxRouteBand(syncRoute) : 0;
         if (p->syncBand == 0) {
-            return Refuse(reason, "Get Rx test path band info failed");
+            *reason = "Get Rx test path band info failed(" + std::to_string(syncRoute) + ")";
+            return false;
         }
         p->syncFrequencyKhz = static_cast<uint32_t>(step.fr1Param.dlFrequency);
         p->syncRxMask = static_cast<uint8_t>((rxm != kNoCarkit && !Bypassed(rxm) ? 1 : 0) |

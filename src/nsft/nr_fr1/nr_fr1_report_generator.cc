@@ -94,6 +94,12 @@ int NrFr1ReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info, TestSe
     if (pass) {
         return 1;
     }
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportRxStep] Generate fail step - Testcase:(%u), Band:(%u), "
+                  "%s, PowerStepIndex:(%u), AntennaMask:(%u)",
+                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                  lte_nr::GetTestPathText(settings, report.route, 1).c_str(), report.powerStepIndex,
+                  unsigned{report.antennaMask});
     TestStep failed;
     GenerateRxFailStep(info, settings, testcase, report, &failed, kStepRatNrFr1);
     failedSteps.push_back(failed);
@@ -132,6 +138,12 @@ int NrFr1ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info, TestSe
     if (pass) {
         return 1;
     }
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), "
+                  "%s, PowerStepIndex:(%u)",
+                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                  lte_nr::GetTestPathText(settings, report.route, 0).c_str(),
+                  report.powerStepIndex);
     TestStep failed;
     GenerateTxFailStep(info, settings, testcase, report, &failed, kStepRatNrFr1);
     failedSteps.push_back(failed);

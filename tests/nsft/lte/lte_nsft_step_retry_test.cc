@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,38 @@ TEST(LteNsftStepRetry, ReplaceSkipsCopiesWithoutTheirCaseOrFailEntry) {
 
     ReplacePassStepResult(kNoLog, fails, list, passedRetry, 1);
     EXPECT_FALSE(list[0].txRouteReports[0].failedSteps[0]);
+}
+
+// A retry copy without the failed route's report, and a first run whose report no longer holds
+// the failed step's readings: each is warned about and nothing is replaced.
+TEST(LteNsftStepRetry, AMissingReportOrStepIsWarnedAndNothingIsReplaced) {
+    constexpr uint32_t kLogId = 7;
+    testing_support::CapturedLog log;
+    std::vector<LteNsftTestCase> list = {Case(5, 0, 3)};
+    list[0].txRouteReports = {TxReport(20, k10Mhz, {26.0, 20.0}, {0})};
+    list[0].rxRouteReports = {RxReport(11, k10Mhz, {1, 2}, {1})};
+    std::vector<LteNsftFailTestCase> fails;
+    ASSERT_EQ(CollectFailSteps(kLogId, list, fails), 2u);
+    std::vector<LteNsftTestCase> retry;
+    CreateRetryTestCaseList(kLogId, fails, list, retry);
+    ASSERT_EQ(retry.size(), 1u);
+    retry[0].txRouteReports.clear();
+    retry[0].rxRouteReports = {RxReport(11, k10Mhz, {1, 2}, {})};
+    list[0].rxRouteReports[0].stepReports.pop_back();
+    ReplacePassStepResult(kLogId, fails, list, retry, 1);
+
+    const std::vector<std::string> texts = log.TextsOf(kLogId);
+    const auto lines = [&](const char* text) {
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    EXPECT_EQ(lines("--> Replace fail (retryRouteReport == NULL)"), 1);
+    EXPECT_EQ(lines("--> Replace fail (RX step reportSeq(1) does not exist)"), 1);
+    EXPECT_EQ(lines("--> Replace success retryNo(1)"), 0);
+    EXPECT_EQ(list[0].txRouteReports[0].failedSteps, (std::vector<bool>{true, false}));
+    EXPECT_EQ(list[0].txRouteReports[0].stepRetryNo, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, (std::vector<bool>{false, true}));
+    EXPECT_EQ(list[0].rxRouteReports[0].stepRetryNo, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(list[0].rxRouteReports[0].stepReports.size(), 1u);
 }
 
 // What the retry logs for case index 5 of band 3: the lines of the list and of the replace

@@ -231,6 +231,11 @@ TEST_F(LteNsftSegmentLog, TheMergeLogsEachHeadAndBodyAndDumpsTheMergedList) {
         "PrintTestCaseList Done",
     };
     EXPECT_EQ(LoggedAmong(want), want);
+    // Both bodies carry Tx steps; only the first carries Rx steps (its last two), so only it
+    // merges an Rx part.
+    EXPECT_EQ(LinesWith("=== 0: [Merge] TX Test BitMap ==="), 2u);
+    EXPECT_EQ(LinesWith("=== 0: [Merge] RX Test BitMap ==="), 1u);
+    EXPECT_EQ(LinesWith("=== 0: [Merge] RX Test Report ==="), 1u);
 
     mmrf_testing::g_lines.clear();
     MergeSegmentedTestCase(id_, {}, merged);

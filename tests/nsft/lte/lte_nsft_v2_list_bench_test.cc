@@ -303,6 +303,149 @@ TEST_F(LteNsftV2ListBenchTest, ACaseNotTestedAtABandwidthIsLeftOutOfItsPlans) {
     EXPECT_GE(mmrf_testing::LinesWith("CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(1)"), 2u);
 }
 
+// A case's own Tx bandwidth list: case 5 (band 3) names 10 MHz alone, case 9 (band 40) 100
+// RBs alone; the common settings measure 10 and 20 MHz. Each is left out of the other
+// bandwidth's plans with the line that says so, is measured nowhere there, and both checks pass
+// it by with theirs: a case measured where the check skips it, or skipped where the check looks
+// for it, would put the result lists out of step and fail 3000. By the accounting above (859 ms
+// a band-1 case, 427 a band-3 one, 490 a band-40 one): at 10 MHz cases 1-5, 6-8 and 10 alone;
+// at 20 MHz cases 1-4 and 6, then 7-8, then 9-10. With route 112 (band 3) 3 dB high the run
+// fails on its rows of the cases measured: 4 at 10 MHz and 3 at 20 MHz, 3 steps each.
+TEST_F(LteNsftV2ListBenchTest, ACasesOwnBandwidthListKeepsItOutOfTheOtherBandwidths) {
+    struct Case {
+        const char* what;
+        bool listMode;
+        Link link;
+        double noiseDb;
+        double route112ErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    };
+    const Case cases[] = {
+        {"list mode, noise", true, Link{}, 0.05, 0.0, 0, 0},
+        {"step mode, lossy compensated cable",
+         false,
+         {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}},
+         0.05,
+         0.0,
+         0,
+         0},
+        {"list mode, route 112 Tx 3 dB high", true, Link{}, 0.05, 3.0, 4000, 7u * 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetSteadyCrystal();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        BandRow route112 = kBands[1];
+        route112.gainErrorDb += c.route112ErrorDb;
+        truth.mmrf.tx[{0, 112}] = lte_nsft_bench::FlatTxRoute(route112);
+        quorsim::truth::Set(Id(), truth);
+        SetLink(c.link);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = c.listMode ? 1 : 0;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+        std::string text = Cfg();
+        text.insert(text.find("[LTE NSFT Test Case_1]"), run::kLimits);
+        text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
+                    "TX Measurement Bandwidth(MHz)=10\n");
+        text.insert(text.find("\n", text.find("[LTE NSFT Test Case_9]")) + 1,
+                    "TX Measurement Bandwidth(RB)=100\n");
+        UseCfg(text);
+
+        run::V2Run test(handle_, id_);
+        EXPECT_EQ(run::RunAndCheck(test), c.status);
+        using mmrf_testing::LinesWith;
+        EXPECT_EQ(
+            LinesWith("Bypass test case 5 because user does not want to test bandwidth 100 !"), 1u);
+        EXPECT_EQ(LinesWith("Bypass test case 9 because user does not want to test bandwidth 50 !"),
+                  1u);
+        EXPECT_EQ(LinesWith("because user does not want to test bandwidth"), 2u);
+        // The Rx check and the Tx check each.
+        EXPECT_EQ(
+            LinesWith("Bypass test case  5 check because user did not test Tx bandwidth 100 !"),
+            2u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  9 check because user did not test Tx bandwidth  50 !"),
+            2u);
+        EXPECT_EQ(LinesWith("check because user did not test Tx bandwidth"), 4u);
+
+        // Ten cases at two bandwidths less the two left out, in bandwidth then case order.
+        std::vector<std::pair<int, int>> expected;
+        for (const uint8_t code : kBandwidthCodes) {
+            for (int number = 1; number <= 10; ++number) {
+                if ((number == 5 && code == 5) || (number == 9 && code == 3)) {
+                    continue;
+                }
+                expected.emplace_back(code, number);
+            }
+        }
+        for (const bool tx : {true, false}) {
+            std::vector<std::pair<int, int>> got;
+            if (tx) {
+                for (const LteNsftTxResult& r : test.TxV2Results()) {
+                    got.emplace_back(r.txBandwidth, r.testCaseIndex);
+                }
+            } else {
+                for (const LteNsftRxResult& r : test.RxV2Results()) {
+                    got.emplace_back(r.txBandwidth, r.testCaseIndex);
+                }
+            }
+            EXPECT_EQ(got, expected) << (tx ? "Tx" : "Rx");
+        }
+        // Band 1's four cases at both bandwidths with four Tx route entries and four Rx routes
+        // each; the ten measurements of bands 3 and 40 left with two of each; 3 Tx and 2 Rx
+        // steps a route.
+        EXPECT_EQ(run::Rows("TxPower"), 3u * (2 * 4 * 4 + 10 * 2));
+        EXPECT_EQ(run::Rows("PRxRSSI"), 2u * (2 * 4 * 4 + 10 * 2));
+        EXPECT_EQ(run::Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(run::Rows("", true), c.failedTxPower) << "no other row fails";
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            for (size_t k = 0; k < r.routeCount; ++k) {
+                const double error = r.routes[k].route == 112 ? c.route112ErrorDb : 0.0;
+                for (size_t s = 0; s < 3; ++s) {
+                    EXPECT_NEAR(r.blocks[k].powerDbm[s],
+                                ExpectedTxDbm(r.band, kTxPowersDbm[s]) + error, 0.25)
+                        << "case " << r.testCaseIndex << " route " << r.routes[k].route;
+                }
+            }
+        }
+        if (c.listMode) {
+            const std::vector<std::string> plans = {
+                "layout=1x4(4/4),3x1(2/2) tx=54 rx=36 time=3863",
+                "layout=3x3(2/2) tx=18 rx=12 time=1281",
+                "layout=40x1(2/2) tx=6 rx=4 time=490",
+                "layout=1x4(4/4),3x1(2/2) tx=54 rx=36 time=3863",
+                "layout=3x2(2/2) tx=12 rx=8 time=854",
+                "layout=40x2(2/2) tx=12 rx=8 time=980",
+            };
+            EXPECT_EQ(InitiatedPlans(), plans);
+        }
+    }
+}
+
+// A case's own list that names no bandwidth would have the case measured nowhere: refused.
+TEST_F(LteNsftV2ListBenchTest, ACasesEmptyBandwidthListIsRefused) {
+    std::string text = Cfg();
+    text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
+                "TX Measurement Bandwidth(MHz)=\n");
+    UseCfg(text);
+    V2ListTest test(handle_, id_);
+    const Failed failed = FailedRun(test);
+    EXPECT_EQ(failed.code, 1002);
+    EXPECT_NE(failed.text.find("Section:[LTE NSFT Test Case_5], Keyword:TX Measurement "
+                               "Bandwidth(MHz), value:"),
+              std::string::npos)
+        << failed.text;
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
 // the main path is measured in the plans that follow. A refusal is only a false answer.
 TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {

@@ -405,12 +405,35 @@ TEST(LteNsftV2PlanTest, RecordBytes) {
     EXPECT_FLOAT_EQ(power, -70.0f);
 }
 
+// The plan holds Tx powers in 1/256 dB in a signed 16-bit field (about +-128 dB): a step's
+// power, or a sweep's start or step, beyond it is refused and nothing is placed.
 TEST(LteNsftV2PlanTest, UnencodableTxPowerIsRefused) {
-    LteNsftBaseTestCase c = ListCase(1, 1, true);
-    c.tx.uplinkPower[1] = 999.0f;
-    LteNsftV2Plan plan(Roomy());
-    EXPECT_EQ(plan.Add(c, Band(1, 1)).outcome, LteNsftV2Placement::kTxPowerTooLarge);
-    EXPECT_TRUE(plan.Empty());
+    struct Case {
+        const char* what;
+        bool sweep;
+        float power, start, step;
+    };
+    const Case cases[] = {
+        {"a step at 999 dBm", false, 999.0f, 0, 0},
+        {"a sweep starting at 200 dBm", true, 0, 200.0f, -1.0f},
+        {"a sweep stepping by -200 dB", true, 0, 23.0f, -200.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LteNsftBaseTestCase c = ListCase(1, 1, true);
+        if (k.sweep) {
+            c.operation = 1;
+            c.tx.stepCount = 3;
+            c.tx.start = k.start;
+            c.tx.step = k.step;
+            c.tx.end = k.start + 2 * k.step;
+        } else {
+            c.tx.uplinkPower[1] = k.power;
+        }
+        LteNsftV2Plan plan(Roomy());
+        EXPECT_EQ(plan.Add(c, Band(1, 1)).outcome, LteNsftV2Placement::kTxPowerTooLarge);
+        EXPECT_TRUE(plan.Empty());
+    }
 }
 
 }  // namespace

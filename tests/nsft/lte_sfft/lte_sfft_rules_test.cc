@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/bands/band_tables.h"
@@ -487,6 +488,16 @@ TEST(LteSfftRulesTest, ATimeOutPastItsThirtyTwoBitCountHoldsAtItsEnd) {
         update.actionType = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
         command.listModeStepInfoVec.assign(c.updates, update);
         EXPECT_EQ(LteSfftCommandTimeoutMs(info, command, false), c.timeoutMs);
+    }
+}
+
+// The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
+// 5 MHz.
+TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
+    const std::pair<uint8_t, uint16_t> cases[] = {{0, 6},  {1, 15},  {2, 25}, {3, 50},
+                                                  {4, 75}, {5, 100}, {6, 25}, {255, 25}};
+    for (const auto& [code, rbs] : cases) {
+        EXPECT_EQ(LteMaxRbOf(code), rbs) << +code;
     }
 }
 

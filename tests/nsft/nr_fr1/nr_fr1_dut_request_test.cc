@@ -504,20 +504,52 @@ TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
         uint32_t action, route;
         uint16_t powerStep;
         std::vector<uint8_t> bypassed;
+        bool syncRouteWithoutBand;
+        const char* reason;  // the path a failed band look-up names, with its route
     } cases[] = {
-        {"both sync car kits bypassed", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50, 0, {6, 7}},
-        {"no Rx sync route", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 52, 0, {}},
-        {"max without the route's maximum", DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50, 1, {}},
-        {"power step past the case", DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50, 2, {}},
+        {"both sync car kits bypassed",
+         DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
+         50,
+         0,
+         {6, 7},
+         false,
+         nullptr},
+        {"no Rx sync route", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 52, 0, {}, false, nullptr},
+        {"max without the route's maximum",
+         DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
+         50,
+         1,
+         {},
+         false,
+         nullptr},
+        {"power step past the case",
+         DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+         50,
+         2,
+         {},
+         false,
+         nullptr},
         {"dummy start on a route without a band",
          DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
          51,
          0,
-         {}},
+         {},
+         false,
+         "Get Tx test path band info failed(51)"},
+        {"sync route without a band",
+         DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
+         50,
+         0,
+         {},
+         true,
+         "Get Rx test path band info failed(60)"},
     };
     for (const auto& c : cases) {
         TxFixture f;
         f.in.bypassedCarkits = c.bypassed;
+        if (c.syncRouteWithoutBand) {
+            f.in.rxRouteBand = [](uint32_t) { return uint16_t{0}; };
+        }
         ListModeCommand command;
         command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
             f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0), f.Step(c.action, c.route, c.powerStep),
@@ -527,6 +559,11 @@ TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
         std::string failure;
         EXPECT_FALSE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << c.name;
         EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
+        if (c.reason != nullptr) {
+            EXPECT_NE(failure.find(std::string("[GenerateDutCommand] ") + c.reason + " - "),
+                      std::string::npos)
+                << c.name << ": " << failure;
+        }
     }
 }
 

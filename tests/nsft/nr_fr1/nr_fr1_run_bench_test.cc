@@ -171,6 +171,7 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
         }
         quorsim::nsft::SetRxTriggerTiming(Id(), timing);
         const std::string cfg = c.more + kCommon + noRetry + (c.n41 ? kN41Case : "") + kN1Case;
+        target_testing::g_lines.clear();
         EXPECT_EQ(Run(cfg), c.result);
         if (c.result != 0) {
             EXPECT_EQ(status_.GetCode(), c.code) << status_.GetStatusText();
@@ -183,6 +184,24 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
             ASSERT_EQ(rssi.size(), 2u);
             EXPECT_EQ(rssi[0].result, 0);
             EXPECT_EQ(rssi[1].result, 0);
+            // Each failed step names its case, band, Rx path (band 1 on the bench), power step
+            // and antennas: the sensitivity step comes first (step 0) and passed, the two
+            // "Downlink Power (dBm)" steps follow with both antennas (mask 3).
+            EXPECT_EQ(target_testing::LinesWith("Generate fail step"), 2u);
+            const std::string head =
+                "[CheckAndPrintReportRxStep] Generate fail step - Testcase:(1), Band:(1), Band: 1,";
+            for (const std::string tail : {", PowerStepIndex:(1), AntennaMask:(3)",
+                                           ", PowerStepIndex:(2), AntennaMask:(3)"}) {
+                // Each line holds the head after its time stamp and ends with the tail.
+                const auto named = [&](const std::string& line) {
+                    return line.find(head) != std::string::npos && line.size() > tail.size() &&
+                           line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+                };
+                EXPECT_EQ(std::count_if(target_testing::g_lines.begin(),
+                                        target_testing::g_lines.end(), named),
+                          1)
+                    << tail;
+            }
         }
     }
 }

@@ -189,6 +189,18 @@ TEST_F(NrFr1TxRunBenchTest, BiftRunReportsThePhonesOwnPower) {
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
 // with 4000, tolerated by the NR FR1 bypass bit; the phone without Tx tables on the band
 // answers "not calibrated".
+// The log lines that hold `head` (after their time stamp) and end with `tail`.
+size_t FailStepLines(const std::string& head, const std::string& tail) {
+    size_t n = 0;
+    for (const std::string& line : target_testing::g_lines) {
+        n += line.find(head) != std::string::npos && line.size() >= tail.size() &&
+                     line.compare(line.size() - tail.size(), tail.size(), tail) == 0
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
 TEST_F(NrFr1TxRunBenchTest, TheBenchMakesTheTxRunFail) {
     const std::string bypass = "[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n";
     const struct {
@@ -209,7 +221,17 @@ TEST_F(NrFr1TxRunBenchTest, TheBenchMakesTheTxRunFail) {
         Bench(c.routeErrorDb, 2.0, 2.0);
         const std::string cfg =
             c.more + kCommon + (c.bift ? "Enable BIFT=1\n" : "") + std::string(kTxCase);
+        target_testing::g_lines.clear();
         EXPECT_EQ(Run(cfg), c.result);
+        // Each failed step names its case, band, Tx path (band 1 on the bench) and power step.
+        EXPECT_EQ(target_testing::LinesWith("Generate fail step"), 2u);
+        for (const char* step : {"0", "1"}) {
+            EXPECT_EQ(FailStepLines("[CheckAndPrintReportTxStep] Generate fail step - "
+                                    "Testcase:(0), Band:(1), Band: 1,",
+                                    std::string(", PowerStepIndex:(") + step + ")"),
+                      1u)
+                << step;
+        }
         if (c.result != 0) {
             EXPECT_EQ(status_.GetCode(), c.code) << status_.GetStatusText();
         }
