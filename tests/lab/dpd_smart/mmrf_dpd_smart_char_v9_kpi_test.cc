@@ -285,6 +285,48 @@ TEST_F(DpdSmartCharV9KpiTest, TheDesenseSearchFindsTheReceiversSensitivity) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
 }
 
+// The sensitivity points at the ends of the ten steps (-95 to -104 dBm, the points 2 dB above
+// the truth at the uplink off, 2 dB more at 10 dBm): -99 dBm puts the 10 dBm point at the
+// first step, -105 dBm the uplink-off point at the last step but one. A receiver meeting the
+// BLER at every step has no point: the search fails.
+TEST_F(DpdSmartCharV9KpiTest, SensitivityPointsAtTheEndsOfTheSteps) {
+    const struct {
+        double truthDbm;
+        int offStep, onStep;  // -1: no point, the test fails
+        const char *offDbm, *onDbm;
+    } cases[] = {{-99.0, 2, 0, "-97.000000", "-95.000000"},
+                 {-105.0, 8, 6, "-103.000000", "-101.000000"},
+                 {-130.0, -1, -1, "", ""}};
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.truthDbm);
+        // The report keeps the earlier cases' rows: this case's follow them.
+        const size_t before = ReportLines("[LTE PABias De-sense]").size();
+        UseReceiverTruth(Id(), c.truthDbm, 2.0, kStepDbm);
+        Ready(10);
+        bool pass = false;
+        const int32_t code = Code([&] {
+            pass = item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, 2,
+                                    static_cast<uint16_t>(blank_), false, true, 10.0f);
+        });
+        if (c.offStep < 0) {
+            EXPECT_EQ(code, 3000);
+            EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found"), 1u);
+            continue;
+        }
+        ASSERT_EQ(code, 0) << failure_ << LastLines();
+        EXPECT_TRUE(pass);
+        const std::vector<std::string> lines = ReportLines("[LTE PABias De-sense]");
+        ASSERT_EQ(lines.size(), before + 11u);
+        const std::string& off = lines[before + static_cast<size_t>(c.offStep)];
+        const std::string& on = lines[before + static_cast<size_t>(c.onStep)];
+        EXPECT_NE(off.find(c.offDbm), std::string::npos) << off;
+        EXPECT_NE(off.find(", V"), std::string::npos) << off;
+        EXPECT_NE(on.find(c.onDbm), std::string::npos) << on;
+        EXPECT_NE(on.find(", V, 2.000000, "), std::string::npos) << on;
+    }
+}
+
 // A receiver that counts no block finds no sensitivity point: the search fails and, without
 // a retry, the test is 3000.
 TEST_F(DpdSmartCharV9KpiTest, ADesenseSearchWithoutBlocksFails) {

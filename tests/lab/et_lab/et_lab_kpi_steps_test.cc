@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,130 @@ TEST(EtLabKpiStepsTest, DesenseRowsMarkEachPassesRefSenseAndTheLimit) {
     std::vector<EtLabDesenseStep> none(1);
     EXPECT_EQ(DesenseReportRows(head, none, -1, -1, 0.0, false),
               std::vector<std::string>{lead + ", -, -, -, -, -, -, -"});
+}
+
+// The LTE PUSCH request read byte by byte: a two-carrier FDD point (carrier k at 26 k plus its
+// offsets) and a single-carrier TDD point.
+TEST(EtLabKpiStepsTest, TheLtePuschRequestCarriesEachCarrierAtItsOffsets) {
+    EtKpiPoint p;
+    p.band = 3;
+    p.twoCarriers = true;
+    p.ulFrequency[0] = 17475;
+    p.ulFrequency[1] = 17675;
+    p.lteBandwidthIndex[0] = 5;
+    p.lteBandwidthIndex[1] = 3;
+    p.rbOffset = 2;
+    p.rbLength[0] = 50;
+    p.rbLength[1] = 25;
+    p.modulation = 2;
+    p.power[0] = 20.3f;  // x 256 = 5196.8, truncated
+    p.power[1] = 10.5f;  // x 256 = 2688
+    p.txOption = 0;
+    p.compRoute = 7;
+    EtLabLtePuschReq request;
+    FillLtePusch(p, 18425, true, false, &request);
+    uint8_t b[sizeof request];
+    std::memcpy(b, &request, sizeof request);
+    auto u16 = [&](int at) { return static_cast<int>(b[at] | (b[at + 1] << 8)); };
+    EXPECT_EQ(b[0], 2);
+    EXPECT_EQ(u16(2), 4096);
+    EXPECT_EQ(b[4], 0);
+    EXPECT_EQ(b[29], 1);
+    EXPECT_EQ(u16(30), 18425);
+    const struct {
+        int k, frequency, bandwidthIndex, rbLength, power;
+    } carriers[] = {{0, 17475, 5, 50, 5196}, {1, 17675, 3, 25, 2688}};
+    for (const auto& c : carriers) {
+        SCOPED_TRACE(c.k);
+        const int at = 26 * c.k;
+        EXPECT_EQ(b[at + 6], 3);
+        EXPECT_EQ(b[at + 7], 1);
+        EXPECT_EQ(b[at + 8], 0);
+        EXPECT_EQ(b[at + 9], 0);
+        EXPECT_EQ(u16(at + 10), c.frequency);
+        EXPECT_EQ(u16(at + 12), c.k);
+        EXPECT_EQ(b[at + 14], c.bandwidthIndex);
+        EXPECT_EQ(b[at + 15], 2);
+        EXPECT_EQ(b[at + 16], c.rbLength);
+        EXPECT_EQ(b[at + 17], 2);
+        EXPECT_EQ(u16(at + 18), c.power);
+        EXPECT_EQ(b[at + 22], 1);
+        EXPECT_EQ(u16(at + 24), 7);
+    }
+
+    p.twoCarriers = false;
+    p.band = 40;
+    p.tdd = true;
+    FillLtePusch(p, 23500, false, false, &request);
+    std::memcpy(b, &request, sizeof request);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[4], 1);
+    EXPECT_EQ(b[7], 0);
+    EXPECT_EQ(b[8], 3);
+    EXPECT_EQ(b[9], 7);
+    EXPECT_EQ(b[29], 0);
+    EXPECT_EQ(b[26 + 6], 0);  // no second carrier
+}
+
+// The instrument set-up records: the measurement mask and the NR test flags follow each test the
+// sub-case asks for alone; the LTE record counts its carriers.
+TEST(EtLabKpiStepsTest, TheSetUpRecordsAskForTheSubCasesTestsAndCarriers) {
+    const struct {
+        const char* test;
+        bool EtKpiPoint::*flag;
+        int lteMask;
+        int nrByte;  // -1: the NR record has no flag of it
+    } cases[] = {{"Tx power", &EtKpiPoint::txPower, 0x100, 0},
+                 {"EVM", &EtKpiPoint::evm, 0x800, 1},
+                 {"ACLR", &EtKpiPoint::aclr, 0x100, 2},
+                 {"SEM", &EtKpiPoint::sem, 0x200, 3},
+                 {"de-sense", &EtKpiPoint::desense, 0x800, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        EtKpiPoint p;
+        p.band = 3;
+        p.*c.flag = true;
+        S_LTE_ET_TUNING_SETUP lte;
+        FillLteTuningSetup(p, 4, 0, 18425, &lte);
+        uint8_t b[sizeof lte];
+        std::memcpy(b, &lte, sizeof lte);
+        EXPECT_EQ(b[0] | (b[1] << 8), c.lteMask);
+        EXPECT_EQ(b[16], 1);
+        EXPECT_EQ(b[36], 1);
+        EXPECT_EQ(b[44], 0);
+        S_NR_ET_TUNING_SETUP nr;
+        FillNrTuningSetup(p, 0, 1842500, -60.0f, &nr);
+        uint8_t n[sizeof nr];
+        std::memcpy(n, &nr, sizeof nr);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(n[k], k == c.nrByte ? 1 : 0) << k;
+        }
+        for (int k = 4; k < 12; ++k) {
+            EXPECT_EQ(n[k], 0) << k;  // bytes the record does not name
+        }
+    }
+    EtKpiPoint two;
+    two.band = 3;
+    two.twoCarriers = true;
+    two.lteDlBandwidthIndex = 5;
+    S_LTE_ET_TUNING_SETUP lte;
+    FillLteTuningSetup(two, 4, 0, 18425, &lte);
+    uint8_t b[sizeof lte];
+    std::memcpy(b, &lte, sizeof lte);
+    EXPECT_EQ(b[2], 1);
+    EXPECT_EQ(b[13], 0);
+    EXPECT_EQ(b[16], 2);
+    EXPECT_EQ(b[36], 0);
+    EXPECT_EQ(b[44], 1);
+    EXPECT_EQ(b[45], 6);
+    EtKpiPoint tdd;
+    tdd.band = 40;
+    tdd.tdd = true;
+    FillLteTuningSetup(tdd, 4, 0, 23500, &lte);
+    std::memcpy(b, &lte, sizeof lte);
+    EXPECT_EQ(b[2], 0);
+    EXPECT_EQ(b[13], 3);
+    EXPECT_EQ(b[14], 7);
 }
 
 }  // namespace

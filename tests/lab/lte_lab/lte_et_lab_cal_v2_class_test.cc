@@ -298,6 +298,8 @@ TEST_F(EtLabCalV2Test, TwoCarrierCasesArePlacedAroundTheSubbandCentre) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const std::string pusch = OnlyFields("QUOR_ERf_TxPusch_V2_r");
     const std::string setups = OnlyFields("VANTIX_LTE_ET_Initiate_r");
+    // Each transmission is given 10 s.
+    EXPECT_NE(pusch.find("timeout=10000 "), std::string::npos) << pusch.substr(0, 200);
     // Around 19300: 20 + 5 MHz at 11.7 MHz spacing, 15 + 15 at 15, 20 + 20 at 19.8.
     for (const auto& [pcc, scc] :
          {std::pair<int, int>{19279, 19396}, {19225, 19375}, {19201, 19399}}) {

@@ -21,7 +21,8 @@ TEST(GsmSaturationRulesTest, ChannelRangesOfEachBand) {
         {1, 127, false}, {1, 128, true},   {1, 251, true},  {1, 252, false}, {2, -1, false},
         {2, 0, true},    {2, 124, true},   {2, 125, false}, {2, 974, false}, {2, 975, true},
         {2, 1023, true}, {2, 1024, false}, {3, 511, false}, {3, 512, true},  {3, 885, true},
-        {3, 886, false}, {4, 810, true},   {4, 811, false}, {0, 60, false},  {5, 512, false},
+        {3, 886, false}, {4, 511, false},  {4, 512, true},  {4, 810, true},  {4, 811, false},
+        {0, 60, false},  {5, 512, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsSweepArfcn(c.band, c.arfcn), c.valid) << c.band << " " << c.arfcn;

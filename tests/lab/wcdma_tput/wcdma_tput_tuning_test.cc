@@ -312,6 +312,27 @@ TEST_F(WcdmaTPutTuningTest, ThreeHundredResultsGoInTwoRequestsOfAtMost150) {
     EXPECT_EQ(held[299].antennaPath, 1);
 }
 
+// The third generation keeps only the first five band entries of the phone's record: of six
+// bands, the sixth (band 8) has no calibration information while the fifth (band 5) runs.
+TEST_F(WcdmaTPutTuningTest, TheThirdGenerationKeepsTheFirstFiveBandEntries) {
+    S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
+    phone.bandSupport = 0x9F;  // bands 1, 2, 3, 4, 5, 8
+    phone.rxdBandSupport = 0x9F;
+    phone.calibrationItems[17] = (1u << 2) | 1u;
+    UsePhone(phone);
+    for (int band : {1, 2, 3, 4, 5, 8}) {
+        quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), band, V3Entry(band));
+    }
+    const std::string common = "[WCDMA Common]\r\nWCDMA_BAND = 0x9F\r\n[WCDMA TPUT]\r\n";
+    UseCfg(common + "WCDMA_TPUT_BAND = 5\r\nBand5 Subband = 4360\r\n");
+    EXPECT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
+    UseCfg(common + "WCDMA_TPUT_BAND = 8\r\nBand8 Subband = 2940\r\n");
+    driver_testing::g_lines.clear();
+    EXPECT_EQ(Run<CWcdmaTPutTuningV3Class>(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_FALSE(LinesWith("has no calibration information").empty());
+}
+
 TEST_F(WcdmaTPutTuningTest, ChannelsOfZeroAndBandsOutsideTheTableAreSkipped) {
     UseCfg(Cfg("1,0,20", {{1, "0,10700,0"}}));
     ASSERT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
