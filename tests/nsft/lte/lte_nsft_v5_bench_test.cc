@@ -164,6 +164,20 @@ TEST_F(LteNsftV5BenchTest, AFrequencyEntrysLinesFollowItsPlacement) {
     EXPECT_GT(bypassed, 0u);
 }
 
+// This item's walks measure each case at every common bandwidth: a case's own Tx list, which
+// names a bandwidth the common settings do not measure, leaves it measured at 10 MHz and
+// bypasses nothing.
+TEST_F(LteNsftV5BenchTest, ACasesOwnTxListLeavesItMeasuredAtTheCommonBandwidth) {
+    std::string cfg = Cfg();
+    const std::string first = "[LTE NSFT Test Case_1]\n";
+    cfg.insert(cfg.find(first) + first.size(), "TX Measurement Bandwidth(MHz)=5\n");
+    UseCfg(cfg);
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(RunAndCheck(test), 0);
+    EXPECT_EQ(LinesWith("does not want to test bandwidth"), 0u);
+    EXPECT_GT(LinesWith("CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd("), 0u);
+}
+
 TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
     const struct {
         const char* what;
