@@ -84,6 +84,15 @@ bool CLteApcClass::SubbandCalibrationOn() const {
     return ICommonInterface::Owner().GetStartConfig().Flag(START_FLAG_LTE_APC_OPTION) != 0;
 }
 
+int CLteApcClass::GetPrfByPaOctLevelControlIndex(uint8_t bandIndex, uint8_t level) {
+    const LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
+    const int prf = level < TpcLevelCount(record) ? TpcLevelPrf(record, level) : -1;
+    Log(ItemHandleId(),
+        "CLteApcClass::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %d",
+        BandNumber(bandIndex), level, prf);
+    return prf;
+}
+
 void CLteApcClass::SetCurrentTemperatureIndex(uint8_t index) {
     Log(ItemHandleId(), "CLteApcClass::SetCurrentTemperatureIndex() %d", index);
     if (index >= kLteTpcTemperatures) {
@@ -494,7 +503,7 @@ void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint
                  bandIndex, level);
         Fail(3000, ErrorDetailIndexOutOfRange("pa_mode"));
     }
-    const int prf = TpcLevelPrf(record, level);
+    const int prf = GetPrfByPaOctLevelControlIndex(bandIndex, level);
     int tpcIndex = 0;
     const double target = TargetPower(bandIndex, paMode, prf, &tpcIndex);
     Log(ItemHandleId(),
@@ -659,7 +668,7 @@ void CLteApcClass::StartSubbandCalibration(uint8_t bandIndex) {
         Log(ItemHandleId(),
             "CLteApcClass::GetPaOctLevelControlForSubbandCal(): Band: %d, PA mode: %d, Level: %d",
             BandNumber(bandIndex), m, level);
-        const int prf = TpcLevelPrf(record, static_cast<size_t>(level));
+        const int prf = GetPrfByPaOctLevelControlIndex(bandIndex, static_cast<uint8_t>(level));
         int tpcIndex = 0;
         TargetPower(bandIndex, m, prf, &tpcIndex);
         TesterChangeExpectedPower(prf);

@@ -78,6 +78,8 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // Table 0 holds the working and calibrated values, table 1 the initial ones kept for the
     // compensation arithmetic.
     LteTpcRecord& GetTpcTableReferenceByTableIndex(uint32_t table, uint8_t bandIndex);
+    // A level's PRF in whole dBm from table 0; -1 for a level the band's record does not hold.
+    int GetPrfByPaOctLevelControlIndex(uint8_t bandIndex, uint8_t level);
 
     // A band's record from a file's TPC section (lte_apc_tpc_file.cc): an absent file or
     // section is an all-zero record; a value outside its row throws 2002.

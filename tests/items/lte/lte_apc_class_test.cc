@@ -294,6 +294,44 @@ TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     EXPECT_EQ(phone.paGain[5], 0);
 }
 
+// A level's PRF is read through the accessor, which logs band number, level and PRF in whole
+// dBm: the sweep reads every level it converges (band 1's bottom one at 2 dBm) and the first
+// level of each PA mode again for the sub-band pass (band 3's PA-mid one at 14 dBm); a level the
+// record does not hold, beyond band 3's five or beyond the eight a record has, reads -1.
+TEST_F(LteApcTest, TheLevelAccessorLogsBandLevelAndPrf) {
+    UseIni(Ini(kBand1) + kFiveLevelBand3);
+    auto item = MakeItem();
+    testing_support::CapturedLog log;
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : log.TextsOf(id_)) {
+            n += line == text ? 1 : 0;
+        }
+        return n;
+    };
+    const std::string head = "CLteApcClass::GetPrfByPaOctLevelControlIndex(): Band: ";
+    EXPECT_EQ(count(head + "1, PA Control Index: 7, PRF: 2"), 1u);
+    // A PA mode's first level: once converging it, once again in the sub-band pass.
+    EXPECT_EQ(count(head + "1, PA Control Index: 0, PRF: 23"), 2u);
+    EXPECT_EQ(count(head + "3, PA Control Index: 2, PRF: 14"), 2u);
+    EXPECT_EQ(count(head + "3, PA Control Index: 5, PRF: -1"), 0u);
+
+    const struct {
+        const Band* band;
+        uint8_t level;
+        int prf;
+    } cases[] = {{&kBand3, 4, 5}, {&kBand3, 5, -1}, {&kBand1, 7, 2}, {&kBand1, 8, -1}};
+    for (const auto& c : cases) {
+        const std::string text = head + std::to_string(c.band->number) +
+                                 ", PA Control Index: " + std::to_string(c.level) +
+                                 ", PRF: " + std::to_string(c.prf);
+        const size_t before = count(text);
+        EXPECT_EQ(item->GetPrfByPaOctLevelControlIndex(c.band->index, c.level), c.prf) << text;
+        EXPECT_EQ(count(text), before + 1) << text;
+    }
+}
+
 // Each band aims at its own wanted powers: band 3's PA-high powers 1.5 dB below the default
 // (the power setting of 24 dBm, a dB down per TPC index). The phone's code takes its 1/32 dB
 // off the route's gain, so band 3's high levels land 48 codes above the truth's nominal codes,
