@@ -1,7 +1,8 @@
 // The generation-7 Tx report collection on records the test writes: each (unit, frequency) pair
 // numbered by its first instrument step within its unit's element list, the answer at that
 // number checked against the unit and against the request element it names, the answer's
-// readings and the measured powers copied; APT2's second table at the middle channel.
+// readings and the measured powers copied; APT2's second table at the middle channel. Rx units
+// found in their type's list by block.
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,57 @@ TEST_F(PlanTxCollectionV9Test, EachFamilyLogsItsElementLinesInItsOwnForm) {
             }
         }
     }
+}
+
+// Rx answers: verify index, frequency and block (the frequency's sixteenth) find a unit's RSSI
+// in its type's list. An LMHB unit of 18 frequencies has two blocks; its 17th and 18th
+// frequencies are answered in block 1. A Type1 unit finds no list to read in a confirm with
+// neither base list and fails.
+TEST_F(PlanTxCollectionV9Test, RxUnitsAreFoundByBlockAndAType1WithoutAListFails) {
+    const auto rxUnit = [&](uint32_t type, size_t frequencies) {
+        CRxCalibrationUnit* cal = units_.Rx(0, 1, type, 1, 2, frequencies);
+        cal->MutableRouteKey().verifyIndex = 21;
+        auto* unit = new CRxArrangementUnit;
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status_;
+        owned_.emplace_back(unit);
+        return unit;
+    };
+    CRxArrangementUnit* lmhb = rxUnit(CAL_DATA_RX_LMHB, 18);
+    const auto& frequencies = lmhb->m_pCalUnit->RouteKey().frequencies;
+    // One LMHB answer per frequency: TAS state at 4, block at 5, verify index at 6, then RSSI of
+    // two paths by two power modes by five steps, then the frequency.
+    for (uint32_t f = 0; f < 18; ++f) {
+        auto* entry = const_cast<uint8_t*>(ConfirmEntry(*confirm_, kFhcRxLmhb, f));
+        Put<uint8_t>(entry, 5, static_cast<uint8_t>(f / 16));
+        Put<uint16_t>(entry, 6, 21);
+        for (size_t v = 0; v < 20; ++v) {
+            Put<int16_t>(entry, 8 + 2 * v, static_cast<int16_t>(-1000 - 10 * f - v));
+        }
+        Put<uint32_t>(entry, 48, frequencies[f]);
+    }
+    confirm_->count[FhcV9Kind(kFhcRxLmhb)->counterSlot] = 18;
+    plan_->CollectRxReport({lmhb}, *confirm_, false);
+    ASSERT_EQ(plan_->routeReportsV9.size(), 1u);
+    const auto& groups = plan_->routeReportsV9[0].rxRpt.rssiGroups;
+    ASSERT_EQ(groups.size(), 18u);
+    for (const uint32_t f : {0u, 15u, 16u, 17u}) {
+        SCOPED_TRACE(f);
+        // Path 0 mode 0 step 0 first, path 1 mode 1 step 4 last.
+        EXPECT_EQ(groups[f][0][0][0], -1000 - 10 * static_cast<int>(f));
+        EXPECT_EQ(groups[f][1][1][4], -1000 - 10 * static_cast<int>(f) - 19);
+    }
+
+    Reset();
+    testing_support::CapturedLog log;
+    CRxArrangementUnit* type1 = rxUnit(CAL_DATA_RX_TYPE1, 1);
+    const auto [code, detail] = Failure([&] { plan_->CollectRxReport({type1}, *confirm_, false); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationPlan::CollectDutRxElmCalibrationRpt");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "can not find RSSI report, verifyIndex = 21, freq = 2110000, blkIdx = 0, "
+                        "failed."),
+              1u);
 }
 
 }  // namespace

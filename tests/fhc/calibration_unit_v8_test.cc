@@ -259,6 +259,22 @@ TEST_F(SplitBandAnchorV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand
     EXPECT_TRUE(anchor.IsAllReadWriteNvramDone());
 }
 
+// The anchor route's check reads the anchor step the route table calibrated: its losses, some
+// 60 dB, are outside the default limits on both paths and fail the check.
+TEST_F(SplitBandAnchorV8Test, TheAnchorStepsLossesOutsideTheirLimitsFailTheCheck) {
+    auto handler = NewHandler();
+    CRxT1CalibrationDataUnit& anchor = AnchorOf(*handler);
+    ASSERT_EQ(anchor.ReadInitialDataFromFile(ini.get(), 0, 0), 0)
+        << anchor.m_status.GetStatusText();
+    Evaluate(&anchor);
+    delegator->SetCalibrationUnit(table.get());
+    delegator->SetUnitList(table->Units());
+    delegator->ParseCommonConfig();
+    target_testing::g_lines.clear();
+    EXPECT_EQ(delegator->CheckRxScResult(&anchor), 2709u);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM,RXD)"), 1u);
+}
+
 // The calibration-data operator's import, then its write of the Rx data: the file gives the
 // anchor route its sub-bands' frequencies and no path loss, so the write sends no anchor record
 // (the line says why) and the phone keeps the records a calibration wrote, the write still a

@@ -45,6 +45,14 @@ class RoundConfirmV8Test : public ::testing::Test {
 
 TEST_F(RoundConfirmV8Test, AConfirmMustAnswerTheRequestUnitByUnit) {
     EXPECT_TRUE(CheckDutReqCnf(0, *request, *confirm));
+    {
+        // Only the units the request counts are compared: a slot past them is not read.
+        auto extra = std::make_unique<MmrfFhcV8StartConfirm>(*confirm);
+        extra->tx.blockCount[1] = 4;
+        extra->tx.frequencyCount[1] = 7;
+        extra->rxGbg.blockCount[2] = 5;
+        EXPECT_TRUE(CheckDutReqCnf(0, *request, *extra));
+    }
     const struct {
         void (*bend)(MmrfFhcV8StartConfirm*);
         const char* line;
