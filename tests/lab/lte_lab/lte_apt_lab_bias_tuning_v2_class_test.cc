@@ -494,6 +494,79 @@ TEST_F(AptLabBiasTuningV2Test, ATrialAtTheHighestSupplyOfItsByteIsRun) {
     EXPECT_GT(Sent("QUOR_MMRf_SetAptPaSettingV2_r"), 0u);
 }
 
+// The point's SEM verdict as the instrument judges it (failed once any offset's margin is
+// above the mask): on the fixture's bench every margin is below, and a route whose SEM margin
+// truth is raised to +2 dB fails at each of its ten points while route 11 still passes.
+TEST_F(AptLabBiasTuningV2Test, EachPointLogsTheInstrumentsSemVerdict) {
+    struct Case {
+        double route10SemMarginDb;
+        size_t passLines, failLines;
+    };
+    for (const Case& c : {Case{-8.0, 12, 0}, Case{2.0, 2, 10}}) {
+        SCOPED_TRACE(c.route10SemMarginDb);
+        TearDown();
+        SetUp();
+        etdpd::PhoneTruth truth = truth_;
+        truth.routes[0].semMarginDb = c.route10SemMarginDb;
+        etdpd::SetTruth(Id(), truth);
+        UseCfg(Cfg());
+        Run();
+        EXPECT_EQ(Section(kAptSection).size(), ExpectedPoints().size() + 1) << code_;
+        EXPECT_EQ(LinesWith("Pass SEM spec: True").size(), c.passLines);
+        EXPECT_EQ(LinesWith("Pass SEM spec: False").size(), c.failLines);
+    }
+}
+
+// A PUSCH the phone refuses without a status code (an older target software) says so, not
+// the cell/sync status list, and ends the run.
+TEST_F(AptLabBiasTuningV2Test, ARefusedPuschWithoutAStatusAsksForANewerTargetSoftware) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_TxPusch_V2_r";
+    quorsim::failures::Inject(spec);
+    UseCfg(Cfg());
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r"), 1u);
+    EXPECT_EQ(LinesWith("Status Code = 0, please upgrade target sw version!").size(), 1u);
+    EXPECT_EQ(LinesWith("Status Code => 1: CELL_NOT_EXIST").size(), 0u);
+}
+
+// Both directions of the band's cable loss are configured when the instrument is set up: in
+// carkit mode the carkit's loss (the receive side is not skipped when the carkit has one), out
+// of it the band's loss with option 0 (the legacy band call carries no second option).
+TEST_F(AptLabBiasTuningV2Test, BothDirectionsOfTheCableLossAreConfigured) {
+    struct Case {
+        bool carkitMode;
+        const char* call;
+        const char* tx;
+        const char* rx;
+    };
+    const Case cases[] = {
+        {true, "VANTIX_Common_ConfigCableLossByCarkit_r", "carkit=1 direction=0",
+         "carkit=1 direction=1"},
+        {false, "VANTIX_LTE_ConfigCableLoss_r", "band=0 direction=0 option1=0",
+         "band=0 direction=1 option1=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carkitMode);
+        TearDown();
+        SetUp();
+        quorsim::ports::SetCarkitMode(c.carkitMode);
+        quorsim::ports::SetCarkitHasLoss(1, true);
+        UseCfg(Cfg());
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::vector<std::string> loss = dpd_delay_testing::FieldsOn(Id(), c.call);
+        const auto count = [&](const std::string& part) {
+            size_t n = 0;
+            for (const std::string& f : loss) {
+                n += f.find(part) != std::string::npos ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_GE(count(c.tx), 1u);
+        EXPECT_GE(count(c.rx), 1u);
+    }
+}
+
 // A small sweep (route 10, level 0, one candidate, one trial) with every call failed on its
 // own at its own occurrence.
 TEST_F(AptLabBiasTuningV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
