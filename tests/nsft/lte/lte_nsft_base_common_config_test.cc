@@ -76,12 +76,33 @@ TEST_F(LteNsftBaseCommonConfigTest, AnEmptySectionReadsTheDefaults) {
     EXPECT_FALSE(c.rxPaths.main || c.rxPaths.diversity);
     EXPECT_EQ(c.maxEvm, (std::array<double, 4>{17.5, 12.5, 8.0, 3.5}));
     EXPECT_DOUBLE_EQ(c.iqOffsetMax, -20.0);
+    // ACLR, lower and upper of E-UTRA, UTRA1 and UTRA2: at most -30 dB, at least -500 dB.
+    EXPECT_EQ(c.aclrMax, (std::array<double, 6>{-30.0, -30.0, -30.0, -30.0, -30.0, -30.0}));
+    EXPECT_EQ(c.aclrMin, (std::array<double, 6>{-500.0, -500.0, -500.0, -500.0, -500.0, -500.0}));
     EXPECT_EQ(c.semMax, (std::array<double, 4>{-13.5, -8.5, -11.5, -23.5}));
     EXPECT_EQ(c.flatnessMin, (std::array<double, 4>{0.0, 0.0, -6.4, -8.4}));
     EXPECT_DOUBLE_EQ(c.txPowerDeltaRange, 1.0);
     for (bool present : c.bandDeltaPresent) {
         EXPECT_FALSE(present);
     }
+}
+
+TEST_F(LteNsftBaseCommonConfigTest, EachAclrLimitIsReadFromItsOwnKey) {
+    const LteNsftCommonConfig c = Read(
+        "MAX Lower Offset EUtra - relative power=-31\n"
+        "MAX Upper Offset EUtra - relative power=-32\n"
+        "MAX Lower Offset Utra1 - relative power=-33\n"
+        "MAX Upper Offset Utra1 - relative power=-34\n"
+        "MAX Lower Offset Utra2 - relative power=-35\n"
+        "MAX Upper Offset Utra2 - relative power=-36\n"
+        "MIN Lower Offset EUtra - relative power=-41\n"
+        "MIN Upper Offset EUtra - relative power=-42\n"
+        "MIN Lower Offset Utra1 - relative power=-43\n"
+        "MIN Upper Offset Utra1 - relative power=-44\n"
+        "MIN Lower Offset Utra2 - relative power=-45\n"
+        "MIN Upper Offset Utra2 - relative power=-46\n");
+    EXPECT_EQ(c.aclrMax, (std::array<double, 6>{-31.0, -32.0, -33.0, -34.0, -35.0, -36.0}));
+    EXPECT_EQ(c.aclrMin, (std::array<double, 6>{-41.0, -42.0, -43.0, -44.0, -45.0, -46.0}));
 }
 
 TEST_F(LteNsftBaseCommonConfigTest, LimitsDefaultToTheirGeneralKeyAndBandwidthsAreCut) {

@@ -614,10 +614,34 @@ TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
     }
     EXPECT_EQ(json.find("[5]\":{\"_strcutSize"), std::string::npos) << "the stop has no record";
 
+    // At 30 kHz the downlink bandwidth is named by its own spacing: 10 MHz is 24 RB there.
+    f.rx.scs = NR_SCS_30KHZ;
+    NrFr1DutRequest wide;
+    ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &wide, &failure)) << failure;
+    const std::string wideJson = NrFr1RequestJson(wide);
+    EXPECT_NE(wideJson.find("\"scs_30_enum\":24,"), std::string::npos) << wideJson;
+    EXPECT_EQ(wideJson.find("scs_15_enum"), std::string::npos) << wideJson;
+
     EXPECT_EQ(NrFr1TxHeaderJson(true, 6),
               "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,\"cmdline_req_cnt\":6}}");
     EXPECT_EQ(NrFr1TxHeaderJson(false, 6),
               "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,\"cmdline_req_cnt\":6}}");
+}
+
+// A request of units alone (no records): each unit the buffer holds whole is written, the
+// last one ending at the buffer's end included; a count past the buffer stops there.
+TEST(NrFr1RequestJson, UnitsUpToTheBuffersEnd) {
+    NrFr1DutRequest request;
+    // Two stop units (type 1, 2 ms, offsets 16 and 16), each field 16-bit little-endian.
+    request.buffer = {1, 0, 2, 0, 16, 0, 16, 0, 1, 0, 2, 0, 16, 0, 16, 0};
+    request.count = 3;
+    const std::string json = NrFr1RequestJson(request);
+    EXPECT_NE(json.find(",\"NL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [1]\":{\"test_cmd_type\":"
+                        "\"NRFR1_SFFT_List_STOP_ID (1)\",\"test_cmd_time_ms\":2,"
+                        "\"req_param_mem_offset\":16,\"req_pdu_mem_offset\":16}}"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("[2]"), std::string::npos) << json;
 }
 
 // A dummy start takes its sync from the sub-action two places later: as the second-to-last

@@ -6,6 +6,7 @@
 
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
 #include "nsft/nr_fr1/nr_fr1_inst_command.h"
+#include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -275,6 +276,42 @@ TEST(NrFr1InstList, RxTriggeredListFollowsTheChangesToTheNextRxStep) {
     EXPECT_FLOAT_EQ(restart->rxPowerDbm, -95.5f);
     EXPECT_EQ(list.RxInfo(5)->dlFrequencyKhz, 2140600u);
     EXPECT_EQ(list.Step(6).stepInfo, nullptr);
+}
+
+// The list's JSON text for the debug log: each step's information under its record size, the
+// Tx checks from the first (the Tx power check) on, and every handle an Rx step names.
+TEST(NrFr1InstList, TheJsonTextGivesEachStepsInformationWhole) {
+    Cases c;
+    NrFr1InstListInputs in = Inputs();
+    NrFr1InstList tx;
+    ASSERT_NO_FATAL_FAILURE(Generate(&tx, in,
+                                     {
+                                         Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
+                                         Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 3),
+                                     }));
+    const std::string txJson = NrFr1InstListJson(tx);
+    // Step a: Tx power and EVM checked, ACLR not.
+    const std::string txFragment =
+        "\"stepInfoPtr\":{\"_strcutSize\":52,\"isTxPowerCheck\":1,\"isEvmCheck\":1,"
+        "\"isAclrCheck\":0,";
+    EXPECT_NE(txJson.find(txFragment), std::string::npos) << txJson;
+    EXPECT_NE(txJson.find("\"isCaLeakageCheck\":1,"), std::string::npos) << txJson;
+    EXPECT_NE(txJson.find("\"stepInfoPtr\":\"NULL\""), std::string::npos) << "the stop: " << txJson;
+
+    in.triggerByRx = true;
+    in.rxHandles = {9, 10, 11};
+    NrFr1InstList rx;
+    ASSERT_NO_FATAL_FAILURE(Generate(&rx, in,
+                                     {
+                                         Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c.rx),
+                                         Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0, 3, 2),
+                                         Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 0),
+                                     }));
+    const std::string rxJson = NrFr1InstListJson(rx);
+    EXPECT_NE(rxJson.find("\"stepInfoPtr\":{\"_strcutSize\":160,\"isRxSnr\":"), std::string::npos)
+        << rxJson;
+    EXPECT_NE(rxJson.find("\"quorHandleCount\":3,\"quorHandles\":[9,10,11]}"), std::string::npos)
+        << rxJson;
 }
 
 std::vector<std::string> g_logged;
