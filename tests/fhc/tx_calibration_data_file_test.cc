@@ -630,6 +630,68 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
 }
 
+// The TAS read's own failures never pass as success: a route refusing the frequency list and
+// a Prf set that leaves a range of the phone's boundary uncovered answer 1; a dynamic-VCC scale
+// or gain slope no byte holds fails the import as unreadable (3); no carkit or no file answers
+// 3 naming what is missing. An import that succeeds leaves 16 zero frequencies.
+TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
+    const auto tasUnit = [&](bool operatorMode) {
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    };
+    auto golden = File("golden.ini", kGolden);
+    {
+        sources.acceptRoute = false;
+        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "route refused";
+        sources.acceptRoute = true;
+    }
+    {
+        // Every Prf of the file (at most 23.99 dBm) lies below 30 dBm: the middle and high
+        // ranges of a 30..40 dBm boundary are missing.
+        sources.boundary = std::make_pair(int16_t{30 * 32}, int16_t{40 * 32});
+        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        unit.m_checkMidChannel = true;
+        EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "ranges uncovered";
+        sources.boundary.reset();
+    }
+
+    const std::string tas = "[LTE BAND1 CID0 BW3 TPC, carkit3]\nCalibrated=1\n";
+    auto plain = File("plain.ini", tas);
+    CTasTxCalibrationDataUnit imported = tasUnit(true);
+    ASSERT_EQ(imported.ReadInitialDataFromFile(plain.get(), 0x1, 0), 0)
+        << imported.m_status.GetStatusText();
+    EXPECT_EQ(imported.m_freqKhzList, std::vector<uint32_t>(16, 0u));
+
+    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits a byte of -128..255.
+    for (const char* line : {"Pa dynamic vcc scale table0=0,10\n", "Pa gain slope table1=-5\n"}) {
+        auto file = File("apt2.ini", tas + line);
+        CTasTxCalibrationDataUnit unit = tasUnit(true);
+        EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 3) << line;
+        EXPECT_EQ(unit.m_status.GetCode(), 2002) << line;
+    }
+
+    CTasTxCalibrationDataUnit noCarkit = tasUnit(true);
+    noCarkit.m_carkitList.clear();
+    EXPECT_EQ(noCarkit.ReadInitialDataFromFile(plain.get(), 0x1, 0), 3);
+    EXPECT_EQ(noCarkit.m_status.GetCode(), 3000);
+    EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
+    EXPECT_THROW(noCarkit.DumpCalibrationData2File(plain.get(), 0x1, 0), CQuorErrorStatus);
+    EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
+    CTasTxCalibrationDataUnit noFile = tasUnit(true);
+    EXPECT_EQ(noFile.ReadInitialDataFromFile(nullptr, 0x1, 0), 3);
+    EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
+    EXPECT_THROW(noFile.DumpCalibrationData2File(nullptr, 0x1, 0), CQuorErrorStatus);
+    EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
+}
+
 // The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
 // pair logged per level: the scales first, then the slopes.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
