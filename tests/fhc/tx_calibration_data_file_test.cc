@@ -692,6 +692,32 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
     EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
 }
 
+// The PA gains of a TAS section grow a shorter table by the entries asked (1/32 dB); the
+// dynamic-VCC scales are written in place, so a count past the table is refused.
+TEST_F(TxCalibrationDataFileTest, TasPaGainsGrowTheTablesAndScalesStayInPlace) {
+    CTasTxCalibrationDataUnit unit(0, &sources, 0);
+    auto file = File("gains.ini",
+                     "[G]\nPa control pa gain=1,2,3.5\nPa control pa gain table0=0.5,0.25,4\n"
+                     "Pa control pa gain table1=10,20,30\n"
+                     "Pa dynamic vcc scale table0=1,1,1\n");
+    ASSERT_TRUE(unit.ReadPaGainTableFromFile(file.get(), "G", 3));
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    ASSERT_EQ(set.m_pa_level_handle.size(), 3u);
+    ASSERT_EQ(set.m_pa_level_handle_v9_dym_vcc.size(), 3u);
+    const uint16_t plain[3] = {32, 64, 112};
+    const uint16_t table0[3] = {16, 8, 128};
+    const uint16_t table1[3] = {320, 640, 960};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(set.m_pa_level_handle[i].paGain, plain[i]) << i;
+        EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[i].paGain[0], table0[i]) << i;
+        EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[i].paGain[1], table1[i]) << i;
+    }
+
+    EXPECT_FALSE(unit.ReadApt2PaControlInfoFromFile(file.get(), "G", 4));
+    EXPECT_EQ(unit.m_status.GetCode(), 3000);
+    EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc.size(), 3u);
+    EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[0].dynamicVccScale[0], 0) << "nothing written";
+}
 // The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
 // pair logged per level: the scales first, then the slopes.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
