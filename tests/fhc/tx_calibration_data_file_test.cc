@@ -718,6 +718,32 @@ TEST_F(TxCalibrationDataFileTest, TasPaGainsGrowTheTablesAndScalesStayInPlace) {
     EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc.size(), 3u);
     EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[0].dynamicVccScale[0], 0) << "nothing written";
 }
+
+// A calibration leaving a frequency out reads the golden sub-band rows of the carkit's section:
+// one PA and one coupler row per PA mode of the base section, a value per frequency at 1/16 dB.
+TEST_F(TxCalibrationDataFileTest, ATasCalibrationLeavingAFrequencyOutReadsItsGoldenRows) {
+    sources.flags = {1, 1, 1, 0, 1};
+    auto file = File("golden.ini", std::string(kGolden) +
+                                       "[LTE BAND1 CID0 BW3 TPC, carkit3]\n"
+                                       "Tx compensation pa gain pa 0=0.5,-0.25,0,0.125,1\n"
+                                       "Tx compensation pa gain pa 2=0,0,0,0,-2\n"
+                                       "Tx compensation power detector pa 1=0,0.0625,0,0,0\n");
+    CTasTxCalibrationDataUnit unit(0, &sources, 0);
+    unit.m_band = 1;
+    unit.m_bwIdx = 3;
+    unit.m_carkitList = {3};
+    unit.m_freqLimit[0] = 1920000;
+    unit.m_freqLimit[1] = 1980000;
+    unit.m_readPaSubCompFromIni = true;
+    ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 0) << unit.m_status.GetStatusText();
+    const TxCalTableSet& golden = unit.m_txCalTable[kTxSetGolden];
+    EXPECT_EQ(
+        golden.m_pa_sub_compensate_value,
+        (std::vector<std::vector<int16_t>>{{8, -4, 0, 2, 16}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -32}}));
+    EXPECT_EQ(
+        golden.m_cpl_sub_compensate_value,
+        (std::vector<std::vector<int16_t>>{{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}}));
+}
 // The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
 // pair logged per level: the scales first, then the slopes.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
