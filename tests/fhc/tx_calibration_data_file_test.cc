@@ -630,6 +630,120 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
 }
 
+// The TAS read's own failures never pass as success: a route refusing the frequency list and
+// a Prf set that leaves a range of the phone's boundary uncovered answer 1; a dynamic-VCC scale
+// or gain slope no byte holds fails the import as unreadable (3); no carkit or no file answers
+// 3 naming what is missing. An import that succeeds leaves 16 zero frequencies.
+TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
+    const auto tasUnit = [&](bool operatorMode) {
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    };
+    auto golden = File("golden.ini", kGolden);
+    {
+        sources.acceptRoute = false;
+        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "route refused";
+        sources.acceptRoute = true;
+    }
+    {
+        // Every Prf of the file (at most 23.99 dBm) lies below 30 dBm: the middle and high
+        // ranges of a 30..40 dBm boundary are missing.
+        sources.boundary = std::make_pair(int16_t{30 * 32}, int16_t{40 * 32});
+        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        unit.m_checkMidChannel = true;
+        EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "ranges uncovered";
+        sources.boundary.reset();
+    }
+
+    const std::string tas = "[LTE BAND1 CID0 BW3 TPC, carkit3]\nCalibrated=1\n";
+    auto plain = File("plain.ini", tas);
+    CTasTxCalibrationDataUnit imported = tasUnit(true);
+    ASSERT_EQ(imported.ReadInitialDataFromFile(plain.get(), 0x1, 0), 0)
+        << imported.m_status.GetStatusText();
+    EXPECT_EQ(imported.m_freqKhzList, std::vector<uint32_t>(16, 0u));
+
+    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits a byte of -128..255.
+    for (const char* line : {"Pa dynamic vcc scale table0=0,10\n", "Pa gain slope table1=-5\n"}) {
+        auto file = File("apt2.ini", tas + line);
+        CTasTxCalibrationDataUnit unit = tasUnit(true);
+        EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 3) << line;
+        EXPECT_EQ(unit.m_status.GetCode(), 2002) << line;
+    }
+
+    CTasTxCalibrationDataUnit noCarkit = tasUnit(true);
+    noCarkit.m_carkitList.clear();
+    EXPECT_EQ(noCarkit.ReadInitialDataFromFile(plain.get(), 0x1, 0), 3);
+    EXPECT_EQ(noCarkit.m_status.GetCode(), 3000);
+    EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
+    EXPECT_THROW(noCarkit.DumpCalibrationData2File(plain.get(), 0x1, 0), CQuorErrorStatus);
+    EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
+    CTasTxCalibrationDataUnit noFile = tasUnit(true);
+    EXPECT_EQ(noFile.ReadInitialDataFromFile(nullptr, 0x1, 0), 3);
+    EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
+    EXPECT_THROW(noFile.DumpCalibrationData2File(nullptr, 0x1, 0), CQuorErrorStatus);
+    EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
+}
+
+// The PA gains of a TAS section grow a shorter table by the entries asked (1/32 dB); the
+// dynamic-VCC scales are written in place, so a count past the table is refused.
+TEST_F(TxCalibrationDataFileTest, TasPaGainsGrowTheTablesAndScalesStayInPlace) {
+    CTasTxCalibrationDataUnit unit(0, &sources, 0);
+    auto file = File("gains.ini",
+                     "[G]\nPa control pa gain=1,2,3.5\nPa control pa gain table0=0.5,0.25,4\n"
+                     "Pa control pa gain table1=10,20,30\n"
+                     "Pa dynamic vcc scale table0=1,1,1\n");
+    ASSERT_TRUE(unit.ReadPaGainTableFromFile(file.get(), "G", 3));
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    ASSERT_EQ(set.m_pa_level_handle.size(), 3u);
+    ASSERT_EQ(set.m_pa_level_handle_v9_dym_vcc.size(), 3u);
+    const uint16_t plain[3] = {32, 64, 112};
+    const uint16_t table0[3] = {16, 8, 128};
+    const uint16_t table1[3] = {320, 640, 960};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(set.m_pa_level_handle[i].paGain, plain[i]) << i;
+        EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[i].paGain[0], table0[i]) << i;
+        EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[i].paGain[1], table1[i]) << i;
+    }
+
+    EXPECT_FALSE(unit.ReadApt2PaControlInfoFromFile(file.get(), "G", 4));
+    EXPECT_EQ(unit.m_status.GetCode(), 3000);
+    EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc.size(), 3u);
+    EXPECT_EQ(set.m_pa_level_handle_v9_dym_vcc[0].dynamicVccScale[0], 0) << "nothing written";
+}
+
+// A calibration leaving a frequency out reads the golden sub-band rows of the carkit's section:
+// one PA and one coupler row per PA mode of the base section, a value per frequency at 1/16 dB.
+TEST_F(TxCalibrationDataFileTest, ATasCalibrationLeavingAFrequencyOutReadsItsGoldenRows) {
+    sources.flags = {1, 1, 1, 0, 1};
+    auto file = File("golden.ini", std::string(kGolden) +
+                                       "[LTE BAND1 CID0 BW3 TPC, carkit3]\n"
+                                       "Tx compensation pa gain pa 0=0.5,-0.25,0,0.125,1\n"
+                                       "Tx compensation pa gain pa 2=0,0,0,0,-2\n"
+                                       "Tx compensation power detector pa 1=0,0.0625,0,0,0\n");
+    CTasTxCalibrationDataUnit unit(0, &sources, 0);
+    unit.m_band = 1;
+    unit.m_bwIdx = 3;
+    unit.m_carkitList = {3};
+    unit.m_freqLimit[0] = 1920000;
+    unit.m_freqLimit[1] = 1980000;
+    unit.m_readPaSubCompFromIni = true;
+    ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 0) << unit.m_status.GetStatusText();
+    const TxCalTableSet& golden = unit.m_txCalTable[kTxSetGolden];
+    EXPECT_EQ(
+        golden.m_pa_sub_compensate_value,
+        (std::vector<std::vector<int16_t>>{{8, -4, 0, 2, 16}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -32}}));
+    EXPECT_EQ(
+        golden.m_cpl_sub_compensate_value,
+        (std::vector<std::vector<int16_t>>{{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}}));
+}
 // The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
 // pair logged per level: the scales first, then the slopes.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
