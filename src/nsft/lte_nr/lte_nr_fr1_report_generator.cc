@@ -11,6 +11,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 constexpr int32_t kFailLevel = 5;
+constexpr int32_t kInfoLevel = 2;
 // Rows written while it is 0 go to the log and the report files, not to the caller's callback.
 constexpr int kCallbackProperty = 50;
 
@@ -372,6 +373,21 @@ bool LteNrFr1ReportGenerator::ReportTxFlatness(const CommonTestInfo& info,
         }
     }
     return pass;
+}
+
+void LteNrFr1ReportGenerator::QueueTxFailStep(const CommonTestInfo& info, TestSettings& settings,
+                                              const TxTestcase& testcase,
+                                              const TxStepReport& report, uint32_t rat,
+                                              FailedStepList& failedSteps) {
+    m_logger->Log(kInfoLevel,
+                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), "
+                  "%s, PowerStepIndex:(%u)",
+                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                  lte_nr::GetTestPathText(settings, report.route, 0).c_str(),
+                  report.powerStepIndex);
+    TestStep failed;
+    GenerateTxFailStep(info, settings, testcase, report, &failed, rat);
+    failedSteps.push_back(failed);
 }
 
 uint16_t LteNrFr1ReportGenerator::GenerateTxFailStep(const CommonTestInfo& info,

@@ -75,6 +75,10 @@ class LteNrFr1ReportGenerator : public ReportGenerator {
     uint16_t GenerateRxFailStep(const CommonTestInfo& info, TestSettings& settings,
                                 const RxTestcase& testcase, const RxStepReport& report,
                                 TestStep* step, uint32_t rat);
+    // A failed Tx step: its "Generate fail step" line, then the step queued for the retry.
+    void QueueTxFailStep(const CommonTestInfo& info, TestSettings& settings,
+                         const TxTestcase& testcase, const TxStepReport& report, uint32_t rat,
+                         FailedStepList& failedSteps);
 
   protected:
     LteNrStepReports* m_reports;

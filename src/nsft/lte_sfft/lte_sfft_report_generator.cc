@@ -209,15 +209,7 @@ int LteNsftSfftReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
     if (pass) {
         return 1;
     }
-    m_logger->Log(kInfo,
-                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), "
-                  "%s, PowerStepIndex:(%u)",
-                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
-                  lte_nr::GetTestPathText(settings, report.route, 0).c_str(),
-                  report.powerStepIndex);
-    TestStep failed;
-    GenerateTxFailStep(info, settings, testcase, report, &failed, kStepRatLte);
-    failedSteps.push_back(failed);
+    QueueTxFailStep(info, settings, testcase, report, kStepRatLte, failedSteps);
     return 0;
 }
 

@@ -138,15 +138,7 @@ int NrFr1ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info, TestSe
     if (pass) {
         return 1;
     }
-    m_logger->Log(kInfo,
-                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), "
-                  "%s, PowerStepIndex:(%u)",
-                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
-                  lte_nr::GetTestPathText(settings, report.route, 0).c_str(),
-                  report.powerStepIndex);
-    TestStep failed;
-    GenerateTxFailStep(info, settings, testcase, report, &failed, kStepRatNrFr1);
-    failedSteps.push_back(failed);
+    QueueTxFailStep(info, settings, testcase, report, kStepRatNrFr1, failedSteps);
     return 0;
 }
 
