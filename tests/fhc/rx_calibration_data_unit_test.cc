@@ -634,6 +634,34 @@ TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
     }
 }
 
+// A list out of order puts a skipped frequency four million MHz from references 1 kHz apart:
+// the interpolated loss (about 4e9 dB) fits neither the table nor the logged row's integer;
+// the store refuses it and nothing is written at the target.
+TEST(RxInterpolation, ATargetFarOutsideItsReferencesSpanFailsWithoutWrapping) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {1000, 4000000000u, 1001};
+    unit.m_bypassRxdCal = true;
+    for (uint8_t f = 0; f < 3; ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
+                                                          gain, 0);
+                if (f != 1) {
+                    // 1 dB and 2 dB over the golden table at the two references.
+                    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f, gain,
+                                                              f == 0 ? 32 : 64);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+    EXPECT_FALSE(unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 1, 2, -1));
+}
+
 // One block carries sixteen frequencies: a unit of twenty lists positions 0 to 15 under its
 // first block and 16 to 19 under its second, in both forms, each position once.
 TEST(RxBlockForms, EachBlockTakesSixteenFrequencies) {
