@@ -167,6 +167,36 @@ TEST_F(GsmAfc33StepTest, NoZeroCrossingFails) {
     EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
 }
 
+// A step of exactly 0 Hz is no sign change: its products with both neighbours are 0, and the
+// slope comes from the next pair whose errors have opposite signs (DACs 4000 and 5500 of the
+// table 4096, 4000, 5500 on a curved crystal whose error is 0 at its centre DAC 4096).
+TEST_F(GsmAfc33StepTest, AStepOfZeroErrorIsNoSignChange) {
+    crystal_.cubicPpb = 9000.0;
+    crystal_.ppbPerCapIdStep = 0.0;
+    crystal_.ppbPerDacStep = 12.0;
+    ApplyCrystal();
+    const std::vector<int> dacs = {4096, 4000, 5500};
+    ASSERT_EQ(Run(dacs, "CRYSTAL_AFC_BAND=GSM\nCRYSTAL_AFC_ARFCN=65\n"), 0u)
+        << item_->ErrorStatus().GetDetail();
+    const double downlinkMHz = 935.0 + 0.2 * 65;
+    std::vector<int> hz;
+    for (int dac : dacs) {
+        hz.push_back(static_cast<int>(
+            std::lround(-ErrorPpb(crystal_, dac, crystal_.defaultCapId) * downlinkMHz / 1000.0)));
+    }
+    ASSERT_EQ(hz[0], 0);
+    ASSERT_GT(hz[1], 0);
+    ASSERT_LT(hz[2], -3000);
+    const CrystalAfcTableEntry* table = item_->CrystalAfcTable();
+    for (size_t i = 0; i < dacs.size(); ++i) {
+        EXPECT_EQ(table[i].min_dac, dacs[i]);
+        EXPECT_EQ(table[i].min_freq, hz[i]);
+    }
+    const double slope = static_cast<double>(hz[1] - hz[2]) / (dacs[2] - dacs[1]);
+    EXPECT_EQ(item_->GetSlopeInv(), static_cast<int32_t>(4096.0 / slope));
+    EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(hz[1] / slope + dacs[1]));
+}
+
 // A phone whose search window finds bursts gigahertz off: a kept step's error normalised to
 // 900 MHz fills a 32-bit field, so a report the 850 band's scale (900/850) carries past it fails
 // naming the AFC command, and nothing measured is stored; one that still fits is kept, and two
