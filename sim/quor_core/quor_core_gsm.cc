@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kMainPath = 0;
 constexpr double kAfcSensitivityDbm = -102.0;
-constexpr std::int32_t kFcbSearchWindowHz = 40000;
+constexpr double kFcbSearchWindowHz = 40000.0;
 
 const char* TextOf(const char* text) {
     return text != nullptr ? text : "(null)";
@@ -274,12 +274,17 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
     const double errorHz = std::round(quorsim::PhoneDownlinkErrorHz(
         bench, handleId, request->afcDac, frequency, request->testNumber));
     phone.SetTrackedAfcDac(request->afcDac);
+    const double windowHz =
+        bench.Rf().SharedTruth(handleId)->faults.fcbSearchWindowHz.value_or(kFcbSearchWindowHz);
     // A frequency burst that far off is outside the phone's search window, and an error that
     // is no number is no burst: none is detected, rather than a rounded 0 Hz.
-    if (!(std::fabs(errorHz) < kFcbSearchWindowHz)) {
+    if (!(std::fabs(errorHz) < windowHz)) {
         return quorsim::kQuorOk;
     }
-    confirm->frequencyErrorHz = static_cast<std::int32_t>(errorHz);
+    // Finite here; a window wider than the field holds the report at the field's end.
+    confirm->frequencyErrorHz =
+        *quorsim::ReportField(errorHz, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
     confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
     confirm->ok = 1;
     return quorsim::kQuorOk;

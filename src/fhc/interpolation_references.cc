@@ -1,5 +1,6 @@
 #include "fhc/interpolation_references.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,7 +44,10 @@ std::string InterpolationRow(int step, const ScGainStep (&gain)[2], uint32_t fN,
                                   gain[0].nvIdx, gain[0].b0, gain[0].b1, gain[0].b2, gain[1].nvIdx,
                                   gain[1].b0, gain[1].b1, gain[1].b2, fN, fA, fB);
     for (const InterpolatedPath& path : paths) {
-        row += path.listed ? PrintedText("%18.3f(%d),", path.value, static_cast<int>(path.stored))
+        // The row is logged before the store refuses a value its table cannot hold; a target
+        // far outside its references' span gives one no int holds either: shown at int's ends.
+        const double shown = std::clamp(path.stored, -2147483648.0, 2147483647.0);
+        row += path.listed ? PrintedText("%18.3f(%d),", path.value, static_cast<int>(shown))
                            : PrintedText("%21s,", "-");
     }
     for (const InterpolatedPath& path : paths) {

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "foundation/common/number_parsing.h"
+
 namespace QUORCalibrationLibrary {
 namespace wifi {
 namespace {
@@ -305,7 +307,9 @@ WifiChannelList ParseChannelList(WifiDialect dialect, const std::string& text, i
         size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        const int32_t ch = std::atoi(text.substr(start, comma - start).c_str());
+        // A number past the int range is held at its ends, never wrapped onto a channel.
+        int32_t ch = 0;
+        StrToLong(&ch, text.substr(start, comma - start).c_str(), nullptr, 10);
         start = comma + 1;
         if (dialect == WifiDialect::Older) {
             if (ch < 1 || ch > 196 || !OlderKnowsChannel(ch))

@@ -603,31 +603,50 @@ TEST(RxInterpolation, EachTargetTakesTheNearestCalibratedPositionsAroundIt) {
     }
 }
 
+// An interpolated loss the 16-bit table cannot hold fails the store instead of wrapping, and
+// nothing is written at the target: 1000 dB measured where the golden table says -1000 (an
+// offset of 2000 dB), or a list out of order that puts the skipped frequency four million MHz
+// from references 1 kHz apart (about 4e9 dB, which not even the logged row's integer holds).
 TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
-    for (const bool bypassMain : {false, true}) {
-        SCOPED_TRACE(bypassMain);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> frequencies;
+        int16_t golden[3];
+        int16_t calibrated[3];  // at positions 0 and 2
+        bool bypassMain;
+    };
+    const Case cases[] = {
+        {"2000 dB offset", {1000, 2000, 3000}, {-32000, 0, -32000}, {32000, 0, 32000}, false},
+        {"2000 dB offset, main bypassed",
+         {1000, 2000, 3000},
+         {-32000, 0, -32000},
+         {32000, 0, 32000},
+         true},
+        {"far outside the span", {1000, 4000000000u, 1001}, {0, 0, 0}, {32, 0, 64}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Sources sources;
         sources.flags = {1, 0, 1};
         CRxT1CalibrationDataUnit unit(0, &sources);
-        unit.m_freqKhzList = {1000, 2000, 3000};
-        unit.m_bypassRxmCal = bypassMain;
+        unit.m_freqKhzList = c.frequencies;
+        unit.m_bypassRxmCal = c.bypassMain;
         unit.m_bypassRxdCal = true;
-        // 1000 dB measured where the golden table says -1000: an offset of 2000 dB.
         for (uint8_t f = 0; f < 3; ++f) {
             for (uint8_t path = 0; path < 2; ++path) {
                 for (uint8_t mode = 0; mode < 2; ++mode) {
                     const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
                     CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
-                                                              gain, f == 1 ? 0 : -32000);
+                                                              gain, c.golden[f]);
                     if (f != 1) {
                         CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f,
-                                                                  gain, 32000);
+                                                                  gain, c.calibrated[f]);
                     }
                 }
             }
         }
-        EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), bypassMain ? 0 : 4000);
-        if (!bypassMain) {
+        EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), c.bypassMain ? 0 : 4000);
+        if (!c.bypassMain) {
             EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
         }
         EXPECT_FALSE(unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 1, 2, -1));

@@ -2,6 +2,9 @@
 // found table written to NVRAM, Rx levels against the generator and the frequency error
 // against the AFC DAC and the temperature.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "sim/gsm_test_support.h"
@@ -222,6 +225,47 @@ TEST_F(GsmBenchTest, PhoneMeasuresTheDownlinkErrorOnlyWithACell) {
               std::lround(-ExpectedErrorPpb(truth, 3000, truth.crystal.defaultCapId) *
                           DownlinkMHz(kC0) / 1000.0));
     EXPECT_NE(confirm.frequencyErrorHz, 0);
+}
+
+// The phone's search window decides which errors it reports at all: 40 kHz unless the truth
+// widens it; a window wider than the report's 32 bits holds the report at the field's end.
+TEST_F(GsmBenchTest, TheSearchWindowDecidesWhichDownlinkErrorsTheAfcReports) {
+    WireGsmDut(0, 1.8, 1.8);
+    SendCell(0, -60.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const int capId = truth.crystal.defaultCapId;
+    auto reportAt = [&](int dac) {
+        quorsim::truth::Set(0, truth);
+        RfAfcExReq request{kC0, static_cast<std::int16_t>(dac),
+                           static_cast<std::int16_t>((-35.0 + 60.0) * 8), 20};
+        RfAfcExCnf confirm{};
+        EXPECT_EQ(platform::QUOR_Rf_AFC_Ex_r(0, 3000, &request, &confirm), 0);
+        return confirm;
+    };
+    auto errorHzAt = [&](int dac) {
+        return -ExpectedErrorPpb(truth, dac, capId) * DownlinkMHz(kC0) / 1000.0;
+    };
+    truth.crystal.ppbPerDacStep = 1.0e6;  // a megahertz or so a DAC step
+    const int dac = 4200;
+    ASSERT_GT(std::fabs(errorHzAt(dac)), 40000.0);
+    ASSERT_LT(std::fabs(errorHzAt(dac)), 2147483647.0);
+    EXPECT_EQ(reportAt(dac).ok, 0) << "outside the usual window: no burst";
+
+    truth.faults.fcbSearchWindowHz = std::fabs(errorHzAt(dac)) - 1.0;
+    EXPECT_EQ(reportAt(dac).fcbOkNumber, 0) << "just outside a wider window";
+    truth.faults.fcbSearchWindowHz = std::fabs(errorHzAt(dac)) + 1.0;
+    const RfAfcExCnf wide = reportAt(dac);
+    EXPECT_EQ(wide.ok, 1);
+    EXPECT_EQ(wide.fcbOkNumber, 20);
+    EXPECT_EQ(wide.frequencyErrorHz, std::lround(errorHzAt(dac)));
+
+    // Past the 32-bit field at both ends of the DAC.
+    truth.faults.fcbSearchWindowHz = 1e12;
+    ASSERT_LT(errorHzAt(8191), -2147483648.0);
+    ASSERT_GT(errorHzAt(0), 2147483647.0);
+    EXPECT_EQ(reportAt(8191).frequencyErrorHz, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(reportAt(0).frequencyErrorHz, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(reportAt(0).ok, 1);
 }
 
 TEST_F(GsmBenchTest, MeasurementInLockModeNeedsTheLock) {

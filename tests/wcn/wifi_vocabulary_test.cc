@@ -142,6 +142,9 @@ TEST(WifiVocabulary, ChannelListsKeepWhatTheDialectAccepts) {
         {L, "7,200", 2, {7}, 2},
         {S, "7,197", 1, {7}, 1},
         {S, "1", 3, {}, 3},
+        // A number past the integer's range is no channel (wrapped, 4294967297 would read 1).
+        {O, "4294967297,6", 0, {6}, 0},
+        {S, "4294967302,-4294967290,11", 0, {11}, 0},
     };
     for (const Row& row : rows) {
         const wifi::WifiChannelList list = wifi::ParseChannelList(row.dialect, row.text, row.type);

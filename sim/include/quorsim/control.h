@@ -524,6 +524,10 @@ struct PhoneFaults {
     bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
     bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
     bool tdscdmaRxInvalid = false;          // TD-SCDMA power reports are the invalid marker
+    // The GSM layer 1 finds a frequency burst this far off (40 kHz when unset): a window wider
+    // than any crystal pulls makes its AFC reports carry whatever error the crystal gives, up
+    // to the ends of its 32-bit report field.
+    std::optional<double> fcbSearchWindowHz;
 };
 
 // The AD6546 transceiver's Tx trims, per coefficient entry 0 to 3 (GSM850, GSM900, DCS1800,

@@ -9,6 +9,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_sine_wave_detection_helper.h"
+#include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -152,7 +153,9 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
 
     Log(id, "=======================[Select proper min_dac range]======================");
     auto usable = [&](int i) {
-        return std::abs(table[i].min_freq) < kUsableErrorHz && confirms[i].fcbOkNumber > 0;
+        // In 64 bits: a report at its field's lower end has no 32-bit magnitude.
+        return std::abs(static_cast<int64_t>(table[i].min_freq)) < kUsableErrorHz &&
+               confirms[i].fcbOkNumber > 0;
     };
     int start = 0;
     while (start <= kLastStep && !usable(start)) {
@@ -184,8 +187,15 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
     Log(id, "=======================[Apply min_dac and min_freq]======================");
     const int last = anyUsable ? end : start - 1;
     int kept = 0;
+    // A step's normalised error fills a 32-bit field of the record, and a band scale above 1
+    // carries a phone's report near its field's ends past it.
+    const ReadingRange normalisable{-2147483648.0 / m_bandFrequencyScale,
+                                    2147483647.0 / m_bandFrequencyScale, "Hz"};
     for (int i = start; i <= last; ++i, ++kept) {
-        const auto normalised = static_cast<int32_t>(table[i].min_freq * m_bandFrequencyScale);
+        const auto normalised = static_cast<int32_t>(
+            JudgePhoneReading(id, ICommonInterface::m_errorStatus, "QUOR_Rf_AFC_Ex_r",
+                              table[i].min_freq, normalisable) *
+            m_bandFrequencyScale);
         Log(id,
             "step[%2d].min_dac = %5d, min_freq (denormalized) = %-7d, min_freq (normalized) = "
             "%-7d",
@@ -217,7 +227,8 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
         if (dacStep == 0) {
             break;
         }
-        const double slope = static_cast<double>(table[j].min_freq - table[j + 1].min_freq) /
+        // Errors of opposite signs: their difference can need more than 32 bits.
+        const double slope = (static_cast<double>(table[j].min_freq) - table[j + 1].min_freq) /
                              static_cast<double>(dacStep);
         Set_InitDac(static_cast<int16_t>(table[j].min_freq / slope + table[j].min_dac));
         Set_Slope(slope);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -164,6 +165,121 @@ TEST_F(GsmAfc33StepTest, NoZeroCrossingFails) {
     ApplyCrystal();
     EXPECT_EQ(Run(Steps(0, 250, 33)), 1u);
     EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
+}
+
+// A step of exactly 0 Hz is no sign change: its products with both neighbours are 0, and the
+// slope comes from the next pair whose errors have opposite signs (DACs 4000 and 5500 of the
+// table 4096, 4000, 5500 on a curved crystal whose error is 0 at its centre DAC 4096).
+TEST_F(GsmAfc33StepTest, AStepOfZeroErrorIsNoSignChange) {
+    crystal_.cubicPpb = 9000.0;
+    crystal_.ppbPerCapIdStep = 0.0;
+    crystal_.ppbPerDacStep = 12.0;
+    ApplyCrystal();
+    const std::vector<int> dacs = {4096, 4000, 5500};
+    ASSERT_EQ(Run(dacs, "CRYSTAL_AFC_BAND=GSM\nCRYSTAL_AFC_ARFCN=65\n"), 0u)
+        << item_->ErrorStatus().GetDetail();
+    const double downlinkMHz = 935.0 + 0.2 * 65;
+    std::vector<int> hz;
+    for (int dac : dacs) {
+        hz.push_back(static_cast<int>(
+            std::lround(-ErrorPpb(crystal_, dac, crystal_.defaultCapId) * downlinkMHz / 1000.0)));
+    }
+    ASSERT_EQ(hz[0], 0);
+    ASSERT_GT(hz[1], 0);
+    ASSERT_LT(hz[2], -3000);
+    const CrystalAfcTableEntry* table = item_->CrystalAfcTable();
+    for (size_t i = 0; i < dacs.size(); ++i) {
+        EXPECT_EQ(table[i].min_dac, dacs[i]);
+        EXPECT_EQ(table[i].min_freq, hz[i]);
+    }
+    const double slope = static_cast<double>(hz[1] - hz[2]) / (dacs[2] - dacs[1]);
+    EXPECT_EQ(item_->GetSlopeInv(), static_cast<int32_t>(4096.0 / slope));
+    EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(hz[1] / slope + dacs[1]));
+}
+
+// A phone whose search window finds bursts gigahertz off: a kept step's error normalised to
+// 900 MHz fills a 32-bit field, so a report the 850 band's scale (900/850) carries past it fails
+// naming the AFC command, and nothing measured is stored; one that still fits is kept, and two
+// such errors of opposite sign still give the slope between them.
+TEST_F(GsmAfc33StepTest, AnErrorItsNormalisationCarriesPast32BitsFailsNamingTheCommand) {
+    // About 10 Hz a step near the centre and 2.09e9 Hz at the DAC's ends (850 band).
+    crystal_.ppbPerDacStep = 12.0;
+    crystal_.cubicPpb = 2.37e9;
+    crystal_.ppbPerCapIdStep = 0.0;
+    faults_.fcbSearchWindowHz = 1e10;
+    ApplyCrystal();
+    struct Case {
+        const char* band;
+        int arfcn;
+        double downlinkMHz;
+        double scale;
+        std::vector<int> dacs;
+        bool refused;
+    };
+    const double gsm850MHz = 869.2 + 0.2 * (190 - 128);
+    const Case cases[] = {
+        // -2.09e9 Hz and +2.09e9 Hz at the ends of the range: past 32 bits once scaled.
+        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4095, 4097, 8191}, true},
+        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4097, 4095, 0}, true},
+        // +-2.0e9 Hz inside the range, scaled to +-2.12e9 Hz: kept, the slope from them.
+        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4095, 59, 8133, 4097}, false},
+        // On GSM900 the phone's report at its field's end is kept as it is.
+        {"GSM", 65, 935.0 + 0.2 * 65, 1.0, {4095, 4097, 8191}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.band << " far DAC " << c.dacs[2]);
+        quorsim::journal::Clear();
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
+            folder_.File(std::string("result_") + std::to_string(&c - cases) + ".ini").c_str()));
+        const uint32_t result =
+            Run(c.dacs, std::string("CRYSTAL_AFC_BAND=") + c.band +
+                            "\nCRYSTAL_AFC_ARFCN=" + std::to_string(c.arfcn) + "\n");
+        ASSERT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), c.dacs.size()) << "every step measured";
+        std::vector<int64_t> normalised;
+        for (int dac : c.dacs) {
+            const double hz = std::round(-ErrorPpb(crystal_, dac, 0) * c.downlinkMHz / 1000.0);
+            const double field = std::clamp(hz, -2147483648.0, 2147483647.0);
+            normalised.push_back(static_cast<int64_t>(std::trunc(field * c.scale)));
+        }
+        TIniFile& cal = *handle_->GetCalibrationResult();
+        if (c.refused) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
+            const std::string detail = item_->ErrorStatus().GetDetail();
+            EXPECT_EQ(detail.rfind("Call:QUOR_Rf_AFC_Ex_r, Reading:", 0), 0u) << detail;
+            EXPECT_GT(std::fabs(static_cast<double>(normalised[2])), 2147483648.0)
+                << "the case must need more than 32 bits";
+            // The phone keeps the table of initial values; the file has no measured table.
+            for (size_t i = 0; i < c.dacs.size(); ++i) {
+                EXPECT_EQ(
+                    RecordStep(static_cast<int>(i)),
+                    std::make_pair(static_cast<int64_t>(7 * i), static_cast<int64_t>(c.dacs[i])));
+            }
+            EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "Freq ERR 2", -2), -2);
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << item_->ErrorStatus().GetDetail();
+        const CrystalAfcTableEntry* table = item_->CrystalAfcTable();
+        for (size_t i = 0; i < c.dacs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(table[i].min_dac, c.dacs[i]);
+            EXPECT_EQ(table[i].min_freq, normalised[i]);
+            EXPECT_EQ(RecordStep(static_cast<int>(i)),
+                      std::make_pair(normalised[i], static_cast<int64_t>(c.dacs[i])));
+        }
+        EXPECT_EQ(table[c.dacs.size()].min_dac, -1);
+        // The initial DAC at the first sign change of the stored errors, between its two DACs
+        // (in 64 bits: the errors' difference may not fit 32).
+        size_t j = 0;
+        while (normalised[j] * normalised[j + 1] >= 0) {
+            ++j;
+        }
+        const double slope =
+            static_cast<double>(normalised[j] - normalised[j + 1]) / (c.dacs[j + 1] - c.dacs[j]);
+        EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(normalised[j] / slope + c.dacs[j]));
+        EXPECT_EQ(cal.ReadInteger("AFC control", "Initial value", -1), item_->Get_InitDac());
+        EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "Freq ERR 2", -2), normalised[2]);
+    }
 }
 
 // Two neighbouring steps of the same error fail the check and the record write; a failing

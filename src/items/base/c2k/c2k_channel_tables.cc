@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "foundation/common/number_parsing.h"
+
 namespace QUORCalibrationLibrary {
 
 namespace {
@@ -108,7 +110,10 @@ int32_t ConvertC2kBandClassString(const std::string& text) {
     if (text.size() < 2) {
         return kC2kBandClassNone;
     }
-    return std::atoi(text.c_str() + 2);
+    // A number past the int range is held at its ends rather than wrapped onto a band class.
+    int32_t number = 0;
+    StrToLong(&number, text.c_str() + 2, nullptr, 10);
+    return number;
 }
 
 }  // namespace QUORCalibrationLibrary

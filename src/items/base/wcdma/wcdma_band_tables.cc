@@ -1,7 +1,9 @@
 #include "items/base/wcdma/wcdma_band_tables.h"
 
 #include <cstdlib>
+#include <limits>
 
+#include "foundation/common/number_parsing.h"
 #include "foundation/log/quor_log.h"
 
 namespace QUORCalibrationLibrary {
@@ -205,7 +207,11 @@ int ConvertWcdmaBandTextToIndex(const std::string& text) {
     if (text.size() < 4) {
         return -1;
     }
-    return std::atoi(text.c_str() + 4) - 1;
+    // A number past the int range is held at its ends (the C library's atoi would leave
+    // it undefined, in practice wrapped onto a real band) and so names no band.
+    int32_t number = 0;
+    StrToLong(&number, text.c_str() + 4, nullptr, 10);
+    return number == std::numeric_limits<int32_t>::min() ? number : number - 1;
 }
 
 S_BAND_RANGE_T GetWcdmaBandFrequencyInfo(const IWcdma3gppInterface& tables, uint16_t band,

@@ -50,6 +50,11 @@ TEST(C2kChannelTables, BandClassText) {
         {"BC", 0},
         {"B", kC2kBandClassNone},
         {"", kC2kBandClassNone},
+        // Past the integer's range (a wrapping conversion would read band class 0 or 1): held
+        // at the range's ends, no band class.
+        {"BC4294967296", 2147483647},
+        {"BC4294967297", 2147483647},
+        {"BC-4294967296", -2147483647 - 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertC2kBandClassString(c.text), c.bandClass) << c.text;

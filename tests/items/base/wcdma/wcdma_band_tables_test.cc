@@ -143,8 +143,19 @@ TEST(WcdmaBandTables, BandTextAndBandNumbers) {
         int index;
     };
     const Case cases[] = {
-        {"BAND5", 4}, {"BAND19", 18}, {"BAND1", 0}, {"BAND", -1},
-        {"BAN", -1},  {"", -1},       {"B", -1},    {"BANDX", -1},
+        {"BAND5", 4},
+        {"BAND19", 18},
+        {"BAND1", 0},
+        {"BAND", -1},
+        {"BAN", -1},
+        {"", -1},
+        {"B", -1},
+        {"BANDX", -1},
+        // The largest number the text's integer holds still reads; one past it (which a
+        // wrapping conversion would read as BAND1) names no band, at either end.
+        {"BAND2147483647", 2147483646},
+        {"BAND4294967297", 2147483646},
+        {"BAND-4294967297", -2147483647 - 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertWcdmaBandTextToIndex(c.text), c.index) << c.text;
