@@ -14,7 +14,7 @@ using QUORCalibrationLibrary::PlenqorGenRfeqOutput;
 namespace {
 constexpr std::uint32_t kTableLength = 77;
 constexpr std::uint32_t kMaxJournalledTones = 64;
-}
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GenRFEQ(PlenqorGenRfeqInput input,
                                                               PlenqorGenRfeqOutput output) {
