@@ -663,6 +663,8 @@ TEST_F(EtLabDelayTest, ADelayThePhoneDoesNotTakeEndsWith4001) {
     testing_support::CapturedLog log;
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
+    EXPECT_NE(detail_.find("cnf.is_start_et_path_delay_search_pass != 1"), std::string::npos)
+        << detail_;
     const std::vector<std::string> lines = log.TextsOf(Id());
     for (const char* text : {"cnf.is_start_et_path_delay_search_pass 0",
                              "cnf.is_start_et_path_delay_search_pass != 1"}) {
