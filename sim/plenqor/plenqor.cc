@@ -2,6 +2,7 @@
 // is given and answers the two tap tables of that tone (quorsim/wcdma_rfeq.h). A test can make
 // it answer a failure.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bench/wcdma/wcdma_rfeq_state.h"
@@ -12,11 +13,26 @@ using QUORCalibrationLibrary::PlenqorGenRfeqOutput;
 
 namespace {
 constexpr std::uint32_t kTableLength = 77;
-}
+constexpr std::uint32_t kMaxJournalledTones = 64;
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GenRFEQ(PlenqorGenRfeqInput input,
                                                               PlenqorGenRfeqOutput output) {
     quorsim::wcdma_rfeq::NoteGeneratorSampleCount(input.sampleCount);
+    quorsim::wcdma_rfeq::GeneratorInput journal;
+    journal.sampleCount = input.sampleCount;
+    journal.toneCount = input.toneCount;
+    journal.sampleRateHz = input.sampleRateHz;
+    journal.tapCount = input.tapCount;
+    journal.reserved = input.reserved;
+    const std::uint32_t tones = std::min(input.toneCount, kMaxJournalledTones);
+    if (input.toneFrequencyHz != nullptr) {
+        journal.toneFrequencyHz.assign(input.toneFrequencyHz, input.toneFrequencyHz + tones);
+    }
+    if (input.cicResponseDb != nullptr) {
+        journal.cicResponseDb.assign(input.cicResponseDb, input.cicResponseDb + tones);
+    }
+    quorsim::wcdma_rfeq::NoteGeneratorInput(journal);
     if (const int answer = quorsim::wcdma_rfeq::GeneratorAnswer(); answer != 0) {
         return answer;
     }

@@ -177,6 +177,9 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
     }
     const std::optional<EtRat> rat = RatOfSelect(request.ratSel);
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(updates);
+        phone.dpdSmart.vpaRequestBody.assign(
+            bytes, bytes + sizeof(lib::DpdV8VpaUpdateInput) * lib::kDpdV8VpaUpdateEntries);
         const DpdSmartKnobs& knobs = phone.dpdSmart.knobs;
         confirm->setStatus = knobs.resultSetStatus;
         if (knobs.resultSetStatus == 0 || !rat) {
@@ -252,6 +255,9 @@ bool AnswerDpdPaBiasResult(int handle, const lib::EtBiasTuningResultReq& request
     }
     bool ok = true;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(updates);
+        phone.dpdSmart.paRequestBody.assign(
+            bytes, bytes + sizeof(lib::DpdV8PaUpdateInput) * lib::kDpdV8PaUpdateEntries);
         const DpdSmartKnobs& knobs = phone.dpdSmart.knobs;
         confirm->setStatus = knobs.resultSetStatus;
         if (knobs.resultSetStatus == 0) {
@@ -315,6 +321,18 @@ std::vector<DpdSmartPaChoice> HeldDpdPaChoices(int handle) {
     std::vector<DpdSmartPaChoice> held;
     UpdatePhone(handle, [&](EtDpdPhone& phone) { held = phone.dpdSmart.paChoices; });
     return held;
+}
+
+std::vector<std::uint8_t> HeardDpdPaResultBody(int handle) {
+    std::vector<std::uint8_t> heard;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { heard = phone.dpdSmart.paRequestBody; });
+    return heard;
+}
+
+std::vector<std::uint8_t> HeardDpdVpaResultBody(int handle) {
+    std::vector<std::uint8_t> heard;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { heard = phone.dpdSmart.vpaRequestBody; });
+    return heard;
 }
 
 void SetDpdSmartKnobs(int handle, const DpdSmartKnobs& knobs) {

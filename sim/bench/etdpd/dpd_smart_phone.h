@@ -18,6 +18,9 @@ struct DpdSmartPhone {
     DpdSmartKnobs knobs;
     DpdSmartCandidate candidate;  // the last candidate data taken
     std::vector<DpdSmartPaChoice> paChoices;
+    // The request bodies of the last PA-bias and VPA result commands, whole, as heard.
+    std::vector<std::uint8_t> paRequestBody;
+    std::vector<std::uint8_t> vpaRequestBody;
 };
 
 // False for a RAT or switch the request does not name.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
@@ -24,6 +25,8 @@ constexpr double kDelaySeconds = 10e-9;
 
 std::atomic<int> g_generatorAnswer{0};
 std::atomic<std::uint32_t> g_lastSampleCount{0};
+std::mutex g_inputMutex;
+wcdma_rfeq::GeneratorInput g_lastInput;
 
 double Clip(double value) {
     return std::max(-kFullScale, std::min(kFullScale, std::round(value)));
@@ -40,6 +43,8 @@ void ResetWcdmaRfEq() {
     WcdmaRfEqStates().Reset();
     g_generatorAnswer = 0;
     g_lastSampleCount = 0;
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    g_lastInput = wcdma_rfeq::GeneratorInput{};
 }
 
 void NoteWcdmaListening(int handle, std::uint16_t uarfcn) {
@@ -191,6 +196,16 @@ std::uint32_t LastGeneratorSampleCount() {
 
 void NoteGeneratorSampleCount(std::uint32_t count) {
     g_lastSampleCount = count;
+}
+
+GeneratorInput LastGeneratorInput() {
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    return g_lastInput;
+}
+
+void NoteGeneratorInput(const GeneratorInput& input) {
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    g_lastInput = input;
 }
 
 }  // namespace wcdma_rfeq

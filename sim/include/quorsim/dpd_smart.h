@@ -67,6 +67,10 @@ struct DpdSmartPaChoice {
     std::uint16_t candidate = 0;
 };
 std::vector<DpdSmartPaChoice> HeldDpdPaChoices(int handle);
+// The whole request body (every entry of its table, filled or not) of the phone's last
+// eighth-generation PA-bias result and VPA result commands, as bytes.
+std::vector<std::uint8_t> HeardDpdPaResultBody(int handle);
+std::vector<std::uint8_t> HeardDpdVpaResultBody(int handle);
 bool DpdScModeOn(int handle, EtRat rat);
 
 }  // namespace etdpd

@@ -57,5 +57,19 @@ int GeneratorAnswer();
 std::uint32_t LastGeneratorSampleCount();
 void NoteGeneratorSampleCount(std::uint32_t count);
 
+// The input record the generator was last given, its tone and response arrays copied (at most
+// 64 entries each, as many as its tone count names).
+struct GeneratorInput {
+    std::uint32_t sampleCount = 0;
+    std::vector<double> toneFrequencyHz;
+    std::vector<double> cicResponseDb;
+    std::uint32_t toneCount = 0;
+    double sampleRateHz = 0.0;
+    std::uint32_t tapCount = 0;
+    std::uint32_t reserved = 0;
+};
+GeneratorInput LastGeneratorInput();
+void NoteGeneratorInput(const GeneratorInput& input);
+
 }  // namespace wcdma_rfeq
 }  // namespace quorsim

@@ -189,6 +189,8 @@ TEST(DpdReportLinesTest, ADesenseAtTheSpecOrWithoutAZeroPointFails) {
         {3, 0, ", -95.000000, 0.000000, V, 3.000000, X"},  // equal to the spec
         {2, 0, ", -95.000000, 0.000000, V, 2.000000, "},   // below it
         {-1, 0, ", -95.000000, 0.000000, V, -, X"},        // nothing to compare with
+        {0, 0, ", -95.000000, 0.000000, V, 0.000000, "},   // the 0 dBm point at the first step
+        {4, 0, ", -95.000000, 0.000000, V, -, X"},         // a point past the sweep is none
     };
     for (const Row& row : rows) {
         DpdDesenseSearch s = Search(4);

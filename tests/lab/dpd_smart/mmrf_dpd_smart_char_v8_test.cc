@@ -34,6 +34,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 #include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
@@ -1320,6 +1321,21 @@ class DpdSmartCharV8PaBiasResultTest : public DpdSmartCharV8CandidateTest {
     uint32_t lut1_ = 0;
 };
 
+// A request body as its layout gives it: zero everywhere but the fields written.
+struct WireBody {
+    explicit WireBody(size_t size) : bytes(size, 0) {}
+    void Put16(size_t at, uint16_t v) {
+        bytes[at] = static_cast<uint8_t>(v);
+        bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void Put32(size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            bytes[at + k] = static_cast<uint8_t>(v >> (8 * k));
+        }
+    }
+    std::vector<uint8_t> bytes;
+};
+
 // One request entry for the sub-group's two chosen groups; the phone answers the code words of
 // each group's candidate on its LUT, holds the choices, and the chosen supply levels reach the
 // band's section of the INI on all eight sub-bands of their LUTs.
@@ -1332,6 +1348,18 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, TheChosenCandidatesWordsComeBackFromThePh
     EXPECT_FALSE(result);  // the LUT 2 group found no candidate
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaBiasResult_V8_r"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.pa_data_num = 1"), 1u);
+    // 10,000 ms, LTE, the flag byte 1, one entry.
+    EXPECT_EQ(testing_support::FieldsOfCalls("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()),
+              (std::vector<std::string>{"timeout=10000 rat=0 flag=1 entries=1"}));
+    // 450 entries of 40 bytes: entry 0 holds two groups (candidates at 2, a zero pair at 14,
+    // group indexes at 16), every other byte of the body is 0.
+    WireBody pa(18000);
+    pa.Put16(0, 2);
+    pa.Put16(2, 2);
+    pa.Put16(4, 4);
+    pa.Put32(16, lut0_);
+    pa.Put32(20, lut1_);
+    EXPECT_EQ(etdpd::HeardDpdPaResultBody(Id()), pa.bytes);
     const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0].dataIdx, (lut0_ >> 16) & 0xFF);
@@ -1410,6 +1438,8 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
         DecideOneSubGroup();
         EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), c.code);
         EXPECT_EQ(etdpd::HeldDpdPaChoices(Id()).empty(), !c.held);
+        EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpdPaBiasResult_V8_r() set_status=0"),
+                  c.knobs.resultSetStatus == 0 ? 1u : 0u);
     }
 
     TearDown();
@@ -1497,6 +1527,18 @@ TEST_F(DpdSmartCharV8VpaResultTest, TheFoundLevelsComeBackPerSubBand) {
     EXPECT_TRUE(result);
     EXPECT_EQ(Sent("QUOR_MMRf_GetDpdFullVpaResult_V8_r"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 2"), 1u);
+    EXPECT_EQ(testing_support::FieldsOfCalls("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()),
+              (std::vector<std::string>{"timeout=10000 rat=0 entries=2"}));
+    // 350 entries of 164 bytes, one group each: the VPA in 0.1 V at 2, the group index at 36;
+    // every other byte of the body is 0.
+    WireBody vpa(57400);
+    vpa.Put16(0, 1);
+    vpa.bytes[2] = 9;
+    vpa.Put32(36, lut0_);
+    vpa.Put16(164, 1);
+    vpa.bytes[166] = 11;
+    vpa.Put32(200, lut1_);
+    EXPECT_EQ(etdpd::HeardDpdVpaResultBody(Id()), vpa.bytes);
     char logged[128];
     std::snprintf(logged, sizeof logged, "GroupIdx=0x%X, VPA=0.9", lut0_);
     EXPECT_EQ(mmrf_testing::LinesWith(logged), 1u);
@@ -1578,6 +1620,8 @@ TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
         etdpd::SetDpdSmartKnobs(Id(), c.knobs);
         DecideVpas();
         EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), c.code);
+        EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpdFullVpaResult_V8_r() set_status=0"),
+                  c.knobs.resultSetStatus == 0 ? 1u : 0u);
     }
 
     TearDown();

@@ -57,6 +57,52 @@ TEST(EtLabKpiStepsTest, APointKeepsOnlyTheReadingsItAsksFor) {
     EXPECT_DOUBLE_EQ(lteRow.semRight[3], -28.0);
 }
 
+// A sub-case's test bits choose what its point measures: each bit alone asks for its own test.
+TEST(EtLabKpiStepsTest, EachTestBitOfTheSubCaseAsksForItsOwnReading) {
+    const struct {
+        const char* test;
+        uint8_t SmartCharSubCase::*bit;
+        bool EtKpiPoint::*flag;
+    } cases[] = {{"Tx power", &SmartCharSubCase::txPowerBitMap, &EtKpiPoint::txPower},
+                 {"ACLR", &SmartCharSubCase::aclrBitMap, &EtKpiPoint::aclr},
+                 {"SEM", &SmartCharSubCase::semBitMap, &EtKpiPoint::sem},
+                 {"EVM", &SmartCharSubCase::evmBitMap, &EtKpiPoint::evm},
+                 {"de-sense", &SmartCharSubCase::desenseBitMap, &EtKpiPoint::desense}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        SmartCharTestCase t;
+        t.subCases.resize(2);
+        t.subCases[1].*c.bit = 1;
+        const EtKpiPoint asked = SmartCaseKpiPoint(t, 1, false, 20.0f, 3);
+        const EtKpiPoint none = SmartCaseKpiPoint(t, 0, false, 20.0f, 3);
+        for (const auto& other : cases) {
+            EXPECT_EQ(asked.*other.flag, other.flag == c.flag) << other.test;
+            EXPECT_FALSE(none.*other.flag) << other.test;
+        }
+    }
+}
+
+// A pass's rows fill the steps in order, as far as both go: a longer sweep is cut at the
+// steps there are, a shorter one leaves the later steps as they were.
+TEST(EtLabKpiStepsTest, ADesensePassFillsTheStepsItHasRowsFor) {
+    const std::vector<SmartDesenseRow> rows = {
+        {true, -90.0, 0.01}, {false, -91.0, 0.02}, {true, -92.0, 0.03}};
+    std::vector<EtLabDesenseStep> two(2);
+    TakeDesensePass(rows, 1, &two);
+    EXPECT_EQ(two[0].valid[1], 1);
+    EXPECT_DOUBLE_EQ(two[0].dlPower[1], -90.0);
+    EXPECT_EQ(two[1].valid[1], 0);
+    EXPECT_DOUBLE_EQ(two[1].ber[1], 0.02);
+    EXPECT_EQ(two[0].valid[0], 0);  // the other pass untouched
+
+    std::vector<EtLabDesenseStep> five(5);
+    five[4].dlPower[0] = -77.0;
+    TakeDesensePass(rows, 0, &five);
+    EXPECT_DOUBLE_EQ(five[2].dlPower[0], -92.0);
+    EXPECT_EQ(five[3].valid[0], 0);
+    EXPECT_DOUBLE_EQ(five[4].dlPower[0], -77.0);
+}
+
 TEST(EtLabKpiStepsTest, DesenseRowsMarkEachPassesRefSenseAndTheLimit) {
     // Pass 0 found its REF_SENSE at step 1, pass 1 at step 0; step 2 of pass 1 had no blocks.
     std::vector<EtLabDesenseStep> steps(3);

@@ -24,6 +24,7 @@
 #include "quorsim/control.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/etdpd.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -194,7 +195,17 @@ class EtLabDelayTest : public et_lab_testing::EtLabItemTest {
 TEST_F(EtLabDelayTest, TheFullSearchFindsTheBenchOptimumOfEachLut) {
     UseLteCfg(Range(-20, 20));
     quorsim::journal::Clear();
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Each delay is set with a 5,000 ms time-out.
+    for (const std::string& fields :
+         testing_support::FieldsOfCalls("QUOR_MMRf_SetEtDelayOffset_V7_r", Id())) {
+        EXPECT_EQ(fields.rfind("timeout=5000 ", 0), 0u) << fields;
+    }
+    // Case 3 (12 of the 25 RBs of 5 MHz) is no full row.
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "---- isFullRB = 0 ----"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "---- isFullRB = 1 ----"), lines.end());
     const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
     for (int lut = 0; lut < 2; ++lut) {
         ASSERT_TRUE(result.isValid[lut]);
@@ -293,6 +304,25 @@ TEST_F(EtLabDelayTest, BothAllocationsAreMeasuredAndTheWorseRightOneCounts) {
     EXPECT_NEAR(std::atof(Fields(rows[1]).back().c_str()), kFloorDbc + 1.0, 1e-4);
 }
 
+// With both allocations measured the case's result is the worse of the two on either side: the
+// left one's when the right allocation is the cleaner (the right-worse case is above).
+TEST_F(EtLabDelayTest, BothAllocationsKeepTheLeftResultWhenItIsTheWorse) {
+    UseLteCfg(Range(-9, -5), "LTE_Rb_Location = 2\n");
+    EditTruth([](etdpd::RouteTruth& r) { r.upperAllocationDb = -0.5; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(result.optimalDelay[0], -7);
+    // Left: E-UTRA right of the left allocation, 0.5 dB above the floor; the right allocation
+    // reads 0.5 dB lower on both sides.
+    EXPECT_NEAR(result.optimalAclr[0], kFloorDbc + 0.5, 1e-4);
+    const std::vector<std::string> rows =
+        SearchRows("[Band1 Route1 Lut0 Subband1 FE_BW0 GrpIdx3], -7,");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Fields(rows[1])[2], "1");
+    EXPECT_NEAR(std::atof(Fields(rows[1])[6].c_str()), kFloorDbc - 0.5 + 0.5, 1e-4);
+    EXPECT_NEAR(std::atof(Fields(rows[1]).back().c_str()), kFloorDbc + 0.5, 1e-4);
+}
+
 TEST_F(EtLabDelayTest, ARightOnlyLocationOnAFullRowMeasuresTheFullAllocationOnce) {
     // Case 4: all 25 RBs of 5 MHz, the PA's 25-RB case.
     EditTruth([](etdpd::RouteTruth& r) {
@@ -301,7 +331,10 @@ TEST_F(EtLabDelayTest, ARightOnlyLocationOnAFullRowMeasuresTheFullAllocationOnce
     });
     UseLteCfg(Range(-1, 0), "LTE_Rb_Location = 1\n", "", "4");
     quorsim::journal::Clear();
+    testing_support::CapturedLog log;
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "---- isFullRB = 1 ----"), lines.end());
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 4u);  // 2 delays, 2 LUTs
     const std::vector<std::string> rows = SearchRows("GrpIdx4], ");
     ASSERT_EQ(rows.size(), 4u);
@@ -627,8 +660,16 @@ TEST_F(EtLabDelayTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
 TEST_F(EtLabDelayTest, ADelayThePhoneDoesNotTakeEndsWith4001) {
     UseLteCfg(Range(-2, 2));
     SetKnobs([](etdpd::Knobs& k) { k.delayPassByte = 0; });
+    testing_support::CapturedLog log;
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
+    EXPECT_NE(detail_.find("cnf.is_start_et_path_delay_search_pass != 1"), std::string::npos)
+        << detail_;
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    for (const char* text : {"cnf.is_start_et_path_delay_search_pass 0",
+                             "cnf.is_start_et_path_delay_search_pass != 1"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), text), lines.end()) << text;
+    }
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 

@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -428,6 +430,75 @@ TEST_F(WcdmaTPutTuningTest, AnEmptyCaptureStillAsksTheGeneratorAndLogsNoSamples)
     EXPECT_EQ(pair.result[0].maxUarfcn, 10838);
     EXPECT_EQ(pair.result[1].subbandIndex, 7);
     EXPECT_EQ(pair.result[1].maxUarfcn, 10838);
+}
+
+// The generator is handed the fixed record of the tuning (20 tones from -4.8 to +4.8 MHz in
+// steps of 480 kHz without 0, the filter's response at each, 52 MHz, 7 taps, a last word of 0),
+// and the run logs the whole of it, every tone and every sample from the first.
+TEST_F(WcdmaTPutTuningTest, TheGeneratorsRecordIsTheFixedOneAndIsLoggedWhole) {
+    platform::PlenqorLoadError error;
+    std::unique_ptr<platform::PlenqorModule> module = platform::PlenqorModule::Load(&error);
+    ASSERT_NE(module, nullptr) << error.text;
+    WcdmaIqDumpRecord dump{};
+    dump.band = 1;
+    dump.channelIndex = 0;
+    dump.testUarfcn = 10700;
+    dump.confirm.sampleCount = 3;
+    dump.confirm.samples[0] = {1, -2};
+    dump.confirm.samples[1] = {300, 4};
+    dump.confirm.samples[2] = {-5, 6};
+    WcdmaRfEqResultPair pair{};
+    driver_testing::g_lines.clear();
+    CRFEQGEN generator(id_, module.get());
+    generator.RfEqGen(dump, pair, 10838);
+
+    std::vector<double> tones;
+    for (int k = -10; k <= 10; ++k) {
+        if (k != 0) {
+            tones.push_back(480000.0 * k);
+        }
+    }
+    const std::vector<double> responses = {-3.02, -1.91, -1.12, -0.61, -0.32, -0.17, -0.09,
+                                           -0.04, -0.02, -0.0,  -0.0,  -0.02, -0.04, -0.09,
+                                           -0.16, -0.31, -0.6,  -1.09, -1.87, -2.97};
+    const rfeq::GeneratorInput given = rfeq::LastGeneratorInput();
+    EXPECT_EQ(given.sampleCount, 3u);
+    EXPECT_EQ(given.toneCount, 20u);
+    EXPECT_EQ(given.toneFrequencyHz, tones);
+    EXPECT_EQ(given.cicResponseDb, responses);
+    ASSERT_EQ(given.cicResponseDb.size(), 20u);
+    EXPECT_TRUE(std::signbit(given.cicResponseDb[9]) && std::signbit(given.cicResponseDb[10]));
+    EXPECT_EQ(given.sampleRateHz, 52000000.0);
+    EXPECT_EQ(given.tapCount, 7u);
+    EXPECT_EQ(given.reserved, 0u);
+
+    std::vector<std::string> logged;
+    const std::string prefix = "CRFEQGEN::RfEqGen() ";
+    for (const std::string& line : driver_testing::g_lines) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos && line.find("coef_") == std::string::npos) {
+            logged.push_back(line.substr(at));
+        }
+    }
+    std::vector<std::string> expected = {prefix + "tap_num:(7)", prefix + "tone_num:(20)",
+                                         prefix + "Fs:(52000000.000000)"};
+    for (size_t t = 0; t < tones.size(); ++t) {
+        char text[120];
+        std::snprintf(text, sizeof text, "tone_freq:(%11.2f) abb_cic_resp:(%3.2f) ", tones[t],
+                      responses[t]);
+        expected.push_back(prefix + text);
+    }
+    expected.push_back(prefix + "data_len:(3)");
+    expected.push_back(prefix + "data_re[   0]:(     1.00) iq_data_im[   0]:(    -2.00)");
+    expected.push_back(prefix + "data_re[   1]:(   300.00) iq_data_im[   1]:(     4.00)");
+    expected.push_back(prefix + "data_re[   2]:(    -5.00) iq_data_im[   2]:(     6.00)");
+    EXPECT_EQ(logged, expected);
+    // The first and the middle tones as a reader sees them.
+    EXPECT_EQ(expected[3], prefix + "tone_freq:(-4800000.00) abb_cic_resp:(-3.02) ");
+    EXPECT_EQ(expected[12], prefix + "tone_freq:( -480000.00) abb_cic_resp:(-0.00) ");
+    EXPECT_EQ(expected[13], prefix + "tone_freq:(  480000.00) abb_cic_resp:(-0.00) ");
+    EXPECT_EQ(LinesWith("coef_c0_length:(77)").size(), 1u);
+    EXPECT_EQ(LinesWith("coef_c1_length:(77)").size(), 1u);
 }
 
 TEST_F(WcdmaTPutTuningTest, AGeneratorWithoutItsEntryOrModuleFailsWithToolFlow) {
