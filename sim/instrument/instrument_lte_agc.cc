@@ -1,12 +1,15 @@
 // Instrument library stand-in: the LTE downlink cell of Rx calibration. Once set up, the cell
 // is the DUT's generator at the power and DL frequency last set; the diversity cable-loss
-// query answers the RXD loss the instrument library knows of the band (quorsim/lte_rx.h).
+// query answers the RXD loss the instrument library knows of the band (quorsim/lte_rx.h), or,
+// by car kits, the diversity car kit's own Rx offset when the bench gives it one.
 
+#include <cstddef>
 #include <limits>
 
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "instrument/carkit_loss_offset.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 constexpr int kRxdPortType = 2;
 constexpr int kRxdDirection = 2;
+// The diversity connection's place in the compensation the instrument holds for it.
+constexpr std::size_t kDiversitySlot = 1;
 
 // Applies a change to the DUT's cell, which must be set up, and sends what it now is.
 template <typename Change>
@@ -131,9 +136,21 @@ int VANTIX_LTE_GetRxCableLoss_V2_r(int handleId, unsigned int band, unsigned int
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                        "no band or no place for the loss");
     }
+    // A route's diversity car kit with an Rx offset of its own: the instrument compensates the
+    // main path, and the diversity path's readings lack what its car kit's cable loses beyond
+    // what is compensated of it.
+    if (const auto offset =
+            LteCarkitRxOffsetDb(handleId, band, dlFrequency, static_cast<int>(diversityCarkit))) {
+        *lossDb = *offset;
+        return quorsim::kInstrumentOk;
+    }
+    // Otherwise the band's diversity loss, less what the instrument compensates already on a
+    // diversity connection configured with its loss (nothing on a sweep that leaves it so).
     *lossDb =
         bench.RfPorts().BandLossDb(quorsim::SimRat::kLte, static_cast<int>(band) - 1, kRxdDirection,
-                                   static_cast<int>(diversityCarkit), dlFrequency, handleId);
+                                   static_cast<int>(diversityCarkit), dlFrequency, handleId) -
+        bench.RfPorts().ConfiguredLossDb(handleId, quorsim::SimRat::kLte, kRxdDirection,
+                                         dlFrequency, kDiversitySlot);
     return quorsim::kInstrumentOk;
 }
 

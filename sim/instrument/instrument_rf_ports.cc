@@ -13,6 +13,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nr_list_v7.h"
+#include "instrument/carkit_loss_offset.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -321,6 +322,30 @@ std::optional<double> CompensatedCarkitLossDb(SimRat rat, int handle, unsigned i
 
 // What a per-band cable-loss offset query finds: the result of a failing call, or whether the
 // handle is valid and the table's loss.
+// The offset of a carkit's loss the library adds to a reading: the carkit's band table less
+// what the instrument compensates of it already.
+double BandLossOffsetDb(SimRat rat, int handle, unsigned int band, unsigned int direction,
+                        unsigned int frequency, int carkit) {
+    double lossDb =
+        Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
+                           OffsetCarkit(rat, band, direction, carkit), frequency, handle);
+    // Under a loss averaged over several carkits the offset is what the carkit's own loss
+    // adds to the average the instrument compensates already.
+    const auto applied = Ports().Applied(handle, rat, static_cast<int>(direction));
+    if (rat == SimRat::kNr && quorsim::NrListV7CompensatesBand(handle, static_cast<int>(band))) {
+        // An NR list sequence compensates each band slot by its band's own configured loss:
+        // nothing of the car kit's loss is left to add.
+        lossDb = 0.0;
+    } else if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
+        lossDb -= Ports().ConfiguredLossDb(handle, rat, static_cast<int>(direction), frequency, 0);
+    } else if (const auto compensated =
+                   CompensatedCarkitLossDb(rat, handle, band, direction,
+                                           OffsetCarkit(rat, band, direction, carkit), frequency)) {
+        lossDb -= *compensated;
+    }
+    return lossDb;
+}
+
 struct OffsetAnswer {
     std::optional<int> early;
     bool validHandle = false;
@@ -339,28 +364,22 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
         return answer;
     }
     answer.validHandle = true;
-    answer.lossDb =
-        Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
-                           OffsetCarkit(rat, band, direction, carkit), frequency, handle);
-    // Under a loss averaged over several carkits the offset is what the carkit's own loss
-    // adds to the average the instrument compensates already.
-    const auto applied = Ports().Applied(handle, rat, static_cast<int>(direction));
-    if (rat == SimRat::kNr && quorsim::NrListV7CompensatesBand(handle, static_cast<int>(band))) {
-        // An NR list sequence compensates each band slot by its band's own configured loss:
-        // nothing of the car kit's loss is left to add.
-        answer.lossDb = 0.0;
-    } else if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
-        answer.lossDb -=
-            Ports().ConfiguredLossDb(handle, rat, static_cast<int>(direction), frequency, 0);
-    } else if (const auto compensated =
-                   CompensatedCarkitLossDb(rat, handle, band, direction,
-                                           OffsetCarkit(rat, band, direction, carkit), frequency)) {
-        answer.lossDb -= *compensated;
-    }
+    answer.lossDb = BandLossOffsetDb(rat, handle, band, direction, frequency, carkit);
     return answer;
 }
 
 }  // namespace
+
+std::optional<double> LteCarkitRxOffsetDb(int handle, unsigned int band, unsigned int frequency,
+                                          int carkit) {
+    constexpr int kRxDirection = 1;
+    if (carkit < 0 || carkit > kLastCarkit ||
+        !Ports().HasCarkitBandTable(handle, SimRat::kLte, static_cast<int>(band), kRxDirection,
+                                    carkit)) {
+        return std::nullopt;
+    }
+    return BandLossOffsetDb(SimRat::kLte, handle, band, kRxDirection, frequency, carkit);
+}
 
 extern "C" {
 

@@ -75,6 +75,28 @@ TEST_F(BenchTest, AnLteCarkitsLossOffsetLeavesOutWhatItsConfiguredPortCompensate
     EXPECT_DOUBLE_EQ(offset(1, 1), 0.0);
 }
 
+// The Rx cable loss of a route's two car kits is what its diversity readings lack: a diversity
+// car kit with an Rx offset table of its own (by band number) gives that offset, as the car-kit
+// offset query does; otherwise the band's diversity loss, less what the instrument already
+// compensates once the diversity connection is configured with it.
+TEST_F(BenchTest, AnLteRoutesRxCableLossIsWhatItsDiversityPathLacks) {
+    constexpr unsigned kBand = 3, kIndex = 2, kF = 18425;  // band 3 at 1842.5 MHz
+    ports::SetBandLoss(SimRat::kLte, kIndex, 2, ports::kEveryCarkit, {{17000, 1.5}});
+    ports::SetBandLoss(SimRat::kLte, kBand, 1, 5, {{17000, 0.7}});
+    ports::SetPort(SimRat::kLte, kIndex, 1, 2, 4);
+    const auto loss = [&](unsigned main, unsigned diversity) {
+        double db = -1.0;
+        EXPECT_EQ(platform::VANTIX_LTE_GetRxCableLoss_V2_r(0, kBand, kF, main, diversity, &db), 0);
+        return db;
+    };
+    EXPECT_DOUBLE_EQ(loss(4, 5), 0.7);  // its own offset
+    EXPECT_DOUBLE_EQ(loss(4, 1), 1.5);  // the band's, nothing compensated yet
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 2, 4), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kIndex, 2, 0), 0);
+    EXPECT_DOUBLE_EQ(loss(4, 1), 0.0);
+    EXPECT_DOUBLE_EQ(loss(4, 5), 0.7);
+}
+
 TEST_F(BenchTest, PortOfADutOverridesTheSharedPort) {
     ports::SetPort(SimRat::kNr, 78, 1, 1, 5);
     ports::SetPort(SimRat::kNr, 78, 1, 1, 9, 3);

@@ -139,6 +139,17 @@ bool SimulatedRfPorts::SameBandTable(int handle, SimRat rat, int carkit, int ban
     return a != nullptr && a == BandTableLocked(handle, rat, bandB, directionB, carkit);
 }
 
+bool SimulatedRfPorts::HasCarkitBandTable(int handle, SimRat rat, int band, int direction,
+                                          int carkit) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const int owner : {handle, kAnyHandle}) {
+        if (m_bandLosses.count({owner, rat, band, direction, carkit}) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_carkitLosses.find({direction, carkit});

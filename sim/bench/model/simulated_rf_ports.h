@@ -41,6 +41,9 @@ class SimulatedRfPorts {
     double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency,
                       int handle = kAnyHandle) const;
     double CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const;
+    // Whether the carkit has a band table of its own for (band, direction): the DUT's or the
+    // shared one, neither the every-band nor the every-carkit table.
+    bool HasCarkitBandTable(int handle, SimRat rat, int band, int direction, int carkit) const;
     // Whether the loss tables of (band a, direction a) and (band b, direction b) of a carkit
     // are one and the same table of the bench file (both found, the same entry).
     bool SameBandTable(int handle, SimRat rat, int carkit, int bandA, int directionA, int bandB,

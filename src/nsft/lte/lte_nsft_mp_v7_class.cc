@@ -137,11 +137,12 @@ void CLteNsftV7MultiPortClass::CheckListModeSupportPowerStep() {
                 reader.RealList(row, nullptr, lte_nsft_base::kMaxRxSteps, "").empty()) {
                 continue;
             }
+            // The case's Rx reader refuses it as the case is read, before this check would.
             LogError(m_handleId,
-                     "%s [Failed Cause] TestCase:(%u) List Mode not support RxM/RxD separate "
-                     "power, please modify config file",
-                     method.c_str(), tc.number);
-            Fail(4004, "test RxM/RxD separately", "CheckListModeSupportPowerStep");
+                     "%s() : List Mode not support Rxm/ Rxd separate power, Will bypass Rxm/ Rxd "
+                     "separate steps.",
+                     (std::string(kClass) + "ParseRxTestCaseConfigMode0").c_str());
+            Fail(4004, "test RxM/RxD separately", "ParseRxTestCaseConfigMode0");
         }
         if (cfg == nullptr || !cfg->KeyExists(section.c_str(), lte_nsft_rows::kUplinkMcs.key)) {
             continue;

@@ -163,6 +163,11 @@ class CLteNsftV2Class : public CLteNsftClass {
                    double powerDbm, uint16_t route);
     void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
                      LteNsftRxStepResult& result, uint16_t route);
+    // The cable-loss offsets a step-mode Rx step's main and diversity readings are raised by,
+    // asked once a step before its reports: this generation's per-port offsets of the case's
+    // band and downlink, none on a two-port station.
+    virtual void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                 double& mainDb, double& diversityDb);
     // The phone's mixed Rx test of one route, started and read; a non-zero result is logged
     // here and judged by the caller.
     virtual QUOR_RESULT StartMixRx(const LteMixRxCaV2Request& request);

@@ -165,15 +165,8 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
                                   uint16_t route) {
     const std::string method =
         std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunSberTest";
-    const int id = static_cast<int>(m_handleId);
     double offset[2] = {0.0, 0.0};
-    if (!TwoPortNsft()) {
-        // Checked: an offset the tester could not give would leave the readings uncorrected.
-        Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 1, tc.downlinkFrequency,
-                                                &offset[0]);
-        Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 2, tc.downlinkFrequency,
-                                                &offset[1]);
-    }
+    RxStepCableLoss(tc, route, offset[0], offset[1]);
     const std::string detail =
         ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
                             kCarkitNone, kCarkitNone, kCarkitNone);
@@ -192,6 +185,19 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
     }
     LogError(m_handleId, "%s::RunSberTest() iteration == 10)", RxStepOwner());
     FailCheck(4012, detail, method.c_str());
+}
+
+void CLteNsftV2Class::RxStepCableLoss(const LteNsftBaseTestCase& tc, uint16_t, double& mainDb,
+                                      double& diversityDb) {
+    mainDb = diversityDb = 0.0;
+    if (TwoPortNsft()) {
+        return;
+    }
+    const int id = static_cast<int>(m_handleId);
+    // Checked: an offset the tester could not give would leave the readings uncorrected.
+    Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 1, tc.downlinkFrequency, &mainDb);
+    Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 2, tc.downlinkFrequency,
+                                            &diversityDb);
 }
 
 bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/common/reading_range.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/reading_judgement.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
@@ -280,13 +282,16 @@ void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
 template <typename Measured>
 void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
                                           LteNsftTrxRouteBlock& block, Measured measured,
-                                          bool logSteps) {
+                                          bool logSteps, bool diversity) {
     const uint8_t main = m_carkits->GetCarkit(block.route, kRxMainPath);
-    const uint8_t diversity = m_carkits->GetCarkit(block.route, kRxDiversityPath);
     const double mainDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
         band, dlFrequency, static_cast<int8_t>(main), kOffsetSelector);
-    const double diversityDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
-        band, dlFrequency, static_cast<int8_t>(diversity), kOffsetSelector);
+    const double diversityDb =
+        diversity ? RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+                        band, dlFrequency,
+                        static_cast<int8_t>(m_carkits->GetCarkit(block.route, kRxDiversityPath)),
+                        kOffsetSelector)
+                  : 0.0;
     for (size_t s = 0; s < block.stepCount && s < kLteNsftTrxRxSteps; ++s) {
         if (!measured(s)) {
             continue;
@@ -343,13 +348,30 @@ void CLteNsftV5Class::LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16
         testCase.number, testCase.bandNumber, route, testCase.downlinkFrequency, step, powerDbm);
 }
 
+void CLteNsftV5Class::RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                      double& mainDb, double& diversityDb) {
+    mainDb = diversityDb = 0.0;
+    if (TwoPortNsft()) {
+        return;
+    }
+    // Checked and judged: a loss the instrument could not give would leave the diversity
+    // readings uncorrected, or raised by a number no cable has.
+    Calls().VANTIX_LTE_GetRxCableLoss_V2_r(
+        static_cast<int>(m_handleId), testCase.bandNumber, testCase.downlinkFrequency,
+        m_carkits->GetCarkit(route, kRxMainPath), m_carkits->GetCarkit(route, kRxDiversityPath),
+        &diversityDb);
+    JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_LTE_GetRxCableLoss_V2_r", diversityDb,
+                           kCableLossReadingDb);
+}
+
 void CLteNsftV5Class::RxRouteMeasured(const LteNsftBaseTestCase& testCase,
                                       LteNsftTrxRouteBlock& block) {
-    // A step the checks skip was never read: it keeps its zeros.
+    // A step the checks skip was never read: it keeps its zeros. Its diversity readings took
+    // their loss as they were read.
     AddRouteRxCableLoss(
         testCase.bandNumber, testCase.downlinkFrequency, block,
         [this, &testCase](size_t s) { return IsRxStepChecked(testCase, static_cast<uint32_t>(s)); },
-        true);
+        true, false);
 }
 
 void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,

@@ -78,10 +78,14 @@ class CLteNsftV5Class : public CLteNsftV3Class {
                                const LteNsftPlanTxResults& results) override;
     bool TxRowsCarryRoute() const override { return true; }
     // Step mode, Rx: the routes up to the 20th, a route whose partial band
-    // leaves out the case's downlink passed over, each measured route's readings raised by the
-    // offsets of its own car kits as a list plan's are.
+    // leaves out the case's downlink passed over. Each step's diversity readings take the Rx
+    // cable loss the instrument gives for the route's two car kits (none on a two-port
+    // station); once the route is measured its main readings are raised by the offset of its
+    // main car kit, as a list plan's are.
     size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
     bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
+    void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route, double& mainDb,
+                         double& diversityDb) override;
     void RxRouteMeasured(const LteNsftBaseTestCase& testCase, LteNsftTrxRouteBlock& block) override;
     // Any failure of a step's downlink change ends the run with 5006.
     void ChangeRxStepCellPower(double powerDbm) override;
@@ -114,10 +118,11 @@ class CLteNsftV5Class : public CLteNsftV3Class {
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);
     void AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency);
-    // The offsets of the route's Rx main and diversity car kits onto the steps `measured` keeps.
+    // The offsets of the route's Rx main and (with `diversity`) diversity car kits onto the
+    // steps `measured` keeps.
     template <typename Measured>
     void AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency, LteNsftTrxRouteBlock& block,
-                             Measured measured, bool logSteps);
+                             Measured measured, bool logSteps, bool diversity = true);
 
     std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;

@@ -177,6 +177,45 @@ TEST_F(LteNsftBenchV5RxCheckTest, TheRecordsMapsAndSweepFlagDecideTheRows) {
     EXPECT_TRUE(list[0].rxRouteReports[0].failedSteps.empty());
 }
 
+// A step's antenna mask names the paths judged: through a bare 2 dB diversity cable only the
+// steps that judge the diversity path fail their RSRP; a step of neither path writes no row and
+// counts as passed; a skipped diversity check leaves the diversity path out of a both-path step.
+TEST_F(LteNsftBenchV5RxCheckTest, TheStepsAntennaMaskNamesThePathsJudged) {
+    WireBand3Cables(0.0, 0.0, 2.0);
+    std::optional<LteNsftV5MultiPortTestCase> measured = MeasureV5Case(Id());
+    ASSERT_TRUE(measured.has_value());
+    const struct {
+        const char* name;
+        uint8_t mask;
+        bool skipDiversity;
+        size_t prxRsrp, drxRsrp;
+        std::vector<bool> failedSteps;  // RSSI -60, RSSI -70, BER -60
+    } cases[] = {
+        {"main path only", 1, false, 2, 0, {false, false, false}},
+        {"diversity path only", 2, false, 0, 2, {true, true, false}},
+        {"no path", 0, false, 0, 0, {false, false, false}},
+        {"both, the diversity check skipped", 3, true, 2, 0, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LteNsftV5MultiPortTestCase> list = {*measured};
+        for (LteNsftV5RxStepReport& step : list[0].rxRouteReports[0].stepReports) {
+            step.checkAntennaMask = c.mask;
+        }
+        Owner o(*this);
+        o.criteria.skipRxdPathCheck = c.skipDiversity;
+        target_testing::g_lines.clear();
+        const bool anyFails = c.failedSteps[0] || c.failedSteps[1] || c.failedSteps[2];
+        EXPECT_EQ(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}), !anyFails);
+        EXPECT_EQ(LinesWith("]_PRxRSRP "), c.prxRsrp);
+        EXPECT_EQ(LinesWith("]_DRxRSRP "), c.drxRsrp);
+        if (c.mask == 0) {
+            EXPECT_EQ(LinesWith("]_BER "), 0u);
+        }
+        EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, c.failedSteps);
+    }
+}
+
 // Three hundred route reports at one bandwidth: the last one, measured through a bare 2 dB
 // diversity cable, is judged too.
 TEST_F(LteNsftBenchV5RxCheckTest, EveryRouteReportIsJudgedPastTwoHundredAndFiftyFive) {

@@ -368,6 +368,15 @@ TEST_F(LteNsftMpV7Bench, WhatListModeCannotRunIsRefusedBeforeAnyPlan) {
         EXPECT_EQ(RunV7(test, true, &text), c.code);
         EXPECT_NE(text.find(c.detail), std::string::npos) << text;
         EXPECT_EQ(Initiates(), 0u);
+        if (c.code == 4004) {
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                                "ParseRxTestCaseConfigMode0() : List Mode not support Rxm/ Rxd "
+                                "separate power, Will bypass Rxm/ Rxd separate steps."),
+                      1u);
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                                "ParseRxTestCaseConfigMode0() DUT - Capability not supported"),
+                      1u);
+        }
     }
 }
 

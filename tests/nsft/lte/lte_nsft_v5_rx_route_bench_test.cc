@@ -274,6 +274,83 @@ TEST_F(LteNsftV5RxRouteTest, TheBenchFailsTheCheck) {
     }
 }
 
+// Each measured step asks the instrument once for the Rx cable loss of the route's two car kits
+// (main 4, diversity 5) at the case's band and downlink, and that loss raises the diversity
+// readings alone: a diversity car-kit cable compensated a little short reads the truth (its
+// cable less its offset) on that path only, with noise near it, and one losing 4 dB beyond its
+// offset reads low and fails the check. The per-port offsets of the older generations are not
+// asked for.
+TEST_F(LteNsftV5RxRouteTest, TheDiversityReadingsTakeTheRxCableLossOfTheRoutesCarkits) {
+    const struct {
+        const char* what;
+        CarkitCable diversity;
+        double noiseDb;
+        double toleranceDb;
+        int32_t code;
+    } cases[] = {
+        {"lossy compensated diversity car kit", {3.0, 2.7}, 0.0, 0.02, 0},
+        {"the same with noise", {3.0, 2.7}, 0.4, 0.6, 0},
+        {"diversity car kit 4 dB beyond its offset", {5.0, 1.0}, 0.0, 0.02, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Bench bench = kMatched;
+        bench.carkits[kRxMainCarkit] = {1.0, 0.8};
+        bench.carkits[kRxDiversityCarkit] = c.diversity;
+        SetBench(bench);
+        WireRxOnlyCarkits();
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        CLteNsftV5Class test(handle_, id_);
+        const int32_t code = RunChecked(test);
+        quorsim::rf::SetNoise({});
+        EXPECT_EQ(code, c.code);
+        std::vector<std::string> asked;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_LTE_GetRxCableLoss_V2_r") {
+                asked.push_back(e.fields);
+            }
+            if (e.function == "VANTIX_LTE_GetCableLossOffset_r") {
+                ADD_FAILURE() << "asked " << e.function << " " << e.fields;
+            }
+        }
+        const std::string fields = "band=29 dlFrequency=7225 mainCarkit=4 diversityCarkit=5";
+        EXPECT_EQ(asked, std::vector<std::string>(2, fields));
+        ASSERT_EQ(test.RxTraditionalResults().size(), 1u);
+        ExpectRouteIsTheTruth(test.RxTraditionalResults()[0].frequency.routes[0], c.toleranceDb);
+        EXPECT_EQ(Rows("", true) > 0u, c.code != 0);
+    }
+}
+
+// A station that runs several ports asks for no Rx cable loss.
+TEST_F(LteNsftV5RxRouteTest, AMultiPortStationAsksForNoRxCableLoss) {
+    CLteNsftV5Class test(handle_, id_, true);
+    Run(test);
+    EXPECT_GT(Polls(), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetRxCableLoss_V2_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 0u);
+}
+
+// A refused Rx cable loss ends the run as the instrument's failure before the step's reports are
+// read or anything is judged.
+TEST_F(LteNsftV5RxRouteTest, ARefusedRxCableLossFailsTheRun) {
+    quorsim::FailureSpec refusal;
+    refusal.function = "VANTIX_LTE_GetRxCableLoss_V2_r";
+    refusal.handle = Id();
+    quorsim::failures::Inject(refusal);
+    CLteNsftV5Class test(handle_, id_);
+    std::string text;
+    const int32_t code = RunChecked(test, &text);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 5011) << text;
+    EXPECT_EQ(Polls(), 0u);
+    EXPECT_EQ(Rows(""), 0u);
+}
+
 TEST_F(LteNsftV5RxRouteTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     CLteNsftV5Class good(handle_, id_);
     ASSERT_EQ(RunChecked(good), 0);

@@ -93,6 +93,25 @@ TEST(LteTradNsftV7Records, APowerPastTheFieldIsNoRequest) {
     EXPECT_FALSE(FillDutTxParam(c, {0, 3, 205, 999.0f, false}, {}));
     EXPECT_FALSE(FillDutSfftTxParam(c, {0, 3, 205, 999.0f, true}, {}, {}));
     EXPECT_FALSE(FillDutTxCfgUpdateParam(c, {0, 3, 205, -200.0f, false}));
+    // The field's own ends are levels like any other; 1/256 dB beyond either is none.
+    const struct {
+        float dbm;
+        bool sent;
+        int16_t x256;
+    } ends[] = {
+        {-128.0f, true, -32768},
+        {32767.0f / 256.0f, true, 32767},
+        {-32769.0f / 256.0f, false, 0},
+        {128.0f, false, 0},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.dbm);
+        const std::optional<LteTxPuschV5Form> r = FillDutTxParam(c, {0, 3, 205, e.dbm, false}, {});
+        ASSERT_EQ(r.has_value(), e.sent);
+        if (r) {
+            EXPECT_EQ(static_cast<int16_t>(U16(Bytes(*r), 18)), e.x256);
+        }
+    }
 }
 
 TEST(LteTradNsftV7Records, TheSyncFreePuschNamesItsSyncRouteAndAntennas) {
@@ -206,6 +225,10 @@ TEST(LteTradNsftV7Rules, AnInvalidatedStepReadsNotMeasured) {
         EXPECT_EQ(flag, 127);
     }
     EXPECT_EQ(TxStepReportOf(block, 0).txPower, 9.8);  // the other step is kept
+    // A step past the block's eight is none of its steps: nothing changes.
+    const LteNsftTxResultBlock before = block;
+    InvalidateTxStepResult(block, 8);
+    EXPECT_EQ(std::memcmp(&before, &block, sizeof block), 0);
 }
 
 TEST(LteTradNsftV7Rules, TheFirstToleratedErrorIsKeptUntilAReset) {
