@@ -210,9 +210,11 @@ void CLteNsftV5MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
 }
 
 void CLteNsftV5MultiPortClass::MergePendingTxResults() {
-    for (const uint8_t code : m_common.txMeasurementBandwidths) {
+    for (size_t b = 0; b < m_common.txMeasurementBandwidths.size(); ++b) {
+        const uint8_t code = m_common.txMeasurementBandwidths[b];
         for (const LteNsftBaseTestCase& tc : m_testCases) {
-            if (IsRxOnlyBand(tc.bandIndex)) {
+            // The plans left the case out where it is not tested, and the check skips it there.
+            if (IsRxOnlyBand(tc.bandIndex) || !IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
                 continue;
             }
             std::optional<LteNsftTxResult> merged =

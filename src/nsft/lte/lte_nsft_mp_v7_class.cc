@@ -498,6 +498,17 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             NextTestCase();
             continue;
         }
+        // The Tx phase asks about its Tx bandwidth, the Rx phases about the Rx bandwidth they
+        // measure at: the Tx phase carries the Rx main paths of the Tx car kit at that same
+        // bandwidth, so a case left out there is left out of every phase's Rx.
+        if (!TestsBandwidthCode(tc, code)) {
+            Log(m_handleId,
+                "[Bypass] Test case:(%d) Segment:(%u) because user does not want to test "
+                "bandwidth:(%2d) !",
+                tc.number, tc.rxRouteGroup, static_cast<int>(LteBandwidthIndexToRbCount(code)));
+            NextTestCase();
+            continue;
+        }
         uint16_t sync = 0;
         if (m_testState == kLteNsftMpV7StateTx) {
             const bool found = FindRxmSyncRoute(tc.bandNumber, sync);
@@ -932,9 +943,16 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
     bool fail = false;
-    for (const uint8_t code : m_common.txMeasurementBandwidths) {
+    for (size_t b = 0; b < m_common.txMeasurementBandwidths.size(); ++b) {
+        const uint8_t code = m_common.txMeasurementBandwidths[b];
         for (const LteNsftBaseTestCase& tc : m_testCases) {
             if (IsRxOnlyBand(tc.bandIndex) || tc.tx.stepCount == 0) {
+                continue;
+            }
+            if (!IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
+                Log(m_handleId,
+                    "Bypass test case %2d check because user did not test Tx bandwidth %3d !",
+                    tc.number, static_cast<int>(LteBandwidthIndexToRbCount(code)));
                 continue;
             }
             bool judged = false;
@@ -1001,7 +1019,7 @@ void CLteNsftV7MultiPortClass::StartTRxTradTest() {
         TesterPresettngSyncTest(rxBandwidths[b]);
         for (const LteNsftBaseTestCase& tc : m_testCases) {
             m_owner->CheckIfUserTerminate();
-            if (!IsRxOnlyBand(tc.bandIndex) || !IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
+            if (!IsRxOnlyBand(tc.bandIndex) || !TestsBandwidthCode(tc, rxBandwidths[b])) {
                 continue;
             }
             for (const LteNsftTestCase* c : segmentsOf(tc.number)) {

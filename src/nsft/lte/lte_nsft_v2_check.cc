@@ -115,13 +115,17 @@ bool CLteNsftV2Class::IsTestCaseBandwidth(const LteNsftBaseTestCase& tc, uint8_t
     if (b >= m_common.txMeasurementBandwidths.size()) {
         return false;
     }
+    return TestsBandwidthCode(tc, m_common.txMeasurementBandwidths[b]);
+}
+
+bool CLteNsftV2Class::TestsBandwidthCode(const LteNsftBaseTestCase& tc, uint8_t code) const {
     if (tc.txMeasurementBandwidths.empty()) {
         return true;
     }
     // Compared as resource blocks, the unit both lists may be written in.
-    const uint16_t rb = LteBandwidthIndexToRbCount(m_common.txMeasurementBandwidths[b]);
+    const uint16_t rb = LteBandwidthIndexToRbCount(code);
     return std::any_of(tc.txMeasurementBandwidths.begin(), tc.txMeasurementBandwidths.end(),
-                       [rb](uint8_t code) { return LteBandwidthIndexToRbCount(code) == rb; });
+                       [rb](uint8_t own) { return LteBandwidthIndexToRbCount(own) == rb; });
 }
 
 void CLteNsftV2Class::StartCheck() {

@@ -249,6 +249,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Whether the case is measured at common bandwidth b (its index): the one answer the plan
     // and every check ask, so a case left out at b is neither arranged nor judged there.
     virtual bool IsTestCaseBandwidth(const LteNsftBaseTestCase& testCase, uint8_t b) const;
+    // The same answer for a bandwidth named by its code (one the common Rx setting names).
+    bool TestsBandwidthCode(const LteNsftBaseTestCase& testCase, uint8_t code) const;
     // Checks.
     void StartRxListModeCheck(bool& fail);
     virtual void StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);

@@ -38,11 +38,6 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The frequency check of the test case (4005 when no route covers it), then its extra test
     // cases.
     void ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) override;
-    // The walks built on this class (the step-mode Tx test, the multi-port merges and plans)
-    // measure each case at every common bandwidth, so a case's own Tx list is not read here:
-    // the plans and the checks keep one answer.
-    void ParseTestCaseMeasurementBandwidth(const std::string& /*section*/,
-                                           LteNsftBaseTestCase& /*testCase*/) override {}
 
     // True when the route does not cover the test case's uplink (Tx) or downlink (Rx).
     bool CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route);

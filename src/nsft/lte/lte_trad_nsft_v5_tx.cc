@@ -82,6 +82,16 @@ void CLteTradNsftV5Class::TxTestEveryBandwidth() {
             if (IsRxOnlyBand(c.bandIndex) || c.rxRouteGroup != 0) {
                 continue;
             }
+            // The check asks the same: a case measured where it is not judged would put the
+            // result list out of step.
+            if (!IsTestCaseBandwidth(c, static_cast<uint8_t>(b))) {
+                Log(m_handleId,
+                    "Bypass test case %d because user does not want to test bandwidth %2d !",
+                    c.number,
+                    static_cast<int>(
+                        LteBandwidthIndexToRbCount(m_common.txMeasurementBandwidths[b])));
+                continue;
+            }
             m_owner->CheckIfUserTerminate();
             SwitchTxTestCasePorts(c);
             LteNsftTxResult record;

@@ -100,11 +100,12 @@ TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBan
 }
 
 // On a Dorn phone (seeded TX verify indexes 1: band 1, FE 2 and 2: band 3, FE 2, both default
-// paths) with two more band-1 paths that are not default: 3 (FE 4) and 4 (FE 2).
+// paths) with three more band-1 paths that are not default: 3 (FE 4), 4 (FE 2) and 5 (FE 0). A
+// key whose text names no front end takes none out, FE 0 neither.
 TEST_F(LteNsftRoutesTest, DornRemovesListedFrontEndsOrEveryPathButTheDefault) {
     quorsim::dynamic::UseDornPhone(Id());
     Edit([](quorsim::dynamic::DynamicProfile& p) {
-        for (const auto& [vi, fe] : {std::pair<uint16_t, uint16_t>{3, 4}, {4, 2}}) {
+        for (const auto& [vi, fe] : {std::pair<uint16_t, uint16_t>{3, 4}, {4, 2}, {5, 0}}) {
             MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
             row.verifyIndex = vi;
             row.band = 1;
@@ -122,10 +123,12 @@ TEST_F(LteNsftRoutesTest, DornRemovesListedFrontEndsOrEveryPathButTheDefault) {
         U16s band1;
     };
     const Case cases[] = {
-        {"LTE_TX_BYPASS_FE_BAND1=4\n", {1, 4}},
-        {"LTE_TX_BYPASS_FE_BAND1=2,4\n", {}},
+        {"LTE_TX_BYPASS_FE_BAND1=4\n", {1, 4, 5}},
+        {"LTE_TX_BYPASS_FE_BAND1=2,4\n", {5}},
+        {"LTE_TX_BYPASS_FE_BAND1=0\n", {1, 3, 4}},
+        {"LTE_TX_BYPASS_FE_BAND1=,\n", {1, 3, 4, 5}},
         {"LTE_TX_TEST_DEFAULT_SX_ONLY=1\n", {1}},
-        {"LTE_RX_TEST_DEFAULT_SX_ONLY=1\nLTE_TX_BYPASS_FE_BAND3=4\n", {1, 3, 4}},
+        {"LTE_RX_TEST_DEFAULT_SX_ONLY=1\nLTE_TX_BYPASS_FE_BAND3=4\n", {1, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.cfg);
@@ -136,6 +139,13 @@ TEST_F(LteNsftRoutesTest, DornRemovesListedFrontEndsOrEveryPathButTheDefault) {
     }
     EXPECT_GE(LinesWith("[Bypass][TX] Band:( 1), Verify Index:(  3), FE:(4) SX:(1) is default "
                         "path:(0) "),
+              1u);
+    // Each band's bypass reading says whether only default paths are tested, and its text.
+    EXPECT_EQ(LinesWith("=== Parse Bypass Config, Test Default SX Only:(0), Band:(1), Bypass "
+                        "FE:(2,4) ==="),
+              1u);
+    EXPECT_EQ(LinesWith("=== Parse Bypass Config, Test Default SX Only:(1), Band:(1), Bypass "
+                        "FE:() ==="),
               1u);
 }
 

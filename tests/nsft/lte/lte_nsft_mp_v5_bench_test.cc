@@ -151,6 +151,62 @@ TEST_F(LteNsftMpV5BenchTest, AStopRequestEnds6002BeforeAnyPlan) {
     handle_->SetStopFlag(nullptr);
 }
 
+// A case's own Tx bandwidth list keeps it out of the other common bandwidths: every car kit's
+// plans at 20 MHz pass case 1 by, those at 10 MHz case 2, the merge leaves each out where its
+// plans did, and the Tx check passes each by there (a merged record of a case not measured
+// would put the results out of step, 3000). The Rx figures, measured route by route at the Rx
+// bandwidth, stay every case's. With route 111 (case 2's) 3 dB hot the run fails on its two
+// Tx power rows at 20 MHz and on nothing else.
+TEST_F(LteNsftMpV5BenchTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
+    const struct {
+        const char* what;
+        Wiring wiring;
+        double noiseDb;
+        double toleranceDb;
+        double route111ErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    } cases[] = {
+        {"noisy instrument", kMatchedWiring, 0.3, 0.5, 0.0, 0, 0},
+        {"lossy compensated cables", kLossyWiring, 0.0, 0.02, 0.0, 0, 0},
+        {"route 111 Tx 3 dB hot", kMatchedWiring, 0.0, 0.02, 3.0, 4000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Wire(c.wiring);
+        SetTruth({{111, c.route111ErrorDb}});
+        UseCfg(OwnBandwidthListCfg());
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        const int32_t code = RunMp(test);
+        quorsim::rf::SetNoise({});
+        EXPECT_EQ(code, c.status);
+        // Three Tx car kits, each walking every case at each bandwidth.
+        EXPECT_EQ(
+            LinesWith("Bypass test case 1 because user does not want to test bandwidth 100 !"), 3u);
+        EXPECT_EQ(LinesWith("Bypass test case 2 because user does not want to test bandwidth 50 !"),
+                  3u);
+        EXPECT_EQ(LinesWith("because user does not want to test bandwidth"), 6u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  1 check because user did not test Tx bandwidth 100 !"),
+            1u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  2 check because user did not test Tx bandwidth  50 !"),
+            1u);
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        EXPECT_EQ(test.TxV2Results()[0].txBandwidth, 3);  // 10 MHz
+        EXPECT_EQ(test.TxV2Results()[1].txBandwidth, 5);  // 20 MHz
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+        // Routes 101 and 102 of case 1, route 111 of case 2, two steps each.
+        EXPECT_EQ(Rows("TxPower"), 2u * 3);
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
+}
+
 TEST_F(LteNsftMpV5BenchTest, TheBenchMakesEachFamilyFail) {
     // Route 102 sends 3 dB too much: its Tx power fails; an Rx car kit's port loses 4 dB more
     // than the library compensates: every RSRP it hears fails.

@@ -69,14 +69,16 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
     }
     // Every Rx route of every case on both paths but 210, whose partial band leaves the
     // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks.
+    // `measured`: whether each case was measured at all (a case left out has no record).
     void ExpectRxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb,
-                            double rbs = kRbs) {
+                            double rbs = kRbs,
+                            const std::vector<bool>& measured = {true, true, true}) {
         ASSERT_EQ(test.RxRouteRecords().size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
             const BandRow& b = kBands[c];
             std::vector<uint16_t> expected;
             for (uint16_t route : b.rxRoutes) {
-                if (route != kRxOutsideRoute) {
+                if (route != kRxOutsideRoute && measured.at(c)) {
                     expected.push_back(route);
                 }
             }
@@ -337,6 +339,85 @@ TEST_F(LteNsftMpV7Bench, TheBenchMakesEachFamilyFail) {
         ExpectRxFailed(test, c.rxFailed);
         // Only band 1's eleven routes fail their Tx power, two steps each.
         EXPECT_EQ(Rows("TxPower", true), c.txCable ? 22u : 0u);
+    }
+}
+
+// A case's own Tx bandwidth list keeps it out of the other common bandwidths: case 1 (10 MHz
+// alone) is arranged at 10 MHz only, case 2 (100 RBs alone) at 20 MHz only, every car kit's walk
+// passing the other by with the line that says so, and the Tx check passes each by there (a case
+// measured where the check skips it, or skipped where it looks for it, would put the results out
+// of step, 3000). The Rx routes are measured at the Rx bandwidth, 10 MHz, which case 2 leaves
+// out: no phase measures its Rx (the Tx phase's plans at 10 MHz, which carry the Rx paths, pass
+// it by, and so do the Rx phases), while case 1 and the downlink-only case 3 are heard at the
+// truth. Car kit 2's Tx cable 4 dB lossier than its offset fails route 111's two Tx power rows
+// at 20 MHz and nothing else.
+TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
+    const struct {
+        const char* what;
+        bool broadcast;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+        double carkit2TxErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+        size_t case2Bypasses;  // every car kit's walk at 10 MHz of each phase
+    } cases[] = {
+        {"broadcast, measurement noise", true, &kV7Matched, 0.05, 0.3, 0.0, 0, 0, 2},
+        {"phase by phase, lossy compensated cables", false, &kV7Lossy, 0.0, 0.02, 0.0, 0, 0, 6},
+        {"car kit 2's Tx cable 4 dB lossier", true, &kV7Matched, 0.0, 0.02, 4.0, 4000, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        V7Wiring wiring = *c.wiring;
+        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
+        WireV7(wiring);
+        std::string cfg = OwnBandwidthListCfg();
+        if (!c.broadcast) {
+            const std::string section = "[LTE NSFT Common Settings]\n";
+            cfg.insert(cfg.find(section) + section.size(), "Disable RX Port Broadcast=1\n");
+        }
+        UseCfg(cfg);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(test.BroadcastOn(), c.broadcast);
+        // Tx car kits 0 and 2 each walk every case at 20 MHz.
+        EXPECT_EQ(LinesWith("[Bypass] Test case:(1) Segment:(0) because user does not want to "
+                            "test bandwidth:(100) !"),
+                  2u);
+        EXPECT_EQ(LinesWith("[Bypass] Test case:(2) Segment:(0) because user does not want to "
+                            "test bandwidth:(50) !"),
+                  c.case2Bypasses);
+        EXPECT_EQ(LinesWith("because user does not want to test bandwidth:"), 2u + c.case2Bypasses);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  1 check because user did not test Tx bandwidth 100 !"),
+            1u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  2 check because user did not test Tx bandwidth  50 !"),
+            1u);
+        // Case 1's eleven routes in records of eight and three at 10 MHz (code 3), case 2's
+        // route 111 at 20 MHz (code 5).
+        std::vector<std::pair<int, int>> records;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            records.emplace_back(r.txBandwidth, r.testCaseIndex);
+        }
+        EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{3, 1}, {3, 1}, {5, 2}}));
+        const auto route111 = TxRoutesOf(test, 2);
+        ASSERT_EQ(route111.size(), 1u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
+                        c.toleranceDb);
+        }
+        ExpectRxIsTheTruth(test, c.toleranceDb, kRbs, {true, false, true});
+        // Eleven routes of case 1 and route 111, two steps each.
+        EXPECT_EQ(Rows("TxPower"), 2u * 12);
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
     }
 }
 

@@ -94,6 +94,48 @@ TEST(LteNsftV2ListTest, RecordsFollowThePlanMap) {
     EXPECT_EQ(rx[0].frequency.routes[1].route, 32);
 }
 
+// A full plan as it is sent (its common part set up): eight band slots, bands 1 to 8, case n in
+// band n with one Tx and one Rx route. The records are the eight entries in slot order and
+// nothing else: what follows the eighth slot (the instrument's plan, whose route gaps are not
+// 0) is no ninth.
+TEST(LteNsftV2ListTest, AFullPlanOfEightBandSlotsGivesOneRecordPerEntry) {
+    LteNsftV2PlanSettings s;
+    s.bandwidth = 3;
+    auto plan = std::make_unique<LteNsftV2Plan>(s);
+    for (uint16_t n = 1; n <= 8; ++n) {
+        LteNsftBaseTestCase c;
+        c.number = n;
+        c.bandNumber = n;
+        c.fdd = true;
+        c.uplinkFrequency = 19500;
+        c.downlinkFrequency = 21400;
+        c.tx.stepCount = 1;
+        c.tx.uplinkPower[0] = 10.0f;
+        c.rx.stepCount = 1;
+        LteNsftV2BandInfo band;
+        band.txRoutes = {{static_cast<uint16_t>(100 + n), false}};
+        band.rxRoutes = {static_cast<uint16_t>(200 + n)};
+        ASSERT_EQ(plan->Add(c, band).outcome, LteNsftV2Placement::kPlaced) << n;
+    }
+    plan->SetupCommon();
+    ASSERT_EQ(plan->Request().bandSlotCount, 8);
+    auto fetch = std::make_unique<LteNsftPlanTxResults>();
+    std::vector<LteNsftTxResult> tx;
+    ASSERT_FALSE(FillLteNsftV2TxResults(*plan, *fetch, tx));
+    std::vector<LteNsftRxResult> rx;
+    ASSERT_FALSE(FillLteNsftV2RxResults(*plan, *ConfirmOf(*plan, -80 * 128), rx));
+    ASSERT_EQ(tx.size(), 8u);
+    ASSERT_EQ(rx.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(tx[i].testCaseIndex, i + 1);
+        EXPECT_EQ(tx[i].band, i + 1);
+        ASSERT_EQ(tx[i].routeCount, 1u);
+        EXPECT_EQ(tx[i].routes[0].route, 101 + i);
+        EXPECT_EQ(rx[i].testCaseIndex, i + 1);
+        EXPECT_EQ(rx[i].frequency.rxRouteCount, 1);
+    }
+}
+
 // RSSI per RB plus 10 log10 of the bandwidth's RBs (to two decimals), cut to 1/128; RSRP and
 // RSRQ as reported.
 TEST(LteNsftV2ListTest, RssiCoversTheEntrysWholeBandwidth) {

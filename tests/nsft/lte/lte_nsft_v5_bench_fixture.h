@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/base/driver_test_support.h"
@@ -96,6 +97,21 @@ inline std::string Cfg() {
              "Downlink Power (dBm)=-60,-75\n";
     }
     return s.str();
+}
+
+// The common settings measure 10 and 20 MHz; case 1 (band 1) names 10 MHz alone in its own
+// Tx list, case 2 (band 3) 100 RBs alone; the downlink-only case 3 names none.
+inline std::string OwnBandwidthListCfg() {
+    std::string cfg = Cfg();
+    const std::string common = "TX Measurement Bandwidth(MHz)=10\n";
+    cfg.replace(cfg.find(common), common.size(), "TX Measurement Bandwidth(MHz)=10,20\n");
+    for (const auto& [section, key] :
+         {std::pair<const char*, const char*>{"[LTE NSFT Test Case_1]\n",
+                                              "TX Measurement Bandwidth(MHz)=10\n"},
+          {"[LTE NSFT Test Case_2]\n", "TX Measurement Bandwidth(RB)=100\n"}}) {
+        cfg.insert(cfg.find(section) + std::string(section).size(), key);
+    }
+    return cfg;
 }
 
 using lte_nsft_v2_bench::run::Rows;
@@ -259,7 +275,10 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
         }
         return 0;
     }
-    void ExpectFiguresAreTheTruth(const CLteNsftV5Class& test, double toleranceDb) {
+    // `downlinkRbs`: the resource blocks of each list record's downlink (the plan's bandwidth;
+    // 50 for every record when not given).
+    void ExpectFiguresAreTheTruth(const CLteNsftV5Class& test, double toleranceDb,
+                                  const std::vector<double>& downlinkRbs = {kRbs, kRbs, kRbs}) {
         // Case 1 (segments 0 and 1) and case 2; band 29 runs step by step.
         const std::vector<std::vector<uint16_t>> txRoutes = {{101, 102}, {101, 102}, {111}};
         const std::vector<std::vector<uint16_t>> rxRoutes = {
@@ -292,7 +311,8 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
                         EXPECT_NEAR(block.steps[s].rssi[path] / 128.0, level, toleranceDb)
                             << "route " << +block.route << " step " << s << " path " << path;
                         EXPECT_NEAR(block.steps[s].rsrp[path] / 128.0,
-                                    level - 10.0 * std::log10(12.0 * kRbs), toleranceDb);
+                                    level - 10.0 * std::log10(12.0 * downlinkRbs.at(i)),
+                                    toleranceDb);
                     }
                     EXPECT_GT(block.steps[s].crcOk, 0u);
                     EXPECT_EQ(block.steps[s].crcNg, 0u);

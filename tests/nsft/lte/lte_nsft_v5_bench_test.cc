@@ -164,18 +164,67 @@ TEST_F(LteNsftV5BenchTest, AFrequencyEntrysLinesFollowItsPlacement) {
     EXPECT_GT(bypassed, 0u);
 }
 
-// This item's walks measure each case at every common bandwidth: a case's own Tx list, which
-// names a bandwidth the common settings do not measure, leaves it measured at 10 MHz and
-// bypasses nothing.
-TEST_F(LteNsftV5BenchTest, ACasesOwnTxListLeavesItMeasuredAtTheCommonBandwidth) {
-    std::string cfg = Cfg();
-    const std::string first = "[LTE NSFT Test Case_1]\n";
-    cfg.insert(cfg.find(first) + first.size(), "TX Measurement Bandwidth(MHz)=5\n");
-    UseCfg(cfg);
-    CLteNsftV5Class test(handle_, id_);
-    ASSERT_EQ(RunAndCheck(test), 0);
-    EXPECT_EQ(LinesWith("does not want to test bandwidth"), 0u);
-    EXPECT_GT(LinesWith("CLteNsftV5Class::SetupNsftArrange2DutAndInstCmd("), 0u);
+// A case's own Tx bandwidth list keeps it out of the other common bandwidths: case 1 (both
+// its segments) is arranged and measured at 10 MHz only, case 2 at 20 MHz only, each plan
+// passing the other by with the line that says so, and both checks pass each by where it was
+// not measured (a case measured where a check skips it would put the results out of step,
+// 3000). Every figure is the bench's truth; with route 111 (case 2's) 3 dB hot the run fails
+// on its two Tx power rows at 20 MHz and on nothing else.
+TEST_F(LteNsftV5BenchTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
+    const struct {
+        const char* what;
+        Bench bench;
+        double noiseDb;
+        double toleranceDb;
+        double route111ErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    } cases[] = {
+        {"noise", kMatched, 0.05, 0.2, 0.0, 0, 0},
+        {"lossy compensated cables", kLossy, 0.0, 0.02, 0.0, 0, 0},
+        {"route 111 Tx 3 dB hot", kMatched, 0.0, 0.02, 3.0, 4000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetBench(c.bench);
+        SetTruth({{111, c.route111ErrorDb}});
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        UseCfg(OwnBandwidthListCfg());
+        CLteNsftV5Class test(handle_, id_);
+        EXPECT_EQ(RunAndCheck(test), c.status);
+        EXPECT_EQ(
+            LinesWith("Bypass test case 1 because user does not want to test bandwidth 100 !"), 2u);
+        EXPECT_EQ(LinesWith("Bypass test case 2 because user does not want to test bandwidth 50 !"),
+                  1u);
+        EXPECT_EQ(LinesWith("because user does not want to test bandwidth"), 3u);
+        // The Rx check and the Tx check each, for both of case 1's segments.
+        EXPECT_EQ(
+            LinesWith("Bypass test case  1 check because user did not test Tx bandwidth 100 !"),
+            4u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  2 check because user did not test Tx bandwidth  50 !"),
+            2u);
+        EXPECT_EQ(LinesWith("check because user did not test Tx bandwidth"), 6u);
+        // 10 MHz (code 3): case 1's two segments; 20 MHz (code 5): case 2.
+        const std::vector<std::pair<int, int>> expected = {{3, 1}, {3, 1}, {5, 2}};
+        std::vector<std::pair<int, int>> tx, rx;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            tx.emplace_back(r.txBandwidth, r.testCaseIndex);
+        }
+        for (const LteNsftRxResult& r : test.RxV2Results()) {
+            rx.emplace_back(r.txBandwidth, r.testCaseIndex);
+        }
+        EXPECT_EQ(tx, expected);
+        EXPECT_EQ(rx, expected);
+        // Case 2's downlink goes out in the 20 MHz plan: 100 resource blocks.
+        ExpectFiguresAreTheTruth(test, c.toleranceDb, {kRbs, kRbs, 100.0});
+        // Two Tx routes of band 1 in each segment, route 111 of band 3, two steps each.
+        EXPECT_EQ(Rows("TxPower"), 2u * (2 + 2 + 1));
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
 }
 
 TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {

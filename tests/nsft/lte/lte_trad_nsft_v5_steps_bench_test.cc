@@ -210,6 +210,62 @@ TEST_F(LteTradNsftV5StepsTest, TxRowsPassOnTheTruthWithUpdatesBetweenSteps) {
     }
 }
 
+// A case's own Tx bandwidth list keeps it out of the other common bandwidths: at 10 MHz only
+// case 1 is sent, at 20 MHz only case 2, each walk passing the other by with the line that says
+// so, and the check passes each by where it was not measured (a case measured where the check
+// skips it would put the results out of step, 3000). With route 111 (case 2's) 3 dB hot the
+// run fails on its two Tx power rows at 20 MHz and on nothing else.
+TEST_F(LteTradNsftV5StepsTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
+    const struct {
+        const char* what;
+        Bench bench;
+        double noiseDb;
+        double toleranceDb;
+        double route111ErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    } cases[] = {
+        {"noise", kMatched, 0.4, 0.6, 0.0, 0, 0},
+        {"lossy compensated cables", kLossy, 0.0, 0.02, 0.0, 0, 0},
+        {"route 111 Tx 3 dB hot", kMatched, 0.0, 0.02, 3.0, 4000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        SetTruth({{111, c.route111ErrorDb}});
+        UseCfg(OwnBandwidthListCfg());
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunChecked(test, &text);
+        quorsim::rf::SetNoise({});
+        EXPECT_EQ(code, c.status) << text;
+        EXPECT_EQ(
+            LinesWith("Bypass test case 1 because user does not want to test bandwidth 100 !"), 1u);
+        EXPECT_EQ(LinesWith("Bypass test case 2 because user does not want to test bandwidth 50 !"),
+                  1u);
+        EXPECT_EQ(LinesWith("because user does not want to test bandwidth"), 2u);
+        EXPECT_EQ(
+            LinesWith("Bypass test case  2 check because user did not test Tx bandwidth  50 !"),
+            1u);
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        EXPECT_EQ(test.TxV2Results()[0].txBandwidth, 3);  // 10 MHz
+        EXPECT_EQ(test.TxV2Results()[1].txBandwidth, 5);  // 20 MHz
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        const std::vector<TxCommand> expected = {{0, 101}, {6, 101}, {7, 102},
+                                                 {6, 102}, {0, 111}, {6, 111}};
+        EXPECT_EQ(TxCommands(), expected);
+        // Routes 101 and 102 of case 1, route 111 of case 2, two steps each.
+        EXPECT_EQ(Rows("TxPower"), 2u * 3);
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
+}
+
 TEST_F(LteTradNsftV5StepsTest, OfTenTxRoutesOnlyTheFirstEightAreMeasured) {
     size_t row = 4;  // the fixture's Tx rows: 101, 102, 103, 111
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());

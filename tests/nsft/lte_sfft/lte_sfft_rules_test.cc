@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
+#include "platform/quor_core_lte_sfft_list_records.h"
 #include "sub_action_names.h"
 #include "target/test_framework_logger.h"
 
@@ -488,6 +490,57 @@ TEST(LteSfftRulesTest, ATimeOutPastItsThirtyTwoBitCountHoldsAtItsEnd) {
         update.actionType = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
         command.listModeStepInfoVec.assign(c.updates, update);
         EXPECT_EQ(LteSfftCommandTimeoutMs(info, command, false), c.timeoutMs);
+    }
+}
+
+// Each request unit carries its sub-action's whole milliseconds: a Tx update takes its power
+// step's update time, plus the route-switch time when its route is not the previous Tx
+// sub-action's; a receive update the same against the previous receive sub-action's route.
+TEST(LteSfftRulesTest, AnUpdateOnAnotherRouteAddsTheRouteSwitchTimeToItsUnit) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    info.timingInfo.routeSwitchTime = 4.6f;
+    info.timingInfo.rxRssiStartTime = 3.2f;
+    info.timingInfo.rxRssiUpdateTime = 1.7f;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcase tx;
+    tx.bandNo = 1;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].txUpdateTime = 2.7f;
+    tx.txTestStepCfg[0].targetPower = 20.0f;
+    RxTestcase rx;
+    rx.bandNo = 1;
+    rx.duplexMode = 1;
+    ListModeCommand command;
+    const auto add = [&](uint32_t action, uint32_t route, const TestcaseHead* testcase) {
+        ListModeStepInfo step;
+        step.actionType = action;
+        step.testcase = testcase;
+        step.bandwidth = 3;
+        step.fr1Param.route = route;
+        step.fr1Param.antennaMask = 3;
+        command.listModeStepInfoVec.push_back(step);
+    };
+    constexpr uint32_t kTxUpdate = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE;
+    constexpr uint32_t kRxUpdate = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
+    add(kTxUpdate, 10, &tx);
+    add(kTxUpdate, 10, &tx);
+    add(kTxUpdate, 11, &tx);
+    add(kTxUpdate, 11, &tx);
+    add(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 20, &rx);
+    add(kRxUpdate, 20, &rx);
+    add(kRxUpdate, 21, &rx);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 7u * 8 + 4 * 12 + 28 + 2 * 8);
+    // Units 1 to 6: 2.7; 2.7 + 4.6; 2.7; 3.2; 1.7; 1.7 + 4.6, each cut to whole ms.
+    const uint16_t times[] = {2, 7, 2, 3, 1, 6};
+    for (size_t i = 1; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        SfftListUnit unit{};
+        std::memcpy(&unit, request.data() + 8 * i, sizeof unit);
+        EXPECT_EQ(unit.value, times[i - 1]);
     }
 }
 
