@@ -325,9 +325,24 @@ def mutations(sample, key_filter, value_set="full", key_step=1, key_offset=0):
                 yield kind, path, text, index, section, key, label, new_value
 
 
+def sanitised(build_dir):
+    """Whether the build folder was configured with the sanitizers: a sweep of a build without
+    them would count no sanitizer report whatever the runs did."""
+    try:
+        with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as handle:
+            cache = handle.read()
+    except OSError:
+        return False
+    return re.search(r"^QUORCAL_SANITIZE:BOOL=(ON|TRUE|1|YES)$", cache, re.M | re.I) is not None
+
+
 def sweep(args):
     build_dir = os.path.abspath(args.build)
     scratch = os.path.abspath(args.scratch)
+    if not sanitised(build_dir):
+        print(f"{build_dir}: not a build with the sanitizers (QUORCAL_SANITIZE=ON in its "
+              "CMakeCache.txt); its runs could show no sanitizer report", file=sys.stderr)
+        return 2
     samples = [s for s in sample_runs(build_dir)
                if (not args.rat or s["rat"].lower() in [r.lower() for r in args.rat.split(",")])
                and (not args.test or re.search(args.test, s["name"]))]
@@ -421,7 +436,9 @@ def self_test():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build/debug", help="the debug build folder")
+    parser.add_argument("--build", default="build/debug",
+                        help="a build folder with the sanitizers (the debug preset's, or an "
+                             "optimised one configured with QUORCAL_SANITIZE=ON)")
     parser.add_argument("--scratch", default="build/hostile-sweep", help="folder for the copies")
     parser.add_argument("--csv", default="hostile_sweep.csv", help="the CSV of every run")
     parser.add_argument("--rat", help="only the sample runs of these RATs (comma separated)")

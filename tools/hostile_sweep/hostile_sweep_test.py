@@ -185,6 +185,26 @@ class ClassifierTest(unittest.TestCase):
                             sweep.normalised("[Summary]\nPower 0.019\n"))
 
 
+class BuildFolderTest(unittest.TestCase):
+    def test_only_a_build_configured_with_the_sanitizers_is_swept(self):
+        cases = [
+            ("QUORCAL_BUILD_TESTS:BOOL=ON\nQUORCAL_SANITIZE:BOOL=ON\n", True),
+            ("QUORCAL_SANITIZE:BOOL=on\n", True),
+            ("QUORCAL_SANITIZE:BOOL=OFF\n", False),
+            ("//QUORCAL_SANITIZE:BOOL=ON is what the sweep needs\nQUORCAL_SANITIZE:BOOL=OFF\n",
+             False),
+            ("CMAKE_BUILD_TYPE:STRING=Debug\n", False),
+        ]
+        for cache, expected in cases:
+            with self.subTest(cache=cache), tempfile.TemporaryDirectory() as build:
+                with open(os.path.join(build, "CMakeCache.txt"), "w") as handle:
+                    handle.write(cache)
+                self.assertEqual(sweep.sanitised(build), expected)
+        with tempfile.TemporaryDirectory() as empty:
+            self.assertFalse(sweep.sanitised(empty))
+            self.assertFalse(sweep.sanitised(os.path.join(empty, "missing")))
+
+
 class RunTest(unittest.TestCase):
     # A stand-in phone whose shell folder keeps a file across runs: it counts its runs there and
     # writes the count into the result folder.

@@ -161,6 +161,11 @@ void IC2kInterface::RequireC2kBandSelection(TIniFile* cfg, CQuorErrorStatus& sta
     // such a mask.
     ConfigReader reader(cfg, status);
     m_bandMask = reader.Selection(kC2kBandRow);
+    // So would a selection of band classes the phone lacks ("1e300" reads as 0x1E300).
+    if (GetFirstSupportedBand(m_c2kHandleId, 0) >= kC2kBandClassCount) {
+        status.SetError(4004, "[C2K Common] C2K_BAND selects no band class the phone supports");
+        throw status;
+    }
 }
 
 uint32_t IC2kInterface::GetFirstSupportedBand(uint32_t handleId, uint32_t) {

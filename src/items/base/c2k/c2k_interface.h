@@ -56,7 +56,8 @@ class IC2kInterface {
     // [C2K Common] "C2K_BAND" (hexadecimal, default "0x00").
     void ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg);
     // The same for an item that calibrates the selected band classes: a selection of none,
-    // or text that is no hexadecimal number, is refused through `status` naming the key.
+    // or text that is no hexadecimal number, is refused through `status` naming the key; a
+    // selection of none the phone supports fails 4004.
     void RequireC2kBandSelection(TIniFile* cfg, CQuorErrorStatus& status);
     uint32_t GetConfiguredBandMask() const { return m_bandMask; }
     // The first band class the phone and the CFG file support; 16 when there is none.

@@ -116,6 +116,43 @@ TEST_F(C2kInterface, ABandSelectionThatNamesNoBandClassIsRefusedNamingTheKey) {
     EXPECT_EQ(c2k.GetFirstSupportedBand(id_, 0), 2u);
 }
 
+// A selection of band classes the phone does not have calibrates nothing and passes as well:
+// refused as a capability the phone lacks, on either capability record.
+TEST_F(C2kInterface, ABandSelectionOfNoBandClassThePhoneHasIsRefused) {
+    struct Case {
+        bool v3;
+        uint32_t phoneBands;
+        const char* mask;
+        bool refused;
+    };
+    const Case cases[] = {
+        {false, 0x0F, "0x30", true}, {false, 0x01, "1e300", true}, {false, 0x01, "0x03", false},
+        {true, 0x20, "0x1F", true},  {true, 0x20, "0x20", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.v3 ? "V3 " : "legacy ") + c.mask);
+        if (c.v3) {
+            UseV3Phone(c.phoneBands, 0x10);
+        } else {
+            UseLegacyPhone(c.phoneBands, 0, 0, 77);
+        }
+        UseCfg(std::string("[C2K Common]\r\nC2K_BAND = ") + c.mask + "\r\n");
+        IC2kInterface c2k(handle_, id_, &m_status);
+        CQuorErrorStatus status;
+        try {
+            c2k.RequireC2kBandSelection(handle_->GetCfg(), status);
+            EXPECT_FALSE(c.refused) << "the selection was taken";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_TRUE(c.refused) << thrown.GetDetail();
+            EXPECT_EQ(thrown.GetCode(), 4004);
+            EXPECT_NE(std::string(thrown.GetDetail())
+                          .find("[C2K Common] C2K_BAND selects no band class the phone supports"),
+                      std::string::npos)
+                << thrown.GetDetail();
+        }
+    }
+}
+
 TEST_F(C2kInterface, FormatOnePhonesAnswerFromTheV3Record) {
     UseV3Phone(0x20, 0x10);
     UseCfg("[C2K Common]\r\nC2K_BAND = 0xFF\r\n");
