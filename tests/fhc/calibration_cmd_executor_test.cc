@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "calibration_unit_test_support.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "sim/sim_test_support.h"
 #include "target/dynamic_test_support.h"
@@ -255,6 +257,65 @@ TEST_F(CmdExecutorTest, ARoundOfOtherCarkitCountsIsRefusedBeforeAnything) {
         EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution");
     }
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+// A V9 request is sized as the phone receives it: 16 bytes a verification entry, the blocks
+// its entries count, 48 bytes a Tx element. One that passes the phone's 61,440-byte buffer is
+// refused before the phone is asked, its whole size named, under the DUT command's name; one
+// that fills the buffer exactly is sent.
+TEST_F(CmdExecutorTest, AV9RequestPastThePhonesBufferIsRefusedBeforeItIsSent) {
+    struct Case {
+        uint16_t verifyEntries;
+        uint32_t txElements;
+        int bytes;  // 0: fits
+    };
+    const Case cases[] = {
+        {1, 1280, 61456},  // 16 + 1280 x 48: 16 bytes over
+        {1, 1300, 62416},  // 16 + 1300 x 48: the size named is the whole request's
+        {3, 1279, 0},      // 48 + 1279 x 48 = 61440: fills the buffer, not past it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txElements);
+        auto request = std::make_unique<MmrfFhcV9StartRequest>();
+        request->verifyCount = c.verifyEntries;
+        for (uint16_t v = 0; v < c.verifyEntries; ++v) {
+            request->verify[v].trxType = 0;
+            request->verify[v].band = kBand;
+        }
+        request->elementCount = c.txElements;
+        request->txElementCount = c.txElements;
+        for (uint32_t k = 0; k < c.txElements; ++k) {
+            request->order[k].rawIndex = static_cast<uint16_t>(k);
+        }
+        auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        FhcInstruction instruction{0, 0, {}, 0, nullptr};
+        std::vector<FhcResultItem> results;
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] {
+            executor_->StartExecution(Context({2}, {}), *request, &instruction, confirm.get(),
+                                      &results);
+        });
+        const char kSent[] = "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r";
+        const std::string sizeLine =
+            "QUORCalibrationLibrary::CCalibrationCmdExecutor::GenerateDutCommand() failed. Data "
+            "size (" +
+            std::to_string(c.bytes) + " bytes) is larger than MAX_PEER_BUF_SIZE 61440 bytes";
+        if (c.bytes == 0) {
+            EXPECT_EQ(Calls(kSent), 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "GenerateDutCommand() failed."), 0u);
+            continue;
+        }
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationCmdExecutor::SendDutFhcCmdV9");
+        EXPECT_EQ(Calls(kSent), 0u);
+        const std::vector<std::string> lines = log.TextsOf(Handle().GetHandleId());
+        const auto size = std::find(lines.begin(), lines.end(), sizeLine);
+        const auto failed = std::find(lines.begin(), lines.end(), "GenerateDutCommand() failed.");
+        ASSERT_NE(size, lines.end());
+        ASSERT_NE(failed, lines.end());
+        EXPECT_LT(size, failed);
+    }
 }
 
 }  // namespace
