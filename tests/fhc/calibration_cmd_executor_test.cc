@@ -318,5 +318,35 @@ TEST_F(CmdExecutorTest, AV9RequestPastThePhonesBufferIsRefusedBeforeItIsSent) {
     }
 }
 
+// Every phase mark of a V9 round names the round's RAT: code 2 for LTE, 3 for NR, phase 15.
+TEST_F(CmdExecutorTest, AV9RoundsPhaseMarksNameItsRat) {
+    for (const auto& [ratIdx, fields] :
+         {std::pair<uint32_t, std::string>{0, "group=2 phase=15 option=0"},
+          std::pair<uint32_t, std::string>{1, "group=3 phase=15 option=0"}}) {
+        SCOPED_TRACE(ratIdx);
+        CCalibrationCmdExecutor executor(Handle(), Handle().GetHandleId(), ratIdx, &status_);
+        auto request = std::make_unique<MmrfFhcV9StartRequest>();
+        request->verifyCount = 1;
+        request->verify[0].band = kBand;
+        auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        FhcInstruction instruction{0, 0, {}, 0, nullptr};
+        std::vector<FhcResultItem> results;
+        quorsim::journal::Clear();
+        // The round may fail later on: the marks before are what is looked at.
+        Failure([&] {
+            executor.StartExecution(Context({2}, {}), *request, &instruction, confirm.get(),
+                                    &results);
+        });
+        size_t marks = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "VANTIX_Common_SetSyncPhase_r") {
+                ++marks;
+                EXPECT_EQ(entry.fields, fields);
+            }
+        }
+        EXPECT_GE(marks, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
