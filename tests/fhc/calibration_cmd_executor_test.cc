@@ -348,5 +348,40 @@ TEST_F(CmdExecutorTest, AV9RoundsPhaseMarksNameItsRat) {
     }
 }
 
+// A refused Rx-trigger command's detail gets the round's band and Rx carkits, cut to its first
+// 200 characters when the list makes it longer (here two carkits and 40 unused entries).
+TEST_F(CmdExecutorTest, ARefusedRxTriggerDetailIsCutToTwoHundredCharacters) {
+    FhcRoundContext context = Context({}, {4, 6});
+    context.isRxTriggerMode = 1;
+    context.rxCarkits.insert(context.rxCarkits.end(), 40, 254);
+    auto request = std::make_unique<MmrfFhcV9StartRequest>();
+    request->verifyCount = 1;
+    request->verify[0].trxType = kFhcRxBase;
+    request->verify[0].band = kBand;
+    request->elementCount = 1;
+    request->rxElementCount = 1;
+    request->order[0].isRx = 1;
+    request->rxElement[0].trxType = kFhcRxBase;
+    auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+    FhcInstruction instruction{0, 1, {}, 0, nullptr};  // switch-port mode: any carkit count
+    std::vector<FhcResultItem> results;
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_EN_RX_TRIGGER_FHC_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    const auto [code, detail] = Failure([&] {
+        executor_->StartExecution(context, *request, &instruction, confirm.get(), &results);
+    });
+    std::string full =
+        "Command:QUOR_MMRf_EN_RX_TRIGGER_FHC_r, ReturnCode:7, band: 1, RX carkits 4, 6";
+    for (int i = 0; i < 40; ++i) {
+        full += ", 254";
+    }
+    ASSERT_GT(full.size(), 200u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(detail, full.substr(0, 200));
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
