@@ -929,6 +929,31 @@ TEST_F(PlanExecutionV9BenchTest, ARefusedRoundNamesItsBandAndCarkits) {
                  "carkits 2, RX carkits 4, 6");
 }
 
+// Round settings that leave Rx-trigger mode off: the rounds run in the normal way.
+class NormalRoundConfig final : public IFhcRoundConfig {
+  public:
+    bool IsRxTriggerMode() const override { return false; }
+    std::vector<uint8_t> GetBypassCarkits() const override { return {}; }
+    bool IsMultiDutMode() const override { return false; }
+    uint32_t SignalTime() const override { return 20; }
+    uint16_t TriggerPowerOffset() const override { return 0; }
+    uint32_t TriggerPowerLevel() const override { return 0; }
+};
+
+// Settings that say no Rx trigger run the rounds as the phone's own V9 requests: no phone is
+// armed, and the reports are the truth.
+TEST_F(PlanExecutionV9BenchTest, RoundSettingsWithoutRxTriggerRunTheNormalWay) {
+    BenchDut& dut = Alone();
+    NormalRoundConfig normal;
+    dut.plan->pDelegator = &normal;
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", dut.id), 2u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_RX_TRIGGER_FHC_r", dut.id), 0u);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+    dut.plan->pDelegator = nullptr;
+}
+
 // The Rx-trigger settings of both DUTs: one downlink the instrument broadcasts to every DUT
 // on it, announced by a -40 dBm trigger pattern 20 ms long.
 class RxTriggerConfig final : public IFhcRoundConfig {
