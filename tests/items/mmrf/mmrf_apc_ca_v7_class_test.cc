@@ -471,6 +471,27 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
 }
 
+// The Tx settings go to the phone with a 30,000 ms time-out, in either request form.
+TEST_F(MmrfApcCaV7ClassTest, TheTxSettingsAreSentWithAThirtySecondTimeOut) {
+    for (const bool v8 : {false, true}) {
+        SCOPED_TRACE(v8);
+        Phone().mmrf.items[kGainModeExtensionItem] = v8 ? 1 : 0;
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        const std::string sent =
+            v8 ? "QUOR_MMRf_EN_SetTRxSetting_V8_r" : "QUOR_MMRf_EN_SetTRxSetting_V7_r";
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == sent) {
+                ++count;
+                EXPECT_EQ(entry.fields.rfind("timeout=30000 ", 0), 0u) << entry.fields;
+            }
+        }
+        EXPECT_GE(count, 1u);
+    }
+}
+
 TEST_F(MmrfApcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     struct Case {
         const char* function;
