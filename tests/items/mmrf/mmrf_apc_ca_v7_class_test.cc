@@ -471,6 +471,18 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
 }
 
+// A gain for a route/BW the run has no setting of is only logged: nothing is written.
+TEST_F(MmrfApcCaV7ClassTest, AGainForARouteWithoutSettingIsOnlyLogged) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ASSERT_EQ(item.Setting(999, 0), nullptr);
+    const uint16_t before = item.Setting(kRoute1, 0)->paStep[0].paGain;
+    item.SetMiddleChannelPaGainByRouteByBw(999, 0, 0, 1234);
+    EXPECT_EQ(item.Setting(999, 0), nullptr);
+    EXPECT_EQ(item.Setting(kRoute1, 0)->paStep[0].paGain, before);
+    EXPECT_EQ(LinesWith("Route: 999, BW index: 0, PA Level: 0, PA Gain: 1234"), 1u);
+}
+
 // The Tx settings go to the phone with a 30,000 ms time-out, in either request form.
 TEST_F(MmrfApcCaV7ClassTest, TheTxSettingsAreSentWithAThirtySecondTimeOut) {
     for (const bool v8 : {false, true}) {
