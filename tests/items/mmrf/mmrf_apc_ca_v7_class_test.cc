@@ -383,6 +383,26 @@ TEST_F(MmrfApcCaV7ClassTest, APowerDifferenceOf12Point5DbFails4000) {
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+// The measured-minus-Prf range is the route's own when the CFG gives one: a maximum of 0.5 dB
+// fails the evaluation that the default 12 dB lets pass.
+TEST_F(MmrfApcCaV7ClassTest, TheRoutesOwnPowerDifferenceRangeIsApplied) {
+    UseCfg(std::string(kCfg) + "BAND1_LTE_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX=0.5\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "power Diff of measure power and Prf");
+    EXPECT_EQ(LinesWith("is out of range [-12.000000,0.500000]"), 1u);
+}
+
+// Each Tx entry's middle-channel evaluation logs the coupler-loss header as given.
+TEST_F(MmrfApcCaV7ClassTest, EachEntryLogsTheCouplerLossHeader) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(LinesWith("Power Step, Frequency, Current PD CPL, PD Report, Measured Power, New PD "
+                        "CPL = Current PD CPL + (PD Report + Backoff - Measured Power)"),
+              2u);
+}
+
 TEST_F(MmrfApcCaV7ClassTest, StoredValuesOutsideTheirRangesFailTheCheck) {
     struct Case {
         const char* key;
