@@ -365,11 +365,11 @@ TEST_F(CmdExecutorTest, ARefusedRxTriggerDetailIsCutToTwoHundredCharacters) {
     auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
     FhcInstruction instruction{0, 1, {}, 0, nullptr};  // switch-port mode: any carkit count
     std::vector<FhcResultItem> results;
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_EN_RX_TRIGGER_FHC_r";
-    spec.handle = Id();
-    spec.result = 7;
-    quorsim::failures::Inject(spec);
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_EN_RX_TRIGGER_FHC_r";
+    refusal.handle = Id();
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
     const auto [code, detail] = Failure([&] {
         executor_->StartExecution(context, *request, &instruction, confirm.get(), &results);
     });
