@@ -191,6 +191,20 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
     testing_support::TemporaryFolder folder_;
 };
 
+// A sub-band switch the CFG gives a value it cannot take stops the run as the tool's own
+// failure: 3000 under the operation's name, after its line.
+TEST_F(CalibrationDelegatorTest, ARefusedSubbandSwitchFails3000AsTheToolsOwn) {
+    UseCfg("[EN FHC]\nREAD_TX_SUBBAND_INITIAL_PA_GAIN=yes\n");
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    delegator.SetModemGeneration(7);
+    delegator.SetErrorStatus(&status_);
+    target_testing::g_lines.clear();
+    const auto [code, detail] = Failure([&] { delegator.ParseTxConfig(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationDelegator::ParseSubbandSetting");
+    EXPECT_EQ(LinesWith("Parse subband read initial value or not failed"), 1u);
+}
+
 // A generation-6 phone takes configured bypass carkits only when its capability says it
 // supports them (item 96, bit 0); otherwise the run stops 4004 naming the capability.
 TEST_F(CalibrationDelegatorTest, AGenerationSixPhoneTakesBypassCarkitsOnlyWhenItSupportsThem) {
