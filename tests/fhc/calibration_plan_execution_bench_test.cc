@@ -413,6 +413,8 @@ TEST_P(BothFormsTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
     EXPECT_FALSE(Run(dut));
     EXPECT_EQ(dut.failure.GetCode(), 3000);
     EXPECT_TRUE(dut.plan->routeReports.empty());
+    // The failure is set on the status object the plan was given.
+    EXPECT_EQ(dut.status.GetCode(), 3000);
 }
 
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
