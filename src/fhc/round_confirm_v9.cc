@@ -219,6 +219,9 @@ bool GenerateDutCommand(uint32_t logHandle, const MmrfFhcV9StartRequest& request
         AppendBlocks(request, type, blocks[type], data);
     }
     const size_t verifyAndBlockBytes = data->size();
+    // Past the phone's buffer the elements are only counted, so that the refusal names the
+    // whole request's size.
+    size_t total = verifyAndBlockBytes;
     for (uint32_t k = 0; k < request.elementCount; ++k) {
         const uint8_t* element = nullptr;
         size_t size = 0;
@@ -227,12 +230,12 @@ bool GenerateDutCommand(uint32_t logHandle, const MmrfFhcV9StartRequest& request
                      kGenerateDutCommand, k, request.order[k].rawIndex);
             return false;
         }
-        Append(data, element, size);
-        if (data->size() > kMmrfPeerBufferBytes) {
-            break;
+        total += size;
+        if (total <= kMmrfPeerBufferBytes) {
+            Append(data, element, size);
         }
     }
-    if (!FitsPeerBuffer(logHandle, data->size())) {
+    if (!FitsPeerBuffer(logHandle, total)) {
         return false;
     }
     *header = MmrfFhcV9RequestHeader{};
@@ -265,6 +268,7 @@ bool GenerateDutCommand(uint32_t logHandle, const FhcRoundContext& context,
     AppendBlocks(request, kFhcRxBase, blocks[kFhcRxBase], data);
     AppendBlocks(request, kFhcRxWexa1Base, blocks[kFhcRxWexa1Base], data);
     const size_t verifyAndBlockBytes = data->size();
+    size_t total = verifyAndBlockBytes;
     for (uint32_t k = 0; k < request.elementCount; ++k) {
         const MmrfFhcV9ElementOrder& order = request.order[k];
         if (order.isRx == 0) {
@@ -276,12 +280,12 @@ bool GenerateDutCommand(uint32_t logHandle, const FhcRoundContext& context,
                      kGenerateDutCommand, k, order.rawIndex);
             return false;
         }
-        Append(data, &request.rxElement[order.rawIndex], sizeof(MmrfFhcV9RxElement));
-        if (data->size() > kMmrfPeerBufferBytes) {
-            break;
+        total += sizeof(MmrfFhcV9RxElement);
+        if (total <= kMmrfPeerBufferBytes) {
+            Append(data, &request.rxElement[order.rawIndex], sizeof(MmrfFhcV9RxElement));
         }
     }
-    if (!FitsPeerBuffer(logHandle, data->size())) {
+    if (!FitsPeerBuffer(logHandle, total)) {
         return false;
     }
     // The level is a signed dBm value, the offset a dB value; both go as 1/32 in 16 bits.

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "calibration_unit_test_support.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "sim/sim_test_support.h"
 #include "target/dynamic_test_support.h"
@@ -255,6 +257,130 @@ TEST_F(CmdExecutorTest, ARoundOfOtherCarkitCountsIsRefusedBeforeAnything) {
         EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution");
     }
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+// A V9 request is sized as the phone receives it: 16 bytes a verification entry, the blocks
+// its entries count, 48 bytes a Tx element. One that passes the phone's 61,440-byte buffer is
+// refused before the phone is asked, its whole size named, under the DUT command's name; one
+// that fills the buffer exactly is sent.
+TEST_F(CmdExecutorTest, AV9RequestPastThePhonesBufferIsRefusedBeforeItIsSent) {
+    struct Case {
+        uint16_t verifyEntries;
+        uint32_t txElements;
+        int bytes;  // 0: fits
+    };
+    const Case cases[] = {
+        {1, 1280, 61456},  // 16 + 1280 x 48: 16 bytes over
+        {1, 1300, 62416},  // 16 + 1300 x 48: the size named is the whole request's
+        {3, 1279, 0},      // 48 + 1279 x 48 = 61440: fills the buffer, not past it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txElements);
+        auto request = std::make_unique<MmrfFhcV9StartRequest>();
+        request->verifyCount = c.verifyEntries;
+        for (uint16_t v = 0; v < c.verifyEntries; ++v) {
+            request->verify[v].trxType = 0;
+            request->verify[v].band = kBand;
+        }
+        request->elementCount = c.txElements;
+        request->txElementCount = c.txElements;
+        for (uint32_t k = 0; k < c.txElements; ++k) {
+            request->order[k].rawIndex = static_cast<uint16_t>(k);
+        }
+        auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        FhcInstruction instruction{0, 0, {}, 0, nullptr};
+        std::vector<FhcResultItem> results;
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] {
+            executor_->StartExecution(Context({2}, {}), *request, &instruction, confirm.get(),
+                                      &results);
+        });
+        const char kSent[] = "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r";
+        const std::string sizeLine =
+            "QUORCalibrationLibrary::CCalibrationCmdExecutor::GenerateDutCommand() failed. Data "
+            "size (" +
+            std::to_string(c.bytes) + " bytes) is larger than MAX_PEER_BUF_SIZE 61440 bytes";
+        if (c.bytes == 0) {
+            EXPECT_EQ(Calls(kSent), 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "GenerateDutCommand() failed."), 0u);
+            continue;
+        }
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationCmdExecutor::SendDutFhcCmdV9");
+        EXPECT_EQ(Calls(kSent), 0u);
+        const std::vector<std::string> lines = log.TextsOf(Handle().GetHandleId());
+        const auto size = std::find(lines.begin(), lines.end(), sizeLine);
+        const auto failed = std::find(lines.begin(), lines.end(), "GenerateDutCommand() failed.");
+        ASSERT_NE(size, lines.end());
+        ASSERT_NE(failed, lines.end());
+        EXPECT_LT(size, failed);
+    }
+}
+
+// Every phase mark of a V9 round names the round's RAT: code 2 for LTE, 3 for NR, phase 15.
+TEST_F(CmdExecutorTest, AV9RoundsPhaseMarksNameItsRat) {
+    for (const auto& [ratIdx, fields] :
+         {std::pair<uint32_t, std::string>{0, "group=2 phase=15 option=0"},
+          std::pair<uint32_t, std::string>{1, "group=3 phase=15 option=0"}}) {
+        SCOPED_TRACE(ratIdx);
+        CCalibrationCmdExecutor executor(Handle(), Handle().GetHandleId(), ratIdx, &status_);
+        auto request = std::make_unique<MmrfFhcV9StartRequest>();
+        request->verifyCount = 1;
+        request->verify[0].band = kBand;
+        auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        FhcInstruction instruction{0, 0, {}, 0, nullptr};
+        std::vector<FhcResultItem> results;
+        quorsim::journal::Clear();
+        // The round may fail later on: the marks before are what is looked at.
+        Failure([&] {
+            executor.StartExecution(Context({2}, {}), *request, &instruction, confirm.get(),
+                                    &results);
+        });
+        size_t marks = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "VANTIX_Common_SetSyncPhase_r") {
+                ++marks;
+                EXPECT_EQ(entry.fields, fields);
+            }
+        }
+        EXPECT_GE(marks, 1u);
+    }
+}
+
+// A refused Rx-trigger command's detail gets the round's band and Rx carkits, cut to its first
+// 200 characters when the list makes it longer (here two carkits and 40 unused entries).
+TEST_F(CmdExecutorTest, ARefusedRxTriggerDetailIsCutToTwoHundredCharacters) {
+    FhcRoundContext context = Context({}, {4, 6});
+    context.isRxTriggerMode = 1;
+    context.rxCarkits.insert(context.rxCarkits.end(), 40, 254);
+    auto request = std::make_unique<MmrfFhcV9StartRequest>();
+    request->verifyCount = 1;
+    request->verify[0].trxType = kFhcRxBase;
+    request->verify[0].band = kBand;
+    request->elementCount = 1;
+    request->rxElementCount = 1;
+    request->order[0].isRx = 1;
+    request->rxElement[0].trxType = kFhcRxBase;
+    auto confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+    FhcInstruction instruction{0, 1, {}, 0, nullptr};  // switch-port mode: any carkit count
+    std::vector<FhcResultItem> results;
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_EN_RX_TRIGGER_FHC_r";
+    refusal.handle = Id();
+    refusal.result = 7;
+    quorsim::failures::Inject(refusal);
+    const auto [code, detail] = Failure([&] {
+        executor_->StartExecution(context, *request, &instruction, confirm.get(), &results);
+    });
+    std::string full =
+        "Command:QUOR_MMRf_EN_RX_TRIGGER_FHC_r, ReturnCode:7, band: 1, RX carkits 4, 6";
+    for (int i = 0; i < 40; ++i) {
+        full += ", 254";
+    }
+    ASSERT_GT(full.size(), 200u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(detail, full.substr(0, 200));
 }
 
 }  // namespace

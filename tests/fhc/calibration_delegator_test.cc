@@ -191,6 +191,57 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
     testing_support::TemporaryFolder folder_;
 };
 
+// A sub-band switch the CFG gives a value it cannot take stops the run as the tool's own
+// failure: 3000 under the operation's name, after its line.
+TEST_F(CalibrationDelegatorTest, ARefusedSubbandSwitchFails3000AsTheToolsOwn) {
+    UseCfg("[EN FHC]\nREAD_TX_SUBBAND_INITIAL_PA_GAIN=yes\n");
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    delegator.SetModemGeneration(7);
+    delegator.SetErrorStatus(&status_);
+    target_testing::g_lines.clear();
+    const auto [code, detail] = Failure([&] { delegator.ParseTxConfig(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationDelegator::ParseSubbandSetting");
+    EXPECT_EQ(LinesWith("Parse subband read initial value or not failed"), 1u);
+}
+
+// A generation-6 phone takes configured bypass carkits only when its capability says it
+// supports them (item 96, bit 0); otherwise the run stops 4004 naming the capability.
+TEST_F(CalibrationDelegatorTest, AGenerationSixPhoneTakesBypassCarkitsOnlyWhenItSupportsThem) {
+    BuildUnits();
+    for (const uint32_t word : {0u, 1u}) {
+        SCOPED_TRACE(word);
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + 96] = word;
+        quorsim::capability::SetProfile(Id(), caps);
+        handle_->ResetTargetInfo();
+        UseCfg("[Bypass Setting]\nBypassCarkitNumber=3\n");
+        CCalibrationDelegator delegator(Handle(), Id(), 0);
+        delegator.SetModemGeneration(6);
+        delegator.SetErrorStatus(&status_);
+        std::vector<CBasicCalibrationUnit*> list;
+        for (const auto& unit : units_) {
+            list.push_back(unit.get());
+        }
+        delegator.SetUnitList(list);
+        status_ = CQuorErrorStatus();
+        target_testing::g_lines.clear();
+        const auto [code, detail] = Failure([&] { delegator.ParseBypassedCarkit(); });
+        if (word == 0) {
+            EXPECT_EQ(code, 4004);
+            EXPECT_EQ(detail, "support_bypass_carkit");
+            EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalibrationDelegator::"
+                                "ParseBypassedCarkit() Bypass carkit is set in config, but the "
+                                "modem does not support support_bypass_carkit."),
+                      1u);
+        } else {
+            EXPECT_EQ(code, 0) << detail;
+            ASSERT_FALSE(delegator.BypassedCarkits().empty());
+            EXPECT_EQ(delegator.BypassedCarkits().front(), 3);
+        }
+    }
+}
+
 TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     BuildUnits();
     FillDataUnits();
@@ -210,9 +261,21 @@ TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     EXPECT_EQ(delegator->GetTxCentralFreq(txTruth_.band, 999), 0u);
     uint32_t first = 0;
     uint32_t second = 0;
-    EXPECT_TRUE(delegator->GetRxCbFrequency(78, &first, &second));
-    EXPECT_EQ(first, 3462500u);
-    EXPECT_EQ(second, 3712500u);
+    // The fixed CB pairs, one table for both RATs.
+    const struct {
+        uint16_t band;
+        uint32_t first, second;
+    } cbPairs[] = {{46, 5325000, 5712500},
+                   {77, 3595000, 4045000},
+                   {78, 3462500, 3712500},
+                   {79, 4550000, 4850000},
+                   {96, 6212500, 6812500}};
+    for (const auto& pair : cbPairs) {
+        SCOPED_TRACE(pair.band);
+        EXPECT_TRUE(delegator->GetRxCbFrequency(pair.band, &first, &second));
+        EXPECT_EQ(first, pair.first);
+        EXPECT_EQ(second, pair.second);
+    }
     EXPECT_FALSE(delegator->GetRxCbFrequency(41, &first, &second));
     FhcTxCheckCriteria tx;
     ASSERT_TRUE(delegator->GetTxCheckCriteria(0, &tx));

@@ -409,14 +409,20 @@ TEST_F(ArrangementTest, StepCountsOfTxUnitsFollowTheirTpcSetting) {
         uint32_t txVersion;
         size_t freqs;
         uint32_t steps;
+        uint32_t type = CAL_DATA_TX;
+        uint32_t tasVersion = 100;
     };
     // TPC setting: first frequency 10 steps, 4 extra, 6 per next frequency. The V9r capability
-    // word adds 2 to the first and 1 to every next frequency (bits 2-9 and 10-17).
+    // word adds 2 to the first and 1 to every next frequency (bits 2-9 and 10-17). The extra
+    // steps go with each type's own two-table version: 104 for Tx, 105 for TAS Tx.
     const Case cases[] = {
         {"plain", false, 100, 5, 10 + 4 * 6},
         {"one frequency", false, 100, 1, 10},
         {"version 104", false, 104, 5, 10 + 4 + 4 * 6},
         {"V9r", true, 100, 5, (10 + 2) + 4 * (6 + 1)},
+        {"Tx beside TAS Tx version 105", false, 100, 5, 10 + 4 * 6, CAL_DATA_TX, 105},
+        {"TAS Tx version 105", false, 100, 5, 10 + 4 + 4 * 6, CAL_DATA_TAS_TX, 105},
+        {"TAS Tx beside Tx version 104", false, 104, 5, 10 + 4 * 6, CAL_DATA_TAS_TX, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,8 +434,9 @@ TEST_F(ArrangementTest, StepCountsOfTxUnitsFollowTheirTpcSetting) {
             handle_->ResetTargetInfo();
         }
         handler_.versions[CAL_DATA_TX] = c.txVersion;
+        handler_.versions[CAL_DATA_TAS_TX] = c.tasVersion;
         Steps(0, 10, 6, 4);
-        auto unit = Single<CTxArrangementUnit>(units_.Tx(0, 1, 1, c.freqs));
+        auto unit = Single<CTxArrangementUnit>(units_.Tx(0, 1, 1, c.freqs, c.type));
         Make();
         EXPECT_EQ(arrangement_->GetInstrumentStepCount(unit.get()), c.steps);
     }
@@ -763,6 +770,20 @@ TEST_F(ArrangementTest, SelectionsNarrowTheFrequenciesButNotTheStepCount) {
     settings_.instLimit = {100, 200};
     EXPECT_EQ(Failure([&] { Arrange(); }).first, 3000);
     EXPECT_EQ(LinesWith("Calibration cannot be bypassed for Freq3"), 1u);
+}
+
+// Only a generation-7 plan selects Tx frequencies: under the same selection a generation-6
+// Tx unit keeps its whole list. (Multi-coupler units, never selected, exist on generation 6
+// only.)
+TEST_F(ArrangementTest, NoSelectionNarrowsAGenerationSixTxUnit) {
+    UsePhone(6);
+    CTxCalibrationUnit* tx = units_.Tx(0, 1, 1, 4);
+    Steps(0, 10, 5);
+    config_.txSelection[{1, 100}] = {1, 0, 0, 1};
+    settings_.instLimit = {100, 200};
+    ArrangeOk();
+    ASSERT_EQ(Layout(), (std::vector<std::vector<int>>{{0}}));
+    EXPECT_EQ(plan_->rounds[0][0]->KeyList(), tx->RouteKey().frequencies);
 }
 
 TEST_F(ArrangementTest, TheReducedDummyStrategyPairsRxWithATxOfItsCarkit) {

@@ -25,6 +25,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
+#include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -324,6 +325,74 @@ TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth)
     ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 
+// A generation-6 plan runs the band form unless band or carkit combining is on, when it runs
+// the step form: each form configures the instrument through its own call.
+TEST_F(PlanExecutionBenchTest, CombiningSwitchesTheRunToTheStepForm) {
+    const struct {
+        uint8_t bandCombine;
+        uint8_t carkitCombine;
+        bool stepForm;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.bandCombine} << int{c.carkitCombine});
+        BenchDut& dut = *duts[0];
+        dut.plan->ClearPlan();
+        dut.calUnits.clear();
+        dut.plan->enBandCombine = c.bandCombine;
+        dut.plan->enCarkitCombine = c.carkitCombine;
+        dut.ArrangeTwoRounds();
+        quorsim::journal::Clear();
+        ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_Config_r", dut.id), c.stepForm ? 2u : 0u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_CA_V7_Config_r", dut.id),
+                  c.stepForm ? 0u : 2u);
+    }
+}
+
+// A round form run on a phone of the other generation is refused before anything is sent,
+// naming the plan's RAT.
+TEST_F(PlanExecutionBenchTest, AFormOfTheOtherGenerationIsRefusedNamingTheRat) {
+    BenchDut& dut = *duts[0];
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    int32_t code = 0;
+    std::string detail;
+    try {
+        dut.plan->ExecuteCalibrationPlanV9();
+    } catch (const CQuorErrorStatus& failure) {
+        code = failure.GetCode();
+        detail = failure.GetDetail();
+    }
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Unsupported generation");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        "QUORCalibrationLibrary::CCalibrationPlan::"
+                        "ExecuteCalibrationPlanV9() LTE failed. Unsupported "
+                        "generation."),
+              1u);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(dut.id).empty());
+}
+
+// The phone gets the time-out of its RAT's own FHC section with each round's request.
+TEST_F(PlanExecutionBenchTest, EachRoundIsSentWithTheLteSectionsTimeOut) {
+    BenchDut& dut = *duts[0];
+    testing_support::TemporaryFolder folder;
+    mmrf_testing::UseCfgText(dut.handle, folder,
+                             "[LTE FHC]\nCMD_TIMEOUT=4321\n[NR FHC]\nCMD_TIMEOUT=8765\n");
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    size_t sent = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+        if (entry.function == "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r") {
+            ++sent;
+            EXPECT_EQ(entry.fields.rfind("timeout=4321 ", 0), 0u) << entry.fields;
+        }
+    }
+    EXPECT_EQ(sent, 2u);
+}
+
 // A plan without rounds commands nothing and is complete.
 TEST_P(BothFormsTest, APlanWithoutRoundsCommandsNothing) {
     BenchDut& dut = *duts[0];
@@ -344,6 +413,8 @@ TEST_P(BothFormsTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
     EXPECT_FALSE(Run(dut));
     EXPECT_EQ(dut.failure.GetCode(), 3000);
     EXPECT_TRUE(dut.plan->routeReports.empty());
+    // The failure is set on the status object the plan was given.
+    EXPECT_EQ(dut.status.GetCode(), 3000);
 }
 
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "plan_execution_bench_support.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_afc.h"
@@ -866,6 +867,43 @@ TEST_P(RxFormV9BenchTest, EveryElementThePhoneDropsFailsTheRun) {
     }
 }
 
+// The phone runs the whole round but its confirm counts one element fewer than the request:
+// every answer it counts still answers its own element, so only the count tells the confirm
+// short of the request; the round fails 3000 under the executor's start, the count check's
+// lines first, and nothing is collected.
+TEST_P(RxFormV9BenchTest, AConfirmCountingOneElementShortFailsTheRound3000) {
+    BenchDut& dut = AloneInForm();
+    const size_t elements = dut.txUnit->RouteKey().frequencies.size() +
+                            dut.rxUnit->RouteKey().frequencies.size() +
+                            formUnits[0]->RouteKey().frequencies.size();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
+    truth.mmrf.faults.v9ConfirmCountsOneShort = true;
+    quorsim::truth::Set(dut.id, truth);
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(Run(dut));
+    EXPECT_EQ(dut.failure.GetCode(), 3000) << dut.failure.GetStatusText();
+    EXPECT_STREQ(dut.failure.GetDetail(),
+                 "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution");
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(dut.id));
+    const std::string counts =
+        "(REQ, CNF) = (" + std::to_string(elements) + ", " + std::to_string(elements - 1) + ")";
+    const auto at = [&lines](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(), [&text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    const auto total = at("Total cal of REQ is inconsistent with total cal count of CNF.");
+    const auto pair = at(counts);
+    const auto verdict = at("DUT FHC Req and Cnf are not matched. failed.");
+    ASSERT_NE(total, lines.end());
+    ASSERT_NE(pair, lines.end());
+    ASSERT_NE(verdict, lines.end());
+    EXPECT_LT(total, pair);
+    EXPECT_LT(pair, verdict);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "DUT FHC Req and Cnf are not matched. failed."), 1u);
+    EXPECT_TRUE(dut.plan->routeReportsV9.empty());
+}
+
 // Every phone and instrument call of a passing run with the form's unit, failed on its own,
 // ends the run with a failure.
 TEST_P(RxFormV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
@@ -889,6 +927,31 @@ TEST_F(PlanExecutionV9BenchTest, ARefusedRoundNamesItsBandAndCarkits) {
     EXPECT_STREQ(dut.failure.GetDetail(),
                  "Command:QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r, ReturnCode:7, band: 1, TX "
                  "carkits 2, RX carkits 4, 6");
+}
+
+// Round settings that leave Rx-trigger mode off: the rounds run in the normal way.
+class NormalRoundConfig final : public IFhcRoundConfig {
+  public:
+    bool IsRxTriggerMode() const override { return false; }
+    std::vector<uint8_t> GetBypassCarkits() const override { return {}; }
+    bool IsMultiDutMode() const override { return false; }
+    uint32_t SignalTime() const override { return 20; }
+    uint16_t TriggerPowerOffset() const override { return 0; }
+    uint32_t TriggerPowerLevel() const override { return 0; }
+};
+
+// Settings that say no Rx trigger run the rounds as the phone's own V9 requests: no phone is
+// armed, and the reports are the truth.
+TEST_F(PlanExecutionV9BenchTest, RoundSettingsWithoutRxTriggerRunTheNormalWay) {
+    BenchDut& dut = Alone();
+    NormalRoundConfig normal;
+    dut.plan->pDelegator = &normal;
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", dut.id), 2u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_RX_TRIGGER_FHC_r", dut.id), 0u);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+    dut.plan->pDelegator = nullptr;
 }
 
 // The Rx-trigger settings of both DUTs: one downlink the instrument broadcasts to every DUT

@@ -743,6 +743,36 @@ TEST_F(V8RouteArrangementTest, TypeTwoRoutesSplitIntoPathsAndRoundsKeepTheDutBuf
     }
 }
 
+// The GBG path counts one instrument step for each run of equal HPM cell powers (a step at the
+// power of the one before it shares its instrument step), plus the LPM GBG steps (none here),
+// on each of the 17 frequencies.
+TEST_F(V8RouteArrangementTest, TheGbgPathCountsOneStepPerRunOfEqualPowers) {
+    const struct {
+        std::vector<int16_t> powers;
+        uint32_t runs;
+    } cases[] = {{{-1700, -1700, -1700, -2100}, 2}, {{-1700, -2100, -1700}, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runs);
+        hpm_.type2.clear();
+        for (size_t i = 0; i < c.powers.size(); ++i) {
+            hpm_.type2.push_back(
+                {c.powers[i], static_cast<uint8_t>(i % 3), static_cast<uint8_t>((i + 1) % 3), 0});
+        }
+        ASSERT_EQ(Failure([&] { ArrangePhone(false); }).first, 0) << status_.GetStatusText();
+        const CRxArrangementUnit* gbg = nullptr;
+        for (const ArrangementRound& round : plan_->rounds) {
+            for (const CBasicArrangementUnit* unit : round) {
+                const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
+                if (unit->m_pCalUnit == type2_ && rx != nullptr && rx->pathType == RX_T2_GBG) {
+                    gbg = rx;
+                }
+            }
+        }
+        ASSERT_NE(gbg, nullptr);
+        EXPECT_EQ(gbg->instStep, c.runs * 17u);
+    }
+}
+
 TEST_F(V8RouteArrangementTest, ATypeOneRouteOnTheSameSxServesThosePathsOfTheTypeTwoRoute) {
     ASSERT_EQ(Failure([&] { ArrangePhone(true); }).first, 0) << status_.GetStatusText();
     // The phone's type-2 route lists one SX for both paths: both take the type-1 data.

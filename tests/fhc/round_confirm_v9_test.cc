@@ -131,6 +131,42 @@ TEST_F(RoundConfirmV9Test, AStreamThatDoesNotFitOrPointsOutsideItsListsIsRefused
     EXPECT_FALSE(GenerateDutCommand(0, *request, &header, &data));
 }
 
+// The Rx-trigger stream is sized as the phone would receive it (16 bytes the entry, 12 bytes an
+// Rx element): one that passes the buffer is refused naming its whole size, one below it packed.
+TEST_F(RoundConfirmV9Test, AnRxTriggerStreamPastTheBufferNamesItsWholeSize) {
+    const struct {
+        uint32_t elements;
+        bool fits;
+        const char* line;
+    } cases[] = {
+        {5118, true, nullptr},  // 16 + 5118 x 12 = 61432
+        {5200, false,
+         "QUORCalibrationLibrary::CCalibrationCmdExecutor::GenerateDutCommand() failed. Data size "
+         "(62416 bytes) is larger than MAX_PEER_BUF_SIZE 61440 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elements);
+        auto rxOnly = std::make_unique<MmrfFhcV9StartRequest>();
+        rxOnly->verifyCount = 1;
+        rxOnly->verify[0] = {kFhcRxBase, 0, 0, 20, 1, 0, 0};
+        rxOnly->elementCount = c.elements;
+        for (uint32_t k = 0; k < c.elements; ++k) {
+            rxOnly->order[k] = {1, 0, 0, 0, 0};
+        }
+        FhcRoundContext context;
+        MmrfFhcRxTriggerRequest parameter{};
+        std::vector<uint8_t> data;
+        CQuorErrorStatus status;
+        testing_support::CapturedLog log;
+        EXPECT_EQ(GenerateDutCommand(0, context, *rxOnly, &parameter, &data, status), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(data.size(), 61432u);
+        } else {
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        }
+    }
+}
+
 // Answers land in their type's list, in arrival order, each behind the request's index; the
 // confirm then answers the request.
 TEST_F(RoundConfirmV9Test, AnswersAreSortedIntoTheirListsAndAnswerTheRequest) {

@@ -1342,6 +1342,9 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const Reque
     run.CheckLeftover();
     confirm->status = round->aligned ? 1 : 0;
     SetText(confirm->text, round->aligned ? std::string("OK") : round->reason);
+    if (bench.Rf().Truth(handle).mmrf.faults.v9ConfirmCountsOneShort && answered > 0) {
+        --answered;
+    }
     confirm->elementCount = answered;
     return kQuorOk;
 }

@@ -151,6 +151,9 @@ struct MmrfFaults {
     std::optional<unsigned int> miscountedRxScBlock;
     // V7 list mode: the confirm reports one Tx route fewer than the request holds.
     bool v7ConfirmDropsTxRoute = false;
+    // V9 form: the phone runs and answers every element, but its confirm header counts one
+    // element fewer than it answered (the round itself stays whole for the instrument).
+    bool v9ConfirmCountsOneShort = false;
     // The phone does not arm for an Rx-trigger round: its confirm status is 0.
     bool refusesRxTrigger = false;
     // The SRS information claims this many routes, or this many carkits for its first route,

@@ -383,6 +383,26 @@ TEST_F(MmrfApcCaV7ClassTest, APowerDifferenceOf12Point5DbFails4000) {
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+// The measured-minus-Prf range is the route's own when the CFG gives one: a maximum of 0.5 dB
+// fails the evaluation that the default 12 dB lets pass.
+TEST_F(MmrfApcCaV7ClassTest, TheRoutesOwnPowerDifferenceRangeIsApplied) {
+    UseCfg(std::string(kCfg) + "BAND1_LTE_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX=0.5\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "power Diff of measure power and Prf");
+    EXPECT_EQ(LinesWith("is out of range [-12.000000,0.500000]"), 1u);
+}
+
+// Each Tx entry's middle-channel evaluation logs the coupler-loss header as given.
+TEST_F(MmrfApcCaV7ClassTest, EachEntryLogsTheCouplerLossHeader) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(LinesWith("Power Step, Frequency, Current PD CPL, PD Report, Measured Power, New PD "
+                        "CPL = Current PD CPL + (PD Report + Backoff - Measured Power)"),
+              2u);
+}
+
 TEST_F(MmrfApcCaV7ClassTest, StoredValuesOutsideTheirRangesFailTheCheck) {
     struct Case {
         const char* key;
@@ -469,6 +489,39 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 4u);
     EXPECT_EQ(LinesWith("TX frequency (1700000) is out of range (1710000, 1785000)"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
+}
+
+// A gain for a route/BW the run has no setting of is only logged: nothing is written.
+TEST_F(MmrfApcCaV7ClassTest, AGainForARouteWithoutSettingIsOnlyLogged) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ASSERT_EQ(item.Setting(999, 0), nullptr);
+    const uint16_t before = item.Setting(kRoute1, 0)->paStep[0].paGain;
+    item.SetMiddleChannelPaGainByRouteByBw(999, 0, 0, 1234);
+    EXPECT_EQ(item.Setting(999, 0), nullptr);
+    EXPECT_EQ(item.Setting(kRoute1, 0)->paStep[0].paGain, before);
+    EXPECT_EQ(LinesWith("Route: 999, BW index: 0, PA Level: 0, PA Gain: 1234"), 1u);
+}
+
+// The Tx settings go to the phone with a 30,000 ms time-out, in either request form.
+TEST_F(MmrfApcCaV7ClassTest, TheTxSettingsAreSentWithAThirtySecondTimeOut) {
+    for (const bool v8 : {false, true}) {
+        SCOPED_TRACE(v8);
+        Phone().mmrf.items[kGainModeExtensionItem] = v8 ? 1 : 0;
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        const std::string sent =
+            v8 ? "QUOR_MMRf_EN_SetTRxSetting_V8_r" : "QUOR_MMRf_EN_SetTRxSetting_V7_r";
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == sent) {
+                ++count;
+                EXPECT_EQ(entry.fields.rfind("timeout=30000 ", 0), 0u) << entry.fields;
+            }
+        }
+        EXPECT_GE(count, 1u);
+    }
 }
 
 TEST_F(MmrfApcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {

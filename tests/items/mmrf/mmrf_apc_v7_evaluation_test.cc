@@ -117,6 +117,36 @@ TEST(MmrfApcV7EvaluationTest, SubbandValuesAreTakenAgainstTheMiddleChannel) {
     EXPECT_EQ(result.couplerLoss[0][2], 16);
 }
 
+// A full list of 64 frequencies whose middle channel is the last one (every other frequency
+// lies below the band's centre): the last channel is the middle, the 63 before it are subband
+// channels taken against it.
+TEST(MmrfApcV7EvaluationTest, TheLastOfSixtyFourChannelsCanBeTheMiddle) {
+    TxTpcSetting s = Setting();
+    for (size_t f = 0; f < 64; ++f) {
+        s.ulFrequencyKhz[f] = static_cast<uint32_t>(1920000 + 100 * f);
+    }
+    s.ulFrequencyCount = 64;
+    s.middleChannelIndex = 63;
+    MmrfFhcV7TxReport r = Report();
+    r.usedPowerSteps[1] = 0;
+    r.usedPowerSteps[63] = 4;
+    // The middle sends Prf + 1 dB on every step, mode 0's step 0 last (position 3).
+    for (int j = 0; j < 4; ++j) {
+        r.measuredPower[63][j] = s.paStep[3 - j].prf / 32.0 + 1.0;
+    }
+    r.measuredPower[62][0] = 23.5;  // mode 0 at channel 62: 0.5 dB below the middle's 24 dBm
+    TxMiddleChannelResult middle;
+    ASSERT_EQ(EvaluateTxMiddleChannel(s, r, 0.0, -12.0, 12.0, &middle), TxEvaluationOutcome::kDone);
+    EXPECT_EQ(middle.paGain[0], 640 + 32);  // 20 dB - (23 - 24) dB
+    TxSubbandResult result;
+    EvaluateTxSubband(s, r, 0.0, &result);
+    EXPECT_FALSE(result.evaluated[63]);
+    for (size_t f = 0; f < 63; ++f) {
+        EXPECT_TRUE(result.evaluated[f]) << f;
+    }
+    EXPECT_EQ(result.paGain[0][62], -16);  // -0.5 dB against the middle
+}
+
 TEST(MmrfApcV7EvaluationTest, TxPlansCloseAtTheStepLimitAndAtTheRequestsEntries) {
     auto candidate = [](uint16_t route, uint16_t steps, uint16_t blocks) {
         TxPlanCandidate c;

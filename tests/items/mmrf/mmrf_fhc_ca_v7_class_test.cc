@@ -606,6 +606,41 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     EXPECT_EQ(driver.ExecuteBandCombineArrangement(1), 1u);
 }
 
+// The band-form instruction holds at most 100 Tx blocks a Tx step, 48 SC and 4 GBG blocks an
+// Rx step: a step at its limit is valid, one past it is refused with its two lines.
+TEST_F(MmrfFhcCaV7ClassTest, TheInstructionsBlockCountsAreCheckedAgainstTheirLimits) {
+    CMmrfFhcCaV7Class driver = Driver();
+    auto instruction = std::make_unique<FhcBandFormInstruction>();
+    instruction->num_of_band = 1;
+    FhcTrxBandParam& band = instruction->sTRxBandParam[0];
+    band.iNumberOfTxFrequencySteps = 1;
+    band.iNumberOfRxFrequencySteps = 1;
+    const struct {
+        uint8_t tx, sc, gbg;
+        const char* count;
+        const char* max;
+    } cases[] = {
+        {100, 48, 4, nullptr, nullptr},
+        {101, 48, 4, "sTxFreqSteps[0].totalTxBlkCount = 101", "Max of totalTxBlkCount is 100"},
+        {100, 49, 4, "sRxFreqSteps[0].totalRxScBlkCount = 49", "Max of totalRxScBlkCount is 48"},
+        {100, 48, 5, "sRxFreqSteps[0].totalRxGbgBlkCount = 5", "Max of totalRxGbgBlkCount is 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.tx} << "/" << int{c.sc} << "/" << int{c.gbg});
+        band.sTxFreqSteps[0].totalTxBlkCount = c.tx;
+        band.sRxFreqSteps[0].totalRxScBlkCount = c.sc;
+        band.sRxFreqSteps[0].totalRxGbgBlkCount = c.gbg;
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(driver.IsFhcInstCmdValid(*instruction), c.count == nullptr);
+        if (c.count != nullptr) {
+            EXPECT_EQ(LinesWith(std::string("Invalid FHC Inst Cmd: fhcInstCmd.sTRxBandParam[0].") +
+                                c.count),
+                      1u);
+            EXPECT_EQ(LinesWith(c.max), 1u);
+        }
+    }
+}
+
 TEST_F(MmrfFhcCaV7ClassTest, NoCalibrationBandFailsWith1002BeforeAnyInstrumentCall) {
     UseCfg("[LTE Common]\nLTE_BAND=7\n");
     CMmrfFhcCaV7Class driver = Driver();
