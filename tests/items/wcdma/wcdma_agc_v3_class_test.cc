@@ -165,9 +165,11 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
     });
 }
 
-// Each check row names the band and the segment's downlink channel, with the path's limits of
-// the configuration ("BAND1_MAX_RX_LOSS = 8", "BAND1_MIN_RX_LOSS = -8").
+// Each check row names the band and the segment's downlink channel, with its path's limits of
+// the configuration: "BAND1_MAX_RX_LOSS = 8", "BAND1_MIN_RX_LOSS = -8" for the main path, the
+// diversity path's own 9 and -9.
 TEST_F(WcdmaAgcV3ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChannel) {
+    UseCfg(std::string(kBand1Cfg) + "BAND1_MAX_DRX_LOSS = 9\r\nBAND1_MIN_DRX_LOSS = -9\r\n");
     driver_testing::g_rows.clear();
     handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     CWcdmaAgcV3Class item(handle_, id_, true);
@@ -182,8 +184,9 @@ TEST_F(WcdmaAgcV3ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChanne
             EXPECT_EQ(rows[f].band, 1u);
             EXPECT_EQ(rows[f].channel, -static_cast<int32_t>(kChannels[f]));
             EXPECT_STREQ(rows[f].unit, "dB");
-            EXPECT_EQ(rows[f].upperLimit, 8.0);
-            EXPECT_EQ(rows[f].lowerLimit, -8.0);
+            const bool diversity = std::string(name).find("DivPath") != std::string::npos;
+            EXPECT_EQ(rows[f].upperLimit, diversity ? 9.0 : 8.0);
+            EXPECT_EQ(rows[f].lowerLimit, diversity ? -9.0 : -8.0);
         }
     }
 }
@@ -341,11 +344,31 @@ TEST_F(WcdmaAgcV3ClassTest, ADiversityLossPastTheTablesBoundsIsLoggedAndRefused)
     driver_testing::g_rows.clear();
     item.SetBlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3, 1022);
     EXPECT_EQ(item.BlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3), 1022);
-    // The main path is judged on its value too, without a row.
-    EXPECT_THROW(item.SetBlockLoss(0, kWcdmaRxmPath, kWcdmaPowerModeLpm, 2, 3, 1023),
-                 CQuorErrorStatus);
+    // The main path is judged on its value too, without a row, and logs its path.
+    {
+        testing_support::CapturedLog log;
+        EXPECT_THROW(item.SetBlockLoss(0, kWcdmaRxmPath, kWcdmaPowerModeLpm, 2, 3, 1023),
+                     CQuorErrorStatus);
+        const std::vector<std::string> texts = log.TextsOf(id_);
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "CWcdmaAgcV3Class::SetPathLoss() Band(1) path(1) freq_idx(2) LNA "
+                            "mode(LPM G3) path loss over/under flow, 1023 <= -1024 or >= 1023"),
+                  texts.end());
+    }
     EXPECT_TRUE(driver_testing::g_rows.empty());
     handle_->RegisterReportCallback(nullptr, nullptr);
+    // A segment past the fifteen or a gain past the seven fails 3000 on either path.
+    for (const uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+        for (const auto& at : {std::array<uint32_t, 2>{15, 0}, std::array<uint32_t, 2>{2, 7}}) {
+            try {
+                item.SetBlockLoss(0, path, kWcdmaPowerModeHpm, at[0], at[1], 0);
+                ADD_FAILURE() << "segment " << at[0] << " gain " << at[1] << " was stored";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 3000);
+                EXPECT_STREQ(status.GetDetail(), "Index out of range:freq_idx or gain_idx");
+            }
+        }
+    }
 }
 
 TEST_F(WcdmaAgcV3ClassTest, StartingValuesThatTheirFieldsCannotHoldAreRefused) {
