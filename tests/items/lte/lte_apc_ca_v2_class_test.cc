@@ -188,6 +188,9 @@ TEST_F(LteApcCaV2Test, TheRouteLevelAccessorLogsWhereTheWalksReadAPrf) {
     EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{4}), 11);
     EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{5}), -1);
     EXPECT_EQ(log.TextsOf(id_).back(), line(5, -1));
+    // A count past the eight levels a table holds still stops at eight.
+    item.GetTpcTableReferenceByRouteIndex(4, 0).paControl.levelCount = 9;
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{8}), -1);
 }
 
 TEST_F(LteApcCaV2Test, TheDcDcLevelsGoOutOnlyWhenThePhoneKeepsThem) {

@@ -347,8 +347,13 @@ TEST_F(WcdmaAgcV3ClassTest, ADiversityLossPastTheTablesBoundsIsLoggedAndRefused)
     // The main path is judged on its value too, without a row, and logs its path.
     {
         testing_support::CapturedLog log;
-        EXPECT_THROW(item.SetBlockLoss(0, kWcdmaRxmPath, kWcdmaPowerModeLpm, 2, 3, 1023),
-                     CQuorErrorStatus);
+        try {
+            item.SetBlockLoss(0, kWcdmaRxmPath, kWcdmaPowerModeLpm, 2, 3, 1023);
+            ADD_FAILURE() << "a main-path loss past the bounds was stored";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "Path loss");
+        }
         const std::vector<std::string> texts = log.TextsOf(id_);
         EXPECT_NE(std::find(texts.begin(), texts.end(),
                             "CWcdmaAgcV3Class::SetPathLoss() Band(1) path(1) freq_idx(2) LNA "

@@ -444,6 +444,20 @@ TEST_F(WcdmaFhcV7Test, AFifteenChannelBandWithTwoTkmPointsIsRefusedBeforeItsSwee
     // Without the diversity check the main path's reports all fit.
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 15, kPoints));
+    // With it, a band of a single TKM point fits too.
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 1);
+    WcdmaCalInfoEntryV7 info{};
+    const quorsim::wcdma_rx_v3::CalInfoEntryV7 full = Band1Entry();
+    std::memcpy(&info, full.data(), sizeof info);
+    info.tkmPoints = 1;
+    quorsim::wcdma_rx_v3::CalInfoEntryV7 one{};
+    std::memcpy(one.data(), &info, sizeof info);
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, one);
+    auto single = MakeRx();
+    ASSERT_NO_THROW(single->ParseCalibrationConfig());
+    ASSERT_NO_THROW(single->PopulateInitialValues());
+    WcdmaFhcBandPlan own(0, WcdmaFhcPlanLayout::kV7);
+    EXPECT_NO_THROW(single->ArrangeDutCalibrationPlan(own, 15, kPoints - 1));
 }
 
 // A band of twelve points (no TKM point) in a plan of fourteen power steps and five frequency
