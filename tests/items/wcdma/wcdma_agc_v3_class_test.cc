@@ -175,20 +175,8 @@ TEST_F(WcdmaAgcV3ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChanne
     CWcdmaAgcV3Class item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
     handle_->RegisterReportCallback(nullptr, nullptr);
-    for (const char* name : {"AGC-Rx-MainPath-LNAHPM M1-Loss", "AGC-Rx-DivPath-LNAHPM M6-Loss"}) {
-        SCOPED_TRACE(name);
-        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(name);
-        ASSERT_EQ(rows.size(), 3u);
-        for (size_t f = 0; f < 3; ++f) {
-            EXPECT_STREQ(rows[f].rat, "WCDMA");
-            EXPECT_EQ(rows[f].band, 1u);
-            EXPECT_EQ(rows[f].channel, -static_cast<int32_t>(kChannels[f]));
-            EXPECT_STREQ(rows[f].unit, "dB");
-            const bool diversity = std::string(name).find("DivPath") != std::string::npos;
-            EXPECT_EQ(rows[f].upperLimit, diversity ? 9.0 : 8.0);
-            EXPECT_EQ(rows[f].lowerLimit, diversity ? -9.0 : -8.0);
-        }
-    }
+    ExpectRowPerSegment("AGC-Rx-MainPath-LNAHPM M1-Loss", 8.0, -8.0);
+    ExpectRowPerSegment("AGC-Rx-DivPath-LNAHPM M6-Loss", 9.0, -9.0);
 }
 
 TEST_F(WcdmaAgcV3ClassTest, ABandWithoutADiversityPathWritesItsMainBlockAlone) {

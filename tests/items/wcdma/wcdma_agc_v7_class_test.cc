@@ -219,18 +219,8 @@ TEST_F(WcdmaAgcV7ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChanne
     CWcdmaAgcV7Class item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
     handle_->RegisterReportCallback(nullptr, nullptr);
-    for (const char* name : {"AGC-Rx-MainPath-LNA(0)-HPM-Loss", "AGC-Rx-DivPath-LNA(7)-TKM-Loss"}) {
-        SCOPED_TRACE(name);
-        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(name);
-        ASSERT_EQ(rows.size(), 3u);
-        for (size_t f = 0; f < 3; ++f) {
-            EXPECT_STREQ(rows[f].rat, "WCDMA");
-            EXPECT_EQ(rows[f].band, 1u);
-            EXPECT_EQ(rows[f].channel, -static_cast<int32_t>(kChannels[f]));
-            EXPECT_EQ(rows[f].upperLimit, 8.0);
-            EXPECT_EQ(rows[f].lowerLimit, -8.0);
-        }
-    }
+    ExpectRowPerSegment("AGC-Rx-MainPath-LNA(0)-HPM-Loss", 8.0, -8.0);
+    ExpectRowPerSegment("AGC-Rx-DivPath-LNA(7)-TKM-Loss", 8.0, -8.0);
 }
 
 TEST_F(WcdmaAgcV7ClassTest, PointsMapToPowerModesAndGainsWithinTheirBounds) {

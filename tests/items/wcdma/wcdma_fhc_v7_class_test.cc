@@ -79,6 +79,17 @@ quorsim::wcdma_rx_v3::CalInfoEntryV7 Band1Entry() {
     return bytes;
 }
 
+// Band 1's entry with `tkm` TKM points (the first of the fourteen points all the same).
+quorsim::wcdma_rx_v3::CalInfoEntryV7 Band1EntryWithTkm(uint8_t tkm) {
+    WcdmaCalInfoEntryV7 info{};
+    const quorsim::wcdma_rx_v3::CalInfoEntryV7 full = Band1Entry();
+    std::memcpy(&info, full.data(), sizeof info);
+    info.tkmPoints = tkm;
+    quorsim::wcdma_rx_v3::CalInfoEntryV7 bytes{};
+    std::memcpy(bytes.data(), &info, sizeof info);
+    return bytes;
+}
+
 // What a run leaves in the items: both paths' blocks of band 1, and its Tx tables.
 struct Found {
     WcdmaRxPathLossBlockV7 rx[2];
@@ -446,13 +457,7 @@ TEST_F(WcdmaFhcV7Test, AFifteenChannelBandWithTwoTkmPointsIsRefusedBeforeItsSwee
     EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 15, kPoints));
     // With it, a band of a single TKM point fits too.
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 1);
-    WcdmaCalInfoEntryV7 info{};
-    const quorsim::wcdma_rx_v3::CalInfoEntryV7 full = Band1Entry();
-    std::memcpy(&info, full.data(), sizeof info);
-    info.tkmPoints = 1;
-    quorsim::wcdma_rx_v3::CalInfoEntryV7 one{};
-    std::memcpy(one.data(), &info, sizeof info);
-    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, one);
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1EntryWithTkm(1));
     auto single = MakeRx();
     ASSERT_NO_THROW(single->ParseCalibrationConfig());
     ASSERT_NO_THROW(single->PopulateInitialValues());
@@ -465,13 +470,7 @@ TEST_F(WcdmaFhcV7Test, AFifteenChannelBandWithTwoTkmPointsIsRefusedBeforeItsSwee
 // power, and the steps past its three channels the first channel; read at the entry's own
 // offsets (power modes from byte 6, sequences from 20, powers from 104, UARFCNs from 132).
 TEST_F(WcdmaFhcV7Test, PositionsAndStepsPastTheBandsOwnRepeatTheFirst) {
-    WcdmaCalInfoEntryV7 info{};
-    const quorsim::wcdma_rx_v3::CalInfoEntryV7 full = Band1Entry();
-    std::memcpy(&info, full.data(), sizeof info);
-    info.tkmPoints = 0;
-    quorsim::wcdma_rx_v3::CalInfoEntryV7 twelve{};
-    std::memcpy(twelve.data(), &info, sizeof info);
-    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, twelve);
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1EntryWithTkm(0));
     auto rx = MakeRx();
     ASSERT_NO_THROW(rx->ParseCalibrationConfig());
     ASSERT_NO_THROW(rx->PopulateInitialValues());
