@@ -172,6 +172,16 @@ LteTxRouteTable& CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex(uint16_t rou
     return m_routeTables[RouteSlot(route, kind, "GetTpcTableReferenceByRouteIndex")];
 }
 
+int CLteApcCaV2Class::GetPrfByPaOctLevelControlIndex(uint16_t route, uint8_t kind, uint8_t level) {
+    const LteTxRoutePaControl& pa = GetTpcTableReferenceByRouteIndex(route, kind).paControl;
+    const int prf = level < pa.levelCount && level < kLteTpcLevels ? pa.prf[level] / 10 : -1;
+    Log(ItemHandleId(),
+        "CLteApcCaV2Class::GetPrfByPaOctLevelControlIndex(): Route: %d, TxPath: %d, PA Control "
+        "Index: %d, PRF: %d",
+        route, kind, level, prf);
+    return prf;
+}
+
 LteHlTempDc2dcRecord& CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex(uint16_t route, uint8_t kind) {
     return m_dc2dcTables[RouteSlot(route, kind, "GetHLTempDc2dcByRouteIndex")];
 }
@@ -679,7 +689,8 @@ void CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind
         }
         const int middle = MiddleTpcPrf(record, m);
         size_t coupler = 0;
-        while (coupler < levels && TpcLevelPrf(record, coupler) < middle) {
+        while (coupler < levels && GetPrfByPaOctLevelControlIndex(
+                                       route, kind, static_cast<uint8_t>(coupler)) < middle) {
             ++coupler;
         }
         add(middle, coupler < levels ? record.paGain[coupler] : 0, m);
@@ -688,12 +699,14 @@ void CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind
         for (size_t level = 0; level < levels; ++level) {
             ICommonInterface::Owner().CheckIfUserTerminate();
             if (record.paMode[level] == m) {
-                add(TpcLevelPrf(record, level), record.paGain[level], m);
+                add(GetPrfByPaOctLevelControlIndex(route, kind, static_cast<uint8_t>(level)),
+                    record.paGain[level], m);
             }
         }
     }
     if (HasPgaPoints() && AdditionalPaLevelSupported() && IsTpcModeUsed(record, 2)) {
-        const int prf = TpcLevelPrf(record, static_cast<size_t>(LastTpcLevelOfMode(record, 2)));
+        const int prf = GetPrfByPaOctLevelControlIndex(
+            route, kind, static_cast<uint8_t>(LastTpcLevelOfMode(record, 2)));
         const LteTxRouteTable& table = GetTpcTableReferenceByRouteIndex(route, kind);
         add(prf, table.compensation.pgaG12aPaGain, 2);
         add(prf, table.compensation.pgaG12bPaGain, 2);
@@ -870,7 +883,8 @@ void CLteApcCaV2Class::EvaluateMidChannelDutCalibrationPlanByRoute(
             continue;
         }
         const uint32_t p = point();
-        const double target = TpcLevelPrf(record, level) + offset;
+        const double target =
+            GetPrfByPaOctLevelControlIndex(entry.route, kind, static_cast<uint8_t>(level)) + offset;
         const double measured =
             ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(j), e, p);
         m_entryLevelPower[e][level] = measured;
@@ -894,7 +908,9 @@ void CLteApcCaV2Class::EvaluateMidChannelDutCalibrationPlanByRoute(
     }
     if (paMode == 2 && HasPgaPoints() && AdditionalPaLevelSupported()) {
         const double target =
-            TpcLevelPrf(record, static_cast<size_t>(LastTpcLevelOfMode(record, 2))) + offset;
+            GetPrfByPaOctLevelControlIndex(entry.route, kind,
+                                           static_cast<uint8_t>(LastTpcLevelOfMode(record, 2))) +
+            offset;
         uint16_t* gains[2] = {&table.compensation.pgaG12aPaGain, &table.compensation.pgaG12bPaGain};
         for (size_t g = 0; g < 2; ++g) {
             const uint32_t p = point();

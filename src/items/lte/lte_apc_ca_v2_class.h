@@ -64,6 +64,10 @@ class CLteApcCaV2Class : public CLteApcClass {
     // The table of (route, kind); 3000 for a route past the tables.
     LteTxRouteTable& GetTpcTableReferenceByRouteIndex(uint16_t route, uint8_t kind);
     LteHlTempDc2dcRecord& GetHLTempDc2dcByRouteIndex(uint16_t route, uint8_t kind);
+    // The PRF of a level of (route, kind) in whole dBm, -1 past the table's levels or past
+    // eight; logged with the route, kind, level and PRF.
+    using CLteApcClass::GetPrfByPaOctLevelControlIndex;
+    int GetPrfByPaOctLevelControlIndex(uint16_t route, uint8_t kind, uint8_t level);
     const std::vector<RouteEntry>& RouteEntries() const { return m_routeEntries; }
     // The wanted-power offset of (band, route, kind): that of the last position holding the
     // route, 0.0 when none.

@@ -111,7 +111,7 @@ void CLteApcClass::ArrangeDutModePoints(LteFhcTxRequestEntry& step, uint8_t band
     const int middle = MiddleTpcPrf(record, paMode);
     int couplerLevel = FirstTpcLevelOfMode(record, paMode);
     for (size_t level = 0; level < count; ++level) {
-        if (TpcLevelPrf(record, level) >= middle) {
+        if (GetPrfByPaOctLevelControlIndex(bandIndex, static_cast<uint8_t>(level)) >= middle) {
             couplerLevel = static_cast<int>(level);
             break;
         }
@@ -124,7 +124,8 @@ void CLteApcClass::ArrangeDutModePoints(LteFhcTxRequestEntry& step, uint8_t band
         if (record.paMode[level] != paMode) {
             continue;
         }
-        const int power = TpcLevelPrf(record, level) * 256;
+        const int power =
+            GetPrfByPaOctLevelControlIndex(bandIndex, static_cast<uint8_t>(level)) * 256;
         const double gain = record.paGain[level];
         const int l = static_cast<int>(level);
         if (perLevel == 1) {
@@ -386,7 +387,8 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         if (record.paMode[level] != paMode) {
             continue;
         }
-        const double target = TpcLevelPrf(record, level) + offset;
+        const int prf = GetPrfByPaOctLevelControlIndex(bandIndex, static_cast<uint8_t>(level));
+        const double target = prf + offset;
         const int l = static_cast<int>(level);
         Row row;
         row.frequency = detector.ulFrequency;
@@ -486,7 +488,7 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
                            driveOf(ownPoint, stored),
                            target,
                            m_tpcDelta},
-                          TpcLevelPrf(record, level),
+                          prf,
                           std::move(ownPoints)});
     }
     JudgeSweptLevels(bandIndex, judged);

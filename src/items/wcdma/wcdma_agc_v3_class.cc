@@ -66,6 +66,12 @@ CWcdmaAgcV3Class::CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool m
     m_endBanner = "--------------- WCDMA AGC V3 end ---------------";
     m_displayName = kReportSection;
     m_reportManager.SetReportSection(kReportSection);
+    // As the LPM generation's item: the rows go to the caller's report callback (the report
+    // file follows "ENABLE_CSV_LOG").
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
 }
 
 CWcdmaAgcV3Class::~CWcdmaAgcV3Class() = default;
@@ -216,21 +222,26 @@ int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t power
 
 void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode,
                                     uint32_t segment, uint32_t gain, int32_t loss) {
+    const std::string mode = powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM";
+    // The diversity path judges the value first and shows it as a row of its own.
+    if (path == kWcdmaRxdPath && !ValidLoss(loss)) {
+        LogError(m_handleId,
+                 "%s::SetPathLoss_RxD() Band(%u) freq_idx(%u) LNA mode(%s G%u) path loss "
+                 "over/under flow, %d <= %d or >= %d",
+                 GetClassName(), band + 1, segment, mode.c_str(), gain, loss, MIN_WCDMA_LOSS,
+                 MAX_WCDMA_LOSS);
+        StartRowOfSegment(band, segment);
+        m_reportManager.CheckAndReport(
+            ("LNA(" + mode + ")G" + std::to_string(gain + 1) + "-DRxLossDAC").c_str(), "dB", loss,
+            static_cast<int>(MAX_WCDMA_LOSS), static_cast<int>(MIN_WCDMA_LOSS));
+        Fail(Qualified("SetPathLoss_RxD").c_str(), 4000, "Path loss");
+    }
     if (segment >= kWcdmaRxSegments || gain >= kWcdmaV3Gains) {
         Fail(Qualified("SetPathLoss").c_str(), 3000,
              ErrorDetailIndexOutOfRange("freq_idx or gain_idx"));
     }
     // Checked before it is narrowed: a value out of range never wraps back into it.
     if (!ValidLoss(loss)) {
-        const std::string mode = powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM";
-        if (path == kWcdmaRxdPath) {
-            LogError(m_handleId,
-                     "%s::SetPathLoss_RxD() Band(%u) freq_idx(%u) LNA mode(%s G%u) path loss "
-                     "over/under flow, %d <= %d or >= %d",
-                     GetClassName(), band + 1, segment, mode.c_str(), gain, loss, MIN_WCDMA_LOSS,
-                     MAX_WCDMA_LOSS);
-            Fail(Qualified("SetPathLoss_RxD").c_str(), 4000, "Path loss");
-        }
         // The main path's table has the same bounds: a value past them would wrap.
         LogError(m_handleId,
                  "CWcdmaAgcV3Class::SetPathLoss() Band(%u) path(%u) freq_idx(%u) LNA mode(%s G%u) "
@@ -418,11 +429,18 @@ int32_t CWcdmaAgcV3Class::DeriveFromReference(uint32_t band, uint32_t path, uint
     return shift;
 }
 
+void CWcdmaAgcV3Class::StartRowOfSegment(uint32_t band, uint32_t segment) {
+    const uint16_t uarfcn = MaxUarfcn(band, segment);
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "WCDMA");
+    m_reportManager.SetProperty(REPORT_PROPERTY_BAND, static_cast<unsigned int>(band + 1));
+    m_reportManager.SetProperty(REPORT_PROPERTY_DL_CHANNEL, static_cast<unsigned int>(uarfcn));
+}
+
 void CWcdmaAgcV3Class::ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment,
                                       const std::string& item, double loss) {
     const bool rxd = path == kWcdmaRxdPath;
-    m_reportManager.ResetProperties();
-    m_reportManager.SetProperty(0, "WCDMA");
+    StartRowOfSegment(band, segment);
     m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
                                    (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][segment],
                                    (rxd ? MinDrxLoss() : MinPrxLoss())[band][segment]);

@@ -281,6 +281,8 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // distance.
     int32_t DeriveFromReference(uint32_t band, uint32_t path, uint32_t segment, uint32_t powerMode,
                                 uint32_t reference, std::initializer_list<uint32_t> gains);
+    // A new report row of the band (its number) on the segment's downlink channel.
+    void StartRowOfSegment(uint32_t band, uint32_t segment);
     // The check's report row of a loss (dB) against the path's limits of the segment.
     void ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment, const std::string& item,
                         double loss);

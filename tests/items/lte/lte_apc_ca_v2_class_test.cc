@@ -124,6 +124,75 @@ TEST_F(LteApcCaV2Test, TheAdditionalPaLevelAddsTheTwoPgaPoints) {
     EXPECT_NEAR(table.compensation.pgaG12bPaGain, TrueCode(4, 7), 1.0);
 }
 
+// A route table's level PRF is read through the route accessor, which logs route, path kind,
+// level and PRF in whole dBm, where the walks read one: arranging route 4's normal table
+// ("Pa control prf=23,20,17,14,11,8,5,2", modes H,H,H,M,M,M,L,L) each mode's coupler point
+// looks from level 0 for the first PRF at its middle power (level 0 for each), then each of its
+// levels gives its point's power, and the two PGA points take the last low level's; the
+// middle-channel evaluation reads each level's target and the PGA target; the sub-band pass
+// reads none.
+TEST_F(LteApcCaV2Test, TheRouteLevelAccessorLogsWhereTheWalksReadAPrf) {
+    SetUpBench(kV2);
+    SetLteItem(kItemAdditionalPaLevel, 1);
+    testing_support::CapturedLog log;
+    CLteApcCaV2Class item(Handle(), id_);
+    ASSERT_EQ((RunSweep<CLteApcCaV2Class, LteFhcCaV2BandPlan>(item)), 0u)
+        << item.ErrorStatus().GetStatusText();
+    const std::string head = "CLteApcCaV2Class::GetPrfByPaOctLevelControlIndex(): Route: ";
+    const auto line = [&](int level, int prf) {
+        return head + "4, TxPath: 0, PA Control Index: " + std::to_string(level) +
+               ", PRF: " + std::to_string(prf);
+    };
+    // The accessor lines after the first line starting with `start`, up to the next line
+    // starting with `until`.
+    const std::vector<std::string> texts = log.TextsOf(id_);
+    const auto linesBetween = [&](const std::string& start, const std::string& until) {
+        std::vector<std::string> found;
+        bool in = false;
+        for (const std::string& text : texts) {
+            if (!in) {
+                in = text.rfind(start, 0) == 0;
+                continue;
+            }
+            if (text.rfind(until, 0) == 0) {
+                break;
+            }
+            if (text.rfind(head, 0) == 0) {
+                found.push_back(text);
+            }
+        }
+        return found;
+    };
+    const std::vector<std::string> arranged = {line(0, 23), line(0, 23), line(1, 20), line(2, 17),
+                                               line(0, 23), line(3, 14), line(4, 11), line(5, 8),
+                                               line(0, 23), line(6, 5),  line(7, 2),  line(7, 2)};
+    EXPECT_EQ(linesBetween("CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan()",
+                           "CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan()"),
+              arranged);
+    const std::vector<std::string> evaluated =
+        linesBetween("CLteApcCaV2Class::EvaluateCalibrationResult()",
+                     "CLteApcCaV2Class::EvaluateSubbandDutCalibrationPlanByRoute()");
+    const std::vector<std::string> entry0 = {line(0, 23), line(1, 20), line(2, 17),
+                                             line(3, 14), line(4, 11), line(5, 8),
+                                             line(6, 5),  line(7, 2),  line(7, 2)};
+    ASSERT_EQ(evaluated.size(), 6u * entry0.size()) << "six tables, nine reads each";
+    EXPECT_EQ(std::vector<std::string>(evaluated.begin(), evaluated.begin() + 9), entry0);
+    EXPECT_EQ(evaluated[9].rfind(head + "4, TxPath: 2, PA Control Index: 0, PRF: 23", 0), 0u);
+    EXPECT_TRUE(linesBetween("CLteApcCaV2Class::EvaluateSubbandDutCalibrationPlanByRoute()",
+                             "CLteApcCaV2Class::WriteCalibrationData()")
+                    .empty());
+    // Past the table's eight levels, and past a table's own count.
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{7}), 2);
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{8}), -1);
+    item.GetTpcTableReferenceByRouteIndex(4, 0).paControl.levelCount = 5;
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{4}), 11);
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{5}), -1);
+    EXPECT_EQ(log.TextsOf(id_).back(), line(5, -1));
+    // A count past the eight levels a table holds still stops at eight.
+    item.GetTpcTableReferenceByRouteIndex(4, 0).paControl.levelCount = 9;
+    EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{8}), -1);
+}
+
 TEST_F(LteApcCaV2Test, TheDcDcLevelsGoOutOnlyWhenThePhoneKeepsThem) {
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "kept" : "not kept");

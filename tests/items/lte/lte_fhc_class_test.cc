@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -340,6 +341,50 @@ TEST_F(LteFhcTest, EveryMiddleChannelModeCalibratesThreeBandsInTwoRoundsOntoTheT
         EXPECT_EQ(RxdSwitches(),
                   (std::vector<std::string>{"portType=2 port=2", "portType=2 port=2"}));
     }
+}
+
+// The Tx item reads a level's PRF through its accessor, whose line names band, level and PRF,
+// where its fast-hopping walks read one. Band 1's record ("Pa control prf=23,20,17,14,11,8,5,2",
+// modes H,H,H,M,M,M,L,L): each of the five sub-band steps looks from level 0 for each mode's
+// coupler level (level 0's 23 dBm reaches every middle power), then reads each level of the
+// mode for its point's power; the evaluation reads each level's target once, and the sub-band
+// pass reads none.
+TEST_F(LteFhcTest, TheTxItemReadsEachLevelsPrfThroughItsAccessorWhereItsWalksDo) {
+    Items items = MakeItems();
+    testing_support::CapturedLog log;
+    ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    const std::string head = "CLteApcClass::GetPrfByPaOctLevelControlIndex(): Band: ";
+    const auto line = [&](int level, int prf) {
+        return head + "1, PA Control Index: " + std::to_string(level) +
+               ", PRF: " + std::to_string(prf);
+    };
+    const std::vector<std::string> texts = log.TextsOf(id_);
+    // The accessor lines after the first line `start`, up to the next line `until`.
+    const auto linesBetween = [&](const std::string& start, const std::string& until) {
+        std::vector<std::string> found;
+        auto it = std::find(texts.begin(), texts.end(), start);
+        EXPECT_NE(it, texts.end()) << start;
+        for (it = it == texts.end() ? it : it + 1; it != texts.end() && *it != until; ++it) {
+            if (it->rfind(head, 0) == 0) {
+                found.push_back(*it);
+            }
+        }
+        return found;
+    };
+    const std::vector<std::string> step = {line(0, 23), line(0, 23), line(1, 20), line(2, 17),
+                                           line(0, 23), line(3, 14), line(4, 11), line(5, 8),
+                                           line(0, 23), line(6, 5),  line(7, 2)};
+    std::vector<std::string> arranged;
+    for (size_t k = 0; k < kBand1.subbands.size(); ++k) {
+        arranged.insert(arranged.end(), step.begin(), step.end());
+    }
+    EXPECT_EQ(linesBetween("CLteApcClass::ArrangeDutCalibrationPlan()",
+                           "CLteApcClass::ArrangeInstCalibrationPlan()"),
+              arranged);
+    EXPECT_EQ(linesBetween("CLteApcClass::EvaluateCalibrationResult()",
+                           "CLteApcClass::EvaluateCalibrationResult()"),
+              (std::vector<std::string>{line(0, 23), line(1, 20), line(2, 17), line(3, 14),
+                                        line(4, 11), line(5, 8), line(6, 5), line(7, 2)}));
 }
 
 TEST_F(LteFhcTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {

@@ -165,6 +165,20 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
     });
 }
 
+// Each check row names the band and the segment's downlink channel, with its path's limits of
+// the configuration: "BAND1_MAX_RX_LOSS = 8", "BAND1_MIN_RX_LOSS = -8" for the main path, the
+// diversity path's own 9 and -9.
+TEST_F(WcdmaAgcV3ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChannel) {
+    UseCfg(std::string(kBand1Cfg) + "BAND1_MAX_DRX_LOSS = 9\r\nBAND1_MIN_DRX_LOSS = -9\r\n");
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    CWcdmaAgcV3Class item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ExpectRowPerSegment("AGC-Rx-MainPath-LNAHPM M1-Loss", 8.0, -8.0);
+    ExpectRowPerSegment("AGC-Rx-DivPath-LNAHPM M6-Loss", 9.0, -9.0);
+}
+
 TEST_F(WcdmaAgcV3ClassTest, ABandWithoutADiversityPathWritesItsMainBlockAlone) {
     S_WCDMA_UE_CAPABILITY phone = Band1Phone();
     phone.rxdBandSupport = 0;
@@ -262,24 +276,38 @@ TEST_F(WcdmaAgcV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
 }
 
 // A diversity loss at or past the table's bounds (-1024, 1023) is logged with its band, segment
-// and mode and fails 4000 "Path loss"; one inside is stored.
+// and mode, shown as a row of its own (the gain counted from 1, the raw value against the
+// bounds, on the band and the segment's downlink channel) and fails 4000 "Path loss"; one
+// inside is stored without a row.
 TEST_F(WcdmaAgcV3ClassTest, ADiversityLossPastTheTablesBoundsIsLoggedAndRefused) {
     const struct {
         uint32_t powerMode;
         uint32_t gain;
         int32_t loss;
         const char* line;
+        const char* row;
     } cases[] = {
         {kWcdmaPowerModeLpm, 3, 1023,
          "CWcdmaAgcV3Class::SetPathLoss_RxD() Band(1) freq_idx(2) LNA mode(LPM G3) path loss "
-         "over/under flow, 1023 <= -1024 or >= 1023"},
+         "over/under flow, 1023 <= -1024 or >= 1023",
+         "LNA(LPM)G4-DRxLossDAC"},
         {kWcdmaPowerModeHpm, 0, -1024,
          "CWcdmaAgcV3Class::SetPathLoss_RxD() Band(1) freq_idx(2) LNA mode(HPM G0) path loss "
-         "over/under flow, -1024 <= -1024 or >= 1023"},
+         "over/under flow, -1024 <= -1024 or >= 1023",
+         "LNA(HPM)G1-DRxLossDAC"},
+        // Judged before the indexes: a gain past the table still fails on its value.
+        {kWcdmaPowerModeHpm, 7, 5000,
+         "CWcdmaAgcV3Class::SetPathLoss_RxD() Band(1) freq_idx(2) LNA mode(HPM G7) path loss "
+         "over/under flow, 5000 <= -1024 or >= 1023",
+         "LNA(HPM)G8-DRxLossDAC"},
     };
     CWcdmaAgcV3Class item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.ParseInitialValues();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        driver_testing::g_rows.clear();
         testing_support::CapturedLog log;
         try {
             item.SetBlockLoss(0, kWcdmaRxdPath, c.powerMode, 2, c.gain, c.loss);
@@ -290,9 +318,50 @@ TEST_F(WcdmaAgcV3ClassTest, ADiversityLossPastTheTablesBoundsIsLoggedAndRefused)
         }
         const std::vector<std::string> texts = log.TextsOf(id_);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.line), texts.end());
+        ASSERT_EQ(driver_testing::g_rows.size(), 1u);
+        const S_REPORT_ITEM_T& row = driver_testing::g_rows[0];
+        EXPECT_STREQ(row.item, c.row);
+        EXPECT_STREQ(row.rat, "WCDMA");
+        EXPECT_EQ(row.band, 1u);
+        EXPECT_EQ(row.channel, -10838) << "segment 2's downlink channel";
+        EXPECT_STREQ(row.unit, "dB");
+        EXPECT_EQ(row.value, c.loss);
+        EXPECT_EQ(row.upperLimit, 1023.0);
+        EXPECT_EQ(row.lowerLimit, -1024.0);
     }
+    driver_testing::g_rows.clear();
     item.SetBlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3, 1022);
     EXPECT_EQ(item.BlockLoss(0, kWcdmaRxdPath, kWcdmaPowerModeLpm, 2, 3), 1022);
+    // The main path is judged on its value too, without a row, and logs its path.
+    {
+        testing_support::CapturedLog log;
+        try {
+            item.SetBlockLoss(0, kWcdmaRxmPath, kWcdmaPowerModeLpm, 2, 3, 1023);
+            ADD_FAILURE() << "a main-path loss past the bounds was stored";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "Path loss");
+        }
+        const std::vector<std::string> texts = log.TextsOf(id_);
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "CWcdmaAgcV3Class::SetPathLoss() Band(1) path(1) freq_idx(2) LNA "
+                            "mode(LPM G3) path loss over/under flow, 1023 <= -1024 or >= 1023"),
+                  texts.end());
+    }
+    EXPECT_TRUE(driver_testing::g_rows.empty());
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    // A segment past the fifteen or a gain past the seven fails 3000 on either path.
+    for (const uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+        for (const auto& at : {std::array<uint32_t, 2>{15, 0}, std::array<uint32_t, 2>{2, 7}}) {
+            try {
+                item.SetBlockLoss(0, path, kWcdmaPowerModeHpm, at[0], at[1], 0);
+                ADD_FAILURE() << "segment " << at[0] << " gain " << at[1] << " was stored";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 3000);
+                EXPECT_STREQ(status.GetDetail(), "Index out of range:freq_idx or gain_idx");
+            }
+        }
+    }
 }
 
 TEST_F(WcdmaAgcV3ClassTest, StartingValuesThatTheirFieldsCannotHoldAreRefused) {

@@ -211,6 +211,18 @@ TEST_F(WcdmaAgcV7ClassTest, FindsAndEstimatesTheTruthOfEveryPowerModeAndThePhone
     });
 }
 
+// The check's rows, one per gain and power mode of each segment, name the band and the
+// segment's downlink channel, against the configuration's limits.
+TEST_F(WcdmaAgcV7ClassTest, EachCheckRowNamesTheBandAndTheSegmentsDownlinkChannel) {
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    CWcdmaAgcV7Class item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ExpectRowPerSegment("AGC-Rx-MainPath-LNA(0)-HPM-Loss", 8.0, -8.0);
+    ExpectRowPerSegment("AGC-Rx-DivPath-LNA(7)-TKM-Loss", 8.0, -8.0);
+}
+
 TEST_F(WcdmaAgcV7ClassTest, PointsMapToPowerModesAndGainsWithinTheirBounds) {
     CWcdmaAgcV7Class item(handle_, id_, true);
     item.ParseCalibrationConfig();

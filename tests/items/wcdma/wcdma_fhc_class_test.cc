@@ -737,6 +737,9 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
                       "CWcdmaApcV2Class::EvaluateFixGainCalibrationResult() Band(1)")
                       .size(),
                   1u);
+        EXPECT_EQ(
+            driver_testing::LinesWith("CWcdmaAgcV2Class::EvaluateCalibrationResult() Band1").size(),
+            1u);
         const int tolerance = c.noiseDb > 0.0 ? 1 : 0;
         ExpectTrueSteps(rx, tolerance);
         ExpectV2LevelsOnTarget(tx, 0.25 + 4.0 * c.noiseDb);
@@ -789,6 +792,39 @@ TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPg
         EXPECT_EQ(request.general.tpcIndex[count - 1], 18 + c.backOff);
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+// A plan with more frequency steps than the band's three channels: the steps past them repeat
+// the first step's UARFCN, in both requests and in the step lines.
+TEST_F(WcdmaFhcGainStepTest, FrequencyStepsPastTheChannelsRepeatTheFirstChannel) {
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    ASSERT_NO_THROW(rx.ParseCalibrationConfig());
+    ASSERT_NO_THROW(rx.PopulateInitialValues());
+    WcdmaFhcBandPlan plan(0, WcdmaFhcPlanLayout::kBase);
+    testing_support::CapturedLog log;
+    ASSERT_NO_THROW(rx.ArrangeDutCalibrationPlan(plan, 5));
+    const uint16_t expected[5] = {kChannels[0], kChannels[1], kChannels[2], kChannels[0],
+                                  kChannels[0]};
+    for (size_t f = 0; f < 5; ++f) {
+        EXPECT_EQ(plan.ExtendedRequest().general.rxUarfcn[f], expected[f]) << f;
+        EXPECT_EQ(plan.GeneralRequest().rxUarfcn[f], expected[f]) << f;
+        EXPECT_EQ(plan.ExtendedRequest().general.band[f], 1) << f;
+    }
+    EXPECT_EQ(plan.ExtendedRequest().general.rxUarfcn[5], 0);
+    const std::vector<std::string> texts = log.TextsOf(id_);
+    for (const char* line : {"DUT RX Freq Step(  3):  10838", "DUT RX Freq Step(  4):  10562",
+                             "DUT RX Freq Step(  5):  10562"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+    }
+    // A plan of another generation's layout is not this item's to evaluate.
+    WcdmaFhcBandPlan other(0, WcdmaFhcPlanLayout::kV3);
+    try {
+        rx.EvaluateCalibrationResult(other);
+        ADD_FAILURE() << "a V3 plan was evaluated";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "Index out of range:plan");
+    }
 }
 
 TEST_F(WcdmaFhcGainStepTest, WithoutTheSoftwareGainModeThePlanCarriesOneGainWord) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_v5_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
@@ -64,7 +66,7 @@ const char kRxCfg[] =
     "[WCDMA RSSI/LNA table]\nBAND1_MAX_RX_LOSS = 8\nBAND1_MIN_RX_LOSS = -8\n"
     "BAND1_MAX_RXD_LOSS = 8\nBAND1_MIN_RXD_LOSS = -8\n";
 
-quorsim::wcdma_rx_v3::CalInfoEntryV5 Band1Entry() {
+quorsim::wcdma_rx_v3::CalInfoEntryV5 Band1Entry(const int (&rxmLpmGain)[kLpmPoints] = kRxmLpmGain) {
     WcdmaCalInfoEntryV5 entry{};
     entry.band = 1;
     entry.rxmElnaMode = 0;
@@ -73,10 +75,10 @@ quorsim::wcdma_rx_v3::CalInfoEntryV5 Band1Entry() {
     entry.lpmPoints = kLpmPoints;
     for (int i = 0; i < kPoints; ++i) {
         const bool lpm = i >= kHpmPoints;
-        entry.rxCalSequence[i] = static_cast<uint8_t>(lpm ? kRxmLpmGain[i - kHpmPoints] : i);
+        entry.rxCalSequence[i] = static_cast<uint8_t>(lpm ? rxmLpmGain[i - kHpmPoints] : i);
         entry.downlinkPower[i] = static_cast<int16_t>(32 * kModeDbm[i]);
         if (lpm) {
-            entry.rxmLpmGain[i] = static_cast<uint8_t>(kRxmLpmGain[i - kHpmPoints]);
+            entry.rxmLpmGain[i] = static_cast<uint8_t>(rxmLpmGain[i - kHpmPoints]);
             entry.rxdLpmGain[i] = static_cast<uint8_t>(kRxdLpmGain[i - kHpmPoints]);
         }
     }
@@ -247,6 +249,36 @@ TEST_F(WcdmaFhcV5Test, TheSweepHasAStepForEveryRxPointAndTheTxPartFillsTheRest) 
 
 // The Tx record each band's request and the write carry keeps the bytes of the phone's Tx
 // DAC record that the items do not own.
+// Two low-power points naming the same main-path gain (4, at -60 and then -55 dBm): the later
+// one is not evaluated again there, so the gain keeps what the first found, the truth; the
+// diversity path, whose gains differ, takes both. Each evaluation row names each path's gain
+// in its own column.
+TEST_F(WcdmaFhcV5Test, ALowPowerGainThatAnEarlierPointMeasuredIsNotEvaluatedAgain) {
+    const int repeated[kLpmPoints] = {1, 3, 4, 4, 6};
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV5(Id(), 1, Band1Entry(repeated));
+    testing_support::CapturedLog log;
+    Found swept{};
+    ASSERT_EQ(RunFhc(&swept), 0u) << LastError().detail;
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (size_t f = 0; f < 3; ++f) {
+        const uint16_t u = kChannels[f];
+        EXPECT_NEAR(swept.rx[0].segments[f].lpm[4],
+                    TrueLoss32(truth, 0, 1, 4, kModeDbm[kHpmPoints + 2], u), 1.0)
+            << "UARFCN " << u;
+        for (int p = 0; p < kLpmPoints; ++p) {
+            const int g = kRxdLpmGain[p];
+            EXPECT_NEAR(swept.rx[1].segments[f].lpm[g],
+                        TrueLoss32(truth, 1, 1, g, kModeDbm[kHpmPoints + p], u), 1.0)
+                << "diversity LPM " << g << " UARFCN " << u;
+        }
+    }
+    const std::vector<std::string> texts = log.TextsOf(id_);
+    const std::string first = "  0,     10562,    -80.00,      HPM0,      HPM0, ";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.rfind(first, 0) == 0;
+    })) << first;
+}
+
 TEST_F(WcdmaFhcV5Test, TheTxRecordsCarryThePhonesOwnTxDacBytes) {
     WcdmaTxDacRecord phone{};
     for (size_t mode = 0; mode < 3; ++mode) {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_agc_v7_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
@@ -74,6 +76,17 @@ quorsim::wcdma_rx_v3::CalInfoEntryV7 Band1Entry() {
     }
     quorsim::wcdma_rx_v3::CalInfoEntryV7 bytes{};
     std::memcpy(bytes.data(), &entry, sizeof entry);
+    return bytes;
+}
+
+// Band 1's entry with `tkm` TKM points (the first of the fourteen points all the same).
+quorsim::wcdma_rx_v3::CalInfoEntryV7 Band1EntryWithTkm(uint8_t tkm) {
+    WcdmaCalInfoEntryV7 info{};
+    const quorsim::wcdma_rx_v3::CalInfoEntryV7 full = Band1Entry();
+    std::memcpy(&info, full.data(), sizeof info);
+    info.tkmPoints = tkm;
+    quorsim::wcdma_rx_v3::CalInfoEntryV7 bytes{};
+    std::memcpy(bytes.data(), &info, sizeof info);
     return bytes;
 }
 
@@ -428,15 +441,59 @@ TEST_F(WcdmaFhcV7Test, AFifteenChannelBandWithTwoTkmPointsIsRefusedBeforeItsSwee
     ASSERT_NO_THROW(rx->PopulateInitialValues());
     WcdmaFhcBandPlan plan(0, WcdmaFhcPlanLayout::kV7);
     EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 14, kPoints));
+    testing_support::CapturedLog log;
     try {
         rx->ArrangeDutCalibrationPlan(plan, 15, kPoints);
         ADD_FAILURE() << "a fifteenth channel was arranged";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 3000);
     }
+    const std::vector<std::string> texts = log.TextsOf(id_);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Band(1) a second TKM point") != std::string::npos;
+    })) << "the refusal names the band";
     // Without the diversity check the main path's reports all fit.
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 15, kPoints));
+    // With it, a band of a single TKM point fits too.
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 1);
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1EntryWithTkm(1));
+    auto single = MakeRx();
+    ASSERT_NO_THROW(single->ParseCalibrationConfig());
+    ASSERT_NO_THROW(single->PopulateInitialValues());
+    WcdmaFhcBandPlan own(0, WcdmaFhcPlanLayout::kV7);
+    EXPECT_NO_THROW(single->ArrangeDutCalibrationPlan(own, 15, kPoints - 1));
+}
+
+// A band of twelve points (no TKM point) in a plan of fourteen power steps and five frequency
+// steps: the positions past its points repeat position 0's power mode, sequence and downlink
+// power, and the steps past its three channels the first channel; read at the entry's own
+// offsets (power modes from byte 6, sequences from 20, powers from 104, UARFCNs from 132).
+TEST_F(WcdmaFhcV7Test, PositionsAndStepsPastTheBandsOwnRepeatTheFirst) {
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1EntryWithTkm(0));
+    auto rx = MakeRx();
+    ASSERT_NO_THROW(rx->ParseCalibrationConfig());
+    ASSERT_NO_THROW(rx->PopulateInitialValues());
+    WcdmaFhcBandPlan plan(0, WcdmaFhcPlanLayout::kV7);
+    ASSERT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 5, kPoints));
+    const WcdmaFhcV7RequestEntry entry = plan.V7Request();
+    uint8_t bytes[sizeof entry];
+    std::memcpy(bytes, &entry, sizeof entry);
+    const auto i16 = [&](size_t at) {
+        return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    EXPECT_EQ(bytes[5], 0) << "no TKM point";
+    for (int i = 0; i < kPoints; ++i) {
+        const int own = i < kHpm + kLpm ? i : 0;
+        EXPECT_EQ(bytes[6 + i], PowerModeOf(own)) << "position " << i;
+        EXPECT_EQ(bytes[20 + i], kGain[own]) << "position " << i;
+        EXPECT_EQ(i16(104 + 2 * static_cast<size_t>(i)), 32 * kPointDbm[own]) << "position " << i;
+    }
+    const uint16_t uarfcns[5] = {kChannels[0], kChannels[1], kChannels[2], kChannels[0],
+                                 kChannels[0]};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(static_cast<uint16_t>(i16(132 + 2 * k)), uarfcns[k]) << "step " << k;
+    }
 }
 
 TEST_F(WcdmaFhcV7Test, TheBenchMakesTheRunFail) {

@@ -111,6 +111,21 @@ class WcdmaRxGenerationTest : public WcdmaRxItemTest {
         quorsim::failures::Clear();
         WcdmaRxItemTest::TearDown();
     }
+    // The rows named `name` of a run: one per segment of band 1's three, each naming the band
+    // and the segment's downlink channel, in dB against `upper` and `lower`.
+    static void ExpectRowPerSegment(const std::string& name, double upper, double lower) {
+        SCOPED_TRACE(name);
+        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(name);
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t f = 0; f < 3; ++f) {
+            EXPECT_STREQ(rows[f].rat, "WCDMA");
+            EXPECT_EQ(rows[f].band, 1u);
+            EXPECT_EQ(rows[f].channel, -static_cast<int32_t>(kChannels[f]));
+            EXPECT_STREQ(rows[f].unit, "dB");
+            EXPECT_EQ(rows[f].upperLimit, upper);
+            EXPECT_EQ(rows[f].lowerLimit, lower);
+        }
+    }
     driver_testing::DeliveredStatus LastError() const {
         return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
                                                   : driver_testing::g_statuses.back();
