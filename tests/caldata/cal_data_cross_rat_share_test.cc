@@ -401,6 +401,56 @@ TEST_F(CrossRatShareTest, TheTasRxCrossRatWriteTakesNrsIndexes) {
     EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetTasSetting_V9_r").empty());
 }
 
+// The V9r form of the TAS Rx cross-RAT write goes out under the handler's other RAT, NR for an
+// LTE handler, and NR's own read of the shared index finds LTE's values there.
+TEST_F(CrossRatShareTest, TheV9rTasRxCrossRatWriteGoesToNr) {
+    constexpr const char* kSetV9r = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    Phone().mmrf.items[kMmrfItemSupportPdGearExtension] = Capable(1);
+    rxSources.tasSteps = {TasRxStep{0, 2}};
+    rxSources.defaultCarkits[0] = 10;
+    rxSources.defaultCarkits[1] = 11;
+    Share({{5, 50}});
+    const auto tasRoute = [&](uint16_t calIndex) {
+        CRxCalibrationUnit* route = RxRoute(0, calIndex, 4);
+        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
+        route->MutableRouteKey().carkits = {4, 6};
+    };
+    tasRoute(5);
+    auto lte = MakeHandler<CCalDataHandlerV9r>(Routes());
+    auto table = ShareTable(0);
+    lte->SetCalibrationUnit(table.get());
+    for (uint8_t f = 0; f < 4; ++f) {
+        CRxT1CalibrationDataUnit::SetScPathLossV9(&Rx(*lte, 0).m_pathLoss[0], 0, f,
+                                                  ScGainStep{2, 0, 0, 2},
+                                                  static_cast<int16_t>(-700 + f), 4);
+    }
+    Rx(*lte, 0).m_crossRatShared = true;
+    quorsim::journal::Clear();
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxTas | kNvramCrossRat)) << status.GetStatusText();
+    std::vector<std::string> sent;
+    for (const std::string& fields : FieldsOf(kSetV9r)) {
+        sent.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1/1"})) << "NR, the shared unit";
+    lte.reset();
+
+    m_routes.clear();
+    tasRoute(50);
+    auto nr = std::make_unique<CCalDataHandlerV9r>(Handle(), 0, 1);
+    nr->SetErrorStatus(&status);
+    nr->SetDataUnitSources(&txSources, &rxSources);
+    ASSERT_TRUE(nr->InitialRouteList(Routes()));
+    ASSERT_TRUE(nr->ReadNvramData(kNvramRxTas)) << status.GetStatusText();
+    ASSERT_TRUE(Rx(*nr, 0).m_isLoaded);
+    for (uint8_t f = 0; f < 4; ++f) {
+        const auto entry = Rx(*nr, 0).GetScPathLossDataPtrV9(Rx(*nr, 0).m_pathLoss[0], 0, f, 2, 4);
+        ASSERT_TRUE(entry.has_value()) << int{f};
+        EXPECT_EQ(entry->pathLoss, -700 + f) << "LTE's value under NR's index";
+    }
+}
+
 // The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
 // holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
 // phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
