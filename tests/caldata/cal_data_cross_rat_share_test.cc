@@ -604,6 +604,61 @@ TEST_F(CrossRatShareTest, MultiTrxOffsetRecordsRoundTripAndMergeWithNrs) {
     quorsim::failures::Clear();
 }
 
+// Every offset index one multi-TRx cross-RAT write shares is read from NR's records (within the
+// read's 60 s) and merged: index 50's group keeps NR's own slot beside LTE's, index 70, which NR
+// never held, takes LTE's group as it is.
+TEST_F(CrossRatShareTest, EveryIndexOfAMultiTrxCrossRatWriteIsMergedWithNrs) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, 101}, {3, 102}});
+    Share({{5, 50}, {7, 70}});
+    auto table = ShareTable(0);
+    table->SetSharedSx({{50, {301}}, {70, {305}}}, {});
+    WriteNr({302}, nullptr);
+
+    m_routes.clear();
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 7, kFrequencies);
+    OffsetRoute(2, 5, 301);
+    OffsetRoute(3, 7, 305);
+    auto lte = MakeHandler(Routes());
+    ASSERT_TRUE(lte->IsMultiTrxCalDataSupported());
+    lte->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*lte, 0), 500);
+    FillRx(&Rx(*lte, 1), 600);
+    OffsetUnit(*lte, 2, 2000);
+    OffsetUnit(*lte, 3, 3000);
+    for (size_t u = 0; u < 4; ++u) {
+        Rx(*lte, u).m_crossRatShared = true;
+    }
+    quorsim::journal::Clear();
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxBase | kNvramCrossRat)) << status.GetStatusText();
+    const std::vector<std::string> gets = FieldsOf("QUOR_MMRf_EN_GetMultiTRxCalData_r");
+    ASSERT_FALSE(gets.empty());
+    for (const std::string& fields : gets) {
+        EXPECT_EQ(FieldValue(" " + fields, "timeout"), 60000u) << fields;
+    }
+    const auto slotOf = [](const MmtstRxPlSxOffsetLmhbGroupV9& group, uint32_t sx) {
+        for (const auto& slot : group.slot) {
+            if (slot.rfRoute == sx) {
+                return &slot - group.slot;
+            }
+        }
+        return std::ptrdiff_t{-1};
+    };
+    const MmtstRxPlSxOffsetLmhbGroupV9 shared = StoredGroup(1, 50);
+    const std::ptrdiff_t own = slotOf(shared, 302);
+    const std::ptrdiff_t lteSlot = slotOf(shared, 301);
+    ASSERT_GE(own, 0) << "NR's own SX 302 kept";
+    ASSERT_GE(lteSlot, 0) << "LTE's SX 301 merged in";
+    EXPECT_EQ(shared.slot[own].pathLoss[0][0][1], 4000 + 1);
+    EXPECT_EQ(shared.slot[lteSlot].pathLoss[1][1][2], 2000 + 100 + 40 + 2);
+    const MmtstRxPlSxOffsetLmhbGroupV9 taken = StoredGroup(1, 70);
+    EXPECT_EQ(taken.band, kBand);
+    EXPECT_EQ(taken.slot[0].rfRoute, 305u);
+    EXPECT_EQ(taken.slot[0].pathLoss[1][1][2], 3000 + 100 + 40 + 2);
+    EXPECT_EQ(taken.slot[1].rfRoute, kSxOffsetFreeSlot);
+}
+
 // A route NR takes from the LTE calibration is dumped twice: its own sections, then NR's
 // under the shared index, each with its line; a route flagged shared without a shared index
 // fails 4005.
