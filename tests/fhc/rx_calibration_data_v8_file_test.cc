@@ -209,6 +209,11 @@ TEST_F(RxV8FileTest, ATypeOneDumpImportsIntoAFreshUnitAsTheSameTables) {
 
     CRxT1CalibrationDataUnit fresh = Type1();
     fresh.m_nativeData = true;
+    // What a unit held before the read is not kept: each path's tables follow the file alone.
+    for (int path = 0; path < 2; ++path) {
+        fresh.m_pathLoss[path].sc[{1, 60, 8, 2}] = 99;
+        fresh.m_goldenPathLoss[path].sc[{1, 60, 8, 2}] = 98;
+    }
     ASSERT_EQ(fresh.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
         << fresh.m_status.GetStatusText();
     EXPECT_EQ(fresh.m_freqKhzList, kFrequencies);
@@ -217,6 +222,7 @@ TEST_F(RxV8FileTest, ATypeOneDumpImportsIntoAFreshUnitAsTheSameTables) {
     for (int path = 0; path < 2; ++path) {
         EXPECT_EQ(fresh.m_pathLoss[path].sc, unit.m_pathLoss[path].sc) << path;
         EXPECT_TRUE(fresh.m_pathLoss[path].v9.empty());
+        EXPECT_TRUE(fresh.m_goldenPathLoss[path].sc.empty()) << "no golden table on generation 6";
     }
     EXPECT_FALSE(sources.anchorAsked);
 }
