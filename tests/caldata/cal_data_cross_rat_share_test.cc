@@ -401,6 +401,56 @@ TEST_F(CrossRatShareTest, TheTasRxCrossRatWriteTakesNrsIndexes) {
     EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetTasSetting_V9_r").empty());
 }
 
+// The V9r form of the TAS Rx cross-RAT write goes out under the handler's other RAT, NR for an
+// LTE handler, and NR's own read of the shared index finds LTE's values there.
+TEST_F(CrossRatShareTest, TheV9rTasRxCrossRatWriteGoesToNr) {
+    constexpr const char* kSetV9r = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    Phone().mmrf.items[kMmrfItemSupportPdGearExtension] = Capable(1);
+    rxSources.tasSteps = {TasRxStep{0, 2}};
+    rxSources.defaultCarkits[0] = 10;
+    rxSources.defaultCarkits[1] = 11;
+    Share({{5, 50}});
+    const auto tasRoute = [&](uint16_t calIndex) {
+        CRxCalibrationUnit* route = RxRoute(0, calIndex, 4);
+        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
+        route->MutableRouteKey().carkits = {4, 6};
+    };
+    tasRoute(5);
+    auto lte = MakeHandler<CCalDataHandlerV9r>(Routes());
+    auto table = ShareTable(0);
+    lte->SetCalibrationUnit(table.get());
+    for (uint8_t f = 0; f < 4; ++f) {
+        CRxT1CalibrationDataUnit::SetScPathLossV9(&Rx(*lte, 0).m_pathLoss[0], 0, f,
+                                                  ScGainStep{2, 0, 0, 2},
+                                                  static_cast<int16_t>(-700 + f), 4);
+    }
+    Rx(*lte, 0).m_crossRatShared = true;
+    quorsim::journal::Clear();
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxTas | kNvramCrossRat)) << status.GetStatusText();
+    std::vector<std::string> sent;
+    for (const std::string& fields : FieldsOf(kSetV9r)) {
+        sent.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1/1"})) << "NR, the shared unit";
+    lte.reset();
+
+    m_routes.clear();
+    tasRoute(50);
+    auto nr = std::make_unique<CCalDataHandlerV9r>(Handle(), 0, 1);
+    nr->SetErrorStatus(&status);
+    nr->SetDataUnitSources(&txSources, &rxSources);
+    ASSERT_TRUE(nr->InitialRouteList(Routes()));
+    ASSERT_TRUE(nr->ReadNvramData(kNvramRxTas)) << status.GetStatusText();
+    ASSERT_TRUE(Rx(*nr, 0).m_isLoaded);
+    for (uint8_t f = 0; f < 4; ++f) {
+        const auto entry = Rx(*nr, 0).GetScPathLossDataPtrV9(Rx(*nr, 0).m_pathLoss[0], 0, f, 2, 4);
+        ASSERT_TRUE(entry.has_value()) << int{f};
+        EXPECT_EQ(entry->pathLoss, -700 + f) << "LTE's value under NR's index";
+    }
+}
+
 // The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
 // holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
 // phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
@@ -552,6 +602,61 @@ TEST_F(CrossRatShareTest, MultiTrxOffsetRecordsRoundTripAndMergeWithNrs) {
     EXPECT_EQ(FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r").size(), 1u)
         << "the base record only, no offset record and no marker";
     quorsim::failures::Clear();
+}
+
+// Every offset index one multi-TRx cross-RAT write shares is read from NR's records (within the
+// read's 60 s) and merged: index 50's group keeps NR's own slot beside LTE's, index 70, which NR
+// never held, takes LTE's group as it is.
+TEST_F(CrossRatShareTest, EveryIndexOfAMultiTrxCrossRatWriteIsMergedWithNrs) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, 101}, {3, 102}});
+    Share({{5, 50}, {7, 70}});
+    auto table = ShareTable(0);
+    table->SetSharedSx({{50, {301}}, {70, {305}}}, {});
+    WriteNr({302}, nullptr);
+
+    m_routes.clear();
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 7, kFrequencies);
+    OffsetRoute(2, 5, 301);
+    OffsetRoute(3, 7, 305);
+    auto lte = MakeHandler(Routes());
+    ASSERT_TRUE(lte->IsMultiTrxCalDataSupported());
+    lte->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*lte, 0), 500);
+    FillRx(&Rx(*lte, 1), 600);
+    OffsetUnit(*lte, 2, 2000);
+    OffsetUnit(*lte, 3, 3000);
+    for (size_t u = 0; u < 4; ++u) {
+        Rx(*lte, u).m_crossRatShared = true;
+    }
+    quorsim::journal::Clear();
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxBase | kNvramCrossRat)) << status.GetStatusText();
+    const std::vector<std::string> gets = FieldsOf("QUOR_MMRf_EN_GetMultiTRxCalData_r");
+    ASSERT_FALSE(gets.empty());
+    for (const std::string& fields : gets) {
+        EXPECT_EQ(FieldValue(" " + fields, "timeout"), 60000u) << fields;
+    }
+    const auto slotOf = [](const MmtstRxPlSxOffsetLmhbGroupV9& group, uint32_t sx) {
+        for (const auto& slot : group.slot) {
+            if (slot.rfRoute == sx) {
+                return &slot - group.slot;
+            }
+        }
+        return std::ptrdiff_t{-1};
+    };
+    const MmtstRxPlSxOffsetLmhbGroupV9 shared = StoredGroup(1, 50);
+    const std::ptrdiff_t own = slotOf(shared, 302);
+    const std::ptrdiff_t lteSlot = slotOf(shared, 301);
+    ASSERT_GE(own, 0) << "NR's own SX 302 kept";
+    ASSERT_GE(lteSlot, 0) << "LTE's SX 301 merged in";
+    EXPECT_EQ(shared.slot[own].pathLoss[0][0][1], 4000 + 1);
+    EXPECT_EQ(shared.slot[lteSlot].pathLoss[1][1][2], 2000 + 100 + 40 + 2);
+    const MmtstRxPlSxOffsetLmhbGroupV9 taken = StoredGroup(1, 70);
+    EXPECT_EQ(taken.band, kBand);
+    EXPECT_EQ(taken.slot[0].rfRoute, 305u);
+    EXPECT_EQ(taken.slot[0].pathLoss[1][1][2], 3000 + 100 + 40 + 2);
+    EXPECT_EQ(taken.slot[1].rfRoute, kSxOffsetFreeSlot);
 }
 
 // A route NR takes from the LTE calibration is dumped twice: its own sections, then NR's

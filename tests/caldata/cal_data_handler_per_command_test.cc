@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,40 @@ TEST_F(PerCommandTest, SxOffsetUnitsShareTheirIndexGroupAndReadBackTheirChannels
         EXPECT_TRUE(cb.m_isLoaded) << c;
         EXPECT_EQ(cb.m_freqKhzList, (std::vector<uint32_t>{base[1], base[3 + c % 5]})) << c;
         EXPECT_EQ(OffsetValues(cb, 2), OffsetValues(Rx(*handler, 4 + c), 2)) << c;
+    }
+}
+
+// NR's write of its offset groups checks their count against the table, which holds 20 CB
+// indexes: 20 go out in one request, a 21st in the next, and each lands under NR.
+TEST_F(PerCommandTest, AnNrWriteFillsTheCbTableToItsTwentyIndexes) {
+    for (const uint16_t indexes : {uint16_t{20}, uint16_t{21}}) {
+        SCOPED_TRACE(indexes);
+        m_routes.clear();
+        for (uint16_t c = 0; c < indexes; ++c) {
+            SxRoute(CAL_DATA_RX_CB, c, static_cast<uint16_t>(30 + c), 400u + c);
+        }
+        auto nr = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
+        nr->SetErrorStatus(&status);
+        nr->SetDataUnitSources(&txSources, &rxSources);
+        ASSERT_TRUE(nr->InitialRouteList(Routes()));
+        for (uint16_t c = 0; c < indexes; ++c) {
+            CRxT1CalibrationDataUnit& cb = Rx(*nr, c);
+            cb.m_subBandIdxList = {1, 4};
+            cb.m_freqKhzList = {1, 2};
+            FillRx(&cb, static_cast<int16_t>(-3000 + 50 * c));
+        }
+        quorsim::journal::Clear();
+        ASSERT_TRUE(nr->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+        EXPECT_EQ(Counts("cb"), indexes == 20 ? (std::vector<unsigned long>{20, 0})
+                                              : (std::vector<unsigned long>{20, 1, 0}));
+        for (const std::string& fields : FieldsOf(kSetTrx)) {
+            EXPECT_EQ(FieldValue(fields, "rat"), 1u) << fields;
+            EXPECT_EQ(FieldValue(" " + fields, "timeout"), 60000u) << fields;
+        }
+        for (uint16_t c = 0; c < indexes; ++c) {
+            EXPECT_TRUE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, kCbVersion, 30 + c).has_value())
+                << "index " << 30 + c;
+        }
     }
 }
 

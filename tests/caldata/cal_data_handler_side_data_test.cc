@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ TEST_F(CalDataSideDataTest, TpwoGoesWithTheTxWriteInThirtySecondsAndReadsBack) {
     ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
     EXPECT_FLOAT_EQ(TxUnit(*fresh, 0).m_tpwoStored, -1.5f);
     EXPECT_FLOAT_EQ(TxUnit(*fresh, 1).m_tpwoStored, 1.25f);
+    // The set waits 30 s, the get 60 s.
+    for (const auto& [function, timeout] : std::vector<std::pair<const char*, unsigned long>>{
+             {"QUOR_MMRf_EN_SetTPWO_r", 30000}, {"QUOR_MMRf_EN_GetTPWO_r", 60000}}) {
+        const std::vector<std::string> calls = FieldsOf(function);
+        EXPECT_FALSE(calls.empty()) << function;
+        for (const std::string& fields : calls) {
+            EXPECT_EQ(FieldValue(" " + fields, "timeout"), timeout) << function;
+        }
+    }
 
     // The EMI update leaves the TPWO record alone; a phone without TPWO is not asked.
     quorsim::journal::Clear();
@@ -360,6 +370,54 @@ TEST_F(CalDataSideDataTest, PcMaxIsAskedTwoHundredIndexesAtATime) {
     auto other = MakeHandler(Routes());
     EXPECT_EQ(CodeOf([&] { other->GetPCMaxSetting(); }), 3000);
     EXPECT_STREQ(status.GetDetail(), "Unsupport");
+}
+
+// Each RAT reads its own format index from the PC-max item (LTE bits 2 to 9, NR bits 10 to
+// 17): the other RAT's index is not its own, and a non-zero index of its own is refused with
+// "Unsupport". A query names the handler's RAT and waits up to 60 s.
+TEST_F(CalDataSideDataTest, EachRatReadsItsOwnPcMaxFormatIndex) {
+    struct Case {
+        uint32_t rat;
+        uint32_t item;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, 3u | (1u << 10), false},
+        {1, 3u | (1u << 2), false},
+        {0, 3u | (1u << 2), true},
+        {1, 3u | (1u << 10), true},
+    };
+    TxRoute(0, 51);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rat " << c.rat << " item 0x" << std::hex << c.item);
+        Phone().mmrf.items[kPcMaxItem] = c.item;
+        quorsim::mmrf_caldata::SetPcMaxSetting(0, static_cast<int>(c.rat), 51,
+                                               {0, static_cast<int16_t>(5 + c.rat), -2});
+        auto handler = std::make_unique<CCalDataHandlerV9>(Handle(), 0, c.rat);
+        handler->SetErrorStatus(&status);
+        handler->SetDataUnitSources(&txSources, &rxSources);
+        ASSERT_TRUE(handler->InitialRouteList(Routes()));
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        if (c.refused) {
+            EXPECT_EQ(CodeOf([&] { handler->GetPCMaxSetting(); }), 3000);
+            EXPECT_STREQ(status.GetDetail(), "Unsupport");
+            EXPECT_EQ(mmrf_testing::LinesWith(std::string("Unsupported format index 1 for ") +
+                                              (c.rat == 1 ? "NR" : "LTE") +
+                                              ". Tool support format index 0 in this version!"),
+                      1u);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_GetPCMaxCustomSetting_r", 0), 0u);
+            continue;
+        }
+        ASSERT_TRUE(handler->GetPCMaxSetting());
+        const std::vector<std::string> queries = FieldsOf("QUOR_MMRf_EN_GetPCMaxCustomSetting_r");
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_EQ(FieldValue(" " + queries[0], "timeout"), 60000u);
+        EXPECT_EQ(FieldValue(queries[0], "rat"), c.rat);
+        EXPECT_EQ(FieldValue(queries[0], "format"), 0u);
+        EXPECT_EQ(TxUnit(*handler, 0).m_pcMaxOffset,
+                  (std::vector<std::vector<int8_t>>{{static_cast<int8_t>(5 + c.rat), -2}}));
+    }
 }
 
 // The initial-value read asks the PC-max setting first, whose refusal fails it with 4001; a

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -58,8 +59,8 @@ class V8Sources final : public fhc_testing::Generation7RxSources {
         return {};
     }
     std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
-    uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override {
-        return static_cast<uint32_t>(kSc.size()) + extraSteps;
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+        return static_cast<uint32_t>(kSc.size()) + extraSteps + (mode == 1 ? extraLpmSteps : 0);
     }
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
     ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool) override {
@@ -77,10 +78,15 @@ class V8Sources final : public fhc_testing::Generation7RxSources {
     }
     uint32_t GetScLpmCalcStepCount(uint16_t) override { return 0; }
     ScGainStep GetScLpmCalcGainByStep(uint8_t, uint16_t) override { return {}; }
-    uint32_t GetGbgGainStepCount(bool, uint16_t) override {
-        return static_cast<uint32_t>(kGbg.size());
+    uint32_t GetGbgGainStepCount(bool, uint16_t mode) override {
+        return static_cast<uint32_t>(kGbg.size()) + extraGbgSteps[mode == 1 ? 1 : 0];
     }
-    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t i0, uint8_t i1) override {
+    bool IsGbgGainCalibrated(bool, uint16_t mode, uint8_t eLna, uint8_t i0, uint8_t i1) override {
+        const std::array<uint8_t, 3> gain{eLna, i0, i1};
+        if (std::find(extraGbg.begin(), extraGbg.end(), std::make_pair(mode, gain)) !=
+            extraGbg.end()) {
+            return true;
+        }
         return std::find(kGbg.begin(), kGbg.end(), std::array<uint8_t, 3>{eLna, i0, i1}) !=
                kGbg.end();
     }
@@ -98,7 +104,11 @@ class V8Sources final : public fhc_testing::Generation7RxSources {
     bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
     void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
 
-    uint32_t extraSteps = 0;  // a step count the attribute claims beyond its combinations
+    uint32_t extraSteps = 0;     // a step count the attribute claims beyond its combinations
+    uint32_t extraLpmSteps = 0;  // more SC steps in LPM only
+    uint32_t extraGbgSteps[2] = {0, 0};  // more GBG steps per power mode
+    // GBG combinations calibrated beside kGbg: {power mode, {eLNA, iLNA 0, iLNA 1}}.
+    std::vector<std::pair<uint16_t, std::array<uint8_t, 3>>> extraGbg;
 };
 
 // What the fills give a seed, antenna path, power mode, row and step.
@@ -389,6 +399,13 @@ TEST_F(V8HandlerTest, TxUnitsFillARequestToExactly128Blocks) {
     }
     auto fresh = MakeV8();
     ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    // The read takes 128 blocks as well: its Tx entry count (u8 at 6) reads 2, then 1.
+    std::vector<unsigned> reads;
+    for (const std::vector<uint8_t>& request : quorsim::mmrf_caldata::RequestsAsSent(0, kGetTrx)) {
+        ASSERT_EQ(request.size(), 1252u);
+        reads.push_back(request[6]);
+    }
+    EXPECT_EQ(reads, (std::vector<unsigned>{2, 1}));
     for (size_t i = 0; i < blocks.size(); ++i) {
         const auto& read = As<CTxCalibrationDataUnit>(*fresh, i);
         const auto& sent = As<CTxCalibrationDataUnit>(*handler, i);
@@ -526,6 +543,56 @@ TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     EXPECT_EQ(indexes, (std::vector<std::vector<uint16_t>>{{0, 1}, {2, 3}, {4}}));
 }
 
+// A type-2 block holds GBG slots for eLNA 0 to 7: a combination of eLNA 0 reads back from its
+// own slot in both power modes, while a read-back whose tables mark an eLNA 8 combination
+// calibrated, in either power mode, has nowhere to take it from and answers false (3000 under
+// the type-2 parser) with the unit left unloaded.
+TEST_F(V8HandlerTest, GbgSlotsCoverElna0To7OnTheTypeTwoRead) {
+    Rx(CAL_DATA_RX_TYPE2, 0, 60, 5);
+    const std::array<uint8_t, 3> low = {0, 0, 1};
+    v8Sources.extraGbg = {{0, low}, {1, low}};
+    auto handler = MakeV8();
+    auto& sent = As<CRxT2CalibrationDataUnit>(*handler, 0);
+    FillT2(&sent, 3000);
+    for (uint8_t ant = 0; ant < 2; ++ant) {
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (uint8_t f = 0; f < 5; ++f) {
+                for (uint8_t p = 0; p < 2; ++p) {
+                    sent.SetGbgPathLoss(&sent.m_pathLoss[ant], mode, f, p, low[0], low[1], low[2],
+                                        Seeded(-2000 + 90 * p, ant, mode, f, 30));
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    auto fresh = MakeV8();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+    const auto& read = As<CRxT2CalibrationDataUnit>(*fresh, 0);
+    for (uint8_t ant = 0; ant < 2; ++ant) {
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (uint8_t p = 0; p < 2; ++p) {
+                // An absent entry throws 3000, which fails the test as well.
+                EXPECT_EQ(
+                    read.GetGbgPathLoss(read.m_pathLoss[ant], mode, 3, p, low[0], low[1], low[2]),
+                    Seeded(-2000 + 90 * p, ant, mode, 3, 30))
+                    << int{ant} << int{mode} << int{p};
+            }
+        }
+    }
+
+    for (const uint16_t mode : {uint16_t{0}, uint16_t{1}}) {
+        SCOPED_TRACE(mode);
+        v8Sources.extraGbg = {{mode, {8, 0, 1}}};
+        auto refused = MakeV8();
+        status = CQuorErrorStatus();
+        EXPECT_FALSE(refused->ReadNvramData(kNvramRxBase));
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CCalDataHandlerV8::ParseGetRxT2CalDataV8");
+        EXPECT_FALSE(refused->Units()[0]->m_isLoaded);
+    }
+}
+
 // 51 anchor units without split bands: 50 records, then 1, after the marker; each record holds
 // the unit's frequencies with its calibrated steps (naming bytes and path losses per power mode
 // and antenna), the header the attribute's step counts. A type-2 anchor record holds its SC and
@@ -641,6 +708,75 @@ TEST_F(V8HandlerTest, AnchorRecordsFollowTheMarkerFiftyTypeOneRoutesARequest) {
     EXPECT_EQ(CodeOf([&] { steps->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE2_ANCHOR); }), 3000)
         << "the header's counts are tested with no unit pending too";
     EXPECT_TRUE(logged(type2 + " anchor_rx_t2_sc_hpm_step_count = 13 > 12, unexpected condition"));
+}
+
+// The anchor header holds at most 12 steps of each count: 12 is written, 13 fails 3000 with
+// the line of its count, tested in the order HPM, LPM (type 2: SC, then GBG). A unit of six
+// frequencies fills one record; both anchor requests carry op_mode 1 (u8 at 4).
+TEST_F(V8HandlerTest, EachAnchorStepCountPastTwelveFailsWithItsOwnLine) {
+    struct Case {
+        uint32_t type;
+        uint32_t sc;
+        uint32_t lpm;
+        uint32_t gbgHpm;
+        uint32_t gbgLpm;
+        const char* line;  // none: the counts fit
+    };
+    const char* t1 = "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType1AnchorData()";
+    const char* t2 = "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType2AnchorData()";
+    // kSc and kGbg hold three steps each.
+    const Case cases[] = {
+        {CAL_DATA_RX_TYPE1_ANCHOR, 9, 0, 0, 0, nullptr},
+        {CAL_DATA_RX_TYPE1_ANCHOR, 10, 0, 0, 0, " anchor_rx_t1_hpm_step_count = 13 > 12"},
+        {CAL_DATA_RX_TYPE1_ANCHOR, 0, 10, 0, 0, " anchor_rx_t1_lpm_step_count = 13 > 12"},
+        {CAL_DATA_RX_TYPE2_ANCHOR, 9, 0, 9, 9, nullptr},
+        {CAL_DATA_RX_TYPE2_ANCHOR, 0, 10, 0, 0, " anchor_rx_t2_sc_lpm_step_count = 13 > 12"},
+        {CAL_DATA_RX_TYPE2_ANCHOR, 0, 0, 10, 0, " anchor_rx_t2_gbg_hpm_step_count = 13 > 12"},
+        {CAL_DATA_RX_TYPE2_ANCHOR, 0, 0, 0, 10, " anchor_rx_t2_gbg_lpm_step_count = 13 > 12"},
+    };
+    TxRoute(0, 20);
+    auto handler = MakeV8();  // no anchor unit: the header's counts are tested all the same
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.line ? c.line : " fits"));
+        v8Sources.extraSteps = c.sc;
+        v8Sources.extraLpmSteps = c.lpm;
+        v8Sources.extraGbgSteps[0] = c.gbgHpm;
+        v8Sources.extraGbgSteps[1] = c.gbgLpm;
+        mmrf_testing::g_lines.clear();
+        if (c.line == nullptr) {
+            EXPECT_NO_THROW(handler->WriteNvramAnchorCalData(c.type));
+            EXPECT_EQ(mmrf_testing::LinesWith("unexpected condition"), 0u);
+            continue;
+        }
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramAnchorCalData(c.type); }), 3000);
+        const std::string line = std::string(c.type == CAL_DATA_RX_TYPE1_ANCHOR ? t1 : t2) +
+                                 c.line + ", unexpected condition";
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u) << line;
+        EXPECT_EQ(mmrf_testing::LinesWith("unexpected condition"), 1u);
+    }
+    v8Sources.extraSteps = 0;
+    v8Sources.extraLpmSteps = 0;
+    v8Sources.extraGbgSteps[0] = v8Sources.extraGbgSteps[1] = 0;
+
+    m_routes.clear();
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 0, 100, 6);
+    Rx(CAL_DATA_RX_TYPE2_ANCHOR, 1, 70, 3);
+    auto six = MakeV8();
+    FillT1(&As<CRxT1CalibrationDataUnit>(*six, 0), 1);
+    FillT2(&As<CRxT2CalibrationDataUnit>(*six, 1), 500);
+    ASSERT_TRUE(six->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+    const auto held = v8::HeldAnchorRecords(0, 0, 1, 100);
+    ASSERT_EQ(held.size(), 1u);
+    MmrfRxType1AnchorRecordV8 record;
+    std::memcpy(&record, held[0].data(), sizeof record);
+    EXPECT_EQ(record.frequencyCount, 6u);
+    const std::vector<std::vector<uint8_t>> anchors =
+        quorsim::mmrf_caldata::RequestsAsSent(0, kSetAnchor);
+    ASSERT_GE(anchors.size(), 2u) << "type 1, then type 2";
+    for (size_t r = anchors.size() - 2; r < anchors.size(); ++r) {
+        ASSERT_GT(anchors[r].size(), 4u);
+        EXPECT_EQ(anchors[r][4], 1u) << "op_mode of request " << r;
+    }
 }
 
 // Multi-coupler units of 200 and 100 blocks: one request each, then the marker; read back into
@@ -809,6 +945,26 @@ class V8CalibrationTest : public V8HandlerTest {
     }
 };
 
+// A multi-coupler request takes exactly 260 blocks: units of 200, 60 and 1 blocks go out as
+// the first two, then the last, then the marker.
+TEST_F(V8HandlerTest, MultiCouplerUnitsFillARequestToExactly260Blocks) {
+    const std::vector<uint32_t> blocks = {200, 60, 1};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        MultiCpl(static_cast<uint16_t>(i), static_cast<uint16_t>(30 + i), 1);
+    }
+    auto handler = MakeV8();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        FillTx(&As<CTxMultiCplCalibrationDataUnit>(*handler, i),
+               Frequencies(1920000, blocks[i] * 16), static_cast<int16_t>(3 + i));
+    }
+    ASSERT_TRUE(handler->WriteNvramMultiCplData()) << status.GetStatusText();
+    const std::vector<v8::MultiCplRequest> sent = v8::MultiCplRequests(0);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].blockCounts, (std::vector<uint16_t>{200, 60}));
+    EXPECT_EQ(sent[1].blockCounts, std::vector<uint16_t>{1});
+    EXPECT_TRUE(sent[2].marker);
+}
+
 // A multi-coupler unit of 261 blocks has no room in any request: the write fails 3000 before
 // anything is sent (a first request would be empty, a full one overrun), and no marker follows;
 // the read refuses it the same way.
@@ -970,6 +1126,39 @@ TEST_F(V8HandlerTest, EachPhoneCallFailedOnItsOwnEndsTheFlowWithAFailure) {
     quorsim::failures::Clear();
     EXPECT_TRUE(fresh->ReadNvramMultiCplData());
     EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+}
+
+// Each command waits its own time: the set and get TRx commands 60 s, the anchor command and
+// both multi-coupler commands 30 s.
+TEST_F(V8HandlerTest, EachCommandIsSentWithItsOwnTimeOut) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 2, 41, 4);
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 100);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2), 300);
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
+    ASSERT_TRUE(MakeV8()->ReadNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
+    m_routes.clear();
+    MultiCpl(0, 30, 1);
+    auto cpl = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*cpl, 0), kFrequenciesKhz);
+    ASSERT_TRUE(cpl->WriteNvramMultiCplData());
+    ASSERT_TRUE(MakeV8()->ReadNvramMultiCplData());
+    for (const auto& [function, timeout] :
+         std::vector<std::pair<const char*, unsigned long>>{{kSetTrx, 60000},
+                                                            {kGetTrx, 60000},
+                                                            {kSetAnchor, 30000},
+                                                            {kSetCpl, 30000},
+                                                            {kGetCpl, 30000}}) {
+        const std::vector<std::string> calls = FieldsOf(function);
+        EXPECT_FALSE(calls.empty()) << function;
+        for (const std::string& fields : calls) {
+            EXPECT_EQ(FieldValue(" " + fields, "timeout"), timeout) << function;
+        }
+    }
 }
 
 // The option word picks the writes, always in the order Tx, Rx type-1, Rx type-2, the marker,

@@ -150,6 +150,27 @@ TEST_F(V9rPerCommandTest, BaseUnitsSplitAtTheV9rLimitsAndReadBackEqual) {
     }
 }
 
+// The V9r form holds no SX-offset groups: a read of the LMHB or CB kind answers true at once,
+// asks the phone nothing and leaves the offset unit as it was.
+TEST_F(V9rPerCommandTest, AnOffsetKindReadAnswersTrueWithoutAsking) {
+    for (const uint32_t type : {uint32_t{CAL_DATA_RX_LMHB}, uint32_t{CAL_DATA_RX_CB}}) {
+        SCOPED_TRACE(type);
+        m_routes.clear();
+        CRxCalibrationUnit* route = RxRoute(0, 40, 0);
+        route->MutableRouteKey().type = type;
+        route->MutableRouteKey().sxOrRfRouteList = {401};
+        auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+        Rx(*handler, 0).m_freqKhzList = {1805200};
+        Rx(*handler, 0).m_isLoaded = true;
+        quorsim::journal::Clear();
+        EXPECT_TRUE(handler->ReadNvramRxCalData(type));
+        EXPECT_TRUE(FieldsOf(kGetTrx).empty());
+        EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_GetTRxSetting_V9_r").empty());
+        EXPECT_TRUE(Rx(*handler, 0).m_isLoaded);
+        EXPECT_EQ(Rx(*handler, 0).m_freqKhzList, std::vector<uint32_t>{1805200});
+    }
+}
+
 // The request holds 116 Tx blocks and 53 Rx base blocks: Tx units of 60, 56 and 1 blocks go
 // out as two and one, 54 one-block Rx units as 53 and 1. One block of the 56-block unit as
 // the phone holds it, typed from the V9r layout: band at 0, room-temperature index 2, section

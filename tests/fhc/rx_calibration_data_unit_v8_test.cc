@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,7 +114,15 @@ TEST(RxEvaluationV8, MeasuredStepsAndDerivedLpmRowsFillBothPaths) {
     CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
     // HPM RSSI -93.75 dB at -50 dBm: 43.75 dB (1400), and so on.
     const std::vector<int16_t> rssi[2] = {{-3000, -3100, -3300}, {-3200}};
+    testing_support::CapturedLog log;
     unit.EvaluateCalibrationResult(Report(2, rssi));
+    // Each frequency's head names a base route, not an anchor.
+    size_t heads = 0;
+    for (const auto& line : log.Lines()) {
+        heads += line.text.find("RX Type1 calibration result") != std::string::npos &&
+                 line.text.find(", isAnchor = 0, Freq") != std::string::npos;
+    }
+    EXPECT_EQ(heads, 2u);
     for (uint8_t f = 0; f < 2; ++f) {
         for (uint8_t path = 0; path < 2; ++path) {
             SCOPED_TRACE(testing::Message() << "frequency " << int(f) << " path " << int(path));

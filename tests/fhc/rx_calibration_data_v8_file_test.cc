@@ -20,6 +20,7 @@
 #include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -209,6 +210,11 @@ TEST_F(RxV8FileTest, ATypeOneDumpImportsIntoAFreshUnitAsTheSameTables) {
 
     CRxT1CalibrationDataUnit fresh = Type1();
     fresh.m_nativeData = true;
+    // What a unit held before the read is not kept: each path's tables follow the file alone.
+    for (int path = 0; path < 2; ++path) {
+        fresh.m_pathLoss[path].sc[{1, 60, 8, 2}] = 99;
+        fresh.m_goldenPathLoss[path].sc[{1, 60, 8, 2}] = 98;
+    }
     ASSERT_EQ(fresh.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
         << fresh.m_status.GetStatusText();
     EXPECT_EQ(fresh.m_freqKhzList, kFrequencies);
@@ -217,8 +223,32 @@ TEST_F(RxV8FileTest, ATypeOneDumpImportsIntoAFreshUnitAsTheSameTables) {
     for (int path = 0; path < 2; ++path) {
         EXPECT_EQ(fresh.m_pathLoss[path].sc, unit.m_pathLoss[path].sc) << path;
         EXPECT_TRUE(fresh.m_pathLoss[path].v9.empty());
+        EXPECT_TRUE(fresh.m_goldenPathLoss[path].sc.empty()) << "no golden table on generation 6";
     }
     EXPECT_FALSE(sources.anchorAsked);
+}
+
+// A type-1 table holds eLNA 0 to 8 and iLNA 0 to 2: a value set past either fails 3000 with its
+// line and leaves the table as it was.
+TEST_F(RxV8FileTest, ATypeOneTableRefusesAGainPastItsIndexes) {
+    CRxT1CalibrationDataUnit unit = Type1();
+    RxPathLossTable table;
+    unit.SetScPathLoss(&table, 1, 0, 8, 2, 77);
+    EXPECT_EQ(unit.GetScPathLoss(table, 1, 0, 8, 2), 77);
+    for (const auto& [eLna, iLna] :
+         std::vector<std::pair<uint8_t, uint8_t>>{{9, 0}, {0, 3}, {9, 3}}) {
+        SCOPED_TRACE(std::to_string(eLna) + "/" + std::to_string(iLna));
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.SetScPathLoss(&table, 1, 0, eLna, iLna, 5); }), 3000);
+        EXPECT_EQ(std::string(unit.m_status.GetDetail()), "Index out of range:elnaIdx or ilnaIdx");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::SetScPathLoss() "
+                            "elnaIdx = " +
+                                std::to_string(eLna) + ", ilnaIdx = " + std::to_string(iLna) +
+                                " is not allowed, failed"),
+                  1u);
+        EXPECT_EQ(table.sc.size(), 1u);
+    }
 }
 
 // A calibration of a base route reads only what it does not measure: the frequencies and the

@@ -615,6 +615,43 @@ TEST_F(RxT2DataUnitTest, EachGbgRssiIndexOutsideItsListFailsWithItsOwnLine) {
     }
 }
 
+// The SC RSSI look-up does the same over its frequency, antenna path, power mode and step.
+TEST_F(RxT2DataUnitTest, EachScRssiIndexOutsideItsListFailsWithItsOwnLine) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    RxScReport report;
+    // One frequency of two antenna paths and two power modes; eight steps on path 1, mode 1.
+    report.rssiGroups.resize(1);
+    report.rssiGroups[0][1][1].assign(8, 0);
+    report.rssiGroups[0][1][1][7] = -4321;
+    EXPECT_EQ(unit.GetScRssiValFromRpt(report, 0, 1, 1, 7), -4321);
+    const std::string name =
+        "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt() ";
+    struct Case {
+        size_t f, ant, mode, step;
+        const char* detail;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0, 0, "freqIdx", "freqIdx = 1 >= 1, failed"},
+        {0, 2, 0, 0, "antPath", "freqIdx = 0, antPath = 2 >= 2, failed"},
+        {0, 1, 2, 0, "powerModeIdx", "freqIdx = 0, antPath = 1, powerModeIdx = 2 >= 2, failed"},
+        {0, 1, 1, 8, "stepIdx",
+         "freqIdx = 0, antPath = 1, powerModeIdx = 1, stepIdx 8 >= 8, failed"},
+        {0, 1, 0, 0, "stepIdx",
+         "freqIdx = 0, antPath = 1, powerModeIdx = 0, stepIdx 0 >= 0, failed"},
+        {5, 9, 9, 9, "freqIdx", "freqIdx = 5 >= 1, failed"},  // outermost first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.GetScRssiValFromRpt(report, c.f, c.ant, c.mode, c.step); }),
+                  3000);
+        EXPECT_EQ(std::string(unit.m_status.GetDetail()),
+                  std::string("Index out of range:") + c.detail);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, name + c.line), 1u);
+    }
+}
+
 // The block header holds two RF routes (at 2 and 4) and a reserved word (at 6) that a third
 // route of the list does not reach; a unit of more than 64 frequencies fails the fill 3000
 // with the size logged against the limit.

@@ -1071,6 +1071,126 @@ TEST_F(TxCalibrationDataFileTest, ATuningSplitDumpWritesBothSectionsAndImportsBa
     }
 }
 
+// A Tx unit's sections exist for the options asked: the calibration section under 0x1, else the
+// tuning section under 0x100, else none.
+TEST_F(TxCalibrationDataFileTest, TheSectionTestLooksForTheSectionsTheOptionsName) {
+    struct Case {
+        uint32_t option;
+        bool cal;
+        bool tuning;
+        bool exists;
+    };
+    const Case cases[] = {
+        {0x1, true, false, true},    {0x1, false, true, false},  {0x100, false, true, true},
+        {0x100, true, false, false}, {0x101, false, true, true}, {0x101, false, false, false},
+        {0x0, true, true, false},
+    };
+    CTxCalibrationDataUnit unit = Unit();
+    unit.m_useTuningData = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option 0x" << std::hex << c.option << " cal " << c.cal
+                                        << " tuning " << c.tuning);
+        std::string text;
+        if (c.cal) {
+            text += "[LTE BAND1 CID0 BW3 TPC]\nCalibrated=1\n";
+        }
+        if (c.tuning) {
+            text += "[LTE BAND1 CID0 BW3 TPC Tuning Data]\nPa mode number=3\n";
+        }
+        auto file = File("sections.ini", text);
+        EXPECT_EQ(unit.IsSectionExist(file.get(), c.option), c.exists);
+    }
+}
+
+// The PA-control and compensation writers each name the sections the options select: for a
+// unit of imported native data, 0x1 the calibration section alone, 0x100 the tuning one alone.
+TEST_F(TxCalibrationDataFileTest, TheTableWritersLogWhichSectionsTheyFill) {
+    CTxCalibrationDataUnit unit = Unit(true);
+    unit.m_useTuningData = true;
+    const char* writers[] = {"WritePaControlTableToFile", "WriteTxCompTableToFile"};
+    for (const auto& [option, flags] : std::vector<std::pair<uint32_t, std::string>>{
+             {0x1, "Cal(1):[C], Tuning(0):[T]"}, {0x100, "Cal(0):[C], Tuning(1):[T]"}}) {
+        SCOPED_TRACE(flags);
+        auto file = File("writers.ini", "");
+        testing_support::CapturedLog log;
+        unit.WritePaControlTableToFile(file.get(), "C", "T", option, 0);
+        unit.WriteTxCompTableToFile(file.get(), "C", "T", option);
+        for (const char* writer : writers) {
+            const std::string line =
+                std::string("QUORCalibrationLibrary::CTxCalibrationDataUnit::") + writer + "() " +
+                flags;
+            size_t found = 0;
+            for (const auto& logged : log.Lines()) {
+                found += logged.text == line;
+            }
+            EXPECT_EQ(found, 1u) << line;
+        }
+    }
+}
+
+// A dump without a calibration-data file fails 3000 naming the missing file; a dummy Tx unit
+// writes nothing and passes.
+TEST_F(TxCalibrationDataFileTest, ADumpWithoutAFileFailsUnlessTheUnitIsADummy) {
+    CTxCalibrationDataUnit unit = Unit();
+    EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(nullptr, 0x1, 0); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "NULL pointer:ini");
+    unit.m_isDummyTx = true;
+    EXPECT_TRUE(unit.DumpCalibrationData2File(nullptr, 0x1, 0));
+}
+
+// A PD-gear target keeps its coupler losses in one key of ten values in dB (zeros beyond the
+// list); any other target in one key per loss, as many as the list holds.
+TEST_F(TxCalibrationDataFileTest, APdGearTargetWritesTenCouplerLossesInOneKey) {
+    TxCalTableSet set;
+    set.m_couplerLoss = {-48, 16};  // -1.5 dB, 0.5 dB
+    const char* kKey = "Tx compensation power detector coupler loss";
+    for (const bool gears : {true, false}) {
+        SCOPED_TRACE(gears);
+        sources.pdGears = gears ? std::optional<TxPdGearCounts>(TxPdGearCounts{2, 4})
+                                : std::optional<TxPdGearCounts>();
+        CTxCalibrationDataUnit unit = Unit();
+        auto file = File(gears ? "gears.ini" : "plain.ini", "");
+        unit.WriteTxCouplerLossToFile(file.get(), set, "S");
+        const std::string one = file->ReadString("S", kKey, "");
+        const std::string first = file->ReadString("S", (std::string(kKey) + " 0").c_str(), "");
+        const std::string second = file->ReadString("S", (std::string(kKey) + " 1").c_str(), "");
+        const std::string third = file->ReadString("S", (std::string(kKey) + " 2").c_str(), "");
+        if (!gears) {
+            EXPECT_EQ(one, "");
+            EXPECT_DOUBLE_EQ(std::stod(first), -1.5);
+            EXPECT_DOUBLE_EQ(std::stod(second), 0.5);
+            EXPECT_EQ(third, "");
+            continue;
+        }
+        EXPECT_EQ(first + second + third, "");
+        std::vector<double> values;
+        size_t at = 0;
+        while (at <= one.size()) {
+            const size_t comma = std::min(one.find(',', at), one.size());
+            values.push_back(std::stod(one.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        EXPECT_EQ(values, (std::vector<double>{-1.5, 0.5, 0, 0, 0, 0, 0, 0, 0, 0})) << one;
+    }
+    // A file that takes no key (its path is a folder) fails either form 3000 naming the writer.
+    for (const bool gears : {true, false}) {
+        SCOPED_TRACE(gears);
+        sources.pdGears = gears ? std::optional<TxPdGearCounts>(TxPdGearCounts{2, 4})
+                                : std::optional<TxPdGearCounts>();
+        CTxCalibrationDataUnit unit = Unit();
+        TIniFile folderFile(folder.Path().c_str());
+        CQuorErrorStatus thrown;
+        try {
+            unit.WriteTxCouplerLossToFile(&folderFile, set, "S");
+        } catch (const CQuorErrorStatus& status) {
+            thrown = status;
+        }
+        EXPECT_EQ(thrown.GetCode(), 3000);
+        EXPECT_STREQ(thrown.GetDetail(),
+                     "QUORCalibrationLibrary::CTxCalibrationDataUnit::WriteTxCouplerLossToFile");
+    }
+}
+
 // The TAS carkit section and the second coupler's section, their keys in writing order, text
 // for text: the TAS unit its PA gains, coupler losses, 16 sub-band values per PA and mode and
 // "Calibrated"; the second coupler its coupler losses, then its detector compensations and
