@@ -325,6 +325,36 @@ TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth)
     ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 
+// Without carkit combining a round's Rx carkits are its first Rx unit's list as it stands;
+// combining them gives every carkit of the round's units once, in ascending order.
+TEST_F(PlanExecutionBenchTest, CarkitCombiningCollectsTheRoundsCarkitsInOrder) {
+    const struct {
+        uint8_t bandCombine;
+        uint8_t carkitCombine;
+        const char* line;
+    } cases[] = {{1, 0, "Round 0,TX carkits 2,RX carkits 6, 4"},
+                 {0, 1, "Round 0,TX carkits 2,RX carkits 4, 6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        BenchDut& dut = *duts[0];
+        dut.plan->ClearPlan();
+        dut.calUnits.clear();
+        dut.plan->enBandCombine = c.bandCombine;
+        dut.plan->enCarkitCombine = c.carkitCombine;
+        dut.ArrangeTwoRounds();
+        dut.rxUnit->MutableRouteKey().carkits = {execution_testing::kRxdCarkit,
+                                                 execution_testing::kRxCarkit};
+        testing_support::CapturedLog log;
+        Run(dut);
+        const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(dut.id));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&c](const std::string& line) {
+                                    return line.find(c.line) != std::string::npos;
+                                }),
+                  1);
+    }
+}
+
 // A generation-6 plan runs the band form unless band or carkit combining is on, when it runs
 // the step form: each form configures the instrument through its own call.
 TEST_F(PlanExecutionBenchTest, CombiningSwitchesTheRunToTheStepForm) {

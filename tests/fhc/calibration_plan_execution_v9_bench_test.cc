@@ -342,6 +342,24 @@ TEST_F(PlanExecutionV9BenchTest, StartingTheFormRunsGenerationSevenOnTheV9Form) 
     EXPECT_EQ(ReportOf(*dut.plan, 0), nullptr);
 }
 
+// Each round's list-mode summary is headed by its number counted from 1 and the plan's round
+// count, in the order the rounds run.
+TEST_F(PlanExecutionV9BenchTest, EachRoundsSummaryNamesItsNumberOfTheRoundCount) {
+    BenchDut& dut = Alone();
+    testing_support::CapturedLog log;
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(dut.id));
+    std::vector<std::string> heads;
+    for (const std::string& line : lines) {
+        if (line.find("Calibraiton List Mode") != std::string::npos) {
+            heads.push_back(line);
+        }
+    }
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[0].find("LTE Calibraiton List Mode (1/2)"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[1].find("LTE Calibraiton List Mode (2/2)"), std::string::npos) << heads[1];
+}
+
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
 // ends the run with a failure: never with a pass, never with the reports of every round.
 TEST_F(PlanExecutionV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {

@@ -76,6 +76,13 @@ TEST_F(CalibrationPlanTest, TheCarkitsOfARoundFollowItsTxAndOtherUnits) {
     EXPECT_EQ(plan->GetCarkitInARound(plan->rounds[0], true), std::vector<uint8_t>{3});
     EXPECT_EQ(plan->GetCarkitInARound(plan->rounds[0], false), (std::vector<uint8_t>{5, 2}));
     EXPECT_TRUE(plan->GetCarkitInARound(plan->rounds[1], true).empty());
+    // The other types end at TAS Rx (9): a TAS Rx unit gives the Rx carkits, a unit of a type
+    // past it is skipped.
+    CRxCalibrationUnit* tasRx = units_.Rx(5, 1, CAL_DATA_TAS_RX, 9, 4, 2);
+    CRxCalibrationUnit* unknown = units_.Rx(6, 1, 10, 6, 8, 2);
+    plan->rounds.push_back({Unit(unknown), Unit(tx), Unit(tasRx)});
+    EXPECT_EQ(plan->GetCarkitInARound(plan->rounds[2], false), (std::vector<uint8_t>{9, 4}));
+    EXPECT_EQ(plan->GetCarkitInARound(plan->rounds[2], true), std::vector<uint8_t>{3});
     std::vector<uint8_t> txCarkits;
     std::vector<uint8_t> rxCarkits;
     plan->CollectAllCarkitInARound(plan->rounds[0], &txCarkits, &rxCarkits);

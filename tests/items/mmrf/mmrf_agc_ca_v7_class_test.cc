@@ -20,6 +20,7 @@
 #include "items/mmrf/mmrf_apc_ca_v7_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "quorsim/control.h"
+#include "quorsim/lte_fhc.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
@@ -300,18 +301,26 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
     struct Case {
         const char* name;
         bool bypassDiversity;
+        bool broadcast;  // the instrument broadcasts the Rx port: both paths in one pass
     };
-    for (const Case& c : {Case{"both carkits", false}, Case{"diversity carkit bypassed", true}}) {
+    for (const Case& c :
+         {Case{"both carkits", false, false}, Case{"diversity carkit bypassed", true, false},
+          Case{"both carkits on one broadcast", false, true}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        if (c.broadcast) {
+            quorsim::lte_fhc::SpecificSettings settings;
+            settings.separateRxd = 1;
+            quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        }
         handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
         Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
         Phone().carkits.lteRx = {{kType1Route, 1, 1, 2}, {kType2Route, 1, 1, 2}};
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 2);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 2, RF_PORT_TYPE_RX, 3);
-        UseCfg(Cfg(20.0) + "[EN FHC]\nDisable RX Port Broadcast=1\n" +
+        UseCfg(Cfg(20.0) + (c.broadcast ? "" : "[EN FHC]\nDisable RX Port Broadcast=1\n") +
                (c.bypassDiversity ? "[Bypass Setting]\nBypassCarkitNumber=2\n" : ""));
         CMmrfAgcCaV7Class item(Handle(), Id(), 0);
         if (c.bypassDiversity) {
@@ -323,12 +332,13 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
             continue;
         }
         ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
-        // The Rx rounds run twice, on the main and on the diversity carkit's port.
+        // Separated, the Rx rounds run twice, on the main and on the diversity carkit's port;
+        // on one broadcast once, on both ports.
         size_t rxPasses = 0;
         for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
             rxPasses += round.rxScEntries != 0 ? 1 : 0;
         }
-        EXPECT_EQ(rxPasses, 2u);
+        EXPECT_EQ(rxPasses, c.broadcast ? 1u : 2u);
         ExpectType1Truth(*item.Record(kType1Route), 0.0);
         ExpectType2Truth(*item.Record(kType2Route), 0.0);
         // The value check names each route's carkits from the phone's map on its start and

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../target/mmrf_test_phone.h"
 #include "items/mmrf/mmrf_apc_ca_v7_class.h"
@@ -22,6 +24,7 @@
 #include "quorsim/mmrf_fhc_v7.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
+#include "target/mmrf_carkit_mapping_handle_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -425,6 +428,87 @@ TEST_F(MmrfApcCaV7ClassTest, StoredValuesOutsideTheirRangesFailTheCheck) {
         EXPECT_EQ(status_.GetCode(), 4000);
         EXPECT_STREQ(status_.GetDetail(), c.detail);
     }
+}
+
+// The sub-band PA gain step from channel f - 1 to f is held to the band's edge limit when f is
+// 1 or the last channel, to its step limit otherwise. Band 1's channels 20, 8, 8 and 20 MHz
+// apart on a gain slope of 0.03 dB/MHz step about 0.6, 0.24, 0.24 and 0.6 dB.
+TEST_F(MmrfApcCaV7ClassTest, TheSubbandGainStepOfTheEdgeChannelsHasItsOwnLimit) {
+    const uint32_t frequencies[] = {1922000, 1942000, 1950000, 1958000, 1978000};
+    UseInitialValues(Section("LTE BAND1 BW0 TPC", frequencies, 5) +
+                     Section("LTE BAND3 BW0 TPC", kFrequencies3, 3));
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}].gainSlopeDbPerMHz = 0.03;
+    truth.mmrf.tx[{0, kRoute1}].rippleDb = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    const struct {
+        const char* limits;
+        const char* refused;  // the limit of the failed step, none when the check passes
+    } cases[] = {
+        {"TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.8\n", nullptr},
+        {"TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.5\n", "max: 0.50)"},
+        {"TX_GAIN_SUBBAND_STEP_BAND1=0.15\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.8\n", "max: 0.15)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limits);
+        UseCfg(std::string(kCfg) + "ENABLE_PA_GAIN_STEP_CHECK=1\n" + c.limits);
+        mmrf_testing::g_lines.clear();
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(Run(item), 0u) << status_.GetDetail();
+            continue;
+        }
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), "Subband PA Gain(Step Check)");
+        EXPECT_GE(LinesWith(c.refused), 1u);
+    }
+}
+
+// The route-bandwidth entries of a band share a plan while their 16-channel DUT entries fit:
+// two bandwidths of five channels each take one entry apiece.
+TEST_F(MmrfApcCaV7ClassTest, TheBandwidthsOfARouteShareOnePlan) {
+    Phone().lteTables.txRoutes = {{1, kRoute1, 2, 0, {kBandwidth, 20000, 0, 0}},
+                                  {3, kRoute3, 1, 0, {kBandwidth, 0, 0, 0}}};
+    handle_->ResetTargetInfo();
+    UseInitialValues(Section("LTE BAND1 BW0 TPC", kFrequencies1, 5) +
+                     Section("LTE BAND1 BW1 TPC", kFrequencies1, 5) +
+                     Section("LTE BAND3 BW0 TPC", kFrequencies3, 3));
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    std::vector<MmrfFhcV7TxPlan> plans;
+    item.ArrangeTxCalibraitonPlanByInstrumentLimit(1000, 1, &plans);
+    ASSERT_EQ(plans.size(), 1u);
+    ASSERT_EQ(plans[0].size(), 2u);
+    EXPECT_EQ(plans[0][0].route, kRoute1);
+    EXPECT_EQ(plans[0][1].route, kRoute1);
+    EXPECT_EQ(plans[0][1].bandwidthValue, 20000u);
+}
+
+// The dummy Tx of a fixed carkit is the first calibration route on that carkit; a carkit no
+// route uses has none.
+TEST_F(MmrfApcCaV7ClassTest, TheDummyTxOfAFixedCarkitIsTheRouteOnIt) {
+    Phone().carkits.lteTx = {{kRoute1, 1, 1, 0}, {kRoute3, 3, 2, 0}};
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    CMmrfCarkitMappingHandleClass mapping(Handle(), RAT_INDEX_LTE);
+    mapping.LoadMapping();
+    for (const auto& [carkit, route] : {std::pair<int32_t, uint16_t>{1, kRoute1}, {2, kRoute3}}) {
+        SCOPED_TRACE(carkit);
+        MmrfFhcV7TxRouteEntry entry;
+        item.ArrangeDummyTxCalibraitonPlanByFixCarkit(carkit, mapping, &entry);
+        EXPECT_EQ(entry.route, route);
+    }
+    MmrfFhcV7TxRouteEntry entry;
+    try {
+        item.ArrangeDummyTxCalibraitonPlanByFixCarkit(5, mapping, &entry);
+        ADD_FAILURE() << "a carkit without a route gave a dummy Tx";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    EXPECT_EQ(LinesWith("Can't find Tx route with carkit (Dummy_TX_Use_Carkit = 5) for dummy Tx."),
+              1u);
 }
 
 TEST_F(MmrfApcCaV7ClassTest, ARouteOnABypassedCarkitIsMeasuredButKeepsItsValues) {

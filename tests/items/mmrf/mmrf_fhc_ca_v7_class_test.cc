@@ -198,6 +198,13 @@ TEST_F(MmrfFhcCaV7ClassTest, EachBandRoundMeasuresThePhonesTruthWithAndWithoutNo
     EXPECT_EQ(rounds.back().txRoutes, 1u);
     EXPECT_EQ(rounds.back().txEntries, 1u);
     EXPECT_FALSE(rounds.back().wideForm);
+    // Outside multi-port mode the instruction names no carkits, and an LTE round without a
+    // deferred route is sent in mode 0.
+    for (const auto& round : rounds) {
+        EXPECT_EQ(round.rxmCarkit, -1);
+        EXPECT_EQ(round.txCarkit, -1);
+        EXPECT_EQ(round.ratAndMode, 0u);
+    }
     EXPECT_EQ(tx_->maxStepSeen, 1000u);
     EXPECT_EQ(tx_->item.parses, 3);
     EXPECT_EQ(tx_->item.writes, 3);
@@ -604,6 +611,14 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     EXPECT_EQ(driver.BandPlans()[0].deferredRoute, 1);
     EXPECT_EQ(driver.ExecuteBandCombineArrangement(0), 0u);
     EXPECT_EQ(driver.ExecuteBandCombineArrangement(1), 1u);
+    // The round that ends with the deferred route's band is sent in LTE's deferred mode (2),
+    // the next one in mode 0.
+    CMmrfFhcCaV7Class run = Driver(&rx);
+    ASSERT_EQ(run.RunCalibration(false), 0u) << run.ErrorStatus().GetDetail();
+    const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].ratAndMode, 2u);
+    EXPECT_EQ(rounds[1].ratAndMode, 0u);
 }
 
 // The band-form instruction holds at most 100 Tx blocks a Tx step, 48 SC and 4 GBG blocks an

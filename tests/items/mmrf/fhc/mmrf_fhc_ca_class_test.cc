@@ -36,6 +36,7 @@
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/lte_fhc.h"
 #include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_fhc_v7.h"
@@ -470,7 +471,24 @@ TEST_P(MmrfFhcCaClassGenerationTest, ARunCalibratesTheRoutesOnTheirTruthAndWrite
     ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
     ExpectTruth(driver, kLsb, 2 * kLsb);
     EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+    // In multi-port mode, with the instrument not broadcasting the Rx port, the diversity path
+    // is measured on its own.
+    EXPECT_GE(LinesWith("isSeparateRXD = 1"), 1u);
     ExpectThePhoneHolds(driver);
+}
+
+// In multi-port mode the diversity path is measured on its own unless the instrument
+// broadcasts the Rx port (byte 25 of its LTE settings set): then the plan runs each round once
+// and the tables are still the truth.
+TEST_P(MmrfFhcCaClassGenerationTest, AnInstrumentBroadcastingTheRxPortKeepsTheDiversityPathJoined) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.separateRxd = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Dut().id, settings);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+    EXPECT_GE(LinesWith("isSeparateRXD = 0"), 1u);
+    EXPECT_EQ(LinesWith("isSeparateRXD = 1"), 0u);
 }
 
 TEST_P(MmrfFhcCaClassGenerationTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
@@ -519,6 +537,7 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
     EXPECT_TRUE(driver.Delegator().IsCsvLogEnabled());
     EXPECT_TRUE(driver.Delegator().Report().IsReportTypeEnabled(REPORT_TYPE_EXT_CB));
     EXPECT_EQ(LinesWith("Check status(FAIL)"), 1u);
+    EXPECT_GE(LinesWith("CMmrfFhcCaClass::CheckAndRetryByCid()"), 1u);
     // The failed units are the route's own, one per bandwidth.
     size_t routeUnits = 0;
     for (const CBasicCalibrationUnit* unit : driver.CalibrationUnit().Units()) {
@@ -591,6 +610,9 @@ TEST_P(MmrfFhcCaClassGenerationTest, WithoutARetryTheFailedCheckFailsTheRun) {
     EXPECT_EQ(driver.RunCalibration(false), 1u);
     EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
     EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    // A retry count of 0 enters no retry: no sync phase, no check-and-retry pass.
+    EXPECT_EQ(LinesWith("Check result and retry, retry count = 0"), 1u);
+    EXPECT_EQ(LinesWith("CMmrfFhcCaClass::CheckAndRetryByCid()"), 0u);
 }
 
 // What the calibration wrote, read from the phone, exported, imported into a new object and
@@ -662,6 +684,30 @@ TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
     ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
     EXPECT_NE(RxData(driver), nullptr);
     EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+// The option mask selects the kinds the object is prepared for (Tx by 0x101, Rx by 0x202, TAS
+// Tx by bit 6, TAS Rx by bit 7), and the preparation names them.
+TEST_P(MmrfFhcCaClassGenerationTest, ThePreparationNamesTheKindsTheMaskSelects) {
+    const struct {
+        uint32_t mask;
+        const char* kinds;
+    } cases[] = {
+        {0x101, "isTxCalSelected:1, isRxCalSelected:0, isTasTxCalSelected:0, isTasRxCalSelected:0"},
+        {0x303, "isTxCalSelected:1, isRxCalSelected:1, isTasTxCalSelected:0, isTasRxCalSelected:0"},
+        {0xC0, "isTxCalSelected:0, isRxCalSelected:0, isTasTxCalSelected:1, isTasRxCalSelected:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        // The TAS kinds are prepared on the generation-7 phone only.
+        if (c.mask == 0xC0 && generation == 6) {
+            continue;
+        }
+        mmrf_testing::g_lines.clear();
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        EXPECT_TRUE(driver.InitNativeData(c.mask));
+        EXPECT_EQ(LinesWith(std::string("CMmrfFhcCaClass::InitNativeData() ") + c.kinds), 1u);
+    }
 }
 
 // After a failed preparation every function fails without preparing again: a phone that lists
@@ -861,6 +907,20 @@ TEST_F(MmrfFhcCaClassV8Test, TheRxCheckWalksTheWholeScGainGrid) {
 
 // The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
 // initial-value update with a count of at least 1; the run passes either way.
+// The driver's arrangement shares type-1 routes as the CFG says and never takes the
+// reduced-dummy strategy.
+TEST_F(MmrfFhcCaClassTest, TheArrangementSharesRoutesByTheCfgAndNeverReducesDummies) {
+    for (const bool share : {false, true}) {
+        SCOPED_TRACE(share);
+        UseCfg(cfgText + (share ? "[EN FHC]\nT1RouteShare=1\n" : ""));
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        driver.ParseCalibrationConfig();
+        const ArrangementSettings settings = driver.FillArrangeSetting();
+        EXPECT_EQ(settings.enT1RouteShare, share ? 1 : 0);
+        EXPECT_EQ(settings.enReduceDummyTx, 0);
+    }
+}
+
 TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
     for (const uint32_t word : {quorsim::capability::Capable(0), quorsim::capability::Capable(1)}) {
         SCOPED_TRACE(word);
