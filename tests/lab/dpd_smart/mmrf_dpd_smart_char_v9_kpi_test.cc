@@ -1038,6 +1038,9 @@ TEST_F(DpdSmartCharV9RunTest, ThePaBiasResultWritesTheTuningDataBack) {
               "5.00000,20.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
     EXPECT_EQ(saved.ReadInteger(s, "PA section number", 0), 2);
     EXPECT_EQ(saved.ReadInteger(s, "Version", 0), 9);
+    // The PA-bias stage writes no VPA levels: the prf is written, "Write VPA" is not logged.
+    EXPECT_EQ(mmrf_testing::LinesWith("Write Pa control prf: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write VPA: ["), 0u);
     // The INI's path now names a folder: the save cannot write it.
     UseIniText(handle_, folder_, DpdSection(0, 1));
     std::remove(folder_.File("initial.ini").c_str());
