@@ -812,6 +812,30 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
 }
 
+// The group index names where the PA-bias data sit: its top byte the PA block, its next byte
+// the data index. A phone whose PA-bias groups sit in block 2 shows 2 and the sub-band of
+// 1950 MHz in the parameter line of the optimum.
+TEST_F(DpdSmartCharV9DecisionTest, TheParameterLineSplitsTheGroupIndexIntoBlockAndData) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.smartCharPaBlock = 2;
+    etdpd::SetKnobs(Id(), knobs);
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    const uint8_t levels[3] = {13, 11, 12};
+    UseStageCfg(vpas, "0", true);
+    const dpd_smart::DpdOptResult opt = Decide(levels);
+    ASSERT_EQ(opt.candidate, 2u);
+    EXPECT_EQ(opt.groupIdx >> 24, 2u);
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetPaBiasTuningResult(); }), 0) << failure_;
+    const std::vector<std::string> lines = ReportLines("[LTE PABias Parameter]");
+    ASSERT_GE(lines.size(), 2u);
+    const std::string words =
+        ", 2, 1.1V, 1, 20.00000, 2, " + std::to_string(SubBandOf(1950000)) + ", 0x11, 0x12, ";
+    EXPECT_NE(lines[1].find(words), std::string::npos) << lines[1];
+}
+
 // The VPA stage of the only case's group between the CFG's bounds of LUT 1 (0.8 to 1.2 V),
 // measured round by round on the PA that needs 1.0 V: 0.8 X, 1.2 V, 1.0 V, 0.9 X, then the
 // corrected line 1.0 V; the group keeps the results of round 3 (1.0 V), and the decision takes
