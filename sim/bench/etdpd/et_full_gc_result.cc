@@ -73,7 +73,8 @@ void AnswerEtFullGcOpt(int handle, const q::EtGcFullOptReq& request,
             }
         }
         confirm->setStatus = 1;
-        confirm->gcDataNum = request.gcDataNum;
+        const bool shorter = phone.knobs.resultTableShort && request.gcDataNum > 0;
+        confirm->gcDataNum = static_cast<std::uint16_t>(request.gcDataNum - (shorter ? 1 : 0));
     });
 }
 

@@ -54,6 +54,8 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.smartCharVpaErrors = static_cast<int>(v); }},
         {"SmartCharAptBlank", -1, 599, true,
          [](Knobs& k, double v) { k.smartCharAptBlank = static_cast<int>(v); }},
+        {"SmartCharPaBlock", 0, 3, true,
+         [](Knobs& k, double v) { k.smartCharPaBlock = static_cast<int>(v); }},
         {"SetEtFails", 0, 1, true, [](Knobs& k, double v) { k.setEtFails = v != 0; }},
         {"GetEtFails", 0, 1, true, [](Knobs& k, double v) { k.getEtFails = v != 0; }},
         {"GetEtShort", 0, 1, true, [](Knobs& k, double v) { k.getEtShort = v != 0; }},

@@ -135,6 +135,7 @@ void AnswerSmartCharDbV9(int handle, const q::SmartCharDbV9Req& request,
         for (int b = 0; b < request.blankQueryNum; ++b) {
             q::SmartCharDbV9Group& group = result->groups[b];
             group = GroupOfV9(phone.truth, request, blanks[b]);
+            group.paBiasGroupIdx |= static_cast<std::uint32_t>(knobs.smartCharPaBlock) << 24;
             if (b == knobs.smartCharInvalidBlank) {
                 group.paBiasValid = group.vpaValid = group.gcValid = 0;
             }

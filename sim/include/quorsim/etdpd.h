@@ -176,6 +176,8 @@ struct Knobs {
                                       // 4: the shared form's LUT (APT gear) 10
     int smartCharVpaErrors = 0;       // SmartCharVpaErrors 0..50: the shared query's vpa_err_cnt
     int smartCharAptBlank = -1;       // SmartCharAptBlank -1..599: that blank runs in APT mode
+    int smartCharPaBlock = 0;         // SmartCharPaBlock 0..3: the shared query's PA-bias groups
+                                      // sit in that DPD block (their index's bits 24-31)
     bool setEtFails = false;          // SetEtFails 0/1: the V9 store set answers "FAIL"
     bool getEtFails = false;          // GetEtFails 0/1: the V9 store read answers "FAIL"
     bool getEtShort = false;          // GetEtShort 0/1: the read answers one segment fewer

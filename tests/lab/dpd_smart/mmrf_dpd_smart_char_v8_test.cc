@@ -2260,6 +2260,48 @@ TEST_F(DpdSmartCharV8DecisionTest, ThePaBiasStageTakesTheLowestCurrent) {
     EXPECT_NEAR(kept[o.optResultStartIdx].current, TrueCurrentMa(1.1, kV8Pusch), 0.5);
 }
 
+// The result lines of a decision number the stage's results from 0 in the order they were
+// measured: candidates 1, 2, 3 at 1.3, 1.1 and 1.2 V of test case 1 are 0, 1 and 2. A new
+// stage starts again from 0 after its reset: candidate 2 measured once more is result 0.
+TEST_F(DpdSmartCharV8DecisionTest, EachStageNumbersItsResultsFromZero) {
+    const auto decisionLines = [] {
+        std::vector<std::string> out;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            if (line.rfind("[", 0) != 0 && line.find(", 0x") != std::string::npos) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    };
+    Measure();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    char words[48];
+    std::snprintf(words, sizeof words, "0x%X, 0x%X, ", subGroup_, group_);
+    std::vector<std::string> lines = decisionLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind(std::string("0, ") + words + "1, 1.3, 1, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(std::string("1, ") + words + "2, 1.1, 1, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(std::string("2, ") + words + "3, 1.2, 1, ", 0), 0u) << lines[2];
+
+    item_->ResetSearchResult();
+    item_->InitDpdTestResultMap();
+    EXPECT_TRUE(item_->KpiResults().empty());
+    dpd_smart::DpdTestPosition at = item_->TestPosition();
+    at.vpa = 11;
+    item_->SetTestPosition(at);
+    ASSERT_TRUE(etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, 1.1));
+    bool pass = false;
+    ASSERT_EQ(Test(&pass, 0, true, false, 2), 0) << failure_;
+    ASSERT_TRUE(pass);
+    ASSERT_TRUE(item_->KeepGroupResults(group_, item_->KpiResults()));
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    lines = decisionLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(std::string("0, ") + words + "2, 1.1, 1, ", 0), 0u) << lines[0];
+}
+
 // The VPA stage keeps the group's last VPA, candidate 0 and every result; a stage above 1 is
 // refused and leaves the map as it was.
 TEST_F(DpdSmartCharV8DecisionTest, TheVpaStageKeepsTheLastVpa) {

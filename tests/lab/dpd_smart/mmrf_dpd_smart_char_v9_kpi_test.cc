@@ -466,6 +466,58 @@ TEST_F(DpdSmartCharV9KpiTest, TheLastCandidatesNearMissIsKeptForTheConditionalPa
     EXPECT_TRUE(item_->KpiResults().empty());
 }
 
+// Each stage follows the conditional-pass switch of its own search section: the same near
+// miss on the highest LUT (0.9 V starves the PA: ACLR fails, power and current pass) is kept
+// or not as that section's "Max_lut_conditional_pass_enable" says, whatever the other says.
+// Stage 0 measures the last of three candidates, stage 1 the second round.
+TEST_F(DpdSmartCharV9KpiTest, EachStageTakesTheConditionalPassSwitchOfItsOwnSection) {
+    struct Row {
+        const char* paBias;  // the PA-bias section's value, "" when absent
+        const char* vpa;     // the VPA section's value
+        int stage;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"0", "", 0, false}, {"0", "", 1, true},  {"", "0", 0, true},  {"", "0", 1, false},
+        {"0", "1", 1, true}, {"1", "0", 0, true}, {"5", "0", 0, true}, {"0", "0", 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("PA bias ") + row.paBias + ", VPA " + row.vpa + ", stage " +
+                     std::to_string(row.stage));
+        std::string cfg =
+            Cfg("PA section number = 2\nPa control prf = 5,20\n", KpiCase(), Common(0));
+        for (const auto& [header, value] :
+             {std::pair<std::string, const char*>{
+                  "[LTE DPD Lab Tool General Settings PA Bias Search]\n", row.paBias},
+              std::pair<std::string, const char*>{
+                  "[LTE DPD Lab Tool General Settings Vpa Search]\n", row.vpa}}) {
+            if (*value != '\0') {
+                const size_t at = cfg.find(header);
+                ASSERT_NE(at, std::string::npos) << header;
+                cfg.insert(at + header.size(),
+                           std::string("Max_lut_conditional_pass_enable = ") + value + "\n");
+            }
+        }
+        UseCfg(cfg);
+        Ready(9);
+        dpd_smart::DpdTestPosition at = item_->TestPosition();
+        at.lutIdx = item_->MaxLutIdx();
+        at.round = row.stage == 0 ? 1 : 2;
+        item_->SetTestPosition(at);
+        item_->ResetSearchResult();
+        bool pass = true;
+        const uint16_t candidate = row.stage == 0 ? 3 : 1;
+        const uint16_t candidates = row.stage == 0 ? 3 : 1;
+        ASSERT_EQ(Test(&pass, row.stage, true, false, candidate, candidates), 0) << failure_;
+        EXPECT_FALSE(pass);
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        EXPECT_EQ(item_->KpiResults()[0].pwrPass, 1);
+        EXPECT_EQ(item_->KpiResults()[0].currentPass, 1);
+        const uint32_t group = item_->KpiResults()[0].groupIdx;
+        EXPECT_EQ(item_->ConditionalPassResults(group).size(), row.kept ? 1u : 0u);
+    }
+}
+
 // A stage above 1 or a LUT past the item's are refused before anything is sent.
 TEST_F(DpdSmartCharV9KpiTest, AStageOrLutOutOfRangeIsRefused) {
     Ready(10);
@@ -614,6 +666,35 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
         return opt;
     }
 
+    // The result lines DetermineResult logged after its stage line and the header, every
+    // group's in turn, up to the next stage line; the run and optimum lines ("[O]", "[OPT]")
+    // between them are left out.
+    static std::vector<std::string> DecisionLines(const std::string& stageLine) {
+        std::vector<std::string> out;
+        const auto& lines = mmrf_testing::g_lines;
+        auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.size() >= stageLine.size() &&
+                   l.compare(l.size() - stageLine.size(), stageLine.size(), stageLine) == 0;
+        });
+        if (at == lines.end() || ++at == lines.end()) {
+            return out;
+        }
+        EXPECT_EQ(at->rfind("Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case,", 0), 0u)
+            << *at;
+        for (++at; at != lines.end() && at->find("DetermineResult() stage:") == std::string::npos;
+             ++at) {
+            if (at->rfind("[", 0) != 0 && at->find(", 0x") != std::string::npos) {
+                out.push_back(*at);
+            }
+        }
+        return out;
+    }
+    static std::string Hex8(uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", v);
+        return text;
+    }
+
     uint16_t SubBandOf(uint32_t khz) const {
         uint16_t best = 0;
         for (uint16_t b = 0; b < etdpd::kSubBands; ++b) {
@@ -648,6 +729,20 @@ TEST_F(DpdSmartCharV9DecisionTest, TheLowestCurrentOrTheLowestCandidateIsTheOpti
             EXPECT_NEAR(kept[c].current, truth, 0.5) << c;
         }
         EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS] SubGroupIdx="), 1u) << rule;
+        // The stage's results are numbered from 0 in the order they were measured, each
+        // with its sub-group and group words, its candidate, VPA and test case (4); the
+        // stage is named "PABias".
+        const std::string groupWords =
+            Hex8(item_->DpdScGroupInfo().at(static_cast<size_t>(blank_)).paBiasSubGroupIdx) + ", " +
+            Hex8(opt.groupIdx) + ", ";
+        EXPECT_EQ(mmrf_testing::LinesWith("DetermineResult() stage: VPA"), 0u) << rule;
+        const std::vector<std::string> decided = DecisionLines(
+            "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DetermineResult() stage: "
+            "PABias");
+        ASSERT_EQ(decided.size(), 3u) << rule;
+        EXPECT_EQ(decided[0].rfind("0, " + groupWords + "1, 1.3, 4, ", 0), 0u) << decided[0];
+        EXPECT_EQ(decided[1].rfind("1, " + groupWords + "2, 1.1, 4, ", 0), 0u) << decided[1];
+        EXPECT_EQ(decided[2].rfind("2, " + groupWords + "3, 1.2, 4, ", 0), 0u) << decided[2];
         mmrf_testing::g_lines.clear();
     }
 }
@@ -717,6 +812,30 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
 }
 
+// The group index names where the PA-bias data sit: its top byte the PA block, its next byte
+// the data index. A phone whose PA-bias groups sit in block 2 shows 2 and the sub-band of
+// 1950 MHz in the parameter line of the optimum.
+TEST_F(DpdSmartCharV9DecisionTest, TheParameterLineSplitsTheGroupIndexIntoBlockAndData) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.smartCharPaBlock = 2;
+    etdpd::SetKnobs(Id(), knobs);
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    const uint8_t levels[3] = {13, 11, 12};
+    UseStageCfg(vpas, "0", true);
+    const dpd_smart::DpdOptResult opt = Decide(levels);
+    ASSERT_EQ(opt.candidate, 2u);
+    EXPECT_EQ(opt.groupIdx >> 24, 2u);
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetPaBiasTuningResult(); }), 0) << failure_;
+    const std::vector<std::string> lines = ReportLines("[LTE PABias Parameter]");
+    ASSERT_GE(lines.size(), 2u);
+    const std::string words =
+        ", 2, 1.1V, 1, 20.00000, 2, " + std::to_string(SubBandOf(1950000)) + ", 0x11, 0x12, ";
+    EXPECT_NE(lines[1].find(words), std::string::npos) << lines[1];
+}
+
 // The VPA stage of the only case's group between the CFG's bounds of LUT 1 (0.8 to 1.2 V),
 // measured round by round on the PA that needs 1.0 V: 0.8 X, 1.2 V, 1.0 V, 0.9 X, then the
 // corrected line 1.0 V; the group keeps the results of round 3 (1.0 V), and the decision takes
@@ -776,6 +895,20 @@ TEST_F(DpdSmartCharV9DecisionTest, TheVpaBisectionEndsOnTheLowestPassingLevel) {
     const dpd_smart::DpdOptResult& opt = item_->OptResultMap().begin()->second.at(0);
     EXPECT_EQ(opt.candidate, 1u);
     EXPECT_EQ(opt.vpa, 10);
+    // The results are numbered over the whole stage: the kept one was the third measured
+    // (index 2), candidate 1 at 1.0 V of the only case (1). The stage is named "VPA".
+    EXPECT_EQ(mmrf_testing::LinesWith("DetermineResult() stage: PABias"), 0u);
+    const std::vector<std::string> decided =
+        DecisionLines("QUORCalibrationLibrary::CMmrfDpdSmartCharV9::DetermineResult() stage: VPA");
+    ASSERT_EQ(decided.size(), 1u);
+    const std::string line = "2, " + Hex8(map.begin()->second.subGroupIdx) + ", " +
+                             Hex8(map.begin()->first) + ", 1, 1.0, 1, ";
+    EXPECT_EQ(decided[0].rfind(line, 0), 0u) << decided[0];
+    // A stage above 1 is refused with 3000 and leaves the decision as it was.
+    EXPECT_EQ(Code([&] { item_->DetermineResult(2); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    ASSERT_EQ(item_->OptResultMap().size(), 1u);
+    EXPECT_EQ(item_->OptResultMap().begin()->second.at(0).vpa, 10);
 }
 
 // The whole run through StartCalibration: the PA-bias and the VPA search of CID 3's setting
@@ -929,6 +1062,9 @@ TEST_F(DpdSmartCharV9RunTest, ThePaBiasResultWritesTheTuningDataBack) {
               "5.00000,20.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
     EXPECT_EQ(saved.ReadInteger(s, "PA section number", 0), 2);
     EXPECT_EQ(saved.ReadInteger(s, "Version", 0), 9);
+    // The PA-bias stage writes no VPA levels: the prf is written, "Write VPA" is not logged.
+    EXPECT_EQ(mmrf_testing::LinesWith("Write Pa control prf: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write VPA: ["), 0u);
     // The INI's path now names a folder: the save cannot write it.
     UseIniText(handle_, folder_, DpdSection(0, 1));
     std::remove(folder_.File("initial.ini").c_str());

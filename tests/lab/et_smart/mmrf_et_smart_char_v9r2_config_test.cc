@@ -539,6 +539,31 @@ class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
     }
 };
 
+// The item's stages run from 0 to 4 (the last the low-temperature VPA LUT compensation): stage
+// 4 is decided (no optima outside the GC stage), stage 5 is refused with 3000.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, StagesUpToFourAreDecidedAndAboveAreRefused) {
+    Round(0);
+    EXPECT_EQ(Code([&] { item_->DetermineResult(4); }), 0) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage("), 0u);
+    EXPECT_EQ(Code([&] { item_->DetermineResult(5); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(5), should be 0 ~ 4"), 1u);
+}
+
+// A confirm that counts fewer entries than were sent leaves the sub-group without its answer:
+// 4005, and nothing of the answer is stored.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, AConfirmCountingFewerEntriesIs4005) {
+    Round(1);
+    const auto before = Stored(11);
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.resultTableShort = true;
+    etdpd::SetKnobs(Id(), knobs);
+    bool result = true;
+    EXPECT_EQ(Decide(&result), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("num(0) >= setCnfLocal.gc_data_num(0)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("setCnfLocal.gc_data_num = 0"), 1u);
+    EXPECT_EQ(Stored(11), before);
+}
+
 TEST_F(MmrfEtSmartCharV9r2GcResultTest, OptimaReachThePhoneAndItsFullTableIsStored) {
     Round(1);
     const auto before11 = Stored(11);
