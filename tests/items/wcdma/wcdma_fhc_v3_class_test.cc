@@ -348,18 +348,8 @@ TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
 // sweep and keeps the file's zeros. Read from the block the phone holds: 15 segments of 30
 // bytes from byte 10, a max UARFCN, then seven HPM and seven LPM losses of 16 bits.
 TEST_F(WcdmaFhcV3Test, StepsPastTheBandsChannelsAreEvaluatedIntoTheirOwnSegments) {
-    std::string ini;
-    for (const char* section : {"[WCDMA BAND1 RX loss]\n", "[WCDMA BAND1 RXD loss]\n"}) {
-        ini += section;
-        ini += "Max UARFCN=10562,10700,10838,0,0,0,0\n";
-        for (const char* mode : {"HPM", "LPM"}) {
-            for (int g = 1; g <= 7; ++g) {
-                ini +=
-                    std::string("RX loss ") + mode + " G" + std::to_string(g) + "=2,2,2,1,1,1,1\n";
-            }
-        }
-    }
-    UseIni(BandSection(1, kEightLevels, 3.0) + ini);
+    UseIni(BandSection(1, kEightLevels, 3.0) +
+           wcdma_rx_testing::RxIniWithSegmentsNamingNoChannel());
     testing_support::CapturedLog log;
     ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
     std::vector<std::string> planned;
