@@ -362,11 +362,9 @@ TEST_F(WcdmaFhcV3Test, StepsPastTheBandsChannelsAreEvaluatedIntoTheirOwnSegments
     EXPECT_EQ(planned[6], "DUT RX Freq Step(  7):  10562");
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     for (int path = 0; path < 2; ++path) {
-        const auto held = quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, path + 1);
-        ASSERT_TRUE(held && held->size() == 460u);
-        const auto word = [&](size_t at) {
-            return static_cast<int16_t>((*held)[at] | ((*held)[at + 1] << 8));
-        };
+        const std::vector<uint8_t> held = wcdma_rx_testing::HeldBand1RxBlock(Id(), path + 1);
+        ASSERT_EQ(held.size(), 460u);
+        const auto word = [&](size_t at) { return wcdma_rx_testing::Word16(held, at); };
         for (size_t f = 3; f < 7; ++f) {
             const size_t segment = 10 + 30 * f;
             EXPECT_EQ(word(segment), 0) << "path " << path << " segment " << f;
