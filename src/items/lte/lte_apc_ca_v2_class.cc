@@ -182,6 +182,18 @@ int CLteApcCaV2Class::GetPrfByPaOctLevelControlIndex(uint16_t route, uint8_t kin
     return prf;
 }
 
+uint16_t CLteApcCaV2Class::GetPaGainByPaOctLevelControlIndex(uint16_t route, uint8_t kind,
+                                                             uint8_t level) {
+    const LteTxRoutePaControl& pa = GetTpcTableReferenceByRouteIndex(route, kind).paControl;
+    const uint16_t gain =
+        level < pa.levelCount && level < kLteTpcLevels ? pa.paGain[level] : uint16_t{65535};
+    Log(ItemHandleId(),
+        "CLteApcCaV2Class::GetPaGainByPaOctLevelControlIndex(): Route: %d, TxPath: %d, PA Control "
+        "Index: %d, PA Gain: %d",
+        route, kind, level, gain);
+    return gain;
+}
+
 LteHlTempDc2dcRecord& CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex(uint16_t route, uint8_t kind) {
     return m_dc2dcTables[RouteSlot(route, kind, "GetHLTempDc2dcByRouteIndex")];
 }
@@ -693,14 +705,17 @@ void CLteApcCaV2Class::ArrangeDutTPCCalibrationPlan(uint16_t route, uint8_t kind
                                        route, kind, static_cast<uint8_t>(coupler)) < middle) {
             ++coupler;
         }
-        add(middle, coupler < levels ? record.paGain[coupler] : 0, m);
+        // Past the levels (none reaches the middle) the accessor gives its 65535.
+        add(middle, GetPaGainByPaOctLevelControlIndex(route, kind, static_cast<uint8_t>(coupler)),
+            m);
         // Only the levels of the mode: a table whose modes interleave keeps its other levels
         // to their own modes.
         for (size_t level = 0; level < levels; ++level) {
             ICommonInterface::Owner().CheckIfUserTerminate();
             if (record.paMode[level] == m) {
-                add(GetPrfByPaOctLevelControlIndex(route, kind, static_cast<uint8_t>(level)),
-                    record.paGain[level], m);
+                const auto l = static_cast<uint8_t>(level);
+                add(GetPrfByPaOctLevelControlIndex(route, kind, l),
+                    GetPaGainByPaOctLevelControlIndex(route, kind, l), m);
             }
         }
     }

@@ -68,6 +68,9 @@ class CLteApcCaV2Class : public CLteApcClass {
     // eight; logged with the route, kind, level and PRF.
     using CLteApcClass::GetPrfByPaOctLevelControlIndex;
     int GetPrfByPaOctLevelControlIndex(uint16_t route, uint8_t kind, uint8_t level);
+    // The PA gain of a level of (route, kind), 65535 past the table's levels or past eight;
+    // logged with the route, kind, level and gain.
+    uint16_t GetPaGainByPaOctLevelControlIndex(uint16_t route, uint8_t kind, uint8_t level);
     const std::vector<RouteEntry>& RouteEntries() const { return m_routeEntries; }
     // The wanted-power offset of (band, route, kind): that of the last position holding the
     // route, 0.0 when none.

@@ -190,8 +190,10 @@ void CWcdmaAgcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     Log(m_handleId, " ------ Evaluate RX path loss calibration result ------ ");
     Log(m_handleId, " ID, RxD, %7s, %6s, %6s, %6s, %5s, %5s", "UARFCN", "DL Pwr", "report", "RSSI",
         "   INI", "result");
-    // The segments past the band's own carry no channel: nothing is measured into them.
-    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    // Every step of the sweep is evaluated. A step past the band's own channels measured its
+    // first channel again; its segment names no channel, so the phone never reads what it
+    // takes.
+    const uint32_t segments = entry.frequencySteps;
     const uint32_t total = GetTotalPointNum(band);
     for (uint32_t f = 0; f < segments; ++f) {
         for (uint32_t mode = 0; mode < total && mode < kWcdmaFhcTesterSteps; ++mode) {

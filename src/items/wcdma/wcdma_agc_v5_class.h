@@ -108,8 +108,8 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
         std::string loss = "*";
     };
     // What every generation from V5 on does first in a band's evaluation: logs the band's eLNA
-    // modes, sets whether its diversity path is evaluated, and gives the channel segments of
-    // the sweep's `frequencySteps` that carry a channel of the band.
+    // modes, sets whether its diversity path is evaluated, and gives the number of the
+    // sweep's frequency steps to evaluate: all `frequencySteps` of them.
     uint32_t OpenEvaluation(uint32_t band, uint32_t frequencySteps, bool* rxd);
     void LogEvaluationHeader();
     void LogEvaluationRow(int id, uint16_t uarfcn, double power, const EvaluationCell (&cells)[2]);

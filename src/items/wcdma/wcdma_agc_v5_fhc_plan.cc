@@ -84,8 +84,10 @@ uint32_t CWcdmaAgcV5Class::OpenEvaluation(uint32_t band, uint32_t frequencySteps
         " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
         "mode(%d)------ ",
         info.rxmElnaMode, info.rxdElnaMode);
-    // The segments past the band's own carry no channel: nothing is measured into them.
-    return std::min<uint32_t>(frequencySteps, GetRxChannelNum(band));
+    // Every step of the sweep is evaluated. A step past the band's own channels measured its
+    // first channel again; its segment names no channel, so the phone never reads what it
+    // takes.
+    return frequencySteps;
 }
 
 void CWcdmaAgcV5Class::LogEvaluationHeader() {

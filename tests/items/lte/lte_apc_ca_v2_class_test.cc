@@ -193,6 +193,75 @@ TEST_F(LteApcCaV2Test, TheRouteLevelAccessorLogsWhereTheWalksReadAPrf) {
     EXPECT_EQ(item.GetPrfByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{8}), -1);
 }
 
+// Route 4's normal table with PRFs rising with the level (2, 5, 8, 11, 14, 17, 20, 23 dBm,
+// modes high, high, high, middle, middle, middle, low, low; gains 10 to 17 dB): the high
+// mode's middle power (2 + 8) / 2 = 5 dBm and the middle mode's (11 + 17) / 2 = 14 dBm equal a
+// level's own PRF, so their coupler points take that level, the first whose PRF is at least
+// the middle, not the next one above; the low mode's 21 dBm takes level 7. Read from the
+// table's Tx entry: each point's PA mode at +1597, power (dBm x 256) at +1610 and PA gain at
+// +1636. Each PA gain the walk takes is read through the route accessor, whose line names
+// route, kind, level and gain: per mode the coupler level's, then each level's of the mode.
+TEST_F(LteApcCaV2Test, ARisingTableTakesTheFirstLevelReachingTheMiddleAndLogsEachGain) {
+    SetUpBench(kV2);
+    testing_support::CapturedLog log;
+    CLteApcCaV2Class item(Handle(), id_);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    item.PreArrangeCalibrationPlan();
+    LteTxRoutePaControl& pa = item.GetTpcTableReferenceByRouteIndex(4, 0).paControl;
+    pa.levelCount = 8;
+    const uint8_t modes[8] = {0, 0, 0, 1, 1, 1, 2, 2};
+    for (int level = 0; level < 8; ++level) {
+        pa.paMode[level] = modes[level];
+        pa.prf[level] = static_cast<int16_t>(10 * (2 + 3 * level));
+        pa.paGain[level] = static_cast<uint16_t>(32 * (10 + level));
+    }
+    auto plan = std::make_unique<LteFhcCaV2BandPlan>();
+    std::memset(plan.get(), 0, sizeof *plan);
+    plan->bandIndex = 0;
+    plan->driverByte = 1;
+    plan->txStepCount = 1;
+    plan->txSteps[0] = {4, 0, 0};
+    item.ArrangeCalibrationPlan(*plan);
+    const auto* entry = reinterpret_cast<const uint8_t*>(&plan->txEntry[0]);
+    const auto word = [&](size_t at) { return static_cast<int>(entry[at] | (entry[at + 1] << 8)); };
+    struct Coupler {
+        int mode;
+        int power;
+        int gain;
+    };
+    // Each mode's points: its coupler point, then one per level of the mode.
+    const Coupler expected[] = {{0, 5, 352}, {1, 14, 448}, {2, 21, 544}};
+    const size_t firstOfMode[] = {0, 4, 8};
+    for (size_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE("mode " + std::to_string(m));
+        const size_t k = firstOfMode[m];
+        EXPECT_EQ(entry[1597 + k], expected[m].mode);
+        EXPECT_EQ(word(1610 + 2 * k), expected[m].power * 256);
+        EXPECT_EQ(word(1636 + 2 * k), expected[m].gain);
+    }
+    const std::string head = "CLteApcCaV2Class::GetPaGainByPaOctLevelControlIndex(): Route: ";
+    const auto line = [&](int level) {
+        return head + "4, TxPath: 0, PA Control Index: " + std::to_string(level) +
+               ", PA Gain: " + std::to_string(32 * (10 + level));
+    };
+    std::vector<std::string> read;
+    for (const std::string& text : log.TextsOf(id_)) {
+        if (text.rfind(head, 0) == 0) {
+            read.push_back(text);
+        }
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{line(1), line(0), line(1), line(2), line(4), line(3),
+                                              line(4), line(5), line(7), line(6), line(7)}));
+    // Past the table's own count and past its eight levels.
+    pa.levelCount = 5;
+    EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{4}), 448);
+    EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{5}), 65535);
+    EXPECT_EQ(log.TextsOf(id_).back(), head + "4, TxPath: 0, PA Control Index: 5, PA Gain: 65535");
+    pa.levelCount = 9;
+    EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(uint16_t{4}, uint8_t{0}, uint8_t{8}), 65535);
+}
+
 TEST_F(LteApcCaV2Test, TheDcDcLevelsGoOutOnlyWhenThePhoneKeepsThem) {
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "kept" : "not kept");

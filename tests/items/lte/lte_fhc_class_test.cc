@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -385,6 +386,66 @@ TEST_F(LteFhcTest, TheTxItemReadsEachLevelsPrfThroughItsAccessorWhereItsWalksDo)
                            "CLteApcClass::EvaluateCalibrationResult()"),
               (std::vector<std::string>{line(0, 23), line(1, 20), line(2, 17), line(3, 14),
                                         line(4, 11), line(5, 8), line(6, 5), line(7, 2)}));
+}
+
+// A record whose PRF rises with the level ("Pa control prf=2,5,8,11,14,17,20,23", modes
+// H,H,H,M,M,M,L,L): the high mode's middle power is (2 + 8) / 2 = 5 dBm and the middle mode's
+// (11 + 17) / 2 = 14 dBm, each equal to a level's own PRF, so the coupler point takes the
+// first level whose PRF is at least the middle: level 1 and level 4, not the next above (their
+// gains 11 and 14 dB, 352 and 448 in 1/32 dB). The
+// low mode's 21 dBm lies between levels 6 and 7 and takes level 7. Read from each step of the
+// band's plan as the driver sends it: the step at 10 + 166 i, its point count at +3, each
+// point's power (dBm x 256) at +4, PA gain at +58, level at +112 and PA mode at +139.
+TEST_F(LteFhcTest, TheCouplerPointTakesTheFirstLevelReachingTheMiddlePowerOnATie) {
+    std::string ini =
+        "[LTE BAND1 TPC]\nPa control level=8\nPa control pa mode=H,H,H,M,M,M,L,L\n"
+        "Pa control prf=2,5,8,11,14,17,20,23\n"
+        "Pa control pa gain=10,11,12,13,14,15,16,17\n"
+        "Tx compensation pa gain frequency(100KHz)=19220,19350,19500,19650,19780\n" +
+        RxIni(kBand1);
+    for (const Band* band : {&kBand3, &kBand7}) {
+        ini += TxIni(*band) + RxIni(*band);
+    }
+    UseIni(ini);
+    Items items = MakeItems();
+    items.tx->ParseCalibrationConfig();
+    items.tx->PopulateInitialValues();
+    items.tx->PreArrangeCalibrationPlan();
+    auto plan = std::make_unique<LteFhcBandPlan>();
+    std::memset(plan.get(), 0, sizeof *plan);
+    plan->bandIndex = kBand1.index;
+    plan->duplexMode = 1;
+    items.tx->ArrangeCalibrationPlan(*plan);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(plan.get());
+    const auto word = [&](size_t at) { return static_cast<int>(bytes[at] | (bytes[at + 1] << 8)); };
+    struct Coupler {
+        int mode;
+        int power;
+        int level;
+        int gain;
+    };
+    const Coupler expected[] = {{0, 5, 1, 352}, {1, 14, 4, 448}, {2, 21, 7, 544}};
+    int steps = 0;
+    for (size_t i = 0; i < 22; ++i) {
+        const size_t step = 10 + 166 * i;
+        const int points = bytes[step + 3];
+        if (points == 0) {
+            continue;
+        }
+        ++steps;
+        for (const Coupler& c : expected) {
+            SCOPED_TRACE("step " + std::to_string(i) + " mode " + std::to_string(c.mode));
+            int first = -1;
+            for (int k = 0; k < points && first < 0; ++k) {
+                first = bytes[step + 139 + k] == c.mode ? k : -1;
+            }
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(word(step + 4 + 2 * first), c.power * 256);
+            EXPECT_EQ(bytes[step + 112 + first], c.level);
+            EXPECT_EQ(word(step + 58 + 2 * first), c.gain);
+        }
+    }
+    EXPECT_EQ(steps, 5) << "a step per sub-band";
 }
 
 TEST_F(LteFhcTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {

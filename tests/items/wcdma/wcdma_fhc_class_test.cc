@@ -816,14 +816,18 @@ TEST_F(WcdmaFhcGainStepTest, FrequencyStepsPastTheChannelsRepeatTheFirstChannel)
                              "DUT RX Freq Step(  5):  10562"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
     }
-    // A plan of another generation's layout is not this item's to evaluate.
-    WcdmaFhcBandPlan other(0, WcdmaFhcPlanLayout::kV3);
-    try {
-        rx.EvaluateCalibrationResult(other);
-        ADD_FAILURE() << "a V3 plan was evaluated";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 3000);
-        EXPECT_STREQ(status.GetDetail(), "Index out of range:plan");
+    // A plan of another generation's layout, or of a band index past the nineteen, is not
+    // this item's to evaluate.
+    for (const WcdmaFhcBandPlan& other :
+         {WcdmaFhcBandPlan(0, WcdmaFhcPlanLayout::kV3), WcdmaFhcBandPlan(19)}) {
+        SCOPED_TRACE(other.BandIndex());
+        try {
+            rx.EvaluateCalibrationResult(other);
+            ADD_FAILURE() << "the plan was evaluated";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_STREQ(status.GetDetail(), "Index out of range:plan");
+        }
     }
 }
 

@@ -340,6 +340,49 @@ TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
     EXPECT_NE(starts[0].fields.find("count=1 form=3"), std::string::npos) << starts[0].fields;
 }
 
+// The sweep has seven frequency steps (the Tx part's channels) against the band's three Rx
+// channels; steps 4 to 7 are planned on the first channel, 10562, again. Every step is
+// evaluated: segments 3 to 6, which name no channel (max UARFCN 0) and start at 1 dB against
+// the first channel's 2 dB, take the first channel's report with their own starting value, so
+// each mode's gain there holds the truth at 10562 less 1 dB. Segment 7 is no step of the
+// sweep and keeps the file's zeros. Read from the block the phone holds: 15 segments of 30
+// bytes from byte 10, a max UARFCN, then seven HPM and seven LPM losses of 16 bits.
+TEST_F(WcdmaFhcV3Test, StepsPastTheBandsChannelsAreEvaluatedIntoTheirOwnSegments) {
+    UseIni(BandSection(1, kEightLevels, 3.0) +
+           wcdma_rx_testing::RxIniWithSegmentsNamingNoChannel());
+    testing_support::CapturedLog log;
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    std::vector<std::string> planned;
+    for (const std::string& text : log.TextsOf(id_)) {
+        if (text.rfind("DUT RX Freq Step(", 0) == 0) {
+            planned.push_back(text);
+        }
+    }
+    ASSERT_EQ(planned.size(), 7u);
+    EXPECT_EQ(planned[6], "DUT RX Freq Step(  7):  10562");
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (int path = 0; path < 2; ++path) {
+        const std::vector<uint8_t> held = wcdma_rx_testing::HeldBand1RxBlock(Id(), path + 1);
+        ASSERT_EQ(held.size(), 460u);
+        const auto word = [&](size_t at) { return wcdma_rx_testing::Word16(held, at); };
+        for (size_t f = 3; f < 7; ++f) {
+            const size_t segment = 10 + 30 * f;
+            EXPECT_EQ(word(segment), 0) << "path " << path << " segment " << f;
+            for (int mode = 0; mode < kModes; ++mode) {
+                const bool lpm = mode >= kHpmPoints;
+                const int gain = kModeGain[mode];
+                EXPECT_NEAR(word(segment + (lpm ? 16 : 2) + 2 * gain),
+                            TrueLoss32(truth, path, lpm ? 1 : 0, gain, kModeDbm[mode], 10562) - 32,
+                            1.0)
+                    << "path " << path << " segment " << f << " mode " << mode;
+            }
+        }
+        for (size_t at = 10 + 30 * 7; at < 10 + 30 * 8; at += 2) {
+            EXPECT_EQ(word(at), 0) << "path " << path << " byte " << at;
+        }
+    }
+}
+
 // The multi-port form sweeps each band alone, on the main port and then on the diversity
 // port, and finds what one port finds on the same bench; without the diversity check the
 // band takes the main pass only.

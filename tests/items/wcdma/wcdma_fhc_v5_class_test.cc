@@ -279,6 +279,48 @@ TEST_F(WcdmaFhcV5Test, ALowPowerGainThatAnEarlierPointMeasuredIsNotEvaluatedAgai
     })) << first;
 }
 
+// The sweep has seven frequency steps (the Tx part's channels) against the band's three Rx
+// channels; steps 3 to 6 measure the first channel, 10562, again. Every step is evaluated:
+// segments 3 to 6, which name no channel (max UARFCN 0) and start at 1 dB against the first
+// channel's 2 dB, take the first channel's report with their own starting value, so each
+// measured gain holds the truth at 10562 less 1 dB. Segment 7 is no step of the sweep and
+// keeps the file's zeros. Read from the block the phone holds: 15 segments of 30 bytes from
+// byte 10, a max UARFCN, then seven HPM and seven LPM losses of 16 bits.
+TEST_F(WcdmaFhcV5Test, StepsPastTheBandsChannelsAreEvaluatedIntoTheirOwnSegments) {
+    UseIni(BandSection(1, wcdma_apc_testing::kEightLevels, 3.0) +
+           wcdma_rx_testing::RxIniWithSegmentsNamingNoChannel());
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    const auto starts = Calls("QUOR_3Grf_FhcV5_r");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_NE(starts[0].fields.find("band=1 freq=7 "), std::string::npos) << starts[0].fields;
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (int path = 0; path < 2; ++path) {
+        const std::vector<uint8_t> held = wcdma_rx_testing::HeldBand1RxBlock(Id(), path + 1);
+        ASSERT_EQ(held.size(), 460u);
+        const auto word = [&](size_t at) { return wcdma_rx_testing::Word16(held, at); };
+        const int* lpmGains = path == 0 ? kRxmLpmGain : kRxdLpmGain;
+        for (size_t f = 3; f < 7; ++f) {
+            const size_t segment = 10 + 30 * f;
+            EXPECT_EQ(word(segment), 0) << "path " << path << " segment " << f;
+            for (int g = 0; g < kHpmPoints; ++g) {
+                EXPECT_NEAR(word(segment + 2 + 2 * g),
+                            TrueLoss32(truth, path, 0, g, kModeDbm[g], 10562) - 32, 1.0)
+                    << "path " << path << " segment " << f << " HPM " << g;
+            }
+            for (int p = 0; p < kLpmPoints; ++p) {
+                const int g = lpmGains[p];
+                EXPECT_NEAR(word(segment + 16 + 2 * g),
+                            TrueLoss32(truth, path, 1, g, kModeDbm[kHpmPoints + p], 10562) - 32,
+                            1.0)
+                    << "path " << path << " segment " << f << " LPM " << g;
+            }
+        }
+        for (size_t at = 10 + 30 * 7; at < 10 + 30 * 8; at += 2) {
+            EXPECT_EQ(word(at), 0) << "path " << path << " byte " << at;
+        }
+    }
+}
+
 TEST_F(WcdmaFhcV5Test, TheTxRecordsCarryThePhonesOwnTxDacBytes) {
     WcdmaTxDacRecord phone{};
     for (size_t mode = 0; mode < 3; ++mode) {

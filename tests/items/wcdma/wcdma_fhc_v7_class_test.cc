@@ -350,7 +350,40 @@ TEST_F(WcdmaFhcV7Test, TheRxPassesFollowTheBroadcastAndTheCarkitBypasses) {
         quorsim::journal::Clear();
         driver_testing::g_statuses.clear();
         Found found{};
+        testing_support::CapturedLog log;
         const uint32_t result = RunFhc(&found);
+        // The evaluation rows ("ID, UARFCN, DL Pwr, Mode_M, Mode_D, ..."): a path no pass
+        // swept names no gain in its column, "*" in every row.
+        size_t rows = 0;
+        bool named[2] = {false, false};
+        bool unnamedOnly[2] = {true, true};
+        for (const std::string& text : log.TextsOf(id_)) {
+            std::vector<std::string> fields;
+            std::string field;
+            for (const char ch : text + ",") {
+                if (ch == ',') {
+                    fields.push_back(field);
+                    field.clear();
+                } else if (ch != ' ') {
+                    field += ch;
+                }
+            }
+            if (fields.size() != 13 || fields[0].empty() ||
+                fields[0].find_first_not_of("0123456789") != std::string::npos ||
+                fields[2].find('.') == std::string::npos) {
+                continue;
+            }
+            ++rows;
+            for (int path = 0; path < 2; ++path) {
+                named[path] = named[path] || fields[3 + path] != "*";
+                unnamedOnly[path] = unnamedOnly[path] && fields[3 + path] == "*";
+            }
+        }
+        EXPECT_EQ(rows > 0, c.sweeps > 0) << rows;
+        EXPECT_EQ(named[0], c.mainSwept);
+        EXPECT_EQ(unnamedOnly[0], !c.mainSwept);
+        EXPECT_EQ(named[1], c.diversitySwept);
+        EXPECT_EQ(unnamedOnly[1], !c.diversitySwept);
         // A band no pass swept keeps the files' Tx data, whose coupler losses (none) the check
         // refuses: such a run never passes.
         if (c.sweeps > 0) {
@@ -493,6 +526,39 @@ TEST_F(WcdmaFhcV7Test, PositionsAndStepsPastTheBandsOwnRepeatTheFirst) {
                                  kChannels[0]};
     for (size_t k = 0; k < 5; ++k) {
         EXPECT_EQ(static_cast<uint16_t>(i16(132 + 2 * k)), uarfcns[k]) << "step " << k;
+    }
+}
+
+// The sweep has seven frequency steps (the Tx part's channels) against the band's three Rx
+// channels; steps 3 to 6 measure the first channel, 10562, again. Every step is evaluated:
+// segments 3 to 6, which name no channel (max UARFCN 0) and, as every segment, start at 0,
+// take the first channel's report, so each point's gain there holds the truth at 10562.
+// Segment 7 is no step of the sweep and keeps its zeros. Read from the block the phone holds:
+// 15 segments of 50 bytes from byte 18, a max UARFCN, then eight HPM, eight LPM and eight TKM
+// losses of 16 bits.
+TEST_F(WcdmaFhcV7Test, StepsPastTheBandsChannelsAreEvaluatedIntoTheirOwnSegments) {
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    const auto starts = Calls("QUOR_3Grf_FhcV7_r");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_NE(starts[0].fields.find("freq=7 "), std::string::npos) << starts[0].fields;
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (int path = 0; path < 2; ++path) {
+        const std::vector<uint8_t> held = wcdma_rx_testing::HeldBand1RxBlock(Id(), path + 1);
+        ASSERT_EQ(held.size(), 768u);
+        const auto word = [&](size_t at) { return wcdma_rx_testing::Word16(held, at); };
+        for (size_t f = 3; f < 7; ++f) {
+            const size_t segment = 18 + 50 * f;
+            EXPECT_EQ(word(segment), 0) << "path " << path << " segment " << f;
+            for (int p = 0; p < kPoints; ++p) {
+                const int mode = PowerModeOf(p);
+                EXPECT_NEAR(word(segment + 2 + 16 * mode + 2 * kGain[p]),
+                            TrueLoss32(truth, path, mode, kGain[p], kPointDbm[p], 10562), 1.0)
+                    << "path " << path << " segment " << f << " point " << p;
+            }
+        }
+        for (size_t at = 18 + 50 * 7; at < 18 + 50 * 8; at += 2) {
+            EXPECT_EQ(word(at), 0) << "path " << path << " byte " << at;
+        }
     }
 }
 

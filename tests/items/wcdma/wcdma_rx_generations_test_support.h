@@ -41,6 +41,32 @@ inline std::vector<double> Numbers(const std::string& text) {
     return values;
 }
 
+// The Rx block the phone holds for band 1 on a path (1 main, 2 diversity), empty when it holds
+// none, and the signed little-endian 16-bit word at a byte of it.
+inline std::vector<uint8_t> HeldBand1RxBlock(int handle, int path) {
+    return quorsim::wcdma_caldata::HeldRxBlock(handle, 1, path).value_or(std::vector<uint8_t>{});
+}
+inline int16_t Word16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<int16_t>(bytes.at(at) | (bytes.at(at + 1) << 8));
+}
+
+// Band 1's main and diversity Rx sections with seven segments: the band's three channels at
+// 2 dB in every gain, then four segments that name no channel (max UARFCN 0) at 1 dB.
+inline std::string RxIniWithSegmentsNamingNoChannel() {
+    std::string ini;
+    for (const char* section : {"[WCDMA BAND1 RX loss]\n", "[WCDMA BAND1 RXD loss]\n"}) {
+        ini += section;
+        ini += "Max UARFCN=10562,10700,10838,0,0,0,0\n";
+        for (const char* mode : {"HPM", "LPM"}) {
+            for (int g = 1; g <= 7; ++g) {
+                ini +=
+                    std::string("RX loss ") + mode + " G" + std::to_string(g) + "=2,2,2,1,1,1,1\n";
+            }
+        }
+    }
+    return ini;
+}
+
 // A fault the bench gives a healthy phone, and the failure the run must end with: its code and
 // the start of its detail.
 struct BenchFault {
