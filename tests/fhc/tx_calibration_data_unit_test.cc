@@ -1352,6 +1352,32 @@ TEST(TxDataUnitAccessors, SetIndexesAndTableBounds) {
     int16_t value = 7;
     EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 1, 0, &value));
     EXPECT_EQ(value, 7);
+    // The sub-band entries of set 1: a PA mode past the rows is refused, not read.
+    unit.m_txCalTable[kTxSetResult].m_pa_sub_compensate_value[0][0] = 21;
+    unit.m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value[0][0] = -13;
+    EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 0, 1, &value));
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(unit.GetSubbandPaGainComp(1, 0, 0, &value));
+    EXPECT_EQ(value, 21);
+    EXPECT_TRUE(unit.GetSubbandCouplerLossComp(1, 0, 0, &value));
+    EXPECT_EQ(value, -13);
+    EXPECT_FALSE(unit.GetSubbandCouplerLossComp(1, 0, 1, &value));
+    EXPECT_EQ(value, -13);
+    // The dynamic-VCC level of set 1: both tables' gains; a level past the list is refused.
+    CTxCalibrationDataUnit apt2 = Apt2OneSectionUnit(&sources);
+    uint16_t table0 = 0;
+    uint16_t table1 = 0;
+    mode = 9;
+    EXPECT_TRUE(apt2.GetApt2PaPwrLvResult(1, 0, &mode, &table0, &table1));
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(table0, 800);
+    EXPECT_EQ(table1, 700);
+    EXPECT_FALSE(apt2.GetApt2PaPwrLvResult(1, 1, &mode, &table0, &table1));
+    // Table 1's level count is the set's only on a dynamic-VCC unit, 0 on any other.
+    EXPECT_EQ(apt2.m_paPwrLvNum[0], 1);
+    EXPECT_EQ(apt2.m_paPwrLvNum[1], 1);
+    EXPECT_EQ(unit.m_paPwrLvNum[0], 1);
+    EXPECT_EQ(unit.m_paPwrLvNum[1], 0);
     // A unit built without its calibration fails where it would ask it.
     CTxCalibrationDataUnit bare;
     EXPECT_EQ(CodeOf([&] { bare.CheckPADataMRX(); }), 3000);
