@@ -339,6 +339,7 @@ TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
     for (std::vector<int16_t>& row : result.m_pd_temp_offset) {
         row.push_back(99);  // and a ninth temperature offset
     }
+    result.m_pd_temp_offset.push_back(std::vector<int16_t>(8, 77));  // and a fourth mode's
     for (size_t m = 0; m < 3; ++m) {
         for (size_t f = 0; f < frequencies.size(); ++f) {
             result.m_cpl_sub_compensate_value[m][f] = static_cast<int16_t>(100 * m + f);
@@ -401,6 +402,28 @@ TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
                           f < frequencies.size() ? static_cast<int16_t>(100 * m + f) : 0);
                 EXPECT_EQ(block.frequencyKhz[slot], f < frequencies.size() ? frequencies[f] : 0u);
             }
+        }
+    }
+
+    // A set holding fewer levels, temperature rows and offsets than the block has room for:
+    // the rest of the records stay 0 (level index at 76 + 50 m, offsets from 110 + 50 m).
+    CTxMultiCplCalibrationDataUnit fewer = Unit(&sources, {1950000}, -70);
+    TxCalTableSet& few = fewer.m_txCalTable[kTxSetResult];
+    few.m_pa_level_idx = std::vector<uint8_t>{5, 2};
+    few.m_pd_temp_offset =
+        std::vector<std::vector<int16_t>>(2, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7});
+    const std::vector<MmtstTxMultiCplBlock> one = fewer.ComposeBaseCalDataList();
+    ASSERT_EQ(one.size(), 1u);
+    uint8_t bytes[sizeof(MmtstTxMultiCplBlock)];
+    std::memcpy(bytes, &one[0], sizeof bytes);
+    const uint8_t levels[3] = {5, 2, 0};
+    for (size_t m = 0; m < 3; ++m) {
+        EXPECT_EQ(bytes[76 + 50 * m], levels[m]) << m;
+        for (size_t j = 0; j < 8; ++j) {
+            const size_t at = 76 + 50 * m + 34 + 2 * j;
+            EXPECT_EQ(static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)),
+                      m < 2 && j < 7 ? static_cast<int16_t>(j + 1) : 0)
+                << m << " " << j;
         }
     }
 }
