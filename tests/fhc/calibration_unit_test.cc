@@ -581,6 +581,14 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
          "Section: [LTE RSSI/LNA table], Keyword: \"LTE_BAND1_CID200_RX_Power_Offset\""},
+        {"a gear key pushing its step beyond the window names the gear key",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText(
+                 "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=100\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section: [LTE RSSI/LNA table], Keyword: \"LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_"
+         "Offset\""},
         {"an offset the table cannot hold",
          [](CalibrationUnitTest& t) {
              t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=2048\n");
