@@ -893,5 +893,22 @@ TEST_F(PhoneRouteArrangementTest, AnyFailedPhoneOrInstrumentCallEndsTheArrangeme
     }
 }
 
+// Every cal-data type by its log name; the Tx types are 0, 5 and 8. A type past the ten is
+// named by none of theirs.
+TEST(CalDataTypeNames, EachTypeHasItsNameAndTheTxTypesAreZeroFiveAndEight) {
+    const std::vector<std::string> names = {
+        "TX",         "RX_Type1",       "RX_Type2",     "RX_Type1_Anchor", "RX_Type2_Anchor",
+        "TxMultiCpl", "RX_Sx_Off_LMHB", "RX_Sx_Off_CB", "TX_TAS",          "RX_TAS"};
+    for (uint32_t type = 0; type < 10; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(CalDataTypeName(type), names[type]);
+        EXPECT_EQ(IsTxCalDataType(type), type == 0 || type == 5 || type == 8);
+    }
+    const char* past = CalDataTypeName(10);
+    ASSERT_NE(past, nullptr);
+    EXPECT_EQ(std::find(names.begin(), names.end(), past), names.end());
+    EXPECT_FALSE(IsTxCalDataType(10));
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
