@@ -52,8 +52,9 @@ std::pair<size_t, size_t> CTxCalibrationDataUnit::InterpolationPair(
         FailLogged(3000, method, "%s() failed. Cannot do interpolation with the same freq %d",
                    method, fA);
     }
-    // References on either side, in frequency too: otherwise the line runs backwards.
-    if (!(a < n && n < b && fA < fN && fN < fB)) {
+    // References on either side, in frequency too: otherwise the line runs backwards. A
+    // target at a reference's own frequency takes that reference's offset.
+    if (!(a < n && n < b && fA <= fN && fN <= fB)) {
         FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
                    static_cast<int>(n));
     }

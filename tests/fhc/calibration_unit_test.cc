@@ -581,6 +581,14 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
          "Section: [LTE RSSI/LNA table], Keyword: \"LTE_BAND1_CID200_RX_Power_Offset\""},
+        {"a gear key pushing its step beyond the window names the gear key",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText(
+                 "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=100\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section: [LTE RSSI/LNA table], Keyword: \"LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_"
+         "Offset\""},
         {"an offset the table cannot hold",
          [](CalibrationUnitTest& t) {
              t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=2048\n");
@@ -883,6 +891,23 @@ TEST_F(PhoneRouteArrangementTest, AnyFailedPhoneOrInstrumentCallEndsTheArrangeme
         const auto [code, detail] = Failure([&] { ArrangePhone(); });
         EXPECT_NE(code, 0) << detail;
     }
+}
+
+// Every cal-data type by its log name; the Tx types are 0, 5 and 8. A type past the ten is
+// named by none of theirs.
+TEST(CalDataTypeNames, EachTypeHasItsNameAndTheTxTypesAreZeroFiveAndEight) {
+    const std::vector<std::string> names = {
+        "TX",         "RX_Type1",       "RX_Type2",     "RX_Type1_Anchor", "RX_Type2_Anchor",
+        "TxMultiCpl", "RX_Sx_Off_LMHB", "RX_Sx_Off_CB", "TX_TAS",          "RX_TAS"};
+    for (uint32_t type = 0; type < 10; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(CalDataTypeName(type), names[type]);
+        EXPECT_EQ(IsTxCalDataType(type), type == 0 || type == 5 || type == 8);
+    }
+    const char* past = CalDataTypeName(10);
+    ASSERT_NE(past, nullptr);
+    EXPECT_EQ(std::find(names.begin(), names.end(), past), names.end());
+    EXPECT_FALSE(IsTxCalDataType(10));
 }
 
 }  // namespace

@@ -783,5 +783,108 @@ TEST_F(V8RouteArrangementTest, ATypeOneRouteOnTheSameSxServesThosePathsOfTheType
     EXPECT_EQ(LinesWith("[Param] totalShareRouteCount: 2"), 1u);
 }
 
+// The phone splits the type-2 calibration index 50 as well (its type-2 split-band rows): a
+// type-2 anchor route's sub-bands all go into one request, which holds eight; more fail the
+// write 3000 naming the count, with the filler as detail, before anything is sent.
+class TypeTwoSplitBandV8Test : public CalibrationUnitV8Test {
+  protected:
+    struct Case {
+        size_t subbands;
+        int32_t code;
+    };
+    void Write(const Case& c) {
+        Describe();
+        quorsim::dynamic::UseDornSplitBands(Id(), {});
+        quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+        MMTST_SPLIT_BAND_INFO_T row{};
+        row.band = 1;
+        row.calIndex = 50;
+        row.subbandCount = static_cast<int16_t>(c.subbands);
+        std::vector<uint32_t> frequencies;
+        for (size_t k = 0; k < c.subbands; ++k) {
+            row.subbands[k][0] = static_cast<uint32_t>(2112500 + 5000 * k);
+            row.subbands[k][1] = static_cast<uint32_t>(2112500 + 5000 * k + 2500);
+            frequencies.push_back(row.subbands[k][0]);
+            frequencies.push_back(row.subbands[k][1]);
+        }
+        p.lists[0][26].clear();
+        quorsim::dynamic::Append(&p.lists[0][26], row);
+        quorsim::dynamic::SetProfile(Id(), p);
+        auto table = Build();
+        const auto built = Failure([&] { table->InitRouteTable(true, true, false, false); });
+        ASSERT_EQ(built.first, 0) << built.second;
+        const auto splits = table->GetSplitBands(true, 50);
+        ASSERT_TRUE(splits.has_value());
+        ASSERT_EQ(splits->size(), c.subbands);
+        CBasicCalibrationUnit* route = nullptr;
+        for (CBasicCalibrationUnit* unit : table->Units()) {
+            if (route == nullptr && unit->RouteKey().type == CAL_DATA_RX_TYPE2_ANCHOR &&
+                unit->RouteKey().calIndex == 50) {
+                route = unit;
+            }
+        }
+        ASSERT_NE(route, nullptr);
+        CCalibrationDelegator delegator(Handle(), Handle().GetHandleId(), 0);
+        delegator.SetErrorStatus(&status_);
+        delegator.SetModemGeneration(6);
+        delegator.AssignCalibrationBands(0, {1});
+        CCalDataHandlerV8 handler(Handle(), Handle().GetHandleId(), 0);
+        handler.SetErrorStatus(&status_);
+        handler.SetDelegator(&delegator);
+        handler.SetCalibrationUnit(table.get());
+        ASSERT_TRUE(handler.InitialRouteList({route}));
+        ASSERT_EQ(handler.Units().size(), 1u);
+        auto& anchor = static_cast<CRxT2CalibrationDataUnit&>(*handler.Units()[0]);
+        anchor.m_freqKhzList = frequencies;
+        // Every combination holds a path loss, whichever steps the phone's records name.
+        for (uint8_t antenna = 0; antenna < 2; ++antenna) {
+            RxT2PathLossTable* losses = &anchor.m_pathLoss[antenna];
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t f = 0; f < frequencies.size(); ++f) {
+                    for (uint8_t t2Path = 0; t2Path < 2; ++t2Path) {
+                        for (uint8_t e = 0; e < 9; ++e) {
+                            for (uint8_t i0 = 0; i0 < 3; ++i0) {
+                                anchor.SetScPathLoss(losses, mode, f, t2Path, e, i0, -1900);
+                                for (uint8_t i1 = 0; i1 < 3 && e < 8; ++i1) {
+                                    anchor.SetGbgPathLoss(losses, mode, f, t2Path, e, i0, i1,
+                                                          -2000);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        anchor.ResetReadWriteNvramDoneFlag(false);
+        const size_t sent = quorsim::mmrf_caldata_v8::AnchorRequests(Id()).size();
+        target_testing::g_lines.clear();
+        const auto [code, detail] =
+            Failure([&] { handler.WriteNvramAnchorCalData(CAL_DATA_RX_TYPE2_ANCHOR); });
+        EXPECT_EQ(code, c.code) << detail;
+        const auto requests = quorsim::mmrf_caldata_v8::AnchorRequests(Id());
+        const std::string line = "TOO Many split band (count = " + std::to_string(c.subbands) +
+                                 ") to save T2 Anchor nv.";
+        if (c.code == 0) {
+            ASSERT_EQ(requests.size(), sent + 1);
+            EXPECT_EQ(requests.back().type, 2);
+            EXPECT_EQ(requests.back().calIndexes, std::vector<uint16_t>(c.subbands, 50));
+            EXPECT_EQ(LinesWith("TOO Many split band"), 0u);
+        } else {
+            EXPECT_EQ(detail,
+                      "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdRxType2AnchorData");
+            EXPECT_EQ(LinesWith(line), 1u) << line;
+            EXPECT_EQ(requests.size(), sent) << "nothing sent";
+        }
+    }
+};
+
+TEST_F(TypeTwoSplitBandV8Test, EightSubBandsGoInOneRequest) {
+    Write({8, 0});
+}
+
+TEST_F(TypeTwoSplitBandV8Test, NineSubBandsFailTheWriteBeforeAnythingIsSent) {
+    Write({9, 3000});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

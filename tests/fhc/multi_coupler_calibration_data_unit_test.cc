@@ -251,6 +251,9 @@ TEST(MultiCouplerTest, EachShortFieldIsNamedByItsOwnLine) {
          "pa_temp_comp array size is invalid, freqIdx = 2 >= 3, or stepIdx = 2 >= 2"},
         {[](TxReport* r) { r->pd_temp_comp[0].pop_back(); },
          "pd_temp_comp array size is invalid, freqIdx = 0 >= 3, or stepIdx = 2 >= 2"},
+        // Every frequency reads the middle channel's entry: each of its modes is tested first.
+        {[](TxReport* r) { r->instMeasuredPwr[kMid].clear(); },
+         "instMeasuredPwr array size is invalid, freqIdx = 2 >= 3, or stepIdx = 0 >= 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -262,6 +265,61 @@ TEST(MultiCouplerTest, EachShortFieldIsNamedByItsOwnLine) {
         EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
         EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss,
                   (std::vector<int16_t>{-64, -64, -64}));
+    }
+}
+
+// Set 1 short of its PA levels, coupler losses or sub-band rows fails 3000 with the line that
+// names the table, before anything is written; a whole set logs the coupler-loss formula.
+TEST(MultiCouplerTest, ASetShortOfItsTablesFailsWithTheLineThatNamesIt) {
+    fhc_testing::TxTestSources sources;
+    const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
+    const TxReport report = ThreeModeReport(frequencies.size(), 640);
+    const std::string method =
+        "QUORCalibrationLibrary::CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult()";
+    {
+        CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+        testing_support::CapturedLog log;
+        ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                            "Mid Channel PD CPL = Current Mid Channel PD CPL + (Mid Channel PD "
+                            "Report + Backoff - Mid Channel Measured Power"),
+                  1u);
+    }
+    struct Case {
+        std::function<void(TxCalTableSet*)> shorten;
+        std::string line;
+        const char* detail;
+    };
+    const std::string method3000 =
+        "QUORCalibrationLibrary::CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult";
+    const std::vector<Case> cases = {
+        {[](TxCalTableSet* s) { s->m_pa_level_handle.pop_back(); },
+         method + " m_pa_level_handle.size() = 5 < m_pa_section_used = 6, unexpected condition",
+         method3000.c_str()},
+        {[](TxCalTableSet* s) { s->m_couplerLoss.pop_back(); },
+         method + " m_couplerLoss.size() = 2 < m_pa_mode_used = 3, unexpected condition",
+         method3000.c_str()},
+        {[](TxCalTableSet* s) { s->m_cpl_sub_compensate_value.pop_back(); },
+         "m_cpl_sub_compensate_value array size is invalid, stepIdx = 2 >= 2",
+         "Index out of range:stepIdx"},
+        {[](TxCalTableSet* s) { s->m_cpl_sub_compensate_value[1].pop_back(); },
+         "m_cpl_sub_compensate_value array size is invalid, freqIdx = 2 >= 2",
+         "Index out of range:freqIdx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+        c.shorten(&unit.m_txCalTable[kTxSetResult]);
+        testing_support::CapturedLog log;
+        std::string detail;
+        try {
+            unit.EvaluateCalibrationResult(report);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
     }
 }
 
@@ -277,6 +335,11 @@ TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
     CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -70);
     TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
     result.m_couplerLoss = {-70, -71, -72, -73};  // a fourth the block has no room for
+    result.m_pa_level_idx.push_back(9);           // so too a fourth level
+    for (std::vector<int16_t>& row : result.m_pd_temp_offset) {
+        row.push_back(99);  // and a ninth temperature offset
+    }
+    result.m_pd_temp_offset.push_back(std::vector<int16_t>(8, 77));  // and a fourth mode's
     for (size_t m = 0; m < 3; ++m) {
         for (size_t f = 0; f < frequencies.size(); ++f) {
             result.m_cpl_sub_compensate_value[m][f] = static_cast<int16_t>(100 * m + f);
@@ -339,6 +402,28 @@ TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
                           f < frequencies.size() ? static_cast<int16_t>(100 * m + f) : 0);
                 EXPECT_EQ(block.frequencyKhz[slot], f < frequencies.size() ? frequencies[f] : 0u);
             }
+        }
+    }
+
+    // A set holding fewer levels, temperature rows and offsets than the block has room for:
+    // the rest of the records stay 0 (level index at 76 + 50 m, offsets from 110 + 50 m).
+    CTxMultiCplCalibrationDataUnit fewer = Unit(&sources, {1950000}, -70);
+    TxCalTableSet& few = fewer.m_txCalTable[kTxSetResult];
+    few.m_pa_level_idx = std::vector<uint8_t>{5, 2};
+    few.m_pd_temp_offset =
+        std::vector<std::vector<int16_t>>(2, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7});
+    const std::vector<MmtstTxMultiCplBlock> one = fewer.ComposeBaseCalDataList();
+    ASSERT_EQ(one.size(), 1u);
+    uint8_t bytes[sizeof(MmtstTxMultiCplBlock)];
+    std::memcpy(bytes, &one[0], sizeof bytes);
+    const uint8_t levels[3] = {5, 2, 0};
+    for (size_t m = 0; m < 3; ++m) {
+        EXPECT_EQ(bytes[76 + 50 * m], levels[m]) << m;
+        for (size_t j = 0; j < 8; ++j) {
+            const size_t at = 76 + 50 * m + 34 + 2 * j;
+            EXPECT_EQ(static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)),
+                      m < 2 && j < 7 ? static_cast<int16_t>(j + 1) : 0)
+                << m << " " << j;
         }
     }
 }

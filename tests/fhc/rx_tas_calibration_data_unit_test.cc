@@ -50,7 +50,7 @@ class TasSources final : public fhc_testing::Generation7RxSources {
     int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
     ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool main) override {
         if (step != 1) {
-            return ScGainStep{0, 0, 0, 7};
+            return ScGainStep{0, 0, 0, otherNvIdx};
         }
         return main ? ScGainStep{3, 1, 5, 2} : ScGainStep{4, 2, 6, 3};
     }
@@ -66,6 +66,7 @@ class TasSources final : public fhc_testing::Generation7RxSources {
     std::vector<int8_t> flags;
     std::optional<uint16_t> attribute = 0;
     std::vector<uint32_t> routeFrequencies;
+    uint8_t otherNvIdx = 7;  // the NV index of every step but step 1
 };
 
 const ScGainStep kMainGain{3, 1, 5, 2};
@@ -467,6 +468,78 @@ TEST_F(RxTasUnitTest, ACarkitFoundOnlyInTheOtherPathsEntriesIsNotTaken) {
         }
     }
     EXPECT_EQ(warnings, 1);
+}
+
+// The evaluation stores each TAS step of a calibrated frequency under HPM and the path's
+// carkit, the measured cell power minus the RSSI, but only a step whose NV index is below 9;
+// its row prints every column; a report short of a calibrated frequency or of a step fails
+// 3000. The interpolation reads each path by its own gain.
+TEST_F(RxTasUnitTest, TheEvaluationStoresTheStepsBelowNvIndexNineAndNeedsTheWholeReport) {
+    sources.otherNvIdx = 9;  // step 0 takes no part
+    sources.flags = {1, 0, 1, 1};
+    const auto report = [](size_t frequencies, size_t steps) {
+        RxScReport r;
+        for (size_t f = 0; f < frequencies; ++f) {
+            r.rssiGroups.emplace_back();
+            for (int path = 0; path < 2; ++path) {
+                for (size_t k = 0; k < steps; ++k) {
+                    r.rssiGroups.back()[path][0].push_back(
+                        static_cast<int16_t>(100 * (f + 1) + 16 * path + k));
+                }
+            }
+        }
+        return r;
+    };
+    {
+        CTasRxCalibrationDataUnit unit = Unit();
+        unit.m_freqKhzList = kFrequencies;
+        testing_support::CapturedLog log;
+        ASSERT_EQ(fhc_testing::CodeOf([&] { unit.EvaluateCalibrationResultV9(report(3, 2)); }), 0);
+        // Frequencies 0, 2 and 3 are report entries 0, 1 and 2; TAS step 1 is position 0 of
+        // the list, step 0 (NV index 9) position 1.
+        const size_t positions[3] = {0, 2, 3};
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_EQ(unit.m_pathLoss[path].v9.size(), 3u) << int(path);
+            for (size_t e = 0; e < 3; ++e) {
+                const auto entry = unit.GetScPathLossDataPtrV9(
+                    unit.m_pathLoss[path], 0, static_cast<uint8_t>(positions[e]),
+                    path == 0 ? kMainGain.nvIdx : kDivGain.nvIdx, unit.m_carkitList[path]);
+                ASSERT_TRUE(entry) << int(path) << " " << e;
+                EXPECT_EQ(entry->pathLoss, -static_cast<int>(100 * (e + 1) + 16 * path));
+            }
+        }
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN,
+                            "         0,       2,      3,      1,       5,       3,      4,      "
+                            "2,       6,   2620000,    0.000,   3.125,   3.625,     -3.125,     "
+                            "-3.625"),
+                  1u);
+        // Frequency 1, halfway between its references on a flat golden curve, takes each
+        // path's mean under that path's own gain: -150 and -166 (1/32 dB).
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < kFrequencies.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], 0, f,
+                                                          path == 0 ? kMainGain : kDivGain, 0,
+                                                          unit.m_carkitList[path]);
+            }
+        }
+        ASSERT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 0);
+        for (uint8_t path = 0; path < 2; ++path) {
+            const auto entry = unit.GetScPathLossDataPtrV9(
+                unit.m_pathLoss[path], 0, 1, path == 0 ? kMainGain.nvIdx : kDivGain.nvIdx,
+                unit.m_carkitList[path]);
+            ASSERT_TRUE(entry) << int(path);
+            EXPECT_EQ(entry->pathLoss, path == 0 ? -150 : -166);
+            EXPECT_EQ(unit.m_pathLoss[path].v9.size(), 4u) << "nothing under NV index 9";
+        }
+    }
+    for (const auto& [frequencies, steps] : {std::pair<size_t, size_t>{2, 2}, {3, 1}}) {
+        SCOPED_TRACE(std::to_string(frequencies) + " " + std::to_string(steps));
+        CTasRxCalibrationDataUnit unit = Unit();
+        unit.m_freqKhzList = kFrequencies;
+        EXPECT_EQ(fhc_testing::CodeOf(
+                      [&] { unit.EvaluateCalibrationResultV9(report(frequencies, steps)); }),
+                  3000);
+    }
 }
 
 // A share check reads the other RAT's list from its TAS section; an SX-offset unit's check

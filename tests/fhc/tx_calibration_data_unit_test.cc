@@ -407,6 +407,63 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
          1,
          0,
          3000},
+        // A target at a reference's frequency takes that reference's offset.
+        {"at the lower reference's frequency",
+         {1000000, 1000000, 1010000},
+         {1, 0, 1},
+         {1.0, 0, 2.0},
+         {},
+         32.0,
+         1,
+         32,
+         0},
+        {"at the upper reference's frequency",
+         {1000000, 1010000, 1010000},
+         {1, 0, 1},
+         {1.0, 0, 2.0},
+         {},
+         32.0,
+         1,
+         64,
+         0},
+        // The table's own limits are kept: 32767 and -32768 at scale 32.
+        {"the table's top entry",
+         four,
+         {1, 0, 0, 1},
+         {0, 0, 0, 0},
+         {0, 32767 / 32.0, 0, 0},
+         32.0,
+         1,
+         32767,
+         0},
+        {"the table's bottom entry",
+         four,
+         {1, 0, 0, 1},
+         {0, 0, 0, 0},
+         {0, -1024.0, 0, 0},
+         32.0,
+         1,
+         -32768,
+         0},
+        // 1000 dB golden plus a 100 dB offset is past the 16-bit table either way.
+        {"above the table",
+         four,
+         {1, 0, 0, 1},
+         {100, 0, 0, 100},
+         {0, 1000, 0, 0},
+         32.0,
+         1,
+         0,
+         3000},
+        {"below the table",
+         four,
+         {1, 0, 0, 1},
+         {-100, 0, 0, -100},
+         {0, -1000, 0, 0},
+         32.0,
+         1,
+         0,
+         3000},
     };
     for (const InterpolationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,6 +489,94 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
             EXPECT_EQ(result.m_cpl_sub_compensate_value[0][c.n], 0);
         }
     }
+}
+
+// A golden or result table with fewer rows than PA modes, or a row not reaching the upper
+// reference, fails 3000 without writing that row (the PA row is written before the coupler
+// row is tried); a PA mode whose section names no level still interpolates.
+TEST(TxInterpolation, ATableShorterThanTheUnitFailsWithoutWritingItsRow) {
+    struct Case {
+        const char* name;
+        std::function<void(TxCalTableSet* golden, TxCalTableSet* result)> shorten;
+        std::vector<uint8_t> levelIdx;
+        int code;
+        int16_t pa;  // the PA row's target entry afterwards; -1: the result has no PA row
+    };
+    const Case cases[] = {
+        {"no golden PA row",
+         [](TxCalTableSet* g, TxCalTableSet*) { g->m_pa_sub_compensate_value.clear(); },
+         {0},
+         3000,
+         0},
+        {"a golden PA row short of the upper reference",
+         [](TxCalTableSet* g, TxCalTableSet*) {
+             g->m_pa_sub_compensate_value[0] = std::vector<int16_t>(3, 0);
+         },
+         {0},
+         3000,
+         0},
+        {"a golden coupler row short of the upper reference",
+         [](TxCalTableSet* g, TxCalTableSet*) {
+             g->m_cpl_sub_compensate_value[0] = std::vector<int16_t>(3, 0);
+         },
+         {0},
+         3000,
+         48},
+        {"no result PA row",
+         [](TxCalTableSet*, TxCalTableSet* r) { r->m_pa_sub_compensate_value.clear(); },
+         {0},
+         3000,
+         -1},
+        {"a result PA row short of the upper reference",
+         [](TxCalTableSet*, TxCalTableSet* r) {
+             r->m_pa_sub_compensate_value[0] = std::vector<int16_t>{32, 0, 0};
+         },
+         {0},
+         3000,
+         0},
+        {"a mode naming no section", [](TxCalTableSet*, TxCalTableSet*) {}, {1}, 0, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.flags = {1, 0, 0, 1};
+        CTxCalibrationDataUnit unit =
+            OneSectionUnit(&sources, {1000000, 1005000, 1007500, 1010000}, 0);
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = c.levelIdx;
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        result.m_pa_sub_compensate_value[0] = {32, 0, 0, 64};  // 1.0 and 2.0 dB
+        result.m_cpl_sub_compensate_value[0] = {-32, 0, 0, -64};
+        unit.m_txCalTable[kTxSetGolden] = result;
+        unit.m_txCalTable[kTxSetGolden].m_pa_sub_compensate_value[0].assign(4, 0);
+        unit.m_txCalTable[kTxSetGolden].m_cpl_sub_compensate_value[0].assign(4, 0);
+        c.shorten(&unit.m_txCalTable[kTxSetGolden], &result);
+        EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), c.code);
+        // Halfway between 1.0 and 2.0 dB (coupler: -1.0 and -2.0 dB) when written.
+        if (c.pa < 0) {
+            EXPECT_TRUE(result.m_pa_sub_compensate_value.empty());
+        } else {
+            EXPECT_EQ(result.m_pa_sub_compensate_value.at(0).at(1), c.pa);
+        }
+        EXPECT_EQ(result.m_cpl_sub_compensate_value[0][1], c.code == 0 ? -48 : 0);
+    }
+}
+
+// The row of a mode whose section is 0 prints that section's gain level as its PA mode, each
+// field right-aligned in its width: step 10, frequency 10, FreqA 9, FreqB 9, PA mode 8.
+TEST(TxInterpolation, TheRowPrintsTheSectionsGainLevelInItsColumns) {
+    Sources sources;
+    sources.flags = {1, 0, 1};
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1000000, 1005000, 1010000}, 0);
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[0].paMode = 2;
+    unit.m_txCalTable[kTxSetGolden] = unit.m_txCalTable[kTxSetResult];
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), 0);
+    const std::string row = "         0,   1005000,  1000000,  1010000,       2,";
+    size_t found = 0;
+    for (const auto& line : log.Lines()) {
+        found += line.text.find(row) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(found, 1u) << row;
 }
 
 // A skipped frequency names its references in its column header before their frequencies are
@@ -1207,6 +1352,32 @@ TEST(TxDataUnitAccessors, SetIndexesAndTableBounds) {
     int16_t value = 7;
     EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 1, 0, &value));
     EXPECT_EQ(value, 7);
+    // The sub-band entries of set 1: a PA mode past the rows is refused, not read.
+    unit.m_txCalTable[kTxSetResult].m_pa_sub_compensate_value[0][0] = 21;
+    unit.m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value[0][0] = -13;
+    EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 0, 1, &value));
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(unit.GetSubbandPaGainComp(1, 0, 0, &value));
+    EXPECT_EQ(value, 21);
+    EXPECT_TRUE(unit.GetSubbandCouplerLossComp(1, 0, 0, &value));
+    EXPECT_EQ(value, -13);
+    EXPECT_FALSE(unit.GetSubbandCouplerLossComp(1, 0, 1, &value));
+    EXPECT_EQ(value, -13);
+    // The dynamic-VCC level of set 1: both tables' gains; a level past the list is refused.
+    CTxCalibrationDataUnit apt2 = Apt2OneSectionUnit(&sources);
+    uint16_t table0 = 0;
+    uint16_t table1 = 0;
+    mode = 9;
+    EXPECT_TRUE(apt2.GetApt2PaPwrLvResult(1, 0, &mode, &table0, &table1));
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(table0, 800);
+    EXPECT_EQ(table1, 700);
+    EXPECT_FALSE(apt2.GetApt2PaPwrLvResult(1, 1, &mode, &table0, &table1));
+    // Table 1's level count is the set's only on a dynamic-VCC unit, 0 on any other.
+    EXPECT_EQ(apt2.m_paPwrLvNum[0], 1);
+    EXPECT_EQ(apt2.m_paPwrLvNum[1], 1);
+    EXPECT_EQ(unit.m_paPwrLvNum[0], 1);
+    EXPECT_EQ(unit.m_paPwrLvNum[1], 0);
     // A unit built without its calibration fails where it would ask it.
     CTxCalibrationDataUnit bare;
     EXPECT_EQ(CodeOf([&] { bare.CheckPADataMRX(); }), 3000);
