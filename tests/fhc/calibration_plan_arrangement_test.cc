@@ -829,5 +829,110 @@ TEST_F(ArrangementTest, AFailedStepLimitQueryFailsTheArrangementWithTheInstrumen
     EXPECT_TRUE(plan_->rounds.empty());
 }
 
+// The frequencies and PRF lists an arrangement unit is measured on: its calibration unit's own
+// unless a selection was stored (or, for Tx, it is a dummy trigger); Rx units ignore the dummy
+// flag, which only Tx units have.
+TEST(ArrangementUnitTest, KeyAndPrfListsFollowTheSelectionAndTheDummyFlag) {
+    CTxCalibrationUnit cal;
+    cal.MutableRouteKey().frequencies = {1920000, 1930000, 1940000};
+    cal.m_prfByFreq = {{700, 600}, {650}, {500}};
+    const std::vector<uint32_t> chosen = {1930000};
+    const std::vector<std::vector<int16_t>> chosenPrf = {{320}};
+    const struct {
+        const char* name;
+        bool dummy;
+        bool assigned;
+        bool narrowed;
+    } cases[] = {
+        {"own lists", false, false, false},
+        {"assigned", false, true, true},
+        {"dummy trigger", true, false, true},
+        {"assigned dummy trigger", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTxArrangementUnit tx;
+        tx.m_pCalUnit = &cal;
+        tx.isDummyArrgmtTx = c.dummy;
+        if (c.assigned) {
+            tx.SetAssignedList(chosen);
+        } else {
+            tx.SetFreqList(chosen);
+        }
+        tx.SetAssignedPrfList(chosenPrf);
+        EXPECT_EQ(tx.isAssigned, c.assigned);
+        std::vector<std::vector<int16_t>> prf;
+        tx.GetPrfList(&prf);
+        if (c.narrowed) {
+            EXPECT_EQ(tx.KeyList(), chosen);
+            EXPECT_EQ(prf, chosenPrf);
+        } else {
+            EXPECT_EQ(tx.KeyList(), (std::vector<uint32_t>{1920000, 1930000, 1940000}));
+            EXPECT_EQ(prf, (std::vector<std::vector<int16_t>>{{700, 600}, {650}, {500}}));
+        }
+        CRxArrangementUnit rx;
+        rx.m_pCalUnit = &cal;
+        if (c.assigned) {
+            rx.SetAssignedList(chosen);
+        } else {
+            rx.SetFreqList(chosen);
+        }
+        const std::vector<uint32_t> own = {1920000, 1930000, 1940000};
+        EXPECT_EQ(rx.KeyList(), c.assigned ? chosen : own);
+    }
+}
+
+// A unit that needs its calibration unit and has none fails 3000 "NULL pointer:m_pCalUnit" (or
+// "NULL pointer:txCalUnit" for the PRF lists), on its own status object when it has one.
+TEST(ArrangementUnitTest, AMissingCalibrationUnitFails3000OnTheUnitsStatus) {
+    for (const bool withStatus : {true, false}) {
+        SCOPED_TRACE(withStatus);
+        CQuorErrorStatus status;
+        CTxArrangementUnit tx;
+        tx.m_pStatus = withStatus ? &status : nullptr;
+        CRxArrangementUnit rx;
+        rx.m_pStatus = tx.m_pStatus;
+        const auto failure = [](const auto& call) {
+            try {
+                call();
+            } catch (const CQuorErrorStatus& thrown) {
+                return std::to_string(thrown.GetCode()) + " " + thrown.GetDetail();
+            }
+            return std::string("none");
+        };
+        EXPECT_EQ(failure([&] { tx.KeyList(); }), "3000 NULL pointer:m_pCalUnit");
+        EXPECT_EQ(failure([&] { rx.KeyList(); }), "3000 NULL pointer:m_pCalUnit");
+        if (withStatus) {
+            EXPECT_EQ(status.GetCode(), 3000);
+        }
+        std::vector<std::vector<int16_t>> prf;
+        EXPECT_EQ(failure([&] { tx.GetPrfList(&prf); }), "3000 NULL pointer:txCalUnit");
+        if (withStatus) {
+            EXPECT_STREQ(status.GetDetail(), "NULL pointer:txCalUnit");
+        }
+        // A dummy trigger's lists are its own: no calibration unit is read.
+        tx.isDummyArrgmtTx = true;
+        tx.SetFreqList({1920000});
+        EXPECT_EQ(failure([&] { tx.KeyList(); }), "none");
+        EXPECT_EQ(failure([&] { tx.GetPrfList(&prf); }), "none");
+    }
+}
+
+// The four path types print by their table; a value past it names none of them (and reads
+// nothing past the table).
+TEST(ArrangementUnitTest, RxPathTypesPrintByTheirTable) {
+    const char* const names[] = {"RX_T1_SC", "RX_T2_P0", "RX_T2_P1", "RX_T2_GBG"};
+    for (uint32_t type = 0; type < 4; ++type) {
+        EXPECT_STREQ(RxPathTypeName(type), names[type]) << type;
+    }
+    for (const uint32_t type : {4u, 5u, 0xFFFFFFFFu}) {
+        const char* name = RxPathTypeName(type);
+        ASSERT_NE(name, nullptr) << type;
+        for (const char* known : names) {
+            EXPECT_STRNE(name, known) << type;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
