@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -931,6 +932,45 @@ TEST(ArrangementUnitTest, RxPathTypesPrintByTheirTable) {
         for (const char* known : names) {
             EXPECT_STRNE(name, known) << type;
         }
+    }
+}
+
+// A round whose Tx units do not cover its Rx frequencies takes its trigger from the round's
+// first TX unit; a TAS Tx unit serves only when the round has no TX unit.
+TEST_F(ArrangementTest, TheRoundsTriggerComesFromItsFirstTxUnitThenItsFirstTas) {
+    const struct {
+        const char* name;
+        uint8_t generation;
+        std::vector<uint32_t> txTypes;  // units 0, 1, ... on carkit 1, band 1, 4 frequencies
+        int source;
+    } cases[] = {
+        {"two TX units", 6, {CAL_DATA_TX, CAL_DATA_TX}, 0},
+        {"TAS before TX", 7, {CAL_DATA_TAS_TX, CAL_DATA_TX}, 1},
+        {"two TAS units", 7, {CAL_DATA_TAS_TX, CAL_DATA_TAS_TX}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(c.generation);
+        uint16_t number = 0;
+        for (const uint32_t type : c.txTypes) {
+            units_.Tx(number, 1, 1, 4, type);
+            Steps(number, 4, 4);
+            ++number;
+        }
+        const uint16_t rx = number;
+        units_.Rx(rx, 1, CAL_DATA_RX_TYPE1, 1, 5, 6);
+        settings_.instLimit = {100, 200};
+        ArrangeOk();
+        std::vector<int> round;
+        for (const auto& r : Layout()) {
+            if (std::find(r.begin(), r.end(), rx) != r.end()) {
+                round = r;
+            }
+        }
+        ASSERT_FALSE(round.empty());
+        EXPECT_EQ(round.front(), kDummy + c.source);
     }
 }
 
