@@ -974,5 +974,40 @@ TEST_F(ArrangementTest, TheRoundsTriggerComesFromItsFirstTxUnitThenItsFirstTas) 
     }
 }
 
+// A trigger's source without frequencies or without PRF lists cannot give a trigger: 3000 with
+// the line naming both counts, and no round is kept.
+TEST_F(ArrangementTest, ATriggerSourceWithoutFrequenciesOrPrfListsFailsTheArrangement) {
+    const struct {
+        const char* name;
+        bool clearFrequencies;
+        bool clearPrf;
+        const char* line;
+    } cases[] = {
+        {"no PRF lists", false, true,
+         "freqUsed.size() = 4, prfUsed.size() = 0, not handled, failed."},
+        {"no frequencies", true, false,
+         "freqUsed.size() = 0, prfUsed.size() = 4, not handled, failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        CTxCalibrationUnit* source = units_.Tx(0, 1, 3, 4);
+        source->m_isDummy = 1;  // a trigger source only: it has no round of its own
+        if (c.clearFrequencies) {
+            source->MutableRouteKey().frequencies.clear();
+        }
+        if (c.clearPrf) {
+            source->m_prfByFreq.clear();
+        }
+        units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 8, 5, 4);
+        settings_.instLimit = {100, 200};
+        const auto [code, detail] = Failure([&] { Arrange(); });
+        EXPECT_EQ(code, 3000) << detail;
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
