@@ -1009,5 +1009,21 @@ TEST_F(ArrangementTest, ATriggerSourceWithoutFrequenciesOrPrfListsFailsTheArrang
     }
 }
 
+// Under the reduced-dummy strategy an Rx unit needs both its carkits to be paired: one with a
+// single carkit fails the arrangement 3000 with its line.
+TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesAnRxUnitWithOneCarkit) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    Steps(0, 4, 1);
+    CRxCalibrationUnit* rx = units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    rx->MutableRouteKey().carkits = {1};
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    settings_.enCarkitCombine = 1;
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000) << detail;
+    EXPECT_EQ(LinesWith("CreateRoundsByTx() rx carkit data is less than 2, failed"), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
