@@ -1025,5 +1025,24 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesAnRxUnitWithOneCarkit) {
     EXPECT_EQ(LinesWith("CreateRoundsByTx() rx carkit data is less than 2, failed"), 1u);
 }
 
+// Under the reduced-dummy strategy a Tx unit left without Rx joins a paired round of its own
+// carkit where it fits; one of another carkit gets a Tx round of its own, planned before the
+// paired rounds.
+TEST_F(ArrangementTest, TheReducedDummyStrategyMergesLeftTxUnitsIntoRoundsOfTheirCarkit) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    units_.Tx(2, 1, 1, 4);
+    units_.Tx(3, 1, 3, 4);
+    for (const uint16_t tx : {0, 2, 3}) {
+        Steps(tx, 4, 1);
+    }
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{3}, {0, 1, 2}}));
+    EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=1, txUnitRemained=1"), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
