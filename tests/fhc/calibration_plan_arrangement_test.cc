@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -827,6 +828,220 @@ TEST_F(ArrangementTest, AFailedStepLimitQueryFailsTheArrangementWithTheInstrumen
     const auto [code, detail] = Failure([&] { Arrange(); });
     EXPECT_EQ(code, 5007);
     EXPECT_TRUE(plan_->rounds.empty());
+}
+
+// The frequencies and PRF lists an arrangement unit is measured on: its calibration unit's own
+// unless a selection was stored (or, for Tx, it is a dummy trigger); Rx units ignore the dummy
+// flag, which only Tx units have.
+TEST(ArrangementUnitTest, KeyAndPrfListsFollowTheSelectionAndTheDummyFlag) {
+    CTxCalibrationUnit cal;
+    cal.MutableRouteKey().frequencies = {1920000, 1930000, 1940000};
+    cal.m_prfByFreq = {{700, 600}, {650}, {500}};
+    const std::vector<uint32_t> chosen = {1930000};
+    const std::vector<std::vector<int16_t>> chosenPrf = {{320}};
+    const struct {
+        const char* name;
+        bool dummy;
+        bool assigned;
+        bool narrowed;
+    } cases[] = {
+        {"own lists", false, false, false},
+        {"assigned", false, true, true},
+        {"dummy trigger", true, false, true},
+        {"assigned dummy trigger", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTxArrangementUnit tx;
+        tx.m_pCalUnit = &cal;
+        tx.isDummyArrgmtTx = c.dummy;
+        if (c.assigned) {
+            tx.SetAssignedList(chosen);
+        } else {
+            tx.SetFreqList(chosen);
+        }
+        tx.SetAssignedPrfList(chosenPrf);
+        EXPECT_EQ(tx.isAssigned, c.assigned);
+        std::vector<std::vector<int16_t>> prf;
+        tx.GetPrfList(&prf);
+        if (c.narrowed) {
+            EXPECT_EQ(tx.KeyList(), chosen);
+            EXPECT_EQ(prf, chosenPrf);
+        } else {
+            EXPECT_EQ(tx.KeyList(), (std::vector<uint32_t>{1920000, 1930000, 1940000}));
+            EXPECT_EQ(prf, (std::vector<std::vector<int16_t>>{{700, 600}, {650}, {500}}));
+        }
+        CRxArrangementUnit rx;
+        rx.m_pCalUnit = &cal;
+        if (c.assigned) {
+            rx.SetAssignedList(chosen);
+        } else {
+            rx.SetFreqList(chosen);
+        }
+        const std::vector<uint32_t> own = {1920000, 1930000, 1940000};
+        EXPECT_EQ(rx.KeyList(), c.assigned ? chosen : own);
+    }
+}
+
+// A unit that needs its calibration unit and has none fails 3000 "NULL pointer:m_pCalUnit" (or
+// "NULL pointer:txCalUnit" for the PRF lists), on its own status object when it has one.
+TEST(ArrangementUnitTest, AMissingCalibrationUnitFails3000OnTheUnitsStatus) {
+    for (const bool withStatus : {true, false}) {
+        SCOPED_TRACE(withStatus);
+        CQuorErrorStatus status;
+        CTxArrangementUnit tx;
+        tx.m_pStatus = withStatus ? &status : nullptr;
+        CRxArrangementUnit rx;
+        rx.m_pStatus = tx.m_pStatus;
+        const auto failure = [](const auto& call) {
+            try {
+                call();
+            } catch (const CQuorErrorStatus& thrown) {
+                return std::to_string(thrown.GetCode()) + " " + thrown.GetDetail();
+            }
+            return std::string("none");
+        };
+        EXPECT_EQ(failure([&] { tx.KeyList(); }), "3000 NULL pointer:m_pCalUnit");
+        EXPECT_EQ(failure([&] { rx.KeyList(); }), "3000 NULL pointer:m_pCalUnit");
+        if (withStatus) {
+            EXPECT_EQ(status.GetCode(), 3000);
+        }
+        std::vector<std::vector<int16_t>> prf;
+        EXPECT_EQ(failure([&] { tx.GetPrfList(&prf); }), "3000 NULL pointer:txCalUnit");
+        if (withStatus) {
+            EXPECT_STREQ(status.GetDetail(), "NULL pointer:txCalUnit");
+        }
+        // A dummy trigger's lists are its own: no calibration unit is read.
+        tx.isDummyArrgmtTx = true;
+        tx.SetFreqList({1920000});
+        EXPECT_EQ(failure([&] { tx.KeyList(); }), "none");
+        EXPECT_EQ(failure([&] { tx.GetPrfList(&prf); }), "none");
+    }
+}
+
+// The four path types print by their table; a value past it names none of them (and reads
+// nothing past the table).
+TEST(ArrangementUnitTest, RxPathTypesPrintByTheirTable) {
+    const char* const names[] = {"RX_T1_SC", "RX_T2_P0", "RX_T2_P1", "RX_T2_GBG"};
+    for (uint32_t type = 0; type < 4; ++type) {
+        EXPECT_STREQ(RxPathTypeName(type), names[type]) << type;
+    }
+    for (const uint32_t type : {4u, 5u, 0xFFFFFFFFu}) {
+        const char* name = RxPathTypeName(type);
+        ASSERT_NE(name, nullptr) << type;
+        for (const char* known : names) {
+            EXPECT_STRNE(name, known) << type;
+        }
+    }
+}
+
+// A round whose Tx units do not cover its Rx frequencies takes its trigger from the round's
+// first TX unit; a TAS Tx unit serves only when the round has no TX unit.
+TEST_F(ArrangementTest, TheRoundsTriggerComesFromItsFirstTxUnitThenItsFirstTas) {
+    const struct {
+        const char* name;
+        uint8_t generation;
+        std::vector<uint32_t> txTypes;  // units 0, 1, ... on carkit 1, band 1, 4 frequencies
+        int source;
+    } cases[] = {
+        {"two TX units", 6, {CAL_DATA_TX, CAL_DATA_TX}, 0},
+        {"TAS before TX", 7, {CAL_DATA_TAS_TX, CAL_DATA_TX}, 1},
+        {"two TAS units", 7, {CAL_DATA_TAS_TX, CAL_DATA_TAS_TX}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(c.generation);
+        uint16_t number = 0;
+        for (const uint32_t type : c.txTypes) {
+            units_.Tx(number, 1, 1, 4, type);
+            Steps(number, 4, 4);
+            ++number;
+        }
+        const uint16_t rx = number;
+        units_.Rx(rx, 1, CAL_DATA_RX_TYPE1, 1, 5, 6);
+        settings_.instLimit = {100, 200};
+        ArrangeOk();
+        std::vector<int> round;
+        for (const auto& r : Layout()) {
+            if (std::find(r.begin(), r.end(), rx) != r.end()) {
+                round = r;
+            }
+        }
+        ASSERT_FALSE(round.empty());
+        EXPECT_EQ(round.front(), kDummy + c.source);
+    }
+}
+
+// A trigger's source without frequencies or without PRF lists cannot give a trigger: 3000 with
+// the line naming both counts, and no round is kept.
+TEST_F(ArrangementTest, ATriggerSourceWithoutFrequenciesOrPrfListsFailsTheArrangement) {
+    const struct {
+        const char* name;
+        bool clearFrequencies;
+        bool clearPrf;
+        const char* line;
+    } cases[] = {
+        {"no PRF lists", false, true,
+         "freqUsed.size() = 4, prfUsed.size() = 0, not handled, failed."},
+        {"no frequencies", true, false,
+         "freqUsed.size() = 0, prfUsed.size() = 4, not handled, failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        CTxCalibrationUnit* source = units_.Tx(0, 1, 3, 4);
+        source->m_isDummy = 1;  // a trigger source only: it has no round of its own
+        if (c.clearFrequencies) {
+            source->MutableRouteKey().frequencies.clear();
+        }
+        if (c.clearPrf) {
+            source->m_prfByFreq.clear();
+        }
+        units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 8, 5, 4);
+        settings_.instLimit = {100, 200};
+        const auto [code, detail] = Failure([&] { Arrange(); });
+        EXPECT_EQ(code, 3000) << detail;
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
+// Under the reduced-dummy strategy an Rx unit needs both its carkits to be paired: one with a
+// single carkit fails the arrangement 3000 with its line.
+TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesAnRxUnitWithOneCarkit) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    Steps(0, 4, 1);
+    CRxCalibrationUnit* rx = units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    rx->MutableRouteKey().carkits = {1};
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    settings_.enCarkitCombine = 1;
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000) << detail;
+    EXPECT_EQ(LinesWith("CreateRoundsByTx() rx carkit data is less than 2, failed"), 1u);
+}
+
+// Under the reduced-dummy strategy a Tx unit left without Rx joins a paired round of its own
+// carkit where it fits; one of another carkit gets a Tx round of its own, planned before the
+// paired rounds.
+TEST_F(ArrangementTest, TheReducedDummyStrategyMergesLeftTxUnitsIntoRoundsOfTheirCarkit) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    units_.Tx(2, 1, 1, 4);
+    units_.Tx(3, 1, 3, 4);
+    for (const uint16_t tx : {0, 2, 3}) {
+        Steps(tx, 4, 1);
+    }
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{3}, {0, 1, 2}}));
+    EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=1, txUnitRemained=1"), 1u);
 }
 
 }  // namespace

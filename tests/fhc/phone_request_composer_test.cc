@@ -1166,5 +1166,49 @@ TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
     }
 }
 
+// A Tx form that reads the unit's first car kit (the middle channel's mask, a TAS block's
+// car-kit byte) refuses a unit without car kits with its line and 3000 instead of reading an
+// empty list; the PD-gear base form reads none and is composed.
+TEST_F(PhoneRequestTest, TxFormsReadingACarkitRefuseAUnitWithoutOne) {
+    const std::string translator = "QUORCalibrationLibrary::CCalibrationPlanTranslator::";
+    const struct {
+        const char* name;
+        bool pdGear;
+        bool apt2;
+        uint32_t type;
+        const char* method;  // nullptr: composed
+    } cases[] = {
+        {"generation-7 base", false, false, CAL_DATA_TX, "FillTxFhcCmdV9"},
+        {"generation-7 TAS", false, false, CAL_DATA_TAS_TX, "FillTxFhcCmdV9"},
+        {"PD-gear base", true, false, CAL_DATA_TX, nullptr},
+        {"PD-gear TAS", true, false, CAL_DATA_TAS_TX, "FillTxFhcCmdV9r"},
+        {"APT2 base", false, true, CAL_DATA_TX, "FillTxFhcCmdV9Apt2"},
+        {"APT2 TAS", false, true, CAL_DATA_TAS_TX, "FillTxFhcCmdV9Apt2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.pdGearExtension = c.pdGear;
+        settings.txBaseType = c.apt2 ? uint32_t{kFhcTxApt2Base} : 0u;
+        settings.tasTxType = c.apt2 ? uint32_t{kFhcTxApt2Tas} : 0u;
+        sources.table1Sections = 0;
+        CTxArrangementUnit* unit = AddTx(1, 3, 1, c.type);
+        unit->m_pCalUnit->MutableRouteKey().carkits.clear();
+        testing_support::CapturedLog log;
+        if (c.method == nullptr) {
+            EXPECT_EQ(FailureCode(), 0);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "txCarkit is empty"), 0u);
+            EXPECT_EQ(request->verify[0].trxType, kFhcTxPdExt1Base);
+            EXPECT_EQ(request->txPdExt1ElementCount, 3u);
+            continue;
+        }
+        EXPECT_EQ(FailureCode(), 3000);
+        EXPECT_EQ(status.GetDetail(), translator + c.method);
+        EXPECT_EQ(
+            log.Count(LOG_LEVEL_ERROR, translator + c.method + "() txCarkit is empty, failed."),
+            1u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
