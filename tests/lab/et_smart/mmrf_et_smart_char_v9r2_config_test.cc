@@ -564,6 +564,91 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, AConfirmCountingFewerEntriesIs4005) {
     EXPECT_EQ(Stored(11), before);
 }
 
+// An entry of the phone's full GC table holds eight groups: a sub-group whose eight groups all
+// have an optimum is sent whole, a ninth group with an optimum fails the band with 4005
+// ("valid_cnt exceeds max size(8)") before anything is sent.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, ASubGroupOfMoreGroupsThanAnEntryHoldsIs4005) {
+    for (const int groups : {8, 9}) {
+        SCOPED_TRACE(groups);
+        Round(1);
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (int g = 0; g < groups; ++g) {
+            et_smart_v9r2::KpiResult r;
+            r.index = g;
+            r.candidateIdx = 0;
+            r.groupBitmap =
+                (static_cast<uint32_t>(g / 4) << 24) | (static_cast<uint32_t>(g % 4) << 16) | 1u;
+            r.subGroupBitmap = 0x10;
+            r.gcCode = static_cast<int8_t>(4 + g);
+            r.pass = 1;
+            r.cid = 3;
+            records.push_back(r);
+        }
+        item_->SetKpiResults(records);
+        const auto before = Stored(11);
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        bool result = false;
+        const int32_t code = Decide(&result);
+        const bool sent = testing_support::CallsInclude(testing_support::JournalCalls(Id()),
+                                                        "QUOR_MMRf_GetEtFullGcOptResult_V8_r");
+        if (groups == 8) {
+            EXPECT_EQ(code, 0) << detail_;
+            EXPECT_TRUE(sent);
+            EXPECT_EQ(mmrf_testing::LinesWith("valid_cnt exceeds max size("), 0u);
+            continue;
+        }
+        EXPECT_EQ(code, 4005);
+        EXPECT_EQ(mmrf_testing::LinesWith("valid_cnt exceeds max size(8)"), 1u);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(Stored(11), before);
+    }
+}
+
+// Two sub-groups: 0x10 (group 1 of block 0, sub-band 2, which passes) and 0x20, whose group of
+// sub-band 1 passes at 24 while its group of sub-band 3 never passes. Only 0x10 is complete: its
+// optimum reaches the phone and its table, 0x20 sends nothing (the PA keeps its code of
+// sub-band 1), and the band's result is false though 0x10 succeeded.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, AnIncompleteSubGroupIsNotSentAndFailsTheResult) {
+    constexpr uint32_t kSb1 = (0u << 24) | (1u << 16) | 1u;
+    constexpr uint32_t kSb3 = (0u << 24) | (3u << 16) | 1u;
+    for (const bool incompleteFirst : {false, true}) {
+        SCOPED_TRACE(incompleteFirst);
+        Round(1);
+        const uint32_t complete = incompleteFirst ? 0x20 : 0x10;
+        const uint32_t incomplete = incompleteFirst ? 0x10 : 0x20;
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (const auto& [sub, group, code, pass] :
+             {std::tuple<uint32_t, uint32_t, int, bool>{complete, kBlock0Sb2, 20, true},
+              {incomplete, kSb1, 24, true},
+              {incomplete, kSb3, 8, false},
+              {incomplete, kSb3, 10, false}}) {
+            et_smart_v9r2::KpiResult r;
+            r.index = static_cast<int32_t>(records.size());
+            r.candidateIdx = static_cast<uint16_t>(records.size());
+            r.groupBitmap = group;
+            r.subGroupBitmap = sub;
+            r.gcCode = static_cast<int8_t>(code);
+            r.pass = pass ? 1 : 0;
+            r.cid = 3;
+            records.push_back(r);
+        }
+        item_->SetKpiResults(records);
+        for (int k = 0; k < etdpd::kSubBands; ++k) {
+            ASSERT_TRUE(etdpd::HoldGc(Id(), etdpd::EtRat::kLte, 3, k, 1, 5 + k));
+        }
+        mmrf_testing::g_lines.clear();
+        bool result = true;
+        ASSERT_EQ(Decide(&result), 0) << detail_;
+        EXPECT_FALSE(result);
+        EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.gc_data_num = 1"), 1u);
+        EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 2, 1), 20);
+        EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 1, 1), 5 + 1);
+        EXPECT_EQ(static_cast<int8_t>(Stored(11).at(0).at(1000 + 1 + 6 * 2)), 20);
+        EXPECT_EQ(static_cast<int8_t>(Stored(11).at(0).at(1000 + 1 + 6 * 1)), 5 + 1);
+    }
+}
+
 TEST_F(MmrfEtSmartCharV9r2GcResultTest, OptimaReachThePhoneAndItsFullTableIsStored) {
     Round(1);
     const auto before11 = Stored(11);
