@@ -564,25 +564,33 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, AConfirmCountingFewerEntriesIs4005) {
     EXPECT_EQ(Stored(11), before);
 }
 
-// An entry of the phone's full GC table holds eight groups: a sub-group whose eight groups all
-// have an optimum is sent whole, a ninth group with an optimum fails the band with 4005
-// ("valid_cnt exceeds max size(8)") before anything is sent.
-TEST_F(MmrfEtSmartCharV9r2GcResultTest, ASubGroupOfMoreGroupsThanAnEntryHoldsIs4005) {
-    for (const int groups : {8, 9}) {
-        SCOPED_TRACE(groups);
+// The phone's full GC table holds 250 entries of eight groups each: a sub-group whose eight
+// groups all have an optimum is sent whole, a ninth group with an optimum fails the band with
+// 4005 ("valid_cnt exceeds max size(8)"); 250 complete sub-groups are sent, a 251st fails it
+// with 3000 ("gc_update_tbl[] exceeds max size(250)"). Either failure comes before anything is
+// sent.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, TheRequestHoldsEightGroupsPerEntryAnd250Entries) {
+    for (const auto& [subGroups, groups, want, line] :
+         {std::tuple<int, int, int32_t, const char*>{1, 8, 0, nullptr},
+          {1, 9, 4005, "valid_cnt exceeds max size(8)"},
+          {250, 1, 0, nullptr},
+          {251, 1, 3000, "gc_update_tbl[] exceeds max size(250)"}}) {
+        SCOPED_TRACE(std::to_string(subGroups) + " x " + std::to_string(groups));
         Round(1);
         std::vector<et_smart_v9r2::KpiResult> records;
-        for (int g = 0; g < groups; ++g) {
-            et_smart_v9r2::KpiResult r;
-            r.index = g;
-            r.candidateIdx = 0;
-            r.groupBitmap =
-                (static_cast<uint32_t>(g / 4) << 24) | (static_cast<uint32_t>(g % 4) << 16) | 1u;
-            r.subGroupBitmap = 0x10;
-            r.gcCode = static_cast<int8_t>(4 + g);
-            r.pass = 1;
-            r.cid = 3;
-            records.push_back(r);
+        for (int s = 0; s < subGroups; ++s) {
+            for (int g = 0; g < groups; ++g) {
+                et_smart_v9r2::KpiResult r;
+                r.index = static_cast<int32_t>(records.size());
+                r.candidateIdx = 0;
+                r.groupBitmap = (static_cast<uint32_t>(g / 4) << 24) |
+                                (static_cast<uint32_t>(g % 4) << 16) | 1u;
+                r.subGroupBitmap = 0x10 + static_cast<uint32_t>(s);
+                r.gcCode = static_cast<int8_t>(4 + g);
+                r.pass = 1;
+                r.cid = 3;
+                records.push_back(r);
+            }
         }
         item_->SetKpiResults(records);
         const auto before = Stored(11);
@@ -592,14 +600,13 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, ASubGroupOfMoreGroupsThanAnEntryHoldsIs4
         const int32_t code = Decide(&result);
         const bool sent = testing_support::CallsInclude(testing_support::JournalCalls(Id()),
                                                         "QUOR_MMRf_GetEtFullGcOptResult_V8_r");
-        if (groups == 8) {
-            EXPECT_EQ(code, 0) << detail_;
+        EXPECT_EQ(code, want) << detail_;
+        if (line == nullptr) {
             EXPECT_TRUE(sent);
-            EXPECT_EQ(mmrf_testing::LinesWith("valid_cnt exceeds max size("), 0u);
+            EXPECT_EQ(mmrf_testing::LinesWith("exceeds max size("), 0u);
             continue;
         }
-        EXPECT_EQ(code, 4005);
-        EXPECT_EQ(mmrf_testing::LinesWith("valid_cnt exceeds max size(8)"), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
         EXPECT_FALSE(sent);
         EXPECT_EQ(Stored(11), before);
     }
