@@ -1610,8 +1610,7 @@ TEST_F(DpdSmartCharV8VpaResultTest, TheHighestLutsLevelsComeBackToo) {
     const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(pass)), lines.end());
     EXPECT_EQ(SavedLevels(5), Levels(5, "1.3V"));
-    EXPECT_EQ(SavedLevels(0),
-              Levels(0, sb_ < 10 ? ("1." + std::to_string(sb_) + "V").c_str() : "1.9V"));
+    EXPECT_EQ(SavedLevels(0), Levels(0, ("1." + std::to_string(sb_) + "V").c_str()));
 }
 
 // A sub-group whose group found nothing is reported, not sent, and fails the step's result; the
