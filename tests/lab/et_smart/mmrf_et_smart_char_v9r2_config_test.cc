@@ -734,7 +734,8 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, NoOptimumARefusalAndAFailedCommand) {
 
 // The result rows of the band's GC stage on the bench: SetA's one power step (20 dBm at
 // 1,950,000 kHz) is a blank the phone's database places on block 0, the route's sub-band
-// nearest the frequency and LUT 0 (20 dBm and above); its candidate 1 passes at 20 (1.25 dB).
+// nearest the frequency and LUT 0 (20 dBm and above); its candidate 1 passes at 20 (1.25 dB),
+// candidate 2 fails after it, so only candidate 1's record is the optimum's.
 // The phone's answer for both blocks of that LUT names the cell of the optimum "PASS" with the
 // group the database gave and the sent code, every other cell "NO TEST" with the code the PA
 // held; the rows go into "[LTE GC Parameter]" of the band's stage file and the test-result file,
@@ -784,7 +785,7 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, RowsNameEachCellOfTheAnswerByTheDatabase
         ASSERT_EQ(item_->GroupInfo().size(), 1u);
         std::vector<et_smart_v9r2::KpiResult> records;
         for (const auto& [candidate, code, pass] :
-             {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}}) {
+             {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}, {2, 28, false}}) {
             et_smart_v9r2::KpiResult r;
             r.index = static_cast<int32_t>(records.size());
             r.candidateIdx = static_cast<uint16_t>(candidate);
