@@ -495,6 +495,19 @@ class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
   protected:
     static constexpr uint32_t kBlock0Sb2 = (0u << 24) | (2u << 16) | 1u;
     static constexpr uint32_t kBlock1Sb0 = (1u << 24) | (0u << 16) | 1u;
+    // One RF KPI record of CID 3, numbered as the item numbers its stored results.
+    static et_smart_v9r2::KpiResult Record(size_t index, int candidate, uint32_t group,
+                                           uint32_t subGroup, int code, bool pass) {
+        et_smart_v9r2::KpiResult r;
+        r.index = static_cast<int32_t>(index);
+        r.candidateIdx = static_cast<uint16_t>(candidate);
+        r.groupBitmap = group;
+        r.subGroupBitmap = subGroup;
+        r.gcCode = static_cast<int8_t>(code);
+        r.pass = pass ? 1 : 0;
+        r.cid = 3;
+        return r;
+    }
     void Round(int rule) {
         std::string cfg = GcCfg() + kInitialDelay;
         const std::string key = "gc_decision_rule_parameter = 0";
@@ -516,15 +529,7 @@ class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
              {std::tuple<int, uint32_t, int, bool>{0, kBlock0Sb2, 12, false},
               {1, kBlock0Sb2, 20, true},
               {0, kBlock1Sb0, -16, true}}) {
-            et_smart_v9r2::KpiResult r;
-            r.index = static_cast<int32_t>(records.size());
-            r.candidateIdx = static_cast<uint16_t>(candidate);
-            r.groupBitmap = group;
-            r.subGroupBitmap = 0x10;
-            r.gcCode = static_cast<int8_t>(code);
-            r.pass = pass ? 1 : 0;
-            r.cid = 3;
-            records.push_back(r);
+            records.push_back(Record(records.size(), candidate, group, 0x10, code, pass));
         }
         item_->SetKpiResults(records);
     }
@@ -580,16 +585,10 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, TheRequestHoldsEightGroupsPerEntryAnd250
         std::vector<et_smart_v9r2::KpiResult> records;
         for (int s = 0; s < subGroups; ++s) {
             for (int g = 0; g < groups; ++g) {
-                et_smart_v9r2::KpiResult r;
-                r.index = static_cast<int32_t>(records.size());
-                r.candidateIdx = 0;
-                r.groupBitmap = (static_cast<uint32_t>(g / 4) << 24) |
-                                (static_cast<uint32_t>(g % 4) << 16) | 1u;
-                r.subGroupBitmap = 0x10 + static_cast<uint32_t>(s);
-                r.gcCode = static_cast<int8_t>(4 + g);
-                r.pass = 1;
-                r.cid = 3;
-                records.push_back(r);
+                const uint32_t group = (static_cast<uint32_t>(g / 4) << 24) |
+                                       (static_cast<uint32_t>(g % 4) << 16) | 1u;
+                records.push_back(
+                    Record(records.size(), 0, group, 0x10 + static_cast<uint32_t>(s), 4 + g, true));
             }
         }
         item_->SetKpiResults(records);
@@ -630,15 +629,8 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, AnIncompleteSubGroupIsNotSentAndFailsThe
               {incomplete, kSb1, 24, true},
               {incomplete, kSb3, 8, false},
               {incomplete, kSb3, 10, false}}) {
-            et_smart_v9r2::KpiResult r;
-            r.index = static_cast<int32_t>(records.size());
-            r.candidateIdx = static_cast<uint16_t>(records.size());
-            r.groupBitmap = group;
-            r.subGroupBitmap = sub;
-            r.gcCode = static_cast<int8_t>(code);
-            r.pass = pass ? 1 : 0;
-            r.cid = 3;
-            records.push_back(r);
+            records.push_back(
+                Record(records.size(), static_cast<int>(records.size()), group, sub, code, pass));
         }
         item_->SetKpiResults(records);
         for (int k = 0; k < etdpd::kSubBands; ++k) {
@@ -786,15 +778,8 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, RowsNameEachCellOfTheAnswerByTheDatabase
         std::vector<et_smart_v9r2::KpiResult> records;
         for (const auto& [candidate, code, pass] :
              {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}, {2, 28, false}}) {
-            et_smart_v9r2::KpiResult r;
-            r.index = static_cast<int32_t>(records.size());
-            r.candidateIdx = static_cast<uint16_t>(candidate);
-            r.groupBitmap = item_->GroupInfo()[0].gcGroupIdx;
-            r.subGroupBitmap = item_->GroupInfo()[0].gcSubGroupIdx;
-            r.gcCode = static_cast<int8_t>(code);
-            r.pass = pass ? 1 : 0;
-            r.cid = 3;
-            records.push_back(r);
+            records.push_back(Record(records.size(), candidate, item_->GroupInfo()[0].gcGroupIdx,
+                                     item_->GroupInfo()[0].gcSubGroupIdx, code, pass));
         }
         item_->SetKpiResults(records);
         for (int k = 0; k < etdpd::kSubBands; ++k) {
