@@ -1582,6 +1582,37 @@ TEST_F(DpdSmartCharV8VpaResultTest, TheFoundLevelsComeBackPerSubBand) {
               Levels(2, sb_ + 2 < 10 ? ("1." + std::to_string(sb_ + 2) + "V").c_str() : "1.9V"));
 }
 
+// The eighth generation's levels run over six LUTs, 0 to 5: a group of the highest LUT that found
+// 1.3 V is sent, answered on LUT 5, held by the phone at its sub-band of LUT 5 and saved in the
+// band's "Pa control dc2dc level Num5" key, the lower LUTs' levels untouched.
+TEST_F(DpdSmartCharV8VpaResultTest, TheHighestLutsLevelsComeBackToo) {
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    const auto& groups = item_->SearchMap().Groups();
+    lut0_ = GroupOfLut(0);
+    sb_ = groups.at(lut0_).items[0].subBand;
+    const uint32_t lut5 = (static_cast<uint32_t>(sb_) << 16) | 5u;
+    dpd_smart::DpdOptResult o = Found(lut5, groups.at(lut0_), 0, 13);
+    o.routeKey[2] = 5;
+    dpd_smart::DpdOptMap map;
+    map[0x5].push_back(o);
+    item_->SetOptResultMap(map);
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetVpaTuningResult(0); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 1"), 1u);
+    const std::optional<etdpd::DpdV8Parts> held = Held();
+    ASSERT_TRUE(held.has_value());
+    ASSERT_FALSE(held->control.empty());
+    EXPECT_EQ(held->control[0].dc2dcLevel[sb_][5], 13);
+    char pass[96];
+    std::snprintf(pass, sizeof pass, "PASS, 0x5, 0x%X, 3, %u, 5, %u, 1.3V", lut5,
+                  segment_.boundaryKhz, segment_.blkNum);
+    const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(pass)), lines.end());
+    EXPECT_EQ(SavedLevels(5), Levels(5, "1.3V"));
+    EXPECT_EQ(SavedLevels(0), Levels(0, ("1." + std::to_string(sb_) + "V").c_str()));
+}
+
 // A sub-group whose group found nothing is reported, not sent, and fails the step's result; the
 // bench's refusals and a lost save fail it with their codes.
 TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {

@@ -495,6 +495,19 @@ class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
   protected:
     static constexpr uint32_t kBlock0Sb2 = (0u << 24) | (2u << 16) | 1u;
     static constexpr uint32_t kBlock1Sb0 = (1u << 24) | (0u << 16) | 1u;
+    // One RF KPI record of CID 3, numbered as the item numbers its stored results.
+    static et_smart_v9r2::KpiResult Record(size_t index, int candidate, uint32_t group,
+                                           uint32_t subGroup, int code, bool pass) {
+        et_smart_v9r2::KpiResult r;
+        r.index = static_cast<int32_t>(index);
+        r.candidateIdx = static_cast<uint16_t>(candidate);
+        r.groupBitmap = group;
+        r.subGroupBitmap = subGroup;
+        r.gcCode = static_cast<int8_t>(code);
+        r.pass = pass ? 1 : 0;
+        r.cid = 3;
+        return r;
+    }
     void Round(int rule) {
         std::string cfg = GcCfg() + kInitialDelay;
         const std::string key = "gc_decision_rule_parameter = 0";
@@ -516,15 +529,7 @@ class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
              {std::tuple<int, uint32_t, int, bool>{0, kBlock0Sb2, 12, false},
               {1, kBlock0Sb2, 20, true},
               {0, kBlock1Sb0, -16, true}}) {
-            et_smart_v9r2::KpiResult r;
-            r.index = static_cast<int32_t>(records.size());
-            r.candidateIdx = static_cast<uint16_t>(candidate);
-            r.groupBitmap = group;
-            r.subGroupBitmap = 0x10;
-            r.gcCode = static_cast<int8_t>(code);
-            r.pass = pass ? 1 : 0;
-            r.cid = 3;
-            records.push_back(r);
+            records.push_back(Record(records.size(), candidate, group, 0x10, code, pass));
         }
         item_->SetKpiResults(records);
     }
@@ -562,6 +567,85 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, AConfirmCountingFewerEntriesIs4005) {
     EXPECT_EQ(mmrf_testing::LinesWith("num(0) >= setCnfLocal.gc_data_num(0)"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("setCnfLocal.gc_data_num = 0"), 1u);
     EXPECT_EQ(Stored(11), before);
+}
+
+// The phone's full GC table holds 250 entries of eight groups each: a sub-group whose eight
+// groups all have an optimum is sent whole, a ninth group with an optimum fails the band with
+// 4005 ("valid_cnt exceeds max size(8)"); 250 complete sub-groups are sent, a 251st fails it
+// with 3000 ("gc_update_tbl[] exceeds max size(250)"). Either failure comes before anything is
+// sent.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, TheRequestHoldsEightGroupsPerEntryAnd250Entries) {
+    for (const auto& [subGroups, groups, want, line] :
+         {std::tuple<int, int, int32_t, const char*>{1, 8, 0, nullptr},
+          {1, 9, 4005, "valid_cnt exceeds max size(8)"},
+          {250, 1, 0, nullptr},
+          {251, 1, 3000, "gc_update_tbl[] exceeds max size(250)"}}) {
+        SCOPED_TRACE(std::to_string(subGroups) + " x " + std::to_string(groups));
+        Round(1);
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (int s = 0; s < subGroups; ++s) {
+            for (int g = 0; g < groups; ++g) {
+                const uint32_t group = (static_cast<uint32_t>(g / 4) << 24) |
+                                       (static_cast<uint32_t>(g % 4) << 16) | 1u;
+                records.push_back(
+                    Record(records.size(), 0, group, 0x10 + static_cast<uint32_t>(s), 4 + g, true));
+            }
+        }
+        item_->SetKpiResults(records);
+        const auto before = Stored(11);
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        bool result = false;
+        const int32_t code = Decide(&result);
+        const bool sent = testing_support::CallsInclude(testing_support::JournalCalls(Id()),
+                                                        "QUOR_MMRf_GetEtFullGcOptResult_V8_r");
+        EXPECT_EQ(code, want) << detail_;
+        if (line == nullptr) {
+            EXPECT_TRUE(sent);
+            EXPECT_EQ(mmrf_testing::LinesWith("exceeds max size("), 0u);
+            continue;
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(Stored(11), before);
+    }
+}
+
+// Two sub-groups: 0x10 (group 1 of block 0, sub-band 2, which passes) and 0x20, whose group of
+// sub-band 1 passes at 24 while its group of sub-band 3 never passes. Only 0x10 is complete: its
+// optimum reaches the phone and its table, 0x20 sends nothing (the PA keeps its code of
+// sub-band 1), and the band's result is false though 0x10 succeeded.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, AnIncompleteSubGroupIsNotSentAndFailsTheResult) {
+    constexpr uint32_t kSb1 = (0u << 24) | (1u << 16) | 1u;
+    constexpr uint32_t kSb3 = (0u << 24) | (3u << 16) | 1u;
+    for (const bool incompleteFirst : {false, true}) {
+        SCOPED_TRACE(incompleteFirst);
+        Round(1);
+        const uint32_t complete = incompleteFirst ? 0x20 : 0x10;
+        const uint32_t incomplete = incompleteFirst ? 0x10 : 0x20;
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (const auto& [sub, group, code, pass] :
+             {std::tuple<uint32_t, uint32_t, int, bool>{complete, kBlock0Sb2, 20, true},
+              {incomplete, kSb1, 24, true},
+              {incomplete, kSb3, 8, false},
+              {incomplete, kSb3, 10, false}}) {
+            records.push_back(
+                Record(records.size(), static_cast<int>(records.size()), group, sub, code, pass));
+        }
+        item_->SetKpiResults(records);
+        for (int k = 0; k < etdpd::kSubBands; ++k) {
+            ASSERT_TRUE(etdpd::HoldGc(Id(), etdpd::EtRat::kLte, 3, k, 1, 5 + k));
+        }
+        mmrf_testing::g_lines.clear();
+        bool result = true;
+        ASSERT_EQ(Decide(&result), 0) << detail_;
+        EXPECT_FALSE(result);
+        EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.gc_data_num = 1"), 1u);
+        EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 2, 1), 20);
+        EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 1, 1), 5 + 1);
+        EXPECT_EQ(static_cast<int8_t>(Stored(11).at(0).at(1000 + 1 + 6 * 2)), 20);
+        EXPECT_EQ(static_cast<int8_t>(Stored(11).at(0).at(1000 + 1 + 6 * 1)), 5 + 1);
+    }
 }
 
 TEST_F(MmrfEtSmartCharV9r2GcResultTest, OptimaReachThePhoneAndItsFullTableIsStored) {
@@ -642,7 +726,8 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, NoOptimumARefusalAndAFailedCommand) {
 
 // The result rows of the band's GC stage on the bench: SetA's one power step (20 dBm at
 // 1,950,000 kHz) is a blank the phone's database places on block 0, the route's sub-band
-// nearest the frequency and LUT 0 (20 dBm and above); its candidate 1 passes at 20 (1.25 dB).
+// nearest the frequency and LUT 0 (20 dBm and above); its candidate 1 passes at 20 (1.25 dB),
+// candidate 2 fails after it, so only candidate 1's record is the optimum's.
 // The phone's answer for both blocks of that LUT names the cell of the optimum "PASS" with the
 // group the database gave and the sent code, every other cell "NO TEST" with the code the PA
 // held; the rows go into "[LTE GC Parameter]" of the band's stage file and the test-result file,
@@ -692,16 +777,9 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, RowsNameEachCellOfTheAnswerByTheDatabase
         ASSERT_EQ(item_->GroupInfo().size(), 1u);
         std::vector<et_smart_v9r2::KpiResult> records;
         for (const auto& [candidate, code, pass] :
-             {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}}) {
-            et_smart_v9r2::KpiResult r;
-            r.index = static_cast<int32_t>(records.size());
-            r.candidateIdx = static_cast<uint16_t>(candidate);
-            r.groupBitmap = item_->GroupInfo()[0].gcGroupIdx;
-            r.subGroupBitmap = item_->GroupInfo()[0].gcSubGroupIdx;
-            r.gcCode = static_cast<int8_t>(code);
-            r.pass = pass ? 1 : 0;
-            r.cid = 3;
-            records.push_back(r);
+             {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}, {2, 28, false}}) {
+            records.push_back(Record(records.size(), candidate, item_->GroupInfo()[0].gcGroupIdx,
+                                     item_->GroupInfo()[0].gcSubGroupIdx, code, pass));
         }
         item_->SetKpiResults(records);
         for (int k = 0; k < etdpd::kSubBands; ++k) {
