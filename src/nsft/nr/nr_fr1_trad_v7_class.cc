@@ -182,11 +182,28 @@ void CNrTradNsftV7Class::GetInstrumentSpecificSettings() {
         static_cast<int>(mode));
 }
 
+// Both defaults name a bandwidth, so an empty list comes only from a key holding no number
+// ("", "nan"); an enabled test would then run no step of its direction and still pass.
+void CNrTradNsftV7Class::RefuseNoMeasurementBandwidth(bool enabled,
+                                                      const std::list<uint8_t>& bandwidths,
+                                                      const char* key) {
+    if (!enabled || !bandwidths.empty()) {
+        return;
+    }
+    TIniFile* cfg = m_owner->GetCfg();
+    const std::string text =
+        cfg != nullptr ? cfg->ReadString(nr_nsft_delegator_rows::kCommonSection, key, "") : "";
+    Fail("ParseCommonConfig", 1002,
+         ErrorDetailSectionKeywordValue(nr_nsft_delegator_rows::kCommonSection, key, text.c_str()));
+}
+
 void CNrTradNsftV7Class::ParseCommonConfig() {
     static constexpr char kName[] = "ParseCommonConfig";
     Log(m_handleId, "%s()", Qualified(kName).c_str());
     m_delegator.ParseCommonConfigTxBandwidth(m_txBandwidths);
     m_delegator.ParseCommonConfigRxBandwidth(m_rxBandwidths);
+    RefuseNoMeasurementBandwidth(TxEnabled(), m_txBandwidths, "TX Measurement Bandwidth(MHz)");
+    RefuseNoMeasurementBandwidth(RxEnabled(), m_rxBandwidths, "RX Measurement Bandwidth(MHz)");
     m_delegator.ParseCommonConfig(m_commonSettings);
     m_flags.isRxBroadcastFlow = m_commonSettings.bEnableRxPortBroadcast != 0;
     m_delegator.SetErrorInfoEnable(m_commonSettings.bErrorTolerantMode != 0);

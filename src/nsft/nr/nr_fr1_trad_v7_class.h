@@ -147,6 +147,8 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     void ParseNsftConfigSteps();
     void GetInstrumentSpecificSettings();
     void ParseCommonConfig();
+    void RefuseNoMeasurementBandwidth(bool enabled, const std::list<uint8_t>& bandwidths,
+                                      const char* key);
     void ParseSyncFreeConfig();
     void ParseUpdateRxConfig(ConfigReader& reader);
     void ParseTestCaseConfig();

@@ -196,10 +196,7 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
     }
     // The common section with `lines`, then the three cases.
     void UseCommon(const std::string& lines) {
-        std::string text =
-            "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
-            "RX Measurement Bandwidth(MHz)=20\n" +
-            lines;
+        std::string text = "[NR NSFT Common Settings]\n" + bandwidths_ + lines;
         int n = 1;
         for (const BandPlan& p : kPlans) {
             text += CaseSection(n++, p);
@@ -439,6 +436,9 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
     std::map<std::pair<uint16_t, int>, double> carkitMissDb_;
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
+    // The common section's measurement bandwidth keys.
+    std::string bandwidths_ =
+        "TX Measurement Bandwidth(MHz)=20\nRX Measurement Bandwidth(MHz)=20\n";
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -715,6 +715,54 @@ TEST_F(NrTradNsftV7BenchTest, ASearchLevelPastItsFieldIsRefusedWithTheCasesKey) 
     UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
     CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
     EXPECT_EQ(test.Run(), 0u) << test.ErrorStatus().GetStatusText();
+}
+
+// An enabled direction whose measurement bandwidth key holds no number would run none of its
+// steps and pass; it is refused naming the key and its text before anything is sent. A
+// direction that is not enabled keeps its key unread; a direction listing only bandwidths no
+// case has runs no step of it and passes.
+TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefused) {
+    struct Case {
+        const char* what;
+        const char* tx;
+        const char* rx;
+        bool txOn;
+        const char* detail;  // nullptr: the run measures and passes
+    };
+    const Case cases[] = {
+        {"Tx empty", "", "20", true,
+         "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:"},
+        {"Tx nan", "nan", "20", true,
+         "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:nan"},
+        {"Rx empty", "20", "", true,
+         "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:"},
+        {"Rx inf", "20", "inf", true,
+         "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:inf"},
+        {"Tx not enabled, its key empty", "", "20", false, nullptr},
+        // "x7" lists 7 MHz, a bandwidth none of the cases has: no Tx step, as for any listed
+        // bandwidth without a case.
+        {"Tx a bandwidth no case has", "x7", "20", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_TX, c.txOn ? 1 : 0);
+        bandwidths_ = std::string("TX Measurement Bandwidth(MHz)=") + c.tx +
+                      "\nRX Measurement Bandwidth(MHz)=" + c.rx + "\n";
+        UseCommon("");
+        quorsim::journal::Clear();
+        CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        if (c.detail == nullptr) {
+            EXPECT_EQ(test.Run(), 0u) << test.ErrorStatus().GetStatusText();
+            EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+            EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
+            continue;
+        }
+        EXPECT_EQ(test.Run(), 1u);
+        EXPECT_EQ(test.ErrorStatus().GetCode(), 1002);
+        EXPECT_STREQ(test.ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 0u);
+    }
 }
 
 // A phone whose sync-free Rx version announces the four-tone search (from 2; tone reports from
