@@ -831,6 +831,61 @@ TEST_F(WcdmaFhcGainStepTest, FrequencyStepsPastTheChannelsRepeatTheFirstChannel)
     }
 }
 
+// Seven segments in both sections: the band's three channels at 0 dB, then four that name no
+// channel (max UARFCN 0) at 1 dB. The plan has more frequency steps than the three channels.
+// The answer holds 60 Rx reports, which the steps past the band's channels, at the plan's power
+// steps per frequency, would run past: only the band's own channels are evaluated, and the
+// run succeeds. Read from the phone's held band record: 8 temperature offsets, then 14-byte
+// segments of a u16 max UARFCN, six HPM and six LPM losses (0.25 dB).
+TEST_F(WcdmaFhcGainStepTest,
+       OnlyTheBandsOwnChannelsAreEvaluatedAndTheOtherSegmentsKeepTheirValues) {
+    std::string rxIni;
+    for (const char* section : {"[WCDMA BAND1 RX loss]\n", "[WCDMA BAND1 RXD loss]\n"}) {
+        rxIni += std::string(section) + "Max UARFCN=10562,10700,10838,0,0,0,0\n";
+        for (const char* mode : {"HPM", "LPM"}) {
+            for (int g = 1; g <= 6; ++g) {
+                rxIni +=
+                    std::string("RX loss ") + mode + " G" + std::to_string(g) + "=0,0,0,1,1,1,1\n";
+            }
+        }
+    }
+    UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) + rxIni);
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    ASSERT_GT(fhc.Plan().at(0).ExtendedRequest().general.frequencySteps, 3u);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE("path " + std::to_string(path));
+        const auto held = quorsim::wcdma_rx::HeldV2Table(Id(), 1, path + 1);
+        ASSERT_TRUE(held.has_value());
+        std::vector<uint8_t> bytes(218);
+        ASSERT_EQ(sizeof *held, bytes.size());
+        std::memcpy(bytes.data(), &*held, bytes.size());
+        for (size_t f = 0; f < 7; ++f) {
+            SCOPED_TRACE("segment " + std::to_string(f));
+            const size_t segment = 8 + 14 * f;
+            EXPECT_EQ(bytes[segment] | (bytes[segment + 1] << 8), f < 3 ? kChannels[f] : 0);
+            int hpm[6] = {4, 4, 4, 4, 4, 4};
+            int lpm[6] = {4, 4, 4, 4, 4, 4};
+            if (f < 3) {
+                for (const wcdma_v2_testing::Mode& m : kModes) {
+                    (m.powerMode == 0 ? hpm : lpm)[m.step] =
+                        StepTrueLoss(truth, path, m.powerMode, m.step, m.cellDbm, kChannels[f]);
+                }
+                for (int g = 0; g < 3; ++g) {
+                    lpm[g] = hpm[g] + (lpm[3] - hpm[3]);
+                }
+            }
+            for (int g = 0; g < 6; ++g) {
+                EXPECT_EQ(static_cast<int8_t>(bytes[segment + 2 + g]), hpm[g]) << "HPM G" << g + 1;
+                EXPECT_EQ(static_cast<int8_t>(bytes[segment + 8 + g]), lpm[g]) << "LPM G" << g + 1;
+            }
+        }
+    }
+}
+
 TEST_F(WcdmaFhcGainStepTest, WithoutTheSoftwareGainModeThePlanCarriesOneGainWord) {
     UsePhone(true, false);
     CWcdmaAgcV2Class rx(handle_, id_, true);
