@@ -886,6 +886,57 @@ TEST_F(WcdmaFhcGainStepTest,
     }
 }
 
+// A band may hold up to 15 channels, and the plan sweeps as many frequency steps as the band has
+// channels (or the Tx item's, if more). The phone's answer holds 60 Rx reports per path (15
+// frequency steps of 4 points), while a gain-step band's entries sit at f x (power steps per
+// frequency) + s for its 9 calibration modes: with 13 power steps per frequency, four channels end
+// at entry 3 x 13 + 8 = 47 and calibrate, a fifth channel's ninth mode would be entry 4 x 13 + 8 =
+// 60, past the answer, and the run fails before it reads there.
+TEST_F(WcdmaFhcGainStepTest, ABandWhoseOwnChannelsRunPastTheAnswersRxReportsFails) {
+    struct Case {
+        const char* uarfcns;
+        size_t channels;
+    };
+    for (const Case& c :
+         {Case{"10562,10654,10746,10838", 4}, Case{"10562,10631,10700,10769,10838", 5}}) {
+        SCOPED_TRACE(c.uarfcns);
+        TearDown();
+        SetUp();
+        UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) +
+               "[WCDMA BAND1 RX loss]\nMax UARFCN=" + c.uarfcns +
+               "\n[WCDMA BAND1 RXD loss]\nMax UARFCN=" + c.uarfcns + "\n");
+        CWcdmaAgcV2Class rx(handle_, id_, true);
+        CWcdmaApcV2Class tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        const uint32_t failed = fhc.RunCalibration();
+        ASSERT_FALSE(fhc.Plan().empty());
+        const WcdmaFhcGeneralRequest request = fhc.Plan().at(0).ExtendedRequest().general;
+        ASSERT_GE(request.frequencySteps, c.channels);
+        ASSERT_EQ(request.powerSteps, 13);
+        EXPECT_EQ(
+            driver_testing::LinesWith("CWcdmaAgcV2Class::EvaluateCalibrationResult() Band1").size(),
+            1u);
+        const std::vector<std::string> past =
+            driver_testing::LinesWith("Rx report 60 of Band1 is past the answer's 60");
+        if (c.channels == 4) {
+            EXPECT_EQ(failed, 0u) << LastError().detail;
+            EXPECT_TRUE(past.empty());
+            // The last channel's last mode, entry 47, was measured into its step.
+            const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+            const wcdma_v2_testing::Mode& last = kModes[8];
+            EXPECT_EQ(rx.MainRecordV2(0).entries[3].lpmLoss[last.step],
+                      StepTrueLoss(truth, 0, last.powerMode, last.step, last.cellDbm, 10838));
+        } else {
+            EXPECT_EQ(failed, 1u);
+            EXPECT_EQ(past.size(), 1u);
+            EXPECT_EQ(LastError().code, 3000u);
+            EXPECT_EQ(LastError().detail, "Index out of range:Rx report");
+            EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 1u)
+                << "the sweep ran; the evaluation refused the entry";
+        }
+    }
+}
+
 TEST_F(WcdmaFhcGainStepTest, WithoutTheSoftwareGainModeThePlanCarriesOneGainWord) {
     UsePhone(true, false);
     CWcdmaAgcV2Class rx(handle_, id_, true);
