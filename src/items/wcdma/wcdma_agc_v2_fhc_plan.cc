@@ -117,8 +117,9 @@ void CWcdmaAgcV2Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     const bool rxd = CalibratesRxd(band);
     const PlanRxAnswer answer = PlanAnswer(plan);
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    // The frequency steps past the band's own channels repeat channel 0: nothing is measured
-    // into them.
+    // The frequency steps past the band's own channels repeat channel 0 and are not evaluated:
+    // at this item's gain steps per frequency their answer entries would run past the answer's
+    // Rx reports, failing a sound run.
     const uint32_t channels = std::min<uint32_t>(GetChannelCount(band), tester.frequencySteps);
     Log(m_handleId, " ------ Evaluate RX path loss calibration result ------ ");
     LogNoHeader(m_handleId, " ID, RxD, %7s, %6s, %6s, %6s, %5s, %5s, %8s", "UARFCN", "DL Pwr",

@@ -831,6 +831,112 @@ TEST_F(WcdmaFhcGainStepTest, FrequencyStepsPastTheChannelsRepeatTheFirstChannel)
     }
 }
 
+// Seven segments in both sections: the band's three channels at 0 dB, then four that name no
+// channel (max UARFCN 0) at 1 dB. The plan has more frequency steps than the three channels.
+// The answer holds 60 Rx reports, which the steps past the band's channels, at the plan's power
+// steps per frequency, would run past: only the band's own channels are evaluated, and the
+// run succeeds. Read from the phone's held band record: 8 temperature offsets, then 14-byte
+// segments of a u16 max UARFCN, six HPM and six LPM losses (0.25 dB).
+TEST_F(WcdmaFhcGainStepTest,
+       OnlyTheBandsOwnChannelsAreEvaluatedAndTheOtherSegmentsKeepTheirValues) {
+    std::string rxIni;
+    for (const char* section : {"[WCDMA BAND1 RX loss]\n", "[WCDMA BAND1 RXD loss]\n"}) {
+        rxIni += std::string(section) + "Max UARFCN=10562,10700,10838,0,0,0,0\n";
+        for (const char* mode : {"HPM", "LPM"}) {
+            for (int g = 1; g <= 6; ++g) {
+                rxIni +=
+                    std::string("RX loss ") + mode + " G" + std::to_string(g) + "=0,0,0,1,1,1,1\n";
+            }
+        }
+    }
+    UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) + rxIni);
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    ASSERT_GT(fhc.Plan().at(0).ExtendedRequest().general.frequencySteps, 3u);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE("path " + std::to_string(path));
+        const auto held = quorsim::wcdma_rx::HeldV2Table(Id(), 1, path + 1);
+        ASSERT_TRUE(held.has_value());
+        std::vector<uint8_t> bytes(218);
+        ASSERT_EQ(sizeof *held, bytes.size());
+        std::memcpy(bytes.data(), &*held, bytes.size());
+        for (size_t f = 0; f < 7; ++f) {
+            SCOPED_TRACE("segment " + std::to_string(f));
+            const size_t segment = 8 + 14 * f;
+            EXPECT_EQ(bytes[segment] | (bytes[segment + 1] << 8), f < 3 ? kChannels[f] : 0);
+            int hpm[6] = {4, 4, 4, 4, 4, 4};
+            int lpm[6] = {4, 4, 4, 4, 4, 4};
+            if (f < 3) {
+                for (const wcdma_v2_testing::Mode& m : kModes) {
+                    (m.powerMode == 0 ? hpm : lpm)[m.step] =
+                        StepTrueLoss(truth, path, m.powerMode, m.step, m.cellDbm, kChannels[f]);
+                }
+                for (int g = 0; g < 3; ++g) {
+                    lpm[g] = hpm[g] + (lpm[3] - hpm[3]);
+                }
+            }
+            for (int g = 0; g < 6; ++g) {
+                EXPECT_EQ(static_cast<int8_t>(bytes[segment + 2 + g]), hpm[g]) << "HPM G" << g + 1;
+                EXPECT_EQ(static_cast<int8_t>(bytes[segment + 8 + g]), lpm[g]) << "LPM G" << g + 1;
+            }
+        }
+    }
+}
+
+// A band may hold up to 15 channels, and the plan sweeps as many frequency steps as the band has
+// channels (or the Tx item's, if more). The phone's answer holds 60 Rx reports per path (15
+// frequency steps of 4 points), while a gain-step band's entries sit at f x (power steps per
+// frequency) + s for its 9 calibration modes: with 13 power steps per frequency, four channels end
+// at entry 3 x 13 + 8 = 47 and calibrate, a fifth channel's ninth mode would be entry 4 x 13 + 8 =
+// 60, past the answer, and the run fails before it reads there.
+TEST_F(WcdmaFhcGainStepTest, ABandWhoseOwnChannelsRunPastTheAnswersRxReportsFails) {
+    struct Case {
+        const char* uarfcns;
+        size_t channels;
+    };
+    for (const Case& c :
+         {Case{"10562,10654,10746,10838", 4}, Case{"10562,10631,10700,10769,10838", 5}}) {
+        SCOPED_TRACE(c.uarfcns);
+        TearDown();
+        SetUp();
+        UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) +
+               "[WCDMA BAND1 RX loss]\nMax UARFCN=" + c.uarfcns +
+               "\n[WCDMA BAND1 RXD loss]\nMax UARFCN=" + c.uarfcns + "\n");
+        CWcdmaAgcV2Class rx(handle_, id_, true);
+        CWcdmaApcV2Class tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        const uint32_t failed = fhc.RunCalibration();
+        ASSERT_FALSE(fhc.Plan().empty());
+        const WcdmaFhcGeneralRequest request = fhc.Plan().at(0).ExtendedRequest().general;
+        ASSERT_GE(request.frequencySteps, c.channels);
+        ASSERT_EQ(request.powerSteps, 13);
+        EXPECT_EQ(
+            driver_testing::LinesWith("CWcdmaAgcV2Class::EvaluateCalibrationResult() Band1").size(),
+            1u);
+        const std::vector<std::string> past =
+            driver_testing::LinesWith("Rx report 60 of Band1 is past the answer's 60");
+        if (c.channels == 4) {
+            EXPECT_EQ(failed, 0u) << LastError().detail;
+            EXPECT_TRUE(past.empty());
+            // The last channel's last mode, entry 47, was measured into its step.
+            const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+            const wcdma_v2_testing::Mode& last = kModes[8];
+            EXPECT_EQ(rx.MainRecordV2(0).entries[3].lpmLoss[last.step],
+                      StepTrueLoss(truth, 0, last.powerMode, last.step, last.cellDbm, 10838));
+        } else {
+            EXPECT_EQ(failed, 1u);
+            EXPECT_EQ(past.size(), 1u);
+            EXPECT_EQ(LastError().code, 3000u);
+            EXPECT_EQ(LastError().detail, "Index out of range:Rx report");
+            EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 1u)
+                << "the sweep ran; the evaluation refused the entry";
+        }
+    }
+}
+
 TEST_F(WcdmaFhcGainStepTest, WithoutTheSoftwareGainModeThePlanCarriesOneGainWord) {
     UsePhone(true, false);
     CWcdmaAgcV2Class rx(handle_, id_, true);
