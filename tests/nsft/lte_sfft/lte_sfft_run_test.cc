@@ -938,41 +938,55 @@ TEST_F(LteSfftRunTest, EachTxStartUnitCarriesItsPowerStepsStartTime) {
     }
 }
 
-// A Tx route whose downlink sync names an Rx route the phone describes nowhere: the request
-// cannot name the sync band, so nothing is started and the run fails naming that Rx route.
-TEST_F(LteSfftRunTest, ASyncRouteWithoutABandFailsTheRunNamingIt) {
-    quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
-    quorsim::dynamic::Rows& syncs = p.lists[0][5];
-    syncs.clear();
-    for (const auto& [band, tx, rx] :
-         {std::tuple<uint16_t, uint16_t, uint16_t>{1, 10, 20}, {3, 11, 25}, {41, 14, 23}}) {
-        quorsim::dynamic::Append(&syncs, MMTST_TX_RX_VERIFY_INFO_V9_T{band, tx, rx});
-    }
-    quorsim::dynamic::SetProfile(Id(), p);
-    // Its car kits are band 3's Rx car kits, so the step finds its ports; only its band is
-    // missing.
-    quorsim::capability::CarkitPhone carkits;
-    carkits.routes[0] = {{10, 1, 4, 0}, {11, 3, 5, 0}, {14, 41, 12, 0}};
-    carkits.routes[1] = {
-        {20, 1, 6, 7}, {21, 3, 8, 9}, {22, 29, 10, 11}, {23, 41, 13, 14}, {25, 3, 8, 9}};
-    quorsim::capability::Describe(Id(), carkits);
-    handle_->ResetTargetInfo();
+// A Tx route whose downlink sync names an Rx route the phone describes nowhere (25), or the
+// "no route" marker 65535: the request cannot name the sync route's band, so nothing is started
+// and the run fails as a plan error; the log names the Rx route without a band, or the Tx route
+// whose sync route is missing.
+TEST_F(LteSfftRunTest, ASyncRouteWithoutABandFailsTheRunBeforeThePhoneStarts) {
+    // The line each logs with its status text: the phone's invalid information (4005).
+    struct Case {
+        uint16_t rxRoute;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {25,
+         "GenerateDutCommandTxSync() DUT - Invalid info(Get Rx test path band info failed(25))"},
+        {65535, "[GenerateDutCommandTxSync] DUT - Invalid info(Get Rx sync route failed(11))"},
+    };
     handle_->RegisterLogCallback(&driver_testing::KeepLine);
-    driver_testing::g_lines.clear();
-    Link(3.0, 3.0, 2.5, 2.5);
-    Hold(0.0, 0.0);
-    Use("");
-    EXPECT_NE(RunFramework(), 0);
-    // The request's failure is the plan's; the missing band is logged as the phone's invalid
-    // information.
-    EXPECT_EQ(status_.GetCode(), 3000);
-    EXPECT_STREQ(status_.GetDetail(), "Plan arrangement error");
-    const auto missing = driver_testing::LinesWith("Get Rx test path band info failed(25)");
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_NE(missing[0].find("GenerateDutCommandTxSync() "), std::string::npos) << missing[0];
-    EXPECT_EQ(driver_testing::LinesWith("Generate Dut Command -- Failed").size(), 1u);
-    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SfftListModeStart_V8_r", Id()), 0u);
-    EXPECT_TRUE(Rows("TxPower").empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rxRoute);
+        quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+        quorsim::dynamic::Rows& syncs = p.lists[0][5];
+        syncs.clear();
+        for (const auto& [band, tx, rx] : {std::tuple<uint16_t, uint16_t, uint16_t>{1, 10, 20},
+                                           {3, 11, c.rxRoute},
+                                           {41, 14, 23}}) {
+            quorsim::dynamic::Append(&syncs, MMTST_TX_RX_VERIFY_INFO_V9_T{band, tx, rx});
+        }
+        quorsim::dynamic::SetProfile(Id(), p);
+        // Its car kits are band 3's Rx car kits, so the step finds its ports; only its band is
+        // missing.
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0] = {{10, 1, 4, 0}, {11, 3, 5, 0}, {14, 41, 12, 0}};
+        carkits.routes[1] = {
+            {20, 1, 6, 7}, {21, 3, 8, 9}, {22, 29, 10, 11}, {23, 41, 13, 14}, {c.rxRoute, 3, 8, 9}};
+        quorsim::capability::Describe(Id(), carkits);
+        handle_->ResetTargetInfo();
+        driver_testing::g_lines.clear();
+        g_rows.clear();
+        quorsim::journal::Clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, 0.0);
+        Use("");
+        EXPECT_NE(RunFramework(), 0);
+        EXPECT_EQ(status_.GetCode(), 3000);
+        EXPECT_STREQ(status_.GetDetail(), "Plan arrangement error");
+        EXPECT_EQ(driver_testing::LinesWith(c.logged).size(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith("Generate Dut Command -- Failed").size(), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SfftListModeStart_V8_r", Id()), 0u);
+        EXPECT_TRUE(Rows("TxPower").empty());
+    }
 }
 
 // The trigger offset travels in an unsigned 1/32 dB field: an offset past the signed range
