@@ -99,6 +99,14 @@ TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBan
     EXPECT_GE(LinesWith("[TX] [Band 41] Route: "), 1u);
 }
 
+std::string Repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 // With a third band-3 path, 13 on FE 0 (layout group 1): a text naming no front end takes none
 // out, FE 0 neither. Only the first 2048 bytes of token text are read, the text shifted one
 // byte on: a token whose first character is the text's 2047th is read only up to there, one
@@ -128,6 +136,9 @@ TEST_F(LteNsftRoutesTest, TheLayoutWalkReadsOnlyTheTokensOfItsTextsFirst2048Byte
         {"FE 4 at the text's 2047th byte", std::string(2046, ',') + "4", {11, 13}},
         {"FE 42 cut after its 4", std::string(2046, ',') + "42", {11, 13}},
         {"FE 1 at the 2048th byte", std::string(2047, ',') + "1", {11, 12, 13}},
+        // The bytes hold 1,024 tokens: 1,023 times FE 0, FE 4 at the 2047th byte; the FE 1
+        // tokens after them lie outside.
+        {"1,024 tokens inside", Repeated("0,", 1023) + "4," + Repeated("1,", 100), {11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
