@@ -544,6 +544,49 @@ TEST(LteSfftRulesTest, AnUpdateOnAnotherRouteAddsTheRouteSwitchTimeToItsUnit) {
     }
 }
 
+// A receive update's record: its change bitmap 1 (paths), or 3 (paths and route) when its route
+// is not the previous receive sub-action's; its two path switches from the antenna mask; its
+// route at byte 4. The units take 8 bytes each, then the RSSI start's 28-byte record.
+TEST(LteSfftRulesTest, AReceiveUpdateMarksARouteChangeAgainstThePreviousReceiveSubAction) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    RxTestcase rx;
+    rx.bandNo = 1;
+    rx.duplexMode = 1;
+    ListModeCommand command;
+    const auto add = [&](uint32_t action, uint32_t route, uint8_t mask) {
+        ListModeStepInfo step;
+        step.actionType = action;
+        step.testcase = &rx;
+        step.bandwidth = 3;
+        step.fr1Param.route = route;
+        step.fr1Param.antennaMask = mask;
+        command.listModeStepInfoVec.push_back(step);
+    };
+    constexpr uint32_t kRxUpdate = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
+    add(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 20, 3);
+    add(kRxUpdate, 20, 3);
+    add(kRxUpdate, 21, 1);
+    add(kRxUpdate, 21, 2);
+    add(kRxUpdate, 20, 3);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 5u * 8 + 28 + 4 * 8);
+    const std::vector<uint8_t> records[] = {
+        {1, 1, 1, 0, 20, 0, 0, 0},
+        {3, 1, 0, 0, 21, 0, 0, 0},
+        {1, 0, 1, 0, 21, 0, 0, 0},
+        {3, 1, 1, 0, 20, 0, 0, 0},
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const size_t at = 5 * 8 + 28 + 8 * k;
+        EXPECT_EQ(std::vector<uint8_t>(request.begin() + at, request.begin() + at + 8), records[k]);
+    }
+}
+
 // The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
 // 5 MHz.
 TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
