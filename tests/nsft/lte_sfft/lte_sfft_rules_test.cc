@@ -587,6 +587,59 @@ TEST(LteSfftRulesTest, AReceiveUpdateMarksARouteChangeAgainstThePreviousReceiveS
     }
 }
 
+// An RSSI start on an FDD case whose Rx route has a pseudo-Tx partner, with pseudo-TRx on,
+// carries the pseudo Tx: mode 3 at byte 2, the case's uplink power in 1/256 dB at 18, its RB
+// start, its RB length clamped to the bandwidth's 50 RBs and its MCS at 20 to 22, the partner's
+// route at 24. A route without a partner, or a TDD case, keeps mode 2 and zeros there.
+TEST(LteSfftRulesTest, AnRssiStartCarriesThePseudoTxOfItsRoutesPartner) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    info.enableRxPseudoTRx = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    settings.pseudoTRxRoutes = {{20, 10}, {23, 14}};
+    RxTestcase fdd, tdd;
+    fdd.bandNo = 1;
+    fdd.duplexMode = 1;
+    fdd.desenseRssiPower = 21.5f;
+    fdd.desenseRbOffset = 3;
+    fdd.desenseRbLength = 100;
+    fdd.desenseMcsMode = 2;
+    tdd = fdd;
+    tdd.bandNo = 41;
+    tdd.duplexMode = 0;
+    struct Case {
+        const char* name;
+        const RxTestcase* testcase;
+        uint16_t route;
+        std::vector<uint8_t> bytes18To25;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        {"partner", &fdd, 20, {0x80, 0x15, 3, 50, 2, 0, 10, 0}, 3},  // 5504 = 21.5 x 256
+        {"no partner", &fdd, 21, {0, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {"TDD", &tdd, 23, {0, 0, 0, 0, 0, 0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListModeCommand command;
+        ListModeStepInfo step;
+        step.actionType = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+        step.testcase = c.testcase;
+        step.bandwidth = 3;
+        step.fr1Param.route = c.route;
+        step.fr1Param.antennaMask = 3;
+        command.listModeStepInfoVec.push_back(step);
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+        ASSERT_EQ(request.size(), 8u + 28);
+        const uint8_t* r = request.data() + 8;
+        EXPECT_EQ(r[2], c.mode);
+        EXPECT_EQ(r[12] | r[13] << 8, c.route);
+        EXPECT_EQ(std::vector<uint8_t>(r + 18, r + 26), c.bytes18To25);
+    }
+}
+
 // The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
 // 5 MHz.
 TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
