@@ -640,6 +640,65 @@ TEST(LteSfftRulesTest, AnRssiStartCarriesThePseudoTxOfItsRoutesPartner) {
     }
 }
 
+// BIFT's Tx start without sync: its unit (type 101, the power step's start time in whole ms,
+// its record right after the unit and 84 bytes long) and its record byte by byte.
+TEST(LteSfftRulesTest, ATxStartWithoutSyncCarriesItsPowerStepAndItsStartTime) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    info.enableAmpr = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcase tx;
+    tx.bandNo = 3;
+    tx.txTestStepCfg.resize(1);
+    TxTestStepCfg& power = tx.txTestStepCfg[0];
+    power.txStartTime = 6.9f;
+    power.txUpdateTime = 2.0f;
+    power.targetPower = 20.0f;
+    power.rbOffset = 2;
+    power.rbLength = 50;  // past the 25 RBs of 5 MHz
+    power.mcsMode = 1;
+    ListModeCommand command;
+    ListModeStepInfo step;
+    step.actionType = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX;
+    step.testcase = &tx;
+    step.bandwidth = 2;
+    step.fr1Param.route = 11;
+    step.fr1Param.ulFrequency = 17475;
+    command.listModeStepInfoVec.push_back(step);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 8u + 84);
+    EXPECT_EQ(std::vector<uint8_t>(request.begin(), request.begin() + 8),
+              (std::vector<uint8_t>{101, 0, 6, 0, 8, 0, 92, 0}));
+    std::vector<uint8_t> record(84, 0);
+    const std::pair<size_t, uint8_t> fields[] = {
+        {0, 1},                                     // one uplink carrier
+        {2, 0x00},  {3, 0x10},                      // AFC DAC 4096
+        {4, 1},                                     // forced
+        {6, 3},     {7, 1},                         // band 3, FDD (no TDD configuration)
+        {10, 0x43}, {11, 0x44},                     // 17475
+        {12, 3},                                    // cell 3
+        {14, 2},    {15, 2},    {16, 25}, {17, 1},  // 5 MHz, RB 2 + 25, MCS 1
+        {18, 0x00}, {19, 0x14},                     // 20 dBm x 256
+        {22, 1},                                    // AMPR
+        {24, 11},                                   // route
+    };
+    for (const auto& [at, value] : fields) {
+        record[at] = value;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()), record);
+}
+
+// Each LTE bandwidth code's width in MHz; any other code is 5 MHz.
+TEST(LteSfftRules, EachBandwidthCodeHasItsWidth) {
+    const std::pair<uint8_t, double> cases[] = {{0, 1.4}, {1, 3},  {2, 5}, {3, 10},
+                                                {4, 15},  {5, 20}, {6, 5}, {255, 5}};
+    for (const auto& [code, mhz] : cases) {
+        EXPECT_DOUBLE_EQ(LteBandwidthMhzExact(code), mhz) << +code;
+    }
+}
+
 // The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
 // 5 MHz.
 TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
