@@ -688,6 +688,15 @@ TEST(LteSfftRulesTest, ATxStartWithoutSyncCarriesItsPowerStepAndItsStartTime) {
         record[at] = value;
     }
     EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()), record);
+
+    // On TDD band 41: duplex 0, TDD configuration 3, special subframe configuration 7.
+    tx.bandNo = 41;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 8u + 84);
+    for (const auto& [at, value] : {std::pair<size_t, uint8_t>{6, 41}, {7, 0}, {8, 3}, {9, 7}}) {
+        record[at] = value;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()), record);
 }
 
 // Each LTE bandwidth code's width in MHz; any other code is 5 MHz.
