@@ -15,7 +15,7 @@ namespace request_prints {
 // The request lines of each started command (from the first unit line to the start call),
 // cut to their text after the log's own prefix.
 struct RequestUnit {
-    unsigned index = 0, type = 0, param = 0, pdu = 0;
+    unsigned index = 0, type = 0, time = 0, param = 0, pdu = 0;
     std::vector<std::string> record;  // the lines that follow the unit line
 };
 inline std::vector<std::vector<RequestUnit>> RequestPrints(const std::vector<std::string>& lines,
@@ -24,15 +24,15 @@ inline std::vector<std::vector<RequestUnit>> RequestPrints(const std::vector<std
     bool inside = false;
     for (const std::string& line : lines) {
         const size_t unitAt = line.find("     [Req PDU Unit] Index:");
-        const char* format = lte ? "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %*u,  "
+        const char* format = lte ? "     [Req PDU Unit] Index:%u,  CmdType: %u,  CmdTime: %u,  "
                                    "ParamMemOffset: %u,  PduMemOffset: %u"
-                                 : "     [Req PDU Unit] Index: %u,  CmdType: %u,  CmdTime: %*u,  "
+                                 : "     [Req PDU Unit] Index: %u,  CmdType: %u,  CmdTime: %u,  "
                                    "ParamMemOffset: %u,  PduMemOffset: %u";
         if (unitAt != std::string::npos) {
             RequestUnit unit;
             EXPECT_EQ(std::sscanf(line.c_str() + unitAt, format, &unit.index, &unit.type,
-                                  &unit.param, &unit.pdu),
-                      4)
+                                  &unit.time, &unit.param, &unit.pdu),
+                      5)
                 << line;
             if (unit.index == 0) {
                 commands.emplace_back();

@@ -99,6 +99,59 @@ TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBan
     EXPECT_GE(LinesWith("[TX] [Band 41] Route: "), 1u);
 }
 
+std::string Repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// With a third band-3 path, 13 on FE 0 (layout group 1): a text naming no front end takes none
+// out, FE 0 neither. Only the first 2048 bytes of token text are read, the text shifted one
+// byte on: a token whose first character is the text's 2047th is read only up to there, one
+// starting at the 2048th is not read at all.
+TEST_F(LteNsftRoutesTest, TheLayoutWalkReadsOnlyTheTokensOfItsTextsFirst2048Bytes) {
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = 13;
+        row.band = 3;
+        row.fe = 0;
+        row.feLayoutGroup = 1;
+        row.rfRoute = 0x30D;
+        row.startFrequency = 1710000;
+        row.endFrequency = 1785000;
+        row.defaultPath = 1;
+        quorsim::dynamic::Append(&p.lists[0][1], row);
+    });
+    handle_->ResetTargetInfo();
+    struct Case {
+        const char* name;
+        std::string value;
+        U16s band3;
+    };
+    const Case cases[] = {
+        {"no number", ",", {11, 12, 13}},
+        {"FE 0", "0", {11, 12}},
+        {"FE 4 at the text's 2047th byte", std::string(2046, ',') + "4", {11, 13}},
+        {"FE 42 cut after its 4", std::string(2046, ',') + "42", {11, 13}},
+        {"FE 1 at the 2048th byte", std::string(2047, ',') + "1", {11, 12, 13}},
+        // The bytes hold 1,024 tokens: 1,023 times FE 0, FE 4 at the 2047th byte; the FE 1
+        // tokens after them lie outside.
+        {"1,024 tokens inside", Repeated("0,", 1023) + "4," + Repeated("1,", 100), {11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=" + c.value + "\n");
+        const std::map<uint16_t, U16s> table = TxRoutes();
+        ASSERT_EQ(table.count(3), 1u);
+        EXPECT_EQ(table.at(3), c.band3);
+    }
+    EXPECT_GE(LinesWith("[Bypass]TX Verify idx:( 13), Band:( 3), FE:(0) FE layout group:(1) "
+                        "RF route:(781) "),
+              1u);
+}
+
 // On a Dorn phone (seeded TX verify indexes 1: band 1, FE 2 and 2: band 3, FE 2, both default
 // paths) with three more band-1 paths that are not default: 3 (FE 4), 4 (FE 2) and 5 (FE 0). A
 // key whose text names no front end takes none out, FE 0 neither.

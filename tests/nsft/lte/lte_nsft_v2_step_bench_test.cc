@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/report/report_property.h"
 #include "items/base/lte/lte_test_support.h"
@@ -199,6 +200,45 @@ TEST_F(LteNsftV2StepBenchTest, ABandWithoutRxRoutesFailsTheCheck) {
     V2Step test(handle_, id_);
     EXPECT_EQ(Run(test), 4000);
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V2_r", Id()), 0u);
+}
+
+std::vector<std::string> g_stepLines;
+void QUORCAL_CALL KeepStepLine(const char* line) {
+    g_stepLines.emplace_back(line);
+}
+
+// A sweep case may list more Rx steps than V2 measures (five): only then does the check note
+// that just the first five are measured and judged, once per measured route. A sweep from -60
+// dBm by 1 dB to -65 dBm has five Rx steps; to -66 dBm, six.
+TEST_F(LteNsftV2StepBenchTest, OnlyASweepLongerThanTheMeasuredStepsNotesTheCut) {
+    struct Row {
+        const char* end;
+        size_t notes;
+    };
+    const Row rows[] = {{"-65", 0u}, {"-66", 1u}};
+    for (const Row& row : rows) {
+        UseCfg(std::string(kCfg) +
+               "TRX Power Measurement Operation=1\n"
+               "Start Downlink Power (dBm)=-60\nStep Downlink Power (dBm)=1\n"
+               "End Downlink Power (dBm)=" +
+               row.end + "\n");
+        g_stepLines.clear();
+        quorsim::journal::Clear();
+        handle_->RegisterLogCallback(&KeepStepLine);
+        V2Step test(handle_, id_);
+        Run(test);
+        handle_->RegisterLogCallback(nullptr);
+        size_t cut = 0, anyCut = 0;
+        for (const std::string& line : g_stepLines) {
+            cut += line.find("Test case 1: only the first 5 Rx steps are measured and judged") !=
+                   std::string::npos;
+            anyCut += line.find("Rx steps are measured and judged") != std::string::npos;
+        }
+        EXPECT_EQ(cut, row.notes) << row.end;
+        EXPECT_EQ(anyCut, row.notes) << row.end;
+        EXPECT_GT(quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V2_r", Id()), 0u)
+            << row.end;
+    }
 }
 
 TEST_F(LteNsftV2StepBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {

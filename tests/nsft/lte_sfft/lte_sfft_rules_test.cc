@@ -544,6 +544,170 @@ TEST(LteSfftRulesTest, AnUpdateOnAnotherRouteAddsTheRouteSwitchTimeToItsUnit) {
     }
 }
 
+// A receive update's record: its change bitmap 1 (paths), or 3 (paths and route) when its route
+// is not the previous receive sub-action's; its two path switches from the antenna mask; its
+// route at byte 4. The units take 8 bytes each, then the RSSI start's 28-byte record.
+TEST(LteSfftRulesTest, AReceiveUpdateMarksARouteChangeAgainstThePreviousReceiveSubAction) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    RxTestcase rx;
+    rx.bandNo = 1;
+    rx.duplexMode = 1;
+    ListModeCommand command;
+    const auto add = [&](uint32_t action, uint32_t route, uint8_t mask) {
+        ListModeStepInfo step;
+        step.actionType = action;
+        step.testcase = &rx;
+        step.bandwidth = 3;
+        step.fr1Param.route = route;
+        step.fr1Param.antennaMask = mask;
+        command.listModeStepInfoVec.push_back(step);
+    };
+    constexpr uint32_t kRxUpdate = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
+    add(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 20, 3);
+    add(kRxUpdate, 20, 3);
+    add(kRxUpdate, 21, 1);
+    add(kRxUpdate, 21, 2);
+    add(kRxUpdate, 20, 3);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 5u * 8 + 28 + 4 * 8);
+    const std::vector<uint8_t> records[] = {
+        {1, 1, 1, 0, 20, 0, 0, 0},
+        {3, 1, 0, 0, 21, 0, 0, 0},
+        {1, 0, 1, 0, 21, 0, 0, 0},
+        {3, 1, 1, 0, 20, 0, 0, 0},
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const size_t at = 5 * 8 + 28 + 8 * k;
+        EXPECT_EQ(std::vector<uint8_t>(request.begin() + at, request.begin() + at + 8), records[k]);
+    }
+}
+
+// An RSSI start on an FDD case whose Rx route has a pseudo-Tx partner, with pseudo-TRx on,
+// carries the pseudo Tx: mode 3 at byte 2, the case's uplink power in 1/256 dB at 18, its RB
+// start, its RB length clamped to the bandwidth's 50 RBs and its MCS at 20 to 22, the partner's
+// route at 24. A route without a partner, or a TDD case, keeps mode 2 and zeros there.
+TEST(LteSfftRulesTest, AnRssiStartCarriesThePseudoTxOfItsRoutesPartner) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    info.enableRxPseudoTRx = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    settings.pseudoTRxRoutes = {{20, 10}, {23, 14}};
+    RxTestcase fdd, tdd;
+    fdd.bandNo = 1;
+    fdd.duplexMode = 1;
+    fdd.desenseRssiPower = 21.5f;
+    fdd.desenseRbOffset = 3;
+    fdd.desenseRbLength = 100;
+    fdd.desenseMcsMode = 2;
+    tdd = fdd;
+    tdd.bandNo = 41;
+    tdd.duplexMode = 0;
+    struct Case {
+        const char* name;
+        const RxTestcase* testcase;
+        uint16_t route;
+        std::vector<uint8_t> bytes18To25;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        {"partner", &fdd, 20, {0x80, 0x15, 3, 50, 2, 0, 10, 0}, 3},  // 5504 = 21.5 x 256
+        {"no partner", &fdd, 21, {0, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {"TDD", &tdd, 23, {0, 0, 0, 0, 0, 0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListModeCommand command;
+        ListModeStepInfo step;
+        step.actionType = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+        step.testcase = c.testcase;
+        step.bandwidth = 3;
+        step.fr1Param.route = c.route;
+        step.fr1Param.antennaMask = 3;
+        command.listModeStepInfoVec.push_back(step);
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+        ASSERT_EQ(request.size(), 8u + 28);
+        const uint8_t* r = request.data() + 8;
+        EXPECT_EQ(r[2], c.mode);
+        EXPECT_EQ(r[12] | r[13] << 8, c.route);
+        EXPECT_EQ(std::vector<uint8_t>(r + 18, r + 26), c.bytes18To25);
+    }
+}
+
+// BIFT's Tx start without sync: its unit (type 101, the power step's start time in whole ms,
+// its record right after the unit and 84 bytes long) and its record byte by byte.
+TEST(LteSfftRulesTest, ATxStartWithoutSyncCarriesItsPowerStepAndItsStartTime) {
+    TestFrameworkLogger logger(1, nullptr);
+    CommonTestInfo info;
+    info.enableAmpr = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcase tx;
+    tx.bandNo = 3;
+    tx.txTestStepCfg.resize(1);
+    TxTestStepCfg& power = tx.txTestStepCfg[0];
+    power.txStartTime = 6.9f;
+    power.txUpdateTime = 2.0f;
+    power.targetPower = 20.0f;
+    power.rbOffset = 2;
+    power.rbLength = 50;  // past the 25 RBs of 5 MHz
+    power.mcsMode = 1;
+    ListModeCommand command;
+    ListModeStepInfo step;
+    step.actionType = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX;
+    step.testcase = &tx;
+    step.bandwidth = 2;
+    step.fr1Param.route = 11;
+    step.fr1Param.ulFrequency = 17475;
+    command.listModeStepInfoVec.push_back(step);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 8u + 84);
+    EXPECT_EQ(std::vector<uint8_t>(request.begin(), request.begin() + 8),
+              (std::vector<uint8_t>{101, 0, 6, 0, 8, 0, 92, 0}));
+    std::vector<uint8_t> record(84, 0);
+    const std::pair<size_t, uint8_t> fields[] = {
+        {0, 1},                                     // one uplink carrier
+        {2, 0x00},  {3, 0x10},                      // AFC DAC 4096
+        {4, 1},                                     // forced
+        {6, 3},     {7, 1},                         // band 3, FDD (no TDD configuration)
+        {10, 0x43}, {11, 0x44},                     // 17475
+        {12, 3},                                    // cell 3
+        {14, 2},    {15, 2},    {16, 25}, {17, 1},  // 5 MHz, RB 2 + 25, MCS 1
+        {18, 0x00}, {19, 0x14},                     // 20 dBm x 256
+        {22, 1},                                    // AMPR
+        {24, 11},                                   // route
+    };
+    for (const auto& [at, value] : fields) {
+        record[at] = value;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()), record);
+
+    // On TDD band 41: duplex 0, TDD configuration 3, special subframe configuration 7.
+    tx.bandNo = 41;
+    ASSERT_TRUE(BuildLteSfftRequest(logger, info, settings, command, &request));
+    ASSERT_EQ(request.size(), 8u + 84);
+    for (const auto& [at, value] : {std::pair<size_t, uint8_t>{6, 41}, {7, 0}, {8, 3}, {9, 7}}) {
+        record[at] = value;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()), record);
+}
+
+// Each LTE bandwidth code's width in MHz; any other code is 5 MHz.
+TEST(LteSfftRules, EachBandwidthCodeHasItsWidth) {
+    const std::pair<uint8_t, double> cases[] = {{0, 1.4}, {1, 3},  {2, 5}, {3, 10},
+                                                {4, 15},  {5, 20}, {6, 5}, {255, 5}};
+    for (const auto& [code, mhz] : cases) {
+        EXPECT_DOUBLE_EQ(LteBandwidthMhzExact(code), mhz) << +code;
+    }
+}
+
 // The resource blocks of each LTE bandwidth code (1.4, 3, 5, 10, 15, 20 MHz); any other code is
 // 5 MHz.
 TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {

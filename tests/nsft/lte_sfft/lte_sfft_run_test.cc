@@ -885,6 +885,161 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
 }
 
+// A Tx start's unit carries its power step's own start time, cut to whole ms, in the sync-free
+// start (a PUSCH with its downlink sync) and in BIFT's start without sync; the next step's update
+// on the same route takes its own update time and no route switch. The run still measures the
+// bench's power through a lossy compensated link with noise.
+TEST_F(LteSfftRunTest, EachTxStartUnitCarriesItsPowerStepsStartTime) {
+    using namespace request_prints;
+    struct Case {
+        const char* name;
+        const char* common;
+        unsigned startType;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"sync-free", "", 145, "TxPower"},
+        {"BIFT", "Enable BIFT=1\n", 101, "TxPowerBift"},
+    };
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver_testing::g_lines.clear();
+        g_rows.clear();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+        mmrf_testing::UseCfgText(
+            handle_, folder_,
+            std::string("[LTE NSFT Common Settings]\nLog Level=1\n"
+                        "LTE_NSFT_ROUTE_SWITCH_TIME=5\n") +
+                c.common +
+                "[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\n"
+                "Uplink Frequency(100Khz)=17475\nDownlink Frequency(100Khz)=18425\n"
+                "Uplink Power (dBm)=20,10\nTx Power Test Bit Map=1,1\n"
+                "Tx Start=33.8,44.2\nTx Update=7.6,9.3\n");
+        ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+        const std::vector<std::vector<RequestUnit>> commands =
+            RequestPrints(driver_testing::g_lines, true);
+        ASSERT_EQ(commands.size(), 1u);
+        const RequestUnit* start = FirstOfType(commands[0], c.startType);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->time, 33u);
+        const RequestUnit* update = FirstOfType(commands[0], 126);
+        ASSERT_NE(update, nullptr);
+        EXPECT_EQ(update->time, 9u);
+        const std::vector<S_REPORT_ITEM_T> power = Rows(c.item);
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k], 1.0 / 64 + 1.0 / 32 + 4 * kNoiseDb) << k;
+        }
+    }
+}
+
+// The sync-free start syncs on the Rx sync route's car kits the settings keep: bit 0 for its
+// main car kit (8), bit 1 for its diversity car kit (9); a bypassed one leaves its bit clear and
+// the step still runs on the other. The run measures through a lossy compensated link with noise.
+TEST_F(LteSfftRunTest, TheSyncRxMaskLeavesOutTheSyncRoutesBypassedCarKits) {
+    using namespace request_prints;
+    struct Case {
+        const char* bypassed;
+        const char* maskLine;
+    };
+    const Case cases[] = {
+        {"", "SyncRxMask: 3"},
+        {"8", "SyncRxMask: 2"},
+        {"9", "SyncRxMask: 1"},
+    };
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bypassed);
+        driver_testing::g_lines.clear();
+        g_rows.clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, 0.0);
+        Use("Log Level=1\n", true, false, "",
+            std::string("[Bypass Setting]\nBypassCarkitNumber=") + c.bypassed + "\n");
+        ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+        const std::vector<std::vector<RequestUnit>> commands =
+            RequestPrints(driver_testing::g_lines, true);
+        ASSERT_FALSE(commands.empty());
+        const RequestUnit* start = FirstOfType(commands[0], 145);
+        ASSERT_NE(start, nullptr);
+        const std::string* sync = nullptr;
+        for (const std::string& line : start->record) {
+            if (line.find("SyncRoute: 21,") != std::string::npos) {
+                sync = &line;
+            }
+        }
+        ASSERT_NE(sync, nullptr);
+        EXPECT_NE(sync->find(c.maskLine), std::string::npos) << *sync;
+        const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k], 1.0 / 64 + 1.0 / 32 + 4 * kNoiseDb) << k;
+        }
+    }
+}
+
+// A Tx route whose downlink sync names an Rx route the phone describes nowhere (25), or the
+// "no route" marker 65535: the request cannot name the sync route's band, so nothing is started
+// and the run fails as a plan error; the log names the Rx route without a band, or the Tx route
+// whose sync route is missing.
+TEST_F(LteSfftRunTest, ASyncRouteWithoutABandFailsTheRunBeforeThePhoneStarts) {
+    // The line each logs with its status text: the phone's invalid information (4005).
+    // The band line is information (level 2): a log level of 3 drops it, the failure stays.
+    struct Case {
+        uint16_t rxRoute;
+        const char* common;
+        const char* logged;
+        size_t count;
+    };
+    const Case cases[] = {
+        {25, "",
+         "GenerateDutCommandTxSync() DUT - Invalid info(Get Rx test path band info failed(25))", 1},
+        {25, "Log Level=3\n", "Get Rx test path band info failed(25)", 0},
+        {65535, "", "[GenerateDutCommandTxSync] DUT - Invalid info(Get Rx sync route failed(11))",
+         1},
+    };
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rxRoute) + " " + c.common);
+        quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+        quorsim::dynamic::Rows& syncs = p.lists[0][5];
+        syncs.clear();
+        for (const auto& [band, tx, rx] : {std::tuple<uint16_t, uint16_t, uint16_t>{1, 10, 20},
+                                           {3, 11, c.rxRoute},
+                                           {41, 14, 23}}) {
+            quorsim::dynamic::Append(&syncs, MMTST_TX_RX_VERIFY_INFO_V9_T{band, tx, rx});
+        }
+        quorsim::dynamic::SetProfile(Id(), p);
+        // Its car kits are band 3's Rx car kits, so the step finds its ports; only its band is
+        // missing.
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0] = {{10, 1, 4, 0}, {11, 3, 5, 0}, {14, 41, 12, 0}};
+        carkits.routes[1] = {
+            {20, 1, 6, 7}, {21, 3, 8, 9}, {22, 29, 10, 11}, {23, 41, 13, 14}, {c.rxRoute, 3, 8, 9}};
+        quorsim::capability::Describe(Id(), carkits);
+        handle_->ResetTargetInfo();
+        driver_testing::g_lines.clear();
+        g_rows.clear();
+        quorsim::journal::Clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, 0.0);
+        Use(c.common);
+        EXPECT_NE(RunFramework(), 0);
+        EXPECT_EQ(status_.GetCode(), 3000);
+        EXPECT_STREQ(status_.GetDetail(), "Plan arrangement error");
+        EXPECT_EQ(driver_testing::LinesWith(c.logged).size(), c.count);
+        EXPECT_EQ(driver_testing::LinesWith("Generate Dut Command -- Failed").size(), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SfftListModeStart_V8_r", Id()), 0u);
+        EXPECT_TRUE(Rows("TxPower").empty());
+    }
+}
+
 // The trigger offset travels in an unsigned 1/32 dB field: an offset past the signed range
 // still reaches the phone whole.
 TEST_F(LteSfftRunTest, TheTriggerFieldsCarryTheirEdgeValues) {
