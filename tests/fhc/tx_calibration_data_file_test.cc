@@ -82,6 +82,18 @@ class TxCalibrationDataFileTest : public ::testing::Test {
         unit.m_readPaSubCompFromIni = true;
         return unit;
     }
+    // The TAS unit of LTE band 1, CID 0, BW index 3 on carkit 3, between 1920 and 1980 MHz.
+    CTasTxCalibrationDataUnit TasUnit(bool operatorMode) {
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    }
     // The two-table form carries only the mode and Prf of the plain entries.
     static void ExpectSameTables(const TxCalTableSet& read, const TxCalTableSet& sent,
                                  bool twoTables = false) {
@@ -558,19 +570,8 @@ TEST_F(TxCalibrationDataFileTest, SixteenFrequenciesMustSpanTwoHundredMegahertz)
 // frequencies fail the check, and a value the tables cannot hold fails the import as
 // unreadable (3), not as a missing section (2) that an import would accept.
 TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNeverAccepted) {
-    const auto tasUnit = [&](bool operatorMode) {
-        CTasTxCalibrationDataUnit unit(0, &sources, 0);
-        unit.m_band = 1;
-        unit.m_bwIdx = 3;
-        unit.m_carkitList = {3};
-        unit.m_freqLimit[0] = 1920000;
-        unit.m_freqLimit[1] = 1980000;
-        unit.m_operatorMode = operatorMode;
-        unit.m_readPaSubCompFromIni = true;
-        return unit;
-    };
     auto golden = File("golden.ini", kGolden);
-    CTasTxCalibrationDataUnit unit = tasUnit(false);
+    CTasTxCalibrationDataUnit unit = TasUnit(false);
     ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
         << unit.m_status.GetStatusText();
     const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
@@ -590,7 +591,7 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     EXPECT_FALSE(reread->SectionExists(kCal)) << "the carkit's section only";
     EXPECT_TRUE(unit.IsSectionExist(reread.get(), 0));
 
-    CTasTxCalibrationDataUnit fresh = tasUnit(true);
+    CTasTxCalibrationDataUnit fresh = TasUnit(true);
     ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x1, 0), 0)
         << fresh.m_status.GetStatusText();
     const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
@@ -615,18 +616,18 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     }
     seventeen.replace(seventeen.find(from), from.size(), list);
     auto many = File("many.ini", seventeen);
-    CTasTxCalibrationDataUnit wide = tasUnit(false);
+    CTasTxCalibrationDataUnit wide = TasUnit(false);
     wide.m_freqLimit[1] = 2200000;
     sources.centralKhz = 1925000;
     EXPECT_EQ(wide.ReadInitialDataFromFile(many.get(), 0x1, 0), 1);
 
     std::string bad = std::string("[") + tas + "]\nPa control pa gain=5000\nCalibrated=1\n";
     auto badFile = File("bad.ini", bad);
-    CTasTxCalibrationDataUnit refused = tasUnit(true);
+    CTasTxCalibrationDataUnit refused = TasUnit(true);
     EXPECT_EQ(refused.ReadInitialDataFromFile(badFile.get(), 0x1, 0), 3);
     EXPECT_EQ(refused.m_status.GetCode(), 2002);
     EXPECT_TRUE(refused.m_freqKhzList.empty()) << "left as it was";
-    CTasTxCalibrationDataUnit absent = tasUnit(true);
+    CTasTxCalibrationDataUnit absent = TasUnit(true);
     EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
 }
 
@@ -635,21 +636,10 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
 // or gain slope no byte holds fails the import as unreadable (3); no carkit or no file answers
 // 3 naming what is missing. An import that succeeds leaves 16 zero frequencies.
 TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
-    const auto tasUnit = [&](bool operatorMode) {
-        CTasTxCalibrationDataUnit unit(0, &sources, 0);
-        unit.m_band = 1;
-        unit.m_bwIdx = 3;
-        unit.m_carkitList = {3};
-        unit.m_freqLimit[0] = 1920000;
-        unit.m_freqLimit[1] = 1980000;
-        unit.m_operatorMode = operatorMode;
-        unit.m_readPaSubCompFromIni = true;
-        return unit;
-    };
     auto golden = File("golden.ini", kGolden);
     {
         sources.acceptRoute = false;
-        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        CTasTxCalibrationDataUnit unit = TasUnit(false);
         EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "route refused";
         sources.acceptRoute = true;
     }
@@ -657,7 +647,7 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
         // Every Prf of the file (at most 23.99 dBm) lies below 30 dBm: the middle and high
         // ranges of a 30..40 dBm boundary are missing.
         sources.boundary = std::make_pair(int16_t{30 * 32}, int16_t{40 * 32});
-        CTasTxCalibrationDataUnit unit = tasUnit(false);
+        CTasTxCalibrationDataUnit unit = TasUnit(false);
         unit.m_checkMidChannel = true;
         EXPECT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 1) << "ranges uncovered";
         sources.boundary.reset();
@@ -665,7 +655,7 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
 
     const std::string tas = "[LTE BAND1 CID0 BW3 TPC, carkit3]\nCalibrated=1\n";
     auto plain = File("plain.ini", tas);
-    CTasTxCalibrationDataUnit imported = tasUnit(true);
+    CTasTxCalibrationDataUnit imported = TasUnit(true);
     ASSERT_EQ(imported.ReadInitialDataFromFile(plain.get(), 0x1, 0), 0)
         << imported.m_status.GetStatusText();
     EXPECT_EQ(imported.m_freqKhzList, std::vector<uint32_t>(16, 0u));
@@ -673,19 +663,19 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
     // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits a byte of -128..255.
     for (const char* line : {"Pa dynamic vcc scale table0=0,10\n", "Pa gain slope table1=-5\n"}) {
         auto file = File("apt2.ini", tas + line);
-        CTasTxCalibrationDataUnit unit = tasUnit(true);
+        CTasTxCalibrationDataUnit unit = TasUnit(true);
         EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 3) << line;
         EXPECT_EQ(unit.m_status.GetCode(), 2002) << line;
     }
 
-    CTasTxCalibrationDataUnit noCarkit = tasUnit(true);
+    CTasTxCalibrationDataUnit noCarkit = TasUnit(true);
     noCarkit.m_carkitList.clear();
     EXPECT_EQ(noCarkit.ReadInitialDataFromFile(plain.get(), 0x1, 0), 3);
     EXPECT_EQ(noCarkit.m_status.GetCode(), 3000);
     EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
     EXPECT_THROW(noCarkit.DumpCalibrationData2File(plain.get(), 0x1, 0), CQuorErrorStatus);
     EXPECT_STREQ(noCarkit.m_status.GetDetail(), "NULL pointer:m_carkitList");
-    CTasTxCalibrationDataUnit noFile = tasUnit(true);
+    CTasTxCalibrationDataUnit noFile = TasUnit(true);
     EXPECT_EQ(noFile.ReadInitialDataFromFile(nullptr, 0x1, 0), 3);
     EXPECT_STREQ(noFile.m_status.GetDetail(), "NULL pointer:ini");
     EXPECT_THROW(noFile.DumpCalibrationData2File(nullptr, 0x1, 0), CQuorErrorStatus);
