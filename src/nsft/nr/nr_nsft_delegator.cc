@@ -110,8 +110,8 @@ std::vector<double> CNrNsftDelegatorClass::Values(ConfigReader& reader, const Co
     for (const double v : values) {
         const bool integral = row.kind != ConfigKind::kInteger || std::floor(v) == v;
         if (!integral || v < row.min || v > row.max) {
-            reader.Refuse(row, nullptr, ConfigNumberText(v),
-                          std::string(row.field) + " lies outside its range");
+            reader.Refuse(row, nullptr, text,
+                          ConfigNumberText(v) + " lies outside its range, " + row.field);
         }
     }
     return values;

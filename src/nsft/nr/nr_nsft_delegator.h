@@ -195,7 +195,9 @@ class CNrNsftDelegatorClass {
     // The number tokens of a list text (a token that is no number is skipped), at most
     // `capacity`.
     std::vector<double> Tokens(const std::string& text, size_t capacity);
-    // The tokens, each held to the row's range (refused with the row's section and key).
+    // The tokens, each held to the row's range: refused with the row's section and key and
+    // the key's own text (a token such as the "-" of "-inf" reads as 0, a number the key never
+    // held), the token in the reason.
     std::vector<double> Values(ConfigReader& reader, const ConfigRow& row, const std::string& text,
                                size_t capacity);
     void ParseBypassList(const ConfigRow& row, const char* section, const char* title,

@@ -738,6 +738,11 @@ TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefu
          "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:"},
         {"Rx inf", "20", "inf", true,
          "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:inf"},
+        // The "-" of "-inf" reads as a bandwidth of 0: the detail still shows the key's text.
+        {"Tx -inf", "-inf", "20", true,
+         "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:-inf"},
+        {"Rx -inf", "20", "-inf", true,
+         "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:-inf"},
         {"Tx not enabled, its key empty", "", "20", false, nullptr},
         // "x7" lists 7 MHz, a bandwidth none of the cases has: no Tx step, as for any listed
         // bandwidth without a case.

@@ -94,7 +94,7 @@ TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldCannotHoldAreRefusedByName) {
         {"NR_NSFT_ROUTE_SWITCH_TIME=-1", "Keyword:NR_NSFT_ROUTE_SWITCH_TIME, value:-1"},
         {"NSFT Retry Count By Step=101", "Keyword:NSFT Retry Count By Step, value:101"},
         {"NR NSFT bypass RX route list=3, 70000",
-         "Keyword:NR NSFT bypass RX route list, value:70000"},
+         "Keyword:NR NSFT bypass RX route list, value:3, 70000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
