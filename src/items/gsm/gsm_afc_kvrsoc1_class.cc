@@ -26,6 +26,8 @@ constexpr double kDspSetPointDbm = -35.0;
 constexpr int32_t kUsableErrorHz = 30000;
 constexpr int16_t kNoStep = -1;
 constexpr int kLastStep = static_cast<int>(kCrystalAfcSteps) - 1;
+// The slopes whose inverse, 4096 / slope truncated, is not 0.
+constexpr ReadingRange kInvertibleSlope{-4096.0, 4096.0, "Hz per DAC step"};
 
 std::string StepKey(const char* prefix, int step) {
     return prefix + std::to_string(step);
@@ -230,6 +232,10 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
         // Errors of opposite signs: their difference can need more than 32 bits.
         const double slope = (static_cast<double>(table[j].min_freq) - table[j + 1].min_freq) /
                              static_cast<double>(dacStep);
+        // The slope inverse is whole DAC steps per 4096 Hz: a crystal steeper than 4096 Hz a
+        // step has none but 0, which the AFC write would turn into a slope of 4096 Hz.
+        JudgePhoneReading(id, ICommonInterface::m_errorStatus, "QUOR_Rf_AFC_Ex_r", slope,
+                          kInvertibleSlope);
         Set_InitDac(static_cast<int16_t>(table[j].min_freq / slope + table[j].min_dac));
         Set_Slope(slope);
         m_slopeInv = Get_SlopeInv();

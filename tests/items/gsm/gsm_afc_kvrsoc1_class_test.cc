@@ -215,14 +215,21 @@ TEST_F(GsmAfc33StepTest, AnErrorItsNormalisationCarriesPast32BitsFailsNamingTheC
         double scale;
         std::vector<int> dacs;
         bool refused;
+        // Kept in the table, but the sign change between them is far steeper than a slope
+        // inverse holds.
+        bool slopeRefused = false;
     };
     const double gsm850MHz = 869.2 + 0.2 * (190 - 128);
     const Case cases[] = {
         // -2.09e9 Hz and +2.09e9 Hz at the ends of the range: past 32 bits once scaled.
         {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4095, 4097, 8191}, true},
         {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4097, 4095, 0}, true},
-        // +-2.0e9 Hz inside the range, scaled to +-2.12e9 Hz: kept, the slope from them.
-        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4095, 59, 8133, 4097}, false},
+        // +-2.0e9 Hz inside the range, scaled to +-2.12e9 Hz: kept, the slope from the two
+        // steps about the centre (their products with the far steps need more than 32 bits).
+        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {59, 4095, 4097, 8133}, false},
+        // The same errors whose first sign change is between the far steps: about 525 kHz a
+        // step, a slope whose inverse is 0.
+        {"GSM850", 190, gsm850MHz, 18.0 / 17.0, {4095, 59, 8133, 4097}, true, true},
         // On GSM900 the phone's report at its field's end is kept as it is.
         {"GSM", 65, 935.0 + 0.2 * 65, 1.0, {4095, 4097, 8191}, false},
     };
@@ -247,8 +254,17 @@ TEST_F(GsmAfc33StepTest, AnErrorItsNormalisationCarriesPast32BitsFailsNamingTheC
             EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
             const std::string detail = item_->ErrorStatus().GetDetail();
             EXPECT_EQ(detail.rfind("Call:QUOR_Rf_AFC_Ex_r, Reading:", 0), 0u) << detail;
-            EXPECT_GT(std::fabs(static_cast<double>(normalised[2])), 2147483648.0)
-                << "the case must need more than 32 bits";
+            if (c.slopeRefused) {
+                const double slope =
+                    static_cast<double>(normalised[1] - normalised[2]) / (c.dacs[2] - c.dacs[1]);
+                EXPECT_GT(slope, 4096.0);
+                EXPECT_NEAR(std::strtod(detail.c_str() + detail.find("Reading:") + 8, nullptr),
+                            slope, slope * 1e-5)
+                    << detail;
+            } else {
+                EXPECT_GT(std::fabs(static_cast<double>(normalised[2])), 2147483648.0)
+                    << "the case must need more than 32 bits";
+            }
             // The phone keeps the table of initial values; the file has no measured table.
             for (size_t i = 0; i < c.dacs.size(); ++i) {
                 EXPECT_EQ(
@@ -279,6 +295,72 @@ TEST_F(GsmAfc33StepTest, AnErrorItsNormalisationCarriesPast32BitsFailsNamingTheC
         EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(normalised[j] / slope + c.dacs[j]));
         EXPECT_EQ(cal.ReadInteger("AFC control", "Initial value", -1), item_->Get_InitDac());
         EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "Freq ERR 2", -2), normalised[2]);
+    }
+}
+
+// The slope inverse the phone keeps is 4096 / slope truncated to whole DAC steps: a crystal
+// steeper than 4096 Hz a step has no inverse but 0, which the AFC write would store as a slope
+// of 4096 Hz. Such a crystal fails naming the AFC command and the slope before anything
+// measured is written: the phone keeps its initial AFC values and table. A crystal just under
+// that slope is calibrated, its inverse truncated.
+TEST_F(GsmAfc33StepTest, ACrystalTooSteepForASlopeInverseFailsNamingTheCommand) {
+    struct Case {
+        double ppbPerDacStep;
+        bool refused;
+    };
+    // About 9480, 5690 and 3790 Hz a step on channel 65.
+    const Case cases[] = {{10000.0, true}, {6000.0, true}, {4000.0, false}};
+    const std::vector<int> dacs = {4094, 4095, 4096, 4097, 4098};
+    const double downlinkMHz = 935.0 + 0.2 * 65;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppbPerDacStep);
+        // Half a step off at the centre: the error changes sign between DACs 4095 and 4096.
+        crystal_.ppbPerDacStep = c.ppbPerDacStep;
+        crystal_.cubicPpb = 0.0;
+        crystal_.offsetPpb = c.ppbPerDacStep / 2;
+        crystal_.ppbPerCapIdStep = 0.0;
+        ApplyCrystal();
+        quorsim::journal::Clear();
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
+            folder_.File("steep_" + std::to_string(&c - cases) + ".ini").c_str()));
+        const uint32_t result = Run(dacs, "CRYSTAL_AFC_BAND=GSM\nCRYSTAL_AFC_ARFCN=65\n");
+        ASSERT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), dacs.size());
+        std::vector<int> hz;
+        for (int dac : dacs) {
+            hz.push_back(static_cast<int>(std::lround(
+                -ErrorPpb(crystal_, dac, crystal_.defaultCapId) * downlinkMHz / 1000.0)));
+        }
+        ASSERT_GT(hz[1], 0);
+        ASSERT_LT(hz[2], 0);
+        const double slope = static_cast<double>(hz[1] - hz[2]) / (dacs[2] - dacs[1]);
+        TIniFile& cal = *handle_->GetCalibrationResult();
+        if (c.refused) {
+            ASSERT_GT(slope, 4096.0);
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
+            const std::string detail = item_->ErrorStatus().GetDetail();
+            const std::string prefix = "Call:QUOR_Rf_AFC_Ex_r, Reading:";
+            ASSERT_EQ(detail.rfind(prefix, 0), 0u) << detail;
+            EXPECT_NEAR(std::strtod(detail.c_str() + prefix.size(), nullptr), slope, slope * 1e-5)
+                << detail;
+            // The initial values: "Initial value" 4000, "Slope" 2.0 (inverse 4096 / 2.0), and
+            // the initial table.
+            EXPECT_EQ(RecordWord("NVRAM_EF_L1_AFCDATA_LID", 0) & 0xFFFF, 4000);
+            EXPECT_EQ(RecordWord("NVRAM_EF_L1_AFCDATA_LID", 4), 2048);
+            for (size_t i = 0; i < dacs.size(); ++i) {
+                EXPECT_EQ(
+                    RecordStep(static_cast<int>(i)),
+                    std::make_pair(static_cast<int64_t>(7 * i), static_cast<int64_t>(dacs[i])));
+            }
+            EXPECT_FALSE(cal.KeyExists("AFC control", "Slope"));
+            EXPECT_FALSE(cal.KeyExists("Crystal AFC control", "Freq ERR 0"));
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << item_->ErrorStatus().GetDetail();
+        ASSERT_LT(slope, 4096.0);
+        EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(hz[1] / slope + dacs[1]));
+        EXPECT_EQ(RecordWord("NVRAM_EF_L1_AFCDATA_LID", 4), static_cast<int>(4096.0 / slope));
+        EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "Freq ERR 2", -2), hz[2]);
     }
 }
 
