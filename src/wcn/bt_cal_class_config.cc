@@ -49,10 +49,10 @@ constexpr ConfigRow kPattern{"", "BT TEST Pattern", kT, "", 0, 0, "1100", "the t
 constexpr ConfigRow kTarget = Real("TX Target Power(dBm)", "dBm", "10.0", "the target power");
 // Sent as a byte; 7, 8 and 9 have their own compensation bytes.
 constexpr ConfigRow kLevel{"", "Power Control Level", kI, "", 0, 255, "7", "the power level"};
-constexpr ConfigRow kEfemPower{"",        "eFEMout Power by dBm",
-                               kI,        "dBm",
-                               kInt32Min, kInt32Max,
-                               "10",      "the dBm power setting (its low byte is sent)"};
+// The instrument's reference level is this power + 10 dBm, which must stay an integer.
+constexpr ConfigRow kEfemPower{
+    "",        "eFEMout Power by dBm", kI,   "dBm",
+    kInt32Min, kInt32Max - 10,         "10", "the dBm power setting (its low byte is sent)"};
 // A negative count of further levels has no meaning.
 constexpr ConfigRow kSkip{"", "Skip Level", kI,  "",
                           0,  kInt32Max,    "0", "the further levels sharing the compensation"};

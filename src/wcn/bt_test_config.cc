@@ -61,10 +61,10 @@ constexpr ConfigRow kPowerControlLevel{"",   "Power Control Level",
                                        kI,   "",
                                        -1,   kInt32Max,
                                        "-1", "the power control level (-1: the phone's own)"};
-constexpr ConfigRow kEfemPower{"",        "eFEMout Power by dBm",
-                               kI,        "dBm",
-                               kInt32Min, kInt32Max,
-                               "10",      "the dBm power setting (its low byte is sent)"};
+// The instrument's reference level is this power + 10 dBm, which must stay an integer.
+constexpr ConfigRow kEfemPower{
+    "",        "eFEMout Power by dBm", kI,   "dBm",
+    kInt32Min, kInt32Max - 10,         "10", "the dBm power setting (its low byte is sent)"};
 constexpr ConfigRow kAntenna{"", "ANT", kI, "", kInt32Min, kInt32Max, "0", "the antenna"};
 constexpr ConfigRow kTxChannels{
     "",        "BT TEST Channel", kL,   "",

@@ -212,6 +212,9 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
         {"Max Calibration Loop Iterations = 1001\r\n", kCrystalTrim,
          "Max Calibration Loop Iterations"},
         {"Power Control Level = 256\r\n", kPowerCalibration, "Power Control Level"},
+        // The instrument expects this power + 10 dBm: past the integer's end.
+        {"eFEMout Power by dBm = 2147483647\r\n", kPowerCalibration, "eFEMout Power by dBm"},
+        {"eFEMout Power by dBm = 2147483647\r\n", kCrystalTrim, "eFEMout Power by dBm"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.keys);

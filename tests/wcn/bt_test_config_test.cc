@@ -172,6 +172,9 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
          "Section:[BT TEST Common Settings], Keyword:Retry, value:-1"},
         {"[BT TEST Common Settings]\nRetry = 101\n",
          "Section:[BT TEST Common Settings], Keyword:Retry, value:101"},
+        // The instrument expects this power + 10 dBm: past the integer's end.
+        {"[BT TX TEST Case_1]\neFEMout Power by dBm = 2147483647\n",
+         "Section:[BT TX TEST Case_1], Keyword:eFEMout Power by dBm, value:2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -181,7 +184,8 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
     }
     // The edges that still mean something read.
     Read(
-        "[BT TX TEST Case_1]\nPower Control Level = -1\n[BT RX TEST Case_1]\nBT Packet number = 1\n"
+        "[BT TX TEST Case_1]\nPower Control Level = -1\neFEMout Power by dBm = 2147483637\n"
+        "[BT RX TEST Case_1]\nBT Packet number = 1\n"
         "BT LAP = 0xFFFFFF\n[BT TEST Common Settings]\nRetry = 100\n");
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
