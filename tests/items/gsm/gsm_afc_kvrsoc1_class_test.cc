@@ -308,8 +308,9 @@ TEST_F(GsmAfc33StepTest, ACrystalTooSteepForASlopeInverseFailsNamingTheCommand) 
         double ppbPerDacStep;
         bool refused;
     };
-    // About 9480, 5690 and 3790 Hz a step on channel 65.
-    const Case cases[] = {{10000.0, true}, {6000.0, true}, {4000.0, false}};
+    // About 9480, 5690 and 3790 Hz a step on channel 65; the last, an error rising with the
+    // DAC, about -9480.
+    const Case cases[] = {{10000.0, true}, {6000.0, true}, {4000.0, false}, {-10000.0, true}};
     const std::vector<int> dacs = {4094, 4095, 4096, 4097, 4098};
     const double downlinkMHz = 935.0 + 0.2 * 65;
     for (const Case& c : cases) {
@@ -330,18 +331,18 @@ TEST_F(GsmAfc33StepTest, ACrystalTooSteepForASlopeInverseFailsNamingTheCommand) 
             hz.push_back(static_cast<int>(std::lround(
                 -ErrorPpb(crystal_, dac, crystal_.defaultCapId) * downlinkMHz / 1000.0)));
         }
-        ASSERT_GT(hz[1], 0);
-        ASSERT_LT(hz[2], 0);
+        ASSERT_LT(static_cast<int64_t>(hz[1]) * hz[2], 0) << "the sign changes there";
         const double slope = static_cast<double>(hz[1] - hz[2]) / (dacs[2] - dacs[1]);
         TIniFile& cal = *handle_->GetCalibrationResult();
         if (c.refused) {
-            ASSERT_GT(slope, 4096.0);
+            ASSERT_GT(std::fabs(slope), 4096.0);
             EXPECT_EQ(result, 1u);
             EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
             const std::string detail = item_->ErrorStatus().GetDetail();
             const std::string prefix = "Call:QUOR_Rf_AFC_Ex_r, Reading:";
             ASSERT_EQ(detail.rfind(prefix, 0), 0u) << detail;
-            EXPECT_NEAR(std::strtod(detail.c_str() + prefix.size(), nullptr), slope, slope * 1e-5)
+            EXPECT_NEAR(std::strtod(detail.c_str() + prefix.size(), nullptr), slope,
+                        std::fabs(slope) * 1e-5)
                 << detail;
             // The initial values: "Initial value" 4000, "Slope" 2.0 (inverse 4096 / 2.0), and
             // the initial table.
