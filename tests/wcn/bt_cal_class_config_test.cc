@@ -225,6 +225,12 @@ TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {
         EXPECT_NE(refusedDetail_.find(std::string("Keyword:") + k.keyword), std::string::npos)
             << refusedDetail_;
     }
+    // The highest power whose reference level, 10 dB above it, is still an integer.
+    const std::vector<BtTxCalCase> edge =
+        Read("[BT TX CAL TEST Case_1]\r\neFEMout Power by dBm = 2147483637\r\n", kPowerCalibration);
+    ASSERT_EQ(refusedCode_, 0) << refusedDetail_;
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_EQ(edge[0].efemPowerDbm, 2147483637);
 }
 
 // A trim pattern no table holds is refused naming the pattern table and what failed.
