@@ -107,6 +107,11 @@ TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldCannotHoldAreRefusedByName) {
         EXPECT_EQ(std::string(refused->GetDetail()),
                   std::string("Section:[NR NSFT Common Settings], ") + c.detail);
     }
+    // A route number's last 16-bit value is still a route.
+    auto edge = Make("[NR NSFT Common Settings]\nNR NSFT bypass RX route list=65535\n");
+    NrNsftCommonSettings s;
+    ASSERT_FALSE(Refusal([&] { edge->delegator.ParseCommonConfig(s); }));
+    EXPECT_EQ(edge->delegator.BypassRxRoutes(), std::vector<uint16_t>({65535}));
 }
 
 TEST_F(NrNsftDelegatorConfigTest, BandwidthsAndFilterKeepTheFileOrder) {
