@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "nsft/lte/lte_nsft_base_config_rows.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -157,9 +158,9 @@ bool CLteNsftDelegator::ParseRxCheckCriteria(LteNsftRxCheckCriteria& c) {
     };
     c.berCheckEnable = true;
     c.separateRxmRxdReport = reader.Flag(rows::kSeparateRxmRxdReport);
-    c.berLimit = limit("BER Limit (%)", 5.0);
-    c.mainPathBerLimit = limit("Main Path BER Limit (%)", c.berLimit);
-    c.divPathBerLimit = limit("Div Path BER Limit (%)", c.berLimit);
+    c.berLimit = reader.Real(lte_nsft_base_rows::kBerLimit);
+    c.mainPathBerLimit = reader.Real(lte_nsft_base_rows::kMainBerLimit, nullptr, c.berLimit);
+    c.divPathBerLimit = reader.Real(lte_nsft_base_rows::kDivBerLimit, nullptr, c.berLimit);
     c.rssiCheckEnable = c.rsrpCheckEnable = c.rsrqCheckEnable = true;
     c.rsrqMax = limit("RSRQ Max (dBm)", -3.0);
     c.rsrqMin = limit("RSRQ Min (dBm)", -500.0);

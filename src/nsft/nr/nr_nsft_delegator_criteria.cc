@@ -141,8 +141,8 @@ void CNrNsftDelegatorClass::ParseRxCheckCriteria(NrNsftRxCheckCriteria& c) {
     };
     c.enabled = 1;
     c.separateRxmRxdBer = static_cast<uint8_t>(reader.Flag(rows::kSeparateRxmRxdBer));
-    c.berLimit = limit("BER Limit (%)", 5.0);
-    c.drxBerLimit = limit("DRX BER Limit (%)", c.berLimit);
+    c.berLimit = reader.Real(rows::kBerLimit);
+    c.drxBerLimit = reader.Real(rows::kDrxBerLimit, nullptr, c.berLimit);
     c.berTestBlocks = reader.Integer(rows::kBerTestBlocks);
     const auto has = [&](const char* key) {
         return Cfg() != nullptr && Cfg()->KeyExists(rows::kCommonSection, key);

@@ -116,6 +116,13 @@ inline constexpr ConfigRow kLimit{
     kCommonSection, "", K::kReal, "", -kAnyReal, kAnyReal, "0", "a check limit"};
 NR_NSFT_FLAG(kSeparateRxmRxdBer, "Separate Rxm/ Rxd BER", "0",
              "the separate main and diversity BER switch");
+// A BER is the share of failed blocks in percent, so its limits lie within 0 to 100: one below
+// would fail every phone and one above pass any. The diversity limit defaults to the first.
+inline constexpr ConfigRow kBerLimit{
+    kCommonSection, "BER Limit (%)", K::kReal, "%", 0, 100, "5.0", "the BER limit"};
+inline constexpr ConfigRow kDrxBerLimit{
+    kCommonSection, "DRX BER Limit (%)", K::kReal, "%", 0, 100, "5.0",
+    "the diversity path BER limit"};
 // A BER is the failed share of the blocks: no block would divide by zero.
 inline constexpr ConfigRow kBerTestBlocks{
     kCommonSection, "BER Test Blocks", K::kInteger, "", 1, kMaxI32, "100",

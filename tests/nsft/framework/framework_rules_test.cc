@@ -544,6 +544,28 @@ TEST_F(CriteriaReaders, AclrObwFlatnessLeakageAndRxDefaults) {
     EXPECT_EQ(rx.rssi.rssiHighRange[1], 4.0);
 }
 
+// The BER limit is a percentage: outside 0 to 100 no phone could pass or fail it.
+TEST_F(CriteriaReaders, TheBerLimitIsAPercentage) {
+    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        SCOPED_TRACE(value);
+        BerCriteria ber;
+        try {
+            loader_.ParseBerCriteria(&Cfg(std::string("BER Limit (%)=") + value), "C", ber);
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[C], Keyword:BER Limit (%), value:") + value);
+        }
+    }
+    for (const char* value : {"0", "100", "2.5"}) {
+        SCOPED_TRACE(value);
+        BerCriteria ber;
+        loader_.ParseBerCriteria(&Cfg(std::string("BER Limit (%)=") + value), "C", ber);
+        EXPECT_DOUBLE_EQ(ber.berLimit, std::stod(value));
+    }
+}
+
 TEST_F(CriteriaReaders, FilterIsCutAtItsMaximumCount) {
     std::vector<uint16_t> filter = {1};
     loader_.ParseTestCaseFilter(&Cfg("Filter=3,5,7\n"), "C", "Filter", filter, 2);

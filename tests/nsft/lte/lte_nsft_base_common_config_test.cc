@@ -165,6 +165,29 @@ TEST_F(LteNsftBaseCommonConfigTest, AValueOutsideItsRowIsRefusedByName) {
     }
 }
 
+// A BER limit is a percentage: one below 0 fails every phone and one above 100 passes any, so
+// either is refused with the key named; the ends and the values between are taken as given.
+TEST_F(LteNsftBaseCommonConfigTest, EachBerLimitIsAPercentage) {
+    const char* const keys[] = {"BER Limit (%)", "Main Path BER Limit (%)",
+                                "Div Path BER Limit (%)"};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(keys[k]);
+        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+            SCOPED_TRACE(value);
+            const std::string text = Refusal(std::string(keys[k]) + "=" + value + "\n", 1002);
+            EXPECT_NE(text.find(std::string("Section:[LTE NSFT Common Settings], Keyword:") +
+                                keys[k] + ", value:" + value),
+                      std::string::npos)
+                << text;
+        }
+        for (const char* value : {"0", "100", "2.5"}) {
+            SCOPED_TRACE(value);
+            EXPECT_DOUBLE_EQ(Read(std::string(keys[k]) + "=" + value + "\n").berLimit[k],
+                             std::stod(value));
+        }
+    }
+}
+
 TEST(LteNsftBaseConfigRows, EveryRowReadsItsDefaultAndRangeEndsAndRefusesBeyond) {
     config_row_testing::RowTableChecker("", "3", 1002)
         .ReadsDefaultsAndRangeEnds(lte_nsft_base_rows::kRows);

@@ -616,6 +616,44 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
     EXPECT_EQ(LinesWith("Bypass TX Route List: {1, 3, 5}"), 1u);
 }
 
+// The delegator's BER limits are percentages as the test base's are: outside 0 to 100 no phone
+// could pass or fail them, so such a value is refused naming the key.
+TEST_F(LteNsftDelegatorTest, EachBerLimitIsAPercentage) {
+    struct Key {
+        const char* key;
+        double LteNsftRxCheckCriteria::*field;
+    };
+    const Key keys[] = {{"BER Limit (%)", &LteNsftRxCheckCriteria::berLimit},
+                        {"Main Path BER Limit (%)", &LteNsftRxCheckCriteria::mainPathBerLimit},
+                        {"Div Path BER Limit (%)", &LteNsftRxCheckCriteria::divPathBerLimit}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.key);
+        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+            SCOPED_TRACE(value);
+            UseCfg(std::string("[LTE NSFT Common Settings]\n") + k.key + "=" + value + "\n");
+            Owner owner(*this);
+            LteNsftRxCheckCriteria rx;
+            try {
+                owner.delegator.ParseRxCheckCriteria(rx);
+                ADD_FAILURE() << "taken";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 1002);
+                EXPECT_EQ(std::string(status.GetDetail()),
+                          std::string("Section:[LTE NSFT Common Settings], Keyword:") + k.key +
+                              ", value:" + value);
+            }
+        }
+        for (const char* value : {"0", "100", "2.5"}) {
+            SCOPED_TRACE(value);
+            UseCfg(std::string("[LTE NSFT Common Settings]\n") + k.key + "=" + value + "\n");
+            Owner owner(*this);
+            LteNsftRxCheckCriteria rx;
+            owner.delegator.ParseRxCheckCriteria(rx);
+            EXPECT_DOUBLE_EQ(rx.*k.field, std::stod(value));
+        }
+    }
+}
+
 // Every common switch and limit set away from its default reaches what it sets, each read from
 // "LTE NSFT Common Settings" (the same keys in a section of another name set nothing).
 TEST_F(LteNsftDelegatorTest, EveryCommonKeyAwayFromItsDefaultReachesWhatItSets) {

@@ -479,6 +479,33 @@ TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths
     }
 }
 
+// A BER limit is a percentage: outside 0 to 100 no phone could pass or fail it, so such a value
+// is refused naming the key; the diversity limit keeps the first when it is not given.
+TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAPercentage) {
+    for (const char* key : {"BER Limit (%)", "DRX BER Limit (%)"}) {
+        SCOPED_TRACE(key);
+        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+            SCOPED_TRACE(value);
+            auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
+            NrNsftRxCheckCriteria r;
+            const auto refusal = Refusal([&] { o->delegator.ParseRxCheckCriteria(r); });
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal->GetDetail()),
+                      std::string("Section:[NR NSFT Common Settings], Keyword:") + key +
+                          ", value:" + value);
+        }
+        for (const char* value : {"0", "100", "2.5"}) {
+            SCOPED_TRACE(value);
+            auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
+            NrNsftRxCheckCriteria r;
+            o->delegator.ParseRxCheckCriteria(r);
+            EXPECT_DOUBLE_EQ(std::string(key) == "BER Limit (%)" ? r.berLimit : r.drxBerLimit,
+                             std::stod(value));
+        }
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, BypassCarkitsAddTheSingleRxCarkitWhenThePhoneAsks) {
     constexpr size_t kSingleRxItem = 55;
     struct Case {

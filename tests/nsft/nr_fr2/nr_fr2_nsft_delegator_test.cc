@@ -168,6 +168,23 @@ TEST_F(NrFr2Readers, ANegativeCountOrAWordIsRefusedWithTheCfgCode) {
               "Section:[FR2 NSFT Common Settings], Keyword:BER Limit (%), value:5%");
 }
 
+// The BER limit is a percentage: outside 0 to 100 no phone could pass or fail it.
+TEST_F(NrFr2Readers, TheBerLimitIsAPercentage) {
+    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(RxRefusal(std::string("BER Limit (%) = ") + value + "\n"),
+                  std::string("Section:[FR2 NSFT Common Settings], Keyword:BER Limit (%), value:") +
+                      value);
+    }
+    for (const char* value : {"0", "100", "2.5"}) {
+        SCOPED_TRACE(value);
+        TIniFile* cfg = Cfg(std::string("BER Limit (%) = ") + value + "\n");
+        Fr2RxCheckCriteria rx;
+        m_engine.ParseRxCheckCriteria(cfg, rx);
+        EXPECT_DOUBLE_EQ(rx.berLimit, std::stod(value));
+    }
+}
+
 TEST(NrFr2ConfigRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
     config_row_testing::RowTableChecker("", "", 1002)
         .RefusesOutsideAndOtherKinds(nr_fr2_rows::kScalarRows);
