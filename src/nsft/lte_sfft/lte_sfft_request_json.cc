@@ -279,7 +279,8 @@ std::string LteSfftRequestJson(const uint8_t* request, size_t size, size_t count
             const SfftListUnit unit = At<SfftListUnit>(request, i * kUnitBytes);
             const std::string at = " [" + std::to_string(i) + "]";
             {
-                all.Key(("EL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T" + at).c_str());
+                all.Key(("EL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [" + std::to_string(i) + "]")
+                            .c_str());
                 JsonObject u(out, kNoSize);
                 const char* name = LteSfftCommandTypeName(unit.type);
                 u.Key("test_cmd_type")
