@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "nsft/framework/framework_json.h"
+#include "nsft/lte_nr/lte_nr_start_json.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
 
 namespace QUORCalibrationLibrary {
@@ -14,6 +15,8 @@ using framework_json::JsonObject;
 
 constexpr int kNoSize = -1;
 constexpr size_t kUnitBytes = sizeof(SfftListUnit);
+// Both start forms name their header so.
+constexpr char kHeaderMember[] = "EL1TSTCmd_Sfft_List_ReqParam";
 
 // A record field as the phone reads it: little-endian at its byte offset in the record.
 enum class Kind { kU8, kU16, kI16, kU32, kI32x4 };
@@ -224,51 +227,14 @@ void Fields(JsonObject& o, const uint8_t* record, const Field* field, const Fiel
     }
 }
 
-void Trigger(JsonObject& o, const SfftRxTriggerParam& t) {
-    o.Number("rat", t.rat);
-    o.Number("dl_power", t.dlPower);
-    o.Number("trigger_power_offset", t.triggerPowerOffset);
-    o.Number("trigger_ant_mask", t.triggerAntMask);
-    o.Number("band", t.band);
-    o.Number("verify_idx", t.verifyIndex);
-    o.Number("dl_freq_khz", t.dlFrequencyKhz);
-    o.Number("bw_khz", t.bandwidthKhz);
-    o.Number("dl_signal_type", t.signalType);
-    o.Number("timeout_ms", t.timeoutMs);
-    o.Number("rx_trigger_stage", t.stage);
-}
-
 }  // namespace
 
 std::string LteSfftTxHeaderJson(const SfftListHeader& header) {
-    std::ostringstream out;
-    {
-        JsonObject all(out, kNoSize);
-        all.Key("EL1TSTCmd_Sfft_List_ReqParam");
-        JsonObject o(out, kNoSize);
-        o.Number("op_mode", header.opMode);
-        o.Number("cmdline_req_cnt", header.count);
-    }
-    return out.str();
+    return SfftListHeaderJson(kHeaderMember, header.opMode, header.count);
 }
 
 std::string LteSfftRxTriggerHeaderJson(const SfftRxTriggerHeader& header) {
-    std::ostringstream out;
-    {
-        JsonObject all(out, kNoSize);
-        all.Key("EL1TSTCmd_Sfft_List_ReqParam");
-        JsonObject both(out, kNoSize);
-        {
-            both.Key("cmdline_list_mode_cmd");
-            JsonObject list(out, kNoSize);
-            list.Number("op_mode", header.opMode);
-            list.Number("cmdline_req_cnt", header.count);
-        }
-        both.Key("rx_trigger_cmd");
-        JsonObject trigger(out, kNoSize);
-        Trigger(trigger, header.trigger);
-    }
-    return out.str();
+    return SfftRxTriggerHeaderJson(kHeaderMember, header);
 }
 
 std::string LteSfftRequestJson(const uint8_t* request, size_t size, size_t count) {
