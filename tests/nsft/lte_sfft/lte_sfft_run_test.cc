@@ -1097,6 +1097,64 @@ TEST_F(LteSfftRunTest, TheCommandLogHoldsEachStartWithItsRequestReadBack) {
     EXPECT_TRUE(Rows("TxPower").empty());
 }
 
+// In BIFT the header's op mode is 3 and the phone starts without sync: the forced start (band
+// 3's 20 dBm step, QPSK on 5 MHz's 25 RBs of route 11, AFC DAC 4,096, cell 3) and each power
+// step's fetch asking for its own checks (20 dBm: power and EVM, 1 + 2; 10 dBm: power and ACLR,
+// 1 + 8). The phone's own readings are the truth's.
+TEST_F(LteSfftRunTest, TheCommandLogOfABiftStartHoldsItsForcedStartAndFetches) {
+    const std::string path = folder_.File("bift.json");
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+    mmrf_testing::UseCfgText(
+        handle_, folder_,
+        "[LTE NSFT Common Settings]\nEnable BIFT=1\nDebug Log Path=" + path +
+            "\n[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10\n"
+            "Tx Power Test Bit Map=1,1\nEVM Test Bit Map=1,0\nACLR Test Bit Map=0,1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<StartEntry> starts =
+        StartEntries(FileText(path), "QUOR_ERf_SfftListModeStart_V8_r");
+    ASSERT_EQ(starts.size(), 1u);
+    unsigned count = 0;
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(),
+                          "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,"
+                          "\"cmdline_req_cnt\":%u}}",
+                          &count),
+              1)
+        << starts[0].header;
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_EQ(units.size(), count);
+    const LoggedUnit* start = FirstLogged(units, 101);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->record,
+              "{\"_strcutSize\":84,\"ulCCNum\":1,\"afcdac\":4096,\"isforcemode\":1,"
+              "\"ERfTestCmdPuschTxParamV5\":{\"_strcutSize\":26,\"band\":3,\"duplexMode\":1,"
+              "\"tddConfig\":0,\"tddSfConfig\":0,\"ulFrequency\":17475,\"cellId\":3,"
+              "\"ulBandwidth\":2,\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0,"
+              "\"txPowerValue\":5120,\"networkSelection\":0,\"txCloseLoopDisbl\":0,\"amprEnbl\":1,"
+              "\"txRoute\":11,\"enableMultiCluster\":0,\"vrbStart2\":0,\"vrbLength2\":0,"
+              "\"enableCsr\":0,\"dlFrequency\":0}}");
+    std::vector<std::string> fetches;
+    for (const LoggedUnit& unit : units) {
+        if (unit.type == 155) {
+            fetches.push_back(unit.record);
+        }
+    }
+    EXPECT_EQ(fetches, (std::vector<std::string>{"{\"_strcutSize\":4,\"bift_req_bitmap\":3}",
+                                                 "{\"_strcutSize\":4,\"bift_req_bitmap\":9}"}));
+    // Held gains and the phone's reading to 1/32 dB, the reading with the bench's noise.
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPowerBift");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift,
+                    1.0 / 64 + 1.0 / 32 + 4 * kNoiseDb)
+            << k;
+    }
+}
+
 // Triggered by the downlink: the header carries the trigger of the command's first measurement
 // (band 3's RSSI case on Rx route 21 and both paths: the -55 dBm sync downlink and the 6 dB
 // offset in 1/32 dB, 1842.5 MHz and 5 MHz in kHz, signal type 3, 4,000 ms, stage 0); the request
