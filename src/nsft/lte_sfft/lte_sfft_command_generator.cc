@@ -12,6 +12,7 @@
 #include "nsft/lte_nr/lte_nr_action_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
+#include "nsft/lte_sfft/lte_sfft_request_json.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -202,10 +203,8 @@ int LteNsftSfftCommandGenerator::StartListModeTx(CommonTestInfo& info, TestSetti
     }
     m_logger->Log(kInfo,
                   "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_SfftListModeStart_V8_r)");
-    LogCommand(name,
-               "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":" + std::to_string(header.opMode) +
-                   ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}",
-               "{\"requestBytes\":" + std::to_string(request.size()) + "}");
+    LogCommand(name, LteSfftTxHeaderJson(header),
+               LteSfftRequestJson(request.data(), request.size(), header.count));
     m_logger->Log(kInfo, "Save Dut Result");
     const int saved = SaveDutResult(info, settings, command, confirm);
     if (saved != 0) {
@@ -288,11 +287,8 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
     m_logger->Log(
         kInfo,
         "Execute Dut Command -- Done -- FunctionCall:(QUOR_ERf_RxTriggerSfftListModeStart_r)");
-    LogCommand(name,
-               "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":" +
-                   std::to_string(header.opMode) +
-                   ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}}",
-               "{\"requestBytes\":" + std::to_string(request.size()) + "}");
+    LogCommand(name, LteSfftRxTriggerHeaderJson(header),
+               LteSfftRequestJson(request.data(), request.size(), header.count));
     return 0;
 }
 

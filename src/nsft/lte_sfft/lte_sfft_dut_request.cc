@@ -517,6 +517,18 @@ const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction, bool fourTo
     return nullptr;
 }
 
+const char* LteSfftCommandTypeName(uint16_t commandType) {
+    if (commandType == kFourToneSensRow.commandType) {
+        return kFourToneSensRow.typeName;
+    }
+    for (const LteSfftSubActionRow& row : kRows) {
+        if (row.commandType == commandType) {
+            return row.typeName;
+        }
+    }
+    return nullptr;
+}
+
 uint16_t LteMaxRbOf(uint8_t bandwidthIndex) {
     static constexpr uint16_t kRb[] = {6, 15, 25, 50, 75, 100};
     return bandwidthIndex < 6 ? kRb[bandwidthIndex] : 25;

@@ -31,6 +31,8 @@ LteSfftSensForm LteSfftSensFormOf(const TestSettings& settings);
 
 // Null for a sub-action the LTE sequencer does not run.
 const LteSfftSubActionRow* LteSfftSubActionRowOf(uint32_t subAction, bool fourTone = false);
+// The name of a sequencer command type; null for a type no sub-action sends.
+const char* LteSfftCommandTypeName(uint16_t commandType);
 
 // The request size (units and records; 0 for an empty command or one holding a sub-action the
 // LTE sequencer does not run).

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "nsft/framework/framework_json.h"
+#include "nsft/lte_nr/lte_nr_start_json.h"
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
@@ -116,20 +117,6 @@ void RxInfo(std::ostream& out, const SfftListRxStepInfo& r) {
 
 const char* TypeNameOf(uint16_t type) {
     return NameIn(kTypeNames, type);
-}
-
-void Trigger(JsonObject& o, const SfftRxTriggerParam& t) {
-    o.Number("rat", t.rat);
-    o.Number("dl_power", t.dlPower);
-    o.Number("trigger_power_offset", t.triggerPowerOffset);
-    o.Number("trigger_ant_mask", t.triggerAntMask);
-    o.Number("band", t.band);
-    o.Number("verify_idx", t.verifyIndex);
-    o.Number("dl_freq_khz", t.dlFrequencyKhz);
-    o.Number("bw_khz", t.bandwidthKhz);
-    o.Number("dl_signal_type", t.signalType);
-    o.Number("timeout_ms", t.timeoutMs);
-    o.Number("rx_trigger_stage", t.stage);
 }
 
 void Pusch(std::ostream& out, JsonObject& o, const NrSfftPuschParam& p) {
@@ -286,7 +273,7 @@ void RecordMember(std::ostream& out, JsonObject& all, const NrFr1DutRequest& req
             SfftRxTriggerParam p{};
             if (Read(request, unit, &p)) {
                 member("MMRfTestCmd_EnRxTrigger_ReqParam", sizeof p,
-                       [&](JsonObject& o) { Trigger(o, p); });
+                       [&](JsonObject& o) { SfftRxTriggerJson(o, p); });
             }
             break;
         }
@@ -298,34 +285,11 @@ void RecordMember(std::ostream& out, JsonObject& all, const NrFr1DutRequest& req
 }  // namespace
 
 std::string NrFr1TxHeaderJson(bool bift, uint16_t count) {
-    std::ostringstream out;
-    {
-        JsonObject all(out, kNoSize);
-        all.Key("NL1TSTCmd_Sfft_List_ReqParam");
-        JsonObject header(out, kNoSize);
-        header.Number("op_mode", bift ? 3 : 0);
-        header.Number("cmdline_req_cnt", count);
-    }
-    return out.str();
+    return SfftListHeaderJson("NL1TSTCmd_Sfft_List_ReqParam", bift ? 3 : 0, count);
 }
 
 std::string NrFr1RxTriggerHeaderJson(const NrSfftRxTriggerHeader& header) {
-    std::ostringstream out;
-    {
-        JsonObject all(out, kNoSize);
-        all.Key("NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam");
-        JsonObject both(out, kNoSize);
-        {
-            both.Key("cmdline_list_mode_cmd");
-            JsonObject list(out, kNoSize);
-            list.Number("op_mode", header.header.opMode);
-            list.Number("cmdline_req_cnt", header.header.count);
-        }
-        both.Key("rx_trigger_cmd");
-        JsonObject trigger(out, kNoSize);
-        Trigger(trigger, header.header.trigger);
-    }
-    return out.str();
+    return SfftRxTriggerHeaderJson("NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam", header.header);
 }
 
 std::string NrFr1RequestJson(const NrFr1DutRequest& request) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -883,6 +884,342 @@ TEST_F(LteSfftRunTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     EXPECT_TRUE(driver_testing::LinesWith("[Req PDU Unit]").empty());
     EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
+}
+
+// The command debug log's entries of one phone start: its header (the local buffer) and its
+// request read back (the peer buffer), each entry of the file `{"funcName":...},`.
+struct StartEntry {
+    std::string header, request;
+};
+std::string ObjectAt(const std::string& text, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+        if (depth == 0) {
+            return text.substr(at, i + 1 - at);
+        }
+    }
+    return "";
+}
+std::vector<StartEntry> StartEntries(const std::string& log, const std::string& function) {
+    std::vector<StartEntry> entries;
+    const std::string open = "{\"funcName\":\"" + function + "\",\"localBuf\":";
+    for (size_t at = log.find(open); at != std::string::npos; at = log.find(open, at + 1)) {
+        StartEntry e;
+        e.header = ObjectAt(log, at + open.size());
+        const std::string peer = ",\"peerBuf\":";
+        const size_t after = at + open.size() + e.header.size();
+        EXPECT_EQ(log.compare(after, peer.size(), peer), 0) << log.substr(at, 200);
+        e.request = ObjectAt(log, after + peer.size());
+        EXPECT_EQ(log.compare(after + peer.size() + e.request.size(), 2, "},"), 0);
+        entries.push_back(e);
+    }
+    return entries;
+}
+std::string FileText(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            text.append(chunk, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The request's units as the log names them, each checked against the sequencer's layout: the
+// unit i of n, its command type's name, its record right after the previous one from byte 8n
+// on, as long as its type's record, under the record's name (none without a record).
+struct LoggedUnit {
+    unsigned type = 0, time = 0, param = 0;
+    std::string record;  // the record's object; empty without one
+};
+std::vector<LoggedUnit> LoggedUnits(const std::string& request, unsigned count) {
+    struct Type {
+        const char* name;
+        unsigned bytes;
+        const char* record;
+    };
+    const std::map<unsigned, Type> types = {
+        {145, {"LTE_SFFT_List_TX_PUSCH_ID", 92, "ERfTestCmd_StartSfftPuschTxV7_ReqParam"}},
+        {101, {"LTE_SFFT_List_TX_NO_SYNC_ID", 84, "ERfTestCmd_StartPuschTxCaV5_ReqParam"}},
+        {126, {"LTE_SFFT_List_TX_UPDATE_ID", 12, "ERfTestCmdTxCfgUpdt"}},
+        {155, {"LTE_SFFT_List_TX_FETCH_ID", 4, "ERfTestCmd_FetchTxIndicator_ReqParam"}},
+        {99, {"LTE_SFFT_List_RX_RSSI_ID", 28, "ERFTestCmd_StartMixRxCaV5_ReqParam"}},
+        {136, {"LTE_SFFT_List_RX_UPDATE_ID", 8, "ERfTestCmd_SetRxCfg_ReqParam"}},
+        {146, {"LTE_SFFT_List_RX_SNR_ID", 20, "ERfTestCmd_SensitivityQueryEx_ReqParam"}},
+        {150, {"LTE_SFFT_List_RX_SNR_4_Tone_ID", 48, "ERfTestCmd_SensitivityQueryV4_ReqParam"}},
+        {149, {"LTE_SFFT_List_DUMMY_ID", 4, "Change Freq Bitmap"}},
+        {33038, {"LTE_SFFT_List_TRIGGER_BY_RX", 36, "MMRfTestCmd_EnRxTrigger_ReqParam"}},
+        {7, {"LTE_SFFT_List_STOP_ID", 0, nullptr}},
+        {6, {"LTE_SFFT_List_RESET_COUNTER_ID", 0, nullptr}},
+        {100, {"LTE_SFFT_List_GET_RX_RESULT_ID", 0, nullptr}},
+    };
+    std::vector<LoggedUnit> units;
+    size_t at = 1;  // past the request's opening brace
+    unsigned offset = 8 * count;
+    for (unsigned i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const std::string key =
+            "\"EL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [" + std::to_string(i) + "]\":";
+        EXPECT_EQ(request.compare(at, key.size(), key), 0) << request.substr(at, 120);
+        const std::string object = ObjectAt(request, at + key.size());
+        LoggedUnit unit;
+        char name[64] = {};
+        unsigned pdu = 0;
+        EXPECT_EQ(std::sscanf(object.c_str(),
+                              "{\"test_cmd_type\":\"%63[^ ] (%u)\",\"test_cmd_time_ms\":%u,"
+                              "\"req_param_mem_offset\":%u,\"req_pdu_mem_offset\":%u}",
+                              name, &unit.type, &unit.time, &unit.param, &pdu),
+                  5)
+            << object;
+        at += key.size() + object.size();
+        const auto type = types.find(unit.type);
+        if (type == types.end()) {
+            ADD_FAILURE() << "no sequencer command " << unit.type;
+            return units;
+        }
+        EXPECT_STREQ(name, type->second.name);
+        EXPECT_EQ(unit.param, offset);
+        EXPECT_EQ(pdu, offset + type->second.bytes);
+        offset += type->second.bytes;
+        if (type->second.record != nullptr) {
+            const std::string member =
+                std::string(",\"") + type->second.record + " [" + std::to_string(i) + "]\":";
+            EXPECT_EQ(request.compare(at, member.size(), member), 0) << request.substr(at, 120);
+            const std::string record = ObjectAt(request, at + member.size());
+            EXPECT_EQ(
+                record.rfind("{\"_strcutSize\":" + std::to_string(type->second.bytes) + ",", 0), 0u)
+                << record;
+            unit.record = record;
+            at += member.size() + record.size();
+        }
+        units.push_back(unit);
+        at += i + 1 < count ? 1 : 0;  // the comma before the next unit
+    }
+    EXPECT_EQ(request.substr(at), "}");
+    return units;
+}
+const LoggedUnit* FirstLogged(const std::vector<LoggedUnit>& units, unsigned type) {
+    for (const LoggedUnit& unit : units) {
+        if (unit.type == type) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+// Each phone start of a run writes to the command debug log its header and its request read
+// back unit by unit, records and fields named and ordered as the phone takes them. Triggered by
+// Tx: band 3's Tx case (20 and 10 dBm, QPSK on 5 MHz's 25 RBs of Tx route 11, synchronised on
+// Rx route 21 with both car kits) and its RSSI case (-60 dBm, measured 7 times, on route 21),
+// on a lossy compensated link with noise; the rows still read the bench's truth.
+TEST_F(LteSfftRunTest, TheCommandLogHoldsEachStartWithItsRequestReadBack) {
+    const std::string path = folder_.File("commands.json");
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, kPathOffset);
+    Use("Debug Log Path=" + path + "\nRX Measurement Count=7\n", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::string log = FileText(path);
+    const std::vector<StartEntry> starts = StartEntries(log, "QUOR_ERf_SfftListModeStart_V8_r");
+    ASSERT_EQ(starts.size(), 1u) << log;
+    unsigned count = 0;
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(),
+                          "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,"
+                          "\"cmdline_req_cnt\":%u}}",
+                          &count),
+              1)
+        << starts[0].header;
+    EXPECT_EQ(starts[0].header,
+              "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,"
+              "\"cmdline_req_cnt\":" +
+                  std::to_string(count) + "}}");
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_EQ(units.size(), count);
+    // The synchronised start and the second power step's update, the stop before the RSSI
+    // start, its counter reset and report query, the command's stop.
+    std::vector<unsigned> types;
+    for (const LoggedUnit& unit : units) {
+        types.push_back(unit.type);
+    }
+    EXPECT_EQ(types, (std::vector<unsigned>{145, 126, 7, 99, 6, 100, 7}));
+    const LoggedUnit* start = FirstLogged(units, 145);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->record,
+              "{\"_strcutSize\":92,\"ulCCNum\":1,\"isforcemode\":1,"
+              "\"ERfTestCmdSfftPuschTxParamV7\":{\"_strcutSize\":30,\"band\":3,\"duplexMode\":1,"
+              "\"tddConfig\":0,\"tddSfConfig\":0,\"ulFrequency\":17475,\"ulBandwidth\":2,"
+              "\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0,\"txPowerValue\":5120,"
+              "\"networkSelection\":0,\"txCloseLoopDisbl\":0,\"amprEnbl\":1,\"txRoute\":11,"
+              "\"enableMultiCluster\":0,\"vrbStart2\":0,\"vrbLength2\":0,\"syncRoute\":21,"
+              "\"syncBand\":3,\"syncFreq\":18425,\"syncRxMask\":3}}");
+    const LoggedUnit* update = FirstLogged(units, 126);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->record,
+              "{\"_strcutSize\":12,\"chg_bitmap\":14,\"txRoute\":11,\"txPowerValue\":2560,"
+              "\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0}");
+    const LoggedUnit* rssi = FirstLogged(units, 99);
+    ASSERT_NE(rssi, nullptr);
+    EXPECT_EQ(rssi->record,
+              "{\"_strcutSize\":28,\"opMode\":1,\"Mix_Rx_Dl_Ul_Ca_Mode_V5\":{\"_strcutSize\":24,"
+              "\"mode\":2,\"measCnt\":7,\"dlFrequency\":18425,\"band\":3,\"duplexMode\":1,"
+              "\"tddConfig\":0,\"tddSfConfig\":0,\"dlBandwidth\":2,\"rxRoute\":21,"
+              "\"lpmHpmConfig\":0,\"ulFrequency\":0,\"txPowerValue\":0,\"vrbStart\":0,"
+              "\"vrbLength\":0,\"mcsMode\":0,\"txRoute\":0}}");
+    const LoggedUnit* stop = FirstLogged(units, 7);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->record.empty());
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb) << k;
+    }
+    const std::vector<S_REPORT_ITEM_T> cell = Rows("PRxRSSI");
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_NEAR(cell[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
+
+    // A start the phone refuses is logged nowhere; the log still closes.
+    g_rows.clear();
+    quorsim::FailureSpec refused;
+    refused.function = "QUOR_ERf_SfftListModeStart_V8_r";
+    refused.handle = Id();
+    quorsim::failures::Inject(refused);
+    EXPECT_NE(RunFramework(), 0);
+    quorsim::failures::Clear();
+    EXPECT_EQ(status_.GetCode(), 4006);
+    const std::string failed = FileText(path);
+    EXPECT_TRUE(StartEntries(failed, "QUOR_ERf_SfftListModeStart_V8_r").empty()) << failed;
+    const std::string end = "{\"PrintEnd\":1}]}";
+    ASSERT_GE(failed.size(), end.size());
+    EXPECT_EQ(failed.substr(failed.size() - end.size()), end);
+    EXPECT_TRUE(Rows("TxPower").empty());
+}
+
+// In BIFT the header's op mode is 3 and the phone starts without sync: the forced start (band
+// 3's 20 dBm step, QPSK on 5 MHz's 25 RBs of route 11, AFC DAC 4,096, cell 3) and each power
+// step's fetch asking for its own checks (20 dBm: power and EVM, 1 + 2; 10 dBm: power and ACLR,
+// 1 + 8). The phone's own readings are the truth's.
+TEST_F(LteSfftRunTest, TheCommandLogOfABiftStartHoldsItsForcedStartAndFetches) {
+    const std::string path = folder_.File("bift.json");
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+    mmrf_testing::UseCfgText(
+        handle_, folder_,
+        "[LTE NSFT Common Settings]\nEnable BIFT=1\nDebug Log Path=" + path +
+            "\n[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10\n"
+            "Tx Power Test Bit Map=1,1\nEVM Test Bit Map=1,0\nACLR Test Bit Map=0,1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<StartEntry> starts =
+        StartEntries(FileText(path), "QUOR_ERf_SfftListModeStart_V8_r");
+    ASSERT_EQ(starts.size(), 1u);
+    unsigned count = 0;
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(),
+                          "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,"
+                          "\"cmdline_req_cnt\":%u}}",
+                          &count),
+              1)
+        << starts[0].header;
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_EQ(units.size(), count);
+    const LoggedUnit* start = FirstLogged(units, 101);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->record,
+              "{\"_strcutSize\":84,\"ulCCNum\":1,\"afcdac\":4096,\"isforcemode\":1,"
+              "\"ERfTestCmdPuschTxParamV5\":{\"_strcutSize\":26,\"band\":3,\"duplexMode\":1,"
+              "\"tddConfig\":0,\"tddSfConfig\":0,\"ulFrequency\":17475,\"cellId\":3,"
+              "\"ulBandwidth\":2,\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0,"
+              "\"txPowerValue\":5120,\"networkSelection\":0,\"txCloseLoopDisbl\":0,\"amprEnbl\":1,"
+              "\"txRoute\":11,\"enableMultiCluster\":0,\"vrbStart2\":0,\"vrbLength2\":0,"
+              "\"enableCsr\":0,\"dlFrequency\":0}}");
+    std::vector<std::string> fetches;
+    for (const LoggedUnit& unit : units) {
+        if (unit.type == 155) {
+            fetches.push_back(unit.record);
+        }
+    }
+    EXPECT_EQ(fetches, (std::vector<std::string>{"{\"_strcutSize\":4,\"bift_req_bitmap\":3}",
+                                                 "{\"_strcutSize\":4,\"bift_req_bitmap\":9}"}));
+    // Held gains and the phone's reading to 1/32 dB, the reading with the bench's noise.
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPowerBift");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift,
+                    1.0 / 64 + 1.0 / 32 + 4 * kNoiseDb)
+            << k;
+    }
+}
+
+// Triggered by the downlink: the header carries the trigger of the command's first measurement
+// (band 3's RSSI case on Rx route 21 and both paths: the -55 dBm sync downlink and the 6 dB
+// offset in 1/32 dB, 1842.5 MHz and 5 MHz in kHz, signal type 3, 4,000 ms, stage 0); the request
+// the same trigger at stage 1, the window's bitmap, the RSSI start (measured the default 10
+// times) and the sensitivity case's search (its default 23 dBm de-sense uplink on QPSK over
+// 5 MHz's 25 RBs, its -90 dBm downlink). The run reads the bench's truth through a lossy
+// compensated link with noise.
+TEST_F(LteSfftRunTest, TheCommandLogOfATriggeredStartHoldsItsTrigger) {
+    const std::string path = folder_.File("triggered.json");
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, kSensitivityDbm);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, kSensitivityDbm + 1.0);
+    Use(TriggeredCommon("6") + "Debug Log Path=" + path + "\n", false, true, "", kTriggeredCase);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::string log = FileText(path);
+    const std::vector<StartEntry> starts =
+        StartEntries(log, "QUOR_ERf_RxTriggerSfftListModeStart_r");
+    ASSERT_EQ(starts.size(), 1u) << log;
+    unsigned count = 0;
+    const char* head =
+        "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":1,"
+        "\"cmdline_req_cnt\":%u}";
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(), head, &count), 1) << starts[0].header;
+    EXPECT_EQ(starts[0].header,
+              "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":1,"
+              "\"cmdline_req_cnt\":" +
+                  std::to_string(count) +
+                  "},\"rx_trigger_cmd\":{\"rat\":0,\"dl_power\":-1760,"
+                  "\"trigger_power_offset\":192,\"trigger_ant_mask\":3,\"band\":3,"
+                  "\"verify_idx\":21,\"dl_freq_khz\":1842500,\"bw_khz\":5000,"
+                  "\"dl_signal_type\":3,\"timeout_ms\":4000,\"rx_trigger_stage\":0}}}");
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_EQ(units.size(), count);
+    ASSERT_GE(units.size(), 3u);
+    EXPECT_EQ(units[0].type, 33038u);
+    EXPECT_EQ(units[0].time, 9500u);
+    EXPECT_EQ(units[0].record,
+              "{\"_strcutSize\":36,\"rat\":0,"
+              "\"dl_power\":-1760,\"trigger_power_offset\":192,\"trigger_ant_mask\":3,"
+              "\"band\":3,\"verify_idx\":21,\"dl_freq_khz\":1842500,\"bw_khz\":5000,"
+              "\"dl_signal_type\":3,\"timeout_ms\":4000,\"rx_trigger_stage\":1}");
+    EXPECT_EQ(units[1].record, "{\"_strcutSize\":4,\"Bitmap\":256}");
+    EXPECT_EQ(units[2].record,
+              "{\"_strcutSize\":28,\"opMode\":1,\"Mix_Rx_Dl_Ul_Ca_Mode_V5\":{\"_strcutSize\":24,"
+              "\"mode\":2,\"measCnt\":10,\"dlFrequency\":18425,\"band\":3,\"duplexMode\":1,"
+              "\"tddConfig\":0,\"tddSfConfig\":0,\"dlBandwidth\":2,\"rxRoute\":21,"
+              "\"lpmHpmConfig\":0,\"ulFrequency\":0,\"txPowerValue\":0,\"vrbStart\":0,"
+              "\"vrbLength\":0,\"mcsMode\":0,\"txRoute\":0}}");
+    const LoggedUnit* search = FirstLogged(units, 146);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->record,
+              "{\"_strcutSize\":20,\"band\":3,"
+              "\"dlFrequency\":18425,\"rxRoute\":21,\"rxAntMask\":3,\"txPowerValue\":5888,"
+              "\"enableDebugMsg\":0,\"bandwidth\":2,\"txRbStart\":0,\"txRbLength\":25,"
+              "\"txMcsMode\":0,\"networkSelection\":0,\"txCloseLoopDisbl\":0,\"amprEnbl\":1,"
+              "\"dlPower\":-2880}");
+    const double sensitivity = kSensitivityDbm + 10 * std::log10(25.0 / 50.0);
+    const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+    ASSERT_EQ(sens.size(), 1u);
+    EXPECT_NEAR(sens[0].value, sensitivity, 1.0 / 32 + 1e-6);
+    const std::vector<S_REPORT_ITEM_T> cell = Rows("PRxRSSI");
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_NEAR(cell[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
 }
 
 // A Tx start's unit carries its power step's own start time, cut to whole ms, in the sync-free
