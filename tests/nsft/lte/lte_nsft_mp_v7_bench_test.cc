@@ -421,6 +421,54 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
     }
 }
 
+// A case of a single Tx step is judged like any other: case 2 (band 3, route 111 on car kit 2)
+// sends 26 dBm once, on matched cables with noise, on lossy compensated ones, and with car kit
+// 2's Tx cable 4 dB lossier than its offset, which fails that one row and nothing else.
+TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+        double carkit2TxErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    } cases[] = {
+        {"measurement noise", &kV7Matched, 0.05, 0.3, 0.0, 0, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.02, 0.0, 0, 0},
+        {"car kit 2's Tx cable 4 dB lossier", &kV7Matched, 0.0, 0.02, 4.0, 4000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        V7Wiring wiring = *c.wiring;
+        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
+        WireV7(wiring);
+        std::string cfg = Cfg();
+        const std::string section = "[LTE NSFT Test Case_2]\n";
+        const std::string steps = "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
+        const size_t at = cfg.find(steps, cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, steps.size(), "Uplink Power (dBm)=26\nRB Length=12\nRB offset=0\n");
+        UseCfg(cfg);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        const auto route111 = TxRoutesOf(test, 2);
+        ASSERT_EQ(route111.size(), 1u);
+        EXPECT_EQ(route111[0].first, 111u);
+        ASSERT_EQ(route111[0].second->stepCount, 1u);
+        EXPECT_NEAR(route111[0].second->powerDbm[0], ExpectedV7TxDbm(111, 26.0), c.toleranceDb);
+        // Case 1's eleven routes two steps each, route 111's one.
+        EXPECT_EQ(Rows("TxPower"), 2u * 11 + 1);
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, WhatListModeCannotRunIsRefusedBeforeAnyPlan) {
     const struct {
         const char* what;
