@@ -469,6 +469,46 @@ TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
     }
 }
 
+// The multi-port V5 test on this bench, band 1's eleven Tx routes in reach on car kit 0: a case
+// takes the first eight its uplink reaches, which one record holds. A bandwidth listed twice
+// measures them twice, and every measurement of a case at a bandwidth joins its record: sixteen
+// route results do not fit, and the run fails 3000 rather than leave eight of them unjudged.
+TEST_F(LteNsftMpV7Bench, AMultiPortV5RecordOfMoreThanEightRouteResultsFails3000) {
+    for (const char* bandwidths : {"10", "10,10"}) {
+        SCOPED_TRACE(bandwidths);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string common = "TX Measurement Bandwidth(MHz)=10\n";
+        cfg.replace(cfg.find(common), common.size(),
+                    std::string("TX Measurement Bandwidth(MHz)=") + bandwidths + "\n");
+        UseCfg(cfg);
+        CLteNsftV5MultiPortClass test(handle_, id_);
+        std::string text;
+        const int32_t status = lte_nsft_v2_bench::run::RunAndCheck(test, false, &text);
+        if (std::string(bandwidths) == "10") {
+            ASSERT_EQ(status, 0) << text;
+            ASSERT_FALSE(test.TxV2Results().empty());
+            const LteNsftTxResult& band1 = test.TxV2Results()[0];
+            EXPECT_EQ(band1.testCaseIndex, 1);
+            const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
+            ASSERT_EQ(band1.routeCount, 8);
+            for (size_t r = 0; r < 8; ++r) {
+                EXPECT_EQ(band1.routes[r].route, first8[r]);
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(band1.blocks[r].powerDbm[s],
+                                ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), 0.02)
+                        << "route " << first8[r] << " step " << s;
+                }
+            }
+            continue;
+        }
+        EXPECT_EQ(status, 3000) << text;
+        EXPECT_NE(text.find("more than 8 TX routes"), std::string::npos) << text;
+        EXPECT_EQ(LinesWith("Test case 1: more than 8 Tx routes measured"), 1u);
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, WhatListModeCannotRunIsRefusedBeforeAnyPlan) {
     const struct {
         const char* what;
