@@ -152,6 +152,13 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void LogRxStepStart(const LteNsftBaseTestCase&, uint32_t, bool) {}
     // The line before the failure of a step whose reports never completed.
     virtual void LogRxStepIncomplete();
+    // The lines of a step-mode Rx record as it joins the results: its head (the entry's Tx and
+    // the Rx bandwidth, the case), then a step's of each route with its readings.
+    virtual void LogRxTraditionalHead(const LteNsftRxResult& record,
+                                      const LteNsftTrxFrequency& entry);
+    virtual void LogRxTraditionalStep(const LteNsftRxResult& record,
+                                      const LteNsftTrxFrequency& entry,
+                                      const LteNsftTrxRouteBlock& block, size_t step);
     // A step-mode Rx step's downlink level, set on the instrument and its answer checked; a
     // generation with a failure code of its own for it overrides.
     virtual void ChangeRxStepCellPower(double powerDbm);

@@ -239,6 +239,30 @@ void CLteNsftV2MultiPortClass::LogRxStepIncomplete() {
     }
 }
 
+void CLteNsftV2MultiPortClass::LogRxTraditionalHead(const LteNsftRxResult& record,
+                                                    const LteNsftTrxFrequency& entry) {
+    if (!m_group.diversity) {
+        CLteNsftV2Class::LogRxTraditionalHead(record, entry);
+    }
+}
+
+void CLteNsftV2MultiPortClass::LogRxTraditionalStep(const LteNsftRxResult& record,
+                                                    const LteNsftTrxFrequency& entry,
+                                                    const LteNsftTrxRouteBlock& block, size_t s) {
+    const LteNsftRxStepResult& v = block.steps[s];
+    if (m_group.diversity) {
+        Log(m_handleId,
+            "Rxd RSRP: %3.2f,\tRxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK CRC(%d), NG CRC(%d)",
+            v.rsrp[1] / 128.0, v.rsrq[1] / 128.0, v.rssi[1] / 128.0, v.crcOk, v.crcNg);
+        return;
+    }
+    Log(m_handleId,
+        "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d), OK CRC(%d), NG CRC(%d)",
+        record.band, entry.dlFrequency, block.route, static_cast<int>(s), v.crcOk, v.crcNg);
+    Log(m_handleId, "RSRP: %3.2f  RSRQ: %3.2f  RSSI: %3.2f BER receivd: %3u", v.rsrp[0] / 128.0,
+        v.rsrq[0] / 128.0, v.rssi[0] / 128.0, unsigned{v.crcOk} + v.crcNg);
+}
+
 void CLteNsftV2MultiPortClass::ChangeRxStepCellPower(double powerDbm) {
     if (m_rxOnlyWalk) {
         ChangeRxStepCellPowerOr5006(powerDbm);

@@ -58,6 +58,12 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
     const char* StepPlanOwner() const override { return "CLteNsftV2MultiPortClass"; }
     void LogRxStepStart(const LteNsftBaseTestCase& testCase, uint32_t step, bool checked) override;
     void LogRxStepIncomplete() override;
+    // A Tx/Rx group's step lines carry the main path and its counts, a diversity group's only
+    // its own path's readings and counts.
+    void LogRxTraditionalHead(const LteNsftRxResult& record,
+                              const LteNsftTrxFrequency& entry) override;
+    void LogRxTraditionalStep(const LteNsftRxResult& record, const LteNsftTrxFrequency& entry,
+                              const LteNsftTrxRouteBlock& block, size_t step) override;
     void ChangeRxStepCellPower(double powerDbm) override;
     void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route, double& mainDb,
                          double& diversityDb) override;

@@ -311,19 +311,41 @@ void CLteNsftV2Class::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) 
             result.testCaseIndex = plan.MapAt(k, j).testCase;
             result.band = slot.band;
             result.txBandwidth = entry.bandwidth;
-            Log(m_handleId,
-                "CLteNsftV2Class::FillInRxTraditionalModeResults() Tx BandWidth(RB):(%2d) Rx "
-                "BandWidth(RB):(%2d)",
-                static_cast<int>(LteBandwidthIndexToRbCount(entry.bandwidth)),
-                static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
-            Log(m_handleId,
-                "CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:(%2d) Band:(%2d) "
-                "Freq:(%5d)",
-                result.testCaseIndex, result.band, entry.dlFrequency);
+            LogRxTraditionalHead(result, entry);
+            const LteNsftTrxFrequencyBlock& f = result.frequency;
+            for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
+                for (size_t s = 0; s < f.routes[r].stepCount && s < kLteNsftTrxRxSteps; ++s) {
+                    LogRxTraditionalStep(result, entry, f.routes[r], s);
+                }
+            }
             m_v2RxResults.push_back(result);
         }
     }
     m_rxTraditionalResults.clear();
+}
+
+void CLteNsftV2Class::LogRxTraditionalHead(const LteNsftRxResult& result,
+                                           const LteNsftTrxFrequency& entry) {
+    Log(m_handleId,
+        "CLteNsftV2Class::FillInRxTraditionalModeResults() Tx BandWidth(RB):(%2d) Rx "
+        "BandWidth(RB):(%2d)",
+        static_cast<int>(LteBandwidthIndexToRbCount(entry.bandwidth)),
+        static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+    Log(m_handleId,
+        "CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:(%2d) Band:(%2d) "
+        "Freq:(%5d)",
+        result.testCaseIndex, result.band, entry.dlFrequency);
+}
+
+void CLteNsftV2Class::LogRxTraditionalStep(const LteNsftRxResult& result,
+                                           const LteNsftTrxFrequency& entry,
+                                           const LteNsftTrxRouteBlock& block, size_t s) {
+    const LteNsftRxStepResult& v = block.steps[s];
+    Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)", result.band,
+        entry.dlFrequency, block.route, static_cast<int>(s));
+    Log(m_handleId, "RSRP: %3.2f, %3.2f  RSRQ: %3.2f, %3.2f  RSSI: %3.2f, %3.2f BER receivd: %3u",
+        v.rsrp[0] / 128.0, v.rsrp[1] / 128.0, v.rsrq[0] / 128.0, v.rsrq[1] / 128.0,
+        v.rssi[0] / 128.0, v.rssi[1] / 128.0, unsigned{v.crcOk} + v.crcNg);
 }
 
 void CLteNsftV2Class::StartRxOnlyBandTest() {

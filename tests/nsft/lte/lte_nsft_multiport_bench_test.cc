@@ -638,6 +638,86 @@ TEST_P(LteNsftMultiPortBenchTest, AStepModePlanNamesTheMultiPortClassAndWalksAsT
     EXPECT_EQ(mmrf_testing::LinesWith("CLteNsftV2MultiPortClass::RunRxTest()"), 0u);
 }
 
+// A step-mode plan's readings join the results with their lines: the Tx/Rx group's each step
+// with the main path's figures and its counts, the diversity group's only its own path's, each
+// the truth of the port it hears (lossy compensated cables, noise).
+TEST_P(LteNsftMultiPortBenchTest, AStepModePlansFillLinesCarryEachGroupsOwnPath) {
+    StepMode();
+    SetCables(kLossy);
+    lte_nsft_bench::SetPowerNoise(0.05);
+    auto test = Make();
+    Run(*test, false);
+    lte_nsft_bench::SetPowerNoise(0.0);
+    // Cases 1 to 4 in order, in each its two routes of two steps.
+    struct Step {
+        uint16_t band, dl, route;
+        int step;
+    };
+    std::vector<Step> steps;
+    const uint16_t downlinks[] = {21400, 21420, 18425, 18445};
+    for (int c = 0; c < 4; ++c) {
+        const BandRow& b = kBands[c / 2];
+        for (uint16_t route : b.rxRoutes) {
+            for (int s = 0; s < 2; ++s) {
+                steps.push_back({b.band, downlinks[c], route, s});
+            }
+        }
+    }
+    std::vector<double> main, diversity;
+    size_t heads = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        double rsrp = 0, rsrq = 0, rssi = 0;
+        unsigned int a = 0, b = 0, c = 0, d = 0, ok = 0, ng = 0;
+        const size_t rxd = line.find(" Rxd RSRP: ");
+        if (rxd != std::string::npos &&
+            std::sscanf(line.c_str() + rxd + 1,
+                        "Rxd RSRP: %lf,\tRxd RSRQ: %lf,  Rxd RSSI: %lf, OK CRC(%u), NG CRC(%u)",
+                        &rsrp, &rsrq, &rssi, &ok, &ng) == 5) {
+            EXPECT_GT(ok, 0u) << line;
+            EXPECT_EQ(ng, 0u) << line;
+            diversity.push_back(rssi);
+            continue;
+        }
+        const size_t at = line.find(" RSRP: ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 1, "RSRP: %lf  RSRQ: %lf  RSSI: %lf BER receivd: %u",
+                        &rsrp, &rsrq, &rssi, &a) == 4) {
+            EXPECT_GT(a, 0u) << line;
+            main.push_back(rssi);
+            continue;
+        }
+        const size_t head = line.find(" Band:(");
+        if (head != std::string::npos &&
+            std::sscanf(line.c_str() + head + 1,
+                        "Band:(%u), Freq:(%u), RX Route:(%u), RX Step Index:(%u), OK CRC(%u), "
+                        "NG CRC(%u)",
+                        &a, &b, &c, &d, &ok, &ng) == 6) {
+            ASSERT_LT(heads, steps.size()) << line;
+            const Step& want = steps[heads++];
+            EXPECT_EQ(a, want.band) << line;
+            EXPECT_EQ(b, want.dl) << line;
+            EXPECT_EQ(c, want.route) << line;
+            EXPECT_EQ(d, static_cast<unsigned>(want.step)) << line;
+            EXPECT_GT(ok, 0u) << line;
+            EXPECT_EQ(ng, 0u) << line;
+        }
+    }
+    ASSERT_EQ(heads, steps.size());
+    ASSERT_EQ(main.size(), steps.size());
+    ASSERT_EQ(diversity.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double cell = kRxPowersDbm[steps[i].step];
+        EXPECT_NEAR(main[i], ExpectedRxDbm(cell, steps[i].band, 0), 0.1);
+        EXPECT_NEAR(diversity[i], ExpectedRxDbm(cell, steps[i].band, 1), 0.1);
+    }
+    // Only the Tx/Rx group's records name the case under the base's fill.
+    EXPECT_EQ(LinesReading("CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:( 1) "
+                           "Band:( 1) Freq:(21400)"),
+              1u);
+    EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()"), 8u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,
                          ::testing::Values(Generation::kV2, Generation::kV3),
                          [](const ::testing::TestParamInfo<Generation>& info) {
