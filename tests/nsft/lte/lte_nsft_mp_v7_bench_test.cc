@@ -119,6 +119,14 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             }
         }
     }
+    // A fresh bench wired as `wiring`, car kit 2's Tx cable losing `errorDb` more than its offset.
+    void FreshWithCarkit2TxError(const V7Wiring& wiring, double errorDb) {
+        TearDown();
+        SetUp();
+        V7Wiring wired = wiring;
+        wired.at(2).txCable.trueDb += errorDb;
+        WireV7(wired);
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -369,11 +377,7 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        V7Wiring wiring = *c.wiring;
-        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
-        WireV7(wiring);
+        FreshWithCarkit2TxError(*c.wiring, c.carkit2TxErrorDb);
         std::string cfg = OwnBandwidthListCfg();
         if (!c.broadcast) {
             const std::string section = "[LTE NSFT Common Settings]\n";
@@ -440,11 +444,7 @@ TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        V7Wiring wiring = *c.wiring;
-        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
-        WireV7(wiring);
+        FreshWithCarkit2TxError(*c.wiring, c.carkit2TxErrorDb);
         std::string cfg = Cfg();
         const std::string section = "[LTE NSFT Test Case_2]\n";
         const std::string steps = "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
