@@ -1098,6 +1098,10 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     EXPECT_EQ(LinesWith("[Bypass] TX BandNo:(3), Route111, TX Carkit:(2)"), 1u);
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
+    // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
+    // it: only band 1's case rides on a stand-in Tx, its first route 101.
+    EXPECT_GT(LinesWith("Dummy TX Route("), 0u);
+    EXPECT_EQ(LinesWith("Dummy TX Route("), LinesWith("Dummy TX Route(101)"));
     // Only case 1's eleven routes, two steps each, were sent; case 2 has no result.
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 22u);
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());
