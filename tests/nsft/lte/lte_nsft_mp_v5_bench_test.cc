@@ -97,6 +97,25 @@ TEST_F(LteNsftMpV5BenchTest, EachCarkitsPlanHoldsOnlyTheCasesWithATxRouteOnIt) {
     ExpectTxIsTheTruth(test, 0.02);
 }
 
+// The list plan takes only the first Rx route of a case: when that route (201 here) does not
+// cover the case's 2140 MHz, it is logged as left out in each car kit's run that arranges the
+// case (0, 2 and 3), and no later route of the case is named instead.
+TEST_F(LteNsftMpV5BenchTest, AFirstRxRouteOutsideTheDownlinkIsLoggedAsLeftOut) {
+    EditModes([](quorsim::lte_nr_modes::ModeProfile& p) {
+        p.partialRx = {{1, 201, 21100, 21300}};
+        p.partialRxCount = 1;
+    });
+    Wire(kMatchedWiring);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    std::string text;
+    RunMp(test, false, &text);
+    EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::SetupNsftArrange2FreqCmdForRxPart() "
+                        "Route:(201) does not support the DL Freq:(21400), bypass it"),
+              3u)
+        << text;
+    EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmdForRxPart() Route:("), 3u);
+}
+
 TEST_F(LteNsftMpV5BenchTest, MergedAndSeparateRxGiveTheSameFiguresWithBothPaths) {
     const struct {
         const char* what;
