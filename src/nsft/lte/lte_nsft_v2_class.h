@@ -145,8 +145,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual const char* RxStepOwner() const {
         return ListStepOwner() != nullptr ? ListStepOwner() : "CLteNsftV2Class";
     }
-    // The class that names a step-mode plan's execution line (this class's own here).
-    virtual const char* StepPlanOwner() const { return "CLteNsftV2Class"; }
+    // A step-mode plan's execution line, naming the class that runs it (this one here).
+    virtual const char* StepPlanLine() const {
+        return "CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()";
+    }
     // The lines a generation logs as an Rx step begins, whether or not it is measured (`checked`
     // false: no check asks for it); none here.
     virtual void LogRxStepStart(const LteNsftBaseTestCase&, uint32_t, bool) {}

@@ -55,7 +55,9 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
     // lines: no cable-loss offset, only the group's path stored, 5006 for a downlink level the
     // instrument refuses. A step-mode plan keeps the base's walk and names only its execution.
     const char* RxStepOwner() const override;
-    const char* StepPlanOwner() const override { return "CLteNsftV2MultiPortClass"; }
+    const char* StepPlanLine() const override {
+        return "CLteNsftV2MultiPortClass::ExecuteNsftPlanByInstRestriction()";
+    }
     void LogRxStepStart(const LteNsftBaseTestCase& testCase, uint32_t step, bool checked) override;
     void LogRxStepIncomplete() override;
     // A Tx/Rx group's step lines carry the main path and its counts, a diversity group's only

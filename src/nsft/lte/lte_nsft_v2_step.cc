@@ -278,7 +278,7 @@ bool CLteNsftV2Class::StoreMixRxReport(const LteMixRxCaV2Report& report, double 
 }
 
 void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
-    Log(m_handleId, "%s::ExecuteNsftPlanByInstRestriction()", StepPlanOwner());
+    Log(m_handleId, "%s", StepPlanLine());
     m_rxTraditionalResults.clear();
     m_txTraditionalResults.clear();
     const StartConfigImage& start = m_owner->GetStartConfig();

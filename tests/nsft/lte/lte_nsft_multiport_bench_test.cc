@@ -607,11 +607,11 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureInTheDownlinkOnlyWalkNamesTheMultiPort
         TearDown();
         SetUp();
         AddDownlinkOnlyCase();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.nthCall = c.nth;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+        quorsim::FailureSpec failure;
+        failure.function = c.function;
+        failure.nthCall = c.nth;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
         EXPECT_EQ(Run(), c.code) << last_;
         EXPECT_EQ(quorsim::failures::Pending(), 0u);
         quorsim::failures::Clear();
