@@ -414,6 +414,35 @@ TEST_F(LteTradNsftV5StepsTest, ATxPowerBeyondThePhonesFieldFails3000BeforeAnyPus
     EXPECT_TRUE(test.TxV2Results().empty());
 }
 
+// Band 74 (1427-1470 MHz up, 1475-1518 MHz down) has no duplex distance of the item's: a case
+// on it that names no downlink would have its Tx steps sync to a guessed cell, so the run fails
+// 1002 naming its band before that case's first PUSCH.
+TEST_F(LteTradNsftV5StepsTest, ACaseWithoutADownlinkOnABandWithoutADuplexDistanceFails1002) {
+    Only(START_FLAG_LTE_NSFT_TX);
+    PutU16(4 * 3, 74);
+    PutU16(100 + 24 * 4, 74);
+    PutU16(100 + 24 * 4 + 2, 741);
+    for (int direction = 0; direction < 3; ++direction) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 73, direction, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 73, 1, direction, 2 + direction);
+    }
+    UseCfg(Cfg() +
+           "[LTE NSFT Test Case_4]\nBAND Indicator=BAND74\nUplink Frequency(100Khz)=14400\n"
+           "Downlink Frequency(100Khz)=0\nMCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\n"
+           "RB offset=0\n");
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    EXPECT_EQ(RunChecked(test, &text), 1002) << text;
+    for (const char* part : {"LTE NSFT Test Case_4", "BAND Indicator", "value:74"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == kPusch) {
+            EXPECT_EQ(e.fields.find("band=74 "), std::string::npos) << e.fields;
+        }
+    }
+}
+
 TEST_F(LteTradNsftV5StepsTest, BlankFetchesAreRetriedFiveTimesThen5002) {
     const struct {
         const char* what;
