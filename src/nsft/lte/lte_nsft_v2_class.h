@@ -120,6 +120,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Step mode, Rx (lte_nsft_v2_step.cc): every Rx route of the case's band (at most the
     // eight a result holds), step by step, one record appended to the traditional Rx list.
     virtual void StartRxTraditionalTest(const LteNsftBaseTestCase& testCase);
+    // That walk without its opening line, for a generation that walks a case's routes under a
+    // name of its own.
+    void MeasureRxRoutes(const LteNsftBaseTestCase& testCase);
     // Hooks of the step-mode Rx route walk: the routes of a band it may visit at most, a route
     // that does not hear the case's downlink (its entry keeps route and step count, nothing is
     // sent for it), and the route's readings once its steps are measured.
@@ -137,9 +140,27 @@ class CLteNsftV2Class : public CLteNsftClass {
     // The class that names a case's placement line and the routes its frequency entry leaves
     // out (the list lines' class unless a generation arranges its own way).
     virtual const char* PlacementOwner() const { return ListStepOwner(); }
-    const char* RxStepOwner() const {
+    // The class that names the step-mode Rx walk's lines and failures: the list lines' class,
+    // else this one. A generation whose own walk runs on this code names itself here.
+    virtual const char* RxStepOwner() const {
         return ListStepOwner() != nullptr ? ListStepOwner() : "CLteNsftV2Class";
     }
+    // A step-mode plan's execution line, naming the class that runs it (this one here).
+    virtual const char* StepPlanLine() const {
+        return "CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()";
+    }
+    // The lines a generation logs as an Rx step begins, whether or not it is measured (`checked`
+    // false: no check asks for it); none here.
+    virtual void LogRxStepStart(const LteNsftBaseTestCase&, uint32_t, bool) {}
+    // The line before the failure of a step whose reports never completed.
+    virtual void LogRxStepIncomplete();
+    // The lines of a step-mode Rx record as it joins the results: its head (the entry's Tx and
+    // the Rx bandwidth, the case), then a step's of each route with its readings.
+    virtual void LogRxTraditionalHead(const LteNsftRxResult& record,
+                                      const LteNsftTrxFrequency& entry);
+    virtual void LogRxTraditionalStep(const LteNsftRxResult& record,
+                                      const LteNsftTrxFrequency& entry,
+                                      const LteNsftTrxRouteBlock& block, size_t step);
     // A step-mode Rx step's downlink level, set on the instrument and its answer checked; a
     // generation with a failure code of its own for it overrides.
     virtual void ChangeRxStepCellPower(double powerDbm);
@@ -194,6 +215,16 @@ class CLteNsftV2Class : public CLteNsftClass {
     }
 
   protected:
+    // A step's downlink level set as `ChangeRxStepCellPower` does; any failure of it becomes
+    // 5006 without detail, named by the Rx walk's owner.
+    void ChangeRxStepCellPowerOr5006(double powerDbm);
+    // A mixed Rx report averaged into `result`: every path's RSRQ, RSRP and RSSI raised by its
+    // offset, of the paths `paths` names (bit 0 main, bit 1 diversity; the other's figures are
+    // left as they are), the CRC counts copied, and logged by `resultLine`. False when the
+    // report carries no sample (nothing stored, the line naming `owner`).
+    bool StoreMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                          double diversityOffsetDb, uint8_t bandwidth, LteNsftRxStepResult& result,
+                          uint8_t paths, const char* resultLine, const char* owner);
     // The instrument's settings record as read, for the generations that take more of it.
     virtual void TakeSpecificSettings(const LteNsftSpecificSettings& /*settings*/) {}
     // The Tx and Rx ports and their cable loss for the plan's first band.

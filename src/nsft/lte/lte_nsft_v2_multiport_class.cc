@@ -13,6 +13,19 @@ constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV2MultiPortClass:
 constexpr int8_t kQueryCarkit = 14;
 constexpr int8_t kAnyCarkit = -1;
 constexpr uint16_t kLastBand = 76;
+constexpr char kOwner[] = "CLteNsftV2MultiPortClass";
+
+// Set for the life of a walk, cleared however it ends.
+class ScopedFlag {
+  public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+  private:
+    bool& m_flag;
+};
 
 std::string Qualified(const char* method) {
     return std::string(kQualified) + method;
@@ -132,13 +145,13 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
     for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults");
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults", true);
     }
 }
 
 void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
                                               std::vector<LteNsftRxResult>& records, size_t from,
-                                              const char* method) {
+                                              const char* method, bool countsRequired) {
     LteNsftRxResult* record =
         LteNsftFindRxRecord(records, measured.testCaseIndex, measured.txBandwidth, from);
     if (record == nullptr) {
@@ -149,7 +162,7 @@ void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
         FailList(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), method);
     }
     Log(m_handleId, "Rxd of test case %d merged", measured.testCaseIndex);
-    if (!LteNsftMergeDiversity(measured.frequency, *record)) {
+    if (!LteNsftMergeDiversity(measured.frequency, *record) && countsRequired) {
         FailList(3000, Qualified(method) + ": total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!",
                  method);
     }
@@ -168,7 +181,7 @@ void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Pla
     CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
     measured.swap(m_v2RxResults);
     for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults");
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults", false);
     }
 }
 
@@ -176,6 +189,7 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
     m_owner->CheckIfUserTerminate();
     Log(m_handleId, "CLteNsftV2MultiPortClass::StartRxOnlyBandTest()");
     TesterPresettngSyncTest(m_common.rxMeasurementBandwidth);
+    const ScopedFlag walk(m_rxOnlyWalk);
     for (const LteNsftPortGroup& group : m_portGroups) {
         m_group = group;
         for (const LteNsftBaseTestCase& tc : m_testCases) {
@@ -185,11 +199,11 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
             }
             RfPortHandle().SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(tc.bandNumber - 1),
                                                           kQueryCarkit, 1, 1, group.diversity);
-            StartRxTraditionalTest(tc);
+            MeasureRxRoutes(tc);
             if (group.diversity) {
                 const LteNsftRxResult measured = m_rxTraditionalResults.back();
                 m_rxTraditionalResults.pop_back();
-                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest");
+                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest", false);
             }
         }
     }
@@ -199,6 +213,85 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
         cases.push_back(tc.number);
     }
     m_rxTraditionalResults = LteNsftOrderByBandwidthThenCase(m_rxTraditionalResults, {0}, cases);
+}
+
+const char* CLteNsftV2MultiPortClass::RxStepOwner() const {
+    return m_rxOnlyWalk ? kOwner : CLteNsftV2Class::RxStepOwner();
+}
+
+void CLteNsftV2MultiPortClass::LogRxStepStart(const LteNsftBaseTestCase& tc, uint32_t step,
+                                              bool checked) {
+    if (!m_rxOnlyWalk) {
+        return;
+    }
+    Log(m_handleId, "CLteNsftV2MultiPortClass::RunRxTest()");
+    if (checked) {
+        Log(m_handleId,
+            "CLteNsftV2MultiPortClass::StartBerTest(TestCase : %2d, Band: %2d, Frequency: %5d, "
+            "Step: %2d)",
+            tc.number, tc.bandNumber, tc.downlinkFrequency, step + 1);
+    }
+}
+
+void CLteNsftV2MultiPortClass::LogRxStepIncomplete() {
+    if (!m_rxOnlyWalk) {
+        CLteNsftV2Class::LogRxStepIncomplete();
+    }
+}
+
+void CLteNsftV2MultiPortClass::LogRxTraditionalHead(const LteNsftRxResult& record,
+                                                    const LteNsftTrxFrequency& entry) {
+    if (!m_group.diversity) {
+        CLteNsftV2Class::LogRxTraditionalHead(record, entry);
+    }
+}
+
+void CLteNsftV2MultiPortClass::LogRxTraditionalStep(const LteNsftRxResult& record,
+                                                    const LteNsftTrxFrequency& entry,
+                                                    const LteNsftTrxRouteBlock& block, size_t s) {
+    const LteNsftRxStepResult& v = block.steps[s];
+    if (m_group.diversity) {
+        Log(m_handleId,
+            "Rxd RSRP: %3.2f,\tRxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK CRC(%d), NG CRC(%d)",
+            v.rsrp[1] / 128.0, v.rsrq[1] / 128.0, v.rssi[1] / 128.0, v.crcOk, v.crcNg);
+        return;
+    }
+    Log(m_handleId,
+        "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d), OK CRC(%d), NG CRC(%d)",
+        record.band, entry.dlFrequency, block.route, static_cast<int>(s), v.crcOk, v.crcNg);
+    Log(m_handleId, "RSRP: %3.2f  RSRQ: %3.2f  RSSI: %3.2f BER receivd: %3u", v.rsrp[0] / 128.0,
+        v.rsrq[0] / 128.0, v.rssi[0] / 128.0, unsigned{v.crcOk} + v.crcNg);
+}
+
+void CLteNsftV2MultiPortClass::ChangeRxStepCellPower(double powerDbm) {
+    if (m_rxOnlyWalk) {
+        ChangeRxStepCellPowerOr5006(powerDbm);
+    } else {
+        CLteNsftV2Class::ChangeRxStepCellPower(powerDbm);
+    }
+}
+
+void CLteNsftV2MultiPortClass::RxStepCableLoss(const LteNsftBaseTestCase& tc, uint16_t route,
+                                               double& mainDb, double& diversityDb) {
+    if (m_rxOnlyWalk) {
+        // Each group's port was switched with its own cable loss.
+        mainDb = diversityDb = 0.0;
+        return;
+    }
+    CLteNsftV2Class::RxStepCableLoss(tc, route, mainDb, diversityDb);
+}
+
+bool CLteNsftV2MultiPortClass::ProcessMixRxReport(const LteMixRxCaV2Report& report,
+                                                  double mainOffsetDb, double diversityOffsetDb,
+                                                  uint8_t bandwidth, LteNsftRxStepResult& result) {
+    if (!m_rxOnlyWalk) {
+        return CLteNsftV2Class::ProcessMixRxReport(report, mainOffsetDb, diversityOffsetDb,
+                                                   bandwidth, result);
+    }
+    // The instrument drives only the group's port: the other path heard nothing of this cell.
+    return StoreMixRxReport(
+        report, mainOffsetDb, diversityOffsetDb, bandwidth, result, m_group.diversity ? 0x2 : 0x1,
+        "RSRP: %.2f, %.2f\tRSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u", kOwner);
 }
 
 void CLteNsftV2MultiPortClass::ModifyTrxResultSequence() {

@@ -51,16 +51,41 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
                                                          size_t route,
                                                          uint32_t step) const override;
 
+    // The downlink-only bands' walk runs the step code under this class's name and its own
+    // lines: no cable-loss offset, only the group's path stored, 5006 for a downlink level the
+    // instrument refuses. A step-mode plan keeps the base's walk and names only its execution.
+    const char* RxStepOwner() const override;
+    const char* StepPlanLine() const override {
+        return "CLteNsftV2MultiPortClass::ExecuteNsftPlanByInstRestriction()";
+    }
+    void LogRxStepStart(const LteNsftBaseTestCase& testCase, uint32_t step, bool checked) override;
+    void LogRxStepIncomplete() override;
+    // A Tx/Rx group's step lines carry the main path and its counts, a diversity group's only
+    // its own path's readings and counts.
+    void LogRxTraditionalHead(const LteNsftRxResult& record,
+                              const LteNsftTrxFrequency& entry) override;
+    void LogRxTraditionalStep(const LteNsftRxResult& record, const LteNsftTrxFrequency& entry,
+                              const LteNsftTrxRouteBlock& block, size_t step) override;
+    void ChangeRxStepCellPower(double powerDbm) override;
+    void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route, double& mainDb,
+                         double& diversityDb) override;
+    bool ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                            double diversityOffsetDb, uint8_t bandwidth,
+                            LteNsftRxStepResult& result) override;
+
   private:
-    // The diversity readings of `measured` into the record of the same case and bandwidth.
+    // The diversity readings of `measured` into the record of the same case and bandwidth. A
+    // list plan's step that counted no block fails 3000 (`countsRequired`); a step walk's step
+    // no check asks for is never read and joins as its zeros.
     void MergeDiversity(const LteNsftRxResult& measured, std::vector<LteNsftRxResult>& records,
-                        size_t from, const char* method);
+                        size_t from, const char* method, bool countsRequired);
 
     std::vector<LteNsftPortGroup> m_portGroups;
     LteNsftPortGroup m_group;  // the group whose plans run now
     // The first Rx record of the bandwidth run in force: its diversity readings join only the
     // records of the same run, even when a bandwidth is measured twice.
     size_t m_runRxStart = 0;
+    bool m_rxOnlyWalk = false;  // the downlink-only bands' walk is running
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -42,6 +42,10 @@ bool CLteNsftV2Class::IsSberReportComplete(const LteMixRxCaV2Report& report) con
 
 void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
     Log(m_handleId, "%s::StartRxTraditionalTest()", RxStepOwner());
+    MeasureRxRoutes(tc);
+}
+
+void CLteNsftV2Class::MeasureRxRoutes(const LteNsftBaseTestCase& tc) {
     const int id = static_cast<int>(m_handleId);
     LteNsftRxResult record;
     record.testCaseIndex = tc.number;
@@ -134,7 +138,9 @@ void CLteNsftV2Class::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& tc, bool 
 
 void CLteNsftV2Class::RunRxTest(const LteNsftBaseTestCase& tc, uint32_t s,
                                 LteNsftRxStepResult& result, double powerDbm, uint16_t route) {
-    if (!IsRxStepChecked(tc, s)) {
+    const bool checked = IsRxStepChecked(tc, s);
+    LogRxStepStart(tc, s, checked);
+    if (!checked) {
         Log(m_handleId,
             "%s::RunRxTest() Test Case(%2d) Band(%2d) Frequency(%5d) step(%d) does not need to "
             "check.",
@@ -161,6 +167,18 @@ void CLteNsftV2Class::ChangeRxStepCellPower(double powerDbm) {
     Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
 }
 
+void CLteNsftV2Class::ChangeRxStepCellPowerOr5006(double powerDbm) {
+    try {
+        CLteNsftV2Class::ChangeRxStepCellPower(powerDbm);
+    } catch (...) {
+        m_errorStatus.SetError(5006, nullptr);
+        LogError(m_handleId, "%s() %s",
+                 (std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunRxTest").c_str(),
+                 m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+}
+
 void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNsftRxStepResult& r,
                                   uint16_t route) {
     const std::string method =
@@ -183,8 +201,12 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
             return;
         }
     }
-    LogError(m_handleId, "%s::RunSberTest() iteration == 10)", RxStepOwner());
+    LogRxStepIncomplete();
     FailCheck(4012, detail, method.c_str());
+}
+
+void CLteNsftV2Class::LogRxStepIncomplete() {
+    LogError(m_handleId, "%s::RunSberTest() iteration == 10)", RxStepOwner());
 }
 
 void CLteNsftV2Class::RxStepCableLoss(const LteNsftBaseTestCase& tc, uint16_t, double& mainDb,
@@ -203,9 +225,18 @@ void CLteNsftV2Class::RxStepCableLoss(const LteNsftBaseTestCase& tc, uint16_t, d
 bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                                          double diversityOffsetDb, uint8_t bandwidth,
                                          LteNsftRxStepResult& r) {
+    return StoreMixRxReport(report, mainOffsetDb, diversityOffsetDb, bandwidth, r, 0x3,
+                            "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
+                            "CLteNsftV2Class");
+}
+
+bool CLteNsftV2Class::StoreMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                                       double diversityOffsetDb, uint8_t bandwidth,
+                                       LteNsftRxStepResult& r, uint8_t paths,
+                                       const char* resultLine, const char* owner) {
     const size_t n = std::min<size_t>(report.count, kLteMixRxCaV2Samples);
     if (n == 0) {
-        Log(m_handleId, "CLteNsftV2Class::ProcessMixRxReport() the report holds no sample");
+        Log(m_handleId, "%s::ProcessMixRxReport() the report holds no sample", owner);
         return false;
     }
     const auto mean = [n](const int16_t* series) {
@@ -232,20 +263,22 @@ bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, doubl
         return static_cast<int16_t>(std::clamp(std::trunc(db * 128.0), -32768.0, 32767.0));
     };
     for (int p = 0; p < 2; ++p) {
+        if ((paths & (1u << p)) == 0) {
+            continue;
+        }
         r.rsrp[p] = q7(rsrp[p] + offset[p]);
         r.rsrq[p] = q7(rsrq[p]);
         r.rssi[p] = q7(rssi[p] + offset[p]);
     }
     r.crcOk = static_cast<uint16_t>(std::min<uint32_t>(report.crcOk, 65535));
     r.crcNg = static_cast<uint16_t>(std::min<uint32_t>(report.crcNg, 65535));
-    Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
-        r.rsrp[0] / 128.0, r.rsrp[1] / 128.0, r.rsrq[0] / 128.0, r.rsrq[1] / 128.0,
-        r.rssi[0] / 128.0, r.rssi[1] / 128.0, report.crcOk + report.crcNg);
+    Log(m_handleId, resultLine, r.rsrp[0] / 128.0, r.rsrp[1] / 128.0, r.rsrq[0] / 128.0,
+        r.rsrq[1] / 128.0, r.rssi[0] / 128.0, r.rssi[1] / 128.0, report.crcOk + report.crcNg);
     return true;
 }
 
 void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
-    Log(m_handleId, "CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()");
+    Log(m_handleId, "%s", StepPlanLine());
     m_rxTraditionalResults.clear();
     m_txTraditionalResults.clear();
     const StartConfigImage& start = m_owner->GetStartConfig();
@@ -278,19 +311,41 @@ void CLteNsftV2Class::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) 
             result.testCaseIndex = plan.MapAt(k, j).testCase;
             result.band = slot.band;
             result.txBandwidth = entry.bandwidth;
-            Log(m_handleId,
-                "CLteNsftV2Class::FillInRxTraditionalModeResults() Tx BandWidth(RB):(%2d) Rx "
-                "BandWidth(RB):(%2d)",
-                static_cast<int>(LteBandwidthIndexToRbCount(entry.bandwidth)),
-                static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
-            Log(m_handleId,
-                "CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:(%2d) Band:(%2d) "
-                "Freq:(%5d)",
-                result.testCaseIndex, result.band, entry.dlFrequency);
+            LogRxTraditionalHead(result, entry);
+            const LteNsftTrxFrequencyBlock& f = result.frequency;
+            for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
+                for (size_t s = 0; s < f.routes[r].stepCount && s < kLteNsftTrxRxSteps; ++s) {
+                    LogRxTraditionalStep(result, entry, f.routes[r], s);
+                }
+            }
             m_v2RxResults.push_back(result);
         }
     }
     m_rxTraditionalResults.clear();
+}
+
+void CLteNsftV2Class::LogRxTraditionalHead(const LteNsftRxResult& result,
+                                           const LteNsftTrxFrequency& entry) {
+    Log(m_handleId,
+        "CLteNsftV2Class::FillInRxTraditionalModeResults() Tx BandWidth(RB):(%2d) Rx "
+        "BandWidth(RB):(%2d)",
+        static_cast<int>(LteBandwidthIndexToRbCount(entry.bandwidth)),
+        static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+    Log(m_handleId,
+        "CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:(%2d) Band:(%2d) "
+        "Freq:(%5d)",
+        result.testCaseIndex, result.band, entry.dlFrequency);
+}
+
+void CLteNsftV2Class::LogRxTraditionalStep(const LteNsftRxResult& result,
+                                           const LteNsftTrxFrequency& entry,
+                                           const LteNsftTrxRouteBlock& block, size_t s) {
+    const LteNsftRxStepResult& v = block.steps[s];
+    Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)", result.band,
+        entry.dlFrequency, block.route, static_cast<int>(s));
+    Log(m_handleId, "RSRP: %3.2f, %3.2f  RSRQ: %3.2f, %3.2f  RSSI: %3.2f, %3.2f BER receivd: %3u",
+        v.rsrp[0] / 128.0, v.rsrp[1] / 128.0, v.rsrq[0] / 128.0, v.rsrq[1] / 128.0,
+        v.rssi[0] / 128.0, v.rssi[1] / 128.0, unsigned{v.crcOk} + v.crcNg);
 }
 
 void CLteNsftV2Class::StartRxOnlyBandTest() {

@@ -330,14 +330,7 @@ bool CLteNsftV5Class::IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uin
 }
 
 void CLteNsftV5Class::ChangeRxStepCellPower(double powerDbm) {
-    try {
-        CLteNsftV2Class::ChangeRxStepCellPower(powerDbm);
-    } catch (...) {
-        m_errorStatus.SetError(5006, nullptr);
-        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CLteNsftV5Class::RunRxTest",
-                 m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
+    ChangeRxStepCellPowerOr5006(powerDbm);
 }
 
 void CLteNsftV5Class::LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,53 @@ TEST_F(LteNsftMpV5BenchTest, ThePlanLinesNameThisClassAndOnlyTheRoutesItWouldTak
               1u);
     EXPECT_EQ(LinesWith("CLteNsftV5Class::SetupNsftArrange2FreqCmdFor"), 0u);
     EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmdForRxPart() Route:(210)"), 0u);
+}
+
+// Each car kit's plan holds only the cases whose band has a Tx route on it: band 1's case in the
+// runs of car kits 0, 2 and 3 (route 103 left out in car kit 2's), band 3's (route 111) in car
+// kit 2's alone, in a band slot of its own; the downlink-only case in none.
+TEST_F(LteNsftMpV5BenchTest, EachCarkitsPlanHoldsOnlyTheCasesWithATxRouteOnIt) {
+    Wire(kLossyWiring);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    ASSERT_EQ(RunMp(test), 0);
+    const std::string carkitLine = "TrxTestByCarkit() TX carkit:(";
+    const std::string placement = "CLteNsftV5MultiPortClass::SetupNsftArrange2DutAndInstCmd(";
+    std::map<int, std::vector<std::string>> placed;
+    int carkit = -1;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t kit = line.find(carkitLine);
+        if (kit != std::string::npos) {
+            carkit = std::stoi(line.substr(kit + carkitLine.size()));
+            continue;
+        }
+        const size_t at = line.find(placement);
+        if (at != std::string::npos) {
+            placed[carkit].push_back(line.substr(at + placement.size()));
+        }
+    }
+    const std::map<int, std::vector<std::string>> expected = {
+        {0, {"0, 0, 0)"}}, {2, {"0, 0, 0)", "0, 1, 0)"}}, {3, {"0, 0, 0)"}}};
+    EXPECT_EQ(placed, expected);
+    ExpectTxIsTheTruth(test, 0.02);
+}
+
+// The list plan takes only the first Rx route of a case: when that route (201 here) does not
+// cover the case's 2140 MHz, it is logged as left out in each car kit's run that arranges the
+// case (0, 2 and 3), and no later route of the case is named instead.
+TEST_F(LteNsftMpV5BenchTest, AFirstRxRouteOutsideTheDownlinkIsLoggedAsLeftOut) {
+    EditModes([](quorsim::lte_nr_modes::ModeProfile& p) {
+        p.partialRx = {{1, 201, 21100, 21300}};
+        p.partialRxCount = 1;
+    });
+    Wire(kMatchedWiring);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    std::string text;
+    RunMp(test, false, &text);
+    EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::SetupNsftArrange2FreqCmdForRxPart() "
+                        "Route:(201) does not support the DL Freq:(21400), bypass it"),
+              3u)
+        << text;
+    EXPECT_EQ(LinesWith("SetupNsftArrange2FreqCmdForRxPart() Route:("), 3u);
 }
 
 TEST_F(LteNsftMpV5BenchTest, MergedAndSeparateRxGiveTheSameFiguresWithBothPaths) {

@@ -119,6 +119,14 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             }
         }
     }
+    // A fresh bench wired as `wiring`, car kit 2's Tx cable losing `errorDb` more than its offset.
+    void FreshWithCarkit2TxError(const V7Wiring& wiring, double errorDb) {
+        TearDown();
+        SetUp();
+        V7Wiring wired = wiring;
+        wired.at(2).txCable.trueDb += errorDb;
+        WireV7(wired);
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -369,11 +377,7 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        V7Wiring wiring = *c.wiring;
-        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
-        WireV7(wiring);
+        FreshWithCarkit2TxError(*c.wiring, c.carkit2TxErrorDb);
         std::string cfg = OwnBandwidthListCfg();
         if (!c.broadcast) {
             const std::string section = "[LTE NSFT Common Settings]\n";
@@ -418,6 +422,90 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
         EXPECT_EQ(Rows("TxPower"), 2u * 12);
         EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
         EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
+}
+
+// A case of a single Tx step is judged like any other: case 2 (band 3, route 111 on car kit 2)
+// sends 26 dBm once, on matched cables with noise, on lossy compensated ones, and with car kit
+// 2's Tx cable 4 dB lossier than its offset, which fails that one row and nothing else.
+TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+        double carkit2TxErrorDb;
+        int32_t status;
+        size_t failedTxPower;
+    } cases[] = {
+        {"measurement noise", &kV7Matched, 0.05, 0.3, 0.0, 0, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.02, 0.0, 0, 0},
+        {"car kit 2's Tx cable 4 dB lossier", &kV7Matched, 0.0, 0.02, 4.0, 4000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshWithCarkit2TxError(*c.wiring, c.carkit2TxErrorDb);
+        std::string cfg = Cfg();
+        const std::string section = "[LTE NSFT Test Case_2]\n";
+        const std::string steps = "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
+        const size_t at = cfg.find(steps, cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, steps.size(), "Uplink Power (dBm)=26\nRB Length=12\nRB offset=0\n");
+        UseCfg(cfg);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        const auto route111 = TxRoutesOf(test, 2);
+        ASSERT_EQ(route111.size(), 1u);
+        EXPECT_EQ(route111[0].first, 111u);
+        ASSERT_EQ(route111[0].second->stepCount, 1u);
+        EXPECT_NEAR(route111[0].second->powerDbm[0], ExpectedV7TxDbm(111, 26.0), c.toleranceDb);
+        // Case 1's eleven routes two steps each, route 111's one.
+        EXPECT_EQ(Rows("TxPower"), 2u * 11 + 1);
+        EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
+    }
+}
+
+// The multi-port V5 test on this bench, band 1's eleven Tx routes in reach on car kit 0: a case
+// takes the first eight its uplink reaches, which one record holds. A bandwidth listed twice
+// measures them twice, and every measurement of a case at a bandwidth joins its record: sixteen
+// route results do not fit, and the run fails 3000 rather than leave eight of them unjudged.
+TEST_F(LteNsftMpV7Bench, AMultiPortV5RecordOfMoreThanEightRouteResultsFails3000) {
+    for (const char* bandwidths : {"10", "10,10"}) {
+        SCOPED_TRACE(bandwidths);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string common = "TX Measurement Bandwidth(MHz)=10\n";
+        cfg.replace(cfg.find(common), common.size(),
+                    std::string("TX Measurement Bandwidth(MHz)=") + bandwidths + "\n");
+        UseCfg(cfg);
+        CLteNsftV5MultiPortClass test(handle_, id_);
+        std::string text;
+        const int32_t status = lte_nsft_v2_bench::run::RunAndCheck(test, false, &text);
+        if (std::string(bandwidths) == "10") {
+            ASSERT_EQ(status, 0) << text;
+            ASSERT_FALSE(test.TxV2Results().empty());
+            const LteNsftTxResult& band1 = test.TxV2Results()[0];
+            EXPECT_EQ(band1.testCaseIndex, 1);
+            const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
+            ASSERT_EQ(band1.routeCount, 8);
+            for (size_t r = 0; r < 8; ++r) {
+                EXPECT_EQ(band1.routes[r].route, first8[r]);
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(band1.blocks[r].powerDbm[s],
+                                ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), 0.02)
+                        << "route " << first8[r] << " step " << s;
+                }
+            }
+            continue;
+        }
+        EXPECT_EQ(status, 3000) << text;
+        EXPECT_NE(text.find("more than 8 TX routes"), std::string::npos) << text;
+        EXPECT_EQ(LinesWith("Test case 1: more than 8 Tx routes measured"), 1u);
     }
 }
 
@@ -1010,6 +1098,10 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     EXPECT_EQ(LinesWith("[Bypass] TX BandNo:(3), Route111, TX Carkit:(2)"), 1u);
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
+    // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
+    // it: only band 1's case rides on a stand-in Tx, its first route 101.
+    EXPECT_GT(LinesWith("Dummy TX Route("), 0u);
+    EXPECT_EQ(LinesWith("Dummy TX Route("), LinesWith("Dummy TX Route(101)"));
     // Only case 1's eleven routes, two steps each, were sent; case 2 has no result.
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 22u);
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -85,6 +87,16 @@ std::string Cfg(const char* txBandwidths = "10", const char* extra = "") {
 using lte_nsft_v2_bench::run::Rows;
 
 enum class Generation { kV2, kV3 };
+
+// The log lines whose text, after their time stamp, is `text`.
+size_t LinesReading(const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t at = line.size() - std::min(line.size(), text.size());
+        n += at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0;
+    }
+    return n;
+}
 
 class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
                                   public ::testing::WithParamInterface<Generation> {
@@ -171,6 +183,24 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         return cellDbm - (c.trueDb - c.compensatedDb);
     }
     void StepMode() { lte_nsft_bench::UseStepMode(Id()); }
+    // Band 29's case 5 after the four, with `keys` added to it: band 29 joins band 1's Tx/Rx
+    // group and its diversity group, on lossy cables each within the RSRP range.
+    void AddDownlinkOnlyCase(const std::string& keys = "") {
+        const BandRow bands[] = {kBands[0], kBands[1], kBand29};
+        lte_nsft_bench::SetFlatTruth(Id(), bands);
+        lte_nsft_bench::SetSteadyCrystal(Id());
+        SetCables({{4.5, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {4.0, 2.5}}, bands);
+        PutU16(2u * kBand29.index, kBand29.band);
+        const size_t row = rxRows_ + (tableRows_ - 3) * rxRowSize_;
+        Area()[row] = 1;
+        PutU16(row + 2, kBand29.band);
+        PutU16(row + rxRoutesAt_, kBand29.rxRoutes[0]);
+        UseCfg(Cfg() +
+               "[LTE NSFT Test Case_5]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+               "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\n"
+               "RB offset=0\nDownlink Power (dBm)=-60,-75\n" +
+               keys);
+    }
     std::unique_ptr<CLteNsftV2MultiPortClass> Make() {
         if (GetParam() == Generation::kV3) {
             return std::make_unique<CLteNsftV3MultiPortClass>(handle_, id_);
@@ -409,20 +439,7 @@ TEST_P(LteNsftMultiPortBenchTest, AMissingTxRouteTableFailsTheConfiguration) {
 // A downlink-only band's case is measured after the bandwidths, once per group of its band:
 // the Tx/Rx group's record keeps its main path, the diversity group's readings join it.
 TEST_P(LteNsftMultiPortBenchTest, ADownlinkOnlyBandIsMeasuredOncePerGroupIntoOneRecord) {
-    const BandRow bands[] = {kBands[0], kBands[1], kBand29};
-    lte_nsft_bench::SetFlatTruth(Id(), bands);
-    lte_nsft_bench::SetSteadyCrystal(Id());
-    // Lossy cables, each within the RSRP range, so that the run passes on the truth.
-    SetCables({{4.5, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {4.0, 2.5}}, bands);
-    PutU16(2u * kBand29.index, kBand29.band);
-    const size_t row = rxRows_ + (tableRows_ - 3) * rxRowSize_;
-    Area()[row] = 1;
-    PutU16(row + 2, kBand29.band);
-    PutU16(row + rxRoutesAt_, kBand29.rxRoutes[0]);
-    UseCfg(Cfg() +
-           "[LTE NSFT Test Case_5]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
-           "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\n"
-           "RB offset=0\nDownlink Power (dBm)=-60,-75\n");
+    AddDownlinkOnlyCase();
     auto test = Make();
     ASSERT_EQ(Run(*test), 0) << last_;
     // Band 29 joins band 1's Tx/Rx group and its diversity group.
@@ -491,6 +508,214 @@ TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun
         sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
         testing_support::ExpectEachCallFails(calls, sweep);
     }
+}
+
+// The downlink-only walk is the multi-port class's own, in both generations: its step lines
+// name that class, a step no check asks for is logged and left unread, no cable-loss offset is
+// asked (each group's port carries its own compensation), and each group stores only the path
+// its port drives, the other path's figures left at zero until the diversity group's join.
+TEST_P(LteNsftMultiPortBenchTest, TheDownlinkOnlyWalkNamesTheMultiPortClassAndItsGroupsPath) {
+    AddDownlinkOnlyCase(
+        "BER Test Bit Map=1,0\nRSRP Test Bit Map=1,0\nRSRQ Test Bit Map=1,0\n"
+        "RSSI Test Bit Map=1,0\n");
+    lte_nsft_bench::SetPowerNoise(0.05);
+    auto test = Make();
+    // Noise on the lossy Tx cable takes Tx power to its limit: only the walk counts here.
+    ASSERT_EQ(Run(*test, false), 0) << last_;
+    const auto exactly = [](const std::string& text) { return LinesReading(text); };
+    // Two groups hold band 29: one route, step 1 measured, step 2 not, in each.
+    EXPECT_EQ(exactly("CLteNsftV2MultiPortClass::StartRxOnlyBandTest()"), 1u);
+    EXPECT_EQ(exactly("CLteNsftV2MultiPortClass::RunRxTest()"), 4u);
+    EXPECT_EQ(exactly("CLteNsftV2MultiPortClass::StartBerTest(TestCase :  5, Band: 29, "
+                      "Frequency:  7225, Step:  1)"),
+              2u);
+    EXPECT_EQ(exactly("CLteNsftV2MultiPortClass::RunRxTest() Test Case( 5) Band(29) "
+                      "Frequency( 7225) step(2) does not need to check."),
+              2u);
+    using mmrf_testing::LinesWith;
+    EXPECT_EQ(LinesWith("StartBerTest("), 2u);
+    EXPECT_EQ(LinesWith("StartRxTraditionalTest()"), 0u);
+    EXPECT_EQ(LinesWith("CLteNsftV2Class::RunRxTest"), 0u);
+    // The list plans ask their Tx offsets (port 0); the walk asks none of the Rx ports.
+    size_t rxOffsets = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        rxOffsets += e.function == "VANTIX_LTE_GetCableLossOffset_r" &&
+                     e.fields.find(" port=0 ") == std::string::npos;
+    }
+    EXPECT_EQ(rxOffsets, 0u);
+    // Each read's line: the Tx/Rx group's main path first, then the diversity group's path.
+    std::vector<int> paths;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        double rsrp[2], rsrq[2], rssi[2];
+        unsigned int blocks = 0;
+        const size_t at = line.find(" RSRP: ");
+        if (at == std::string::npos || line.find('\t') == std::string::npos ||
+            std::sscanf(line.c_str() + at + 1,
+                        "RSRP: %lf, %lf\tRSRQ: %lf, %lf  RSSI: %lf, %lf BER receivd: %u", &rsrp[0],
+                        &rsrp[1], &rsrq[0], &rsrq[1], &rssi[0], &rssi[1], &blocks) != 7) {
+            continue;
+        }
+        const int path = rssi[0] == 0.0 ? 1 : 0;
+        SCOPED_TRACE(line);
+        EXPECT_NEAR(rssi[path], ExpectedRxDbm(kRxPowersDbm[0], 29, path), 0.1);
+        EXPECT_EQ(rsrp[1 - path], 0.0);
+        EXPECT_EQ(rsrq[1 - path], 0.0);
+        EXPECT_EQ(rssi[1 - path], 0.0);
+        EXPECT_GT(blocks, 0u);
+        paths.push_back(path);
+    }
+    ASSERT_FALSE(paths.empty());
+    EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
+    EXPECT_EQ(paths.front(), 0);
+    EXPECT_EQ(paths.back(), 1);
+    // The record joins both: step 1 is each path's truth, step 2 stays unread.
+    ASSERT_EQ(test->RxTraditionalResults().size(), 1u);
+    const LteNsftRxResult& rx = test->RxTraditionalResults()[0];
+    const LteNsftRxStepResult& step1 = rx.frequency.routes[0].steps[0];
+    for (int path = 0; path < 2; ++path) {
+        EXPECT_NEAR(step1.rssi[path] / 128.0, ExpectedRxDbm(kRxPowersDbm[0], 29, path), 0.1);
+    }
+    const LteNsftRxStepResult& step2 = rx.frequency.routes[0].steps[1];
+    EXPECT_EQ(step2.rssi[0], 0);
+    EXPECT_EQ(step2.rssi[1], 0);
+    EXPECT_EQ(+step2.crcOk + rx.diversityCrc[0][1].ok, 0u);
+}
+
+// A failure in the downlink-only walk names the multi-port class: a downlink level the
+// instrument refuses is 5006 without detail, a counter that does not reset 4010, a report the
+// phone does not give 4011.
+TEST_P(LteNsftMultiPortBenchTest, AFailureInTheDownlinkOnlyWalkNamesTheMultiPortClass) {
+    AddDownlinkOnlyCase();
+    ASSERT_EQ(Run(), 0) << last_;
+    // The walk's last level change is the diversity group's last step; list plans change none.
+    const unsigned int levels = quorsim::journal::Count("VANTIX_LTE_NSFT_ChangeCellPower_r", Id());
+    const char* report = GetParam() == Generation::kV3 ? "QUOR_ERf_GetMixRxReport_CaMode_V3_r"
+                                                       : "QUOR_ERf_GetMixRxReport_CaMode_V2_r";
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        int32_t code;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"VANTIX_LTE_NSFT_ChangeCellPower_r", levels, 5006, "RunRxTest"},
+        {"QUOR_ERf_ResetCounter_r", 1, 4010, "RunRxTest"},
+        {report, 1, 4011, "RunSberTest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        TearDown();
+        SetUp();
+        AddDownlinkOnlyCase();
+        quorsim::FailureSpec failure;
+        failure.function = c.function;
+        failure.nthCall = c.nth;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        EXPECT_EQ(Run(), c.code) << last_;
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        quorsim::failures::Clear();
+        const std::string name =
+            std::string("QUORCalibrationLibrary::CLteNsftV2MultiPortClass::") + c.method + "() ";
+        EXPECT_EQ(mmrf_testing::LinesWith(name), 1u) << name;
+        EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::CLteNsftV2Class::"), 0u);
+    }
+}
+
+// A step-mode plan runs under the multi-port class's name, its Rx routes through the base's
+// walk, which keeps the base's lines: one execution per case in its Tx/Rx group and one in its
+// diversity group.
+TEST_P(LteNsftMultiPortBenchTest, AStepModePlanNamesTheMultiPortClassAndWalksAsTheBase) {
+    StepMode();
+    SetCables(kLossy);
+    auto test = Make();
+    Run(*test, false);
+    ExpectRecordsAreTheTruth(*test, 1, 0.02);
+    const auto exactly = [](const std::string& text) { return LinesReading(text); };
+    EXPECT_EQ(exactly("CLteNsftV2MultiPortClass::ExecuteNsftPlanByInstRestriction()"), 8u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()"), 0u);
+    EXPECT_EQ(exactly("CLteNsftV2Class::StartRxTraditionalTest()"), 8u);
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteNsftV2MultiPortClass::RunRxTest()"), 0u);
+}
+
+// A step-mode plan's readings join the results with their lines: the Tx/Rx group's each step
+// with the main path's figures and its counts, the diversity group's only its own path's, each
+// the truth of the port it hears (lossy compensated cables, noise).
+TEST_P(LteNsftMultiPortBenchTest, AStepModePlansFillLinesCarryEachGroupsOwnPath) {
+    StepMode();
+    SetCables(kLossy);
+    lte_nsft_bench::SetPowerNoise(0.05);
+    auto test = Make();
+    Run(*test, false);
+    lte_nsft_bench::SetPowerNoise(0.0);
+    // Cases 1 to 4 in order, in each its two routes of two steps.
+    struct Step {
+        uint16_t band, dl, route;
+        int step;
+    };
+    std::vector<Step> steps;
+    const uint16_t downlinks[] = {21400, 21420, 18425, 18445};
+    for (int c = 0; c < 4; ++c) {
+        const BandRow& b = kBands[c / 2];
+        for (uint16_t route : b.rxRoutes) {
+            for (int s = 0; s < 2; ++s) {
+                steps.push_back({b.band, downlinks[c], route, s});
+            }
+        }
+    }
+    std::vector<double> main, diversity;
+    size_t heads = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        double rsrp = 0, rsrq = 0, rssi = 0;
+        unsigned int a = 0, b = 0, c = 0, d = 0, ok = 0, ng = 0;
+        const size_t rxd = line.find(" Rxd RSRP: ");
+        if (rxd != std::string::npos &&
+            std::sscanf(line.c_str() + rxd + 1,
+                        "Rxd RSRP: %lf,\tRxd RSRQ: %lf,  Rxd RSSI: %lf, OK CRC(%u), NG CRC(%u)",
+                        &rsrp, &rsrq, &rssi, &ok, &ng) == 5) {
+            EXPECT_GT(ok, 0u) << line;
+            EXPECT_EQ(ng, 0u) << line;
+            diversity.push_back(rssi);
+            continue;
+        }
+        const size_t at = line.find(" RSRP: ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 1, "RSRP: %lf  RSRQ: %lf  RSSI: %lf BER receivd: %u",
+                        &rsrp, &rsrq, &rssi, &a) == 4) {
+            EXPECT_GT(a, 0u) << line;
+            main.push_back(rssi);
+            continue;
+        }
+        const size_t head = line.find(" Band:(");
+        if (head != std::string::npos &&
+            std::sscanf(line.c_str() + head + 1,
+                        "Band:(%u), Freq:(%u), RX Route:(%u), RX Step Index:(%u), OK CRC(%u), "
+                        "NG CRC(%u)",
+                        &a, &b, &c, &d, &ok, &ng) == 6) {
+            ASSERT_LT(heads, steps.size()) << line;
+            const Step& want = steps[heads++];
+            EXPECT_EQ(a, want.band) << line;
+            EXPECT_EQ(b, want.dl) << line;
+            EXPECT_EQ(c, want.route) << line;
+            EXPECT_EQ(d, static_cast<unsigned>(want.step)) << line;
+            EXPECT_GT(ok, 0u) << line;
+            EXPECT_EQ(ng, 0u) << line;
+        }
+    }
+    ASSERT_EQ(heads, steps.size());
+    ASSERT_EQ(main.size(), steps.size());
+    ASSERT_EQ(diversity.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double cell = kRxPowersDbm[steps[i].step];
+        EXPECT_NEAR(main[i], ExpectedRxDbm(cell, steps[i].band, 0), 0.1);
+        EXPECT_NEAR(diversity[i], ExpectedRxDbm(cell, steps[i].band, 1), 0.1);
+    }
+    // Only the Tx/Rx group's records name the case under the base's fill.
+    EXPECT_EQ(LinesReading("CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:( 1) "
+                           "Band:( 1) Freq:(21400)"),
+              1u);
+    EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()"), 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,

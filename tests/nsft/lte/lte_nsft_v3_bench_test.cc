@@ -206,6 +206,52 @@ TEST_F(LteNsftV3BenchTest, EveryRouteIsTheBenchsTruthInListAndStepMode) {
     }
 }
 
+// Each step-mode record joins the results with a line per route and step, and that step's
+// readings of both paths after it: cases 1 and 2, each of band 1's seventeen routes, two steps,
+// each reading the truth (lossy compensated cable, noise).
+TEST_F(LteNsftV3BenchTest, AStepModeRecordLogsEachRoutesStepsAsItJoinsTheResults) {
+    StepMode();
+    SetLink({{4.5, 3.0}, {4.0, 2.5}, {1.5, 1.0}});
+    lte_nsft_bench::SetPowerNoise(0.05);
+    V3Test test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    lte_nsft_bench::SetPowerNoise(0.0);
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    size_t seen = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        unsigned int band = 0, dl = 0, route = 0, step = 0;
+        char tail = 0;
+        const size_t at = lines[i].find(" Band:(");
+        if (at == std::string::npos ||
+            std::sscanf(lines[i].c_str() + at + 1,
+                        "Band:(%u), Freq:(%u), RX Route:(%u), RX Step Index:(%u)%c", &band, &dl,
+                        &route, &step, &tail) != 4) {
+            continue;
+        }
+        SCOPED_TRACE(lines[i]);
+        const size_t c = seen / (kRxRoutes * 2);  // the case, 0 or 1
+        EXPECT_EQ(band, 1u);
+        EXPECT_EQ(dl, 21400u + 20u * c);
+        EXPECT_EQ(route, kFirstRxRoute + seen / 2 % kRxRoutes);
+        EXPECT_EQ(step, seen % 2);
+        ++seen;
+        double rsrp[2], rsrq[2], rssi[2];
+        unsigned int blocks = 0;
+        const size_t next = lines[i + 1].find(" RSRP: ");
+        ASSERT_NE(next, std::string::npos) << lines[i + 1];
+        ASSERT_EQ(std::sscanf(lines[i + 1].c_str() + next + 1,
+                              "RSRP: %lf, %lf  RSRQ: %lf, %lf  RSSI: %lf, %lf BER receivd: %u",
+                              &rsrp[0], &rsrp[1], &rsrq[0], &rsrq[1], &rssi[0], &rssi[1], &blocks),
+                  7)
+            << lines[i + 1];
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_NEAR(rssi[path], ExpectedRxDbm(kRxPowersDbm[step % 2], path), 0.1);
+        }
+        EXPECT_GE(blocks, 250u);
+    }
+    EXPECT_EQ(seen, 2 * kRxRoutes * 2);
+}
+
 // Two measured bandwidths: every record of each is kept, in bandwidth then case order, and
 // each holds its own route block.
 TEST_F(LteNsftV3BenchTest, EachMeasuredBandwidthKeepsEveryRouteGroupsRecord) {

@@ -197,6 +197,15 @@ TEST_F(LteTradNsftV5StepsTest, TxRowsPassOnTheTruthWithUpdatesBetweenSteps) {
         const std::vector<TxCommand> expected = {{0, 101}, {6, 101}, {7, 102},
                                                  {6, 102}, {0, 111}, {6, 111}};
         EXPECT_EQ(TxCommands(), expected);
+        // Each PUSCH waits up to 5,000 ms for the phone.
+        size_t puschs = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == kPusch) {
+                ++puschs;
+                EXPECT_EQ(e.fields.rfind("timeout=5000 ", 0), 0u) << e.fields;
+            }
+        }
+        EXPECT_GT(puschs, 0u);
         // Six steps, the first asked three times.
         EXPECT_EQ(quorsim::journal::Count(kFetch, Id()), 8u);
         EXPECT_EQ(LinesWith("Fetch All Zero!! retry 2"), 1u);
@@ -389,6 +398,51 @@ TEST_F(LteTradNsftV5StepsTest, AnInstrumentLockedPerCommandEndsTheRunWith1002Bef
 
 // Blank answers are asked again up to five times: four all-zero ones and then a measurement
 // pass; five all-zero or five not-measured (999) answers, or an answer of -1, fail 5002.
+// A Tx power the phone's field (1/256 dB in 16 bits) cannot carry is refused before any PUSCH:
+// 128 dBm would wrap to another level than the one judged.
+TEST_F(LteTradNsftV5StepsTest, ATxPowerBeyondThePhonesFieldFails3000BeforeAnyPusch) {
+    Only(START_FLAG_LTE_NSFT_TX);
+    std::string cfg = Cfg();
+    const std::string steps = "Uplink Power (dBm)=26,10\n";
+    cfg.replace(cfg.find(steps), steps.size(), "Uplink Power (dBm)=128,10\n");
+    UseCfg(cfg);
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    EXPECT_EQ(RunChecked(test, &text), 3000) << text;
+    EXPECT_NE(text.find("Test case 1: a Tx power beyond its field"), std::string::npos) << text;
+    EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
+    EXPECT_TRUE(test.TxV2Results().empty());
+}
+
+// Band 74 (1427-1470 MHz up, 1475-1518 MHz down) has no duplex distance of the item's: a case
+// on it that names no downlink would have its Tx steps sync to a guessed cell, so the run fails
+// 1002 naming its band before that case's first PUSCH.
+TEST_F(LteTradNsftV5StepsTest, ACaseWithoutADownlinkOnABandWithoutADuplexDistanceFails1002) {
+    Only(START_FLAG_LTE_NSFT_TX);
+    PutU16(4 * 3, 74);
+    PutU16(100 + 24 * 4, 74);
+    PutU16(100 + 24 * 4 + 2, 741);
+    for (int direction = 0; direction < 3; ++direction) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 73, direction, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 73, 1, direction, 2 + direction);
+    }
+    UseCfg(Cfg() +
+           "[LTE NSFT Test Case_4]\nBAND Indicator=BAND74\nUplink Frequency(100Khz)=14400\n"
+           "Downlink Frequency(100Khz)=0\nMCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\n"
+           "RB offset=0\n");
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    EXPECT_EQ(RunChecked(test, &text), 1002) << text;
+    for (const char* part : {"LTE NSFT Test Case_4", "BAND Indicator", "value:74"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == kPusch) {
+            EXPECT_EQ(e.fields.find("band=74 "), std::string::npos) << e.fields;
+        }
+    }
+}
+
 TEST_F(LteTradNsftV5StepsTest, BlankFetchesAreRetriedFiveTimesThen5002) {
     const struct {
         const char* what;
