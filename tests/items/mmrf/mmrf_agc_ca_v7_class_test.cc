@@ -1118,5 +1118,90 @@ TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) 
               1u);
 }
 
+TEST_F(MmrfAgcCaV7ClassTest, DiversityAntennasOnABypassedCarkitTakeTheirLossesFromTheRxdSections) {
+    // Both routes' diversity antennas are not calibrated: each route's RXD section gives them
+    // (x 32, truncated), the type-1 route's under its SC names, the type-2 route's under the
+    // partial-on names of its two paths and the GBG names of the gain modes the phone runs.
+    const auto keyLine = [](const std::string& key, size_t count, const std::string& value) {
+        return key + "=" + List(count, [&value](size_t) { return value; }) + "\n";
+    };
+    const char* const hpmNames[kHpmSteps] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                             "G1,g1", "G1,g2", "G2,g0", "G2,g1"};
+    const char* const lpmNames[kLpmSteps + 2] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                                 "G1,g1", "G1,g2", "G2,g0"};
+    std::string type1Rxd;
+    for (const char* name : hpmNames) {
+        type1Rxd += keyLine(std::string("RX loss hpm ") + name, kType1Frequencies, "0.75");
+    }
+    for (const char* name : lpmNames) {
+        type1Rxd += keyLine(std::string("RX loss lpm ") + name, kType1Frequencies, "0.75");
+    }
+    std::string type2Rxd;
+    for (const int path : {0, 1}) {
+        const std::string head = "RX srx path" + std::to_string(path);
+        const std::string value = path == 0 ? "1.5" : "-1.01";
+        for (const char* name : hpmNames) {
+            type2Rxd +=
+                keyLine(head + " partial on loss for hpm " + name, kType2Frequencies, value);
+        }
+        for (const char* name : lpmNames) {
+            type2Rxd +=
+                keyLine(head + " partial on loss for lpm " + name, kType2Frequencies, value);
+        }
+        for (const int mode : {0, 1}) {
+            for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(mode)) {
+                const std::string i = std::to_string(step.iLna[0]);
+                type2Rxd += keyLine(head + " gbg loss for " + (mode == 0 ? "hpm" : "lpm") + " G" +
+                                        std::to_string(step.eLna) + ",g" + i + ",g" + i,
+                                    kType2Frequencies, "2.0");
+            }
+        }
+    }
+    const auto withRxd = [](const std::string& sections, const std::string& keys) {
+        const size_t at = sections.find(" RXD loss]\n") + std::string(" RXD loss]\n").size();
+        return sections.substr(0, at) + keys + sections.substr(at);
+    };
+    UseInitialValues(
+        std::string(kTxSection) +
+        withRxd(RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency), type1Rxd) +
+        withRxd(RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency), type2Rxd));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.SetRxdBypassRoutes({kType1Route, kType2Route});
+    ASSERT_NO_THROW(item.PopulateInitialValues()) << item.ErrorStatus().GetDetail();
+    EXPECT_EQ(LinesWith("_REQ_Read_From_File_Type1() Band: 1, Comp route: 40, Route index: 0"), 1u);
+    EXPECT_EQ(LinesWith("_REQ_Read_From_File_Type2() Band: 1, Comp route: 41, Route index: 0"), 1u);
+    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (size_t s = 0; s < kHpmSteps; ++s) {
+            EXPECT_EQ(type1.type1[f][1][s].hpm, 24);
+            EXPECT_EQ(type1.type1[f][0][s].hpm, 0);  // calibrated by the run
+        }
+        for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+            EXPECT_EQ(type1.type1[f][1][s].lpm, 24);
+        }
+    }
+    const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
+    for (size_t f = 0; f < kType2Frequencies; ++f) {
+        for (uint32_t path = 0; path < 2; ++path) {
+            const int16_t partial = path == 0 ? 48 : -32;
+            for (size_t s = 0; s < kHpmSteps; ++s) {
+                EXPECT_EQ(type2.type2[f][1][PartialOnPair(path, s)].hpm, partial) << f << path << s;
+                EXPECT_EQ(type2.type2[f][0][PartialOnPair(path, s)].hpm, 0);
+            }
+            for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+                EXPECT_EQ(type2.type2[f][1][PartialOnPair(path, s)].lpm, partial) << f << path << s;
+            }
+            for (const int mode : {0, 1}) {
+                for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(mode)) {
+                    const size_t pair = GbgPair(size_t(step.eLna), path, size_t(step.iLna[0]),
+                                                size_t(step.iLna[1]));
+                    EXPECT_EQ(PairHalf(type2.type2[f][1][pair], uint32_t(mode)), 64);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
