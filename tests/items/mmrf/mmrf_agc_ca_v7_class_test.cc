@@ -474,6 +474,49 @@ TEST_F(MmrfAgcCaV7ClassTest, TheNvramWriteLogsEachRequestsNextEntryBetweenItsSta
     EXPECT_EQ(seen, expected);
 }
 
+// A phone with routes of one Rx type only: the last index of the other type is 0, and every
+// request of the write waits 30,000 ms, in either form.
+TEST_F(MmrfAgcCaV7ClassTest, AWriteOfOneRxTypeNamesIndexZeroForTheOtherAndWaitsThirtySeconds) {
+    struct Case {
+        const char* name;
+        bool type1;  // the phone has only the type-1 route, else only the type-2 one
+        bool v8;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"type 1 only, V7 form", true, false,
+               "rxRouteCount = 1, finalRxType1RouteArrIdx = 0, finalRxType2RouteArrIdx = 0"},
+          Case{"type 2 only, V8 form", false, true,
+               "rxRouteCount = 1, finalRxType1RouteArrIdx = 0, finalRxType2RouteArrIdx = 0"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        if (c.type1) {
+            Phone().lteTables.rxType2Routes.clear();
+        } else {
+            Phone().lteTables.rxType1Routes.clear();
+        }
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_EQ(LinesWith(c.type1 ? "next routeArrIdx 1, finalRxType1RouteArrIdx 0"
+                                    : "next routeArrIdx 1, finalRxType2RouteArrIdx 0"),
+                  1u);
+        const std::string sent =
+            c.v8 ? "QUOR_MMRf_EN_SetTRxSetting_V8_r" : "QUOR_MMRf_EN_SetTRxSetting_V7_r";
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == sent) {
+                ++count;
+                EXPECT_EQ(entry.fields.rfind("timeout=30000 ", 0), 0u) << entry.fields;
+            }
+        }
+        EXPECT_GE(count, 1u);
+    }
+}
+
 // The initial values are read, the NVRAM written and the calibration-data file dumped type by
 // type, each type's routes between its own start and end lines.
 TEST_F(MmrfAgcCaV7ClassTest, EachRxTypeIsReadWrittenAndDumpedBetweenItsOwnLines) {
