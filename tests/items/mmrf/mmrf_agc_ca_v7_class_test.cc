@@ -906,6 +906,45 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
     expectTheWriteFailed();
 }
 
+// An SC block costs 1,280 bytes of the round's 61,440-byte result: twelve type-1 routes of 64
+// frequencies (four blocks each, 48 in all) fill a round whose Tx part costs nothing exactly,
+// and one more byte of Tx load moves the twelfth route to a plan of its own.
+TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
+    constexpr size_t kRoutes = 12;
+    constexpr size_t kFrequencies = 64;
+    const auto frequency = [](size_t f) { return static_cast<uint32_t>(2110000 + 900 * f); };
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    std::string sections = kTxSection;
+    Phone().lteTables.rxType1Routes.clear();
+    Phone().lteTables.rxType2Routes.clear();
+    for (size_t r = 0; r < kRoutes; ++r) {
+        const uint16_t route = static_cast<uint16_t>(kType1Route + 10 + r);
+        Phone().lteTables.rxType1Routes.push_back({1, route});
+        truth.mmrf.rx[{0, route}] = truth.mmrf.rx.at({0, kType1Route});
+        sections += RxSections(r == 0 ? "LTE BAND1" : "LTE BAND1 Route CA" + std::to_string(r - 1),
+                               kFrequencies, frequency);
+    }
+    quorsim::truth::Set(Id(), truth);
+    UseInitialValues(sections);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    struct Case {
+        uint32_t txLoad;
+        std::vector<size_t> routesPerPlan;
+    };
+    for (const Case& c : {Case{0, {12}}, Case{1, {11, 1}}}) {
+        SCOPED_TRACE(c.txLoad);
+        std::vector<MmrfFhcV7RxPlan> plans;
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, {c.txLoad});
+        std::vector<size_t> routesPerPlan;
+        for (const MmrfFhcV7RxPlan& plan : plans) {
+            routesPerPlan.push_back(plan.size());
+        }
+        EXPECT_EQ(routesPerPlan, c.routesPerPlan);
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, RxPlansCloseAtTheStepLimitAndNeedATxRoundToTrigger) {
     // Route 40: 20 frequencies x 13 SC steps = 260 steps in two commands; route 41: 6
     // frequencies, each partial-on path 78 steps, its GBG entry 6 x (4 LPM + 6 HPM levels).
@@ -1082,6 +1121,19 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
     EXPECT_EQ(LinesWith("Type2 partial-on max LAN(gain mode) count from L1 capability is over 8"),
               1u);
     EXPECT_EQ(LinesWith("Type1 max LAN"), 0u);
+    EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    // With the extension the record holds eight GBG eLNAs (0 to 7): a GBG step in a ninth has
+    // no place in it.
+    TearDown();
+    SetUp();
+    Phone().mmrf.items[kGainModeExtensionItem] = 1;
+    std::memcpy(&table, Phone().lteTables.extendedBlocks[0].data(), sizeof table);
+    table.gbg[0].eLna = 8;
+    std::memcpy(Phone().lteTables.extendedBlocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class extended(Handle(), Id(), 0);
+    EXPECT_EQ(Run(extended), 1u);
+    EXPECT_EQ(status_.GetCode(), 4005);
+    EXPECT_STREQ(status_.GetDetail(), "GBG step 0: gain indexes (8, 0, 0) out of range");
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
 }
 
