@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
@@ -571,6 +572,37 @@ TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
             const std::string line = text.substr(at, text.find('\n', at) - at);
             EXPECT_NE(line.find(lossText), std::string::npos) << line;
         }
+    }
+}
+
+// The GBG LPM values the phone does not measure are derived from eLNA 4: with the gain-mode
+// extension as without it, every HPM GBG step but eLNA 4's (and 6's) gets a derived row,
+// on each path at each of the type-2 route's frequencies.
+TEST_F(MmrfAgcCaV7ClassTest, TheDerivedGbgRowsSkipOnlyTheMeasuredGainModes) {
+    for (const bool extension : {false, true}) {
+        SCOPED_TRACE(extension);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = extension ? 1 : 0;
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        size_t rows = 0;
+        std::set<int> elnas;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const size_t at = line.find(",        *,       *,       *,");
+            if (at == std::string::npos || line.find("   P", at > 12 ? at - 12 : 0) > at) {
+                continue;
+            }
+            ++rows;
+            int e = -1;
+            int i0 = -1;
+            int i1 = -1;
+            const size_t tail = line.rfind(',', line.rfind(',', line.rfind(',') - 1) - 1);
+            ASSERT_EQ(std::sscanf(line.c_str() + tail + 1, "%d,%d,%d", &e, &i0, &i1), 3) << line;
+            elnas.insert(e);
+        }
+        EXPECT_EQ(rows, kType2Frequencies * 2 * 10);
+        EXPECT_EQ(elnas, (std::set<int>{0, 1, 2, 3, 5}));
     }
 }
 
