@@ -621,6 +621,70 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     EXPECT_EQ(rounds[1].ratAndMode, 0u);
 }
 
+// A combined round's request lists at most 100 Rx SC route counts: band 1's two Rx plans (48
+// routes, then 4 or 5 under a dummy Tx) and band 3's 48 routes fill one round with exactly 100,
+// which runs on the phone's truth; one route more sends band 3 in a round of its own.
+TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundHoldsExactlyOneHundredRxScRoutes) {
+    struct Case {
+        size_t secondPlanRoutes;
+        std::vector<uint32_t> roundScEntries;
+    };
+    for (const Case& c : {Case{4, {100}}, Case{5, {53, 48}}}) {
+        SCOPED_TRACE(c.secondPlanRoutes);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        fhc_v7_testing::TestRxPart rx(Handle(), Id());
+        const auto addPlan = [&](uint16_t band, uint16_t firstRoute, size_t routes) {
+            MmrfFhcV7RxPlan plan;
+            for (size_t r = 0; r < routes; ++r) {
+                const uint16_t route = static_cast<uint16_t>(firstRoute + r);
+                quorsim::MmrfRxRouteTruth rxRoute;
+                rxRoute.band = band;
+                rxRoute.lowKhz = band == 1 ? 2110000 : 1805000;
+                rxRoute.highKhz = band == 1 ? 2170000 : 1880000;
+                rxRoute.lossDb[0] = 3.0 + 0.01 * static_cast<double>(r);
+                rxRoute.lossDb[1] = 4.0;
+                truth.mmrf.rx[{0, route}] = rxRoute;
+                fhc_v7_testing::RxRouteSetup setup;
+                setup.band = band;
+                setup.frequencies = {rxRoute.lowKhz + 2500};
+                setup.hpmPower = {-60 * 32};
+                setup.lpmPower = {-45 * 32};
+                rx.routes[route] = setup;
+                MmrfFhcV7RxRouteEntry entry;
+                entry.route = route;
+                entry.stepCount = 2;
+                plan.push_back(entry);
+            }
+            rx.plans[band].push_back(plan);
+        };
+        addPlan(1, 100, 48);
+        addPlan(1, 200, c.secondPlanRoutes);
+        addPlan(3, 300, 48);
+        quorsim::truth::Set(Id(), truth);
+        CMmrfFhcCaV7Class driver = Driver(&rx);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        std::vector<uint32_t> scEntries;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            scEntries.push_back(round.rxScEntries);
+            EXPECT_TRUE(round.aligned) << round.reason;
+        }
+        EXPECT_EQ(scEntries, c.roundScEntries);
+        // Every route measured once, its level less the truth's loss on the main path.
+        EXPECT_EQ(rx.reports.size(), 96u + c.secondPlanRoutes);
+        for (const auto& [route, reports] : rx.reports) {
+            ASSERT_EQ(reports.size(), 1u) << route;
+            const quorsim::MmrfRxRouteTruth& t = truth.mmrf.rx.at({0, route});
+            const double loss = quorsim::mmrf_truth::RxLossDb(t, 0, 0, 0, t.lowKhz + 2500);
+            EXPECT_NEAR(reports[0].singlePath[0].level[0][0][0], 32.0 * (-60.0 - loss), 1.0)
+                << route;
+        }
+    }
+}
+
 // The band-form instruction holds at most 100 Tx blocks a Tx step, 48 SC and 4 GBG blocks an
 // Rx step: a step at its limit is valid, one past it is refused with its two lines.
 TEST_F(MmrfFhcCaV7ClassTest, TheInstructionsBlockCountsAreCheckedAgainstTheirLimits) {
