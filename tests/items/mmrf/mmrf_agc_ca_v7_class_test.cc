@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -350,6 +351,49 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
         EXPECT_EQ(LinesWith("StartRxType2ValueCheck() LTE Band: 1, Comp Route: 41, "
                             "RXM Carkit: 1, RXD Carkit: 2, Result: PASS"),
                   1u);
+    }
+}
+
+// In multi-port mode the rounds follow the phone's carkit map: a map with an invalid (0xFF)
+// main carkit, or one that gives the calibration band no Rx carkit, fails 3000 before any round.
+TEST_F(MmrfAgcCaV7ClassTest, AMultiPortRunRefusesACarkitMapItCannotRoute) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<uint16_t, 4>> rx;  // route, band, RXM, RXD carkits
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"invalid RXM carkit",
+         {{kType1Route, 1, 0xFF, 2}, {kType2Route, 1, 1, 2}},
+         "RXM carkit is invalid please check CMR custom file setting!",
+         "QUORCalibrationLibrary::CMmrfFhcCaV7Class::ArrangeRxCalibrationPlanByCarKit"},
+        {"no Rx carkit for band 1",
+         {},
+         "band(1) has no RX carkit in the target's carkit map",
+         "QUORCalibrationLibrary::CMmrfFhcCaV7Class::CheckCarkitMapCoversBands(): band 1 has no "
+         "carkit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+        Phone().carkits.lteRx.clear();
+        for (const auto& r : c.rx) {
+            Phone().carkits.lteRx.push_back(
+                {r[0], r[1], static_cast<uint8_t>(r[2]), static_cast<uint8_t>(r[3])});
+        }
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 2, RF_PORT_TYPE_RX, 3);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 3000);
+        EXPECT_STREQ(status_.GetDetail(), c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
     }
 }
 
