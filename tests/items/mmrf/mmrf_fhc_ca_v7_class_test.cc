@@ -389,16 +389,28 @@ TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundEndsBeforeTheInstrumentsStepLimit) {
-    // 16 + 10 steps do not fit a limit of 20: one round per band.
-    UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
-    quorsim::mmrf_fhc_v7::InstrumentSettings settings;
-    settings.maxTxSteps = 20;
-    quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
-    CMmrfFhcCaV7Class driver = Driver();
-    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
-    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), 2u);
-    EXPECT_EQ(LinesWith("Current TX Step: 26 > MAX TX supported Step: 20"), 1u);
-    ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+    // 16 + 10 steps do not fit a limit of 20: one round per band; they reach a limit of 26
+    // without exceeding it: one round.
+    struct Case {
+        uint32_t maxTxSteps;
+        size_t rounds;
+        size_t closeLines;
+    };
+    for (const Case& c : {Case{20, 2, 1}, Case{26, 1, 0}}) {
+        SCOPED_TRACE(c.maxTxSteps);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+        settings.maxTxSteps = c.maxTxSteps;
+        quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), c.rounds);
+        EXPECT_EQ(LinesWith("Current TX Step: 26 > MAX TX supported Step: 20"), c.closeLines);
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+    }
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, TheWideFormAndTheTemperatureReadGiveTheSameResults) {
