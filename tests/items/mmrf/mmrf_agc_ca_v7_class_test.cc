@@ -354,6 +354,27 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
     }
 }
 
+// On one broadcast the Rx rounds switch the main carkit's Rx port and the diversity carkit's
+// diversity port at once; a single-Rx route's diversity carkit 254 has no port of its own, so
+// carkit 0's diversity port stands for it.
+TEST_F(MmrfAgcCaV7ClassTest, ABroadcastRoundTakesCarkitZerosDiversityPortForTheSingleRxCarkit) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.separateRxd = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+    Phone().carkits.lteRx = {{kType1Route, 1, 1, 254}, {kType2Route, 1, 1, 254}};
+    // Outside carkit mode a carkit's diversity port is its Rx port: carkit 0's is port 2.
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 3);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 254, RF_PORT_TYPE_RX, 4);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), quorsim::SimRat::kLte),
+              (std::vector<int>{3, 2}));
+    ExpectType1Truth(*item.Record(kType1Route), 0.0);
+}
+
 // In multi-port mode the rounds follow the phone's carkit map: a map with an invalid (0xFF)
 // main carkit, or one that gives the calibration band no Rx carkit, fails 3000 before any round.
 TEST_F(MmrfAgcCaV7ClassTest, AMultiPortRunRefusesACarkitMapItCannotRoute) {
