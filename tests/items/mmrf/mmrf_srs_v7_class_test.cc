@@ -609,6 +609,34 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
         1u);
 }
 
+// An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,
+// as LTE's are: carkit 3 is the default here, so it stores no difference and carkit 0 stores
+// its offset from carkit 3.
+TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
+    constexpr uint16_t kMain = 20;
+    Phone().nrTables.bands = {{78, 0, 0}};
+    Phone().nrTables.txRoutes = {{78, kMain, 1, 0, {100000, 0, 0, 0}}};
+    Phone().carkits.nrTx = {{kMain, 78, 3, 0}};
+    for (int carkit = 0; carkit < 14; ++carkit) {
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, carkit, RF_PORT_TYPE_TX, 1);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{1, kMain}] = Route(78, 3300000, 3800000, {{0, 0, 0.2, 0.0}, {3, 1, -1.5, 0.0}});
+    quorsim::truth::Set(Id(), truth);
+    UseCfg("[NR Common]\nNR_BAND=78\n[NR SRS table]\nn78_prf=12\n");
+    UseInitialValues("[NR n78 SRS]\nFrequency=3400000,3550000,3700000\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 1, true);
+    CMmrfFhcSrsV7Class driver(Handle(), Id(), 1, &item, true);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    const auto offset = [&](uint8_t carkit) {
+        return quorsim::mmrf_truth::SrsOffsetDb(quorsim::truth::Of(Id()).mmrf.tx.at({1, kMain}),
+                                                carkit, 3550000);
+    };
+    const SrsTxCompRecord& main = item.Records()[0];
+    EXPECT_NEAR(main.compensation[0][1], 32.0 * (offset(3) - offset(0)), 1.0);
+    EXPECT_NEAR(main.compensation[3][1], 0.0, 1.0);
+}
+
 TEST_F(MmrfSrsV7Test, NrFirstGenerationNamesCaRoutesAndHoldsFrequenciesToTheUplink) {
     // Band n78's main route and its first CA route; the default carkit of both is 0.
     constexpr uint16_t kMain = 20;
