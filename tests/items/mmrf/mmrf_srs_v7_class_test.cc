@@ -612,6 +612,37 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
 // An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,
 // as LTE's are: carkit 3 is the default here, so it stores no difference and carkit 0 stores
 // its offset from carkit 3.
+// A route's confirm entry holds up to twelve carkits: a route with twelve is calibrated on each,
+// and both phone commands of the item wait 30,000 ms.
+TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndTheCommandsWaitThirtySeconds) {
+    std::vector<quorsim::MmrfSrsCarkitTruth> carkits;
+    std::vector<uint8_t> numbers;
+    for (uint8_t k = 0; k < 12; ++k) {
+        carkits.push_back({k, static_cast<uint8_t>(k + 1), -1.0 + 0.3 * k, 0.0});
+        numbers.push_back(k);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}] = Route(1, 1920000, 1980000, carkits);
+    quorsim::truth::Set(Id(), truth);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ExpectStoredTruth(item, kRoute1, kDefault1, numbers, kFrequencies1, 3, 0.0);
+    EXPECT_EQ(LinesWith("band( 1), route(10), carkit(0,1,2,3,4,5,6,7,8,9,10,11)"), 1u);
+    for (const char* command :
+         {"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", "QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r"}) {
+        SCOPED_TRACE(command);
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == command) {
+                ++count;
+                EXPECT_EQ(entry.fields.rfind("timeout=30000", 0), 0u) << entry.fields;
+            }
+        }
+        EXPECT_EQ(count, 1u);
+    }
+}
+
 TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
     constexpr uint16_t kMain = 20;
     Phone().nrTables.bands = {{78, 0, 0}};
