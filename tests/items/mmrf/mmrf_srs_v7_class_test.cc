@@ -643,6 +643,20 @@ TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndTheCommandsWaitT
     }
 }
 
+// Outside LTE's generation 6 the SRS band list holds 35 bands: a 36th, a band the
+// calibration does not name, is never read.
+TEST_F(MmrfSrsV7Test, TheSrsBandListOfThisGenerationHoldsThirtyFiveBands) {
+    std::string bands;
+    for (int i = 0; i < 35; ++i) {
+        bands += "1,";
+    }
+    UseCfg(std::string(kCfg) + "[EN SRS]\nLTE_BAND=" + bands + "7\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    const uint32_t result = Run(item);
+    EXPECT_EQ(LinesWith("SRS cal band(7) must also be specified"), 0u);
+    EXPECT_EQ(result, 0u) << status_.GetCode() << " " << status_.GetDetail();
+}
+
 TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
     constexpr uint16_t kMain = 20;
     Phone().nrTables.bands = {{78, 0, 0}};
@@ -654,7 +668,13 @@ TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.mmrf.tx[{1, kMain}] = Route(78, 3300000, 3800000, {{0, 0, 0.2, 0.0}, {3, 1, -1.5, 0.0}});
     quorsim::truth::Set(Id(), truth);
-    UseCfg("[NR Common]\nNR_BAND=78\n[NR SRS table]\nn78_prf=12\n");
+    // The NR band list of this generation holds 35 bands as well: the 36th is never read.
+    std::string bands;
+    for (int i = 0; i < 35; ++i) {
+        bands += "78,";
+    }
+    UseCfg("[NR Common]\nNR_BAND=78\n[NR SRS table]\nn78_prf=12\n[EN SRS]\nNR_BAND=" + bands +
+           "79\n");
     UseInitialValues("[NR n78 SRS]\nFrequency=3400000,3550000,3700000\n");
     CMmrfApcSrsV7Class item(Handle(), Id(), 1, true);
     CMmrfFhcSrsV7Class driver(Handle(), Id(), 1, &item, true);
