@@ -444,6 +444,20 @@ TEST_F(MmrfSrsV7Test, AStoredCompensationOutsideTheLimitsFailsTheCheck) {
         LinesWith("Check failed, SRS Comp (-2.59375) is out of range (min: -2.50, max: 5.00)"), 1u);
 }
 
+// The first route's records are checked too: band 1's carkit 2, put 3 dB above its default
+// carkit, fails a minimum of -2.5 dB.
+TEST_F(MmrfSrsV7Test, TheFirstRoutesCompensationOutsideTheLimitsFailsTheCheck) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}].srsCarkits[2] = {2, 9, 3.4, 0.0};
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(std::string(kCfg) + "BAND1_LTE_SRS_compensation_min=-2.5\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+    EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
+}
+
 TEST_F(MmrfSrsV7Test, ABypassedDefaultCarkitComparesWithThePrfAndABypassedCarkitKeepsItsValue) {
     // Carkit 4 is band 3's default: its route's compensations are the Prf less the measured
     // power, and the default check sees 0.
