@@ -601,6 +601,49 @@ TEST_P(MmrfFhcCaClassGenerationTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
     Dut().handle->SetStopFlag(nullptr);
 }
 
+// In multi-DUT mode the retry ends by waiting for the other DUTs. When that wait fails after a
+// retry that passed, the wait's failure is the retry's; when the retry had failed already, its
+// own failure stays. Either way the delegator is back in multi-DUT mode.
+TEST_P(MmrfFhcCaClassGenerationTest, AMultiDutRetryWhoseLastSyncCallFailsKeepsTheFirstFailure) {
+    struct Case {
+        const char* name;
+        bool retryFails;
+        int32_t code;
+    };
+    for (const Case& c :
+         {Case{"the retry passed", false, 5123}, Case{"the retry failed", true, 6002}}) {
+        SCOPED_TRACE(c.name);
+        g_stop = 0;
+        quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        driver.ParseCalibrationConfig();
+        driver.PopulateInitialValues();
+        driver.StartCalibration();
+        driver.Delegator().SetMultiDutMode(true);
+        if (c.retryFails) {
+            // The caller stops the run once the retry started.
+            Dut().handle->RegisterLogCallback(&StopAtTheRetry);
+            Dut().handle->SetStopFlag(&g_stop);
+        }
+        quorsim::failures::Inject(
+            {"VANTIX_Common_WaitOtherDuts_r", 1, 1, Dut().id, 7, "the other DUTs left", 5123});
+        int32_t code = 0;
+        try {
+            driver.StartRetry();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        Dut().handle->SetStopFlag(nullptr);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the wait was not asked for";
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, c.code) << driver.ErrorStatus().GetStatusText();
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), c.code);
+        EXPECT_TRUE(driver.Delegator().IsMultiDutMode());
+        EXPECT_EQ(LinesWith("CMmrfFhcCaClass::StartRetry () LTE failed."), 1u);
+        mmrf_testing::g_lines.clear();
+    }
+}
+
 // Without a retry the same error fails the run with the check's status.
 TEST_P(MmrfFhcCaClassGenerationTest, WithoutARetryTheFailedCheckFailsTheRun) {
     cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");
