@@ -633,6 +633,58 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     EXPECT_EQ(rounds[1].ratAndMode, 0u);
 }
 
+// A combined round's request holds at most 71 Tx entries: 36 routes of band 1 and 35 of band 3
+// (one entry each) fill one round exactly, each route measured on its truth; a 36th route of
+// band 3 sends that band in a round of its own.
+TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundHoldsExactlySeventyOneTxEntries) {
+    for (const size_t band3Routes : {35u, 36u}) {
+        SCOPED_TRACE(band3Routes);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+        settings.maxTxSteps = 5000;
+        quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        Phone().lteTables.txRoutes.clear();
+        tx_->settings.clear();
+        for (const BandSetup* base : {&kBand1, &kBand3}) {
+            MmrfFhcV7TxPlan plan;
+            const size_t routes = base == &kBand1 ? 36 : band3Routes;
+            for (size_t r = 0; r < routes; ++r) {
+                BandSetup band = *base;
+                band.route = static_cast<uint16_t>((base == &kBand1 ? 100 : 200) + r);
+                Phone().lteTables.txRoutes.push_back(
+                    {band.band, band.route, 1, 0, {kBandwidth, 0, 0, 0}});
+                truth.mmrf.tx[{0, band.route}] = Route(band, base == &kBand1 ? 0.0 : 1.3);
+                tx_->settings[{band.route, 0}] = Setting(band);
+                plan.push_back(Entry(band));
+            }
+            tx_->plans[base->band] = {plan};
+        }
+        quorsim::truth::Set(Id(), truth);
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        std::vector<uint32_t> entries;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            entries.push_back(round.txEntries);
+        }
+        const std::vector<uint32_t> expected =
+            band3Routes == 35 ? std::vector<uint32_t>{71} : std::vector<uint32_t>{36, 36};
+        EXPECT_EQ(entries, expected);
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        EXPECT_EQ(tx_->evaluated[0].reports.size(), 36u);
+        EXPECT_EQ(tx_->evaluated[1].reports.size(), band3Routes);
+        for (size_t b = 0; b < 2; ++b) {
+            for (const MmrfFhcV7TxReport& report : tx_->evaluated[b].reports) {
+                fhc_v7_testing::EvaluatedPlan one = tx_->evaluated[b];
+                one.reports = {report};
+                ExpectReport(one, b == 0 ? kBand1 : kBand3, b == 0 ? 0.0 : 1.3, 1e-9);
+            }
+        }
+    }
+}
+
 // A combined round's request lists at most 100 Rx SC route counts: band 1's two Rx plans (48
 // routes, then 4 or 5 under a dummy Tx) and band 3's 48 routes fill one round with exactly 100,
 // which runs on the phone's truth; one route more sends band 3 in a round of its own.
