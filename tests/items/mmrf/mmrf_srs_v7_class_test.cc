@@ -626,9 +626,9 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
 // An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,
 // as LTE's are: carkit 3 is the default here, so it stores no difference and carkit 0 stores
 // its offset from carkit 3.
-// A route's confirm entry holds up to twelve carkits: a route with twelve is calibrated on each,
-// and both phone commands of the item wait 30,000 ms.
-TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndTheCommandsWaitThirtySeconds) {
+// A route's confirm entry holds up to twelve carkits: a route with twelve is calibrated on each;
+// the phone commands wait their own time-outs.
+TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndEachCommandWaitsItsTimeOut) {
     std::vector<quorsim::MmrfSrsCarkitTruth> carkits;
     std::vector<uint8_t> numbers;
     for (uint8_t k = 0; k < 12; ++k) {
@@ -643,17 +643,28 @@ TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndTheCommandsWaitT
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
     ExpectStoredTruth(item, kRoute1, kDefault1, numbers, kFrequencies1, 3, 0.0);
     EXPECT_EQ(LinesWith("band( 1), route(10), carkit(0,1,2,3,4,5,6,7,8,9,10,11)"), 1u);
-    for (const char* command :
-         {"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", "QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r"}) {
-        SCOPED_TRACE(command);
+    // The query and the write once each, 30,000 ms; every round's SRS command 10,000 ms.
+    struct Command {
+        const char* name;
+        const char* timeout;
+        bool once;
+    };
+    for (const Command& c : {Command{"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", "timeout=30000 ", true},
+                             Command{"QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", "timeout=30000 ", true},
+                             Command{"QUOR_MMRf_EnSrsTxCal_V7_r", "timeout=10000 ", false}}) {
+        SCOPED_TRACE(c.name);
         size_t count = 0;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == command) {
+            if (entry.function == c.name) {
                 ++count;
-                EXPECT_EQ(entry.fields.rfind("timeout=30000", 0), 0u) << entry.fields;
+                EXPECT_EQ((entry.fields + " ").rfind(c.timeout, 0), 0u) << entry.fields;
             }
         }
-        EXPECT_EQ(count, 1u);
+        if (c.once) {
+            EXPECT_EQ(count, 1u);
+        } else {
+            EXPECT_GE(count, 1u);
+        }
     }
 }
 
