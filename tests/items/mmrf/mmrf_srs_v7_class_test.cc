@@ -444,6 +444,23 @@ TEST_F(MmrfSrsV7Test, AStoredCompensationOutsideTheLimitsFailsTheCheck) {
         LinesWith("Check failed, SRS Comp (-2.59375) is out of range (min: -2.50, max: 5.00)"), 1u);
 }
 
+// In carkit mode the instrument compensates the Tx cable of carkit 0, the one every round
+// outside multi-port mode goes through: over 6 dB of cable the default carkits still read
+// their Prf plus their offset, and the records land on the truth.
+TEST_F(MmrfSrsV7Test, InCarkitModeTheRoundsTakeCarkitZerosCableLoss) {
+    quorsim::ports::SetCarkitMode(true);
+    for (uint16_t band : {1, 3}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 3);
+    }
+    quorsim::ports::SetCarkitHasLoss(0, true);
+    quorsim::ports::SetCarkitLoss(0, 0, {{17000, 6.0}, {20000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, 6.0}, {20000, 6.0}});
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+}
+
 // The first route's records are checked too: band 1's carkit 2, put 3 dB above its default
 // carkit, fails a minimum of -2.5 dB.
 TEST_F(MmrfSrsV7Test, TheFirstRoutesCompensationOutsideTheLimitsFailsTheCheck) {
