@@ -520,6 +520,15 @@ TEST_F(MmrfSrsV7Test, MultiPortRecordsHoldOneCarkitAndACarkitChangeStartsARound)
         EXPECT_EQ(rounds[r].carkit, carkits[r]);
         EXPECT_TRUE(rounds[r].bandCombine);
     }
+    // The instrument plan's band-combine flag is 1.
+    size_t starts = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_EN_FHC_SRS_V7_StartIteration_r") {
+            ++starts;
+            EXPECT_NE(entry.fields.find(" combine=1 "), std::string::npos) << entry.fields;
+        }
+    }
+    EXPECT_EQ(starts, 6u);
 }
 
 TEST_F(MmrfSrsV7Test, BandCombineJoinsRoutesUpToTheStepLimit) {
