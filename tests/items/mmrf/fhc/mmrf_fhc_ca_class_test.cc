@@ -635,6 +635,21 @@ TEST_P(MmrfFhcCaClassGenerationTest, AMultiDutRetryWhoseLastSyncCallFailsKeepsTh
         }
         Dut().handle->SetStopFlag(nullptr);
         EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the wait was not asked for";
+        // The leave: ready 1, the LTE phase (group 2) left, the wait at barrier 1.
+        std::vector<std::string> leave;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+            if (entry.function == "VANTIX_Common_SetSyncReady_r" ||
+                entry.function == "VANTIX_Common_LeaveSyncPhase_r" ||
+                entry.function == "VANTIX_Common_WaitOtherDuts_r") {
+                leave.push_back(entry.function + " " + entry.fields);
+            }
+        }
+        ASSERT_GE(leave.size(), 3u);
+        EXPECT_EQ(
+            std::vector<std::string>(leave.end() - 3, leave.end()),
+            (std::vector<std::string>{"VANTIX_Common_SetSyncReady_r ready=1",
+                                      "VANTIX_Common_LeaveSyncPhase_r phase=2 group=1 option=0",
+                                      "VANTIX_Common_WaitOtherDuts_r barrier=1"}));
         quorsim::failures::Clear();
         EXPECT_EQ(code, c.code) << driver.ErrorStatus().GetStatusText();
         EXPECT_EQ(driver.ErrorStatus().GetCode(), c.code);
@@ -642,6 +657,24 @@ TEST_P(MmrfFhcCaClassGenerationTest, AMultiDutRetryWhoseLastSyncCallFailsKeepsTh
         EXPECT_EQ(LinesWith("CMmrfFhcCaClass::StartRetry () LTE failed."), 1u);
         mmrf_testing::g_lines.clear();
     }
+}
+
+// After the run the driver drops the modem-configuration queries the handle kept (id 13 on
+// generation 6, 9 on generation 7): the next item asks the phone again.
+TEST_P(MmrfFhcCaClassGenerationTest, PostCalibrationDropsTheKeptModemQueries) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    driver.ParseCalibrationConfig();
+    const uint32_t query = Generation() == 6 ? 13 : 9;
+    std::vector<MMTST_TX_INFO_V9_T> rows;
+    const auto asked = [&] {
+        quorsim::journal::Clear();
+        EXPECT_TRUE(QueryDynamicMdConfig(*Dut().handle, 0, query, &rows));
+        return quorsim::journal::EntriesOf(Dut().id).size();
+    };
+    asked();
+    EXPECT_EQ(asked(), 0u) << "kept";
+    driver.PostCalibration();
+    EXPECT_GT(asked(), 0u) << "asked again";
 }
 
 // Without a retry the same error fails the run with the check's status.
