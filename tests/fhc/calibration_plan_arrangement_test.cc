@@ -1025,6 +1025,22 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesAnRxUnitWithOneCarkit) {
     EXPECT_EQ(LinesWith("CreateRoundsByTx() rx carkit data is less than 2, failed"), 1u);
 }
 
+// With carkit combining every Tx unit opens a round of its own carkit: one without carkits is
+// refused there.
+TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesATxUnitWithoutCarkitsWhenCombining) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4)->MutableRouteKey().carkits.clear();
+    Steps(0, 4, 1);
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    settings_.enCarkitCombine = 1;
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationPlanArrangement::CreateRoundsByTx");
+    EXPECT_EQ(LinesWith("CreateRoundsByTx() tx carkit data is empty, failed"), 1u);
+}
+
 // Under the reduced-dummy strategy a Tx unit left without Rx joins a paired round of its own
 // carkit where it fits; one of another carkit gets a Tx round of its own, planned before the
 // paired rounds.
