@@ -642,13 +642,37 @@ TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
 
 // The GBG LPM values the phone does not measure are derived from eLNA 4: with the gain-mode
 // extension as without it, every HPM GBG step but eLNA 4's (and 6's) gets a derived row,
-// on each path at each of the type-2 route's frequencies.
+// on each path at each of the type-2 route's frequencies; with the extension the steps in
+// eLNA 7 and in eLNA 5 with iLNAs (1, 2) get none either.
 TEST_F(MmrfAgcCaV7ClassTest, TheDerivedGbgRowsSkipOnlyTheMeasuredGainModes) {
-    for (const bool extension : {false, true}) {
-        SCOPED_TRACE(extension);
+    struct Case {
+        bool extension;
+        bool extendedSteps;  // HPM GBG steps in eLNA 7 and in eLNA 5 with iLNAs (1, 2)
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        const bool extension = c.extension;
+        SCOPED_TRACE(std::to_string(extension) + std::to_string(c.extendedSteps));
         TearDown();
         SetUp();
         Phone().mmrf.items[kGainModeExtensionItem] = extension ? 1 : 0;
+        if (c.extendedSteps) {
+            // The extension measures these two in LPM too: they get no derived row.
+            MmrfRxGainStepTable table;
+            std::memcpy(&table, Phone().lteTables.extendedBlocks[0].data(), sizeof table);
+            quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+            for (const std::array<uint8_t, 3> step :
+                 {std::array<uint8_t, 3>{7, 0, 0}, std::array<uint8_t, 3>{5, 1, 2}}) {
+                table.gbg[table.gbgStepCount++] = {static_cast<int16_t>(-50 * 32), step[0], step[1],
+                                                   step[2], 0};
+                quorsim::MmrfGbgStepTruth t;
+                t.eLna = step[0];
+                t.iLna[0] = step[1];
+                t.iLna[1] = step[2];
+                truth.mmrf.gbgSteps[0][0].push_back(t);
+            }
+            std::memcpy(Phone().lteTables.extendedBlocks[0].data(), &table, sizeof table);
+            quorsim::truth::Set(Id(), truth);
+        }
         CMmrfAgcCaV7Class item(Handle(), Id(), 0);
         ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
         size_t rows = 0;
