@@ -167,16 +167,22 @@ void CCalibrationPlanArrangement::RearrangeTx(RoundsByTx* roundsByTx, Units* tx,
                      static_cast<int>(key.type));
             Raise(3000, name);
         }
-        if (settings.enCarkitCombine == 0 && key.carkits.empty()) {
-            LogError(m_handleId, "%s() calUnit%d m_carkitUsage is empty. unexpected condition",
-                     name.c_str(), key.unitNumber);
-            Raise(3000, name);
-        }
         bool placed = false;
         for (auto& [carkit, rounds] : *roundsByTx) {
-            if (carkit == kNoRealTxCarkit ||
-                (settings.enCarkitCombine == 0 && carkit != key.carkits[0])) {
+            if (carkit == kNoRealTxCarkit) {
                 continue;
+            }
+            // The unit's carkit is asked for only when a paired round could take it.
+            if (settings.enCarkitCombine == 0) {
+                if (key.carkits.empty()) {
+                    LogError(m_handleId,
+                             "%s() calUnit%d m_carkitUsage is empty. unexpected condition",
+                             name.c_str(), key.unitNumber);
+                    Raise(3000, name);
+                }
+                if (carkit != key.carkits[0]) {
+                    continue;
+                }
             }
             for (ArrangementRound& round : rounds) {
                 if (CheckFhcCmdSizeEnough(unit, round) && CheckInstrumentStepLimit(unit, round)) {

@@ -1025,6 +1025,22 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesAnRxUnitWithOneCarkit) {
     EXPECT_EQ(LinesWith("CreateRoundsByTx() rx carkit data is less than 2, failed"), 1u);
 }
 
+// With carkit combining every Tx unit opens a round of its own carkit: one without carkits is
+// refused there.
+TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesATxUnitWithoutCarkitsWhenCombining) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4)->MutableRouteKey().carkits.clear();
+    Steps(0, 4, 1);
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    settings_.enCarkitCombine = 1;
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationPlanArrangement::CreateRoundsByTx");
+    EXPECT_EQ(LinesWith("CreateRoundsByTx() tx carkit data is empty, failed"), 1u);
+}
+
 // Under the reduced-dummy strategy a Tx unit left without Rx joins a paired round of its own
 // carkit where it fits; one of another carkit gets a Tx round of its own, planned before the
 // paired rounds.
@@ -1042,6 +1058,71 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyMergesLeftTxUnitsIntoRoundsOfThei
     ArrangeOk();
     EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{3}, {0, 1, 2}}));
     EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=1, txUnitRemained=1"), 1u);
+}
+
+// Under the reduced-dummy strategy only the instrument's verdict decides whether an Rx unit joins
+// a paired round, and a round that refuses a unit closes by the unit's kind: a type-1 (or type-2)
+// unit closes it to later type-1 and type-2 units only, any other kind to every Rx unit. The
+// instrument takes 20 Rx steps: a unit of 16 frequencies fits no round, one of a frequency fits
+// the Tx unit's round.
+TEST_F(ArrangementTest, AnRxUnitARoundRefusesClosesItByTheUnitsKind) {
+    struct Case {
+        const char* name;
+        uint32_t refused;  // the large unit, after the Tx unit's round
+        uint32_t later;    // the small unit that follows it
+        std::vector<std::vector<int>> layout;
+    };
+    const std::vector<Case> cases = {
+        {"type 1 refused, an anchor follows",
+         CAL_DATA_RX_TYPE1,
+         CAL_DATA_RX_TYPE1_ANCHOR,
+         {{0, 2}, {kDummy + 0, 1}}},
+        {"type 1 refused, a type 1 follows",
+         CAL_DATA_RX_TYPE1,
+         CAL_DATA_RX_TYPE1,
+         {{0}, {kDummy + 0, 1}, {kDummy + 0, 2}}},
+        {"an anchor refused, a type 1 follows",
+         CAL_DATA_RX_TYPE1_ANCHOR,
+         CAL_DATA_RX_TYPE1,
+         {{0}, {kDummy + 0, 1}, {kDummy + 0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        quorsim::mmrf_fhc::SetStepLimits(Id(), {1000, 20});
+        units_.Tx(0, 1, 1, 4);
+        Steps(0, 4, 1);
+        units_.Rx(1, 1, c.refused, 1, 2, 16);
+        units_.Rx(2, 1, c.later, 1, 2, 1);
+        settings_.instLimit = {100, 200};
+        settings_.enReduceDummyTx = 1;
+        ArrangeOk();
+        EXPECT_EQ(Layout(), c.layout);
+    }
+}
+
+// A band of Tx units only pairs nothing, so the leftover Tx units are grouped by carkit for
+// their own rounds, and it is there that a unit without carkits fails.
+TEST_F(ArrangementTest, TheReducedDummyStrategyRefusesATxUnitWithoutCarkitsWhenGrouping) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    units_.Tx(1, 1, 1, 4)->MutableRouteKey().carkits.clear();
+    for (const uint16_t tx : {0, 1}) {
+        Steps(tx, 4, 1);
+    }
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail,
+              "QUORCalibrationLibrary::CCalibrationPlanArrangement::GroupArrgmtUnitsByCarkit");
+    EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=0, txUnitRemained=2"), 1u);
+    EXPECT_EQ(LinesWith("GroupArrgmtUnitsByCarkit() calUnit1 m_carkitUsage is empty. "
+                        "unexpected condition"),
+              1u);
+    EXPECT_EQ(LinesWith("RearrangeTx() calUnit1 m_carkitUsage is empty"), 0u);
 }
 
 }  // namespace

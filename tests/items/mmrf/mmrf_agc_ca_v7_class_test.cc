@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
@@ -352,6 +354,70 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
     }
 }
 
+// On one broadcast the Rx rounds switch the main carkit's Rx port and the diversity carkit's
+// diversity port at once; a single-Rx route's diversity carkit 254 has no port of its own, so
+// carkit 0's diversity port stands for it.
+TEST_F(MmrfAgcCaV7ClassTest, ABroadcastRoundTakesCarkitZerosDiversityPortForTheSingleRxCarkit) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.separateRxd = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+    Phone().carkits.lteRx = {{kType1Route, 1, 1, 254}, {kType2Route, 1, 1, 254}};
+    // Outside carkit mode a carkit's diversity port is its Rx port: carkit 0's is port 2.
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 3);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 254, RF_PORT_TYPE_RX, 4);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), quorsim::SimRat::kLte),
+              (std::vector<int>{3, 2}));
+    ExpectType1Truth(*item.Record(kType1Route), 0.0);
+}
+
+// In multi-port mode the rounds follow the phone's carkit map: a map with an invalid (0xFF)
+// main carkit, or one that gives the calibration band no Rx carkit, fails 3000 before any round.
+TEST_F(MmrfAgcCaV7ClassTest, AMultiPortRunRefusesACarkitMapItCannotRoute) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<uint16_t, 4>> rx;  // route, band, RXM, RXD carkits
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"invalid RXM carkit",
+         {{kType1Route, 1, 0xFF, 2}, {kType2Route, 1, 1, 2}},
+         "RXM carkit is invalid please check CMR custom file setting!",
+         "QUORCalibrationLibrary::CMmrfFhcCaV7Class::ArrangeRxCalibrationPlanByCarKit"},
+        {"no Rx carkit for band 1",
+         {},
+         "band(1) has no RX carkit in the target's carkit map",
+         "QUORCalibrationLibrary::CMmrfFhcCaV7Class::CheckCarkitMapCoversBands(): band 1 has no "
+         "carkit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+        Phone().carkits.lteRx.clear();
+        for (const auto& r : c.rx) {
+            Phone().carkits.lteRx.push_back(
+                {r[0], r[1], static_cast<uint8_t>(r[2]), static_cast<uint8_t>(r[3])});
+        }
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 2, RF_PORT_TYPE_RX, 3);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 3000);
+        EXPECT_STREQ(status_.GetDetail(), c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest,
        AfterTheWriteThePhoneHoldsTheRecordsAndARecalibrationLandsOnTheTruthAgain) {
     struct Case {
@@ -474,6 +540,49 @@ TEST_F(MmrfAgcCaV7ClassTest, TheNvramWriteLogsEachRequestsNextEntryBetweenItsSta
     EXPECT_EQ(seen, expected);
 }
 
+// A phone with routes of one Rx type only: the last index of the other type is 0, and every
+// request of the write waits 30,000 ms, in either form.
+TEST_F(MmrfAgcCaV7ClassTest, AWriteOfOneRxTypeNamesIndexZeroForTheOtherAndWaitsThirtySeconds) {
+    struct Case {
+        const char* name;
+        bool type1;  // the phone has only the type-1 route, else only the type-2 one
+        bool v8;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"type 1 only, V7 form", true, false,
+               "rxRouteCount = 1, finalRxType1RouteArrIdx = 0, finalRxType2RouteArrIdx = 0"},
+          Case{"type 2 only, V8 form", false, true,
+               "rxRouteCount = 1, finalRxType1RouteArrIdx = 0, finalRxType2RouteArrIdx = 0"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        if (c.type1) {
+            Phone().lteTables.rxType2Routes.clear();
+        } else {
+            Phone().lteTables.rxType1Routes.clear();
+        }
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_EQ(LinesWith(c.type1 ? "next routeArrIdx 1, finalRxType1RouteArrIdx 0"
+                                    : "next routeArrIdx 1, finalRxType2RouteArrIdx 0"),
+                  1u);
+        const std::string sent =
+            c.v8 ? "QUOR_MMRf_EN_SetTRxSetting_V8_r" : "QUOR_MMRf_EN_SetTRxSetting_V7_r";
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == sent) {
+                ++count;
+                EXPECT_EQ(entry.fields.rfind("timeout=30000 ", 0), 0u) << entry.fields;
+            }
+        }
+        EXPECT_GE(count, 1u);
+    }
+}
+
 // The initial values are read, the NVRAM written and the calibration-data file dumped type by
 // type, each type's routes between its own start and end lines.
 TEST_F(MmrfAgcCaV7ClassTest, EachRxTypeIsReadWrittenAndDumpedBetweenItsOwnLines) {
@@ -528,6 +637,61 @@ TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
             const std::string line = text.substr(at, text.find('\n', at) - at);
             EXPECT_NE(line.find(lossText), std::string::npos) << line;
         }
+    }
+}
+
+// The GBG LPM values the phone does not measure are derived from eLNA 4: with the gain-mode
+// extension as without it, every HPM GBG step but eLNA 4's (and 6's) gets a derived row,
+// on each path at each of the type-2 route's frequencies; with the extension the steps in
+// eLNA 7 and in eLNA 5 with iLNAs (1, 2) get none either.
+TEST_F(MmrfAgcCaV7ClassTest, TheDerivedGbgRowsSkipOnlyTheMeasuredGainModes) {
+    struct Case {
+        bool extension;
+        bool extendedSteps;  // HPM GBG steps in eLNA 7 and in eLNA 5 with iLNAs (1, 2)
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        const bool extension = c.extension;
+        SCOPED_TRACE(std::to_string(extension) + std::to_string(c.extendedSteps));
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = extension ? 1 : 0;
+        if (c.extendedSteps) {
+            // The extension measures these two in LPM too: they get no derived row.
+            MmrfRxGainStepTable table;
+            std::memcpy(&table, Phone().lteTables.extendedBlocks[0].data(), sizeof table);
+            quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+            for (const std::array<uint8_t, 3> step :
+                 {std::array<uint8_t, 3>{7, 0, 0}, std::array<uint8_t, 3>{5, 1, 2}}) {
+                table.gbg[table.gbgStepCount++] = {static_cast<int16_t>(-50 * 32), step[0], step[1],
+                                                   step[2], 0};
+                quorsim::MmrfGbgStepTruth t;
+                t.eLna = step[0];
+                t.iLna[0] = step[1];
+                t.iLna[1] = step[2];
+                truth.mmrf.gbgSteps[0][0].push_back(t);
+            }
+            std::memcpy(Phone().lteTables.extendedBlocks[0].data(), &table, sizeof table);
+            quorsim::truth::Set(Id(), truth);
+        }
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        size_t rows = 0;
+        std::set<int> elnas;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const size_t at = line.find(",        *,       *,       *,");
+            if (at == std::string::npos || line.find("   P", at > 12 ? at - 12 : 0) > at) {
+                continue;
+            }
+            ++rows;
+            int e = -1;
+            int i0 = -1;
+            int i1 = -1;
+            const size_t tail = line.rfind(',', line.rfind(',', line.rfind(',') - 1) - 1);
+            ASSERT_EQ(std::sscanf(line.c_str() + tail + 1, "%d,%d,%d", &e, &i0, &i1), 3) << line;
+            elnas.insert(e);
+        }
+        EXPECT_EQ(rows, kType2Frequencies * 2 * 10);
+        EXPECT_EQ(elnas, (std::set<int>{0, 1, 2, 3, 5}));
     }
 }
 
@@ -863,6 +1027,45 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
     expectTheWriteFailed();
 }
 
+// An SC block costs 1,280 bytes of the round's 61,440-byte result: twelve type-1 routes of 64
+// frequencies (four blocks each, 48 in all) fill a round whose Tx part costs nothing exactly,
+// and one more byte of Tx load moves the twelfth route to a plan of its own.
+TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
+    constexpr size_t kRoutes = 12;
+    constexpr size_t kFrequencies = 64;
+    const auto frequency = [](size_t f) { return static_cast<uint32_t>(2110000 + 900 * f); };
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    std::string sections = kTxSection;
+    Phone().lteTables.rxType1Routes.clear();
+    Phone().lteTables.rxType2Routes.clear();
+    for (size_t r = 0; r < kRoutes; ++r) {
+        const uint16_t route = static_cast<uint16_t>(kType1Route + 10 + r);
+        Phone().lteTables.rxType1Routes.push_back({1, route});
+        truth.mmrf.rx[{0, route}] = truth.mmrf.rx.at({0, kType1Route});
+        sections += RxSections(r == 0 ? "LTE BAND1" : "LTE BAND1 Route CA" + std::to_string(r - 1),
+                               kFrequencies, frequency);
+    }
+    quorsim::truth::Set(Id(), truth);
+    UseInitialValues(sections);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    struct Case {
+        uint32_t txLoad;
+        std::vector<size_t> routesPerPlan;
+    };
+    for (const Case& c : {Case{0, {12}}, Case{1, {11, 1}}}) {
+        SCOPED_TRACE(c.txLoad);
+        std::vector<MmrfFhcV7RxPlan> plans;
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, {c.txLoad});
+        std::vector<size_t> routesPerPlan;
+        for (const MmrfFhcV7RxPlan& plan : plans) {
+            routesPerPlan.push_back(plan.size());
+        }
+        EXPECT_EQ(routesPerPlan, c.routesPerPlan);
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, RxPlansCloseAtTheStepLimitAndNeedATxRoundToTrigger) {
     // Route 40: 20 frequencies x 13 SC steps = 260 steps in two commands; route 41: 6
     // frequencies, each partial-on path 78 steps, its GBG entry 6 x (4 LPM + 6 HPM levels).
@@ -1040,6 +1243,19 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
               1u);
     EXPECT_EQ(LinesWith("Type1 max LAN"), 0u);
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    // With the extension the record holds eight GBG eLNAs (0 to 7): a GBG step in a ninth has
+    // no place in it.
+    TearDown();
+    SetUp();
+    Phone().mmrf.items[kGainModeExtensionItem] = 1;
+    std::memcpy(&table, Phone().lteTables.extendedBlocks[0].data(), sizeof table);
+    table.gbg[0].eLna = 8;
+    std::memcpy(Phone().lteTables.extendedBlocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class extended(Handle(), Id(), 0);
+    EXPECT_EQ(Run(extended), 1u);
+    EXPECT_EQ(status_.GetCode(), 4005);
+    EXPECT_STREQ(status_.GetDetail(), "GBG step 0: gain indexes (8, 0, 0) out of range");
+    EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
 }
 
 // With the extension the phone may list an eLNA the key names cannot spell: the file write
@@ -1116,6 +1332,91 @@ TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) 
     EXPECT_EQ(item.ErrorStatus().GetCode(), 2001);
     EXPECT_EQ(LinesWith("DUT supports [RX loss lpm G0,g0], But it does not exist in the file."),
               1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, DiversityAntennasOnABypassedCarkitTakeTheirLossesFromTheRxdSections) {
+    // Both routes' diversity antennas are not calibrated: each route's RXD section gives them
+    // (x 32, truncated), the type-1 route's under its SC names, the type-2 route's under the
+    // partial-on names of its two paths and the GBG names of the gain modes the phone runs.
+    const auto keyLine = [](const std::string& key, size_t count, const std::string& value) {
+        return key + "=" + List(count, [&value](size_t) { return value; }) + "\n";
+    };
+    const char* const hpmNames[kHpmSteps] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                             "G1,g1", "G1,g2", "G2,g0", "G2,g1"};
+    const char* const lpmNames[kLpmSteps + 2] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                                 "G1,g1", "G1,g2", "G2,g0"};
+    std::string type1Rxd;
+    for (const char* name : hpmNames) {
+        type1Rxd += keyLine(std::string("RX loss hpm ") + name, kType1Frequencies, "0.75");
+    }
+    for (const char* name : lpmNames) {
+        type1Rxd += keyLine(std::string("RX loss lpm ") + name, kType1Frequencies, "0.75");
+    }
+    std::string type2Rxd;
+    for (const int path : {0, 1}) {
+        const std::string head = "RX srx path" + std::to_string(path);
+        const std::string value = path == 0 ? "1.5" : "-1.01";
+        for (const char* name : hpmNames) {
+            type2Rxd +=
+                keyLine(head + " partial on loss for hpm " + name, kType2Frequencies, value);
+        }
+        for (const char* name : lpmNames) {
+            type2Rxd +=
+                keyLine(head + " partial on loss for lpm " + name, kType2Frequencies, value);
+        }
+        for (const int mode : {0, 1}) {
+            for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(mode)) {
+                const std::string i = std::to_string(step.iLna[0]);
+                type2Rxd += keyLine(head + " gbg loss for " + (mode == 0 ? "hpm" : "lpm") + " G" +
+                                        std::to_string(step.eLna) + ",g" + i + ",g" + i,
+                                    kType2Frequencies, "2.0");
+            }
+        }
+    }
+    const auto withRxd = [](const std::string& sections, const std::string& keys) {
+        const size_t at = sections.find(" RXD loss]\n") + std::string(" RXD loss]\n").size();
+        return sections.substr(0, at) + keys + sections.substr(at);
+    };
+    UseInitialValues(
+        std::string(kTxSection) +
+        withRxd(RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency), type1Rxd) +
+        withRxd(RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency), type2Rxd));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.SetRxdBypassRoutes({kType1Route, kType2Route});
+    ASSERT_NO_THROW(item.PopulateInitialValues()) << item.ErrorStatus().GetDetail();
+    EXPECT_EQ(LinesWith("_REQ_Read_From_File_Type1() Band: 1, Comp route: 40, Route index: 0"), 1u);
+    EXPECT_EQ(LinesWith("_REQ_Read_From_File_Type2() Band: 1, Comp route: 41, Route index: 0"), 1u);
+    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (size_t s = 0; s < kHpmSteps; ++s) {
+            EXPECT_EQ(type1.type1[f][1][s].hpm, 24);
+            EXPECT_EQ(type1.type1[f][0][s].hpm, 0);  // calibrated by the run
+        }
+        for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+            EXPECT_EQ(type1.type1[f][1][s].lpm, 24);
+        }
+    }
+    const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
+    for (size_t f = 0; f < kType2Frequencies; ++f) {
+        for (uint32_t path = 0; path < 2; ++path) {
+            const int16_t partial = path == 0 ? 48 : -32;
+            for (size_t s = 0; s < kHpmSteps; ++s) {
+                EXPECT_EQ(type2.type2[f][1][PartialOnPair(path, s)].hpm, partial) << f << path << s;
+                EXPECT_EQ(type2.type2[f][0][PartialOnPair(path, s)].hpm, 0);
+            }
+            for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+                EXPECT_EQ(type2.type2[f][1][PartialOnPair(path, s)].lpm, partial) << f << path << s;
+            }
+            for (const int mode : {0, 1}) {
+                for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(mode)) {
+                    const size_t pair = GbgPair(size_t(step.eLna), path, size_t(step.iLna[0]),
+                                                size_t(step.iLna[1]));
+                    EXPECT_EQ(PairHalf(type2.type2[f][1][pair], uint32_t(mode)), 64);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

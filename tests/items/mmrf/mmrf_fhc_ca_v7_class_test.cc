@@ -389,16 +389,28 @@ TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundEndsBeforeTheInstrumentsStepLimit) {
-    // 16 + 10 steps do not fit a limit of 20: one round per band.
-    UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
-    quorsim::mmrf_fhc_v7::InstrumentSettings settings;
-    settings.maxTxSteps = 20;
-    quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
-    CMmrfFhcCaV7Class driver = Driver();
-    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
-    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), 2u);
-    EXPECT_EQ(LinesWith("Current TX Step: 26 > MAX TX supported Step: 20"), 1u);
-    ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+    // 16 + 10 steps do not fit a limit of 20: one round per band; they reach a limit of 26
+    // without exceeding it: one round.
+    struct Case {
+        uint32_t maxTxSteps;
+        size_t rounds;
+        size_t closeLines;
+    };
+    for (const Case& c : {Case{20, 2, 1}, Case{26, 1, 0}}) {
+        SCOPED_TRACE(c.maxTxSteps);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+        settings.maxTxSteps = c.maxTxSteps;
+        quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), c.rounds);
+        EXPECT_EQ(LinesWith("Current TX Step: 26 > MAX TX supported Step: 20"), c.closeLines);
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+    }
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, TheWideFormAndTheTemperatureReadGiveTheSameResults) {
@@ -619,6 +631,122 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     ASSERT_EQ(rounds.size(), 2u);
     EXPECT_EQ(rounds[0].ratAndMode, 2u);
     EXPECT_EQ(rounds[1].ratAndMode, 0u);
+}
+
+// A combined round's request holds at most 71 Tx entries: 36 routes of band 1 and 35 of band 3
+// (one entry each) fill one round exactly, each route measured on its truth; a 36th route of
+// band 3 sends that band in a round of its own.
+TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundHoldsExactlySeventyOneTxEntries) {
+    for (const size_t band3Routes : {35u, 36u}) {
+        SCOPED_TRACE(band3Routes);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+        settings.maxTxSteps = 5000;
+        quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        Phone().lteTables.txRoutes.clear();
+        tx_->settings.clear();
+        for (const BandSetup* base : {&kBand1, &kBand3}) {
+            MmrfFhcV7TxPlan plan;
+            const size_t routes = base == &kBand1 ? 36 : band3Routes;
+            for (size_t r = 0; r < routes; ++r) {
+                BandSetup band = *base;
+                band.route = static_cast<uint16_t>((base == &kBand1 ? 100 : 200) + r);
+                Phone().lteTables.txRoutes.push_back(
+                    {band.band, band.route, 1, 0, {kBandwidth, 0, 0, 0}});
+                truth.mmrf.tx[{0, band.route}] = Route(band, base == &kBand1 ? 0.0 : 1.3);
+                tx_->settings[{band.route, 0}] = Setting(band);
+                plan.push_back(Entry(band));
+            }
+            tx_->plans[base->band] = {plan};
+        }
+        quorsim::truth::Set(Id(), truth);
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        std::vector<uint32_t> entries;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            entries.push_back(round.txEntries);
+        }
+        const std::vector<uint32_t> expected =
+            band3Routes == 35 ? std::vector<uint32_t>{71} : std::vector<uint32_t>{36, 36};
+        EXPECT_EQ(entries, expected);
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        EXPECT_EQ(tx_->evaluated[0].reports.size(), 36u);
+        EXPECT_EQ(tx_->evaluated[1].reports.size(), band3Routes);
+        for (size_t b = 0; b < 2; ++b) {
+            for (const MmrfFhcV7TxReport& report : tx_->evaluated[b].reports) {
+                fhc_v7_testing::EvaluatedPlan one = tx_->evaluated[b];
+                one.reports = {report};
+                ExpectReport(one, b == 0 ? kBand1 : kBand3, b == 0 ? 0.0 : 1.3, 1e-9);
+            }
+        }
+    }
+}
+
+// A combined round's request lists at most 100 Rx SC route counts: band 1's two Rx plans (48
+// routes, then 4 or 5 under a dummy Tx) and band 3's 48 routes fill one round with exactly 100,
+// which runs on the phone's truth; one route more sends band 3 in a round of its own.
+TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundHoldsExactlyOneHundredRxScRoutes) {
+    struct Case {
+        size_t secondPlanRoutes;
+        std::vector<uint32_t> roundScEntries;
+    };
+    for (const Case& c : {Case{4, {100}}, Case{5, {53, 48}}}) {
+        SCOPED_TRACE(c.secondPlanRoutes);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        fhc_v7_testing::TestRxPart rx(Handle(), Id());
+        const auto addPlan = [&](uint16_t band, uint16_t firstRoute, size_t routes) {
+            MmrfFhcV7RxPlan plan;
+            for (size_t r = 0; r < routes; ++r) {
+                const uint16_t route = static_cast<uint16_t>(firstRoute + r);
+                quorsim::MmrfRxRouteTruth rxRoute;
+                rxRoute.band = band;
+                rxRoute.lowKhz = band == 1 ? 2110000 : 1805000;
+                rxRoute.highKhz = band == 1 ? 2170000 : 1880000;
+                rxRoute.lossDb[0] = 3.0 + 0.01 * static_cast<double>(r);
+                rxRoute.lossDb[1] = 4.0;
+                truth.mmrf.rx[{0, route}] = rxRoute;
+                fhc_v7_testing::RxRouteSetup setup;
+                setup.band = band;
+                setup.frequencies = {rxRoute.lowKhz + 2500};
+                setup.hpmPower = {-60 * 32};
+                setup.lpmPower = {-45 * 32};
+                rx.routes[route] = setup;
+                MmrfFhcV7RxRouteEntry entry;
+                entry.route = route;
+                entry.stepCount = 2;
+                plan.push_back(entry);
+            }
+            rx.plans[band].push_back(plan);
+        };
+        addPlan(1, 100, 48);
+        addPlan(1, 200, c.secondPlanRoutes);
+        addPlan(3, 300, 48);
+        quorsim::truth::Set(Id(), truth);
+        CMmrfFhcCaV7Class driver = Driver(&rx);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        std::vector<uint32_t> scEntries;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            scEntries.push_back(round.rxScEntries);
+            EXPECT_TRUE(round.aligned) << round.reason;
+        }
+        EXPECT_EQ(scEntries, c.roundScEntries);
+        // Every route measured once, its level less the truth's loss on the main path.
+        EXPECT_EQ(rx.reports.size(), 96u + c.secondPlanRoutes);
+        for (const auto& [route, reports] : rx.reports) {
+            ASSERT_EQ(reports.size(), 1u) << route;
+            const quorsim::MmrfRxRouteTruth& t = truth.mmrf.rx.at({0, route});
+            const double loss = quorsim::mmrf_truth::RxLossDb(t, 0, 0, 0, t.lowKhz + 2500);
+            EXPECT_NEAR(reports[0].singlePath[0].level[0][0][0], 32.0 * (-60.0 - loss), 1.0)
+                << route;
+        }
+    }
 }
 
 // The band-form instruction holds at most 100 Tx blocks a Tx step, 48 SC and 4 GBG blocks an

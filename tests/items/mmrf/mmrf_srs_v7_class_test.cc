@@ -444,6 +444,37 @@ TEST_F(MmrfSrsV7Test, AStoredCompensationOutsideTheLimitsFailsTheCheck) {
         LinesWith("Check failed, SRS Comp (-2.59375) is out of range (min: -2.50, max: 5.00)"), 1u);
 }
 
+// In carkit mode the instrument compensates the Tx cable of carkit 0, the one every round
+// outside multi-port mode goes through: over 6 dB of cable the default carkits still read
+// their Prf plus their offset, and the records land on the truth.
+TEST_F(MmrfSrsV7Test, InCarkitModeTheRoundsTakeCarkitZerosCableLoss) {
+    quorsim::ports::SetCarkitMode(true);
+    for (uint16_t band : {1, 3}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 3);
+    }
+    quorsim::ports::SetCarkitHasLoss(0, true);
+    quorsim::ports::SetCarkitLoss(0, 0, {{17000, 6.0}, {20000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, 6.0}, {20000, 6.0}});
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+}
+
+// The first route's records are checked too: band 1's carkit 2, put 3 dB above its default
+// carkit, fails a minimum of -2.5 dB.
+TEST_F(MmrfSrsV7Test, TheFirstRoutesCompensationOutsideTheLimitsFailsTheCheck) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}].srsCarkits[2] = {2, 9, 3.4, 0.0};
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(std::string(kCfg) + "BAND1_LTE_SRS_compensation_min=-2.5\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+    EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
+}
+
 TEST_F(MmrfSrsV7Test, ABypassedDefaultCarkitComparesWithThePrfAndABypassedCarkitKeepsItsValue) {
     // Carkit 4 is band 3's default: its route's compensations are the Prf less the measured
     // power, and the default check sees 0.
@@ -489,6 +520,15 @@ TEST_F(MmrfSrsV7Test, MultiPortRecordsHoldOneCarkitAndACarkitChangeStartsARound)
         EXPECT_EQ(rounds[r].carkit, carkits[r]);
         EXPECT_TRUE(rounds[r].bandCombine);
     }
+    // The instrument plan's band-combine flag is 1.
+    size_t starts = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_EN_FHC_SRS_V7_StartIteration_r") {
+            ++starts;
+            EXPECT_NE(entry.fields.find(" combine=1 "), std::string::npos) << entry.fields;
+        }
+    }
+    EXPECT_EQ(starts, 6u);
 }
 
 TEST_F(MmrfSrsV7Test, BandCombineJoinsRoutesUpToTheStepLimit) {
@@ -607,6 +647,96 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
         LinesWith("Invalid configuration value Section:[LTE BAND3 CID12 SRS], Keyword:Max_Pwr, "
                   "value:2048: outside 0..2047 dBm, the SRS maximum power"),
         1u);
+}
+
+// An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,
+// as LTE's are: carkit 3 is the default here, so it stores no difference and carkit 0 stores
+// its offset from carkit 3.
+// A route's confirm entry holds up to twelve carkits: a route with twelve is calibrated on each;
+// the phone commands wait their own time-outs.
+TEST_F(MmrfSrsV7Test, ARouteOfTwelveCarkitsIsCalibratedOnEachAndEachCommandWaitsItsTimeOut) {
+    std::vector<quorsim::MmrfSrsCarkitTruth> carkits;
+    std::vector<uint8_t> numbers;
+    for (uint8_t k = 0; k < 12; ++k) {
+        carkits.push_back({k, static_cast<uint8_t>(k + 1), -1.0 + 0.3 * k, 0.0});
+        numbers.push_back(k);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}] = Route(1, 1920000, 1980000, carkits);
+    quorsim::truth::Set(Id(), truth);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    ExpectStoredTruth(item, kRoute1, kDefault1, numbers, kFrequencies1, 3, 0.0);
+    EXPECT_EQ(LinesWith("band( 1), route(10), carkit(0,1,2,3,4,5,6,7,8,9,10,11)"), 1u);
+    // The query and the write once each, 30,000 ms; every round's SRS command 10,000 ms.
+    struct Command {
+        const char* name;
+        const char* timeout;
+        bool once;
+    };
+    for (const Command& c : {Command{"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", "timeout=30000 ", true},
+                             Command{"QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", "timeout=30000 ", true},
+                             Command{"QUOR_MMRf_EnSrsTxCal_V7_r", "timeout=10000 ", false}}) {
+        SCOPED_TRACE(c.name);
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == c.name) {
+                ++count;
+                EXPECT_EQ((entry.fields + " ").rfind(c.timeout, 0), 0u) << entry.fields;
+            }
+        }
+        if (c.once) {
+            EXPECT_EQ(count, 1u);
+        } else {
+            EXPECT_GE(count, 1u);
+        }
+    }
+}
+
+// Outside LTE's generation 6 the SRS band list holds 35 bands: a 36th, a band the
+// calibration does not name, is never read.
+TEST_F(MmrfSrsV7Test, TheSrsBandListOfThisGenerationHoldsThirtyFiveBands) {
+    std::string bands;
+    for (int i = 0; i < 35; ++i) {
+        bands += "1,";
+    }
+    UseCfg(std::string(kCfg) + "[EN SRS]\nLTE_BAND=" + bands + "7\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    const uint32_t result = Run(item);
+    EXPECT_EQ(LinesWith("SRS cal band(7) must also be specified"), 0u);
+    EXPECT_EQ(result, 0u) << status_.GetCode() << " " << status_.GetDetail();
+}
+
+TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
+    constexpr uint16_t kMain = 20;
+    Phone().nrTables.bands = {{78, 0, 0}};
+    Phone().nrTables.txRoutes = {{78, kMain, 1, 0, {100000, 0, 0, 0}}};
+    Phone().carkits.nrTx = {{kMain, 78, 3, 0}};
+    for (int carkit = 0; carkit < 14; ++carkit) {
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, carkit, RF_PORT_TYPE_TX, 1);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{1, kMain}] = Route(78, 3300000, 3800000, {{0, 0, 0.2, 0.0}, {3, 1, -1.5, 0.0}});
+    quorsim::truth::Set(Id(), truth);
+    // The NR band list of this generation holds 35 bands as well: the 36th is never read.
+    std::string bands;
+    for (int i = 0; i < 35; ++i) {
+        bands += "78,";
+    }
+    UseCfg("[NR Common]\nNR_BAND=78\n[NR SRS table]\nn78_prf=12\n[EN SRS]\nNR_BAND=" + bands +
+           "79\n");
+    UseInitialValues("[NR n78 SRS]\nFrequency=3400000,3550000,3700000\n");
+    CMmrfApcSrsV7Class item(Handle(), Id(), 1, true);
+    CMmrfFhcSrsV7Class driver(Handle(), Id(), 1, &item, true);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    const auto offset = [&](uint8_t carkit) {
+        return quorsim::mmrf_truth::SrsOffsetDb(quorsim::truth::Of(Id()).mmrf.tx.at({1, kMain}),
+                                                carkit, 3550000);
+    };
+    const SrsTxCompRecord& main = item.Records()[0];
+    EXPECT_NEAR(main.compensation[0][1], 32.0 * (offset(3) - offset(0)), 1.0);
+    EXPECT_NEAR(main.compensation[3][1], 0.0, 1.0);
 }
 
 TEST_F(MmrfSrsV7Test, NrFirstGenerationNamesCaRoutesAndHoldsFrequenciesToTheUplink) {

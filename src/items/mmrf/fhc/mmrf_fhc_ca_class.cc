@@ -470,6 +470,10 @@ void CMmrfFhcCaClass::StartRetry() {
             failed = true;
         }
         if (multiDut) {
+            // A failed retry keeps its own failure over a failed leave; after a retry that
+            // passed, the leave's failure is the one to report (the status may still hold the
+            // first check's code, which the retry mended).
+            const bool retryFailed = failed;
             const CQuorErrorStatus kept = ErrorStatus();
             try {
                 Calls().VANTIX_Common_SetSyncReady_r(handle, 1);
@@ -477,7 +481,7 @@ void CMmrfFhcCaClass::StartRetry() {
                 Calls().VANTIX_Common_WaitOtherDuts_r(handle, 1);
             } catch (const CQuorErrorStatus&) {
                 failed = true;
-                if (kept.GetCode() != 0) {
+                if (retryFailed) {
                     ErrorStatus() = kept;
                 }
             }

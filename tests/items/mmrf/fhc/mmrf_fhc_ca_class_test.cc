@@ -601,6 +601,82 @@ TEST_P(MmrfFhcCaClassGenerationTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
     Dut().handle->SetStopFlag(nullptr);
 }
 
+// In multi-DUT mode the retry ends by waiting for the other DUTs. When that wait fails after a
+// retry that passed, the wait's failure is the retry's; when the retry had failed already, its
+// own failure stays. Either way the delegator is back in multi-DUT mode.
+TEST_P(MmrfFhcCaClassGenerationTest, AMultiDutRetryWhoseLastSyncCallFailsKeepsTheFirstFailure) {
+    struct Case {
+        const char* name;
+        bool retryFails;
+        int32_t code;
+    };
+    for (const Case& c :
+         {Case{"the retry passed", false, 5123}, Case{"the retry failed", true, 6002}}) {
+        SCOPED_TRACE(c.name);
+        g_stop = 0;
+        quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        driver.ParseCalibrationConfig();
+        driver.PopulateInitialValues();
+        driver.StartCalibration();
+        driver.Delegator().SetMultiDutMode(true);
+        if (c.retryFails) {
+            // The caller stops the run once the retry started.
+            Dut().handle->RegisterLogCallback(&StopAtTheRetry);
+            Dut().handle->SetStopFlag(&g_stop);
+        }
+        quorsim::failures::Inject(
+            {"VANTIX_Common_WaitOtherDuts_r", 1, 1, Dut().id, 7, "the other DUTs left", 5123});
+        int32_t code = 0;
+        try {
+            driver.StartRetry();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        Dut().handle->SetStopFlag(nullptr);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the wait was not asked for";
+        // The leave: ready 1, the LTE phase (group 2) left, the wait at barrier 1.
+        std::vector<std::string> leave;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+            if (entry.function == "VANTIX_Common_SetSyncReady_r" ||
+                entry.function == "VANTIX_Common_LeaveSyncPhase_r" ||
+                entry.function == "VANTIX_Common_WaitOtherDuts_r") {
+                leave.push_back(entry.function + " " + entry.fields);
+            }
+        }
+        ASSERT_GE(leave.size(), 3u);
+        EXPECT_EQ(
+            std::vector<std::string>(leave.end() - 3, leave.end()),
+            (std::vector<std::string>{"VANTIX_Common_SetSyncReady_r ready=1",
+                                      "VANTIX_Common_LeaveSyncPhase_r phase=2 group=1 option=0",
+                                      "VANTIX_Common_WaitOtherDuts_r barrier=1"}));
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, c.code) << driver.ErrorStatus().GetStatusText();
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), c.code);
+        EXPECT_TRUE(driver.Delegator().IsMultiDutMode());
+        EXPECT_EQ(LinesWith("CMmrfFhcCaClass::StartRetry () LTE failed."), 1u);
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// After the run the driver drops the modem-configuration queries the handle kept (id 13 on
+// generation 6, 9 on generation 7): the next item asks the phone again.
+TEST_P(MmrfFhcCaClassGenerationTest, PostCalibrationDropsTheKeptModemQueries) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    driver.ParseCalibrationConfig();
+    const uint32_t query = Generation() == 6 ? 13 : 9;
+    std::vector<MMTST_TX_INFO_V9_T> rows;
+    const auto asked = [&] {
+        quorsim::journal::Clear();
+        EXPECT_TRUE(QueryDynamicMdConfig(*Dut().handle, 0, query, &rows));
+        return quorsim::journal::EntriesOf(Dut().id).size();
+    };
+    asked();
+    EXPECT_EQ(asked(), 0u) << "kept";
+    driver.PostCalibration();
+    EXPECT_GT(asked(), 0u) << "asked again";
+}
+
 // Without a retry the same error fails the run with the check's status.
 TEST_P(MmrfFhcCaClassGenerationTest, WithoutARetryTheFailedCheckFailsTheRun) {
     cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");

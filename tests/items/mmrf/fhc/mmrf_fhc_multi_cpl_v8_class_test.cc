@@ -337,6 +337,19 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheRouteTableRefusesNoUnitsAndAnUnmappedCarki
     EXPECT_EQ(LinesWith("Tx Multi Cpl calUnit:1,"), 0u);
 }
 
+// The driver arranges with its own fixed settings: band and carkit combining on, no Rx steps,
+// no reduced dummies, no route share.
+TEST_F(MmrfFhcMultiCplV8ClassTest, TheArrangementRunsOnTheDriversFixedSettings) {
+    mmrf_testing::g_lines.clear();
+    CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    for (const char* line :
+         {"instLimit.rxStepLimit = 0, dummyTxUseCarkit = 0", "[Param] enBandCombine:1",
+          "[Param] enCarkitCombine:1", "[Param] enReduceDummyTx:0", "[Param] enT1RouteShare:0"}) {
+        EXPECT_GE(LinesWith(line), 1u) << line;
+    }
+}
+
 // The settings block and the route table log their lines in order: the two combine flags are
 // off, every flagged unit of band 1 (two bandwidths) is initialised, band 3's units are
 // bypassed, and the table ends with its done line.
