@@ -160,6 +160,26 @@ TEST(RxPathLossNvramRequestTest, EachRequestNamesTheEntryAfterItsLastAndASkipped
     EXPECT_EQ(requests[3]->opMode, 1);
 }
 
+// Ten type-1 routes of four blocks fill a request to 54,560 bytes: it ends at the last type-1
+// route and carries the last flag, though a type-2 route (not skipped) follows in the list.
+TEST(RxPathLossNvramRequestTest, TheRequestEndingAtTheLastType1RouteCarriesTheFlag) {
+    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+    std::vector<RxPathLossNvramRoute> routes;
+    for (size_t r = 0; r < 10; ++r) {
+        records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
+        routes.push_back({records.back().get(), 1});
+    }
+    records.push_back(Route(30, 16));
+    routes.push_back({records.back().get(), 2});
+    const auto requests = PackRxPathLossRequests(0, routes);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->rxType1Count, 10u);
+    EXPECT_EQ(requests[0]->opMode, 1);
+    EXPECT_EQ(requests[1]->rxType1Count, 0u);
+    EXPECT_EQ(requests[1]->rxType2Count, 1u);
+    EXPECT_EQ(requests[1]->opMode, 1);
+}
+
 TEST(RxPathLossNvramRequestTest, TheV7LayoutKeepsEightSlotsAndSevenGbgElnas) {
     const auto type1 = Route(5, 16);
     const auto type2 = Route(6, 16);
