@@ -73,6 +73,7 @@ int VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(int handleId, FhcCaV3SpecificSet
     *settings = FhcCaV3SpecificSettings{};
     settings->rxMeasurementOffset = knobs.rxMeasurementOffset;
     settings->signalBroadcast = knobs.signalBroadcast;
+    settings->switchPortInSequence = knobs.switchPortInSequence;
     return quorsim::kInstrumentOk;
 }
 

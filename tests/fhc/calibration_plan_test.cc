@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -120,6 +121,151 @@ TEST_F(CalibrationPlanTest, ThePrintoutShowsEveryRoundAndTheAssignedFrequencyCou
     plan->ClearPlan();
     plan->PrintAllPlan();
     EXPECT_EQ(LinesWith("[Param] round count: 0"), 1u);
+}
+
+// Every line form of the printouts, written from the line forms of the plan's log, for a Tx, a
+// multi-coupler and an Rx unit in each generation: generation 6 names the SX list, generation 7
+// the verify index and the RF route list (the Rx arrangement line also the Rx attribute index,
+// the Tx calibration-unit line the first and the middle frequency's PRF lists); any other
+// generation prints only the multi-coupler arrangement line.
+struct PrintCase {
+    uint8_t generation;
+    std::string txArrgmtLine;  // empty: no Tx or Rx arrangement line
+    std::string rxArrgmtLine;
+    std::string txUnitLine;
+    std::string rxUnitLine;
+};
+
+std::vector<PrintCase> PrintCases() {
+    // The type names right-aligned in 25 places.
+    const std::string tx25 = std::string(23, ' ') + "TX";
+    const std::string rx15 = std::string(7, ' ') + "RX_Type2";
+    return {
+        {6,
+         "ArrgmtUnit[ 11], CalUnit:  2, " + tx25 +
+             ", Band:  1, CalIdx: 102, FeIdx:     5, sxListIndex: 1, SxIdx: (3, 4), freqCount: 1, "
+             "BwIdx: 2, BwKhz:10000, txCarkit: (3), instStep: 6, isDummyTxCalUnit: 1, "
+             "isDummyArrgmtTx: 1",
+         "ArrgmtUnit[ 13], CalUnit:  4, " + rx15 +
+             "(RX_T2_P1), Band:  3, CalIdx: 204, FeIdx:     1, sxListIndex: 2, SxIdx: (1, 2), "
+             "freqCount: 4, isEnRoute: 1, rxCarkit: (5, 6), instStep: 5",
+         "CalUnit[  2]              TX, Band:  1, CalIdx: 102, FeIdx:     5, sxListIndex: 1, "
+         "SxIdx: (3, 4), BwIdx: 2, BwKhz:10000, txCarkit: (3), dummy: 1, "
+         "freqCount: 3(1920200, 1921200, 1922200)",
+         "CalUnit[  4]        RX_Type2, Band:  3, CalIdx: 204, FeIdx:     1, sxListIndex: 2, "
+         "SxIdx: (1, 2), isEnRoute: 1, rxCarkit: (5, 6), "
+         "freqCount: 4(2110000, 2111000, 2112000, 2113000)"},
+        {7,
+         "ArrgmtUnit[ 11], CalUnit:  2, " + tx25 +
+             ", Band:  1, CalIdx: 102, FeIdx:     5, VerifyIdx:   9, RfRouteIdx: ( 3, 4), "
+             "freqCount: 1, BwIdx: 2, BwKhz:10000, txCarkit: (3), instStep: 6, "
+             "isDummyTxCalUnit: 1, isDummyArrgmtTx: 1",
+         "ArrgmtUnit[ 13], CalUnit:  4, " + rx15 +
+             "(RX_T2_P1), Band:  3, CalIdx: 204, FeIdx:     1, VerifyIdx:   8, RfRouteIdx: ( 1, "
+             "2), AttrIdx: (3), freqCount: 4, isEnRoute: 1, rxCarkit: (5, 6), instStep: 5",
+         "CalUnit[  2]              TX, Band:  1, VerifyIdx:   9, CalIdx: 102, FeIdx:     5, "
+         "RfRouteIdx: ( 3, 4), BwIdx: 2, BwKhz:10000, txCarkit: (3), dummy: 1, "
+         "freqCount: 3(1920200, 1921200, 1922200), prf_0: 3(736, 640, 320) ,prf_mid: 2(704, 608)",
+         "CalUnit[  4]        RX_Type2, Band:  3, VerifyIdx:   8, CalIdx: 204, FeIdx:     1, "
+         "RfRouteIdx: ( 1, 2), isEnRoute: 1, rxCarkit: (5, 6), "
+         "freqCount: 4(2110000, 2111000, 2112000, 2113000)"},
+        {5, "", "", "", ""},
+    };
+}
+
+class PlanPrintTest : public CalibrationPlanTest, public testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PlanPrintTest, EachUnitLineFollowsItsTypeAndTheGeneration) {
+    const PrintCase& c = GetParam();
+    plan_testing::UseLtePhone(Id(), c.generation);
+    handle_->ResetTargetInfo();
+    ASSERT_EQ(Handle().GetModemGenerationByCapability(), c.generation);
+
+    CTxCalibrationUnit* tx = units_.Tx(2, 1, 3, 3);
+    CalUnitRouteKey& txKey = tx->MutableRouteKey();
+    txKey.feUnit = 5;
+    txKey.sxListIndex = 1;
+    txKey.sxOrRfRouteList = {3, 4};
+    txKey.verifyIndex = 9;
+    tx->m_bwIdx = 2;
+    tx->m_bw = 10000;
+    tx->m_isDummy = 1;
+    tx->m_prfByFreq = {{736, 640, 320}, {704, 608}, {672}};
+    tx->m_midChannelIdx = 1;
+    auto* txArrgmt = new CTxArrangementUnit;
+    txArrgmt->m_pCalUnit = tx;
+    txArrgmt->arrgmtUnitIdx = 11;
+    txArrgmt->instStep = 6;
+    txArrgmt->isDummyArrgmtTx = true;
+    txArrgmt->SetFreqList({1920200});
+
+    auto* mc =
+        static_cast<CTxMultiCplCalibrationUnit*>(units_.Tx(3, 7, 4, 2, CAL_DATA_TX_MULTI_COUPLER));
+    mc->m_mrxIdx = 1;
+    mc->m_stateIdx = 2;
+    mc->m_bwIdx = 1;
+    mc->m_bw = 5000;
+    auto* mcArrgmt = new CTxArrangementUnit;
+    mcArrgmt->m_pCalUnit = mc;
+    mcArrgmt->arrgmtUnitIdx = 12;
+    mcArrgmt->instStep = 4;
+
+    CRxCalibrationUnit* rx = units_.Rx(4, 3, CAL_DATA_RX_TYPE2, 5, 6, 4);
+    CalUnitRouteKey& rxKey = rx->MutableRouteKey();
+    rxKey.sxListIndex = 2;
+    rxKey.verifyIndex = 8;
+    rx->m_isEnRoute = 1;
+    rx->m_rxAttrIdx = 3;
+    auto* rxArrgmt = new CRxArrangementUnit;
+    rxArrgmt->m_pCalUnit = rx;
+    rxArrgmt->arrgmtUnitIdx = 13;
+    rxArrgmt->instStep = 5;
+    rxArrgmt->pathType = RX_T2_P1;
+
+    auto plan = Plan();
+    plan->rounds = {{txArrgmt, mcArrgmt, rxArrgmt}};
+    plan->PrintAllPlan();
+    EXPECT_EQ(LinesWith("ArrgmtUnit[ 12], CalUnit:  3, " + std::string(15, ' ') +
+                        "TxMultiCpl, Band:  7, CalIdx: 103, MrxIdx:   1, StateIdx:   2, "
+                        "freqCount: 2, txCarkit: (4), instStep: 4"),
+              1u);
+    EXPECT_EQ(LinesWith("ArrgmtUnit["), c.txArrgmtLine.empty() ? 1u : 3u);
+    plan->PrintCalUnitInPlan(mc);
+    EXPECT_EQ(LinesWith("CalUnit[  3]      TxMultiCpl, Band:  7, CalIdx: 103, MrxIdx: 1, "
+                        "StateIdx: 2, BwIdx: 1, BwKhz:5000, txCarkit: (4), "
+                        "freqCount: 2(1920300, 1921300)"),
+              1u);
+    if (!c.txArrgmtLine.empty()) {
+        EXPECT_EQ(LinesWith(c.txArrgmtLine), 1u);
+        EXPECT_EQ(LinesWith(c.rxArrgmtLine), 1u);
+        plan->PrintCalUnitInPlan(tx);
+        plan->PrintCalUnitInPlan(rx);
+        EXPECT_EQ(LinesWith(c.txUnitLine), 1u);
+        EXPECT_EQ(LinesWith(c.rxUnitLine), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, PlanPrintTest, testing::ValuesIn(PrintCases()),
+                         [](const testing::TestParamInfo<PrintCase>& info) {
+                             return "Generation" + std::to_string(info.param.generation);
+                         });
+
+// Only a null unit fails a printout, with 3000 and the null pointer's name.
+TEST_F(CalibrationPlanTest, APrintoutOfANullUnitFails3000) {
+    auto plan = Plan();
+    plan->rounds = {{nullptr}};
+    EXPECT_EQ(Failure([&] { plan->PrintAllPlan(); }),
+              (std::pair<int32_t, std::string>{3000, "NULL pointer:pArrgmtUnit"}));
+    EXPECT_EQ(LinesWith("() pArrgmtUnit is NULL, failed"), 1u);
+    plan->rounds.clear();
+    CountedRxUnit noCalUnit;
+    noCalUnit.m_pStatus = &status_;
+    EXPECT_EQ(Failure([&] { plan->PrintArrgmtUnitInfo(&noCalUnit); }),
+              (std::pair<int32_t, std::string>{3000, "NULL pointer:pCalUnit"}));
+    EXPECT_EQ(LinesWith("() pCalUnit is null, failed"), 1u);
+    EXPECT_EQ(Failure([&] { plan->PrintCalUnitInPlan(nullptr); }),
+              (std::pair<int32_t, std::string>{3000, "NULL pointer:calUnit"}));
+    EXPECT_EQ(LinesWith("() calUnit ptr is NULL."), 1u);
 }
 
 TEST_F(CalibrationPlanTest, CableLossIsTheInstrumentsTableForLteAndNr) {

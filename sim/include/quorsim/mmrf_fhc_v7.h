@@ -63,7 +63,8 @@ struct InstrumentSettings {
     std::uint8_t txStepWidth = 1;
     std::uint16_t rxMeasurementOffset = 0;
     std::uint8_t signalBroadcast = 0;
-    std::uint8_t rxPortBroadcast = 1;  // the EN settings' byte 1
+    std::uint8_t switchPortInSequence = 0;  // the FHC CA V3 settings' byte 3
+    std::uint8_t rxPortBroadcast = 1;       // the EN settings' byte 1
 };
 void SetInstrumentSettings(int handle, const InstrumentSettings& settings);
 InstrumentSettings Settings(int handle);

@@ -160,6 +160,76 @@ TEST(RxPathLossNvramRequestTest, EachRequestNamesTheEntryAfterItsLastAndASkipped
     EXPECT_EQ(requests[3]->opMode, 1);
 }
 
+// Ten type-1 routes of four blocks fill a request to 54,560 bytes: it ends at the last type-1
+// route and carries the last flag, though a type-2 route (not skipped) follows in the list.
+TEST(RxPathLossNvramRequestTest, TheRequestEndingAtTheLastType1RouteCarriesTheFlag) {
+    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+    std::vector<RxPathLossNvramRoute> routes;
+    for (size_t r = 0; r < 10; ++r) {
+        records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
+        routes.push_back({records.back().get(), 1});
+    }
+    records.push_back(Route(30, 16));
+    routes.push_back({records.back().get(), 2});
+    const auto requests = PackRxPathLossRequests(0, routes);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->rxType1Count, 10u);
+    EXPECT_EQ(requests[0]->opMode, 1);
+    EXPECT_EQ(requests[1]->rxType1Count, 0u);
+    EXPECT_EQ(requests[1]->rxType2Count, 1u);
+    EXPECT_EQ(requests[1]->opMode, 1);
+}
+
+// Seventeen frequencies take two blocks, the second holding frequency 16 alone; a type-2 route
+// first in the list, and numbered 0, still gets its table entry.
+TEST(RxPathLossNvramRequestTest, SeventeenFrequenciesTakeTwoBlocksAndAFirstType2RouteItsEntry) {
+    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+    records.push_back(Route(0, 17));
+    records.push_back(Route(5, 17));
+    const std::vector<RxPathLossNvramRoute> routes = {{records[0].get(), 2}, {records[1].get(), 1}};
+    const auto requests = PackRxPathLossRequests(0, routes);
+    ASSERT_EQ(requests.size(), 2u);
+    const MmrfTrxSettingV8Request& type1 = *requests[0];
+    ASSERT_EQ(type1.rxType1Count, 1u);
+    EXPECT_EQ(Type1Table(type1)[0].route, 5u);
+    EXPECT_EQ(Type1Table(type1)[0].blockCount, 2u);
+    MmrfRxType1BlockV8 second;
+    std::memcpy(&second, type1.rxType1Blocks + sizeof second, sizeof second);
+    EXPECT_EQ(second.dlFrequencyKhz[0], 1805000u + 16000u);
+    EXPECT_EQ(second.dlFrequencyKhz[1], 0u);
+
+    const MmrfTrxSettingV8Request& type2 = *requests[1];
+    ASSERT_EQ(type2.rxType2Count, 1u);
+    const MmrfRxType2TableEntry entry = Type2Table(type2)[0];
+    EXPECT_EQ(entry.route, 0u);
+    EXPECT_EQ(entry.blockCount, 2u);
+    ASSERT_EQ(entry.blocksPresent, 2u);
+    EXPECT_EQ(entry.blockIndex[0], 0u);
+    EXPECT_EQ(entry.blockIndex[1], 1u);
+    EXPECT_EQ(type2.opMode, 1);
+}
+
+// The V7 layout is zero-filled: what the V8 request cannot fill (the type-1 table's room past
+// 43 entries at 184..231, the block room past 43 type-1 blocks up to 62,296) stays 0.
+TEST(RxPathLossNvramRequestTest, TheV7LayoutIsZeroWhereTheV8RequestHasNoRoom) {
+    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+    records.push_back(Route(5, 64));
+    const auto requests = PackRxPathLossRequests(0, {{records[0].get(), 1}});
+    ASSERT_EQ(requests.size(), 1u);
+    auto v7 = std::make_unique<MmrfTrxSettingV7Request>();
+    std::memset(v7.get(), 0xEE, sizeof *v7);
+    RepackTrxSettingToV7(*requests[0], v7.get());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(v7.get());
+    EXPECT_EQ(bytes[5], 0);
+    for (size_t at = 184; at < 232; ++at) {
+        ASSERT_EQ(bytes[at], 0) << "byte " << at;
+    }
+    for (size_t at = 1356 + 43 * 1108; at < 62296; ++at) {
+        ASSERT_EQ(bytes[at], 0) << "byte " << at;
+    }
+    EXPECT_EQ(bytes[1356], 3);  // the route's first block is there: band 3
+}
+
 TEST(RxPathLossNvramRequestTest, TheV7LayoutKeepsEightSlotsAndSevenGbgElnas) {
     const auto type1 = Route(5, 16);
     const auto type2 = Route(6, 16);
