@@ -25,6 +25,7 @@ constexpr size_t kSelfCalV2 = 3;
 constexpr size_t kCim3 = 5;
 constexpr size_t kQueryTempInfo = 10;
 constexpr size_t kAfcNvram = 14;
+constexpr size_t kFetchTpcInfo = 67;
 constexpr size_t kMultiCoupler = 74;
 constexpr size_t kPurifyTuningData = 102;
 
@@ -90,6 +91,11 @@ TEST_F(CalDataItemFactories, EachIdGetsItsClassOrNoneOrIsRefusedByTheCapability)
         {"LTE CIM3 for other RATs", {{kCim3, Valid(0x1)}}, 47, "none"},
         {"LTE multi-coupler fully capable", {{kMultiCoupler, 0x7}}, 54, "4004"},
         {"LTE multi-coupler in part", {{kMultiCoupler, 0x3}}, 54, "none"},
+        // The maximum PA input items need bit 0 and bit 24 of support_fetch_tpc_info.
+        {"LTE max PA input", {{kFetchTpcInfo, 1u | 1u << 24}}, 51, "CMultiRatMaxPaInput"},
+        {"NR max PA input", {{kFetchTpcInfo, 1u | 1u << 24}}, 79, "CMultiRatMaxPaInput"},
+        {"max PA input without bit 0", {{kFetchTpcInfo, 1u << 24}}, 51, "none"},
+        {"max PA input without bit 24", {{kFetchTpcInfo, 1u}}, 79, "none"},
         // The plain fast-hopping items only without purified tuning data, the split ones only
         // with it.
         {"LTE path loss, purified", {{kPurifyTuningData, Valid(0)}}, 37, "none"},
