@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ini/ini_file.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
@@ -321,6 +322,49 @@ TEST_F(CalDataItemFactories, ARangePastTheLastIdIsRefused) {
         for (uint32_t id = 0; id < 84; ++id) {
             EXPECT_FALSE(creator.HasObject(id)) << id;
         }
+    }
+}
+
+// Each fast-hopping item's object serves its own RAT and kinds: asked whether a file holds its
+// data, it prepares the route table of its RAT (0 LTE, 1 NR) for the kinds its mask selects,
+// on the bench's generation-7 phone with LTE routes (the NR table then finds no route).
+TEST_F(CalDataItemFactories, EachFastHoppingItemPreparesTheRoutesOfItsRatAndKinds) {
+    struct Case {
+        uint32_t id;
+        uint32_t mask;
+        const char* line;
+    };
+    const Case cases[] = {
+        {37, 0x2, "LTE, isTxCalSelected = 0, isRxCalSelected = 1, isTasTxCalSelected = 0"},
+        {39, 0x1, "LTE, isTxCalSelected = 1, isRxCalSelected = 0, isTasTxCalSelected = 0"},
+        {52, 0x40, "LTE, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 1"},
+        {53, 0x80,
+         "LTE, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 0, "
+         "isTasRxCalSelected = 1"},
+        {68, 0x2, "NR, isTxCalSelected = 0, isRxCalSelected = 1, isTasTxCalSelected = 0"},
+        {69, 0x1, "NR, isTxCalSelected = 1, isRxCalSelected = 0, isTasTxCalSelected = 0"},
+        {77, 0x40, "NR, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 1"},
+        {78, 0x80,
+         "NR, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 0, "
+         "isTasRxCalSelected = 1"},
+    };
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "GsmEdgeGen7Lte"));
+    handle_->ResetTargetInfo();
+    TIniFile file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const CalDataFactory make = CalDataFactoryOf(c.id);
+        ASSERT_NE(make, nullptr);
+        const auto object = make(CalDataCreation(handle_, id_));
+        ASSERT_NE(object, nullptr);
+        driver_testing::g_lines.clear();
+        object->IsSectionExist(&file,
+                               reinterpret_cast<const char*>(static_cast<uintptr_t>(c.mask)));
+        EXPECT_EQ(
+            driver_testing::LinesWith(
+                std::string("QUORCalibrationLibrary::CCalibrationUnit::InitRouteTable() ") + c.line)
+                .size(),
+            1u);
     }
 }
 
