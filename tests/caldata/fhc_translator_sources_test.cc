@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "caldata/cal_data_handler_v8.h"
 #include "caldata/cal_data_handler_v9.h"
 #include "caldata/fhc_translator_sources.h"
 #include "fhc/band1_route_table_support.h"
@@ -20,10 +21,12 @@
 #include "fhc/fhc_round_translator.h"
 #include "fhc/plan_execution_bench_support.h"
 #include "fhc/record_bytes.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_truth.h"
+#include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -443,6 +446,75 @@ TEST_F(FhcTranslatorSourcesTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
         EXPECT_NE(Dut().failure.GetCode(), 0) << "failed without a status of its own";
         EXPECT_LT(Dut().plan->routeReportsV9.size(), 2u);
     }
+}
+
+// A generation-6 phone describes one type-2 gain set: the GBG steps of every Rx route, base and
+// anchor, in both power modes, are that set's powers, counts and step numbers.
+class FhcTranslatorSourcesV8Test : public target_testing::DynamicPhoneTest {};
+
+TEST_F(FhcTranslatorSourcesV8Test, GbgStepsAreThePhonesTypeTwoSteps) {
+    quorsim::dynamic::UseDornPhone(static_cast<int>(Id()));
+    // Per power mode: type-1 steps, type-2 steps (power, eLNA, I0, I1), type-1 and type-2
+    // anchors (base step numbers), used type-1 gain modes.
+    const fhc_testing::V8GainTruth hpm{{{-1600, 1, 0, 0}, {-1920, 2, 1, 0}},
+                                       {{-1700, 0, 1, 2}, {-2100, 1, 2, 0}, {-2500, 2, 2, 1}},
+                                       {1},
+                                       {2},
+                                       {3}};
+    const fhc_testing::V8GainTruth lpm{{{-2600, 0, 1, 0}}, {{-2800, 0, 0, 1}}, {}, {0}, {1}};
+    Edit([&](quorsim::dynamic::DynamicProfile& p) {
+        p.lists[0][7].clear();
+        p.lists[0][8].clear();
+        quorsim::dynamic::Append(&p.lists[0][7], fhc_testing::GainRecord(hpm));
+        quorsim::dynamic::Append(&p.lists[0][8], fhc_testing::GainRecord(lpm));
+    });
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0] = {{10, 1, 1, 0}, {11, 1, 2, 0}};
+    carkits.routes[1] = {{0, 1, 3, 4}};
+    quorsim::capability::Describe(static_cast<int>(Id()), carkits);
+
+    fhc_testing::TestDelegator delegator;
+    delegator.calibrationBands = {{0, 1}};
+    CQuorErrorStatus status;
+    CCalibrationUnit table(Handle(), Id(), 0, 6);
+    table.SetDelegator(&delegator);
+    table.SetErrorStatus(&status);
+    // The route table needs a Tx route besides the Rx ones.
+    table.InitRouteTable(true, true, false, false);
+    CCalDataHandlerV8 handler(Handle(), Id(), 0);
+    handler.SetErrorStatus(&status);
+    FhcTranslatorSources sources(Id(), 0, handler, table, &status);
+    size_t type2Units = 0;
+    for (const CBasicCalibrationUnit* unit : table.Units()) {
+        const uint32_t type = unit->RouteKey().type;
+        if (type != CAL_DATA_RX_TYPE2 && type != CAL_DATA_RX_TYPE2_ANCHOR) {
+            continue;
+        }
+        ++type2Units;
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            SCOPED_TRACE(std::to_string(type) + " mode " + std::to_string(mode));
+            const fhc_testing::V8GainTruth& t = mode == 0 ? hpm : lpm;
+            std::vector<int16_t> base;
+            std::vector<uint16_t> baseSteps;
+            for (size_t s = 0; s < t.type2.size(); ++s) {
+                base.push_back(t.type2[s].power);
+                baseSteps.push_back(static_cast<uint16_t>(s));
+            }
+            EXPECT_EQ(sources.RxGbgCellPowers(*unit, false, mode), base);
+            EXPECT_EQ(sources.RxGbgCalibrationStepCount(*unit, false, mode), t.type2.size());
+            EXPECT_EQ(sources.RxGbgCalSeq(*unit, false, mode), baseSteps);
+            std::vector<int16_t> anchor;
+            std::vector<uint16_t> anchorSteps;
+            for (const uint8_t step : t.type2Anchors) {
+                anchor.push_back(t.type2[step].power);
+                anchorSteps.push_back(step);
+            }
+            EXPECT_EQ(sources.RxGbgCellPowers(*unit, true, mode), anchor);
+            EXPECT_EQ(sources.RxGbgCalibrationStepCount(*unit, true, mode), anchor.size());
+            EXPECT_EQ(sources.RxGbgCalSeq(*unit, true, mode), anchorSteps);
+        }
+    }
+    EXPECT_GT(type2Units, 0u);
 }
 
 }  // namespace

@@ -447,6 +447,37 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     }
 }
 
+// A TAS Rx route takes the attribute of its eLNA pair like the type-1 route it copies: with
+// CID 200 on the second pair {3, 4}, its type-1 unit and both TAS Rx units (states 0 and 1)
+// carry attribute 1, the TAS steps read through it are the gain set named by that pair, and
+// the "[Gain Info Index By CID]" table lists the three units with index 1.
+TEST_F(CalibrationUnitTest, TasRxUnitsTakeTheAttributeOfTheirElnaPair) {
+    truth_.rx[0].elna = {3, 4};
+    truth_.tasGains = MMTST_RX_TAS_CAL_GAIN_INFO_V9_T{{3, 4, 0}, 2, {0, 1, 0, 0}};
+    Describe();
+    const auto table = Run();
+    size_t tasUnits = 0;
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        const auto* rx = dynamic_cast<const CRxCalibrationUnit*>(unit);
+        if (rx == nullptr || unit->RouteKey().calIndex != 200) {
+            continue;
+        }
+        EXPECT_EQ(rx->m_rxAttrIdx, 1u) << CalDataTypeName(unit->RouteKey().type);
+        if (unit->RouteKey().type == CAL_DATA_TAS_RX) {
+            ++tasUnits;
+            EXPECT_EQ(table->RxAttributes()[rx->m_rxAttrIdx].m_tasRxStep,
+                      (std::vector<TasRxStep>{{0, 0}, {0, 1}}));
+        }
+    }
+    EXPECT_EQ(tasUnits, 2u);
+    EXPECT_EQ(table->GainInfoIdxByCid().at(200), 1u);
+    char row[64];
+    std::snprintf(row, sizeof row, "%5d,%15d", 200, 1);
+    EXPECT_EQ(LinesWith(row), 3u);
+    std::snprintf(row, sizeof row, "%5d,%15d", 200, 0);
+    EXPECT_EQ(LinesWith(row), 0u);
+}
+
 // The split bands of a generation-7 phone come from one Rx table: a type-1 route and its
 // LMHB and CB offset routes read it, a TAS or type-2 route none.
 TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +270,45 @@ TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
         Init();
         ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
     });
+}
+
+// A file without the items' data: the handler's refusal of a unit whose section is missing
+// reaches the operator, which reports the import failure with the handler's detail, logs it
+// and answers 1; the items stay unloaded, so a write refuses them and the phone keeps its
+// record.
+TEST_F(CalDataExportsFhc, AnImportOfAFileWithoutTheItemsDataFailsThemAndWritesNothing) {
+    {
+        std::ofstream out(folder_.File("other.ini"));
+        out << "[GSM BAND900 RX]\nkey = 1\n";
+    }
+    Request request({kLteRxPathLoss, kLteTpc});
+    EXPECT_EQ(QUORCalibrationLibrary_ImportCalDataFromFile(
+                  kId, folder_.WideFile("other.ini").c_str(), &request.record, 0, nullptr),
+              1);
+    for (const char* item : {"LTE RX Path Loss", "LTE TPC"}) {
+        EXPECT_EQ(StatusesOf(item), (std::vector<std::string>{"2:Object Initialization Success.",
+                                                              "1:Item import from file start.",
+                                                              "3001:Read INI data failed."}))
+            << item;
+        EXPECT_TRUE(HasLine(g_received.lines,
+                            std::string("QUORCalibrationLibrary::CCalDataOperator::ImportFromFile("
+                                        "):Item:") +
+                                item + " import from file fail!"))
+            << item;
+    }
+    EXPECT_TRUE(HasLine(g_received.lines, "Fail to read initial data from file."));
+
+    quorsim::journal::Clear();
+    EXPECT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 1);
+    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "3003:Item doesn't read/ import yet.");
+    EXPECT_EQ(StatusesOf("LTE TPC").back(), "3003:Item doesn't read/ import yet.");
+    // No calibration data went to the phone (its completion notice may).
+    for (const std::string& call : CallsOf(kId)) {
+        EXPECT_TRUE(call.find("QUOR_MMRf_") == std::string::npos ||
+                    call.find("NotifyFactoryEvent") != std::string::npos)
+            << call;
+    }
+    EXPECT_EQ(Held(), seeded_);
 }
 
 }  // namespace

@@ -294,9 +294,16 @@ TEST_F(CalDataExports, ReadExportImportAndWriteCarryThePhonesRecordsThroughAFile
     epsk[162] = 30;
     epsk[163] = 0;
     EXPECT_EQ(Stored(kEpskTxpcLid), epsk);
-    // One notice after all items.
+    // One notice after all items, waiting its 5000 ms.
     EXPECT_EQ(quorsim::self_cal::FactoryEvents(kId),
               (std::vector<std::pair<uint32_t, uint32_t>>{{1, 4}}));
+    std::vector<std::string> notices;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(kId)) {
+        if (entry.function == "QUOR_MMRf_NotifyFactoryEvent_r") {
+            notices.push_back(entry.fields);
+        }
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{"timeout=5000 kind=1 event=4"});
     // A file that cannot be saved exports nothing.
     const std::wstring unwritable = folder_.WideFile("missing-folder/caldata.ini");
     EXPECT_EQ(QUORCalibrationLibrary_ExportCalDataToFile(kId, unwritable.c_str(), &writes.record, 0,

@@ -3,6 +3,8 @@
 
 #include "caldata/operator/cal_data_item_factories.h"
 
+#include "caldata/operator/cal_data_operator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ini/ini_file.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -22,6 +26,7 @@ constexpr size_t kSelfCalV2 = 3;
 constexpr size_t kCim3 = 5;
 constexpr size_t kQueryTempInfo = 10;
 constexpr size_t kAfcNvram = 14;
+constexpr size_t kFetchTpcInfo = 67;
 constexpr size_t kMultiCoupler = 74;
 constexpr size_t kPurifyTuningData = 102;
 
@@ -87,6 +92,11 @@ TEST_F(CalDataItemFactories, EachIdGetsItsClassOrNoneOrIsRefusedByTheCapability)
         {"LTE CIM3 for other RATs", {{kCim3, Valid(0x1)}}, 47, "none"},
         {"LTE multi-coupler fully capable", {{kMultiCoupler, 0x7}}, 54, "4004"},
         {"LTE multi-coupler in part", {{kMultiCoupler, 0x3}}, 54, "none"},
+        // The maximum PA input items need bit 0 and bit 24 of support_fetch_tpc_info.
+        {"LTE max PA input", {{kFetchTpcInfo, 1u | 1u << 24}}, 51, "CMultiRatMaxPaInput"},
+        {"NR max PA input", {{kFetchTpcInfo, 1u | 1u << 24}}, 79, "CMultiRatMaxPaInput"},
+        {"max PA input without bit 0", {{kFetchTpcInfo, 1u << 24}}, 51, "none"},
+        {"max PA input without bit 24", {{kFetchTpcInfo, 1u}}, 79, "none"},
         // The plain fast-hopping items only without purified tuning data, the split ones only
         // with it.
         {"LTE path loss, purified", {{kPurifyTuningData, Valid(0)}}, 37, "none"},
@@ -124,6 +134,67 @@ TEST_F(CalDataItemFactories, TheFr2ItemsHaveTheirObjectsWhenTheNrCapabilitySaysS
     }
 }
 
+// Two items read other RATs' records: the GSM DCXO low-power item byte 46 of the GSM/EDGE
+// record (bit 1) with the multi-mode AFC NVRAM version, the WCDMA DPD item the WCDMA record's
+// DPD generation word at byte 112 (capable with generation 1, or generation 2 or 3 whatever
+// its bit 0). The barcode item asks the phone for its function, waiting 3000 ms.
+TEST_F(CalDataItemFactories, TheDcxoWcdmaDpdAndBarcodeItemsAskTheirOwnRecords) {
+    struct Dcxo {
+        const char* name;
+        uint16_t byte46;
+        uint32_t afcNvram;
+        const char* expected;
+    };
+    const Dcxo dcxo[] = {
+        {"no low-power mode", 0x0, 0, "none"},
+        {"low-power mode, AFC NVRAM version 3", 0x2, Valid(3), "none"},
+        {"low-power mode, AFC NVRAM version 2", 0x2, Valid(2), "4004"},
+        {"low-power mode without AFC NVRAM", 0x2, 0, "4004"},
+        {"another bit of the byte", 0x1, 0, "none"},
+    };
+    for (const Dcxo& c : dcxo) {
+        SCOPED_TRACE(c.name);
+        const quorsim::capability::CapabilityProfile phone = quorsim::capability::Profile(Id());
+        quorsim::capability::GsmPhone gsm;
+        gsm.calibrationItems[12] = c.byte46;  // the words from byte 22: byte 46 is word 12's low
+        quorsim::capability::Describe(Id(), gsm);
+        quorsim::capability::SetMmrfItem(Id(), kAfcNvram, c.afcNvram);
+        handle_->ResetTargetInfo();
+        EXPECT_EQ(Created(9), c.expected);
+        quorsim::capability::SetProfile(Id(), phone);
+        handle_->ResetTargetInfo();
+    }
+    struct WcdmaDpd {
+        uint32_t word;
+        const char* expected;
+    };
+    const WcdmaDpd wcdma[] = {
+        {Valid(1), "4004"}, {1u << 2, "none"},  {2u << 2, "4004"},
+        {Valid(3), "4004"}, {Valid(4), "none"}, {Valid(0), "none"},
+    };
+    for (const WcdmaDpd& c : wcdma) {
+        SCOPED_TRACE(c.word);
+        const quorsim::capability::CapabilityProfile phone = quorsim::capability::Profile(Id());
+        quorsim::capability::WcdmaPhone record;
+        record.calibrationItems[18] = c.word;  // the words from byte 40: byte 112 is word 18
+        quorsim::capability::Describe(Id(), record);
+        handle_->ResetTargetInfo();
+        EXPECT_EQ(Created(34), c.expected);
+        quorsim::capability::SetProfile(Id(), phone);
+        handle_->ResetTargetInfo();
+    }
+    quorsim::journal::Clear();
+    Created(2);
+    std::vector<std::string> queries;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_QueryIfFunctionSupportedByTarget_r" &&
+            entry.fields.find("QUOR_MISC_GetBarCodeValue_r") != std::string::npos) {
+            queries.push_back(entry.fields);
+        }
+    }
+    EXPECT_EQ(queries, std::vector<std::string>{"timeout=3000 name=QUOR_MISC_GetBarCodeValue_r"});
+}
+
 // The V9 ET and DPD items: the LTE words et_module_support (LTE record byte 92, item 6) and
 // lte_dpd_support (byte 124, item 14), the NR words dpd_support_info (NR record byte 32, item 5)
 // and et_support_info (byte 36, item 6); the plain items without purified tuning data, the
@@ -151,6 +222,7 @@ TEST_F(CalDataItemFactories, TheV9EtAndDpdItemsHaveTheirObjectsByGenerationAndPu
         {"LTE DPD 7 purified", false, 14, Valid(7), true, {{43, "none"}, {44, dpd}, {45, dpd}}},
         {"LTE DPD 6 purified", false, 14, Valid(6), true, {{44, "none"}}},
         {"NR DPD 3", true, 5, Valid(3), false, {{70, dpd}, {75, "none"}, {74, "none"}}},
+        {"NR DPD 4", true, 5, Valid(4), false, {{70, dpd}, {75, "none"}, {76, "none"}}},
         {"NR DPD 4 purified", true, 5, Valid(4), true, {{70, "none"}, {75, dpd}, {76, dpd}}},
         {"NR DPD 3 purified", true, 5, Valid(3), true, {{75, "none"}}},
         {"NR DPD 2", true, 5, Valid(2), false, {{70, "none"}}},
@@ -178,6 +250,121 @@ TEST_F(CalDataItemFactories, TheV9EtAndDpdItemsHaveTheirObjectsByGenerationAndPu
         }
         quorsim::capability::SetProfile(Id(), phone);
         handle_->ResetTargetInfo();
+    }
+}
+
+// The operator creates the items of the RATs the phone has (ratmap_support_WM, multi-mode RF
+// item 8): every id of a RAT's range gets one creation status under its status text, the
+// General ids always; a RAT the phone lacks gets none. The first and last id of each range,
+// by the item table's status texts.
+TEST_F(CalDataItemFactories, TheOperatorCreatesTheRangesOfThePhonesRats) {
+    constexpr size_t kRatmap = 8;
+    struct Range {
+        uint32_t ratBits;  // 0: the General ids
+        const char* first;
+        const char* last;
+    };
+    const Range ranges[] = {
+        {0, "General IMEI", "General FR2 Self-Calibration"},
+        {0x01, "GSM AFC", "GSM TX Rollback"},
+        {0x02, "TDSCDMA AFC", "TDSCDMA Self Cal"},
+        {0x08, "WCDMA AFC", "WCDMA Mipi TPA Profile"},
+        {0x30, "LTE AFC", "LTE RX Path Loss Tuning"},
+        {0x04, "C2K AFC", "C2K MIPI"},
+        {0x40, "NR RX Path Loss", "NR RX Path Loss Tuning"},
+    };
+    const auto statusesOf = [](const std::string& item) {
+        size_t count = 0;
+        for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+            count += status.item == item ? 1 : 0;
+        }
+        return count;
+    };
+    for (const uint32_t ratmap : {0x7Fu, 0x01u | 0x08u | 0x40u, 0x02u | 0x30u | 0x04u}) {
+        SCOPED_TRACE(ratmap);
+        quorsim::capability::SetMmrfItem(Id(), kRatmap, Valid(ratmap));
+        handle_->ResetTargetInfo();
+        driver_testing::g_statuses.clear();
+        CCalDataOperator creator(handle_, id_);
+        creator.CreateAllObjects(nullptr);
+        for (const Range& range : ranges) {
+            const size_t expected = range.ratBits == 0 || (ratmap & range.ratBits) != 0 ? 1 : 0;
+            EXPECT_EQ(statusesOf(range.first), expected) << range.first;
+            EXPECT_EQ(statusesOf(range.last), expected) << range.last;
+        }
+    }
+}
+
+// A range reaching past id 83 at either end is refused with its line and creates nothing.
+TEST_F(CalDataItemFactories, ARangePastTheLastIdIsRefused) {
+    struct Case {
+        uint32_t first, last;
+        const char* line;
+    };
+    const Case cases[] = {
+        {84, 0, "illegal startTtem:84, endItem:0!"},
+        {5, 84, "illegal startTtem:5, endItem:84!"},
+        {0, 200, "illegal startTtem:0, endItem:200!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        CCalDataOperator creator(handle_, id_);
+        creator.CreateGroupObjects(c.first, c.last);
+        EXPECT_EQ(
+            driver_testing::LinesWith(
+                std::string("QUORCalibrationLibrary::CCalDataOperator::CreateGroupObjects(): ") +
+                c.line)
+                .size(),
+            1u);
+        EXPECT_TRUE(driver_testing::g_statuses.empty());
+        for (uint32_t id = 0; id < 84; ++id) {
+            EXPECT_FALSE(creator.HasObject(id)) << id;
+        }
+    }
+}
+
+// Each fast-hopping item's object serves its own RAT and kinds: asked whether a file holds its
+// data, it prepares the route table of its RAT (0 LTE, 1 NR) for the kinds its mask selects,
+// on the bench's generation-7 phone with LTE routes (the NR table then finds no route).
+TEST_F(CalDataItemFactories, EachFastHoppingItemPreparesTheRoutesOfItsRatAndKinds) {
+    struct Case {
+        uint32_t id;
+        uint32_t mask;
+        const char* line;
+    };
+    const Case cases[] = {
+        {37, 0x2, "LTE, isTxCalSelected = 0, isRxCalSelected = 1, isTasTxCalSelected = 0"},
+        {39, 0x1, "LTE, isTxCalSelected = 1, isRxCalSelected = 0, isTasTxCalSelected = 0"},
+        {52, 0x40, "LTE, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 1"},
+        {53, 0x80,
+         "LTE, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 0, "
+         "isTasRxCalSelected = 1"},
+        {68, 0x2, "NR, isTxCalSelected = 0, isRxCalSelected = 1, isTasTxCalSelected = 0"},
+        {69, 0x1, "NR, isTxCalSelected = 1, isRxCalSelected = 0, isTasTxCalSelected = 0"},
+        {77, 0x40, "NR, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 1"},
+        {78, 0x80,
+         "NR, isTxCalSelected = 0, isRxCalSelected = 0, isTasTxCalSelected = 0, "
+         "isTasRxCalSelected = 1"},
+    };
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "GsmEdgeGen7Lte"));
+    handle_->ResetTargetInfo();
+    TIniFile file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const CalDataFactory make = CalDataFactoryOf(c.id);
+        ASSERT_NE(make, nullptr);
+        const auto object = make(CalDataCreation(handle_, id_));
+        ASSERT_NE(object, nullptr);
+        driver_testing::g_lines.clear();
+        object->IsSectionExist(&file,
+                               reinterpret_cast<const char*>(static_cast<uintptr_t>(c.mask)));
+        EXPECT_EQ(
+            driver_testing::LinesWith(
+                std::string("QUORCalibrationLibrary::CCalibrationUnit::InitRouteTable() ") + c.line)
+                .size(),
+            1u);
     }
 }
 

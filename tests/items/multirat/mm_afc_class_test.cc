@@ -35,6 +35,7 @@
 #include "quorsim/lte_afc_fhc.h"
 #include "quorsim/lte_fhc.h"
 #include "quorsim/mmrf_afc.h"
+#include "quorsim/mmrf_caldata.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -1171,6 +1172,32 @@ TEST_F(MmAfcPreloadTest, ARefusedWriteOrARefusedSectionFailsTheRunBeforeAnyTone)
     EXPECT_NE(detail_.find("Pa mode number"), std::string::npos) << detail_;
     EXPECT_EQ(Writes(), 0u);
     EXPECT_TRUE(ToneCapIds().empty());
+}
+
+// A phone without the multi-TRx commands takes the preload in the set form of its handler: the
+// MRx10 form (V9r) when bit 0 of its PD gear extension is set, the V9 form otherwise.
+TEST_F(MmAfcPreloadTest, WithoutTheMultiTrxCommandsThePdGearBitChoosesTheSetForm) {
+    constexpr size_t kPdGearExtensionItem = 85;  // support_pd_gear_extension
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.lists[0][25].clear();
+    // The detector's extension steps a PD-gear phone describes: 18 dBm on the first list.
+    MMTST_MRX_CAL_INFO_T steps{};
+    steps.entries[0] = {576, 1, 0};
+    profile.lists[0][23].clear();
+    quorsim::dynamic::Append(&profile.lists[0][23], steps);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    UseIni(std::string(kAfc) + kSection);
+    for (const bool pdGear : {false, true}) {
+        SCOPED_TRACE(pdGear);
+        // With the gear bit, one step on the first list and none on the second.
+        Phone().mmrf.items[kPdGearExtensionItem] = pdGear ? Capable(1) : 0;
+        const size_t v9 = quorsim::mmrf_caldata::TrxWriteRequests(Id(), false).size();
+        const size_t v9r = quorsim::mmrf_caldata::TrxWriteRequests(Id(), true).size();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(quorsim::mmrf_caldata::TrxWriteRequests(Id(), false).size() > v9, !pdGear);
+        EXPECT_EQ(quorsim::mmrf_caldata::TrxWriteRequests(Id(), true).size() > v9r, pdGear);
+        EXPECT_FALSE(ToneCapIds().empty());
+    }
 }
 
 TEST_F(MmAfcPreloadTest, AnyOneFailedCallFailsThePreloadedRun) {
