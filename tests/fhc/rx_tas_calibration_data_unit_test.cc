@@ -532,13 +532,39 @@ TEST_F(RxTasUnitTest, TheEvaluationStoresTheStepsBelowNvIndexNineAndNeedsTheWhol
             EXPECT_EQ(unit.m_pathLoss[path].v9.size(), 4u) << "nothing under NV index 9";
         }
     }
-    for (const auto& [frequencies, steps] : {std::pair<size_t, size_t>{2, 2}, {3, 1}}) {
-        SCOPED_TRACE(std::to_string(frequencies) + " " + std::to_string(steps));
+    // A short report fails in the report look-up with its own line and index detail; what the
+    // steps before it stored stays: two report entries leave the third calibrated frequency
+    // (report entry 2) out after positions 0 and 2 stored their TAS step, one report step
+    // leaves list position 1 of the first frequency out after position 0 stored.
+    struct Short {
+        size_t frequencies, steps;
+        const char* line;
+        const char* detail;
+        size_t kept;
+    };
+    const Short shorts[] = {
+        {2, 2,
+         "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt() freqIdx = 2 >= 2, "
+         "failed",
+         "Index out of range:freqIdx", 2},
+        {3, 1,
+         "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt() freqIdx = 0, "
+         "antPath = 0, powerModeIdx = 0, stepIdx 1 >= 1, failed",
+         "Index out of range:stepIdx", 1},
+    };
+    for (const Short& c : shorts) {
+        SCOPED_TRACE(std::to_string(c.frequencies) + " " + std::to_string(c.steps));
         CTasRxCalibrationDataUnit unit = Unit();
         unit.m_freqKhzList = kFrequencies;
+        testing_support::CapturedLog log;
         EXPECT_EQ(fhc_testing::CodeOf(
-                      [&] { unit.EvaluateCalibrationResultV9(report(frequencies, steps)); }),
+                      [&] { unit.EvaluateCalibrationResultV9(report(c.frequencies, c.steps)); }),
                   3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_EQ(unit.m_pathLoss[path].v9.size(), c.kept) << int(path);
+        }
     }
 }
 
