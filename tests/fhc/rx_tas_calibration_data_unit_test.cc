@@ -568,6 +568,25 @@ TEST_F(RxTasUnitTest, TheEvaluationStoresTheStepsBelowNvIndexNineAndNeedsTheWhol
     }
 }
 
+// Carkit 0 is a carkit like any other: the main path's values stored under it are dumped
+// under its own key, never taken for the entries that belong to no carkit.
+TEST_F(RxTasUnitTest, CarkitZeroKeepsItsOwnValues) {
+    CTasRxCalibrationDataUnit unit = Unit();
+    unit.m_carkitList = {0, kDivCarkit};
+    Fill(&unit);
+    // An entry of the same NV index that belongs to no carkit must not stand in for carkit 0.
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, kMainGain, 64);
+    auto file = Dumped(unit, 0x2);
+    EXPECT_EQ(file->ReadString(kTasMain, "carkit0", "").substr(0, 36),
+              "25.00000,25.53125,26.06250,26.59375,");
+    const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 0, kMainGain.nvIdx, 0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->pathLoss, 800);
+    const auto none = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 0, kMainGain.nvIdx, -1);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->pathLoss, 64);
+}
+
 // A share check reads the other RAT's list from its TAS section; an SX-offset unit's check
 // reads the other RAT's channel section and keeps the unit's own channel positions.
 TEST_F(RxTasUnitTest, AShareCheckReadsTheOtherRatsSectionsAndKeepsTheUnit) {
