@@ -58,7 +58,11 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
             hpm.bytes[81 + 4 * n] = 1;
         }
         quorsim::dynamic::Append(&p.lists[0][7], hpm);
-        quorsim::dynamic::Append(&p.lists[0][8], GainRecord(lpm_));
+        MMTST_RX_GM_INFO_V8_T lpm = GainRecord(lpm_);
+        for (const uint8_t n : lpmUsedType2_) {
+            lpm.bytes[81 + 4 * n] = 1;
+        }
+        quorsim::dynamic::Append(&p.lists[0][8], lpm);
         quorsim::dynamic::SetProfile(Id(), p);
         quorsim::capability::CarkitPhone carkits;
         carkits.routes[0] = {{10, 1, 1, 0}, {11, 1, 2, 0}};
@@ -82,6 +86,7 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
                      {3, 7}};
     V8GainTruth lpm_{{{-2600, 0, 1, 0}}, {}, {}, {}, {1, 5, 8}};
     std::vector<uint8_t> hpmUsedType2_;  // gain mode numbers 9c + 3a + b
+    std::vector<uint8_t> lpmUsedType2_;
     TestDelegator delegator_;
     CQuorErrorStatus status_;
 };
@@ -890,9 +895,11 @@ TEST_F(TypeTwoSplitBandV8Test, NineSubBandsFailTheWriteBeforeAnythingIsSent) {
 }
 
 // The Rx data units' sources answer from the route table the phone described: the type-2
-// steps and anchors of its one GBG attribute, the type-1 gains the phone leaves to derive, the
-// verify index's default carkits of its Rx carkit map, and each RAT's own cross-RAT share.
+// steps, anchors and derived LPM gains of its one GBG attribute, the type-1 gains the phone leaves
+// to derive, the verify index's default carkits of its Rx carkit map, and each RAT's own cross-RAT
+// share.
 TEST_F(CalibrationUnitV8Test, TheRxSourcesAnswerFromTheDescribedTable) {
+    lpmUsedType2_ = {23};  // (2, 1, 2), which no LPM type-2 step calibrates
     Describe();
     quorsim::capability::DescribeShareRoutes(Id(), {{1, 40, 41, 2}});
     delegator_.calibrationBands = {{0, 1}, {1, 1}};
@@ -917,6 +924,8 @@ TEST_F(CalibrationUnitV8Test, TheRxSourcesAnswerFromTheDescribedTable) {
     EXPECT_EQ(sources.GetGbgGainByStep(true, 0, 0),
               (GbgGainStep{anchor.eLna, anchor.iLna, anchor.i1Lna}));
     EXPECT_TRUE(sources.IsGbgGainCalibrated(true, 0, anchor.eLna, anchor.iLna, anchor.i1Lna));
+    ASSERT_EQ(sources.GetGbgLpmCalcStepCount(), 1u);
+    EXPECT_EQ(sources.GetGbgLpmCalcGainByStep(0), (GbgGainStep{2, 1, 2}));
     // LPM calibrates (0, 1) only: the used modes 5 (1, 2) and 8 (2, 2) are derived, and an
     // attribute the table does not hold derives nothing.
     EXPECT_EQ(sources.GetScLpmCalcStepCount(0), 2u);
