@@ -14,7 +14,6 @@
 #include "fhc/calibration_data_unit.h"
 #include "fhc/interpolation_references.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -47,17 +46,14 @@ void CTasRxCalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& re
             const TasRxStep& step = steps[k];
             const int32_t dl =
                 Sources().GetScDlPowerByStep(false, step.rxPowerMode, step.step, m_calIdx, attrIdx);
+            // Step k of the report's first power mode holds list position k, whatever power
+            // mode the list entry names.
+            const int32_t rssi[2] = {GetScRssiValFromRpt(report, r, 0, 0, k),
+                                     GetScRssiValFromRpt(report, r, 1, 0, k)};
             ScGainStep gain[2];
-            int32_t rssi[2] = {0, 0};
             for (uint8_t path = 0; path < 2; ++path) {
                 gain[path] = Sources().GetScGainByStep(false, step.rxPowerMode, step.step, attrIdx,
                                                        path == 0);
-                if (r >= report.rssiGroups.size() || k >= report.rssiGroups[r][path][0].size()) {
-                    FailLogged(3000, ErrorDetailIndexOutOfRange("rssi"),
-                               "%s() no RSSI of report frequency %d, path %d, TAS step %d",
-                               kEvaluate, static_cast<int>(r), path, static_cast<int>(k));
-                }
-                rssi[path] = report.rssiGroups[r][path][0][k];
             }
             Log(m_logHandle,
                 "%10d,%8d,%7d,%7d,%8d,%8d,%7d,%7d,%8d,%10d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f",

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_plan_arrangement.h"
 #include "fhc/calibration_unit.h"
+#include "fhc/rx_data_unit_sources.h"
+#include "fhc/tx_data_unit_sources.h"
 #include "handle/handle_test_support.h"
 #include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "quorsim/control.h"
@@ -55,7 +58,11 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
             hpm.bytes[81 + 4 * n] = 1;
         }
         quorsim::dynamic::Append(&p.lists[0][7], hpm);
-        quorsim::dynamic::Append(&p.lists[0][8], GainRecord(lpm_));
+        MMTST_RX_GM_INFO_V8_T lpm = GainRecord(lpm_);
+        for (const uint8_t n : lpmUsedType2_) {
+            lpm.bytes[81 + 4 * n] = 1;
+        }
+        quorsim::dynamic::Append(&p.lists[0][8], lpm);
         quorsim::dynamic::SetProfile(Id(), p);
         quorsim::capability::CarkitPhone carkits;
         carkits.routes[0] = {{10, 1, 1, 0}, {11, 1, 2, 0}};
@@ -79,6 +86,7 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
                      {3, 7}};
     V8GainTruth lpm_{{{-2600, 0, 1, 0}}, {}, {}, {}, {1, 5, 8}};
     std::vector<uint8_t> hpmUsedType2_;  // gain mode numbers 9c + 3a + b
+    std::vector<uint8_t> lpmUsedType2_;
     TestDelegator delegator_;
     CQuorErrorStatus status_;
 };
@@ -884,6 +892,92 @@ TEST_F(TypeTwoSplitBandV8Test, EightSubBandsGoInOneRequest) {
 
 TEST_F(TypeTwoSplitBandV8Test, NineSubBandsFailTheWriteBeforeAnythingIsSent) {
     Write({9, 3000});
+}
+
+// The Rx data units' sources answer from the route table the phone described: the type-2
+// steps, anchors and derived LPM gains of its one GBG attribute, the type-1 gains the phone leaves
+// to derive, the verify index's default carkits of its Rx carkit map, and each RAT's own cross-RAT
+// share.
+TEST_F(CalibrationUnitV8Test, TheRxSourcesAnswerFromTheDescribedTable) {
+    lpmUsedType2_ = {23};  // (2, 1, 2), which no LPM type-2 step calibrates
+    Describe();
+    quorsim::capability::DescribeShareRoutes(Id(), {{1, 40, 41, 2}});
+    delegator_.calibrationBands = {{0, 1}, {1, 1}};
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    table->UpdateCrossRatShareTable(false);
+    CCalibrationDelegator delegator(Handle(), Handle().GetHandleId(), 0);
+    RxDataUnitSources sources(Handle(), *table, delegator);
+    for (uint16_t mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        const V8GainTruth& t = mode == 0 ? hpm_ : lpm_;
+        ASSERT_EQ(sources.GetGbgGainStepCount(false, mode), t.type2.size());
+        for (uint8_t s = 0; s < t.type2.size(); ++s) {
+            EXPECT_EQ(sources.GetGbgDlPowerByStep(false, mode, s), t.type2[s].power);
+            EXPECT_EQ(sources.GetGbgGainByStep(false, mode, s),
+                      (GbgGainStep{t.type2[s].eLna, t.type2[s].iLna, t.type2[s].i1Lna}));
+        }
+    }
+    const V8Step& anchor = hpm_.type2[hpm_.type2Anchors[0]];
+    EXPECT_EQ(sources.GetGbgGainStepCount(true, 0), hpm_.type2Anchors.size());
+    EXPECT_EQ(sources.GetGbgDlPowerByStep(true, 0, 0), anchor.power);
+    EXPECT_EQ(sources.GetGbgGainByStep(true, 0, 0),
+              (GbgGainStep{anchor.eLna, anchor.iLna, anchor.i1Lna}));
+    EXPECT_TRUE(sources.IsGbgGainCalibrated(true, 0, anchor.eLna, anchor.iLna, anchor.i1Lna));
+    ASSERT_EQ(sources.GetGbgLpmCalcStepCount(), 1u);
+    EXPECT_EQ(sources.GetGbgLpmCalcGainByStep(0), (GbgGainStep{2, 1, 2}));
+    // LPM calibrates (0, 1) only: the used modes 5 (1, 2) and 8 (2, 2) are derived, and an
+    // attribute the table does not hold derives nothing.
+    EXPECT_EQ(sources.GetScLpmCalcStepCount(0), 2u);
+    EXPECT_EQ(sources.GetScLpmCalcStepCount(1), 0u);
+    EXPECT_EQ(sources.GetScLpmCalcGainByStep(1, 0), (ScGainStep{2, 2, 0, 0}));
+    // The Rx carkit map's route 0 names carkit 3 for the main path and 4 for the diversity.
+    EXPECT_EQ(sources.GetDefaultCarkit(false, 0), std::optional<uint8_t>(3));
+    EXPECT_EQ(sources.GetDefaultCarkit(true, 0), std::optional<uint8_t>(4));
+    // LTE CID 40 shares NR CID 41: each RAT asks its own direction.
+    EXPECT_EQ(sources.GetCrossShareCalIdx(0, 40), std::optional<uint16_t>(41));
+    EXPECT_EQ(sources.GetCrossShareCalIdx(1, 41), std::optional<uint16_t>(40));
+    EXPECT_FALSE(sources.GetCrossShareCalIdx(1, 40));
+    EXPECT_FALSE(sources.GetCrossShareCalIdx(0, 41));
+}
+
+// The Tx data units' sources hand what a unit learns to the route table's own Tx unit, and
+// read its Prf table back; without a route table nothing is taken and nothing is shared.
+TEST_F(CalibrationUnitV8Test, TheTxSourcesUpdateTheTablesTxUnit) {
+    Describe();
+    quorsim::capability::DescribeShareRoutes(Id(), {{1, 30, 31, 2}});
+    delegator_.calibrationBands = {{0, 1}, {1, 1}};
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    table->UpdateCrossRatShareTable(false);
+    CCalibrationDelegator delegator(Handle(), Handle().GetHandleId(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true, table.get());
+    EXPECT_TRUE(sources.SetTxFreqList(CAL_DATA_TX, 30, 4, {1920000, 1950000}));
+    EXPECT_TRUE(sources.SetTxPrfByFreq(CAL_DATA_TX, 30, 4, {{640, 320}, {0}}));
+    EXPECT_TRUE(sources.SetTxMidChannelIndex(CAL_DATA_TX, 30, 4, 1));
+    EXPECT_FALSE(sources.SetTxMidChannelIndex(CAL_DATA_TX, 30, 9, 1));
+    std::vector<std::vector<int16_t>> prf;
+    EXPECT_TRUE(sources.GetTxPrfByFreq(CAL_DATA_TX, 30, 4, &prf));
+    EXPECT_EQ(prf, (std::vector<std::vector<int16_t>>{{640, 320}, {0}}));
+    EXPECT_FALSE(sources.GetTxPrfByFreq(CAL_DATA_TAS_TX, 30, 4, &prf));
+    const auto* tx =
+        dynamic_cast<const CTxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_TX, 30, 4));
+    ASSERT_NE(tx, nullptr);
+    EXPECT_EQ(tx->RouteKey().frequencies, (std::vector<uint32_t>{1920000, 1950000}));
+    EXPECT_EQ(tx->m_midChannelIdx, 1);
+    // LTE CID 30 shares NR CID 31: each RAT asks its own direction.
+    EXPECT_EQ(sources.GetCrossShareCalIdx(0, 30), std::optional<uint16_t>(31));
+    EXPECT_EQ(sources.GetCrossShareCalIdx(1, 31), std::optional<uint16_t>(30));
+    EXPECT_FALSE(sources.GetCrossShareCalIdx(1, 30));
+
+    TxDataUnitSources bare(Handle(), delegator, true);
+    EXPECT_FALSE(bare.SetTxMidChannelIndex(CAL_DATA_TX, 30, 4, 2));
+    EXPECT_FALSE(bare.GetCrossShareCalIdx(0, 30));
+    std::vector<int16_t> mid = {1};
+    std::vector<int16_t> other = {2};
+    bare.GetTxPdGearExtensionPrf(&mid, &other);
+    EXPECT_TRUE(mid.empty());
+    EXPECT_TRUE(other.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,9 @@ class Sources final : public fhc_testing::Generation7RxSources {
         return hasAttribute ? std::optional<uint16_t>(0) : std::nullopt;
     }
     uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override { return 1; }
-    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return dl; }
+    int16_t GetScDlPowerByStep(bool anchor, uint16_t, uint8_t, uint16_t, uint16_t) override {
+        return anchor && anchorDl ? *anchorDl : dl;
+    }
     ScGainStep GetScGainByStep(bool, uint16_t, uint8_t, uint16_t, bool main) override {
         return ScGainStep{1, 2, 3, main ? nv : diversityNv};
     }
@@ -58,7 +61,8 @@ class Sources final : public fhc_testing::Generation7RxSources {
 
     std::vector<int8_t> flags;
     bool hasAttribute = true;
-    int16_t dl = -600;  // -18.75 dB
+    int16_t dl = -600;                // -18.75 dB
+    std::optional<int16_t> anchorDl;  // the anchor steps' power, when it differs
     uint8_t nv = 2;
     uint8_t diversityNv = 2;
 };
@@ -119,20 +123,27 @@ TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
         int16_t rssi;
         int code;
         int16_t stored;
+        const char* line;  // the refusal's line
     };
     const Case cases[] = {
-        {"75 dB", -600, -3000, 0, 2400},
-        {"upper edge", 32766, 0, 0, 32766},
-        {"at the upper limit", 32767, 0, 4000, 0},
-        {"at the lower limit", -1, 32766, 4000, 0},
-        {"would wrap in 16 bits", -3200, 32000, 4000, 0},
+        {"75 dB", -600, -3000, 0, 2400, nullptr},
+        {"upper edge", 32766, 0, 0, 32766, nullptr},
+        {"at the upper limit", 32767, 0, 4000, 0,
+         "CheckPathLossRXM failed, Path Loss (32767) is out of range (min: -32767, max: 32767)"},
+        {"at the lower limit", -1, 32766, 4000, 0,
+         "CheckPathLossRXM failed, Path Loss (-32767) is out of range (min: -32767, max: 32767)"},
+        {"would wrap in 16 bits", -3200, 32000, 4000, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sources sources;
         sources.dl = c.dl;
         CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(1, c.rssi)); }), c.code);
+        if (c.line != nullptr) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        }
         if (c.code == 0) {
             EXPECT_EQ(Stored(unit, 0, 0, 0), c.stored);
             EXPECT_EQ(Stored(unit, 1, 1, 0), c.stored);
@@ -145,6 +156,16 @@ TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
             EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
         }
     }
+    // A saturated RSSI on the diversity path alone is refused by the diversity path's check.
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    RxScReport report = Report(1, -3000);
+    report.rssiGroups[0][1][0][0] = INT16_MIN;
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossDiv");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "CheckPathLossRXD failed"), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "CheckPathLossRXM failed"), 0u);
 }
 
 // What the evaluation stores and where: a bypassed path and a path of NV index 9 store
@@ -171,6 +192,29 @@ TEST(RxEvaluationV9, StoresOnlyCalibratedPathsAtTheirFrequencyPositions) {
     bypassed.m_bypassRxmCal = true;
     bypassed.EvaluateCalibrationResultV9(Report(1, -3000));
     EXPECT_TRUE(bypassed.m_pathLoss[0].v9.empty());
+}
+
+// An offset unit (RX_LMHB, RX_CB) evaluates every frequency, whatever the configured selection
+// says, and reads the anchor steps' downlink power: -25 dB against RSSIs of -93.75 and -96.875
+// dB store 68.75 and 71.875 dB (2200 and 2300) at the positions of report entries 0, 1 and 2.
+TEST(RxEvaluationV9, AnOffsetUnitEvaluatesEveryFrequencyFromTheAnchorSteps) {
+    for (const uint32_t type : {CAL_DATA_RX_LMHB, CAL_DATA_RX_CB}) {
+        SCOPED_TRACE(type);
+        Sources sources;
+        sources.flags = {1, 0, 1};
+        sources.anchorDl = -800;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
+        unit.m_calDataType = type;
+        RxScReport report = Report(3, -3000);
+        report.rssiGroups[1][0][0][0] = -3100;
+        testing_support::CapturedLog log;
+        ASSERT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(Stored(unit, 0, 0, 0), 2200);
+        EXPECT_EQ(Stored(unit, 0, 0, 1), 2300);
+        EXPECT_EQ(Stored(unit, 0, 0, 2), 2200);
+        EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, "This frequency is not calibrated."), 0u);
+    }
 }
 
 TEST(RxEvaluationV9, RefusesAReportOrRouteItCannotRead) {

@@ -532,14 +532,59 @@ TEST_F(RxTasUnitTest, TheEvaluationStoresTheStepsBelowNvIndexNineAndNeedsTheWhol
             EXPECT_EQ(unit.m_pathLoss[path].v9.size(), 4u) << "nothing under NV index 9";
         }
     }
-    for (const auto& [frequencies, steps] : {std::pair<size_t, size_t>{2, 2}, {3, 1}}) {
-        SCOPED_TRACE(std::to_string(frequencies) + " " + std::to_string(steps));
+    // A short report fails in the report look-up with its own line and index detail; what the
+    // steps before it stored stays: two report entries leave the third calibrated frequency
+    // (report entry 2) out after positions 0 and 2 stored their TAS step, one report step
+    // leaves list position 1 of the first frequency out after position 0 stored.
+    struct Short {
+        size_t frequencies, steps;
+        const char* line;
+        const char* detail;
+        size_t kept;
+    };
+    const Short shorts[] = {
+        {2, 2,
+         "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt() freqIdx = 2 >= 2, "
+         "failed",
+         "Index out of range:freqIdx", 2},
+        {3, 1,
+         "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt() freqIdx = 0, "
+         "antPath = 0, powerModeIdx = 0, stepIdx 1 >= 1, failed",
+         "Index out of range:stepIdx", 1},
+    };
+    for (const Short& c : shorts) {
+        SCOPED_TRACE(std::to_string(c.frequencies) + " " + std::to_string(c.steps));
         CTasRxCalibrationDataUnit unit = Unit();
         unit.m_freqKhzList = kFrequencies;
+        testing_support::CapturedLog log;
         EXPECT_EQ(fhc_testing::CodeOf(
-                      [&] { unit.EvaluateCalibrationResultV9(report(frequencies, steps)); }),
+                      [&] { unit.EvaluateCalibrationResultV9(report(c.frequencies, c.steps)); }),
                   3000);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_EQ(unit.m_pathLoss[path].v9.size(), c.kept) << int(path);
+        }
     }
+}
+
+// Carkit 0 is a carkit like any other: the main path's values stored under it are dumped
+// under its own key, never taken for the entries that belong to no carkit.
+TEST_F(RxTasUnitTest, CarkitZeroKeepsItsOwnValues) {
+    CTasRxCalibrationDataUnit unit = Unit();
+    unit.m_carkitList = {0, kDivCarkit};
+    Fill(&unit);
+    // An entry of the same NV index that belongs to no carkit must not stand in for carkit 0.
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, kMainGain, 64);
+    auto file = Dumped(unit, 0x2);
+    EXPECT_EQ(file->ReadString(kTasMain, "carkit0", "").substr(0, 36),
+              "25.00000,25.53125,26.06250,26.59375,");
+    const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 0, kMainGain.nvIdx, 0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->pathLoss, 800);
+    const auto none = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 0, kMainGain.nvIdx, -1);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->pathLoss, 64);
 }
 
 // A share check reads the other RAT's list from its TAS section; an SX-offset unit's check

@@ -1181,6 +1181,19 @@ TEST_F(TxCalibrationDataFileTest, APdGearTargetWritesTenCouplerLossesInOneKey) {
     }
 }
 
+// A file that takes no key (its path is a folder) fails the TAS dump 3000 naming the dump, in
+// the one-table form and the two-table form of version 105 alike, never a dump passed.
+TEST_F(TxCalibrationDataFileTest, ATasDumpIntoAFileThatTakesNoKeyFails3000) {
+    for (const uint8_t version : {0, 105}) {
+        SCOPED_TRACE(version);
+        CTasTxCalibrationDataUnit unit = TasUnit(false);
+        TIniFile folderFile(folder.Path().c_str());
+        EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(&folderFile, 0x1, version); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(),
+                     "QUORCalibrationLibrary::CTasTxCalibrationDataUnit::DumpCalibrationData2File");
+    }
+}
+
 // The TAS carkit section and the second coupler's section, their keys in writing order, text
 // for text: the TAS unit its PA gains, coupler losses, 16 sub-band values per PA and mode and
 // "Calibrated"; the second coupler its coupler losses, then its detector compensations and

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -128,6 +131,34 @@ TEST_F(TxDataUnitSourcesTest, PdGearCountsComeFromTheCapabilityAndMustFitTheBloc
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 4005);
         }
+    }
+}
+
+// A RAT past NR has no boundary record to ask for and fails the query naming it.
+TEST_F(TxDataUnitSourcesTest, ARatPastNrIsRefused) {
+    Describe(7, 0, 0, {15 * 32, 0});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    try {
+        sources.GetPrfUsedBoundary(2);
+        ADD_FAILURE() << "a third RAT was answered";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_STREQ(status.GetDetail(), "E_EN_QUERY_V9_MRX_CAL_PRF_USED_BOUNDARY_INFO");
+    }
+}
+
+// A generation other than 6 or 7 fails 4005 naming the generation before anything is asked.
+TEST_F(TxDataUnitSourcesTest, AnotherGenerationIsRefused) {
+    Describe(5, 0, 0, {-3 * 32, 12 * 32});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    try {
+        sources.GetPrfUsedBoundary(0);
+        ADD_FAILURE() << "the generation was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4005);
+        EXPECT_STREQ(status.GetDetail(), "Unexpected generation: 5");
     }
 }
 
