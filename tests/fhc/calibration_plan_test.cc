@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,10 @@ struct PrintCase {
     std::string txUnitLine;
     std::string rxUnitLine;
 };
+
+void PrintTo(const PrintCase& c, std::ostream* out) {
+    *out << "generation " << static_cast<int>(c.generation);
+}
 
 std::vector<PrintCase> PrintCases() {
     // The type names right-aligned in 25 places.
