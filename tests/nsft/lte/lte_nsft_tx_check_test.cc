@@ -443,6 +443,36 @@ TEST_F(LteNsftTxCheckTest, TheEvmRowNamesItsMeasurementTypeAndTheNarrowestBandwi
     }
 }
 
+// A step's RB offset is the low byte of the integer written, read as a signed value in the
+// row: an offset written as 255 (or -1) shows -1, one written as 128 shows -128.
+TEST_F(LteNsftTxCheckTest, TheRowShowsTheRbOffsetAsASignedByte) {
+    struct Case {
+        int8_t offset;
+        const char* row;
+    };
+    for (const Case& c : {Case{-1, "_BW1.4_RB5@-1_Carkit1_PowerStep0_[20.000]_EVM-RMS "},
+                          Case{-128, "_BW1.4_RB5@-128_Carkit1_PowerStep0_[20.000]_EVM-RMS "},
+                          Case{127, "_BW1.4_RB5@127_Carkit1_PowerStep0_[20.000]_EVM-RMS "}}) {
+        SCOPED_TRACE(c.row);
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 "[LTE NSFT Common Settings]\n"
+                                 "Enable Query Adjusted Tx Power Info From Target=0\n");
+        Owner o(*this);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        LteNsftTxStepReport step;
+        step.modulation = {3.0, 0, 0, 0, 0};
+        std::vector<LteNsftTestCase> list = {
+            OneStepCase(0, 20, &LteNsftTxStepCommand::evmCheck, step)};
+        list[0].tx.step.rbOffset = {c.offset};
+        target_testing::g_lines.clear();
+        EXPECT_FALSE(o.delegator.StartTxCheck(list, criteria, {0})) << "3 % EVM fails nothing";
+        EXPECT_EQ(LinesWith(c.row), 1u);
+    }
+}
+
 // At 5 MHz (25 RBs): a case for 10 MHz only is skipped, one without reports is skipped
 // with its own line, and a retry copy whose selection lacks the route judges none of its
 // steps, which keep their marks. Nothing is judged, so nothing fails.
