@@ -190,6 +190,38 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
 
+// Both error-rate limits are percentages: one below 0 fails every phone and one above 100
+// passes any, so either is refused naming the case's section; the ends and a value between read.
+TEST_F(BtConfigTest, ErrorRateLimitsArePercentages) {
+    struct Kind {
+        const char* section;
+        const char* key;
+        int kind;
+    };
+    const Kind kinds[] = {{"BT RX TEST Case_2", "BER Spec(%)", kBrEdr},
+                          {"BLE RX TEST Case_3", "PER Spec(%)", kBle}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.key);
+        const std::string head = std::string("[") + k.section +
+                                 "]\nBT TEST Channel = 19\nBLE TEST PHY = 2M PHY\n" + k.key + " = ";
+        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+            SCOPED_TRACE(value);
+            Read(head + value + "\n");
+            EXPECT_EQ(refusedCode_, 1002);
+            EXPECT_EQ(
+                std::string(refused_.GetDetail()),
+                std::string("Section:[") + k.section + "], Keyword:" + k.key + ", value:" + value);
+        }
+        for (const char* value : {"0", "100", "2.5"}) {
+            SCOPED_TRACE(value);
+            const BtTestCases cases = Read(head + value + "\n");
+            ASSERT_EQ(refusedCode_, 0) << refused_.GetDetail();
+            ASSERT_EQ(cases.rx[k.kind].size(), 1u);
+            EXPECT_DOUBLE_EQ(cases.rx[k.kind][0].errorRateLimitPercent, std::stod(value));
+        }
+    }
+}
+
 TEST(BtNameTables, PatternsPhysAndPacketTypes) {
     struct PatternCase {
         const char* name;

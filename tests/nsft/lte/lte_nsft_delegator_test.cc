@@ -354,6 +354,23 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
     EXPECT_EQ(list.size(), 51u) << "255 Rx steps in segments of 5";
 }
 
+// A step's RB offset keeps the low byte of the integer written, read back as a signed value,
+// and its RB length the low byte as it stands: 255 and -1 both give an offset of -1 and a
+// length of 255, the full bandwidth.
+TEST_F(LteNsftDelegatorTest, RbOffsetsAndLengthsKeepTheLowByteOfTheirIntegers) {
+    UseCfg(
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Power (dBm)=10,20,23,23,23\n"
+        "RB offset=0,200,255,-1,300\nRB Length=12,300,-1,255,1\n");
+    Owner owner(*this);
+    std::vector<LteNsftTestCase> list;
+    owner.delegator.ParseTestCaseConfig(list, 300);
+    ASSERT_EQ(list.size(), 1u);
+    const LteNsftTxStepCommand& step = list[0].tx.step;
+    EXPECT_EQ(step.stepCount, 5);
+    EXPECT_EQ(step.rbOffset, (std::vector<int8_t>{0, -56, -1, -1, 44}));
+    EXPECT_EQ(step.rbLength, (std::vector<uint8_t>{12, 44, 255, 255, 1}));
+}
+
 TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
     struct Case {
         const char* lines;

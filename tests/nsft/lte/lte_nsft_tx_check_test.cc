@@ -155,6 +155,28 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
         return tc;
     }
 
+    // Judges one 20 dBm EVM step of OneStepCase at 1.4 MHz (5 RBs from `rbOffset`) whose
+    // EVM is `evm`, under the common settings `commonLines` with the adjusted-power query
+    // off: true when the check failed. The log then holds the check's lines only.
+    bool JudgeOneEvmStep(const std::string& commonLines, double evm, int8_t rbOffset = 0) {
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 "[LTE NSFT Common Settings]\n"
+                                 "Enable Query Adjusted Tx Power Info From Target=0\n" +
+                                     commonLines);
+        Owner o(*this);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        LteNsftTxStepReport step;
+        step.modulation = {evm, 0, 0, 0, 0};
+        std::vector<LteNsftTestCase> list = {
+            OneStepCase(0, 20, &LteNsftTxStepCommand::evmCheck, step)};
+        list[0].tx.step.rbOffset = {rbOffset};
+        target_testing::g_lines.clear();
+        return o.delegator.StartTxCheck(list, criteria, {0});
+    }
+
     testing_support::TemporaryFolder folder_;
 };
 
@@ -423,23 +445,24 @@ TEST_F(LteNsftTxCheckTest, TheEvmRowNamesItsMeasurementTypeAndTheNarrowestBandwi
                           Case{"1", "_BW1.4_RB5@0_Carkit1_PowerStep0_[20.000]_EVM-1st "},
                           Case{"2", "_BW1.4_RB5@0_Carkit1_PowerStep0_[20.000]_EVM-1st "}}) {
         SCOPED_TRACE(c.type);
-        mmrf_testing::UseCfgText(handle_, folder_,
-                                 std::string("[LTE NSFT Common Settings]\n"
-                                             "Enable Query Adjusted Tx Power Info From Target=0\n"
-                                             "EVM_measurement_type=") +
-                                     c.type + "\n");
-        Owner o(*this);
-        LteNsftDelegatorCommonConfig common;
-        o.delegator.ParseCommonConfig(common);
-        LteNsftTxCheckCriteria criteria;
-        o.delegator.ParseTxCheckCriteria(criteria);
-        LteNsftTxStepReport step;
-        step.modulation = {17.6, 0, 0, 0, 0};
-        std::vector<LteNsftTestCase> list = {
-            OneStepCase(0, 20, &LteNsftTxStepCommand::evmCheck, step)};
-        target_testing::g_lines.clear();
-        EXPECT_TRUE(o.delegator.StartTxCheck(list, criteria, {0}));
+        EXPECT_TRUE(JudgeOneEvmStep(std::string("EVM_measurement_type=") + c.type + "\n", 17.6));
         EXPECT_EQ(LinesWithBoth(c.row, "17.500]%"), 1u);
+    }
+}
+
+// A step's RB offset is the low byte of the integer written, read as a signed value in the
+// row: an offset written as 255 (or -1) shows -1, one written as 128 shows -128.
+TEST_F(LteNsftTxCheckTest, TheRowShowsTheRbOffsetAsASignedByte) {
+    struct Case {
+        int8_t offset;
+        const char* row;
+    };
+    for (const Case& c : {Case{-1, "_BW1.4_RB5@-1_Carkit1_PowerStep0_[20.000]_EVM-RMS "},
+                          Case{-128, "_BW1.4_RB5@-128_Carkit1_PowerStep0_[20.000]_EVM-RMS "},
+                          Case{127, "_BW1.4_RB5@127_Carkit1_PowerStep0_[20.000]_EVM-RMS "}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_FALSE(JudgeOneEvmStep("", 3.0, c.offset)) << "3 % EVM fails nothing";
+        EXPECT_EQ(LinesWith(c.row), 1u);
     }
 }
 

@@ -141,7 +141,10 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         m_config.aclr32[k] = limit("ACLR 3.2M (dB)", "-43.0", "dB");
         m_config.minPowerAverageHigh[k] = limit("Min Power Average High (dBm)", "-50.0", "dBm");
         m_config.berLevel[k] = level("BER Level (dBm)", "-70.0");
-        m_config.berLimit[k] = limit("BER Limit (%)", "0.1", "%");
+        // A BER is the share of wrong bits in percent: a limit below 0 would fail every phone
+        // and one above 100 pass any.
+        m_config.berLimit[k] = reader.Real(ConfigRow{name, "BER Limit (%)", ConfigKind::kReal, "%",
+                                                     0, 100, "0.1", "the BER limit of the case"});
         m_config.evmRmsMax[k] = limit("EVM RMS Max", "17.5", "");
         m_config.iqImbalance[k] = limit("IQ Imbalance", "-15.0", "");
         m_config.obwMax[k] = limit("OBW Max", "5.0", "");

@@ -5,8 +5,8 @@
 // common settings and case keys.
 //
 // Limits and levels are doubles the test only compares or hands on, so any finite number
-// reads, but for the BER test's cell level, which the generator sends. Counts and codes that go
-// into a fixed field are bounded by that field.
+// reads, but for the BER test's cell level, which the generator sends, and the BER limit, a
+// percentage. Counts and codes that go into a fixed field are bounded by that field.
 
 #include <cstddef>
 
@@ -32,6 +32,12 @@ constexpr ConfigRow Real(const char* section, const char* key, const char* def, 
 constexpr ConfigRow CellLevel(const char* section, const char* key, const char* def,
                               const char* field) {
     return ConfigRow{section, key, ConfigKind::kReal, "dBm", -130, 0, def, field};
+}
+// A BER is the share of wrong bits in percent, so its limit lies within 0 to 100: one below
+// would fail every phone and one above pass any.
+constexpr ConfigRow Percent(const char* section, const char* key, const char* def,
+                            const char* field) {
+    return ConfigRow{section, key, ConfigKind::kReal, "%", 0, 100, def, field};
 }
 constexpr ConfigRow Int(const char* section, const char* key, double min, double max,
                         const char* def, const char* field) {
@@ -109,7 +115,7 @@ inline constexpr LimitRow kLimits[] = {
     {Real(kCommon, "SEM4 Margin (dB)", "3.0", "the fourth SEM margin limit"), &WcdmaNsftLimits::sem4, true},
     {Real(kCommon, "Min Power Average High (dBm)", "-50.0", "the minimum power's upper limit"), &WcdmaNsftLimits::minPowerHigh, true},
     {CellLevel(kCommon, "BER Level (dBm)", "-70.0", "the cell power of the BER test"), &WcdmaNsftLimits::berLevel, true},
-    {Real(kCommon, "BER Limit (%)", "0.1", "the BER limit"), &WcdmaNsftLimits::berLimit, true},
+    {Percent(kCommon, "BER Limit (%)", "0.1", "the BER limit"), &WcdmaNsftLimits::berLimit, true},
     {Real(kCommon, "Max PRACH pre burst power (dBm)", "-56.0", "the PRACH pre-burst limit"), &WcdmaNsftLimits::prachPreBurstMax, true},
     {Real(kCommon, "Max PRACH post burst power (dBm)", "-56.0", "the PRACH post-burst limit"), &WcdmaNsftLimits::prachPostBurstMax, true},
     {Real(kCommon, "Max Open Loop Power Error (dB)", "9.0", "the open-loop error's upper limit"), &WcdmaNsftLimits::openLoopMax, true},

@@ -75,6 +75,32 @@ TEST_F(TdscdmaNsft, OnlyPresentCaseSectionsAreEnabled) {
     EXPECT_DOUBLE_EQ(config.maxPowerAverageHigh[2], 24.0);
 }
 
+// A case's BER limit is a percentage: one below 0 fails every phone and one above 100 passes
+// any, so either is refused naming the case's section; the ends and a value between are taken.
+TEST_F(TdscdmaNsft, ACaseBerLimitIsAPercentage) {
+    const std::string head =
+        "[TDSCDMA NSFT Test Case_1]\r\nOFF Power (dBm) = -60\r\n[TDSCDMA NSFT Test Case_4]\r\n";
+    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        SCOPED_TRACE(value);
+        try {
+            Parse(head + "BER Limit (%) = " + value + "\r\n");
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[TDSCDMA NSFT Test Case_4], Keyword:BER Limit (%), "
+                                  "value:") +
+                          value);
+        }
+    }
+    for (const char* value : {"0", "100", "2.5"}) {
+        SCOPED_TRACE(value);
+        const TdscdmaNsftConfig& config = Parse(head + "BER Limit (%) = " + value + "\r\n");
+        EXPECT_DOUBLE_EQ(config.berLimit[3], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.berLimit[0], 0.1) << "the other case keeps the default";
+    }
+}
+
 TEST_F(TdscdmaNsft, BerComesFromThePhoneOnlyWhenTheRunAsksAndTheTesterDoesNot) {
     struct Case {
         uint8_t berFlag;

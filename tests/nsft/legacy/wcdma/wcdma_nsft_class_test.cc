@@ -506,6 +506,36 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
     EXPECT_EQ(Sent("QUOR_3Grf_NSFT_StartEx_r"), 0u);
 }
 
+// The BER limit is a percentage, in the common settings and as a case's own: one below 0 fails
+// every phone and one above 100 passes any, so either is refused naming its section before
+// anything is sent; the ends and a value between reach the BER rows as their upper limit.
+TEST_F(WcdmaNsftClassTest, TheBerLimitIsAPercentage) {
+    for (const bool own : {false, true}) {
+        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+            SCOPED_TRACE(std::string(own ? "case 2's own " : "common ") + value);
+            Fresh();
+            const std::string key = std::string("BER Limit (%) = ") + value + "\r\n";
+            EXPECT_EQ(Run(own ? TwoCaseCfg("", "", key) : TwoCaseCfg(key)), 1u);
+            EXPECT_EQ(LastCode(), 1002u);
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                      std::string("Section:[WCDMA NSFT ") +
+                          (own ? "Test Case_2" : "Common Settings") +
+                          "], Keyword:BER Limit (%), value:" + value);
+            EXPECT_EQ(Sent("QUOR_3Grf_NSFT_StartEx_r"), 0u);
+            EXPECT_TRUE(driver_testing::g_rows.empty());
+        }
+    }
+    for (const char* value : {"0", "100", "2.5"}) {
+        SCOPED_TRACE(value);
+        Fresh();
+        Run(TwoCaseCfg("BER Limit (%) = 50\r\n", "",
+                       std::string("BER Limit (%) = ") + value + "\r\n"));
+        EXPECT_EQ(Row("BER[-70]", 1).upperLimit, 50.0);
+        EXPECT_EQ(Row("BER[-70]", 2).upperLimit, std::stod(value));
+    }
+}
+
 TEST_F(WcdmaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u);
     const std::set<std::string> unfailed = UnfailedCalls();
