@@ -37,8 +37,8 @@ class RecordingOwner : public ILteRxStrategyOwner {
     void DutRxTestCaseSyncTest(const LteRxStrategyTestCase&, uint16_t route) override {
         calls.push_back("sync " + std::to_string(route));
     }
-    QUOR_RESULT ResetRxCounter(uint32_t) override {
-        calls.push_back("reset");
+    QUOR_RESULT ResetRxCounter(uint32_t timeoutMs) override {
+        calls.push_back("reset " + std::to_string(timeoutMs));
         return resetResult;
     }
     void RunSberTest(const LteRxStrategyTestCase&, const LteNsftRxStep&,
@@ -141,6 +141,18 @@ TEST(LteRxStrategiesTest, TheSnrStrategyHasOneStepWhenTheCaseAsksForIt) {
     std::vector<LteNsftRxStep> steps;
     snr->GetPowerStep(c, steps, 4);
     ExpectSteps(steps, {{3, 0, 4, 3}});
+    // The last report number the mixed strategy accepts is the SNR step's last one too.
+    steps.clear();
+    snr->GetPowerStep(c, steps, kLteRxMaxReportSeq - 1);
+    ExpectSteps(steps, {{3, 0, kLteRxMaxReportSeq - 1, 3}});
+    steps.clear();
+    try {
+        snr->GetPowerStep(c, steps, kLteRxMaxReportSeq);
+        ADD_FAILURE() << "accepted";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+    }
+    EXPECT_TRUE(steps.empty());
 }
 
 TEST(LteRxStrategiesTest, TheListModeStrategyRunsEveryPathInTypeOrderWithinItsTables) {
@@ -229,7 +241,7 @@ TEST_F(LteRxStrategiesBenchTest, AMixedStepSyncsSetsItsCellPowerResetsAndCounts)
     LteRxStepResult result;
     mix->StartStepRxTest(c, {2, 0, 0, 255}, 201, -85.0, result);
     const std::vector<std::string> want = {
-        "cell -50", "sync 201", "update 3 01 201", "terminate?", "cell -85", "reset", "sber"};
+        "cell -50", "sync 201", "update 3 01 201", "terminate?", "cell -85", "reset 5000", "sber"};
     EXPECT_EQ(owner.calls, want);
     // The instrument was told each sync phase in order.
     std::vector<std::string> phases;
@@ -238,7 +250,10 @@ TEST_F(LteRxStrategiesBenchTest, AMixedStepSyncsSetsItsCellPowerResetsAndCounts)
             phases.push_back(e.fields);
         }
     }
-    EXPECT_EQ(phases.size(), 4u);
+    // Group 2: phases 10 and 11 around the sync's cell power, 12 and 13 around the step's.
+    EXPECT_EQ(phases,
+              (std::vector<std::string>{"group=2 phase=10 option=0", "group=2 phase=11 option=0",
+                                        "group=2 phase=12 option=0", "group=2 phase=13 option=0"}));
     owner.resetResult = 1;
     try {
         mix->StartStepRxTest(c, {2, 0, 0, 255}, 201, -85.0, result);
