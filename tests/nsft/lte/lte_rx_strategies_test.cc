@@ -58,7 +58,7 @@ class RecordingOwner : public ILteRxStrategyOwner {
     LteSensitivityReport ExecuteDutStartSens4Tone(const LteRxStrategyTestCase&, uint16_t,
                                                   bool) override {
         calls.push_back("sens4");
-        return {};
+        return fourTone;
     }
     void DutStopNsftTestFlow() override { calls.push_back("stop"); }
 
@@ -66,6 +66,7 @@ class RecordingOwner : public ILteRxStrategyOwner {
     bool syncFree = false;
     uint8_t tones = 1;
     QUOR_RESULT resetResult = 0;
+    LteSensitivityReport fourTone;
     std::vector<std::string> calls;
 };
 
@@ -296,6 +297,33 @@ TEST_F(LteRxStrategiesBenchTest, TheRxInitialisationTellsTheInstrumentTheSnrForm
     const auto mix = LteNsftRxTestStrategy::CreateRxTestStrategy(&owner, id_, 2, &status);
     EXPECT_THROW(mix->InstInit(Case()), CQuorErrorStatus);
     quorsim::failures::Clear();
+}
+
+// With four tones the SNR step logs each path's four tone SNRs in tone order (the report in
+// 1/32 dB), then both sensitivities, and keeps them as measured.
+TEST_F(LteRxStrategiesBenchTest, TheFourToneSensitivityLineShowsEachPathsTonesInOrder) {
+    CQuorErrorStatus status;
+    RecordingOwner owner;
+    owner.tones = 4;
+    for (int t = 0; t < 4; ++t) {
+        owner.fourTone.toneSnrX32[0][t] = static_cast<int16_t>(32 * (11 + t));
+        owner.fourTone.toneSnrX32[1][t] = static_cast<int16_t>(32 * (21 + t));
+    }
+    owner.fourTone.sensitivityDbm[0] = -98;
+    owner.fourTone.sensitivityDbm[1] = -97;
+    const auto snr = LteNsftRxTestStrategy::CreateRxTestStrategy(&owner, id_, 3, &status);
+    LteRxStepResult result;
+    mmrf_testing::g_lines.clear();
+    snr->StartStepRxTest(Case(), {3, 0, 0, 3}, 201, -90.0, result);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Sensitivity Test Frequency: 2140(MHz), Route: 201, TX power: -90 => "
+                  "SNR[0](dB) = 11/12/13/14, SNR[1](dB) = 21/22/23/24,SEN[0] = -98(dBm), "
+                  "SEN[1] = -97(dBm)"),
+              1u);
+    EXPECT_TRUE(result.measured);
+    EXPECT_DOUBLE_EQ(result.toneSnrDb[0][0], 11.0);
+    EXPECT_DOUBLE_EQ(result.toneSnrDb[1][3], 24.0);
+    EXPECT_DOUBLE_EQ(result.sensitivityDbm[1], -97.0);
 }
 
 }  // namespace
