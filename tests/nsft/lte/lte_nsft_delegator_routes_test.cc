@@ -349,6 +349,47 @@ TEST_F(LteNsftOlderPartialBandTest, AFrequencyOutsideTheReportedPartialBandIsByp
     }
 }
 
+// A Corm phone bypasses the routes its CFG lists, route by route in each band entry: the
+// route that moves into a removed route's place is examined next.
+TEST_F(LteNsftOlderPartialBandTest, CormBypassesTheListedRoutesOfEveryBandEntry) {
+    UsePhone(5, false);
+    testing_support::TemporaryFolder folder;
+    mmrf_testing::UseCfgText(handle_, folder,
+                             "[LTE NSFT Common Settings]\n"
+                             "LTE NSFT bypass TX route list=3,7\n"
+                             "LTE NSFT bypass RX route list=12\n");
+    CQuorErrorStatus status;
+    CLteNsftDelegator d(handle_, id_);
+    d.SetErrorStatus(&status);
+    ASSERT_EQ(d.ModemGeneration(), MODEM_GEN_TYPE_CORM);
+    d.ParseNsftBypassTxRouteList("LTE NSFT Common Settings");
+    d.ParseNsftBypassRxRouteList("LTE NSFT Common Settings");
+    const auto routesOf = [](const NsftBandRouteList& list) {
+        std::vector<U16s> routes;
+        for (const MmrfCompensationRouteEntry& entry : list) {
+            routes.push_back(entry.routes);
+        }
+        return routes;
+    };
+    NsftBandRouteList tx = {{1, {3, 5, 7}}, {3, {7, 3, 9}}, {7, {3}}};
+    target_testing::g_lines.clear();
+    d.RemoveBypassListRoute(tx, false);
+    EXPECT_EQ(routesOf(tx), (std::vector<U16s>{{5}, {9}, {}}));
+    for (const char* line : {"Bypass - [TX] Band  1, route  3", "Bypass - [TX] Band  1, route  7",
+                             "Bypass - [TX] Band  3, route  7", "Bypass - [TX] Band  3, route  3",
+                             "Bypass - [TX] Band  7, route  3"}) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    EXPECT_EQ(LinesWith("Bypass - ["), 5u);
+    // The Rx table takes the Rx list only.
+    NsftBandRouteList rx = {{1, {3, 12, 7, 12}}};
+    target_testing::g_lines.clear();
+    d.RemoveBypassListRoute(rx, true);
+    EXPECT_EQ(routesOf(rx), (std::vector<U16s>{{3, 7}}));
+    EXPECT_EQ(LinesWith("Bypass - [RX] Band  1, route 12"), 2u);
+    EXPECT_EQ(LinesWith("Bypass - ["), 2u);
+}
+
 TEST_F(LteNsftOlderPartialBandTest, WithoutTheAnnouncementOrWithARefusedQueryNothingPasses) {
     UsePhone(5, false);
     {

@@ -431,5 +431,41 @@ TEST_F(LteNsftRxCheckTest, ASweepingCaseKeepsOnlyTheDiversityRsrqAndRssiRows) {
     }
 }
 
+// A step is judged on the paths its antenna mask names: bit 0 the main path, bit 1 the
+// diversity path. The other path's report, however far off, writes no row and fails nothing.
+TEST_F(LteNsftRxCheckTest, ARssiStepIsJudgedOnlyOnThePathsItsMaskNames) {
+    UseCfg("[LTE NSFT Common Settings]\nRSRP Delta Range (dBm)=1.5\n");
+    struct Case {
+        uint8_t mask;
+        double mainErrorDb, divErrorDb;
+        size_t mainRows, divRows;  // each of the path's RSRP, RSRQ and RSSI rows
+        bool failed;
+    };
+    const Case cases[] = {
+        {1, 0.3, 5.0, 1, 0, false},   // diversity 5 dB high, not measured
+        {2, -5.0, 0.3, 0, 1, false},  // main 5 dB low, not measured
+        {3, 0.3, 5.0, 1, 1, true},    // both measured: the diversity error fails the step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mask));
+        Owner owner(*this);
+        owner.criteria.rsrpCheckEnable = owner.criteria.rsrqCheckEnable =
+            owner.criteria.rssiCheckEnable = true;
+        std::vector<LteNsftTestCase> list = {Band3Case()};
+        LteNsftRxStepReport step = RssiStep(0, -60, c.mainErrorDb, c.divErrorDb);
+        step.checkAntennaMask = c.mask;
+        list[0].rxRouteReports = {Report({step})};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}), c.failed);
+        EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{c.failed});
+        for (const char* row : {"]_PRxRSRP ", "]_PRxRSRQ ", "]_PRxRSSI "}) {
+            EXPECT_EQ(LinesWith(row), c.mainRows) << row;
+        }
+        for (const char* row : {"]_DRxRSRP ", "]_DRxRSRQ ", "]_DRxRSSI "}) {
+            EXPECT_EQ(LinesWith(row), c.divRows) << row;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/driver_test_support.h"
 #include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
@@ -529,6 +530,117 @@ TEST_F(LteNsftTxCheckTest, AStepWithoutAnAdjustedPowerAnswerIsJudgedAroundZero) 
     EXPECT_EQ(LinesWithBoth("_PowerStep0_MPR0.0_WPO0.0_PCmax0.0_[0.000]_TxPower ",
                             "[    -1.000,      1.000]dBm"),
               1u);
+}
+
+// The SEM verdict row fails when the lower or the upper peak power of any area is above the
+// area's limit (areas 1 to 4 at 10 MHz), with every delta row written. The verdict and the
+// delta rows stay out of the caller's report callback; the eight peak-power rows, judged
+// against their limits, reach it. Each case puts one value 1 dB above the -25 dBm limit and
+// the rest at -40 dBm.
+TEST_F(LteNsftTxCheckTest, TheSemVerdictFailsOnAPeakAboveItsAreasLimit) {
+    struct Case {
+        const char* name;
+        size_t value;  // index in the SEM block: 1-4 lower peaks, 5-8 upper peaks, 9-16 deltas
+        bool failed;
+    };
+    const Case cases[] = {
+        {"lower peak, area 1", 1, true},   {"lower peak, area 2", 2, true},
+        {"lower peak, area 3", 3, true},   {"lower peak, area 4", 4, true},
+        {"upper peak, area 1", 5, true},   {"upper peak, area 4", 8, true},
+        {"a delta, not a peak", 9, false},
+    };
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int logType : {0, 2}) {  // the log alone, the callback alone
+            Owner o(*this);
+            o.delegator.SetLogType(logType);
+            LteNsftDelegatorCommonConfig common;
+            o.delegator.ParseCommonConfig(common);
+            LteNsftTxCheckCriteria criteria;
+            o.delegator.ParseTxCheckCriteria(criteria);
+            for (auto& area : criteria.semMax) {
+                area.fill(-25.0);
+            }
+            LteNsftTxStepReport step;
+            step.txPower = 20.0;
+            step.sem.fill(-40.0);
+            step.sem[c.value] = -24.0;
+            std::vector<LteNsftTestCase> list = {
+                OneStepCase(k10Mhz, 20, &LteNsftTxStepCommand::semCheck, step)};
+            target_testing::g_lines.clear();
+            driver_testing::g_rows.clear();
+            EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {k10Mhz}), c.failed);
+            if (logType == 0) {
+                EXPECT_EQ(LinesWithBoth("]_SEM ", c.failed ? " FAIL" : " PASS"), 1u);
+                for (const char* side : {"Lower", "Upper"}) {
+                    for (int k = 1; k <= 4; ++k) {
+                        const std::string delta =
+                            std::string("]_SEM") + side + "PeakPowerDelta" + std::to_string(k);
+                        EXPECT_EQ(LinesWith(delta + " "), 1u) << delta;
+                    }
+                }
+                EXPECT_TRUE(driver_testing::g_rows.empty());
+                continue;
+            }
+            std::vector<std::string> items;
+            for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+                items.emplace_back(row.item);
+            }
+            EXPECT_EQ(items, (std::vector<std::string>{
+                                 "SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3",
+                                 "SEMLowerPeakPower4", "SEMUpperPeakPower1", "SEMUpperPeakPower2",
+                                 "SEMUpperPeakPower3", "SEMUpperPeakPower4"}));
+        }
+    }
+}
+
+// A step is judged only inside its command and the limit tables: every per-step list of the
+// command must have the step, the bandwidth value runs 0 (1.4 MHz) to 5 (20 MHz), the
+// modulation 0 (QPSK) to 3 (256QAM). Anything else is refused 3000 before a row is written.
+TEST_F(LteNsftTxCheckTest, AStepOutsideItsCommandOrTheLimitTablesIsRefused) {
+    using List = void (*)(LteNsftTxStepCommand&);
+    struct Case {
+        const char* name;
+        uint8_t bandwidth;
+        List change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no power", k10Mhz, [](LteNsftTxStepCommand& c) { c.power.clear(); }, true},
+        {"no upper delta", k10Mhz, [](LteNsftTxStepCommand& c) { c.powerDeltaHigh.clear(); }, true},
+        {"no lower delta", k10Mhz, [](LteNsftTxStepCommand& c) { c.powerDeltaLow.clear(); }, true},
+        {"no MCS", k10Mhz, [](LteNsftTxStepCommand& c) { c.mcsMode.clear(); }, true},
+        {"no RB offset", k10Mhz, [](LteNsftTxStepCommand& c) { c.rbOffset.clear(); }, true},
+        {"no RB length", k10Mhz, [](LteNsftTxStepCommand& c) { c.rbLength.clear(); }, true},
+        {"256QAM", k10Mhz, [](LteNsftTxStepCommand& c) { c.mcsMode = {3}; }, false},
+        {"modulation 4", k10Mhz, [](LteNsftTxStepCommand& c) { c.mcsMode = {4}; }, true},
+        {"20 MHz", k20Mhz, [](LteNsftTxStepCommand&) {}, false},
+        {"bandwidth value 6", 6, [](LteNsftTxStepCommand&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner o(*this);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        LteNsftTxStepReport step;
+        step.txPower = 20.0;
+        LteNsftTestCase tc =
+            OneStepCase(c.bandwidth, 20, &LteNsftTxStepCommand::txPowerCheck, step);
+        c.change(tc.tx.step);
+        std::vector<LteNsftTestCase> list = {tc};
+        target_testing::g_lines.clear();
+        int32_t code = 0;
+        try {
+            o.delegator.StartTxCheck(list, criteria, {c.bandwidth});
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, c.refused ? 3000 : 0);
+        EXPECT_EQ(LinesWith("]_TxPower "), c.refused ? 0u : 1u);
+    }
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ class RecordingOwner : public ILteRxStrategyOwner {
     void DutRxTestCaseSyncTest(const LteRxStrategyTestCase&, uint16_t route) override {
         calls.push_back("sync " + std::to_string(route));
     }
-    QUOR_RESULT ResetRxCounter(uint32_t) override {
-        calls.push_back("reset");
+    QUOR_RESULT ResetRxCounter(uint32_t timeoutMs) override {
+        calls.push_back("reset " + std::to_string(timeoutMs));
         return resetResult;
     }
     void RunSberTest(const LteRxStrategyTestCase&, const LteNsftRxStep&,
@@ -58,7 +58,7 @@ class RecordingOwner : public ILteRxStrategyOwner {
     LteSensitivityReport ExecuteDutStartSens4Tone(const LteRxStrategyTestCase&, uint16_t,
                                                   bool) override {
         calls.push_back("sens4");
-        return {};
+        return fourTone;
     }
     void DutStopNsftTestFlow() override { calls.push_back("stop"); }
 
@@ -66,6 +66,7 @@ class RecordingOwner : public ILteRxStrategyOwner {
     bool syncFree = false;
     uint8_t tones = 1;
     QUOR_RESULT resetResult = 0;
+    LteSensitivityReport fourTone;
     std::vector<std::string> calls;
 };
 
@@ -141,6 +142,18 @@ TEST(LteRxStrategiesTest, TheSnrStrategyHasOneStepWhenTheCaseAsksForIt) {
     std::vector<LteNsftRxStep> steps;
     snr->GetPowerStep(c, steps, 4);
     ExpectSteps(steps, {{3, 0, 4, 3}});
+    // The last report number the mixed strategy accepts is the SNR step's last one too.
+    steps.clear();
+    snr->GetPowerStep(c, steps, kLteRxMaxReportSeq - 1);
+    ExpectSteps(steps, {{3, 0, kLteRxMaxReportSeq - 1, 3}});
+    steps.clear();
+    try {
+        snr->GetPowerStep(c, steps, kLteRxMaxReportSeq);
+        ADD_FAILURE() << "accepted";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+    }
+    EXPECT_TRUE(steps.empty());
 }
 
 TEST(LteRxStrategiesTest, TheListModeStrategyRunsEveryPathInTypeOrderWithinItsTables) {
@@ -229,7 +242,7 @@ TEST_F(LteRxStrategiesBenchTest, AMixedStepSyncsSetsItsCellPowerResetsAndCounts)
     LteRxStepResult result;
     mix->StartStepRxTest(c, {2, 0, 0, 255}, 201, -85.0, result);
     const std::vector<std::string> want = {
-        "cell -50", "sync 201", "update 3 01 201", "terminate?", "cell -85", "reset", "sber"};
+        "cell -50", "sync 201", "update 3 01 201", "terminate?", "cell -85", "reset 5000", "sber"};
     EXPECT_EQ(owner.calls, want);
     // The instrument was told each sync phase in order.
     std::vector<std::string> phases;
@@ -238,7 +251,10 @@ TEST_F(LteRxStrategiesBenchTest, AMixedStepSyncsSetsItsCellPowerResetsAndCounts)
             phases.push_back(e.fields);
         }
     }
-    EXPECT_EQ(phases.size(), 4u);
+    // Group 2: phases 10 and 11 around the sync's cell power, 12 and 13 around the step's.
+    EXPECT_EQ(phases,
+              (std::vector<std::string>{"group=2 phase=10 option=0", "group=2 phase=11 option=0",
+                                        "group=2 phase=12 option=0", "group=2 phase=13 option=0"}));
     owner.resetResult = 1;
     try {
         mix->StartStepRxTest(c, {2, 0, 0, 255}, 201, -85.0, result);
@@ -281,6 +297,33 @@ TEST_F(LteRxStrategiesBenchTest, TheRxInitialisationTellsTheInstrumentTheSnrForm
     const auto mix = LteNsftRxTestStrategy::CreateRxTestStrategy(&owner, id_, 2, &status);
     EXPECT_THROW(mix->InstInit(Case()), CQuorErrorStatus);
     quorsim::failures::Clear();
+}
+
+// With four tones the SNR step logs each path's four tone SNRs in tone order (the report in
+// 1/32 dB), then both sensitivities, and keeps them as measured.
+TEST_F(LteRxStrategiesBenchTest, TheFourToneSensitivityLineShowsEachPathsTonesInOrder) {
+    CQuorErrorStatus status;
+    RecordingOwner owner;
+    owner.tones = 4;
+    for (int t = 0; t < 4; ++t) {
+        owner.fourTone.toneSnrX32[0][t] = static_cast<int16_t>(32 * (11 + t));
+        owner.fourTone.toneSnrX32[1][t] = static_cast<int16_t>(32 * (21 + t));
+    }
+    owner.fourTone.sensitivityDbm[0] = -98;
+    owner.fourTone.sensitivityDbm[1] = -97;
+    const auto snr = LteNsftRxTestStrategy::CreateRxTestStrategy(&owner, id_, 3, &status);
+    LteRxStepResult result;
+    mmrf_testing::g_lines.clear();
+    snr->StartStepRxTest(Case(), {3, 0, 0, 3}, 201, -90.0, result);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Sensitivity Test Frequency: 2140(MHz), Route: 201, TX power: -90 => "
+                  "SNR[0](dB) = 11/12/13/14, SNR[1](dB) = 21/22/23/24,SEN[0] = -98(dBm), "
+                  "SEN[1] = -97(dBm)"),
+              1u);
+    EXPECT_TRUE(result.measured);
+    EXPECT_DOUBLE_EQ(result.toneSnrDb[0][0], 11.0);
+    EXPECT_DOUBLE_EQ(result.toneSnrDb[1][3], 24.0);
+    EXPECT_DOUBLE_EQ(result.sensitivityDbm[1], -97.0);
 }
 
 }  // namespace

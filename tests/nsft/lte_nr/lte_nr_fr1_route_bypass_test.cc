@@ -111,24 +111,41 @@ TEST_F(RouteBypassTest, SxRuleRemovesListedFrontEndsOrEveryPathButTheDefault) {
         const char* cfg;
         U16s band1;
         U16s band3;
+        std::vector<const char*> lines;  // each band's line, in the order of the route table
     };
     const Case cases[] = {
-        {"[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=4\n", {1, 4}, {2}},
-        {"[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=2,4\n", {}, {2}},
-        {"[LTE NSFT Common Settings]\nLTE_TX_TEST_DEFAULT_SX_ONLY=1\n", {1}, {2}},
+        {"[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=4\n",
+         {1, 4},
+         {2},
+         {"[Tx] Test Default SX Only:(0), Band:(1), Bypass FE:(4)"}},
+        {"[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=2,4\n",
+         {},
+         {2},
+         {"[Tx] Test Default SX Only:(0), Band:(1), Bypass FE:(2,4)"}},
+        {"[LTE NSFT Common Settings]\nLTE_TX_TEST_DEFAULT_SX_ONLY=1\n",
+         {1},
+         {2},
+         {"[Tx] Test Default SX Only:(1), Band:(1), Bypass FE:()",
+          "[Tx] Test Default SX Only:(1), Band:(3), Bypass FE:()"}},
         {"[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=2\nLTE_RX_BYPASS_FE_BAND1=4\n",
          {1, 3, 4},
-         {}},
-        {"[LTE NSFT Common Settings]\nx=1\n", {1, 3, 4}, {2}},
+         {},
+         {"[Tx] Test Default SX Only:(0), Band:(3), Bypass FE:(2)"}},
+        {"[LTE NSFT Common Settings]\nx=1\n", {1, 3, 4}, {2}, {}},
     };
     Start(false);
     const std::vector<RouteTableEntry> seeded = settings_.txRouteTable;
     for (const Case& c : cases) {
         settings_.txRouteTable = seeded;
         UseCfg(c.cfg);
+        target_testing::g_lines.clear();
         ASSERT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 0u) << c.cfg;
         EXPECT_EQ(Paths(1), c.band1) << c.cfg;
         EXPECT_EQ(Paths(3), c.band3) << c.cfg;
+        EXPECT_EQ(LinesWith("Test Default SX Only:("), c.lines.size()) << c.cfg;
+        for (const char* line : c.lines) {
+            EXPECT_EQ(LinesWith(line), 1u) << line;
+        }
     }
 
     // A path the phone does not know fails the bypass with its cause.
