@@ -5,7 +5,9 @@
 //
 // Why each range exists: the forward-link levels go to the instrument's generator, which sets
 // -140 to +10 dBm (the channel levels are relative to it, 0 dB or below). Limits, margins and
-// deltas are only compared with what was measured: any finite value. The frame counts bound the
+// deltas are only compared with what was measured: any finite value, but for the FER limit, a
+// share of lost frames in percent: one below 0 would fail every phone, while 100 or more stays
+// taken (it passes a phone that counted no frames). The frame counts bound the
 // phone's wait (20 ms a frame) and the step length of a list plan, so they stay positive and
 // within the 16-bit field of the multi-mode request. Band class and channel are 16-bit fields. The
 // list texts hold at most 10 values (the arrays they fill); more are cut.
@@ -70,7 +72,7 @@ inline constexpr ConfigRow kFerLevel{
     kCommonSection, "FER Level (dBm)", K::kReal, "dBm", kMinCellDbm, kMaxCellDbm, "-104",
     "the forward-link level of the FER measurement"};
 inline constexpr ConfigRow kFerLimit{
-    kCommonSection, "FER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "0.5",
+    kCommonSection, "FER Limit (%)", K::kReal, "%", 0, kAnyFinite, "0.5",
     "the FER's upper limit"};
 inline constexpr ConfigRow kFerFrames{
     kCommonSection, "FER Test Frames", K::kInteger, "", 1, 65535, "100",

@@ -234,6 +234,44 @@ TEST_F(C2kNsftStepTest, TheConfigurationRefusesWhatItCannotRunAndKeepsTheCasesOw
     EXPECT_FALSE(test.CaseConfig(1).enabled) << "band class 1 is not selected";
 }
 
+// The FER limit is a share of lost frames in percent, in the common settings and as a case's
+// own: below 0 (or no number) it is refused naming its section before the phone is put into test
+// mode; 0, a fraction, 100 and far above it are taken and are the FER row's upper limit.
+TEST_F(C2kNsftStepTest, TheFerLimitIsAPercentageAndAnyLimitFromZeroIsTaken) {
+    for (const bool own : {false, true}) {
+        const auto cfg = [&](const std::string& value) {
+            const std::string key = "FER Limit (%)=" + value + "\n";
+            return own ? Cfg("FER Limit (%)=50\n", key) : Cfg(key);
+        };
+        for (const char* value : {"-1", "-0.5", "nan"}) {
+            SCOPED_TRACE(std::string(own ? "a case's own " : "common ") + value);
+            driver_testing::g_rows.clear();
+            driver_testing::g_statuses.clear();
+            quorsim::journal::Clear();
+            UseCfg(cfg(value));
+            EXPECT_EQ(Run(), 1u);
+            EXPECT_EQ(LastErrorCode(), 1002u);
+            EXPECT_EQ(LastErrorDetail(), std::string("Section:[C2K NSFT ") +
+                                             (own ? "Test Case_1" : "Common Settings") +
+                                             "], Keyword:FER Limit (%), value:" + value);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_NsftSetTestMode_r", Id()), 0u);
+            EXPECT_TRUE(driver_testing::g_rows.empty());
+        }
+        for (const char* value : {"0", "2.5", "100", "1e300"}) {
+            SCOPED_TRACE(std::string(own ? "a case's own " : "common ") + value);
+            driver_testing::g_rows.clear();
+            UseCfg(cfg(value));
+            Run();
+            const auto fer = Rows("FER");
+            ASSERT_EQ(fer.size(), 2u);
+            for (const S_REPORT_ITEM_T& row : fer) {
+                EXPECT_EQ(row.upperLimit, std::stod(value));
+                EXPECT_EQ(row.lowerLimit, 0.0);
+            }
+        }
+    }
+}
+
 // Each phone and instrument call of a passing run, failed on its own, ends the run failed.
 TEST_F(C2kNsftStepTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 1);
