@@ -708,6 +708,64 @@ TEST_F(MmrfSrsV7Test, TheSrsBandListOfThisGenerationHoldsThirtyFiveBands) {
     EXPECT_EQ(result, 0u) << status_.GetCode() << " " << status_.GetDetail();
 }
 
+// A band's Prf and limits are kept at its band index, its position in the phone's band list
+// (u8). The tables start with 35 indexes and grow for a band listed further on; its values are
+// read as any other band's. Position 255 is past what a u8 index can name beside "absent": the
+// run is refused before anything is measured or written.
+TEST_F(MmrfSrsV7Test, ABandListedPastTheTablesFirstIndexesGrowsThemAndOnePastTheIndexIsRefused) {
+    struct Case {
+        const char* name;
+        size_t position1;  // of bands 1 and 3 in the phone's band list
+        size_t position3;
+        const char* cfg;  // appended to the SRS table
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"positions 35 and 39", 35, 39, "", 0},
+        {"band 3's own minimum at position 39", 35, 39, "BAND3_LTE_SRS_compensation_min=-2.5\n",
+         4000},
+        {"position 254", 0, 254, "", 0},
+        {"position 255", 0, 255, "", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The other positions hold bands the calibration does not name.
+        Phone().lteTables.bands.assign(std::max(c.position1, c.position3) + 1, {0, 0, 0});
+        for (size_t i = 0; i < Phone().lteTables.bands.size(); ++i) {
+            Phone().lteTables.bands[i].band = static_cast<uint16_t>(100 + i);
+        }
+        Phone().lteTables.bands[c.position1].band = 1;
+        Phone().lteTables.bands[c.position3].band = 3;
+        UseCfg(std::string(kCfg) + c.cfg);
+        const size_t roundsBefore = quorsim::mmrf_srs_v7::Rounds(Id()).size();
+        const size_t writesBefore = quorsim::mmrf_srs_v7::NvramWrites(Id()).size();
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        std::vector<SrsCalPlanV7> plans;
+        const uint32_t result = Run(item, &plans);
+        if (c.code != 0) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(status_.GetCode(), c.code) << status_.GetDetail();
+        }
+        if (c.code == 3000) {
+            EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), roundsBefore);
+            EXPECT_EQ(quorsim::mmrf_srs_v7::NvramWrites(Id()).size(), writesBefore);
+            continue;
+        }
+        if (c.code == 4000) {
+            // Band 3's carkit 5 lies 2.6 dB above its default at the low channel.
+            EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+            EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << status_.GetDetail();
+        ASSERT_EQ(plans.size(), 2u);
+        EXPECT_EQ(plans[0].request.prf, kPrf1 * 32);
+        EXPECT_EQ(plans[1].request.prf, kPrf3 * 32);
+        ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+        ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+    }
+}
+
 TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
     constexpr uint16_t kMain = 20;
     Phone().nrTables.bands = {{78, 0, 0}};
