@@ -930,6 +930,33 @@ TEST_F(MmrfSrsV7Generation7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFails
                                               {"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r", 4004}});
 }
 
+// A band's Prf and limits are kept at its own position in the phone's band records: with a
+// band the calibration does not name listed first, bands 1 and 3 still take their own Prfs
+// (10 dBm configured, 17 dBm by default) and limits, and their records land on the truth.
+// Band 3's maximum of 0.5 dB holds its own values (0 and about -2.8 dB) but not band 1's
+// carkit 0, 1.6 dB above its default, which keeps the default maximum of 5 dB.
+TEST_F(MmrfSrsV7Generation7Test, EachBandTakesItsOwnPrfAndLimitsWhateverItsPositionInTheBands) {
+    UseCfg(std::string(kCfg7) + "BAND3_LTE_SRS_compensation_max=0.5\n");
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    quorsim::dynamic::Rows& bands = profile.lists[0][0];
+    bands.clear();
+    for (const MMTST_TRX_BAND_INFO_T band :
+         {MMTST_TRX_BAND_INFO_T{7, 0, 0}, {1, 0, 0}, {3, 0, 0}, {29, 1, 0}}) {
+        quorsim::dynamic::Append(&bands, band);
+    }
+    quorsim::dynamic::SetProfile(Id(), profile);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    std::vector<SrsCalPlanV7> plans;
+    ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[0].request.route, kCid1);
+    EXPECT_EQ(plans[0].request.prf, kPrf1 * 32);
+    EXPECT_EQ(plans[1].request.route, kCid3);
+    EXPECT_EQ(plans[1].request.prf, kPrf3 * 32);
+    ExpectStoredTruth(item, kCid1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kCid3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+}
+
 // A phone that lists SRS routes never passes the step without calibrating one of them.
 TEST_F(MmrfSrsV7Generation7Test, SrsRoutesOfNoCalibratedBandLeaveTheStepWithNothingToDo) {
     const char* const cfgs[] = {
