@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../../target/mmrf_test_phone.h"
 #include "foundation/ports/captured_log.h"
@@ -982,6 +983,42 @@ TEST_F(MmrfSrsV7Generation7Test, APhoneWithoutBandRecordsFails4004) {
     EXPECT_EQ(status_.GetCode(), 4004);
     EXPECT_STREQ(status_.GetDetail(), "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", Id()), 0u);
+}
+
+// A generation-6 phone: each route's default carkit is looked up with the route's Tx verify
+// index, which the phone's V8 verify rows give (route 10: verify index 1, band 1, FE 1; route
+// 12: verify index 2, band 3, FE 2); its Tx carkit map names the carkit of each band and FE.
+// Read in the V9 rows' layout the rows name no route, and every default carkit is lost.
+class MmrfSrsV7Generation6Test : public MmrfSrsV7Test {
+  protected:
+    void SetUp() override {
+        MmrfSrsV7Test::SetUp();
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(6);
+        Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV8] = Capable(0);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::DornProfile();
+        quorsim::dynamic::Rows& verify = profile.lists[0][1];
+        verify.clear();
+        for (const auto& [index, band, route] :
+             {std::tuple<uint16_t, uint16_t, uint16_t>{1, 1, kRoute1}, {2, 3, kRoute3}}) {
+            MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+            row.verifyIndex = index;
+            row.band = band;
+            row.fe = index;
+            row.cid = route;
+            quorsim::dynamic::Append(&verify, row);
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        Phone().carkits.lteTx = {{1, 1, kDefault1, 0}, {2, 3, kDefault3, 0}};
+    }
+};
+
+TEST_F(MmrfSrsV7Generation6Test, TheDefaultCarkitsComeThroughTheV8VerifyRows) {
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetCode() << " " << status_.GetDetail();
+    EXPECT_EQ(item.DefaultCarkit(kRoute1), kDefault1);
+    EXPECT_EQ(item.DefaultCarkit(kRoute3), kDefault3);
+    ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
 }
 
 }  // namespace
