@@ -42,7 +42,10 @@ std::string Printed(const char* format, Args... args) {
 // The Tx verify index of each calibration route of the phone's verify list (a later record of
 // the same route overwrites); false when the phone gives no list.
 bool TxVerifyIndexes(IItemHandle& handle, uint32_t rat, std::map<uint16_t, uint16_t>* out) {
-    uint8_t generation = 0;
+    // The rows' layout is the phone's interface generation: V8 rows on LTE 6 and NR 2.
+    uint8_t generation = rat == 0   ? handle.GetModemGenerationByLteCapability()
+                         : rat == 1 ? handle.GetModemGenerationByNrCapability()
+                                    : 0;
     if (!MapDynamicConfigGeneration(rat, generation)) {
         return false;
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../../target/mmrf_test_phone.h"
 #include "foundation/ports/captured_log.h"
@@ -708,6 +709,64 @@ TEST_F(MmrfSrsV7Test, TheSrsBandListOfThisGenerationHoldsThirtyFiveBands) {
     EXPECT_EQ(result, 0u) << status_.GetCode() << " " << status_.GetDetail();
 }
 
+// A band's Prf and limits are kept at its band index, its position in the phone's band list
+// (u8). The tables start with 35 indexes and grow for a band listed further on; its values are
+// read as any other band's. Position 255 is past what a u8 index can name beside "absent": the
+// run is refused before anything is measured or written.
+TEST_F(MmrfSrsV7Test, ABandListedPastTheTablesFirstIndexesGrowsThemAndOnePastTheIndexIsRefused) {
+    struct Case {
+        const char* name;
+        size_t position1;  // of bands 1 and 3 in the phone's band list
+        size_t position3;
+        const char* cfg;  // appended to the SRS table
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"positions 35 and 39", 35, 39, "", 0},
+        {"band 3's own minimum at position 39", 35, 39, "BAND3_LTE_SRS_compensation_min=-2.5\n",
+         4000},
+        {"position 254", 0, 254, "", 0},
+        {"position 255", 0, 255, "", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The other positions hold bands the calibration does not name.
+        Phone().lteTables.bands.assign(std::max(c.position1, c.position3) + 1, {0, 0, 0});
+        for (size_t i = 0; i < Phone().lteTables.bands.size(); ++i) {
+            Phone().lteTables.bands[i].band = static_cast<uint16_t>(100 + i);
+        }
+        Phone().lteTables.bands[c.position1].band = 1;
+        Phone().lteTables.bands[c.position3].band = 3;
+        UseCfg(std::string(kCfg) + c.cfg);
+        const size_t roundsBefore = quorsim::mmrf_srs_v7::Rounds(Id()).size();
+        const size_t writesBefore = quorsim::mmrf_srs_v7::NvramWrites(Id()).size();
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        std::vector<SrsCalPlanV7> plans;
+        const uint32_t result = Run(item, &plans);
+        if (c.code != 0) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(status_.GetCode(), c.code) << status_.GetDetail();
+        }
+        if (c.code == 3000) {
+            EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), roundsBefore);
+            EXPECT_EQ(quorsim::mmrf_srs_v7::NvramWrites(Id()).size(), writesBefore);
+            continue;
+        }
+        if (c.code == 4000) {
+            // Band 3's carkit 5 lies 2.6 dB above its default at the low channel.
+            EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+            EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << status_.GetDetail();
+        ASSERT_EQ(plans.size(), 2u);
+        EXPECT_EQ(plans[0].request.prf, kPrf1 * 32);
+        EXPECT_EQ(plans[1].request.prf, kPrf3 * 32);
+        ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+        ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+    }
+}
+
 TEST_F(MmrfSrsV7Test, AnNrRouteTakesItsDefaultCarkitFromThePhonesNrMap) {
     constexpr uint16_t kMain = 20;
     Phone().nrTables.bands = {{78, 0, 0}};
@@ -872,6 +931,33 @@ TEST_F(MmrfSrsV7Generation7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFails
                                               {"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r", 4004}});
 }
 
+// A band's Prf and limits are kept at its own position in the phone's band records: with a
+// band the calibration does not name listed first, bands 1 and 3 still take their own Prfs
+// (10 dBm configured, 17 dBm by default) and limits, and their records land on the truth.
+// Band 3's maximum of 0.5 dB holds its own values (0 and about -2.8 dB) but not band 1's
+// carkit 0, 1.6 dB above its default, which keeps the default maximum of 5 dB.
+TEST_F(MmrfSrsV7Generation7Test, EachBandTakesItsOwnPrfAndLimitsWhateverItsPositionInTheBands) {
+    UseCfg(std::string(kCfg7) + "BAND3_LTE_SRS_compensation_max=0.5\n");
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    quorsim::dynamic::Rows& bands = profile.lists[0][0];
+    bands.clear();
+    for (const MMTST_TRX_BAND_INFO_T band :
+         {MMTST_TRX_BAND_INFO_T{7, 0, 0}, {1, 0, 0}, {3, 0, 0}, {29, 1, 0}}) {
+        quorsim::dynamic::Append(&bands, band);
+    }
+    quorsim::dynamic::SetProfile(Id(), profile);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    std::vector<SrsCalPlanV7> plans;
+    ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[0].request.route, kCid1);
+    EXPECT_EQ(plans[0].request.prf, kPrf1 * 32);
+    EXPECT_EQ(plans[1].request.route, kCid3);
+    EXPECT_EQ(plans[1].request.prf, kPrf3 * 32);
+    ExpectStoredTruth(item, kCid1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kCid3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+}
+
 // A phone that lists SRS routes never passes the step without calibrating one of them.
 TEST_F(MmrfSrsV7Generation7Test, SrsRoutesOfNoCalibratedBandLeaveTheStepWithNothingToDo) {
     const char* const cfgs[] = {
@@ -897,6 +983,42 @@ TEST_F(MmrfSrsV7Generation7Test, APhoneWithoutBandRecordsFails4004) {
     EXPECT_EQ(status_.GetCode(), 4004);
     EXPECT_STREQ(status_.GetDetail(), "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", Id()), 0u);
+}
+
+// A generation-6 phone: each route's default carkit is looked up with the route's Tx verify
+// index, which the phone's V8 verify rows give (route 10: verify index 1, band 1, FE 1; route
+// 12: verify index 2, band 3, FE 2); its Tx carkit map names the carkit of each band and FE.
+// Read in the V9 rows' layout the rows name no route, and every default carkit is lost.
+class MmrfSrsV7Generation6Test : public MmrfSrsV7Test {
+  protected:
+    void SetUp() override {
+        MmrfSrsV7Test::SetUp();
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(6);
+        Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV8] = Capable(0);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::DornProfile();
+        quorsim::dynamic::Rows& verify = profile.lists[0][1];
+        verify.clear();
+        for (const auto& [index, band, route] :
+             {std::tuple<uint16_t, uint16_t, uint16_t>{1, 1, kRoute1}, {2, 3, kRoute3}}) {
+            MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+            row.verifyIndex = index;
+            row.band = band;
+            row.fe = index;
+            row.cid = route;
+            quorsim::dynamic::Append(&verify, row);
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        Phone().carkits.lteTx = {{1, 1, kDefault1, 0}, {2, 3, kDefault3, 0}};
+    }
+};
+
+TEST_F(MmrfSrsV7Generation6Test, TheDefaultCarkitsComeThroughTheV8VerifyRows) {
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetCode() << " " << status_.GetDetail();
+    EXPECT_EQ(item.DefaultCarkit(kRoute1), kDefault1);
+    EXPECT_EQ(item.DefaultCarkit(kRoute3), kDefault3);
+    ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, 0.0);
+    ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
 }
 
 }  // namespace

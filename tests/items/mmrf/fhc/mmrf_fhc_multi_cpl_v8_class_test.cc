@@ -383,6 +383,37 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheSettingsAndRouteTableLogTheirLinesInOrder)
     EXPECT_EQ(LinesWith(table + " Init TX unit "), 7u);
 }
 
+// The driver only speaks the V8 interface, so a configured bypass carkit needs the phone's
+// bypass support (item 96, bit 0) as on any generation-6 run: without it the configuration is
+// refused 4004 naming the capability before anything is measured; with it the run calibrates.
+TEST_F(MmrfFhcMultiCplV8ClassTest, ABypassCarkitNeedsThePhonesBypassSupport) {
+    cfgText += "[Bypass Setting]\nBypassCarkitNumber=5\n";
+    UseCfg(cfgText);
+    for (const uint32_t word : {0u, 1u}) {
+        SCOPED_TRACE(word);
+        capability::CapabilityProfile caps = capability::Profile(Dut().id);
+        caps.mmrf[capability::kMmrfFirstItem + 96] = word;
+        capability::SetProfile(Dut().id, caps);
+        Dut().handle->ResetTargetInfo();
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
+        const uint32_t result = driver.RunCalibration(false);
+        if (word == 0) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(driver.ErrorStatus().GetCode(), 4004);
+            EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "support_bypass_carkit");
+            EXPECT_EQ(LinesWith("Bypass carkit is set in config, but the modem does not support "
+                                "support_bypass_carkit."),
+                      1u);
+            EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnMultiCPLCal_r", Dut().id), 0u);
+        } else {
+            ASSERT_EQ(result, 0u) << driver.ErrorStatus().GetStatusText();
+            ExpectTruth(driver, 1.5 * kLsb);
+        }
+    }
+}
+
 // Initial values without a unit's second-coupler section fail the run with the handler's
 // 3000 for a failed read, before anything is measured.
 TEST_F(MmrfFhcMultiCplV8ClassTest, MissingInitialValuesFailBeforeTheRounds) {
