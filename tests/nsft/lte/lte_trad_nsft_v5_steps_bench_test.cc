@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,20 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
         WireRxCarkitPorts();
     }
     // The Rx car kits' connections at the main port: the list's main car kit, and car kit 0
-    // of band 29's route, which has none of its own.
+    // of band 29's route, which has none of its own. The station's car kit 0 carries every
+    // band's Tx to the Tx port and its sync downlink from the main port.
     void WireRxCarkitPorts() {
         for (const BandRow& b : kBands) {
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index,
-                                    b.band == 29 ? 0 : kRxMainCarkit, 1, lte_nsft_bench::kMainPort);
+            WireStationCarkit(b.index);
+            if (b.band != 29) {
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, kRxMainCarkit, 1,
+                                        lte_nsft_bench::kMainPort);
+            }
         }
+    }
+    static void WireStationCarkit(uint8_t bandIndex) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 0, 0, lte_nsft_bench::kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 0, 1, lte_nsft_bench::kMainPort);
     }
     int32_t RunChecked(CLteTradNsftV5Class& test, std::string* text = nullptr) {
         return RunAndCheck(test, true, text);
@@ -108,8 +117,10 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
         return std::min(requestDbm, maxDbm) + GainError(route) - (c.trueDb - c.compensatedDb);
     }
     // The instrument's port look-ups for the Rx main path (port type 1) on a car kit.
-    size_t MainPortLookups(uint8_t carkit) const {
-        const std::string wanted = "carkit=" + std::to_string(carkit) + " portType=1";
+    size_t MainPortLookups(uint8_t carkit) const { return PortLookups(carkit, 1); }
+    size_t PortLookups(uint8_t carkit, int portType) const {
+        const std::string wanted =
+            "carkit=" + std::to_string(carkit) + " portType=" + std::to_string(portType);
         size_t n = 0;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
             n += e.function.find("GetRfPort") != std::string::npos &&
@@ -275,6 +286,51 @@ TEST_F(LteTradNsftV5StepsTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
     }
 }
 
+// A station of one car kit: each test case's Tx port and sync downlink port are those of car
+// kit 0, and their losses are compensated by band. The car kit the instrument library names
+// for each band is wired to spare ports whose cables lose 4 dB more than any compensation: a
+// walk through them reads every step 4 dB low. Matched, lossy compensated and noisy benches.
+TEST_F(LteTradNsftV5StepsTest, EachTestCasesPortsAreThoseOfTheStationsCarkit0) {
+    constexpr int kSpareTxPort = 6, kSpareRxPort = 7;
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        for (const BandRow& b : kBands) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, 1, 0, kSpareTxPort);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, 1, 1, kSpareRxPort);
+        }
+        quorsim::rf::SetTrueLoss(Id(), kSpareTxPort, 0, {{17000, bench_.link.tx.trueDb + 4.0}});
+        quorsim::rf::SetTrueLoss(Id(), kSpareRxPort, 1, {{17000, bench_.link.main.trueDb + 4.0}});
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::journal::Clear();
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunChecked(test, &text);
+        quorsim::rf::SetNoise({});
+        ASSERT_EQ(code, 0) << text;
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        // Two test cases (band 1, band 3), each one Tx and one Rx main switch on car kit 0.
+        EXPECT_EQ(PortLookups(0, 0), 2u);
+        EXPECT_EQ(PortLookups(0, 1), 2u);
+        EXPECT_EQ(PortLookups(1, 0) + PortLookups(1, 1), 0u);
+        const std::optional<quorsim::ports::PortSwitch> last =
+            quorsim::ports::LastSwitch(Id(), quorsim::SimRat::kLte);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->portType, 1);
+        EXPECT_EQ(last->port, lte_nsft_bench::kMainPort);
+        const std::optional<quorsim::ports::AppliedLoss> tx =
+            quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 0);
+        ASSERT_TRUE(tx.has_value());
+        EXPECT_EQ(tx->carkits, std::vector<int>{0});
+        EXPECT_EQ(Rows("", true), 0u);
+    }
+}
+
 TEST_F(LteTradNsftV5StepsTest, OfTenTxRoutesOnlyTheFirstEightAreMeasured) {
     size_t row = 4;  // the fixture's Tx rows: 101, 102, 103, 111
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -426,6 +482,7 @@ TEST_F(LteTradNsftV5StepsTest, ACaseWithoutADownlinkOnABandWithoutADuplexDistanc
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 73, direction, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 73, 1, direction, 2 + direction);
     }
+    WireStationCarkit(73);
     UseCfg(Cfg() +
            "[LTE NSFT Test Case_4]\nBAND Indicator=BAND74\nUplink Frequency(100Khz)=14400\n"
            "Downlink Frequency(100Khz)=0\nMCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\n"
