@@ -207,6 +207,17 @@ bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) c
     return false;
 }
 
+std::string CLteNsftV7MultiPortClass::RoutePathText(bool isRx, uint16_t route) {
+    std::string text;
+    NsftFeatureManager* features = m_traditional->GetNsftFeatureManager();
+    NsftFeatureTestPathString* paths = features != nullptr ? features->TestPathString() : nullptr;
+    if (paths == nullptr || !paths->GetPathString(text, isRx ? 1 : 0, route, true) ||
+        text.empty()) {
+        text = "Route" + std::to_string(route);
+    }
+    return text;
+}
+
 bool CLteNsftV7MultiPortClass::FindRxmSyncRoute(uint16_t band, uint16_t& route) const {
     CheckSyncBand(band, "FindRxmSyncRoute");
     const std::set<uint16_t> bypassed = Carkits().Mapping().GetMappingTable();
@@ -625,7 +636,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         if (step.dummyTx) {
             // Another car kit's Tx route only keeps the phone transmitting and synchronised.
             FindTxSyncRoute(tc.bandNumber, dummy);
-            Log(m_handleId, "Dummy TX Route(%u)", dummy);
+            Log(m_handleId, "Dummy %s", RoutePathText(false, dummy).c_str());
             info.txRoutes.push_back({dummy, false});
         } else {
             for (uint16_t route : txRoutes) {
@@ -634,7 +645,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         if (step.dummyRx) {
             FindRxmSyncRoute(tc.bandNumber, dummy);
-            Log(m_handleId, "Dummy RX Route(%u)", dummy);
+            Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());
             info.rxRoutes.push_back(dummy);
         } else {
             info.rxRoutes = rxRoutes;

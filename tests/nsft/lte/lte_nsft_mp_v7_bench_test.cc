@@ -220,6 +220,15 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 2u);
     EXPECT_EQ(LinesWith("carkit -> port"), 0u);
     EXPECT_EQ(Rows("", true), 0u);
+    // A side a phase does not measure rides on a placeholder named by its path text: phase 0
+    // on car kit 0 has no Rx main route of band 1 and hears the cell on band 1's Rx sync route
+    // 201; phases 1 and 2 send on each band's Tx sync route (101, 111).
+    const size_t dummyRx = LinesWith("Dummy Route201");
+    const size_t dummyTx = LinesWith("Dummy Route101") + LinesWith("Dummy Route111");
+    EXPECT_GE(dummyRx, 1u);
+    EXPECT_GE(LinesWith("Dummy Route101"), 1u);
+    EXPECT_GE(LinesWith("Dummy Route111"), 1u);
+    EXPECT_EQ(LinesWith("Dummy "), dummyRx + dummyTx);
 }
 
 TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
@@ -1100,8 +1109,9 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
     // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
     // it: only band 1's case rides on a stand-in Tx, its first route 101.
-    EXPECT_GT(LinesWith("Dummy TX Route("), 0u);
-    EXPECT_EQ(LinesWith("Dummy TX Route("), LinesWith("Dummy TX Route(101)"));
+    EXPECT_GT(LinesWith("Dummy Route101"), 0u);
+    EXPECT_EQ(LinesWith("Dummy Route"), LinesWith("Dummy Route101"));
+    EXPECT_EQ(LinesWith("Dummy TX Route("), 0u);
     // Only case 1's eleven routes, two steps each, were sent; case 2 has no result.
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 22u);
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());
