@@ -17,6 +17,7 @@
 #include "nsft/lte/lte_nsft_v5_bench_fixture.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -327,6 +328,60 @@ TEST_F(LteTradNsftV5StepsTest, EachTestCasesPortsAreThoseOfTheStationsCarkit0) {
             quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 0);
         ASSERT_TRUE(tx.has_value());
         EXPECT_EQ(tx->carkits, std::vector<int>{0});
+        // Each switch configures its direction's loss by band with both options 0.
+        std::vector<std::string> losses;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function.find("ConfigCableLoss") != std::string::npos) {
+                losses.push_back(e.fields);
+            }
+        }
+        const std::vector<std::string> expected = {
+            "band=0 direction=0 option1=0 option2=0", "band=0 direction=1 option1=0 option2=0",
+            "band=2 direction=0 option1=0 option2=0", "band=2 direction=1 option1=0 option2=0"};
+        EXPECT_EQ(losses, expected);
+        EXPECT_EQ(Rows("", true), 0u);
+    }
+}
+
+// On a station whose instrument keeps its losses per car kit, car kit 0's own Tx and Rx
+// losses are configured at each switch (the instrument holds a table for car kit 0, and
+// configures it only when asked not to skip it). Its Tx table compensates the Tx cable, so
+// every step reads the truth; its Rx table compensates a long sync cable (30 dB, held as
+// 29.8 dB) in front of a receiver that syncs only above -73 dBm: the -50 dBm cell is heard at
+// -50.2 dBm, where an uncompensated cable would leave it at -80 dBm and every PUSCH unsynced.
+TEST_F(LteTradNsftV5StepsTest, OnACarkitStationCarkit0sOwnLossesAreConfigured) {
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        quorsim::ports::SetCarkitMode(true);
+        quorsim::ports::SetCarkitLossAlways(false);
+        quorsim::ports::SetCarkitHasLoss(0, true);
+        quorsim::ports::SetCarkitLoss(0, 0, {{17000, bench_.link.tx.compensatedDb}});
+        quorsim::ports::SetCarkitLoss(1, 0, {{17000, 29.8}});
+        quorsim::rf::SetTrueLoss(Id(), lte_nsft_bench::kMainPort, 1, {{17000, 30.0}});
+        for (const BandRow& b : kBands) {
+            quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, b.band, 0, -70.0);
+        }
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::journal::Clear();
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunChecked(test, &text);
+        quorsim::rf::SetNoise({});
+        quorsim::ports::SetCarkitMode(false);
+        quorsim::ports::SetCarkitHasLoss(0, false);
+        ASSERT_EQ(code, 0) << text;
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        // Two test cases, each configuring car kit 0's Tx and then its Rx loss.
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_Common_ConfigCableLossByCarkit_r", Id()),
+                  (std::vector<std::string>{
+                      "carkit=0 direction=0 capacity=39", "carkit=0 direction=1 capacity=39",
+                      "carkit=0 direction=0 capacity=39", "carkit=0 direction=1 capacity=39"}));
         EXPECT_EQ(Rows("", true), 0u);
     }
 }
