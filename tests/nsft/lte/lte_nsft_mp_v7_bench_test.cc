@@ -518,6 +518,78 @@ TEST_F(LteNsftMpV7Bench, AMultiPortV5RecordOfMoreThanEightRouteResultsFails3000)
     }
 }
 
+// The multi-port V5 test on this bench with band 1 grown to 21 Tx routes (130-138 follow 129):
+// the car-kit walks visit a band's first twenty Tx routes only. A twenty-first route whose car
+// kit is 255 (none) is never asked for it and the run passes, the first eight covering routes read
+// at the truth (matched, lossy compensated, noisy); the same gap at the twentieth route ends
+// the run with 4005 naming it before any plan.
+TEST_F(LteNsftMpV7Bench, TheMultiPortV5WalksVisitABandsFirstTwentyTxRoutes) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+        uint16_t withoutCarkit;
+        int32_t status;
+    } cases[] = {
+        {"21st route without a car kit", &kV7Matched, 0.0, 0.02, 138, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.02, 138, 0},
+        {"measurement noise", &kV7Matched, 0.05, 0.3, 138, 0},
+        {"20th route without a car kit", &kV7Matched, 0.0, 0.02, 137, 4005},
+    };
+    const std::vector<uint16_t> more = {130, 131, 132, 133, 134, 135, 136, 137, 138};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(*c.wiring);
+        size_t row = 4 + kExtraBand1TxRoutes.size();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (uint16_t route : more) {
+            PutU16(100 + 24 * row, 1);
+            PutU16(100 + 24 * row++ + 2, route);
+            truth.mmrf.tx[{0, route}] = lte_nsft_bench::FlatTxRoute(kBands[0]);
+        }
+        quorsim::truth::Set(Id(), truth);
+        ListRoutesInTables();
+        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+        V7CarkitMap(tx, rx);
+        for (uint16_t route : more) {
+            tx.push_back({route, 1, uint8_t(route == c.withoutCarkit ? 255 : 0), 0});
+        }
+        MapCarkits(tx, rx);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV5MultiPortClass test(handle_, id_);
+        std::string text;
+        const int32_t status = lte_nsft_v2_bench::run::RunAndCheck(test, false, &text);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        if (c.status != 0) {
+            EXPECT_EQ(status, c.status) << text;
+            EXPECT_NE(text.find("Tx Route" + std::to_string(c.withoutCarkit)), std::string::npos)
+                << text;
+            EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::RemapTxRouteByCarkit GetCarkit error!"),
+                      1u);
+            EXPECT_EQ(Initiates(), 0u);
+            continue;
+        }
+        ASSERT_EQ(status, 0) << text;
+        EXPECT_EQ(LinesWith("GetCarkit error!"), 0u);
+        ASSERT_FALSE(test.TxV2Results().empty());
+        const LteNsftTxResult& band1 = test.TxV2Results()[0];
+        EXPECT_EQ(band1.testCaseIndex, 1);
+        const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
+        ASSERT_EQ(band1.routeCount, 8);
+        for (size_t r = 0; r < 8; ++r) {
+            EXPECT_EQ(band1.routes[r].route, first8[r]);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(band1.blocks[r].powerDbm[s],
+                            ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), c.toleranceDb)
+                    << "route " << first8[r] << " step " << s;
+            }
+        }
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, WhatListModeCannotRunIsRefusedBeforeAnyPlan) {
     const struct {
         const char* what;
