@@ -578,13 +578,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
             LteNsftMpV7NextStepRoutes(m_caseTx, m_txNext, [&](uint16_t route) {
+                const std::string path = RoutePathText(false, route);
+                Log(m_handleId, "%s", path.c_str());
                 if (!CheckTxPartialRouteFreq(tc, route)) {
                     return true;
                 }
                 Log(m_handleId,
-                    "%sSetupNsftArrange2FreqCmdForTxPart() [Bypass] TX Route(%u) "
-                    "does not support the UL Freq:(%5u)",
-                    kClass, route, tc.uplinkFrequency);
+                    "%sSetupNsftArrange2FreqCmdForTxPart [Bypass] %s does not support the UL "
+                    "Freq:(%5u)",
+                    kClass, path.c_str(), tc.uplinkFrequency);
                 return false;
             });
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForRxPart() bandNo(%d), m_testState(%d)", kClass,
@@ -592,13 +594,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         LogRxArrangement(tc.bandNumber, m_rxNext < m_caseRx.size());
         const std::vector<uint16_t> rxRoutes =
             LteNsftMpV7NextStepRoutes(m_caseRx, m_rxNext, [&](uint16_t route) {
+                const std::string path = RoutePathText(true, route);
+                Log(m_handleId, "%s", path.c_str());
                 if (!CheckRxPartialRouteFreq(tc, route)) {
                     return true;
                 }
                 Log(m_handleId,
-                    "%sSetupNsftArrange2FreqCmdForRxPart() [Bypass] RX Route(%u) "
-                    "does not support the DL Freq:(%5u)",
-                    kClass, route, tc.downlinkFrequency);
+                    "%sSetupNsftArrange2FreqCmdForRxPart [Bypass] %s does not support the DL "
+                    "Freq:(%5u)",
+                    kClass, path.c_str(), tc.downlinkFrequency);
                 return false;
             });
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();

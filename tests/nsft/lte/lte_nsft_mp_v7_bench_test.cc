@@ -183,6 +183,21 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
         // The downlink-only band is measured route by route afterwards.
         EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2}));
         EXPECT_EQ(Rows("", true), 0u);
+        // Each route the arrangement visits is named by its path text; the ones outside their
+        // partial band say so with the case's frequency.
+        EXPECT_GE(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2FreqCmdForTxPart [Bypass] Route103 does not "
+                            "support the UL Freq:(19500)"),
+                  1u);
+        EXPECT_GE(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2FreqCmdForRxPart [Bypass] Route210 does not "
+                            "support the DL Freq:(21400)"),
+                  1u);
+        EXPECT_EQ(LinesWith("does not support the UL Freq"),
+                  LinesWith("[Bypass] Route103 does not support the UL Freq:(19500)"));
+        EXPECT_EQ(LinesWith("does not support the DL Freq"),
+                  LinesWith("[Bypass] Route210 does not support the DL Freq:(21400)"));
+        EXPECT_GE(LinesWith("Route103"), 2u);
     }
 }
 
