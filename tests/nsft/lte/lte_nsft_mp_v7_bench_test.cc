@@ -127,6 +127,22 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         wired.at(2).txCable.trueDb += errorDb;
         WireV7(wired);
     }
+    // Case 1's record of the multi-port V5 test: the first eight Tx routes of band 1 that its
+    // uplink reaches (103's partial band ends below it), both steps at the truth.
+    void ExpectFirstEightCoveringRoutesAtTheTruth(const LteNsftTxResult& band1,
+                                                  double toleranceDb) const {
+        EXPECT_EQ(band1.testCaseIndex, 1);
+        const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
+        ASSERT_EQ(band1.routeCount, 8);
+        for (size_t r = 0; r < 8; ++r) {
+            EXPECT_EQ(band1.routes[r].route, first8[r]);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(band1.blocks[r].powerDbm[s],
+                            ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), toleranceDb)
+                    << "route " << first8[r] << " step " << s;
+            }
+        }
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -513,18 +529,7 @@ TEST_F(LteNsftMpV7Bench, AMultiPortV5RecordOfMoreThanEightRouteResultsFails3000)
         if (std::string(bandwidths) == "10") {
             ASSERT_EQ(status, 0) << text;
             ASSERT_FALSE(test.TxV2Results().empty());
-            const LteNsftTxResult& band1 = test.TxV2Results()[0];
-            EXPECT_EQ(band1.testCaseIndex, 1);
-            const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
-            ASSERT_EQ(band1.routeCount, 8);
-            for (size_t r = 0; r < 8; ++r) {
-                EXPECT_EQ(band1.routes[r].route, first8[r]);
-                for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(band1.blocks[r].powerDbm[s],
-                                ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), 0.02)
-                        << "route " << first8[r] << " step " << s;
-                }
-            }
+            ExpectFirstEightCoveringRoutesAtTheTruth(test.TxV2Results()[0], 0.02);
             continue;
         }
         EXPECT_EQ(status, 3000) << text;
@@ -590,18 +595,7 @@ TEST_F(LteNsftMpV7Bench, TheMultiPortV5WalksVisitABandsFirstTwentyTxRoutes) {
         ASSERT_EQ(status, 0) << text;
         EXPECT_EQ(LinesWith("GetCarkit error!"), 0u);
         ASSERT_FALSE(test.TxV2Results().empty());
-        const LteNsftTxResult& band1 = test.TxV2Results()[0];
-        EXPECT_EQ(band1.testCaseIndex, 1);
-        const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
-        ASSERT_EQ(band1.routeCount, 8);
-        for (size_t r = 0; r < 8; ++r) {
-            EXPECT_EQ(band1.routes[r].route, first8[r]);
-            for (size_t s = 0; s < 2; ++s) {
-                EXPECT_NEAR(band1.blocks[r].powerDbm[s],
-                            ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), c.toleranceDb)
-                    << "route " << first8[r] << " step " << s;
-            }
-        }
+        ExpectFirstEightCoveringRoutesAtTheTruth(test.TxV2Results()[0], c.toleranceDb);
     }
 }
 

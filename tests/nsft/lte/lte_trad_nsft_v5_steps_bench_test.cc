@@ -131,6 +131,22 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
         }
         return n;
     }
+    // A run with the instrument's power noise, the journal cleared first.
+    int32_t RunWithPowerNoise(CLteTradNsftV5Class& test, double noiseDb, std::string* text) {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::journal::Clear();
+        const int32_t code = RunChecked(test, text);
+        quorsim::rf::SetNoise({});
+        return code;
+    }
+    // Case 1's band 1 routes (103 outside its partial band) and case 2's route 111.
+    void ExpectBothCasesTxRecords(const CLteTradNsftV5Class& test, double toleranceDb) {
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, toleranceDb);
+    }
     std::vector<TxCommand> TxCommands() const {
         std::vector<TxCommand> sent;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
@@ -303,18 +319,11 @@ TEST_F(LteTradNsftV5StepsTest, EachTestCasesPortsAreThoseOfTheStationsCarkit0) {
         }
         quorsim::rf::SetTrueLoss(Id(), kSpareTxPort, 0, {{17000, bench_.link.tx.trueDb + 4.0}});
         quorsim::rf::SetTrueLoss(Id(), kSpareRxPort, 1, {{17000, bench_.link.main.trueDb + 4.0}});
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        quorsim::journal::Clear();
         CLteTradNsftV5Class test(handle_, id_);
         std::string text;
-        const int32_t code = RunChecked(test, &text);
-        quorsim::rf::SetNoise({});
+        const int32_t code = RunWithPowerNoise(test, c.noiseDb, &text);
         ASSERT_EQ(code, 0) << text;
-        ASSERT_EQ(test.TxV2Results().size(), 2u);
-        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
-        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        ExpectBothCasesTxRecords(test, c.toleranceDb);
         // Two test cases (band 1, band 3), each one Tx and one Rx main switch on car kit 0.
         EXPECT_EQ(PortLookups(0, 0), 2u);
         EXPECT_EQ(PortLookups(0, 1), 2u);
@@ -363,20 +372,13 @@ TEST_F(LteTradNsftV5StepsTest, OnACarkitStationCarkit0sOwnLossesAreConfigured) {
         for (const BandRow& b : kBands) {
             quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, b.band, 0, -70.0);
         }
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        quorsim::journal::Clear();
         CLteTradNsftV5Class test(handle_, id_);
         std::string text;
-        const int32_t code = RunChecked(test, &text);
-        quorsim::rf::SetNoise({});
+        const int32_t code = RunWithPowerNoise(test, c.noiseDb, &text);
         quorsim::ports::SetCarkitMode(false);
         quorsim::ports::SetCarkitHasLoss(0, false);
         ASSERT_EQ(code, 0) << text;
-        ASSERT_EQ(test.TxV2Results().size(), 2u);
-        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
-        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        ExpectBothCasesTxRecords(test, c.toleranceDb);
         // Two test cases, each configuring car kit 0's Tx and then its Rx loss.
         EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_Common_ConfigCableLossByCarkit_r", Id()),
                   (std::vector<std::string>{
