@@ -207,6 +207,17 @@ bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) c
     return false;
 }
 
+std::string CLteNsftV7MultiPortClass::RoutePathText(bool isRx, uint16_t route) {
+    std::string text;
+    NsftFeatureManager* features = m_traditional->GetNsftFeatureManager();
+    NsftFeatureTestPathString* paths = features != nullptr ? features->TestPathString() : nullptr;
+    if (paths == nullptr || !paths->GetPathString(text, isRx ? 1 : 0, route, true) ||
+        text.empty()) {
+        text = "Route" + std::to_string(route);
+    }
+    return text;
+}
+
 bool CLteNsftV7MultiPortClass::FindRxmSyncRoute(uint16_t band, uint16_t& route) const {
     CheckSyncBand(band, "FindRxmSyncRoute");
     const std::set<uint16_t> bypassed = Carkits().Mapping().GetMappingTable();
@@ -567,13 +578,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
             LteNsftMpV7NextStepRoutes(m_caseTx, m_txNext, [&](uint16_t route) {
+                const std::string path = RoutePathText(false, route);
+                Log(m_handleId, "%s", path.c_str());
                 if (!CheckTxPartialRouteFreq(tc, route)) {
                     return true;
                 }
                 Log(m_handleId,
-                    "%sSetupNsftArrange2FreqCmdForTxPart() [Bypass] TX Route(%u) "
-                    "does not support the UL Freq:(%5u)",
-                    kClass, route, tc.uplinkFrequency);
+                    "%sSetupNsftArrange2FreqCmdForTxPart [Bypass] %s does not support the UL "
+                    "Freq:(%5u)",
+                    kClass, path.c_str(), tc.uplinkFrequency);
                 return false;
             });
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForRxPart() bandNo(%d), m_testState(%d)", kClass,
@@ -581,13 +594,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         LogRxArrangement(tc.bandNumber, m_rxNext < m_caseRx.size());
         const std::vector<uint16_t> rxRoutes =
             LteNsftMpV7NextStepRoutes(m_caseRx, m_rxNext, [&](uint16_t route) {
+                const std::string path = RoutePathText(true, route);
+                Log(m_handleId, "%s", path.c_str());
                 if (!CheckRxPartialRouteFreq(tc, route)) {
                     return true;
                 }
                 Log(m_handleId,
-                    "%sSetupNsftArrange2FreqCmdForRxPart() [Bypass] RX Route(%u) "
-                    "does not support the DL Freq:(%5u)",
-                    kClass, route, tc.downlinkFrequency);
+                    "%sSetupNsftArrange2FreqCmdForRxPart [Bypass] %s does not support the DL "
+                    "Freq:(%5u)",
+                    kClass, path.c_str(), tc.downlinkFrequency);
                 return false;
             });
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
@@ -625,7 +640,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         if (step.dummyTx) {
             // Another car kit's Tx route only keeps the phone transmitting and synchronised.
             FindTxSyncRoute(tc.bandNumber, dummy);
-            Log(m_handleId, "Dummy TX Route(%u)", dummy);
+            Log(m_handleId, "Dummy %s", RoutePathText(false, dummy).c_str());
             info.txRoutes.push_back({dummy, false});
         } else {
             for (uint16_t route : txRoutes) {
@@ -634,7 +649,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         if (step.dummyRx) {
             FindRxmSyncRoute(tc.bandNumber, dummy);
-            Log(m_handleId, "Dummy RX Route(%u)", dummy);
+            Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());
             info.rxRoutes.push_back(dummy);
         } else {
             info.rxRoutes = rxRoutes;

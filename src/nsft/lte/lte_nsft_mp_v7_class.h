@@ -166,6 +166,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // 3000 "testBandIndex" for a band whose index is 64 or more.
     void CheckSyncBand(uint16_t band, const char* method) const;
     bool FindTxSyncRoute(uint16_t band, uint16_t& route) const;
+    // The name a route's log lines give it (the phone generation's test-path text).
+    std::string RoutePathText(bool isRx, uint16_t route);
     bool FindRxmSyncRoute(uint16_t band, uint16_t& route) const;
     bool IsTestCaseTestableOnCarkit(const LteNsftBaseTestCase& testCase) const;
     void SwitchBroadcastRxPorts(uint16_t band, const LteNsftV2Plan& plan);

@@ -35,7 +35,7 @@ constexpr unsigned int kTxSyncGroup = 2, kTxSyncPhase = 4;
 constexpr uint32_t kUpdateSettleMs = 4;
 constexpr int kFetchNoResult = -1;
 constexpr uint8_t kCarkitNone = 255;
-constexpr int8_t kBandsOwnCarkit = 14;
+constexpr int8_t kStationCarkit = 0;
 constexpr size_t kMeasuredBandwidths = 6;
 
 std::string CaseSection(uint16_t number) {
@@ -102,11 +102,12 @@ void CLteTradNsftV5Class::TxTestEveryBandwidth() {
 }
 
 void CLteTradNsftV5Class::SwitchTxTestCasePorts(const LteNsftBaseTestCase& c) {
-    // The ports name a band by its number less one; its own car kit is the one the port
-    // configuration gives it.
+    // The ports name a band by its number less one. A station of one car kit wires every
+    // band's Tx and sync downlink through car kit 0; the multi-port class switches each
+    // route's own car kit instead.
     const uint16_t band = static_cast<uint16_t>(c.bandNumber - 1);
-    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0);
-    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0, false);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kStationCarkit, 0, 0);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kStationCarkit, 0, 0, false);
 }
 
 void CLteTradNsftV5Class::TesterPreSettingTraditionalTxTest(uint8_t bandwidth) {

@@ -127,6 +127,22 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         wired.at(2).txCable.trueDb += errorDb;
         WireV7(wired);
     }
+    // Case 1's record of the multi-port V5 test: the first eight Tx routes of band 1 that its
+    // uplink reaches (103's partial band ends below it), both steps at the truth.
+    void ExpectFirstEightCoveringRoutesAtTheTruth(const LteNsftTxResult& band1,
+                                                  double toleranceDb) const {
+        EXPECT_EQ(band1.testCaseIndex, 1);
+        const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
+        ASSERT_EQ(band1.routeCount, 8);
+        for (size_t r = 0; r < 8; ++r) {
+            EXPECT_EQ(band1.routes[r].route, first8[r]);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(band1.blocks[r].powerDbm[s],
+                            ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), toleranceDb)
+                    << "route " << first8[r] << " step " << s;
+            }
+        }
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -183,6 +199,21 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
         // The downlink-only band is measured route by route afterwards.
         EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2}));
         EXPECT_EQ(Rows("", true), 0u);
+        // Each route the arrangement visits is named by its path text; the ones outside their
+        // partial band say so with the case's frequency.
+        EXPECT_GE(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2FreqCmdForTxPart [Bypass] Route103 does not "
+                            "support the UL Freq:(19500)"),
+                  1u);
+        EXPECT_GE(LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
+                            "SetupNsftArrange2FreqCmdForRxPart [Bypass] Route210 does not "
+                            "support the DL Freq:(21400)"),
+                  1u);
+        EXPECT_EQ(LinesWith("does not support the UL Freq"),
+                  LinesWith("[Bypass] Route103 does not support the UL Freq:(19500)"));
+        EXPECT_EQ(LinesWith("does not support the DL Freq"),
+                  LinesWith("[Bypass] Route210 does not support the DL Freq:(21400)"));
+        EXPECT_GE(LinesWith("Route103"), 2u);
     }
 }
 
@@ -220,6 +251,15 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 2u);
     EXPECT_EQ(LinesWith("carkit -> port"), 0u);
     EXPECT_EQ(Rows("", true), 0u);
+    // A side a phase does not measure rides on a placeholder named by its path text: phase 0
+    // on car kit 0 has no Rx main route of band 1 and hears the cell on band 1's Rx sync route
+    // 201; phases 1 and 2 send on each band's Tx sync route (101, 111).
+    const size_t dummyRx = LinesWith("Dummy Route201");
+    const size_t dummyTx = LinesWith("Dummy Route101") + LinesWith("Dummy Route111");
+    EXPECT_GE(dummyRx, 1u);
+    EXPECT_GE(LinesWith("Dummy Route101"), 1u);
+    EXPECT_GE(LinesWith("Dummy Route111"), 1u);
+    EXPECT_EQ(LinesWith("Dummy "), dummyRx + dummyTx);
 }
 
 TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
@@ -489,23 +529,73 @@ TEST_F(LteNsftMpV7Bench, AMultiPortV5RecordOfMoreThanEightRouteResultsFails3000)
         if (std::string(bandwidths) == "10") {
             ASSERT_EQ(status, 0) << text;
             ASSERT_FALSE(test.TxV2Results().empty());
-            const LteNsftTxResult& band1 = test.TxV2Results()[0];
-            EXPECT_EQ(band1.testCaseIndex, 1);
-            const uint16_t first8[] = {101, 102, 121, 122, 123, 124, 125, 126};
-            ASSERT_EQ(band1.routeCount, 8);
-            for (size_t r = 0; r < 8; ++r) {
-                EXPECT_EQ(band1.routes[r].route, first8[r]);
-                for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(band1.blocks[r].powerDbm[s],
-                                ExpectedV7TxDbm(first8[r], kTxPowersDbm[s]), 0.02)
-                        << "route " << first8[r] << " step " << s;
-                }
-            }
+            ExpectFirstEightCoveringRoutesAtTheTruth(test.TxV2Results()[0], 0.02);
             continue;
         }
         EXPECT_EQ(status, 3000) << text;
         EXPECT_NE(text.find("more than 8 TX routes"), std::string::npos) << text;
         EXPECT_EQ(LinesWith("Test case 1: more than 8 Tx routes measured"), 1u);
+    }
+}
+
+// The multi-port V5 test on this bench with band 1 grown to 21 Tx routes (130-138 follow 129):
+// the car-kit walks visit a band's first twenty Tx routes only. A twenty-first route whose car
+// kit is 255 (none) is never asked for it and the run passes, the first eight covering routes read
+// at the truth (matched, lossy compensated, noisy); the same gap at the twentieth route ends
+// the run with 4005 naming it before any plan.
+TEST_F(LteNsftMpV7Bench, TheMultiPortV5WalksVisitABandsFirstTwentyTxRoutes) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+        uint16_t withoutCarkit;
+        int32_t status;
+    } cases[] = {
+        {"21st route without a car kit", &kV7Matched, 0.0, 0.02, 138, 0},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.02, 138, 0},
+        {"measurement noise", &kV7Matched, 0.05, 0.3, 138, 0},
+        {"20th route without a car kit", &kV7Matched, 0.0, 0.02, 137, 4005},
+    };
+    const std::vector<uint16_t> more = {130, 131, 132, 133, 134, 135, 136, 137, 138};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(*c.wiring);
+        size_t row = 4 + kExtraBand1TxRoutes.size();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (uint16_t route : more) {
+            PutU16(100 + 24 * row, 1);
+            PutU16(100 + 24 * row++ + 2, route);
+            truth.mmrf.tx[{0, route}] = lte_nsft_bench::FlatTxRoute(kBands[0]);
+        }
+        quorsim::truth::Set(Id(), truth);
+        ListRoutesInTables();
+        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+        V7CarkitMap(tx, rx);
+        for (uint16_t route : more) {
+            tx.push_back({route, 1, uint8_t(route == c.withoutCarkit ? 255 : 0), 0});
+        }
+        MapCarkits(tx, rx);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV5MultiPortClass test(handle_, id_);
+        std::string text;
+        const int32_t status = lte_nsft_v2_bench::run::RunAndCheck(test, false, &text);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        if (c.status != 0) {
+            EXPECT_EQ(status, c.status) << text;
+            EXPECT_NE(text.find("Tx Route" + std::to_string(c.withoutCarkit)), std::string::npos)
+                << text;
+            EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::RemapTxRouteByCarkit GetCarkit error!"),
+                      1u);
+            EXPECT_EQ(Initiates(), 0u);
+            continue;
+        }
+        ASSERT_EQ(status, 0) << text;
+        EXPECT_EQ(LinesWith("GetCarkit error!"), 0u);
+        ASSERT_FALSE(test.TxV2Results().empty());
+        ExpectFirstEightCoveringRoutesAtTheTruth(test.TxV2Results()[0], c.toleranceDb);
     }
 }
 
@@ -1100,8 +1190,9 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
     // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
     // it: only band 1's case rides on a stand-in Tx, its first route 101.
-    EXPECT_GT(LinesWith("Dummy TX Route("), 0u);
-    EXPECT_EQ(LinesWith("Dummy TX Route("), LinesWith("Dummy TX Route(101)"));
+    EXPECT_GT(LinesWith("Dummy Route101"), 0u);
+    EXPECT_EQ(LinesWith("Dummy Route"), LinesWith("Dummy Route101"));
+    EXPECT_EQ(LinesWith("Dummy TX Route("), 0u);
     // Only case 1's eleven routes, two steps each, were sent; case 2 has no result.
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 22u);
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());

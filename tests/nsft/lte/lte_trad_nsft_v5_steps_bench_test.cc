@@ -10,12 +10,14 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_v5_bench_fixture.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -87,12 +89,20 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
         WireRxCarkitPorts();
     }
     // The Rx car kits' connections at the main port: the list's main car kit, and car kit 0
-    // of band 29's route, which has none of its own.
+    // of band 29's route, which has none of its own. The station's car kit 0 carries every
+    // band's Tx to the Tx port and its sync downlink from the main port.
     void WireRxCarkitPorts() {
         for (const BandRow& b : kBands) {
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index,
-                                    b.band == 29 ? 0 : kRxMainCarkit, 1, lte_nsft_bench::kMainPort);
+            WireStationCarkit(b.index);
+            if (b.band != 29) {
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, kRxMainCarkit, 1,
+                                        lte_nsft_bench::kMainPort);
+            }
         }
+    }
+    static void WireStationCarkit(uint8_t bandIndex) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 0, 0, lte_nsft_bench::kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 0, 1, lte_nsft_bench::kMainPort);
     }
     int32_t RunChecked(CLteTradNsftV5Class& test, std::string* text = nullptr) {
         return RunAndCheck(test, true, text);
@@ -108,8 +118,10 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
         return std::min(requestDbm, maxDbm) + GainError(route) - (c.trueDb - c.compensatedDb);
     }
     // The instrument's port look-ups for the Rx main path (port type 1) on a car kit.
-    size_t MainPortLookups(uint8_t carkit) const {
-        const std::string wanted = "carkit=" + std::to_string(carkit) + " portType=1";
+    size_t MainPortLookups(uint8_t carkit) const { return PortLookups(carkit, 1); }
+    size_t PortLookups(uint8_t carkit, int portType) const {
+        const std::string wanted =
+            "carkit=" + std::to_string(carkit) + " portType=" + std::to_string(portType);
         size_t n = 0;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
             n += e.function.find("GetRfPort") != std::string::npos &&
@@ -118,6 +130,22 @@ class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
                      : 0;
         }
         return n;
+    }
+    // A run with the instrument's power noise, the journal cleared first.
+    int32_t RunWithPowerNoise(CLteTradNsftV5Class& test, double noiseDb, std::string* text) {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::journal::Clear();
+        const int32_t code = RunChecked(test, text);
+        quorsim::rf::SetNoise({});
+        return code;
+    }
+    // Case 1's band 1 routes (103 outside its partial band) and case 2's route 111.
+    void ExpectBothCasesTxRecords(const CLteTradNsftV5Class& test, double toleranceDb) {
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, toleranceDb);
     }
     std::vector<TxCommand> TxCommands() const {
         std::vector<TxCommand> sent;
@@ -275,6 +303,91 @@ TEST_F(LteTradNsftV5StepsTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
     }
 }
 
+// A station of one car kit: each test case's Tx port and sync downlink port are those of car
+// kit 0, and their losses are compensated by band. The car kit the instrument library names
+// for each band is wired to spare ports whose cables lose 4 dB more than any compensation: a
+// walk through them reads every step 4 dB low. Matched, lossy compensated and noisy benches.
+TEST_F(LteTradNsftV5StepsTest, EachTestCasesPortsAreThoseOfTheStationsCarkit0) {
+    constexpr int kSpareTxPort = 6, kSpareRxPort = 7;
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        for (const BandRow& b : kBands) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, 1, 0, kSpareTxPort);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, 1, 1, kSpareRxPort);
+        }
+        quorsim::rf::SetTrueLoss(Id(), kSpareTxPort, 0, {{17000, bench_.link.tx.trueDb + 4.0}});
+        quorsim::rf::SetTrueLoss(Id(), kSpareRxPort, 1, {{17000, bench_.link.main.trueDb + 4.0}});
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunWithPowerNoise(test, c.noiseDb, &text);
+        ASSERT_EQ(code, 0) << text;
+        ExpectBothCasesTxRecords(test, c.toleranceDb);
+        // Two test cases (band 1, band 3), each one Tx and one Rx main switch on car kit 0.
+        EXPECT_EQ(PortLookups(0, 0), 2u);
+        EXPECT_EQ(PortLookups(0, 1), 2u);
+        EXPECT_EQ(PortLookups(1, 0) + PortLookups(1, 1), 0u);
+        const std::optional<quorsim::ports::PortSwitch> last =
+            quorsim::ports::LastSwitch(Id(), quorsim::SimRat::kLte);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->portType, 1);
+        EXPECT_EQ(last->port, lte_nsft_bench::kMainPort);
+        const std::optional<quorsim::ports::AppliedLoss> tx =
+            quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 0);
+        ASSERT_TRUE(tx.has_value());
+        EXPECT_EQ(tx->carkits, std::vector<int>{0});
+        // Each switch configures its direction's loss by band with both options 0.
+        std::vector<std::string> losses;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function.find("ConfigCableLoss") != std::string::npos) {
+                losses.push_back(e.fields);
+            }
+        }
+        const std::vector<std::string> expected = {
+            "band=0 direction=0 option1=0 option2=0", "band=0 direction=1 option1=0 option2=0",
+            "band=2 direction=0 option1=0 option2=0", "band=2 direction=1 option1=0 option2=0"};
+        EXPECT_EQ(losses, expected);
+        EXPECT_EQ(Rows("", true), 0u);
+    }
+}
+
+// On a station whose instrument keeps its losses per car kit, car kit 0's own Tx and Rx
+// losses are configured at each switch (the instrument holds a table for car kit 0, and
+// configures it only when asked not to skip it). Its Tx table compensates the Tx cable, so
+// every step reads the truth; its Rx table compensates a long sync cable (30 dB, held as
+// 29.8 dB) in front of a receiver that syncs only above -73 dBm: the -50 dBm cell is heard at
+// -50.2 dBm, where an uncompensated cable would leave it at -80 dBm and every PUSCH unsynced.
+TEST_F(LteTradNsftV5StepsTest, OnACarkitStationCarkit0sOwnLossesAreConfigured) {
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        quorsim::ports::SetCarkitMode(true);
+        quorsim::ports::SetCarkitLossAlways(false);
+        quorsim::ports::SetCarkitHasLoss(0, true);
+        quorsim::ports::SetCarkitLoss(0, 0, {{17000, bench_.link.tx.compensatedDb}});
+        quorsim::ports::SetCarkitLoss(1, 0, {{17000, 29.8}});
+        quorsim::rf::SetTrueLoss(Id(), lte_nsft_bench::kMainPort, 1, {{17000, 30.0}});
+        for (const BandRow& b : kBands) {
+            quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, b.band, 0, -70.0);
+        }
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunWithPowerNoise(test, c.noiseDb, &text);
+        quorsim::ports::SetCarkitMode(false);
+        quorsim::ports::SetCarkitHasLoss(0, false);
+        ASSERT_EQ(code, 0) << text;
+        ExpectBothCasesTxRecords(test, c.toleranceDb);
+        // Two test cases, each configuring car kit 0's Tx and then its Rx loss.
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_Common_ConfigCableLossByCarkit_r", Id()),
+                  (std::vector<std::string>{
+                      "carkit=0 direction=0 capacity=39", "carkit=0 direction=1 capacity=39",
+                      "carkit=0 direction=0 capacity=39", "carkit=0 direction=1 capacity=39"}));
+        EXPECT_EQ(Rows("", true), 0u);
+    }
+}
+
 TEST_F(LteTradNsftV5StepsTest, OfTenTxRoutesOnlyTheFirstEightAreMeasured) {
     size_t row = 4;  // the fixture's Tx rows: 101, 102, 103, 111
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -426,6 +539,7 @@ TEST_F(LteTradNsftV5StepsTest, ACaseWithoutADownlinkOnABandWithoutADuplexDistanc
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 73, direction, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 73, 1, direction, 2 + direction);
     }
+    WireStationCarkit(73);
     UseCfg(Cfg() +
            "[LTE NSFT Test Case_4]\nBAND Indicator=BAND74\nUplink Frequency(100Khz)=14400\n"
            "Downlink Frequency(100Khz)=0\nMCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\n"
