@@ -323,6 +323,9 @@ TEST(RxPathLossTables, TheV9LookUpWarnsOfAPositionPastTheTable) {
     CRxT1CalibrationDataUnit readBack = Unit(&sources, 3);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&readBack.m_pathLoss[0], 0, 7, ScGainStep{1, 2, 3, 2},
                                               -40);
+    // A generation-6 entry at position 5 spans the table as far.
+    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 3);
+    heldV8.SetScPathLoss(&heldV8.m_pathLoss[0], 0, 5, 8, 2, 77);
     CRxT1CalibrationDataUnit unlisted = Unit(&sources, 0);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&unlisted.m_pathLoss[0], 1, 1, ScGainStep{1, 2, 3, 2},
                                               555);
@@ -345,6 +348,9 @@ TEST(RxPathLossTables, TheV9LookUpWarnsOfAPositionPastTheTable) {
         {"inside the held span, never stored", &readBack, 0, 5, 2, std::nullopt, ""},
         {"past the held span", &readBack, 0, 8, 2, std::nullopt,
          name + " freqArrIdx = 8 >= pathLoss.size() = 8, unexpected condition"},
+        {"inside a generation-6 entry's span", &heldV8, 0, 5, 2, std::nullopt, ""},
+        {"past a generation-6 entry's span", &heldV8, 0, 6, 2, std::nullopt,
+         name + " freqArrIdx = 6 >= pathLoss.size() = 6, unexpected condition"},
         {"a table filled before the list", &unlisted, 1, 1, 2, 555, ""},
         {"past a table filled before the list", &unlisted, 1, 2, 2, std::nullopt,
          name + " freqArrIdx = 2 >= pathLoss.size() = 2, unexpected condition"},
