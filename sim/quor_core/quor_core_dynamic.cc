@@ -3,6 +3,7 @@
 // allocated for the ids it asked; the V9 data answer carries the phone's own counts.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bench/mmrf/dynamic_profile.h"
@@ -26,6 +27,35 @@ std::optional<QUOR_RESULT> Begin(const char* function, int handle, unsigned int 
     return Bench::Instance().BeginTargetCommand(
         function, handle, quorsim::Format("timeout=%u rat=%u bitmap=%x", timeoutMs, rat, bitmap),
         PhoneNeed::kReady);
+}
+
+// The Prf-used boundary query of each interface.
+constexpr std::uint32_t kPrfUsedBoundaryIdV8 = 23;
+constexpr std::uint32_t kPrfUsedBoundaryIdV9 = 15;
+
+std::int16_t ThirtySecondsDbm(double dbm) {
+    const double scaled = std::round(32.0 * dbm);
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+}
+
+// The profile as the phone answers it: the boundary record of each RAT whose truth holds its
+// MRX boundaries, the profile's lists for everything else.
+DynamicProfile AnsweredProfile(int handle, bool v9) {
+    DynamicProfile profile = quorsim::dynamic::Profile(handle);
+    if (handle < 0 || handle >= quorsim::kHandleCount) {
+        return profile;
+    }
+    const auto truth = Bench::Instance().Rf().SharedTruth(handle);
+    for (std::size_t rat = 0; rat < 2; ++rat) {
+        const auto& boundary = truth->mmrf.mrxPrfBoundaryDbm[rat];
+        if (boundary) {
+            Rows& rows = profile.lists[rat][v9 ? kPrfUsedBoundaryIdV9 : kPrfUsedBoundaryIdV8];
+            rows.clear();
+            quorsim::dynamic::Append(&rows, ThirtySecondsDbm(boundary->first));
+            quorsim::dynamic::Append(&rows, ThirtySecondsDbm(boundary->second));
+        }
+    }
+    return profile;
 }
 
 const std::map<std::uint32_t, Rows>* ListsOf(const DynamicProfile& profile, unsigned int rat) {
@@ -69,7 +99,7 @@ bool EtDpdId(std::size_t id) {
 }
 
 QUOR_RESULT V8Counts(unsigned int rat, bool etDpd, int handle, MMTST_DQ_V8_COUNT_T* counts) {
-    const DynamicProfile profile = quorsim::dynamic::Profile(handle);
+    const DynamicProfile profile = AnsweredProfile(handle, false);
     const auto* lists = ListsOf(profile, rat);
     if (lists == nullptr || counts == nullptr) {
         return quorsim::kQuorInvalidArgument;
@@ -84,7 +114,7 @@ QUOR_RESULT V8Counts(unsigned int rat, bool etDpd, int handle, MMTST_DQ_V8_COUNT
 
 QUOR_RESULT V8Data(unsigned int rat, std::uint32_t bitmap, bool etDpd, int handle,
                    MMTST_DQ_V8_DATA_T* data) {
-    const DynamicProfile profile = quorsim::dynamic::Profile(handle);
+    const DynamicProfile profile = AnsweredProfile(handle, false);
     const auto* lists = ListsOf(profile, rat);
     if (lists == nullptr || data == nullptr) {
         return quorsim::kQuorInvalidArgument;
@@ -151,7 +181,7 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(int handleId, unsigned int ti
                            request != nullptr ? request->queryBitmap[0] : 0u)) {
         return *early;
     }
-    const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
+    const DynamicProfile profile = AnsweredProfile(handleId, true);
     const auto* lists = ListsOf(profile, rat);
     if (lists == nullptr || counts == nullptr) {
         return quorsim::kQuorInvalidArgument;
@@ -179,7 +209,7 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(int handleId, unsigned int t
                            request != nullptr ? request->queryBitmap[0] : 0u)) {
         return *early;
     }
-    const DynamicProfile profile = quorsim::dynamic::Profile(handleId);
+    const DynamicProfile profile = AnsweredProfile(handleId, true);
     const auto* lists = ListsOf(profile, rat);
     if (lists == nullptr || data == nullptr) {
         return quorsim::kQuorInvalidArgument;

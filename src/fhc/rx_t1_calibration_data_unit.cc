@@ -1,5 +1,7 @@
 // The Rx type-1 data unit's tables and the look-ups its evaluation steps share.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "fhc/calibration_data_unit.h"
@@ -11,6 +13,20 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr uint8_t kNoCarkit = 0xFF;
+
+// The frequency positions a table spans: the unit's frequency list, and every position it
+// holds an entry at (a table read back from the phone's blocks, or filled before the list is
+// set, may hold positions past the list).
+size_t FrequencySpan(const RxPathLossTable& table, size_t listed) {
+    size_t span = listed;
+    for (const auto& entry : table.v9) {
+        span = std::max<size_t>(span, entry.first[1] + size_t{1});
+    }
+    for (const auto& entry : table.sc) {
+        span = std::max<size_t>(span, entry.first[1] + size_t{1});
+    }
+    return span;
+}
 
 }  // namespace
 
@@ -49,6 +65,16 @@ int16_t CRxT1CalibrationDataUnit::GetScPathLoss(const RxPathLossTable& table, ui
 std::optional<ScPathLossEntryV9> CRxT1CalibrationDataUnit::GetScPathLossDataPtrV9(
     const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx, uint8_t nvIdx,
     int16_t carkit) const {
+    if (freqIdx >= m_freqKhzList.size()) {
+        const size_t frequencies = FrequencySpan(table, m_freqKhzList.size());
+        if (freqIdx >= frequencies) {
+            LogWarning(m_logHandle,
+                       "%s() freqArrIdx = %d >= pathLoss.size() = %d, unexpected condition",
+                       "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLossDataPtrV9",
+                       freqIdx, static_cast<int>(frequencies));
+            return std::nullopt;
+        }
+    }
     const uint8_t key = carkit < 0 ? kNoCarkit : static_cast<uint8_t>(carkit);
     const auto it = table.v9.find({powerMode, freqIdx, nvIdx, key});
     if (it == table.v9.end()) {

@@ -328,6 +328,29 @@ TEST_F(RxDataUnitBenchTest, PathLossesThroughThePhonesStoreDecomposeIntoEqualTab
     }
 }
 
+// A sound run asks its tables only for positions they span: evaluating the route, filling
+// the skipped frequencies, storing the blocks and composing them again from the read-back
+// tables (which hold the blocks' empty slots past the list) warns of no position past a table.
+TEST_F(RxDataUnitBenchTest, ASoundRunAsksNoPositionPastItsTables) {
+    sources.flags = {1, 0, 1, 0, 1};
+    testing_support::CapturedLog log;
+    CRxT1CalibrationDataUnit unit = MakeUnit();
+    unit.EvaluateCalibrationResultV9(Measure());
+    unit.CalcInterpolation();
+    ASSERT_EQ(Store(unit), 0);
+    const CRxT1CalibrationDataUnit fresh = ReadBack(unit.m_calIdx);
+    ASSERT_EQ(fresh.m_freqKhzList, kFrequenciesKhz);
+    EXPECT_EQ(fresh.ComposeBaseCalDataListV9().size(), 1u);
+    // The run looked every position up: the composes list each frequency's slots.
+    size_t slotLines = 0;
+    for (const auto& line : log.Lines()) {
+        slotLines += line.text.find("currentIdx[4], lnaNvIdx[7]") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.text.find(">= pathLoss.size()"), std::string::npos) << line.text;
+        EXPECT_NE(line.level, LOG_LEVEL_WARNING) << line.text;
+    }
+    EXPECT_EQ(slotLines, 2u);
+}
+
 // A generator level above what the route's front end takes saturates the phone's readings
 // (-32768, which less a cell power of -95 dBm would read as a loss of 929 dB): the evaluation
 // fails 4000 on the main path rather than keeping a saturated reading as a path loss; a

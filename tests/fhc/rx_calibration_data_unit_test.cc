@@ -310,6 +310,67 @@ TEST(RxPathLossTables, TheV8GetterRefusesGainsAndLogsSlotsBeyondTheTables) {
     }
 }
 
+// The V9 look-up answers nothing for a position past the table, with a warning naming the
+// position and the table's size; a third power mode or an entry never stored is nothing
+// without a line. A table spans the unit's frequencies and every position it holds (one read
+// back from the blocks, or filled before the list is set, holds positions past the list).
+TEST(RxPathLossTables, TheV9LookUpWarnsOfAPositionPastTheTable) {
+    const std::string name =
+        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLossDataPtrV9()";
+    Sources sources;
+    CRxT1CalibrationDataUnit listed = Unit(&sources, 3);
+    StoreLosses(&listed, sources, 1200, 64);
+    CRxT1CalibrationDataUnit readBack = Unit(&sources, 3);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&readBack.m_pathLoss[0], 0, 7, ScGainStep{1, 2, 3, 2},
+                                              -40);
+    // A generation-6 entry at position 5 spans the table as far.
+    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 3);
+    heldV8.SetScPathLoss(&heldV8.m_pathLoss[0], 0, 5, 8, 2, 77);
+    CRxT1CalibrationDataUnit unlisted = Unit(&sources, 0);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unlisted.m_pathLoss[0], 1, 1, ScGainStep{1, 2, 3, 2},
+                                              555);
+    struct Case {
+        const char* name;
+        const CRxT1CalibrationDataUnit* unit;
+        uint8_t mode, freq, nv;
+        std::optional<int16_t> found;
+        std::string warning;  // empty: no line at all
+    };
+    const Case cases[] = {
+        {"last listed position", &listed, 0, 2, 2, 1220, ""},
+        {"first position past the list", &listed, 0, 3, 2, std::nullopt,
+         name + " freqArrIdx = 3 >= pathLoss.size() = 3, unexpected condition"},
+        {"far past the list", &listed, 1, 200, 2, std::nullopt,
+         name + " freqArrIdx = 200 >= pathLoss.size() = 3, unexpected condition"},
+        {"third power mode", &listed, 2, 1, 2, std::nullopt, ""},
+        {"an NV index never stored", &listed, 0, 1, 5, std::nullopt, ""},
+        {"a held position past the list", &readBack, 0, 7, 2, -40, ""},
+        {"inside the held span, never stored", &readBack, 0, 5, 2, std::nullopt, ""},
+        {"past the held span", &readBack, 0, 8, 2, std::nullopt,
+         name + " freqArrIdx = 8 >= pathLoss.size() = 8, unexpected condition"},
+        {"inside a generation-6 entry's span", &heldV8, 0, 5, 2, std::nullopt, ""},
+        {"past a generation-6 entry's span", &heldV8, 0, 6, 2, std::nullopt,
+         name + " freqArrIdx = 6 >= pathLoss.size() = 6, unexpected condition"},
+        {"a table filled before the list", &unlisted, 1, 1, 2, 555, ""},
+        {"past a table filled before the list", &unlisted, 1, 2, 2, std::nullopt,
+         name + " freqArrIdx = 2 >= pathLoss.size() = 2, unexpected condition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::CapturedLog log;
+        const auto entry =
+            c.unit->GetScPathLossDataPtrV9(c.unit->m_pathLoss[0], c.mode, c.freq, c.nv, -1);
+        EXPECT_EQ(entry ? std::optional<int16_t>(entry->pathLoss) : std::nullopt, c.found);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].level, LOG_LEVEL_WARNING);
+            EXPECT_EQ(log.Lines()[0].text, c.warning);
+        }
+    }
+}
+
 // Interpolation against golden tables: the calibrated-minus-golden offset runs linearly
 // between the references; the references must lie on either side, at other frequencies.
 TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {

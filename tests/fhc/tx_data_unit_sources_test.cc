@@ -13,6 +13,7 @@
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -28,6 +29,11 @@ constexpr size_t kPcMaxItem = 101;
 // The PD gear extension (byte 352): bit 0 capable, bits 2-9 middle-channel and 10-17 sub-band
 // PD steps.
 constexpr size_t kPdGearItem = 85;
+
+// A boundary record as the phone lists it: two signed values in 1/32 dBm.
+std::optional<std::pair<int16_t, int16_t>> Boundary(int16_t first, int16_t second) {
+    return std::make_pair(first, second);
+}
 
 class TxDataUnitSourcesTest : public target_testing::DynamicPhoneTest {
   protected:
@@ -46,6 +52,22 @@ class TxDataUnitSourcesTest : public target_testing::DynamicPhoneTest {
                 std::memcpy(rows.data(), boundary.data(), rows.size());
             }
         });
+        handle_->ResetTargetInfo();
+    }
+
+    // The phone's MRX boundaries per RAT (dBm, in the firmware's order) in its truth; the V9
+    // phone gets its NR routes, the NR interface of the generation is announced.
+    void UseBoundaries(uint8_t generation, uint32_t nrGeneration, std::pair<double, double> lte,
+                       std::pair<double, double> nr) {
+        plan_testing::UseLtePhone(Id(), generation);
+        if (generation == 7) {
+            quorsim::dynamic::UseElvaNrRoutes(Id());
+        }
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(nrGeneration);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.mrxPrfBoundaryDbm[0] = lte;
+        truth.mmrf.mrxPrfBoundaryDbm[1] = nr;
+        quorsim::truth::Set(Id(), truth);
         handle_->ResetTargetInfo();
     }
 };
@@ -132,6 +154,66 @@ TEST_F(TxDataUnitSourcesTest, PdGearCountsComeFromTheCapabilityAndMustFitTheBloc
             EXPECT_EQ(status.GetCode(), 4005);
         }
     }
+}
+
+// NR asks its own interface for its own record: a V9 phone with NR routes beside its LTE ones,
+// and a V8 phone announcing its NR interface, each with other MRX boundaries per RAT in its
+// truth. The records come back as the phone lists them, in 1/32 dBm. (The handle keeps the
+// modem generation it first learns, so each generation has its own test.)
+TEST_F(TxDataUnitSourcesTest, EachRatReadsItsOwnBoundaryRecord) {
+    UseBoundaries(7, 3, {3.0, 19.0}, {12.5, -4.25});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    EXPECT_EQ(sources.GetPrfUsedBoundary(1), Boundary(400, -136));
+    EXPECT_EQ(sources.GetPrfUsedBoundary(0), Boundary(96, 608));
+}
+
+TEST_F(TxDataUnitSourcesTest, EachRatOfAGenerationSixPhoneReadsItsOwnBoundaryRecord) {
+    UseBoundaries(6, 2, {-2.0, 14.0}, {20.03125, 1.5});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    EXPECT_EQ(sources.GetPrfUsedBoundary(1), Boundary(641, 48));
+    EXPECT_EQ(sources.GetPrfUsedBoundary(0), Boundary(-64, 448));
+}
+
+// An NR unit's MRX check takes NR's boundaries (-4.25 and 12.5 dBm): sections at -8, 10 and
+// 15 dBm cover NR's three ranges, while for LTE's (3 and 19 dBm) nothing is above the high one.
+TEST_F(TxDataUnitSourcesTest, AnNrUnitChecksItsTableAgainstNrsBoundaries) {
+    UseBoundaries(7, 3, {3.0, 19.0}, {12.5, -4.25});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    const auto check = [&](uint32_t rat) {
+        CTxCalibrationDataUnit unit(Id(), &sources);
+        unit.m_ratIndex = rat;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_section_used = 3;
+        set.m_pa_mode_used = 3;
+        set.m_pa_level_handle = {TxPaLevel{2, 0, 0, 0, -8 * 32, 0},
+                                 TxPaLevel{1, 0, 0, 0, 10 * 32, 0},
+                                 TxPaLevel{0, 0, 0, 0, 15 * 32, 0}};
+        set.m_pa_level_idx = {2, 1, 0};
+        testing_support::CapturedLog log;
+        const bool passed = unit.CheckPADataMRX();
+        std::vector<std::string> missing;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("Missing Prf") != std::string::npos) {
+                missing.push_back(line.text);
+            }
+        }
+        return std::make_pair(passed, missing);
+    };
+    const auto nr = check(1);
+    EXPECT_TRUE(nr.first);
+    EXPECT_TRUE(nr.second.empty());
+    const auto lte = check(0);
+    EXPECT_FALSE(lte.first);
+    EXPECT_EQ(lte.second,
+              (std::vector<std::string>{
+                  "Missing Prf in range > 19.000000dBm",
+                  "Missing Prf in range > 19.000000dBm for high mode Pa mode map, check Pa mode "
+                  "map.",
+                  "Missing Prf in range > 19.000000dBm for high mode Pa mode prf_idx, check Pa "
+                  "mode prf_idx."}));
 }
 
 // A RAT past NR has no boundary record to ask for and fails the query naming it.

@@ -171,6 +171,11 @@ struct MmrfTruth {
     MmrfFaults faults;
     // Per RAT and power mode (0 HPM, 1 LPM), the phone's GBG gain steps in step order.
     std::vector<MmrfGbgStepTruth> gbgSteps[2][2];
+    // Per RAT, the two Tx powers (dBm, in the order the firmware lists them) at which the
+    // phone's MRX calibration changes receivers. Set, the phone answers its Prf-used boundary
+    // query (V9 id 15, V8 id 23) with one record {round(32 * first), round(32 * second)} in
+    // signed 1/32 dBm, whatever its profile lists there; unset, it answers the profile.
+    std::optional<std::pair<double, double>> mrxPrfBoundaryDbm[2];
 };
 
 namespace mmrf_truth {
