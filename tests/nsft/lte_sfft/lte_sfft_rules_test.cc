@@ -8,6 +8,7 @@
 
 #include "foundation/bands/band_tables.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
@@ -715,6 +716,23 @@ TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
                                                   {4, 75}, {5, 100}, {6, 25}, {255, 25}};
     for (const auto& [code, rbs] : cases) {
         EXPECT_EQ(LteMaxRbOf(code), rbs) << +code;
+    }
+}
+
+// The instrument's list presetting, 7 bytes: mode 1, setting type 0, bandwidth code 2, whether
+// FDD and TDD bands are among the cases, FDD physical cell 3, TDD cell 0.
+TEST(LteSfftRules, ThePresettingRecordNamesTheDuplexModesOfTheCases) {
+    static_assert(sizeof(LteNsftListPreSetting) == 7, "the instrument's 7-byte record");
+    const struct { uint8_t fdd, tdd; } cases[] = {{1, 0}, {0, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        TestSettings settings;
+        settings.hasFddTestcase = c.fdd;
+        settings.hasTddTestcase = c.tdd;
+        const LteNsftListPreSetting record = LteListPreSettingOf(settings);
+        uint8_t bytes[7];
+        std::memcpy(bytes, &record, sizeof bytes);
+        const std::vector<uint8_t> want = {1, 0, 2, c.fdd, c.tdd, 3, 0};
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 7), want);
     }
 }
 
