@@ -736,5 +736,87 @@ TEST(LteSfftRules, ThePresettingRecordNamesTheDuplexModesOfTheCases) {
     }
 }
 
+// After a command, only a measuring sub-action the phone answers "not calibrated" (2) marks its
+// case's band: each band once, first seen first, fails with 4006. The collecting lines are
+// information (level 2), the verdict lines errors (level 5).
+std::vector<std::string> g_calibrationLines;
+void KeepCalibrationLine(char* text) {
+    g_calibrationLines.emplace_back(text);
+}
+
+TEST(LteSfftRules, OnlyMeasuringSubActionsMarkTheirBandNotCalibrated) {
+    const uint32_t measuring[] = {
+        DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,    DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
+        DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+        DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,    DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT,
+        DUT_LIST_MODE_ACTION_TYPE_SEN_RX,     DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX};
+    const uint32_t other[] = {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+                              DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
+                              DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+                              DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE,
+                              DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
+                              DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY};
+    std::vector<TxTestcase> cases(40);
+    for (size_t b = 0; b < cases.size(); ++b) {
+        cases[b].bandNo = static_cast<uint16_t>(b);
+    }
+    std::vector<ListModeStepInfo> steps;
+    std::vector<uint16_t> results;
+    auto add = [&](uint32_t type, uint16_t band, uint16_t result) {
+        ListModeStepInfo step;
+        step.actionType = type;
+        step.testcase = &cases[band];
+        steps.push_back(step);
+        results.push_back(result);
+    };
+    // Band b + 1 for the measuring kind b, band 20 + k for the other kind k; band 1 again, and a
+    // measuring sub-action on band 30 that measured.
+    for (size_t k = 0; k < std::size(measuring); ++k) {
+        add(measuring[k], static_cast<uint16_t>(k + 1), 2);
+        if (k < std::size(other)) {
+            add(other[k], static_cast<uint16_t>(20 + k), 2);
+        }
+    }
+    add(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 1, 2);
+    add(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 30, 0);
+
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepCalibrationLine);
+    for (const int level : {2, 3, 6}) {
+        SCOPED_TRACE(level);
+        logger.SetMinimumLevel(level);
+        g_calibrationLines.clear();
+        CQuorErrorStatus status;
+        EXPECT_EQ(IsAllBandsCalibrated(logger, results, steps, status), 1);
+        EXPECT_EQ(status.GetCode(), 4006);
+        EXPECT_STREQ(status.GetDetail(), "Band 1,2,3,4,5,6,7,8 is not calibrated before testing");
+        std::vector<std::string> want;
+        if (level <= 2) {
+            want.push_back("Collecting bands are not calibrated.");
+            for (size_t k = 0; k < std::size(measuring); ++k) {
+                want.push_back("PDU_UNIT[" + std::to_string(k < std::size(other) ? 2 * k : k + 6) +
+                               "].cnf_result=2, band=" + std::to_string(k + 1));
+            }
+            want.push_back("PDU_UNIT[14].cnf_result=2, band=1");
+        }
+        if (level <= 5) {
+            want.push_back(
+                "[SaveDutResult] Confirm result failed -- Bands 1,2,3,4,5,6,7,8 are not "
+                "calibrated");
+            want.push_back(
+                std::string(
+                    "QUORCalibrationLibrary::LteNrFr1CommandGenerator::IsAllBandsCalibrated() ") +
+                status.GetStatusText());
+        }
+        EXPECT_EQ(g_calibrationLines, want);
+    }
+    // Nothing marked: no verdict, the status as it was.
+    CQuorErrorStatus status;
+    const std::vector<uint16_t> measured(results.size(), 0);
+    EXPECT_EQ(IsAllBandsCalibrated(logger, measured, steps, status), 0);
+    EXPECT_EQ(status.GetCode(), CQuorErrorStatus().GetCode());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
