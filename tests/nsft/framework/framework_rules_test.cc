@@ -574,6 +574,96 @@ TEST_F(CriteriaReaders, FilterIsCutAtItsMaximumCount) {
     EXPECT_EQ(filter.size(), 3u);
 }
 
+// Both filter lines are information (level 2): a logger from level 3 on writes neither, from
+// level 2 both, with the key, the text and the counts.
+std::vector<std::string> g_filterLines;
+void KeepFilterLine(char* text) {
+    g_filterLines.emplace_back(text);
+}
+
+TEST_F(CriteriaReaders, TheFilterLinesAreInformationLines) {
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepFilterLine);
+    Loader loader(0, &logger);
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        logger.SetMinimumLevel(level);
+        g_filterLines.clear();
+        std::vector<uint16_t> filter;
+        loader.ParseTestCaseFilter(&Cfg("Filter=3,5,7\n"), "C", "Filter", filter, 2);
+        EXPECT_EQ(filter, (std::vector<uint16_t>{3, 5}));
+        const std::vector<std::string> want =
+            level == 2 ? std::vector<std::string>{"Filter = 3,5,7, Only testcase in the filter "
+                                                  "will be tested.",
+                                                  "[ParseTestCaseFilter] Filter count exceeds max "
+                                                  "count, set filter count to max count - "
+                                                  "FilterCount:(3), MaxCount:(2)"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(g_filterLines, want);
+    }
+}
+
+// Each of the fifteen NR OBW limits has its own key, "MAX <w>MHz OBW (MHz)", and the bandwidth
+// w as its default.
+TEST_F(CriteriaReaders, EachNrObwLimitHasItsBandwidthsKeyAndDefault) {
+    const int widths[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100};
+    ObwCriteria defaults;
+    loader_.ParseObwCriteria(&Cfg(""), "C", defaults);
+    std::string body;
+    for (const int w : widths) {
+        body += "MAX " + std::to_string(w) + "MHz OBW (MHz)=" + std::to_string(w) + ".25\n";
+    }
+    ObwCriteria set;
+    loader_.ParseObwCriteria(&Cfg(body), "C", set);
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        SCOPED_TRACE(widths[i]);
+        EXPECT_EQ(defaults.nrMaxObw[i], widths[i]);
+        EXPECT_EQ(set.nrMaxObw[i], widths[i] + 0.25);
+    }
+}
+
+// A limit that does not read as a number is refused with the CFG code and its key; an
+// unset limit keeps its default (the sensitivity block: 1000 and -9999 dBm for both antennas).
+TEST_F(CriteriaReaders, LimitsRefuseTextAndKeepTheirDefaults) {
+    const struct {
+        const char* key;
+        std::function<void(TIniFile*)> read;
+    } refused[] = {
+        {"MAX Phase Error (Deg)",
+         [&](TIniFile* cfg) {
+             ModulationCriteria m;
+             loader_.ParseModulationCriteria(cfg, "C", m);
+         }},
+        {"DRX MIN Sensitivity Level (dBm)",
+         [&](TIniFile* cfg) {
+             SensitivityCriteria sens;
+             loader_.ParseSensitivityCriteria(cfg, "C", sens);
+         }},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.key);
+        try {
+            r.read(&Cfg(std::string(r.key) + "=ten\n"));
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[C], Keyword:") + r.key + ", value:ten");
+        }
+    }
+    SensitivityCriteria sens;
+    loader_.ParseSensitivityCriteria(&Cfg(""), "C", sens);
+    EXPECT_EQ(sens.maxSensitivity, 1000.0);
+    EXPECT_EQ(sens.minSensitivity, -9999.0);
+    EXPECT_EQ(sens.drxMaxSensitivity, 1000.0);
+    EXPECT_EQ(sens.drxMinSensitivity, -9999.0);
+    // A count of blocks is any integer the file gives, none too.
+    BerCriteria ber;
+    loader_.ParseBerCriteria(&Cfg("BER Test Blocks=0\n"), "C", ber);
+    EXPECT_EQ(ber.berTestBlocks, 0);
+}
+
 // Values that do not read as their kind or would make a loop without end are refused with the
 // CFG code and the key; the rest keep the meaning the run gives them.
 TEST_F(CriteriaReaders, FrameworkKeysAndRefusals) {

@@ -678,6 +678,25 @@ TEST_F(LteSfftFrameworkTest, LoadingEndsWithTheRouteTablesTheCasesAndTheSummary)
     EXPECT_EQ(LinesWith("Tx Trigger SFFT LM"), 1u);
 }
 
+// Each loading step names itself as information (level 2): "Log Level=3" hides the names of
+// the steps after the common settings are read, "Log Level=2" shows each once.
+TEST_F(LteSfftFrameworkTest, LoadingStepNamesAreInformationLines) {
+    const char* const names[] = {
+        "Parse Trx Bandwidth",       "Parse Bypass Carkit",  "Parse And Bypass Tx Route",
+        "Parse And Bypass RX Route", "Parse Testcase",       "Validate Testcase Band",
+        "Set Testcase Tx Route",     "Set Testcase Rx Route"};
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        Use(true, true, "Log Level=" + std::to_string(level) + "\n");
+        target_testing::g_lines.clear();
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        for (const char* name : names) {
+            EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
+        }
+    }
+}
+
 // The extra band information is asked only of a phone that announces it: the bench phone's
 // band-information rows hold band 1.
 TEST_F(LteSfftFrameworkTest, ExtraBandInformationOnlyWhereAnnounced) {

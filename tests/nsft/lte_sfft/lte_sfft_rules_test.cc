@@ -8,6 +8,7 @@
 
 #include "foundation/bands/band_tables.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
@@ -716,6 +717,105 @@ TEST(LteSfftRules, EachBandwidthCodeHasItsResourceBlocks) {
     for (const auto& [code, rbs] : cases) {
         EXPECT_EQ(LteMaxRbOf(code), rbs) << +code;
     }
+}
+
+// The instrument's list presetting, 7 bytes: mode 1, setting type 0, bandwidth code 2, whether
+// FDD and TDD bands are among the cases, FDD physical cell 3, TDD cell 0.
+TEST(LteSfftRules, ThePresettingRecordNamesTheDuplexModesOfTheCases) {
+    static_assert(sizeof(LteNsftListPreSetting) == 7, "the instrument's 7-byte record");
+    const struct { uint8_t fdd, tdd; } cases[] = {{1, 0}, {0, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        TestSettings settings;
+        settings.hasFddTestcase = c.fdd;
+        settings.hasTddTestcase = c.tdd;
+        const LteNsftListPreSetting record = LteListPreSettingOf(settings);
+        uint8_t bytes[7];
+        std::memcpy(bytes, &record, sizeof bytes);
+        const std::vector<uint8_t> want = {1, 0, 2, c.fdd, c.tdd, 3, 0};
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 7), want);
+    }
+}
+
+// After a command, only a measuring sub-action the phone answers "not calibrated" (2) marks its
+// case's band: each band once, first seen first, fails with 4006. The collecting lines are
+// information (level 2), the verdict lines errors (level 5).
+std::vector<std::string> g_calibrationLines;
+void KeepCalibrationLine(char* text) {
+    g_calibrationLines.emplace_back(text);
+}
+
+TEST(LteSfftRules, OnlyMeasuringSubActionsMarkTheirBandNotCalibrated) {
+    const uint32_t measuring[] = {
+        DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,    DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
+        DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+        DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,    DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT,
+        DUT_LIST_MODE_ACTION_TYPE_SEN_RX,     DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX};
+    const uint32_t other[] = {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+                              DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
+                              DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+                              DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE,
+                              DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
+                              DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY};
+    std::vector<TxTestcase> cases(40);
+    for (size_t b = 0; b < cases.size(); ++b) {
+        cases[b].bandNo = static_cast<uint16_t>(b);
+    }
+    std::vector<ListModeStepInfo> steps;
+    std::vector<uint16_t> results;
+    auto add = [&](uint32_t type, uint16_t band, uint16_t result) {
+        ListModeStepInfo step;
+        step.actionType = type;
+        step.testcase = &cases[band];
+        steps.push_back(step);
+        results.push_back(result);
+    };
+    // Band b + 1 for the measuring kind b, band 20 + k for the other kind k; band 1 again, and a
+    // measuring sub-action on band 30 that measured.
+    for (size_t k = 0; k < std::size(measuring); ++k) {
+        add(measuring[k], static_cast<uint16_t>(k + 1), 2);
+        if (k < std::size(other)) {
+            add(other[k], static_cast<uint16_t>(20 + k), 2);
+        }
+    }
+    add(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 1, 2);
+    add(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 30, 0);
+
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepCalibrationLine);
+    for (const int level : {2, 3, 6}) {
+        SCOPED_TRACE(level);
+        logger.SetMinimumLevel(level);
+        g_calibrationLines.clear();
+        CQuorErrorStatus status;
+        EXPECT_EQ(IsAllBandsCalibrated(logger, results, steps, status), 1);
+        EXPECT_EQ(status.GetCode(), 4006);
+        EXPECT_STREQ(status.GetDetail(), "Band 1,2,3,4,5,6,7,8 is not calibrated before testing");
+        std::vector<std::string> want;
+        if (level <= 2) {
+            want.push_back("Collecting bands are not calibrated.");
+            for (size_t k = 0; k < std::size(measuring); ++k) {
+                want.push_back("PDU_UNIT[" + std::to_string(k < std::size(other) ? 2 * k : k + 6) +
+                               "].cnf_result=2, band=" + std::to_string(k + 1));
+            }
+            want.push_back("PDU_UNIT[14].cnf_result=2, band=1");
+        }
+        if (level <= 5) {
+            want.push_back(
+                "[SaveDutResult] Confirm result failed -- Bands 1,2,3,4,5,6,7,8 are not "
+                "calibrated");
+            want.push_back(
+                std::string(
+                    "QUORCalibrationLibrary::LteNrFr1CommandGenerator::IsAllBandsCalibrated() ") +
+                status.GetStatusText());
+        }
+        EXPECT_EQ(g_calibrationLines, want);
+    }
+    // Nothing marked: no verdict, the status as it was.
+    CQuorErrorStatus status;
+    const std::vector<uint16_t> measured(results.size(), 0);
+    EXPECT_EQ(IsAllBandsCalibrated(logger, measured, steps, status), 0);
+    EXPECT_EQ(status.GetCode(), CQuorErrorStatus().GetCode());
 }
 
 }  // namespace

@@ -237,6 +237,32 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     EXPECT_EQ(preset->tddBandsInTestCases, 0);
 }
 
+// A DUT alone on its instrument compensates each command's cables once, on its own handle:
+// the lines naming each sharing DUT's handle belong to a shared instrument only.
+TEST_F(LteSfftRunTest, ADutAloneOnItsInstrumentSetsItsCableLossOncePerCommand) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    const struct {
+        const char* name;
+        const char* common;
+        bool tx, rx;
+    } runs[] = {{"Tx trigger", "", true, false},
+                {"Rx trigger", "List Mode Trigger Mode=RX\n", false, true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        Use(run.common, run.tx, run.rx);
+        ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+        const size_t set = driver_testing::LinesWith("Set Cable Loss").size();
+        EXPECT_GE(set, 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", Id()), set);
+        EXPECT_TRUE(driver_testing::LinesWith("Config cable loss for quorHandle:").empty());
+        EXPECT_TRUE(driver_testing::LinesWith("Not the quorHandle of current log.").empty());
+    }
+}
+
 // A Tx-triggered list that also holds an RSSI step: the instrument sends each step's own
 // downlink when the phone reaches it, so the RSSI hears its cell (not the Tx step's sync tone)
 // through the held path losses, beside the Tx rows; held losses 4 dB off fail the row and the

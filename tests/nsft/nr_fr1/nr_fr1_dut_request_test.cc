@@ -195,6 +195,28 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
     }
 }
 
+// A sensitivity step past its case's Rx power steps (the case holds two) has no downlink to
+// search with: the request is refused at that sub-action.
+TEST(NrFr1RxTriggerRequest, ASensitivityStepPastItsCasesPowerStepsIsRefused) {
+    Fixture f;
+    for (const uint8_t powerStep : {uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(unsigned{powerStep});
+        ListModeCommand command;
+        ListModeStepInfo sens = f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1);
+        sens.powerStepIndex = powerStep;
+        command.listModeStepInfoVec =
+            std::vector<ListModeStepInfo>{f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1), sens,
+                                          f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP)};
+        NrFr1DutRequest request;
+        std::string failure;
+        const bool built = BuildNrFr1ListRequest(f.in, command, &request, &failure);
+        EXPECT_EQ(built, powerStep == 1) << failure;
+        if (!built) {
+            EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << failure;
+        }
+    }
+}
+
 // With pseudo-TRx on, an RSSI step of an FDD case on a route with a pseudo-Tx partner sends
 // that Tx route with the case's uplink power and allocation; a TDD case, a route without a
 // partner, or the setting off listens alone. The pseudo-TRx time applies whenever it is on.

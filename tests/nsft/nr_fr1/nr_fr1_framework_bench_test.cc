@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nr_fr1_bench_fixture.h"
@@ -318,6 +319,96 @@ TEST_F(NrFr1FrameworkBenchTest, PerCommandSharingForcesTheModeAndSaysSo) {
                                         "item or change trigger mode to Tx."),
               1u);
     quorsim::instrument::SetMultiDutTestMode(0);
+}
+
+// The loader's and the step stage's progress lines are information (level 2): "Log Level=3"
+// hides them and "Log Level=2" shows each once. Only lines written after the common settings
+// are read can show it.
+TEST_F(NrFr1FrameworkBenchTest, ProgressLinesAreInformationLines) {
+    const char* const progress[] = {"Parse Trx Bandwidth", "Parse Testcase", "Generate Tx Step",
+                                    "Generate Rx Step With", "Get Adjusted Tx Power Info"};
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        UseCfg(std::string(kCommon) + "Log Level=" + std::to_string(level) +
+               "\n[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+               "Uplink Power (dBm)=20\n");
+        target_testing::g_lines.clear();
+        RecordingFramework framework(handle_, id_, {true, false, false, false});
+        const auto outcome = framework.RunCaught();
+        ASSERT_EQ(outcome.result, 0) << outcome.detail;
+        for (const char* line : progress) {
+            EXPECT_EQ(target_testing::LinesWith(line), level == 2 ? 1u : 0u) << line;
+        }
+    }
+}
+
+// The phone refusing the adjusted-power query is a failed phone command: 4001 naming it, the
+// step stage fails and no command is built. The failure line is an error line (level 5):
+// "Log Level=5" shows it, "Log Level=6" hides it.
+TEST_F(NrFr1FrameworkBenchTest, ARefusedAdjustedPowerQueryFailsTheStepStageWith4001) {
+    quorsim::capability::SetMmrfItem(Id(), 87, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    for (const int level : {5, 6}) {
+        SCOPED_TRACE(level);
+        UseCfg("[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\nLog Level=" +
+               std::to_string(level) +
+               "\n[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+               "Uplink Power (dBm)=20,10\n");
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        target_testing::g_lines.clear();
+        RecordingFramework framework(handle_, id_, {true, false, false, false});
+        const auto outcome = framework.RunCaught();
+        EXPECT_NE(outcome.result, 0);
+        EXPECT_EQ(outcome.code, 4001);
+        EXPECT_EQ(outcome.detail, "Command: QUOR_MMRf_QueryAdjustedTxPowerInfo_r");
+        EXPECT_EQ(Sent("QUOR_MMRf_QueryAdjustedTxPowerInfo_r"), 1u);
+        EXPECT_EQ(target_testing::LinesWith("Get Adjusted Tx Power Info -- Failed"),
+                  level == 5 ? 1u : 0u);
+        EXPECT_TRUE(framework.commands.empty());
+    }
+}
+
+// Triggered by the phone's downlink, the list runs every RSSI step before any sensitivity step,
+// band after band within each kind; triggered by the phone's Tx, each band's steps stay
+// together (RSSI, then sensitivity). Same port and same waveform (the switches' defaults).
+TEST_F(NrFr1FrameworkBenchTest, TheRxTriggerOrdersStepsByTheirKindBeforeTheirBand) {
+    UseListBands();
+    const std::string cases =
+        "[NR NSFT Test Case_0]\nBAND Indicator=n3\nDownlink Bandwidth(MHz)=10\n"
+        "Downlink Power (dBm)=-60\nSNR Test Bit Map=1\n"
+        "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+        "Downlink Power (dBm)=-60\nSNR Test Bit Map=1\n";
+    constexpr uint32_t kRssi = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+    constexpr uint32_t kSens = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+    using Order = std::vector<std::pair<uint32_t, uint16_t>>;
+    const struct {
+        const char* trigger;
+        Order want;
+    } runs[] = {
+        {"RX", {{kRssi, 1}, {kRssi, 3}, {kSens, 1}, {kSens, 3}}},
+        {"TX", {{kRssi, 1}, {kSens, 1}, {kRssi, 3}, {kSens, 3}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.trigger);
+        UseCfg(std::string(kCommon) + "List Mode Trigger Mode=" + run.trigger + "\n" + cases);
+        RecordingFramework framework(handle_, id_, {false, true, false, false});
+        const auto outcome = framework.RunCaught();
+        ASSERT_EQ(outcome.result, 0) << outcome.detail;
+        Order order;
+        for (const ListModeCommand& command : framework.commands) {
+            for (const ListModeStepInfo& entry : command.listModeStepInfoVec) {
+                if (entry.actionType == kRssi || entry.actionType == kSens) {
+                    ASSERT_NE(entry.testcase, nullptr);
+                    order.emplace_back(entry.actionType, entry.testcase->bandNo);
+                }
+            }
+        }
+        EXPECT_EQ(order, run.want);
+    }
 }
 
 }  // namespace

@@ -224,6 +224,40 @@ TEST(NrFr1InstList, DummySyncTakesTheRouteBandAndItsTddSlots) {
     }
 }
 
+// A Tx step marks a customisation band only when the phone gives extra band information and
+// the case's band is among its extra bands; a dummy start on an FDD route's band is FDD (1).
+TEST(NrFr1InstList, CustomisationBandAndTheDummyStartsFddMode) {
+    Cases c;
+    const struct {
+        const char* name;
+        bool supported;
+        std::vector<uint16_t> extraBands;
+        uint8_t want;
+    } cases[] = {{"band 1 among the extra bands", true, {3, 1}, 1},
+                 {"band 1 not among them", true, {3}, 0},
+                 {"no extra band information", false, {1}, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        NrFr1InstListInputs in = Inputs();
+        in.extraBandInfoSupported = k.supported;
+        in.extraBands = k.extraBands;
+        NrFr1InstList list;
+        ASSERT_NO_FATAL_FAILURE(Generate(&list, in,
+                                         {Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
+                                          Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 3)}));
+        ASSERT_NE(list.TxInfo(0), nullptr);
+        EXPECT_EQ(list.TxInfo(0)->band, 1);
+        EXPECT_EQ(list.TxInfo(0)->customizationBand, k.want);
+    }
+    NrFr1InstList dummy;
+    ASSERT_NO_FATAL_FAILURE(Generate(&dummy, Inputs(),
+                                     {Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, &c.tx, 0, 3),
+                                      Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx)}));
+    ASSERT_NE(dummy.TxInfo(0), nullptr);
+    EXPECT_EQ(dummy.TxInfo(0)->band, 1);
+    EXPECT_EQ(dummy.TxInfo(0)->duplexMode, 1);
+}
+
 TEST(NrFr1InstList, RxTriggeredListFollowsTheChangesToTheNextRxStep) {
     Cases c;
     NrFr1InstListInputs in = Inputs();

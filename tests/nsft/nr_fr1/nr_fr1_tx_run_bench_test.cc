@@ -542,5 +542,22 @@ TEST_F(NrFr1TxRunBenchTest, TheDetailLevelPrintsEachRequestUnitAndItsRecord) {
     EXPECT_TRUE(driver_testing::LinesWith("[TX Step]").empty());
 }
 
+// The phone's confirm of each fetch is a detail line (level 1): "Log Level=1" shows one per
+// BIFT step, the default level none.
+TEST_F(NrFr1TxRunBenchTest, TheFetchConfirmLinesAreDetailLines) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Bench(0.0, 2.0, 2.0);
+    for (const bool detail : {true, false}) {
+        SCOPED_TRACE(detail);
+        driver_testing::g_lines.clear();
+        ASSERT_EQ(Run(std::string(kCommon) + "Enable BIFT=1\n" + (detail ? "Log Level=1\n" : "") +
+                      kTxCase),
+                  0)
+            << status_.GetStatusText();
+        EXPECT_EQ(driver_testing::LinesWith("          [Tx Ftch] BiftCnfValidBitmap: ").size(),
+                  detail ? 2u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
