@@ -284,21 +284,41 @@ class RecordingMpV7 : public CLteNsftV7MultiPortClass {
 };
 
 // Band 1's Tx sync route 101 and routes 121-129 moved to car kit 2: car kit 0 keeps 102 and
-// 103 (outside its partial band), so its plan's second step has Rx routes left and no Tx route.
-// The placeholder Tx of that step is car kit 0's first route, 102, the one whose port the plan
-// opens, not the band's Tx sync route on car kit 2.
-TEST_F(LteNsftMpV7Bench, ATxPhasesPlaceholderTxIsItsCarkitsFirstRoute) {
+// 103 (outside its partial band). With broadcast, car kit 0's plan carries band 1's mixed Rx
+// routes, so its second step has Rx routes left and no Tx route: its placeholder Tx is car kit
+// 0's first route, 102, the one whose port the plan opens, not the band's Tx sync route on car
+// kit 2. Without broadcast, the diversity phase (the last plan) measures no Tx: each of its
+// steps sends on the band's Tx sync route, 101, not on car kit 0's first route.
+TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly) {
     std::map<uint16_t, uint8_t> moved = {{101, 2}};
     for (uint16_t route : kExtraBand1TxRoutes) {
         moved[route] = 2;
     }
+    using Steps = std::vector<std::vector<uint16_t>>;  // Tx count, Tx route 0, its word, Rx count
     const struct {
         const char* what;
+        bool broadcast;
         double noiseDb;
         double toleranceDb;
+        bool lastCommand;  // the command whose band 1 steps are checked: the first or the last
+        uint16_t placeholder;
+        Steps band1;
     } cases[] = {
-        {"lossy compensated cables", 0.0, 0.02},
-        {"lossy compensated cables with noise", 0.05, 0.3},
+        {"lossy compensated cables", true, 0.0, 0.02, false, 102, {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+        {"lossy compensated cables with noise",
+         true,
+         0.05,
+         0.3,
+         false,
+         102,
+         {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+        {"phases, lossy compensated cables with noise",
+         false,
+         0.05,
+         0.3,
+         true,
+         101,
+         {{1, 101, 0, 8}, {1, 101, 0, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,29 +326,35 @@ TEST_F(LteNsftMpV7Bench, ATxPhasesPlaceholderTxIsItsCarkitsFirstRoute) {
         SetUp();
         WireV7(kV7Lossy);
         MoveCarkits(moved, {});
+        if (!c.broadcast) {
+            DisableBroadcast();
+        }
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;
         lte_nsft_bench::SetPowerNoise(0.0);
-        ASSERT_TRUE(test.BroadcastOn());
-        EXPECT_GE(LinesWith("Dummy Route102"), 1u);
-        EXPECT_EQ(LinesWith("Dummy Route1"), LinesWith("Dummy Route102"));
-        // Car kit 0's plan comes first: its band 1 steps send on 102 alone, the first with eight
-        // Rx routes, the second (the placeholder) with the last three.
+        ASSERT_EQ(test.BroadcastOn(), c.broadcast);
+        // Band 1's placeholder lines name one route; without broadcast band 3's name its only
+        // Tx route 111.
+        const std::string line = "Dummy Route" + std::to_string(c.placeholder);
+        EXPECT_GE(LinesWith(line), 1u);
+        EXPECT_EQ(LinesWith("Dummy Route1"),
+                  LinesWith(line) + (c.broadcast ? 0u : LinesWith("Dummy Route111")));
         ASSERT_FALSE(test.commands.empty());
-        const std::vector<uint8_t>& first = test.commands[0];
-        std::vector<std::vector<uint16_t>> band1Steps;  // Tx count, Tx route 0, its word, Rx count
-        for (size_t slot = 0; slot < first.at(16 + 8); ++slot) {
-            if (first.at(16 + 10 + 854 * slot) != 1) {
+        const size_t n = c.lastCommand ? test.commands.size() - 1 : 0;
+        const std::vector<uint8_t>& command = test.commands[n];
+        Steps band1;
+        for (size_t slot = 0; slot < command.at(16 + 8); ++slot) {
+            if (command.at(16 + 10 + 854 * slot) != 1) {
                 continue;
             }
-            for (size_t k = 0; k < first.at(16 + 10 + 854 * slot + 4); ++k) {
-                band1Steps.push_back({test.StepWord(0, slot, k, 0), test.StepWord(0, slot, k, 2),
-                                      test.StepWord(0, slot, k, 4), test.StepWord(0, slot, k, 34)});
+            for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
+                band1.push_back({test.StepWord(n, slot, k, 0), test.StepWord(n, slot, k, 2),
+                                 test.StepWord(n, slot, k, 4), test.StepWord(n, slot, k, 34)});
             }
         }
-        EXPECT_EQ(band1Steps, (std::vector<std::vector<uint16_t>>{{1, 102, 0, 8}, {1, 102, 0, 3}}));
+        EXPECT_EQ(band1, c.band1);
         // Every Tx route but 103 read at the truth of its own car kit's cables.
         std::vector<uint16_t> routes;
         for (const auto& [route, block] : TxRoutesOf(test, 1)) {
