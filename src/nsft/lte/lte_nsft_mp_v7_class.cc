@@ -638,8 +638,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         step.dummyRx = rxRoutes.empty();
         uint16_t dummy = 0;
         if (step.dummyTx) {
-            // Another car kit's Tx route only keeps the phone transmitting and synchronised.
-            FindTxSyncRoute(tc.bandNumber, dummy);
+            // The Tx phase keeps the phone sending on its car kit's first route, through the port
+            // its plan opens; an Rx phase measures no Tx and takes the band's Tx sync route.
+            const std::vector<uint16_t> entry =
+                LteNsftMpV7RoutesOf(m_routeMaps.tx, m_current.tx, tc.bandNumber);
+            if (m_testState == kLteNsftMpV7StateTx && !entry.empty()) {
+                dummy = entry.front();
+            } else {
+                FindTxSyncRoute(tc.bandNumber, dummy);
+            }
             Log(m_handleId, "Dummy %s", RoutePathText(false, dummy).c_str());
             info.txRoutes.push_back({dummy, false});
         } else {

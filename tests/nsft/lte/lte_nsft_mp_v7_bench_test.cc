@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,119 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_GE(LinesWith("Dummy Route101"), 1u);
     EXPECT_GE(LinesWith("Dummy Route111"), 1u);
     EXPECT_EQ(LinesWith("Dummy "), dummyRx + dummyTx);
+}
+
+// The multi-port V7 test with every phone command it sends kept, byte for byte.
+class RecordingMpV7 : public CLteNsftV7MultiPortClass {
+  public:
+    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
+    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
+        const LteNsftPlanDutRequest& request = plan.Request();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+        commands.emplace_back(bytes, bytes + sizeof request);
+        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
+    }
+    // A u16 of step k of slot s of command c, at `offset` within the step.
+    uint16_t StepWord(size_t c, size_t s, size_t k, size_t offset) const {
+        uint16_t v = 0;
+        std::memcpy(&v, commands.at(c).data() + 16 + 10 + 854 * s + 6 + 106 * k + offset, 2);
+        return v;
+    }
+    std::vector<std::vector<uint8_t>> commands;
+};
+
+// Band 1's Tx sync route 101 and routes 121-129 moved to car kit 2: car kit 0 keeps 102 and
+// 103 (outside its partial band). With broadcast, car kit 0's plan carries band 1's mixed Rx
+// routes, so its second step has Rx routes left and no Tx route: its placeholder Tx is car kit
+// 0's first route, 102, the one whose port the plan opens, not the band's Tx sync route on car
+// kit 2. Without broadcast, the diversity phase (the last plan) measures no Tx: each of its
+// steps sends on the band's Tx sync route, 101, not on car kit 0's first route.
+TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly) {
+    std::map<uint16_t, uint8_t> moved = {{101, 2}};
+    for (uint16_t route : kExtraBand1TxRoutes) {
+        moved[route] = 2;
+    }
+    using Steps = std::vector<std::vector<uint16_t>>;  // Tx count, Tx route 0, its word, Rx count
+    const struct {
+        const char* what;
+        bool broadcast;
+        double noiseDb;
+        double toleranceDb;
+        bool lastCommand;  // the command whose band 1 steps are checked: the first or the last
+        uint16_t placeholder;
+        Steps band1;
+    } cases[] = {
+        {"lossy compensated cables", true, 0.0, 0.02, false, 102, {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+        {"lossy compensated cables with noise",
+         true,
+         0.05,
+         0.3,
+         false,
+         102,
+         {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+        {"phases, lossy compensated cables with noise",
+         false,
+         0.05,
+         0.3,
+         true,
+         101,
+         {{1, 101, 0, 8}, {1, 101, 0, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits(moved, {});
+        if (!c.broadcast) {
+            DisableBroadcast();
+        }
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_EQ(test.BroadcastOn(), c.broadcast);
+        // Band 1's placeholder lines name one route; without broadcast band 3's name its only
+        // Tx route 111.
+        const std::string line = "Dummy Route" + std::to_string(c.placeholder);
+        EXPECT_GE(LinesWith(line), 1u);
+        EXPECT_EQ(LinesWith("Dummy Route1"),
+                  LinesWith(line) + (c.broadcast ? 0u : LinesWith("Dummy Route111")));
+        ASSERT_FALSE(test.commands.empty());
+        const size_t n = c.lastCommand ? test.commands.size() - 1 : 0;
+        const std::vector<uint8_t>& command = test.commands[n];
+        Steps band1;
+        for (size_t slot = 0; slot < command.at(16 + 8); ++slot) {
+            if (command.at(16 + 10 + 854 * slot) != 1) {
+                continue;
+            }
+            for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
+                band1.push_back({test.StepWord(n, slot, k, 0), test.StepWord(n, slot, k, 2),
+                                 test.StepWord(n, slot, k, 4), test.StepWord(n, slot, k, 34)});
+            }
+        }
+        EXPECT_EQ(band1, c.band1);
+        // Every Tx route but 103 read at the truth of its own car kit's cables.
+        std::vector<uint16_t> routes;
+        for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+            routes.push_back(route);
+            const V7Carkit& w = v7Wiring_.at(moved.count(route) != 0 ? 2 : 0);
+            ASSERT_EQ(block->stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                EXPECT_NEAR(
+                    block->powerDbm[s],
+                    std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                    c.toleranceDb)
+                    << "route " << route << " step " << s;
+            }
+        }
+        std::sort(routes.begin(), routes.end());
+        EXPECT_EQ(routes,
+                  (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
 }
 
 TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
