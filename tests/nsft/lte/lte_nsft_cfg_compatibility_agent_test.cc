@@ -140,6 +140,13 @@ TEST_F(LteNsftCfgCompatibilityAgentTest, OneBandwidthSemKeyDisablesEverySingleAr
         EXPECT_STREQ(status.GetDetail(), "Index out of range:semAreaIndex");
     }
     EXPECT_DOUBLE_EQ(maxima[0], 1.0);
+    // The area digits are 1 to 4: a key with a fifth names no bandwidth's SEM area and leaves
+    // the single-area key in force.
+    UseCfg("[S]\nMAX SEM Area2=-20\nMAX 10MHz SEM Area5=-1\n");
+    Agent().GetSemMaxCriteria("S", 1, maxima);
+    for (const double m : maxima) {
+        EXPECT_DOUBLE_EQ(m, -20.0);
+    }
 }
 
 }  // namespace
