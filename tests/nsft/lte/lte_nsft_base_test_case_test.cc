@@ -123,11 +123,30 @@ TEST_F(LteNsftBaseTestCaseTest, SweepsCountTheirPoints) {
         "TRX Power Measurement Operation=1\nStart Uplink Power (dBm)=0\n"
         "End Uplink Power (dBm)=10\nStep Uplink Power (dBm)=-1\n");
     EXPECT_EQ(away.tx.stepCount, 11);
+    // Each of the four Rx maps gives its sweep its first entry, "1," when the key is absent.
+    for (size_t m = 0; m < 4; ++m) {
+        EXPECT_EQ(defaults.rx.maps[m][0], 1) << m;
+    }
+    const LteNsftBaseTestCase off =
+        Read("TRX Power Measurement Operation=1\nBER Test Bit Map=0\nRSRQ Test Bit Map=0,1\n");
+    EXPECT_EQ(off.rx.maps[0][0], 0);
+    EXPECT_EQ(off.rx.maps[1][0], 1);
+    EXPECT_EQ(off.rx.maps[2][0], 0);
+    EXPECT_EQ(off.rx.maps[3][0], 1);
+}
+
+// An uplink power text holding no number leaves the case without a Tx step, whatever the bit
+// maps allow.
+TEST_F(LteNsftBaseTestCaseTest, AnUplinkPowerTextWithoutANumberLeavesNoTxStep) {
+    EXPECT_EQ(Read("BAND Indicator=BAND1\nUplink Power (dBm)=x\n").tx.stepCount, 0);
+    EXPECT_EQ(Read("BAND Indicator=BAND1\nUplink Power (dBm)=10,x,12\n").tx.stepCount, 2);
 }
 
 TEST_F(LteNsftBaseTestCaseTest, RefusalsNameTheSectionKeyAndValue) {
     const std::pair<const char*, const char*> cases[] = {
         {"BAND Indicator=BAND99\n", "Keyword:BAND Indicator, value:255"},
+        // A number past 16 bits names no band: it is not cut down to band 1.
+        {"BAND Indicator=BAND65537\n", "Keyword:BAND Indicator, value:255"},
         {"BAND Indicator=BAND3\nBAND3 TX Power Delta High Range (dBm)=1\n",
          "Keyword:BAND3 TX Power Delta High Range (dBm), value:deprecated"},
         {"TRX Power Measurement Operation=2\n", "Keyword:TRX Power Measurement Operation"},
@@ -178,6 +197,16 @@ TEST_F(LteNsftBaseTestCaseTest, TheFilterPicksSectionsAndSortingPutsFddFirstByBa
     const LteNsftBaseCaseSources empty{
         Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_};
     EXPECT_TRUE(ReadLteNsftBaseTestCases(none, empty, {}, true, status_).empty());
+
+    // Sections 1 to 300 are read; a 301st is not.
+    UseCfg(
+        "[LTE NSFT Test Case_299]\nBAND Indicator=BAND1\n[LTE NSFT Test Case_300]\n"
+        "BAND Indicator=BAND3\n[LTE NSFT Test Case_301]\nBAND Indicator=BAND1\n");
+    ConfigReader last(Handle()->GetCfg(), status_, 1002);
+    const LteNsftBaseCaseSources edge{
+        Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_};
+    EXPECT_EQ(numbers(ReadLteNsftBaseTestCases(last, edge, {}, false, status_)),
+              (std::vector<int>{299, 300}));
 }
 
 // Each bit map lands in its own eight bytes of the instrument list's frequency entry: Tx

@@ -140,6 +140,23 @@ TEST_F(LteNsftCfgCompatibilityAgentTest, OneBandwidthSemKeyDisablesEverySingleAr
         EXPECT_STREQ(status.GetDetail(), "Index out of range:semAreaIndex");
     }
     EXPECT_DOUBLE_EQ(maxima[0], 1.0);
+    // The area digits are 1 to 4: a key with a fifth names no bandwidth's SEM area and leaves
+    // the single-area key in force.
+    UseCfg("[S]\nMAX SEM Area2=-20\nMAX 10MHz SEM Area5=-1\n");
+    Agent().GetSemMaxCriteria("S", 1, maxima);
+    for (const double m : maxima) {
+        EXPECT_DOUBLE_EQ(m, -20.0);
+    }
+    // An area-1 bandwidth key alone sets the single-area keys aside: area 2 takes its table's
+    // -8.5 dBm at every bandwidth, and area 1 its own key at 5 MHz.
+    UseCfg("[S]\nMAX SEM Area2=-20\nMAX 5MHz SEM Area1=-14\n");
+    Agent().GetSemMaxCriteria("S", 1, maxima);
+    for (const double m : maxima) {
+        EXPECT_DOUBLE_EQ(m, -8.5);
+    }
+    Agent().GetSemMaxCriteria("S", 0, maxima);
+    EXPECT_DOUBLE_EQ(maxima[2], -14.0);
+    EXPECT_DOUBLE_EQ(maxima[5], -19.5);
 }
 
 }  // namespace

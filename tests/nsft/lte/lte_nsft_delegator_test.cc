@@ -536,6 +536,65 @@ TEST_F(LteNsftDelegatorTest, MarginsComeFromTheCaseTheBandOrTheCommonSection) {
     }
 }
 
+// Past its band table's 64 slots a band has no per-band margin: the common symmetric margin
+// stands even where the common section holds a per-band key for its number.
+TEST_F(LteNsftDelegatorTest, APastTheSixtyFourBandSlotsTakesTheCommonMargin) {
+    Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        quorsim::dynamic::Rows& bands = profile.lists[0][0];
+        bands.clear();
+        // Band 3 at index 63 (the last slot) and band 7 at index 64 (past it).
+        for (uint16_t i = 0; i < 63; ++i) {
+            quorsim::dynamic::Append(&bands,
+                                     MMTST_TRX_BAND_INFO_T{static_cast<uint16_t>(100 + i), 0, 0});
+        }
+        quorsim::dynamic::Append(&bands, MMTST_TRX_BAND_INFO_T{3, 0, 0});
+        quorsim::dynamic::Append(&bands, MMTST_TRX_BAND_INFO_T{7, 0, 0});
+    });
+    handle_->ResetTargetInfo();
+    UseCfg(
+        "[LTE NSFT Common Settings]\nUplink Power Margin(dB)=0.5\n"
+        "BAND3 TX Power Delta High Range (dBm)=3\nBAND3 TX Power Delta Low Range (dBm)=4\n"
+        "BAND7 TX Power Delta High Range (dBm)=3\nBAND7 TX Power Delta Low Range (dBm)=4\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Power (dBm)=10,20\n"
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND7\nUplink Power (dBm)=10,20\n");
+    Owner owner(*this);
+    std::vector<LteNsftTestCase> list;
+    owner.delegator.ParseTestCaseConfig(list, 300);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].bandIndex, 63);
+    EXPECT_EQ(list[0].tx.step.powerDeltaHigh, (std::vector<float>{3, 3}));
+    EXPECT_EQ(list[0].tx.step.powerDeltaLow, (std::vector<float>{4, 4}));
+    EXPECT_EQ(list[1].bandIndex, 64);
+    EXPECT_EQ(list[1].tx.step.powerDeltaHigh, (std::vector<float>{0.5, 0.5}));
+    EXPECT_EQ(list[1].tx.step.powerDeltaLow, (std::vector<float>{0.5, 0.5}));
+}
+
+// A signal path of 3 or more is set back to 0 (its low byte judged), and the last modulation
+// a step names, 3 (256QAM), is a step's own.
+TEST_F(LteNsftDelegatorTest, ASignalPathPastTwoIsZeroAndUplinkMcsReachesThree) {
+    const struct {
+        const char* path;
+        int expected;
+        bool remedy;
+    } cases[] = {{"2", 2, false}, {"3", 0, true}, {"259", 0, true}, {"258", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        UseCfg(std::string("[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\n"
+                           "Uplink Power (dBm)=10,20,23,24\nUplink MCS=3,2,1,0\nSignal Path=") +
+               c.path + "\n");
+        target_testing::g_lines.clear();
+        Owner owner(*this);
+        std::vector<LteNsftTestCase> list;
+        owner.delegator.ParseTestCaseConfig(list, 300);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].signalPath, c.expected);
+        EXPECT_EQ(
+            LinesWith("[Remedy] Set signal path to 0, since parse testcase signal path 3 >= 3"),
+            c.remedy ? 1u : 0u);
+        EXPECT_EQ(list[0].tx.step.mcsMode, (std::vector<uint8_t>{3, 2, 1, 0}));
+    }
+}
+
 TEST_F(LteNsftDelegatorTest, AMissingCollaboratorFailsWith3000) {
     std::vector<LteNsftTestCase> list;
     const auto code = [&](CLteNsftDelegator& delegator, bool expected) {
