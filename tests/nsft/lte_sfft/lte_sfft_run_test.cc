@@ -1941,7 +1941,7 @@ TEST_F(LteSfftSharedRunTest, EachListedHandleIsNamedAtEveryCableLossSetting) {
                     named.push_back(line.substr(line.rfind(':') + 1));
                 }
             }
-            ASSERT_EQ(named.size(), settings * static_cast<size_t>(sharing));
+            EXPECT_EQ(named.size(), settings * static_cast<size_t>(sharing));
             for (size_t i = 0; i < named.size(); ++i) {
                 EXPECT_EQ(named[i], std::to_string(ids_[i % static_cast<size_t>(sharing)])) << i;
             }
