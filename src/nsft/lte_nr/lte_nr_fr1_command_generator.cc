@@ -178,11 +178,15 @@ CarkitList CarkitListOf(const std::vector<uint8_t>& carkits) {
     return list;
 }
 
-void LteNrFr1CommandGenerator::ConfigCarkitLossPerHandle(
-    CRfPortHandleClass& own, E_RAT_INDEX_T rat, const std::vector<uint32_t>& handles, uint16_t band,
-    const std::vector<uint8_t>& tx, const std::vector<uint8_t>& rx, CQuorErrorStatus* status) {
+void LteNrFr1CommandGenerator::ConfigCarkitLossPerHandle(CRfPortHandleClass& own, E_RAT_INDEX_T rat,
+                                                         const std::vector<uint32_t>& handles,
+                                                         bool listed, uint16_t band,
+                                                         const std::vector<uint8_t>& tx,
+                                                         const std::vector<uint8_t>& rx,
+                                                         CQuorErrorStatus* status) {
     for (const uint32_t handle : handles) {
-        if (handles.size() > 1) {
+        // Every handle the instrument listed is named, even when it lists this DUT alone.
+        if (listed) {
             m_logger->Log(kInfo, "Config cable loss for quorHandle:%u", handle);
         }
         if (handle != m_handleId) {

@@ -41,9 +41,11 @@ class LteNrFr1CommandGenerator : public CommandGenerator {
 
     // Compensates the averaged loss of a command's car kits on each handle listed (the DUTs
     // sharing the instrument, or this DUT alone): every DUT's cables through its own handle and
-    // tables, `own` speaking for this DUT only. Throws the port's status on a failed call.
+    // tables, `own` speaking for this DUT only. `listed` when the handles are the instrument's
+    // list of sharing DUTs: each is then named in a line. Throws the port's status on a failed
+    // call.
     void ConfigCarkitLossPerHandle(CRfPortHandleClass& own, E_RAT_INDEX_T rat,
-                                   const std::vector<uint32_t>& handles, uint16_t band,
+                                   const std::vector<uint32_t>& handles, bool listed, uint16_t band,
                                    const std::vector<uint8_t>& tx, const std::vector<uint8_t>& rx,
                                    CQuorErrorStatus* status);
 

@@ -979,10 +979,11 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
     try {
         std::vector<uint32_t> handles{m_handleId};
-        if (info.enableTriggerByRx == 1 && multiDut && !SharedHandles(info, settings, &handles)) {
+        const bool listed = info.enableTriggerByRx == 1 && multiDut;
+        if (listed && !SharedHandles(info, settings, &handles)) {
             return 1;
         }
-        ConfigCarkitLossPerHandle(*port, RAT_INDEX_LTE, handles, band, tx, rxAll, &status);
+        ConfigCarkitLossPerHandle(*port, RAT_INDEX_LTE, handles, listed, band, tx, rxAll, &status);
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(

@@ -434,13 +434,13 @@ int NrFr1CommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettings& se
         m_logger->Log(kInfo,
                       "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
         std::vector<uint32_t> handles{m_handleId};
-        if (info.enableTriggerByRx == 1 && multiDut &&
-            NrFr1RxHandlesOf(m_handleId, true, &handles, &status) != 0) {
+        const bool listed = info.enableTriggerByRx == 1 && multiDut;
+        if (listed && NrFr1RxHandlesOf(m_handleId, true, &handles, &status) != 0) {
             m_logger->Log(kFailLevel, "[ExecuteInstActionSetPortAndLoss] %s",
                           status.GetStatusText());
             return 1;
         }
-        ConfigCarkitLossPerHandle(*port, RAT_INDEX_NR, handles, band, carkits.txList,
+        ConfigCarkitLossPerHandle(*port, RAT_INDEX_NR, handles, listed, band, carkits.txList,
                                   carkits.rxList, &status);
     } catch (const CQuorErrorStatus& thrown) {
         // A failed switch or loss is this action's failure, reported like any other.

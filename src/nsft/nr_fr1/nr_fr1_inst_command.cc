@@ -126,9 +126,10 @@ bool FillTx(const NrFr1InstListInputs& in, const ListModeStepInfo& step, const T
         info->rbOffset = power->rbOffset;
         info->rbLength = static_cast<uint16_t>(std::min<uint32_t>(power->rbLength, maxRb));
     }
+    // The customization mark names the test case's band, also for a dummy sent on its route's.
     info->customizationBand =
         in.extraBandInfoSupported && std::find(in.extraBands.begin(), in.extraBands.end(),
-                                               info->band) != in.extraBands.end()
+                                               testcase->bandNo) != in.extraBands.end()
             ? 1
             : 0;
     info->tddSlotConfig = info->duplexMode == 0 && in.burstMode ? kSlotBurst : kSlotPlain;

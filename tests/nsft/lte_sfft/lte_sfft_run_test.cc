@@ -1688,14 +1688,14 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
         }
         SetUpShared();
     }
-    // The bench as the three runs meet it; again after every reset. A DUT whose run ended
-    // early is waited for at each later shared command until the wait ends.
-    void SetUpShared(uint32_t waitMs = 5000) {
+    // The bench as the runs of the first `connected` DUTs meet it; again after every reset. A
+    // DUT whose run ended early is waited for at each later shared command until the wait ends.
+    void SetUpShared(uint32_t waitMs = 5000, int connected = kDuts) {
         quorsim::instrument::SetMultiDutTestMode(3);
         quorsim::mmrf_afc::SetSharedCommandTimeoutMs(waitMs);
         quorsim::instrument::SetBarrierTimeoutMs(waitMs);
         std::vector<uint32_t> sharing;
-        for (int k = 0; k < kDuts; ++k) {
+        for (int k = 0; k < connected; ++k) {
             SCOPED_TRACE(k);
             ASSERT_EQ(quorsim_test::ConnectInstrument(ids_[k]), 0);
             SetUpDut(ids_[k], handles_[k]);
@@ -1866,6 +1866,87 @@ TEST_F(LteSfftSharedRunTest, EachDutHearsTheSharedListThroughItsOwnTruth) {
         EXPECT_GE(lists, 1u);
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SFFT_List_Start_r"), lists);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_RxTriggerSfftListModeStart_r"), kDuts * lists);
+    }
+}
+
+// The log lines of the shared runs, kept apart per DUT (a log callback carries no context).
+std::mutex g_sharedLinesMutex;
+std::vector<std::string> g_sharedLines[3];
+template <int k>
+void QUORCAL_CALL KeepSharedLine(const char* line) {
+    std::lock_guard<std::mutex> lock(g_sharedLinesMutex);
+    g_sharedLines[k].emplace_back(line);
+}
+size_t SharedLinesEndingWith(int k, const std::string& end) {
+    return static_cast<size_t>(
+        std::count_if(g_sharedLines[k].begin(), g_sharedLines[k].end(), [&](const std::string& l) {
+            return l.size() >= end.size() && l.compare(l.size() - end.size(), end.size(), end) == 0;
+        }));
+}
+
+// Under Rx trigger on a shared instrument the DUT that sets a command's cable loss (one performs
+// the shared command for all) names, at every setting, each handle the instrument lists, in its
+// order, even when it lists this DUT alone; a handle other than its own is pointed to that DUT's
+// log.
+TEST_F(LteSfftSharedRunTest, EachListedHandleIsNamedAtEveryCableLossSetting) {
+    const QUORCalibrationLibrary_LOG_CallBack keep[kDuts] = {&KeepSharedLine<0>, &KeepSharedLine<1>,
+                                                             &KeepSharedLine<2>};
+    const Dut duts[kDuts] = {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+                             {7.0, 7.0, -0.4, -103.0},
+                             {3.5, 2.5, 0.3, -100.0}};
+    for (const int sharing : {1, 2}) {
+        SCOPED_TRACE(std::to_string(sharing) + " DUTs listed");
+        // Only the first `sharing` DUTs are on the instrument, and it lists them in that order.
+        quorsim::ResetBench();
+        for (QUORCalibrationLibrary_HANDLE* handle : handles_) {
+            handle->ResetTargetInfo();
+        }
+        SetUpShared(5000, sharing);
+        Prepare(duts);
+        for (int k = 0; k < sharing; ++k) {
+            g_sharedLines[k].clear();
+            handles_[k]->RegisterLogCallback(keep[k]);
+        }
+        int results[kDuts] = {-1, -1, -1};
+        CQuorErrorStatus statuses[kDuts];
+        testing_support::RunEachOnItsThread(sharing, [&](int k) {
+            LteNsftSfftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
+                                           ITEM_INDEX_NSFT);
+            results[k] = framework.Run();
+            statuses[k] = framework.GetErrorStatus();
+        });
+        size_t performed = 0;
+        for (int k = 0; k < sharing; ++k) {
+            SCOPED_TRACE(k);
+            handles_[k]->RegisterLogCallback(nullptr);
+            EXPECT_EQ(results[k], 0) << statuses[k].GetStatusText();
+            const size_t settings = SharedLinesEndingWith(k, "Set Cable Loss");
+            performed += settings;
+            for (int j = 0; j < sharing; ++j) {
+                const std::string id = std::to_string(ids_[j]);
+                EXPECT_EQ(SharedLinesEndingWith(k, "Config cable loss for quorHandle:" + id),
+                          settings)
+                    << id;
+                EXPECT_EQ(SharedLinesEndingWith(k,
+                                                "Not the quorHandle of current log. Please refer "
+                                                "to the log of quorHandle:" +
+                                                    id),
+                          j == k ? 0u : settings)
+                    << id;
+            }
+            // Each naming line comes after the line of the handle listed before it.
+            std::vector<std::string> named;
+            for (const std::string& line : g_sharedLines[k]) {
+                if (line.find("Config cable loss for quorHandle:") != std::string::npos) {
+                    named.push_back(line.substr(line.rfind(':') + 1));
+                }
+            }
+            EXPECT_EQ(named.size(), settings * static_cast<size_t>(sharing));
+            for (size_t i = 0; i < named.size(); ++i) {
+                EXPECT_EQ(named[i], std::to_string(ids_[i % static_cast<size_t>(sharing)])) << i;
+            }
+        }
+        EXPECT_GE(performed, 1u) << "some DUT set the cable loss";
     }
 }
 

@@ -258,6 +258,32 @@ TEST(NrFr1InstList, CustomisationBandAndTheDummyStartsFddMode) {
     EXPECT_EQ(dummy.TxInfo(0)->duplexMode, 1);
 }
 
+// A dummy start sent on a route of another band than its case's (route 8 lies on n41, the case
+// on n1) carries the route's band, while the customization mark still names the case's band.
+TEST(NrFr1InstList, ADummyOnAnotherBandsRouteMarksItsCasesBand) {
+    Cases c;
+    const struct {
+        const char* name;
+        std::vector<uint16_t> extraBands;
+        uint8_t want;
+    } cases[] = {{"the case's band n1 is an extra band", {1}, 1},
+                 {"only the route's band n41 is", {41}, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        NrFr1InstListInputs in = Inputs();
+        in.extraBandInfoSupported = true;
+        in.extraBands = k.extraBands;
+        NrFr1InstList list;
+        ASSERT_NO_FATAL_FAILURE(
+            Generate(&list, in,
+                     {Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, &c.tx, 0, 8),
+                      Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 8)}));
+        ASSERT_NE(list.TxInfo(0), nullptr);
+        EXPECT_EQ(list.TxInfo(0)->band, 41);
+        EXPECT_EQ(list.TxInfo(0)->customizationBand, k.want);
+    }
+}
+
 TEST(NrFr1InstList, RxTriggeredListFollowsTheChangesToTheNextRxStep) {
     Cases c;
     NrFr1InstListInputs in = Inputs();
