@@ -649,6 +649,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             }
             Log(m_handleId, "Dummy %s", RoutePathText(false, dummy).c_str());
             info.txRoutes.push_back({dummy, false});
+            info.placeholderTx = true;
         } else {
             for (uint16_t route : txRoutes) {
                 info.txRoutes.push_back({route, false});
@@ -658,6 +659,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             FindRxmSyncRoute(tc.bandNumber, dummy);
             Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());
             info.rxRoutes.push_back(dummy);
+            info.placeholderRx = true;
         } else {
             info.rxRoutes = rxRoutes;
         }
