@@ -448,6 +448,74 @@ TEST_F(LteNsftMpV7Bench, APlaceholderRouteIsFollowedByTheNoRouteWord) {
     }
 }
 
+// Band 1's Tx routes but 103 moved to car kit 2: car kit 0 keeps only 103, whose partial band
+// leaves the case's uplink out. With broadcast, car kit 0's plan carries band 1's mixed Rx
+// routes: its first step has a Tx route left, 103, which it skips, and so sends on no Tx route;
+// its second step has none left and takes the car kit's first route, 103, as its placeholder.
+TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
+    std::map<uint16_t, uint8_t> moved = {{101, 2}, {102, 2}};
+    for (uint16_t route : kExtraBand1TxRoutes) {
+        moved[route] = 2;
+    }
+    const struct {
+        const char* what;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"lossy compensated cables", 0.0, 0.02},
+        {"lossy compensated cables with noise", 0.05, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits(moved, {});
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_TRUE(test.BroadcastOn());
+        ASSERT_FALSE(test.commands.empty());
+        // Tx count, Tx route 0, its second word, Tx route 1, Rx count.
+        using Steps = std::vector<std::vector<uint16_t>>;
+        const std::vector<uint8_t>& command = test.commands[0];
+        Steps band1;
+        for (size_t slot = 0; slot < command.at(16 + 8); ++slot) {
+            if (command.at(16 + 10 + 854 * slot) != 1) {
+                continue;
+            }
+            for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
+                band1.push_back({test.StepWord(0, slot, k, 0), test.StepWord(0, slot, k, 2),
+                                 test.StepWord(0, slot, k, 4), test.StepWord(0, slot, k, 6),
+                                 test.StepWord(0, slot, k, 34)});
+            }
+        }
+        EXPECT_EQ(band1, (Steps{{0, 0, 0, 0, 8}, {1, 103, 0, 0xFFFF, 3}}));
+        EXPECT_EQ(LinesWith("Dummy Route103"), 1u);
+        // Every Tx route but 103 read at the truth of car kit 2's cables.
+        std::vector<uint16_t> routes;
+        const V7Carkit& w = v7Wiring_.at(2);
+        for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+            routes.push_back(route);
+            ASSERT_EQ(block->stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                EXPECT_NEAR(
+                    block->powerDbm[s],
+                    std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                    c.toleranceDb)
+                    << "route " << route << " step " << s;
+            }
+        }
+        std::sort(routes.begin(), routes.end());
+        EXPECT_EQ(routes,
+                  (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     UseCfgWith("LTE NSFT Common Settings", "RX Measurement Bandwidth(MHz)=5\n");
     CLteNsftV7MultiPortClass test(handle_, id_, true);
