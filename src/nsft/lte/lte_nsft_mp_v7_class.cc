@@ -634,7 +634,10 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                                                                                  : 0)));
             }
         }
-        step.dummyTx = txRoutes.empty();
+        // A case whose Tx routes remain but miss the uplink here sends on none in this step;
+        // a placeholder is for a step with no Tx route left to measure.
+        step.dummyTx =
+            txRoutes.empty() && (m_testState != kLteNsftMpV7StateTx || txNext >= m_caseTx.size());
         step.dummyRx = rxRoutes.empty();
         uint16_t dummy = 0;
         if (step.dummyTx) {
@@ -649,6 +652,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             }
             Log(m_handleId, "Dummy %s", RoutePathText(false, dummy).c_str());
             info.txRoutes.push_back({dummy, false});
+            info.placeholderTx = true;
         } else {
             for (uint16_t route : txRoutes) {
                 info.txRoutes.push_back({route, false});
@@ -658,6 +662,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             FindRxmSyncRoute(tc.bandNumber, dummy);
             Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());
             info.rxRoutes.push_back(dummy);
+            info.placeholderRx = true;
         } else {
             info.rxRoutes = rxRoutes;
         }
@@ -720,8 +725,11 @@ void CLteNsftV7MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
     const uint16_t bandNumber = plan.Request().slots[0].band;
     const auto band = static_cast<uint16_t>(bandNumber - 1);
     const LteNsftTrxFrequency& first = plan.Request().slots[0].frequencies[0];
-    const uint8_t tx =
-        m_rx.CarkitOf(first.txRoutes[0].route, kLteNsftMpPathTx, "ExecuteNsftPlan", "Tx Route");
+    // A first step without a Tx route sends through the Tx car kit of its phase.
+    const uint8_t tx = first.txRouteCount == 0
+                           ? m_current.tx
+                           : m_rx.CarkitOf(first.txRoutes[0].route, kLteNsftMpPathTx,
+                                           "ExecuteNsftPlan", "Tx Route");
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(tx), 1, 1);
     if (m_broadcast) {
         SwitchBroadcastRxPorts(band, plan);
@@ -814,7 +822,7 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
                          static_cast<unsigned>(plan.MapAt(k, j).testCase));
                 Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
             }
-            if (!step->dummyTx) {
+            if (!step->dummyTx && request.slots[k].frequencies[j].txRouteCount > 0) {
                 m_pendingTx.push_back(filled[next]);
             }
         }

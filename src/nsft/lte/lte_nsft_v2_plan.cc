@@ -14,6 +14,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr uint16_t kAfcMidScale = 4096;
+// Where a second route would sit: a step's one route is a placeholder.
+constexpr uint16_t kNoRoute = 0xFFFF;
 
 // A count of route changes: none for one route or none at all.
 uint64_t Changes(uint16_t count) {
@@ -151,10 +153,16 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
         }
     }
     entry.txRouteCount = placed;
+    if (band.placeholderTx && placed == 1) {
+        entry.txRoutes[1].route = kNoRoute;
+    }
     for (size_t i = 0; i < rxCount; ++i) {
         entry.rxRoutes[i] = band.rxRoutes[first + i];
     }
     entry.rxRouteCount = static_cast<uint16_t>(rxCount);
+    if (band.placeholderRx && rxCount == 1) {
+        entry.rxRoutes[1] = kNoRoute;
+    }
     const uint8_t rxSteps = LteNsftV2RxStepCount(testCase);
     entry.rxStepCount = rxSteps;
     for (size_t i = 0; i < rxSteps; ++i) {

@@ -36,6 +36,10 @@ struct LteNsftV2BandInfo {
     // The Rx routes are already those of the case's route group (at most eight), not the
     // band's whole table.
     bool rxRoutesOfGroup = false;
+    // The single Tx (Rx) route only keeps the phone sending (the cell heard) for a step that
+    // measures none: the phone is told so by the no-route word after it.
+    bool placeholderTx = false;
+    bool placeholderRx = false;
 };
 
 struct LteNsftV2PlanSettings {

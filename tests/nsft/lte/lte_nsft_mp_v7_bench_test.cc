@@ -294,7 +294,9 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
     for (uint16_t route : kExtraBand1TxRoutes) {
         moved[route] = 2;
     }
-    using Steps = std::vector<std::vector<uint16_t>>;  // Tx count, Tx route 0, its word, Rx count
+    // Tx count, Tx route 0, its second word, the word after it (0xFFFF: no route, the one
+    // route is a placeholder), Rx count.
+    using Steps = std::vector<std::vector<uint16_t>>;
     const struct {
         const char* what;
         bool broadcast;
@@ -304,21 +306,27 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
         uint16_t placeholder;
         Steps band1;
     } cases[] = {
-        {"lossy compensated cables", true, 0.0, 0.02, false, 102, {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+        {"lossy compensated cables",
+         true,
+         0.0,
+         0.02,
+         false,
+         102,
+         {{1, 102, 0, 0, 8}, {1, 102, 0, 0xFFFF, 3}}},
         {"lossy compensated cables with noise",
          true,
          0.05,
          0.3,
          false,
          102,
-         {{1, 102, 0, 8}, {1, 102, 0, 3}}},
+         {{1, 102, 0, 0, 8}, {1, 102, 0, 0xFFFF, 3}}},
         {"phases, lossy compensated cables with noise",
          false,
          0.05,
          0.3,
          true,
          101,
-         {{1, 101, 0, 8}, {1, 101, 0, 3}}},
+         {{1, 101, 0, 0xFFFF, 8}, {1, 101, 0, 0xFFFF, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +359,8 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
             }
             for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
                 band1.push_back({test.StepWord(n, slot, k, 0), test.StepWord(n, slot, k, 2),
-                                 test.StepWord(n, slot, k, 4), test.StepWord(n, slot, k, 34)});
+                                 test.StepWord(n, slot, k, 4), test.StepWord(n, slot, k, 6),
+                                 test.StepWord(n, slot, k, 34)});
             }
         }
         EXPECT_EQ(band1, c.band1);
@@ -360,6 +369,136 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
         for (const auto& [route, block] : TxRoutesOf(test, 1)) {
             routes.push_back(route);
             const V7Carkit& w = v7Wiring_.at(moved.count(route) != 0 ? 2 : 0);
+            ASSERT_EQ(block->stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                EXPECT_NEAR(
+                    block->powerDbm[s],
+                    std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                    c.toleranceDb)
+                    << "route " << route << " step " << s;
+            }
+        }
+        std::sort(routes.begin(), routes.end());
+        EXPECT_EQ(routes,
+                  (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// Without broadcast, phase 0 on car kit 0 has no Rx main route of band 1: each band 1 step hears
+// the cell on the Rx sync route 201 alone, the word after it 0xFFFF. The diversity phase (the
+// last plan) measures no Tx: each step sends on its band's Tx sync route (101, 111) alone, the
+// word after it 0xFFFF, while its Rx routes are the measured ones, with no such word.
+TEST_F(LteNsftMpV7Bench, APlaceholderRouteIsFollowedByTheNoRouteWord) {
+    const struct {
+        const char* what;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"lossy compensated cables", 0.0, 0.02},
+        {"lossy compensated cables with noise", 0.05, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        DisableBroadcast();
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_EQ(test.commands.size(), 5u);
+        // Tx count, Tx route 0, its second word, Tx route 1, Rx count, Rx route 0, Rx route 1.
+        using Steps = std::vector<std::vector<uint16_t>>;
+        const auto stepsOf = [&](size_t n, int band) {
+            const std::vector<uint8_t>& command = test.commands[n];
+            Steps steps;
+            for (size_t slot = 0; slot < command.at(16 + 8); ++slot) {
+                const uint8_t slotBand = command.at(16 + 10 + 854 * slot);
+                if (band != 0 && slotBand != band) {
+                    continue;
+                }
+                for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
+                    steps.push_back({slotBand, test.StepWord(n, slot, k, 0),
+                                     test.StepWord(n, slot, k, 2), test.StepWord(n, slot, k, 4),
+                                     test.StepWord(n, slot, k, 6), test.StepWord(n, slot, k, 34),
+                                     test.StepWord(n, slot, k, 36), test.StepWord(n, slot, k, 38)});
+                }
+            }
+            return steps;
+        };
+        // Band 1's Tx routes that its uplink reaches, eight and three to a step.
+        EXPECT_EQ(stepsOf(0, 1), (Steps{{1, 8, 101, 0, 102, 1, 201, 0xFFFF},
+                                        {1, 3, 127, 0, 128, 1, 201, 0xFFFF}}));
+        const Steps last = stepsOf(test.commands.size() - 1, 0);
+        ASSERT_FALSE(last.empty());
+        for (const std::vector<uint16_t>& step : last) {
+            EXPECT_EQ(step[1], 1u);
+            EXPECT_EQ(step[2], step[0] == 1 ? 101u : 111u);
+            EXPECT_EQ(step[3], 0u);
+            EXPECT_EQ(step[4], 0xFFFFu);
+            EXPECT_GE(step[5], 1u);
+            EXPECT_NE(step[7], 0xFFFFu);
+        }
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// Band 1's Tx routes but 103 moved to car kit 2: car kit 0 keeps only 103, whose partial band
+// leaves the case's uplink out. With broadcast, car kit 0's plan carries band 1's mixed Rx
+// routes: its first step has a Tx route left, 103, which it skips, and so sends on no Tx route;
+// its second step has none left and takes the car kit's first route, 103, as its placeholder.
+TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
+    std::map<uint16_t, uint8_t> moved = {{101, 2}, {102, 2}};
+    for (uint16_t route : kExtraBand1TxRoutes) {
+        moved[route] = 2;
+    }
+    const struct {
+        const char* what;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"lossy compensated cables", 0.0, 0.02},
+        {"lossy compensated cables with noise", 0.05, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits(moved, {});
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_TRUE(test.BroadcastOn());
+        ASSERT_FALSE(test.commands.empty());
+        // Tx count, Tx route 0, its second word, Tx route 1, Rx count.
+        using Steps = std::vector<std::vector<uint16_t>>;
+        const std::vector<uint8_t>& command = test.commands[0];
+        Steps band1;
+        for (size_t slot = 0; slot < command.at(16 + 8); ++slot) {
+            if (command.at(16 + 10 + 854 * slot) != 1) {
+                continue;
+            }
+            for (size_t k = 0; k < command.at(16 + 10 + 854 * slot + 4); ++k) {
+                band1.push_back({test.StepWord(0, slot, k, 0), test.StepWord(0, slot, k, 2),
+                                 test.StepWord(0, slot, k, 4), test.StepWord(0, slot, k, 6),
+                                 test.StepWord(0, slot, k, 34)});
+            }
+        }
+        EXPECT_EQ(band1, (Steps{{0, 0, 0, 0, 8}, {1, 103, 0, 0xFFFF, 3}}));
+        EXPECT_EQ(LinesWith("Dummy Route103"), 1u);
+        // Every Tx route but 103 read at the truth of car kit 2's cables.
+        std::vector<uint16_t> routes;
+        const V7Carkit& w = v7Wiring_.at(2);
+        for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+            routes.push_back(route);
             ASSERT_EQ(block->stepCount, 2u);
             for (size_t s = 0; s < 2; ++s) {
                 const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
