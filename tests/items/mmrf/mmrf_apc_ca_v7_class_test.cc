@@ -527,6 +527,39 @@ TEST_F(MmrfApcCaV7ClassTest, TheBandwidthsOfARouteShareOnePlan) {
     EXPECT_EQ(plans[0][1].bandwidthValue, 20000u);
 }
 
+// A plan holds no more 16-channel DUT entries than the round's request has Tx entries (71),
+// ceil(channels / 16) per route-bandwidth: 28 of 4 each (64 or 49 channels) make 17 and 11.
+TEST_F(MmrfApcCaV7ClassTest, APlanHoldsNoMoreDutEntriesThanTheRequestsSeventyOne) {
+    for (const uint32_t channels : {64u, 49u}) {
+        SCOPED_TRACE(channels);
+        std::vector<uint32_t> frequencies;
+        for (uint32_t k = 0; k < channels; ++k) {
+            frequencies.push_back(1932000 + 500 * k);
+        }
+        Phone().lteTables.txRoutes.clear();
+        std::string values;
+        for (uint16_t r = 0; r < 7; ++r) {
+            Phone().lteTables.txRoutes.push_back(
+                {1, static_cast<uint16_t>(kRoute1 + 20 + r), 4, 0, {5000, 10000, 15000, 20000}});
+            for (int b = 0; b < 4; ++b) {
+                const std::string ca = r == 0 ? "" : "CA" + std::to_string(r - 1) + " ";
+                const std::string name = "LTE BAND1 " + ca + "BW" + std::to_string(b) + " TPC";
+                values += Section(name.c_str(), frequencies.data(), frequencies.size());
+            }
+        }
+        handle_->ResetTargetInfo();
+        UseInitialValues(values);
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        std::vector<MmrfFhcV7TxPlan> plans;
+        item.ArrangeTxCalibraitonPlanByInstrumentLimit(UINT32_MAX, 1, &plans);
+        ASSERT_EQ(plans.size(), 2u);
+        EXPECT_EQ(plans[0].size(), 17u);
+        EXPECT_EQ(plans[1].size(), 11u);
+    }
+}
+
 // The dummy Tx of a fixed carkit is the first calibration route on that carkit; a carkit no
 // route uses has none.
 TEST_F(MmrfApcCaV7ClassTest, TheDummyTxOfAFixedCarkitIsTheRouteOnIt) {
