@@ -357,6 +357,29 @@ TEST_F(PlanTxCollectionTest, AFrequencyWithoutUsedStepsGivesEmptyRows) {
     EXPECT_EQ(tx.pd[2][0], 200);
 }
 
+// The flattened step form opens with the Tx steps of the first sub-group and closes each with
+// its switch step: a round's first instrument step is a measured one and counts like any other.
+TEST_F(PlanTxCollectionTest, ARoundWhoseFirstStepIsMeasuredKeepsThatPower) {
+    quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
+    CTxCalibrationUnit* unit = TxCal(0, 3);
+    TxBlocks({3});
+    for (uint32_t f = 0; f < 3; ++f) {
+        for (uint32_t p = 0; p < 2; ++p) {
+            results_.push_back({kFhcStepTx, 0, 20.0 - 4.0 * f - 0.5 * p});
+            map_.push_back({4, f, p, 0});
+        }
+        results_.push_back({kFhcStepSwitch, 0, 0.0});
+        map_.push_back({kStepMapNoUnit, 0, 0, 0});
+    }
+    Collect({Tx(unit, 4)});
+    ASSERT_EQ(plan_->routeReports.size(), 1u);
+    const TxReport& tx = plan_->routeReports[0].txRpt;
+    ASSERT_EQ(tx.instMeasuredPwr.size(), 3u);
+    EXPECT_EQ(tx.instMeasuredPwr[0], (std::vector<double>{21.25, 20.75}));
+    EXPECT_EQ(tx.instMeasuredPwr[1], (std::vector<double>{17.25, 16.75}));
+    EXPECT_EQ(tx.instMeasuredPwr[2], (std::vector<double>{13.25, 12.75}));
+}
+
 class PlanBandFormCollectionTest : public PlanTxCollectionTest {
   protected:
     // Every result block at frequency position f and block k measured `steps` powers coded

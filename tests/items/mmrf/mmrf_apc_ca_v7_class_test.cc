@@ -465,6 +465,47 @@ TEST_F(MmrfApcCaV7ClassTest, TheSubbandGainStepOfTheEdgeChannelsHasItsOwnLimit) 
     }
 }
 
+// The last channel of a setting is an edge channel whether a channel 0 follows it (63 channels)
+// or the list ends (all 64): its 0.75 dB step (25 MHz at 0.03 dB/MHz) passes the edge limit of
+// 0.8 dB though it exceeds the limit of 0.4 dB of the inner channels (0.015 dB steps).
+TEST_F(MmrfApcCaV7ClassTest, TheLastOfALongSettingIsAnEdgeChannel) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{0, kRoute1}].gainSlopeDbPerMHz = 0.03;
+    truth.mmrf.tx[{0, kRoute1}].rippleDb = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    const struct {
+        uint32_t channels;
+        const char* limits;
+        const char* refused;  // the limit of the failed step, none when the check passes
+    } cases[] = {
+        {64, "TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.8\n", nullptr},
+        {64, "TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.7\n", "max: 0.70)"},
+        {63, "TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.8\n", nullptr},
+        {63, "TX_GAIN_SUBBAND_STEP_BAND1=0.4\nTX_GAIN_SUBBAND_EDGE_STEP_BAND1=0.7\n", "max: 0.70)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + c.limits);
+        std::vector<uint32_t> frequencies;
+        for (uint32_t k = 0; k + 1 < c.channels; ++k) {
+            frequencies.push_back(1922000 + 500 * k);
+        }
+        frequencies.push_back(1978000);
+        UseInitialValues(Section("LTE BAND1 BW0 TPC", frequencies.data(), frequencies.size()) +
+                         Section("LTE BAND3 BW0 TPC", kFrequencies3, 3));
+        UseCfg(std::string(kCfg) + "ENABLE_PA_GAIN_STEP_CHECK=1\n" + c.limits);
+        mmrf_testing::g_lines.clear();
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(Run(item), 0u) << status_.GetDetail();
+            continue;
+        }
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), "Subband PA Gain(Step Check)");
+        EXPECT_GE(LinesWith(c.refused), 1u);
+    }
+}
+
 // The route-bandwidth entries of a band share a plan while their 16-channel DUT entries fit:
 // two bandwidths of five channels each take one entry apiece.
 TEST_F(MmrfApcCaV7ClassTest, TheBandwidthsOfARouteShareOnePlan) {
@@ -484,6 +525,39 @@ TEST_F(MmrfApcCaV7ClassTest, TheBandwidthsOfARouteShareOnePlan) {
     EXPECT_EQ(plans[0][0].route, kRoute1);
     EXPECT_EQ(plans[0][1].route, kRoute1);
     EXPECT_EQ(plans[0][1].bandwidthValue, 20000u);
+}
+
+// A plan holds no more 16-channel DUT entries than the round's request has Tx entries (71),
+// ceil(channels / 16) per route-bandwidth: 28 of 4 each (64 or 49 channels) make 17 and 11.
+TEST_F(MmrfApcCaV7ClassTest, APlanHoldsNoMoreDutEntriesThanTheRequestsSeventyOne) {
+    for (const uint32_t channels : {64u, 49u}) {
+        SCOPED_TRACE(channels);
+        std::vector<uint32_t> frequencies;
+        for (uint32_t k = 0; k < channels; ++k) {
+            frequencies.push_back(1932000 + 500 * k);
+        }
+        Phone().lteTables.txRoutes.clear();
+        std::string values;
+        for (uint16_t r = 0; r < 7; ++r) {
+            Phone().lteTables.txRoutes.push_back(
+                {1, static_cast<uint16_t>(kRoute1 + 20 + r), 4, 0, {5000, 10000, 15000, 20000}});
+            for (int b = 0; b < 4; ++b) {
+                const std::string ca = r == 0 ? "" : "CA" + std::to_string(r - 1) + " ";
+                const std::string name = "LTE BAND1 " + ca + "BW" + std::to_string(b) + " TPC";
+                values += Section(name.c_str(), frequencies.data(), frequencies.size());
+            }
+        }
+        handle_->ResetTargetInfo();
+        UseInitialValues(values);
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        std::vector<MmrfFhcV7TxPlan> plans;
+        item.ArrangeTxCalibraitonPlanByInstrumentLimit(UINT32_MAX, 1, &plans);
+        ASSERT_EQ(plans.size(), 2u);
+        EXPECT_EQ(plans[0].size(), 17u);
+        EXPECT_EQ(plans[1].size(), 11u);
+    }
 }
 
 // The dummy Tx of a fixed carkit is the first calibration route on that carkit; a carkit no
