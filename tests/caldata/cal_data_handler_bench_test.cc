@@ -628,7 +628,14 @@ TEST_F(CalDataHandlerBenchTest, AReadConfirmClaimingARecordPastTheAnswerFails300
     status = CQuorErrorStatus();
     EXPECT_FALSE(MakeHandler(Routes())->ReadNvramData(kNvramRxBase));
     quorsim::mmrf_caldata::SetMultiReadExtraRecords(0, 0);
-    EXPECT_EQ(FieldsOf(kGet).size(), 2u);
+    const std::vector<std::string> gets = FieldsOf(kGet);
+    ASSERT_EQ(gets.size(), 2u);
+    for (const std::string& fields : FieldsOf(kSet)) {
+        EXPECT_EQ(fields.rfind("timeout=60000 ", 0), 0u) << fields;
+    }
+    for (const std::string& fields : gets) {
+        EXPECT_EQ(fields.rfind("timeout=60000 ", 0), 0u) << fields;
+    }
     EXPECT_EQ(status.GetCode(), 3000);
     EXPECT_STREQ(status.GetDetail(),
                  "Command:QUOR_MMRf_EN_GetMultiTRxCalData_r, ReturnCode:0, parse cal data failed.");
