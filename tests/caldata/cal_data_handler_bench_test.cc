@@ -612,6 +612,35 @@ TEST_F(CalDataHandlerBenchTest, ReducedRxBaseBlocksReadBackEqual) {
     }
 }
 
+// A read confirm that claims one Rx record more than the phone answered runs the next unit
+// header past the answer: the parse fails and the read fails 3000 with the command detail of
+// result 0 and ", parse cal data failed."; the same phone answering its own count reads back.
+TEST_F(CalDataHandlerBenchTest, AReadConfirmClaimingARecordPastTheAnswerFails3000) {
+    ReportVersions(0, {{1, 0}});
+    RxRoute(0, 400, 20);
+    auto handler = MakeHandler(Routes());
+    FillRx(&static_cast<CRxT1CalibrationDataUnit&>(*handler->Units()[0]), 77);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+
+    ASSERT_TRUE(MakeHandler(Routes())->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+
+    quorsim::mmrf_caldata::SetMultiReadExtraRecords(0, 1);
+    status = CQuorErrorStatus();
+    EXPECT_FALSE(MakeHandler(Routes())->ReadNvramData(kNvramRxBase));
+    quorsim::mmrf_caldata::SetMultiReadExtraRecords(0, 0);
+    const std::vector<std::string> gets = FieldsOf(kGet);
+    ASSERT_EQ(gets.size(), 2u);
+    for (const std::string& fields : FieldsOf(kSet)) {
+        EXPECT_EQ(fields.rfind("timeout=60000 ", 0), 0u) << fields;
+    }
+    for (const std::string& fields : gets) {
+        EXPECT_EQ(fields.rfind("timeout=60000 ", 0), 0u) << fields;
+    }
+    EXPECT_EQ(status.GetCode(), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "Command:QUOR_MMRf_EN_GetMultiTRxCalData_r, ReturnCode:0, parse cal data failed.");
+}
+
 TEST(CalDataHandlerGeneration, TheGenerationAndThePdGearBitChooseTheHandler) {
     struct Case {
         uint8_t generation;

@@ -167,6 +167,51 @@ TEST_F(RoundConfirmV9Test, AnRxTriggerStreamPastTheBufferNamesItsWholeSize) {
     }
 }
 
+// The trigger level goes at byte 28 and the offset at byte 30 of the trigger parameter, each
+// times 32 in 16 bits: -1024 dBm is the lowest level that fits (0x8000), 1023 dBm the highest,
+// 2047 dB the largest offset; one step past any of them would wrap, and the stream is refused.
+TEST_F(RoundConfirmV9Test, TheTriggerLevelAndOffsetGoAsThirtySecondsOrTheStreamIsRefused) {
+    const struct {
+        int32_t levelDbm;
+        uint16_t offsetDb;
+        bool fits;
+        uint8_t level[2];
+        uint8_t offset[2];
+    } cases[] = {
+        {-1024, 0, true, {0x00, 0x80}, {0x00, 0x00}},
+        {-1025, 0, false, {}, {}},
+        {1023, 2047, true, {0xE0, 0x7F}, {0xE0, 0xFF}},
+        {1024, 0, false, {}, {}},
+        {-90, 2048, false, {}, {}},
+        {-90, 3, true, {0xC0, 0xF4}, {0x60, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelDbm);
+        SCOPED_TRACE(c.offsetDb);
+        auto rxOnly = std::make_unique<MmrfFhcV9StartRequest>();
+        rxOnly->verifyCount = 1;
+        rxOnly->verify[0] = {kFhcRxBase, 0, 0, 20, 1, 0, 0};
+        rxOnly->elementCount = 1;
+        rxOnly->order[0] = {1, 0, 0, 0, 0};
+        FhcRoundContext context;
+        context.m_triggerPowerLevel = static_cast<uint32_t>(c.levelDbm);
+        context.m_triggerPowerOffset = c.offsetDb;
+        MmrfFhcRxTriggerRequest parameter{};
+        std::vector<uint8_t> data;
+        CQuorErrorStatus status;
+        ASSERT_EQ(GenerateDutCommand(0, context, *rxOnly, &parameter, &data, status), c.fits);
+        if (!c.fits) {
+            continue;
+        }
+        uint8_t bytes[sizeof parameter];
+        std::memcpy(bytes, &parameter, sizeof parameter);
+        EXPECT_EQ(bytes[28], c.level[0]);
+        EXPECT_EQ(bytes[29], c.level[1]);
+        EXPECT_EQ(bytes[30], c.offset[0]);
+        EXPECT_EQ(bytes[31], c.offset[1]);
+    }
+}
+
 // Answers land in their type's list, in arrival order, each behind the request's index; the
 // confirm then answers the request.
 TEST_F(RoundConfirmV9Test, AnswersAreSortedIntoTheirListsAndAnswerTheRequest) {

@@ -171,7 +171,11 @@ std::optional<CalDataExchange> MmrfCalDataStore::Write(int handle,
     if (header.opMode == 1 || header.opMode == 3) {
         ++phone.marks[rat];
     }
-    return CalDataExchange{header.txUnitCount, header.rxUnitCount, at};
+    const std::uint32_t rxClaimed = static_cast<std::uint32_t>(header.rxUnitCount) +
+                                    (units != 0 ? phone.multiReadExtraRecords : 0);
+    return CalDataExchange{header.txUnitCount,
+                           static_cast<std::uint16_t>(std::min<std::uint32_t>(rxClaimed, 0xFFFF)),
+                           at};
 }
 
 std::optional<CalDataExchange> MmrfCalDataStore::Read(int handle,
@@ -217,7 +221,11 @@ std::optional<CalDataExchange> MmrfCalDataStore::Read(int handle,
             at += bytes;
         }
     }
-    return CalDataExchange{header.txUnitCount, header.rxUnitCount, at};
+    const std::uint32_t rxClaimed = static_cast<std::uint32_t>(header.rxUnitCount) +
+                                    (units != 0 ? phone.multiReadExtraRecords : 0);
+    return CalDataExchange{header.txUnitCount,
+                           static_cast<std::uint16_t>(std::min<std::uint32_t>(rxClaimed, 0xFFFF)),
+                           at};
 }
 
 std::optional<StoredCalUnit> MmrfCalDataStore::TxBaseUnit(int handle, int rat,
@@ -750,6 +758,14 @@ void MmrfCalDataStore::SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
     m_phones[handle].trxReadExtraEntries = extra;
 }
 
+void MmrfCalDataStore::SetMultiReadExtraRecords(int handle, std::uint16_t extra) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].multiReadExtraRecords = extra;
+}
+
 std::uint16_t MmrfCalDataStore::TuningExtraRecords(int handle) const {
     if (!Valid(handle)) {
         return 0;
@@ -766,6 +782,10 @@ void SetTuningExtraRecords(int handle, std::uint16_t extra) {
 
 void SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
     MmrfCalDataStore::Instance().SetTrxReadExtraEntries(handle, extra);
+}
+
+void SetMultiReadExtraRecords(int handle, std::uint16_t extra) {
+    MmrfCalDataStore::Instance().SetMultiReadExtraRecords(handle, extra);
 }
 
 void SetPcMaxSetting(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting) {

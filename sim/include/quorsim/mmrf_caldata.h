@@ -76,6 +76,8 @@ std::optional<std::vector<std::uint8_t>> StoredTasRxRecord(int handle, int rat,
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 // The phone's V9 Get TRx answers claim this many LMHB and CB entries more than were asked for.
 void SetTrxReadExtraEntries(int handle, std::uint16_t extra);
+// The phone's multi-TRx read confirms claim this many Rx records more than they answered.
+void SetMultiReadExtraRecords(int handle, std::uint16_t extra);
 
 // A phone of calibration-data version 104 for a RAT (0 LTE, 1 NR): its multi-TRx exchange keeps
 // the Tx base data as dynamic-VCC blocks (532 bytes, two PA tables) and the Rx base data as
