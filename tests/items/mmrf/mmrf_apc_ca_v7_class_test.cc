@@ -172,6 +172,22 @@ class MmrfApcCaV7ClassTest : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // Runs the item with the sub-band gain step check on and `limits` added to the CFG: it
+    // passes when `refused` is null, otherwise fails 4000 with a line naming that limit.
+    void RunGainStepCheck(const std::string& limits, const char* refused) {
+        UseCfg(std::string(kCfg) + "ENABLE_PA_GAIN_STEP_CHECK=1\n" + limits);
+        mmrf_testing::g_lines.clear();
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        if (refused == nullptr) {
+            EXPECT_EQ(Run(item), 0u) << status_.GetDetail();
+            return;
+        }
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), "Subband PA Gain(Step Check)");
+        EXPECT_GE(LinesWith(refused), 1u);
+    }
+
     CQuorErrorStatus status_;
     quorsim::PhoneTruth truth_;
 };
@@ -451,17 +467,7 @@ TEST_F(MmrfApcCaV7ClassTest, TheSubbandGainStepOfTheEdgeChannelsHasItsOwnLimit) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limits);
-        UseCfg(std::string(kCfg) + "ENABLE_PA_GAIN_STEP_CHECK=1\n" + c.limits);
-        mmrf_testing::g_lines.clear();
-        CMmrfApcCaV7Class item(Handle(), Id(), 0);
-        if (c.refused == nullptr) {
-            EXPECT_EQ(Run(item), 0u) << status_.GetDetail();
-            continue;
-        }
-        EXPECT_EQ(Run(item), 1u);
-        EXPECT_EQ(status_.GetCode(), 4000);
-        EXPECT_STREQ(status_.GetDetail(), "Subband PA Gain(Step Check)");
-        EXPECT_GE(LinesWith(c.refused), 1u);
+        RunGainStepCheck(c.limits, c.refused);
     }
 }
 
@@ -492,17 +498,7 @@ TEST_F(MmrfApcCaV7ClassTest, TheLastOfALongSettingIsAnEdgeChannel) {
         frequencies.push_back(1978000);
         UseInitialValues(Section("LTE BAND1 BW0 TPC", frequencies.data(), frequencies.size()) +
                          Section("LTE BAND3 BW0 TPC", kFrequencies3, 3));
-        UseCfg(std::string(kCfg) + "ENABLE_PA_GAIN_STEP_CHECK=1\n" + c.limits);
-        mmrf_testing::g_lines.clear();
-        CMmrfApcCaV7Class item(Handle(), Id(), 0);
-        if (c.refused == nullptr) {
-            EXPECT_EQ(Run(item), 0u) << status_.GetDetail();
-            continue;
-        }
-        EXPECT_EQ(Run(item), 1u);
-        EXPECT_EQ(status_.GetCode(), 4000);
-        EXPECT_STREQ(status_.GetDetail(), "Subband PA Gain(Step Check)");
-        EXPECT_GE(LinesWith(c.refused), 1u);
+        RunGainStepCheck(c.limits, c.refused);
     }
 }
 
