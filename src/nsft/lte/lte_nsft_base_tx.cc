@@ -133,7 +133,7 @@ LteNsftTxPacker::Placed LteNsftTxPacker::Place(const LteNsftBaseTestCase& c,
         return Placed::kPowerOutOfRange;
     }
     LteNsftPlanEntry instrumentEntry{};
-    FillInstrumentTxEntry(c, instrumentEntry);
+    const bool knownOption = FillInstrumentTxEntry(c, instrumentEntry);
     instrumentEntry.mcs = c.mcs;
 
     LteNsftArrangeHeader& h = m_arrangement->header;
@@ -153,6 +153,7 @@ LteNsftTxPacker::Placed LteNsftTxPacker::Place(const LteNsftBaseTestCase& c,
 
     m_lastPart = part;
     m_lastEntry = entry;
+    m_lastOptionDefaulted = !knownOption;
     ++entry;
     phonePart.entryCount = entry;
     planPart.entryCount = entry;

@@ -50,6 +50,9 @@ class LteNsftTxPacker {
     // The part and entry of the last case placed.
     uint8_t LastPart() const { return m_lastPart; }
     uint8_t LastEntry() const { return m_lastEntry; }
+    // Whether the last case placed had a request option other than 0 and 1 (its instrument
+    // entry then went in as a step list); the owner logs that.
+    bool LastRequestOptionDefaulted() const { return m_lastOptionDefaulted; }
     bool Empty() const { return m_arrangement->header.partCount == 0; }
     void Reset();
 
@@ -64,12 +67,13 @@ class LteNsftTxPacker {
     uint8_t m_entry = 0;
     uint8_t m_lastPart = 0;
     uint8_t m_lastEntry = 0;
+    bool m_lastOptionDefaulted = false;
     std::unique_ptr<LteNsftArrangement> m_arrangement;
     std::unique_ptr<LteNsftTxPlan> m_plan;
 };
 
 // The instrument entry of a test case's Tx part. A request option other than 0 and 1 is filled
-// as a step list and answers false (the caller logs it).
+// as a step list and answers false (the packer keeps that for its owner to log).
 bool FillInstrumentTxEntry(const LteNsftBaseTestCase& testCase, LteNsftPlanEntry& entry);
 
 // The arrangement for a phone without signal paths: the same parts with 40-byte entries.

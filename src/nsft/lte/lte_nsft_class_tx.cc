@@ -119,6 +119,13 @@ void CLteNsftClass::StartListModeTxTest(uint8_t pass) {
                 if (outcome == lte_nsft_base::LteNsftTxPacker::Placed::kPlaced) {
                     Log(m_handleId, "CLteNsftClass::SetupNsftArrange2DUTCmd(%d, %d, %d)", bandwidth,
                         packer.LastPart(), packer.LastEntry());
+                    if (packer.LastRequestOptionDefaulted()) {
+                        LogError(m_handleId,
+                                 "%s : testcase cRequestOpetions error(%d). use default value:(0).",
+                                 "QUORCalibrationLibrary::CLteNsftClass::"
+                                 "ConvertTestcaseToInstTxFreqCmd",
+                                 c.requestOption);
+                    }
                     m_executed.push_back(c);
                     ++i;
                     continue;

@@ -29,6 +29,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
+#include "target/target_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -226,6 +227,37 @@ TEST_F(LteNsftClassArvoBenchTest, ListModeSendsOneArrangementWhosePowersAreTheTr
     // FDD first, by band, then the TDD case.
     EXPECT_EQ(test->ExecutedTestCases().front().bandNumber, 1);
     EXPECT_EQ(test->ExecutedTestCases().back().bandNumber, 40);
+}
+
+// A case whose request option is neither a step list (0) nor a sweep (1) is named in an error
+// line (its instrument entry goes in as a step list); the phone, handed the option as it is,
+// refuses the arrangement and the run fails, never passes.
+TEST_F(LteNsftClassArvoBenchTest, AnUnknownRequestOptionIsLoggedAndThePhonesRefusalFailsTheRun) {
+    struct Editable final : ArvoNsftTest {
+        using ArvoNsftTest::ArvoNsftTest;
+        std::vector<LteNsftBaseTestCase>& Cases() { return m_testCases; }
+    };
+    target_testing::g_lines.clear();
+    handle_->RegisterLogCallback(&target_testing::KeepLine);
+    Editable test(handle_, id_);
+    test.ParseNsftConfig();
+    ASSERT_FALSE(test.Cases().empty());
+    ASSERT_EQ(test.Cases()[0].requestOption, 0);
+    test.Cases()[0].requestOption = 2;
+    int32_t code = 0;
+    try {
+        test.StartTxTest(0);
+    } catch (const CQuorErrorStatus& e) {
+        code = e.GetCode();
+    }
+    handle_->RegisterLogCallback(nullptr);
+    EXPECT_EQ(target_testing::LinesWith(
+                  "QUORCalibrationLibrary::CLteNsftClass::ConvertTestcaseToInstTxFreqCmd : "
+                  "testcase cRequestOpetions error(2). use default value:(0)."),
+              1u);
+    EXPECT_EQ(target_testing::LinesWith("testcase cRequestOpetions error"), 1u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_TRUE(test.TxResults(0).empty());
 }
 
 TEST_F(LteNsftClassArvoBenchTest, APhoneWithoutSignalPathsGetsTheShortRequestWithTheSamePowers) {
