@@ -431,6 +431,7 @@ int NrFr1CommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettings& se
                 port->SwitchRxPort(band, rx(carkits.rxm), false);
             }
         }
+        m_logger->Log(kInfo, "Set Cable Loss");
         m_logger->Log(kInfo,
                       "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
         std::vector<uint32_t> handles{m_handleId};

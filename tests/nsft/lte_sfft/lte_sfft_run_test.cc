@@ -1847,6 +1847,8 @@ TEST_F(LteSfftSharedRunTest, EachDutHearsTheSharedListThroughItsOwnTruth) {
             EXPECT_TRUE(applied->averaged);
             EXPECT_EQ(applied->band, kBand);
             EXPECT_EQ(applied->carkits, c.lastRxCarkits);
+            // Averaged (1) with the list's option 0, whichever DUT set it.
+            EXPECT_EQ(applied->options, (std::vector<unsigned int>{1, 0}));
             const double underCompensationDb = dut.rxTrueDb - dut.rxKnownDb;
             const std::vector<S_REPORT_ITEM_T> rssi = RowsOf(k, "PRxRSSI");
             ASSERT_EQ(rssi.size(), 1u);

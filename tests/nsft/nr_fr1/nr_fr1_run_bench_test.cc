@@ -262,6 +262,40 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
     }
 }
 
+// A DUT alone on its instrument under the downlink trigger compensates each command's cables
+// once, on its own handle, averaged over the command's Rx car kits with the list's option 0: it
+// asks the instrument for no sharing DUTs and names none. Its readings are its own link's, on a
+// lossy cable 1 dB under-compensated, with noise.
+TEST_F(NrFr1RunBenchTest, ADutAloneUnderRxTriggerSetsItsCableLossOncePerCommand) {
+    Bench(0.0, 3.0, 2.0);
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+    const size_t set = target_testing::LinesWith("Set Cable Loss");
+    EXPECT_GE(set, 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r", Id()), set);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r"), set);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_GetMultiDutsContext_r"), 0u);
+    EXPECT_EQ(target_testing::LinesWith("Config cable loss for quorHandle:"), 0u);
+    EXPECT_EQ(target_testing::LinesWith("Not the quorHandle of current log."), 0u);
+    const auto applied = quorsim::ports::Applied(Id(), quorsim::SimRat::kNr, 1);
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_TRUE(applied->averaged);
+    EXPECT_EQ(applied->band, 1);
+    EXPECT_EQ(applied->carkits, (std::vector<int>{6, 7}));
+    EXPECT_EQ(applied->options, (std::vector<unsigned int>{0}));
+    const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 2u);
+    const double cells[] = {-60.0, -70.0};
+    for (size_t k = 0; k < 2; ++k) {
+        // Ten samples a report: four deviations of their mean.
+        EXPECT_NEAR(rssi[k].value, cells[k] - 3.0 + 2.0, kRounding + 4 * 0.3 / 3.16) << k;
+    }
+}
+
 // At the detail level the downlink-triggered command prints each unit and its record's fields:
 // the trigger with the downlink, offset, signal type and wait as set, on the n1 case's Rx route
 // 60 (both car kits) and its 10 MHz; the window; the RSSI steps on that downlink.

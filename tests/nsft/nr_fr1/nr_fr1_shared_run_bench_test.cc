@@ -226,12 +226,14 @@ TEST_F(NrFr1SharedRunBenchTest, EachPhoneHearsTheSharedListThroughItsOwnTruth) {
                 EXPECT_EQ(outcomes_.results[k], 0) << outcomes_.statuses[k].GetStatusText();
             }
             // The instrument compensates this phone's cables with its own averaged loss of
-            // the command's Rx car kits, on its own handle.
+            // the command's Rx car kits, on its own handle, with the list's option 0, whichever
+            // phone set it.
             const auto applied = quorsim::ports::Applied(ids_[k], SimRat::kNr, 1);
             ASSERT_TRUE(applied.has_value());
             EXPECT_TRUE(applied->averaged);
             EXPECT_EQ(applied->band, 1);
             EXPECT_EQ(applied->carkits, (std::vector<int>{6, 7}));
+            EXPECT_EQ(applied->options, (std::vector<unsigned int>{0}));
             // Both antennas' cables lose alike and the held losses of both paths are off
             // alike, so each path hears each cell the same through the link.
             for (const char* item : {"PRxRSSI", "DRxRSSI"}) {
