@@ -194,7 +194,9 @@ void LteNrFr1CommandGenerator::ConfigCarkitLossPerHandle(CRfPortHandleClass& own
                           "Not the quorHandle of current log. Please refer to the log of "
                           "quorHandle:%u",
                           handle);
-            // A sharing DUT's cables are compensated on its own handle, with its own tables.
+            // One DUT sends the shared command for all, and the instrument keeps a loss per
+            // handle its call carries: a sharing DUT's cables are compensated on its own
+            // handle, with its own tables, or never.
             CRfPortHandleClass sharer(handle, rat, status);
             sharer.ConfigMultiCarkitAvgCableLoss(band, CarkitListOf(tx), CarkitListOf(rx), 0);
         } else {
