@@ -254,6 +254,25 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
     }
 }
 
+// A refused test case's lines are errors of level 5: written when the framework's "Log Level"
+// lets level 5 through, hidden when it is raised to 6.
+TEST_F(LteNrFr1SettingLoaderTest, RefusalLinesAreWrittenAtLevelFiveAndHiddenAboveIt) {
+    UseCfg("[NR NSFT Test Case_4]\nBand=1\nUplink Power (dBm)=10,max\n");
+    settings_.supportPerRouteMaxPowerQuery = 0;
+    for (const int32_t level : {5, 6}) {
+        SCOPED_TRACE(level);
+        logger_.SetMinimumLevel(level);
+        g_logged.clear();
+        tx_.clear();
+        EXPECT_EQ(Parse(1, true, false), 1u);
+        const size_t expected = level == 5 ? 1u : 0u;
+        EXPECT_EQ(Logged("[ParseTestcaseTxStepPower] "), expected);
+        EXPECT_EQ(Logged("Target does not suppor \"max\" power"), expected);
+        EXPECT_EQ(Logged("[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(4)"),
+                  expected);
+    }
+}
+
 TEST_F(LteNrFr1SettingLoaderTest, RxStepsFollowTheFirstKeyFamilyPresent) {
     UseCfg(
         "[NR NSFT Test Case_1]\nBand=1\nDownlink Frequency=2140000\n"

@@ -697,6 +697,46 @@ TEST_F(LteSfftFrameworkTest, LoadingStepNamesAreInformationLines) {
     }
 }
 
+// The step stage's progress lines are information (level 2): "Log Level=3" hides them and
+// "Log Level=2" shows each once.
+TEST_F(LteSfftFrameworkTest, StepStageProgressLinesAreInformationLines) {
+    const char* const names[] = {"Generate Tx Step", "Generate Rx Step With",
+                                 "Get Adjusted Tx Power Info"};
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        Use(true, true, "Log Level=" + std::to_string(level) + "\n");
+        target_testing::g_lines.clear();
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        for (const char* name : names) {
+            EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
+        }
+    }
+}
+
+// The phone refusing the adjusted-power query fails the step stage with 4001 naming the
+// command; its lines are errors (level 5): "Log Level=5" shows them, "Log Level=6" hides them.
+TEST_F(LteSfftFrameworkTest, ARefusedAdjustedPowerQueryFailsTheStepStageAtErrorLevel) {
+    for (const int level : {5, 6}) {
+        SCOPED_TRACE(level);
+        Use(true, false, "Log Level=" + std::to_string(level) + "\n");
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        target_testing::g_lines.clear();
+        auto framework = Framework();
+        EXPECT_NE(framework->RunStages(), 0);
+        EXPECT_EQ(framework->Status().GetCode(), 4001);
+        EXPECT_STREQ(framework->Status().GetDetail(),
+                     "Command: QUOR_MMRf_QueryAdjustedTxPowerInfo_r");
+        const size_t expected = level == 5 ? 1u : 0u;
+        EXPECT_EQ(LinesWith("[GetAdjustedTxPowerInfo] "), expected);
+        EXPECT_EQ(LinesWith("Get Adjusted Tx Power Info -- Failed"), expected);
+        quorsim::failures::Clear();
+    }
+}
+
 // The extra band information is asked only of a phone that announces it: the bench phone's
 // band-information rows hold band 1.
 TEST_F(LteSfftFrameworkTest, ExtraBandInformationOnlyWhereAnnounced) {
