@@ -268,6 +268,28 @@ TEST_F(RouteBypassTest, FailureLinesAreWrittenAtLevelFiveAndHiddenAboveIt) {
     }
 }
 
+// What the route half read and removed is information (level 2): written at the default "Log
+// Level" 2, hidden at 3.
+TEST_F(RouteBypassTest, ReadingLinesAreInformationLines) {
+    Start(false);
+    const std::vector<RouteTableEntry> seeded = settings_.txRouteTable;
+    for (const int32_t level : {2, 3}) {
+        SCOPED_TRACE(level);
+        logger_->SetMinimumLevel(level);
+        target_testing::g_lines.clear();
+        settings_.txRouteTable = seeded;
+        UseCfg(
+            "[Bypass Setting]\nBypassCarkitNumber=5\n"
+            "[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=4\n");
+        CommonTestInfo info;
+        loader_->ParseBypassCarkit(Handle().GetCfg(), info, settings_);
+        ASSERT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 0u);
+        const size_t expected = level == 2 ? 1u : 0u;
+        EXPECT_EQ(LinesWith("[ParseBypassCarkit] Count:(1), Bypass Carkits:(5)"), expected);
+        EXPECT_EQ(LinesWith("[Tx] Test Default SX Only:(0), Band:(1), Bypass FE:(4)"), expected);
+    }
+}
+
 TEST_F(RouteBypassTest, TheLayoutGroupFailureLineIsWrittenAtLevelFiveAndHiddenAboveIt) {
     Start(true);
     for (const int32_t level : {5, 6}) {

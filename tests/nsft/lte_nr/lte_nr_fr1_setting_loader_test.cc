@@ -273,6 +273,21 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalLinesAreWrittenAtLevelFiveAndHiddenAbov
     }
 }
 
+// The powers read are information (level 2): written at the default "Log Level" 2, hidden at 3.
+TEST_F(LteNrFr1SettingLoaderTest, ThePowersReadAreInformationLines) {
+    UseCfg("[NR NSFT Test Case_4]\nBand=1\nUplink Power (dBm)=10,max\n");
+    settings_.supportPerRouteMaxPowerQuery = 1;
+    for (const int32_t level : {2, 3}) {
+        SCOPED_TRACE(level);
+        logger_.SetMinimumLevel(level);
+        g_logged.clear();
+        tx_.clear();
+        EXPECT_EQ(Parse(1, true, false), 0u);
+        EXPECT_EQ(Logged("[ParseTestcaseTxStepPower] Uplink Power with Max Power (dBm):(10,999)"),
+                  level == 2 ? 1u : 0u);
+    }
+}
+
 TEST_F(LteNrFr1SettingLoaderTest, RxStepsFollowTheFirstKeyFamilyPresent) {
     UseCfg(
         "[NR NSFT Test Case_1]\nBand=1\nDownlink Frequency=2140000\n"
