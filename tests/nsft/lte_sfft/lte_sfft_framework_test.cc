@@ -735,6 +735,14 @@ TEST_F(LteSfftFrameworkTest, ARefusedAdjustedPowerQueryFailsTheStepStageAtErrorL
         EXPECT_EQ(LinesWith("Get Adjusted Tx Power Info -- Failed"), expected);
         quorsim::failures::Clear();
     }
+    // A whole run ends with the failed stage's result: 1.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    auto whole = Framework();
+    EXPECT_EQ(whole->GeneralTestFramework::Run(), 1);
+    EXPECT_EQ(whole->Status().GetCode(), 4001);
 }
 
 // The extra band information is asked only of a phone that announces it: the bench phone's
@@ -873,6 +881,10 @@ TEST_F(LteSfftFrameworkTest, MaximumPowerWithoutRouteMaximumFails4005) {
     EXPECT_EQ(framework->RunStages(), 2);
     EXPECT_EQ(framework->Status().GetCode(), 4005);
     EXPECT_STREQ(framework->Status().GetDetail(), "Tx route max power not found(10)");
+    // A whole run ends with the failed stage's result: 1.
+    auto whole = Framework();
+    EXPECT_EQ(whole->GeneralTestFramework::Run(), 1);
+    EXPECT_EQ(whole->Status().GetCode(), 4005);
 }
 
 class LteSfftEachCallFailsTest : public LteSfftFrameworkTest,
