@@ -254,37 +254,27 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
     }
 }
 
-// A refused test case's lines are errors of level 5: written when the framework's "Log Level"
-// lets level 5 through, hidden when it is raised to 6.
-TEST_F(LteNrFr1SettingLoaderTest, RefusalLinesAreWrittenAtLevelFiveAndHiddenAboveIt) {
+// The powers read are information (level 2), a refused test case's lines errors (level 5): each
+// is written at its own "Log Level" and hidden one level above it.
+TEST_F(LteNrFr1SettingLoaderTest, PowerAndRefusalLinesAreWrittenAtTheirOwnLevels) {
     UseCfg("[NR NSFT Test Case_4]\nBand=1\nUplink Power (dBm)=10,max\n");
-    settings_.supportPerRouteMaxPowerQuery = 0;
-    for (const int32_t level : {5, 6}) {
+    for (const int32_t level : {2, 3, 5, 6}) {
         SCOPED_TRACE(level);
         logger_.SetMinimumLevel(level);
-        g_logged.clear();
-        tx_.clear();
-        EXPECT_EQ(Parse(1, true, false), 1u);
-        const size_t expected = level == 5 ? 1u : 0u;
-        EXPECT_EQ(Logged("[ParseTestcaseTxStepPower] "), expected);
-        EXPECT_EQ(Logged("Target does not suppor \"max\" power"), expected);
-        EXPECT_EQ(Logged("[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(4)"),
-                  expected);
-    }
-}
-
-// The powers read are information (level 2): written at the default "Log Level" 2, hidden at 3.
-TEST_F(LteNrFr1SettingLoaderTest, ThePowersReadAreInformationLines) {
-    UseCfg("[NR NSFT Test Case_4]\nBand=1\nUplink Power (dBm)=10,max\n");
-    settings_.supportPerRouteMaxPowerQuery = 1;
-    for (const int32_t level : {2, 3}) {
-        SCOPED_TRACE(level);
-        logger_.SetMinimumLevel(level);
-        g_logged.clear();
-        tx_.clear();
-        EXPECT_EQ(Parse(1, true, false), 0u);
-        EXPECT_EQ(Logged("[ParseTestcaseTxStepPower] Uplink Power with Max Power (dBm):(10,999)"),
-                  level == 2 ? 1u : 0u);
+        for (const uint8_t maxSupported : {1, 0}) {
+            g_logged.clear();
+            tx_.clear();
+            settings_.supportPerRouteMaxPowerQuery = maxSupported;
+            EXPECT_EQ(Parse(1, true, false), maxSupported != 0 ? 0u : 1u);
+            const size_t info = maxSupported != 0 && level <= 2 ? 1u : 0u;
+            const size_t error = maxSupported == 0 && level <= 5 ? 1u : 0u;
+            EXPECT_EQ(
+                Logged("[ParseTestcaseTxStepPower] Uplink Power with Max Power (dBm):(10,999)"),
+                info);
+            EXPECT_EQ(Logged("Target does not suppor \"max\" power)"), error);
+            EXPECT_EQ(Logged("[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(4)"),
+                      error);
+        }
     }
 }
 

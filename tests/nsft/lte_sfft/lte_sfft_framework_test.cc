@@ -122,6 +122,20 @@ class LteSfftFrameworkTest : public target_testing::DynamicPhoneTest {
         }
     }
 
+    // Lines of level 2: a Tx and Rx run at "Log Level=2" writes each once, at 3 none.
+    void ExpectInformationLines(const std::vector<const char*>& names) {
+        for (const int level : {2, 3}) {
+            SCOPED_TRACE(level);
+            Use(true, true, "Log Level=" + std::to_string(level) + "\n");
+            target_testing::g_lines.clear();
+            auto framework = Framework();
+            ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+            for (const char* name : names) {
+                EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
+            }
+        }
+    }
+
     testing_support::TemporaryFolder folder_;
 };
 
@@ -681,37 +695,17 @@ TEST_F(LteSfftFrameworkTest, LoadingEndsWithTheRouteTablesTheCasesAndTheSummary)
 // Each loading step names itself as information (level 2): "Log Level=3" hides the names of
 // the steps after the common settings are read, "Log Level=2" shows each once.
 TEST_F(LteSfftFrameworkTest, LoadingStepNamesAreInformationLines) {
-    const char* const names[] = {
-        "Parse Trx Bandwidth",       "Parse Bypass Carkit",  "Parse And Bypass Tx Route",
-        "Parse And Bypass RX Route", "Parse Testcase",       "Validate Testcase Band",
-        "Set Testcase Tx Route",     "Set Testcase Rx Route"};
-    for (const int level : {2, 3}) {
-        SCOPED_TRACE(level);
-        Use(true, true, "Log Level=" + std::to_string(level) + "\n");
-        target_testing::g_lines.clear();
-        auto framework = Framework();
-        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
-        for (const char* name : names) {
-            EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
-        }
-    }
+    ExpectInformationLines({"Parse Trx Bandwidth", "Parse Bypass Carkit",
+                            "Parse And Bypass Tx Route", "Parse And Bypass RX Route",
+                            "Parse Testcase", "Validate Testcase Band", "Set Testcase Tx Route",
+                            "Set Testcase Rx Route"});
 }
 
 // The step stage's progress lines are information (level 2): "Log Level=3" hides them and
 // "Log Level=2" shows each once.
 TEST_F(LteSfftFrameworkTest, StepStageProgressLinesAreInformationLines) {
-    const char* const names[] = {"Generate Tx Step", "Generate Rx Step With",
-                                 "Get Adjusted Tx Power Info"};
-    for (const int level : {2, 3}) {
-        SCOPED_TRACE(level);
-        Use(true, true, "Log Level=" + std::to_string(level) + "\n");
-        target_testing::g_lines.clear();
-        auto framework = Framework();
-        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
-        for (const char* name : names) {
-            EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
-        }
-    }
+    ExpectInformationLines(
+        {"Generate Tx Step", "Generate Rx Step With", "Get Adjusted Tx Power Info"});
 }
 
 // The phone refusing the adjusted-power query fails the step stage with 4001 naming the
