@@ -714,10 +714,10 @@ TEST_F(LteSfftFrameworkTest, ARefusedAdjustedPowerQueryFailsTheStepStageAtErrorL
     for (const int level : {5, 6}) {
         SCOPED_TRACE(level);
         Use(true, false, "Log Level=" + std::to_string(level) + "\n");
-        quorsim::FailureSpec spec;
-        spec.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+        quorsim::FailureSpec refusal;
+        refusal.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+        refusal.handle = Id();
+        quorsim::failures::Inject(refusal);
         target_testing::g_lines.clear();
         auto framework = Framework();
         EXPECT_NE(framework->RunStages(), 0);
@@ -730,10 +730,10 @@ TEST_F(LteSfftFrameworkTest, ARefusedAdjustedPowerQueryFailsTheStepStageAtErrorL
         quorsim::failures::Clear();
     }
     // A whole run ends with the failed stage's result: 1.
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+    refusal.handle = Id();
+    quorsim::failures::Inject(refusal);
     auto whole = Framework();
     EXPECT_EQ(whole->GeneralTestFramework::Run(), 1);
     EXPECT_EQ(whole->Status().GetCode(), 4001);
