@@ -99,6 +99,20 @@ TEST(LteNsftRxRules, StepPowersComeFromTheModesListOrTheSweepTowardItsEnd) {
     EXPECT_DOUBLE_EQ(RxStepPower(sweep, kBothPaths, 0), -100.0);
 }
 
+// Both paths at once read the main (0) and the diversity path (1); a single-path test reads its
+// own path only, so the other path keeps what an earlier test read.
+TEST(LteNsftRxRules, EachPathModeReadsItsOwnPaths) {
+    struct Case {
+        RxPathMode mode;
+        bool main, diversity;
+    };
+    for (const Case& c : {Case{kBothPaths, true, true}, Case{kMainPath, true, false},
+                          Case{kDiversityPath, false, true}}) {
+        EXPECT_EQ(PathInMode(c.mode, 0), c.main) << int{c.mode};
+        EXPECT_EQ(PathInMode(c.mode, 1), c.diversity) << int{c.mode};
+    }
+}
+
 std::vector<std::string> Items(const std::vector<RxCheckRow>& rows) {
     std::vector<std::string> items;
     for (const RxCheckRow& r : rows) {

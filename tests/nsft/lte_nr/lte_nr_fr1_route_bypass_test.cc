@@ -233,5 +233,78 @@ TEST_F(RouteBypassTest, BypassedCarkitsBandsAndAttachedRoutes) {
     EXPECT_TRUE(rx[0].testRxRouteVec.empty()) << "band 79 has no entry";
 }
 
+// The loader's failure lines are errors of level 5: written when the framework's "Log Level"
+// lets level 5 through, hidden when it is raised to 6.
+TEST_F(RouteBypassTest, FailureLinesAreWrittenAtLevelFiveAndHiddenAboveIt) {
+    const char* const sxFailure = "[BypassTestPathWithSx] ";
+    const char* const noWay = "[ParseAndBypassRoute] ";
+    const char* const bandFailure = "[ValidateTestcaseBand] ";
+    Start(false);
+    for (const int32_t level : {5, 6}) {
+        SCOPED_TRACE(level);
+        logger_->SetMinimumLevel(level);
+        const size_t expected = level == 5 ? 1u : 0u;
+        target_testing::g_lines.clear();
+
+        settings_.testPathAttributeSupport = 1u << 3;
+        settings_.txRouteTable = {{1, {1, 9}}};
+        UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=4\n");
+        EXPECT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 1u);
+        EXPECT_EQ(LinesWith(sxFailure), expected);
+        EXPECT_EQ(LinesWith("Get Tx test path attribute failed"), expected);
+
+        settings_.testPathAttributeSupport = 0;
+        EXPECT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 1u);
+        EXPECT_EQ(LinesWith(noWay), expected);
+        EXPECT_EQ(LinesWith("No way to bypass test path"), expected);
+
+        settings_.supportedBands = {3, 1};
+        TxTestcases tx(1);
+        tx[0].bandNo = 41;
+        RxTestcases rx;
+        EXPECT_EQ(loader_->ValidateTestcaseBand(settings_, tx, rx), 1u);
+        EXPECT_EQ(LinesWith(bandFailure), expected);
+        EXPECT_EQ(LinesWith("Band 41 not support"), expected);
+    }
+}
+
+// What the route half read and removed is information (level 2): written at the default "Log
+// Level" 2, hidden at 3.
+TEST_F(RouteBypassTest, ReadingLinesAreInformationLines) {
+    Start(false);
+    const std::vector<RouteTableEntry> seeded = settings_.txRouteTable;
+    for (const int32_t level : {2, 3}) {
+        SCOPED_TRACE(level);
+        logger_->SetMinimumLevel(level);
+        target_testing::g_lines.clear();
+        settings_.txRouteTable = seeded;
+        UseCfg(
+            "[Bypass Setting]\nBypassCarkitNumber=5\n"
+            "[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=4\n");
+        CommonTestInfo info;
+        loader_->ParseBypassCarkit(Handle().GetCfg(), info, settings_);
+        ASSERT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 0u);
+        const size_t expected = level == 2 ? 1u : 0u;
+        EXPECT_EQ(LinesWith("[ParseBypassCarkit] Count:(1), Bypass Carkits:(5)"), expected);
+        EXPECT_EQ(LinesWith("[Tx] Test Default SX Only:(0), Band:(1), Bypass FE:(4)"), expected);
+    }
+}
+
+TEST_F(RouteBypassTest, TheLayoutGroupFailureLineIsWrittenAtLevelFiveAndHiddenAboveIt) {
+    Start(true);
+    for (const int32_t level : {5, 6}) {
+        SCOPED_TRACE(level);
+        logger_->SetMinimumLevel(level);
+        target_testing::g_lines.clear();
+        settings_.txRouteTable = {{1, {10, 9}}};
+        UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND1=3\n");
+        EXPECT_EQ(loader_->ParseAndBypassRoute(Handle().GetCfg(), 0, true, settings_), 1u);
+        EXPECT_EQ(LinesWith("QUORCalibrationLibrary::LteNrFr1SettingLoader::"
+                            "BypassTestPathWithLayoutGroup() "),
+                  level == 5 ? 1u : 0u);
+        EXPECT_EQ(LinesWith("Get Tx test path attribute failed"), level == 5 ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

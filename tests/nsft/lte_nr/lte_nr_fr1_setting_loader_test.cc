@@ -254,6 +254,30 @@ TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
     }
 }
 
+// The powers read are information (level 2), a refused test case's lines errors (level 5): each
+// is written at its own "Log Level" and hidden one level above it.
+TEST_F(LteNrFr1SettingLoaderTest, PowerAndRefusalLinesAreWrittenAtTheirOwnLevels) {
+    UseCfg("[NR NSFT Test Case_4]\nBand=1\nUplink Power (dBm)=10,max\n");
+    for (const int32_t level : {2, 3, 5, 6}) {
+        SCOPED_TRACE(level);
+        logger_.SetMinimumLevel(level);
+        for (const uint8_t maxSupported : {1, 0}) {
+            g_logged.clear();
+            tx_.clear();
+            settings_.supportPerRouteMaxPowerQuery = maxSupported;
+            EXPECT_EQ(Parse(1, true, false), maxSupported != 0 ? 0u : 1u);
+            const size_t info = maxSupported != 0 && level <= 2 ? 1u : 0u;
+            const size_t error = maxSupported == 0 && level <= 5 ? 1u : 0u;
+            EXPECT_EQ(
+                Logged("[ParseTestcaseTxStepPower] Uplink Power with Max Power (dBm):(10,999)"),
+                info);
+            EXPECT_EQ(Logged("Target does not suppor \"max\" power)"), error);
+            EXPECT_EQ(Logged("[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(4)"),
+                      error);
+        }
+    }
+}
+
 TEST_F(LteNrFr1SettingLoaderTest, RxStepsFollowTheFirstKeyFamilyPresent) {
     UseCfg(
         "[NR NSFT Test Case_1]\nBand=1\nDownlink Frequency=2140000\n"

@@ -279,6 +279,34 @@ TEST_F(StepGeneratorTest, AFailedTxStepNamesItsCaseRouteAndStep) {
     EXPECT_TRUE(steps_.empty());
 }
 
+// A step that cannot be created is an error line (level 5), a bypassed one information (level
+// 2): each is written at its own "Log Level" and hidden one level above it.
+TEST_F(StepGeneratorTest, FailureAndBypassLinesAreWrittenAtTheirOwnLevels) {
+    const char* const txFailure =
+        "[GenerateTxStep] Fail to create Tx test step - Testcase:(4), Band:(1), Verify Index(9)";
+    const char* const rxFailure =
+        "[GenerateRxStepWithoutRxBroadcast] Fail to create Rx test step - Testcase:(6), "
+        "Band:(1), Verify Index(9)";
+    const char* const bypass =
+        "[GenerateTxStep] Bypass testcase by bandwidth - Testcase:(4), Bandwidth:(3)";
+    // The untested bandwidth first: its bypass is logged before the tested one fails.
+    tx_[0].bandwidthList = {3, 2};
+    tx_[0].testTxRouteVec = {9};
+    rx_[0].testRxRouteVec = {9};
+    for (const int32_t level : {2, 3, 5, 6}) {
+        SCOPED_TRACE(level);
+        logger_->SetMinimumLevel(level);
+        target_testing::g_lines.clear();
+        EXPECT_EQ(generator_->GenerateTxStep(info_, settings_, tx_, steps_, 0), 1);
+        EXPECT_EQ(generator_->GenerateRxStepWithoutRxBroadcast(info_, settings_, rx_, steps_, 0),
+                  1);
+        EXPECT_TRUE(steps_.empty());
+        EXPECT_EQ(LinesWith(txFailure), level <= 5 ? 1u : 0u);
+        EXPECT_EQ(LinesWith(rxFailure), level <= 5 ? 1u : 0u);
+        EXPECT_EQ(LinesWith(bypass), level <= 2 ? 1u : 0u);
+    }
+}
+
 TEST_F(StepGeneratorTest, ThePrintShowsEveryStepAndStopsAtAnUnknownType) {
     tx_[0].scs = 15;
     rx_[0].scs = 30;

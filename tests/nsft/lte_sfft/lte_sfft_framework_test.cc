@@ -122,6 +122,20 @@ class LteSfftFrameworkTest : public target_testing::DynamicPhoneTest {
         }
     }
 
+    // Lines of level 2: a Tx and Rx run at "Log Level=2" writes each once, at 3 none.
+    void ExpectInformationLines(const std::vector<const char*>& names) {
+        for (const int level : {2, 3}) {
+            SCOPED_TRACE(level);
+            Use(true, true, "Log Level=" + std::to_string(level) + "\n");
+            target_testing::g_lines.clear();
+            auto framework = Framework();
+            ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+            for (const char* name : names) {
+                EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
+            }
+        }
+    }
+
     testing_support::TemporaryFolder folder_;
 };
 
@@ -681,20 +695,48 @@ TEST_F(LteSfftFrameworkTest, LoadingEndsWithTheRouteTablesTheCasesAndTheSummary)
 // Each loading step names itself as information (level 2): "Log Level=3" hides the names of
 // the steps after the common settings are read, "Log Level=2" shows each once.
 TEST_F(LteSfftFrameworkTest, LoadingStepNamesAreInformationLines) {
-    const char* const names[] = {
-        "Parse Trx Bandwidth",       "Parse Bypass Carkit",  "Parse And Bypass Tx Route",
-        "Parse And Bypass RX Route", "Parse Testcase",       "Validate Testcase Band",
-        "Set Testcase Tx Route",     "Set Testcase Rx Route"};
-    for (const int level : {2, 3}) {
+    ExpectInformationLines({"Parse Trx Bandwidth", "Parse Bypass Carkit",
+                            "Parse And Bypass Tx Route", "Parse And Bypass RX Route",
+                            "Parse Testcase", "Validate Testcase Band", "Set Testcase Tx Route",
+                            "Set Testcase Rx Route"});
+}
+
+// The step stage's progress lines are information (level 2): "Log Level=3" hides them and
+// "Log Level=2" shows each once.
+TEST_F(LteSfftFrameworkTest, StepStageProgressLinesAreInformationLines) {
+    ExpectInformationLines(
+        {"Generate Tx Step", "Generate Rx Step With", "Get Adjusted Tx Power Info"});
+}
+
+// The phone refusing the adjusted-power query fails the step stage with 4001 naming the
+// command; its lines are errors (level 5): "Log Level=5" shows them, "Log Level=6" hides them.
+TEST_F(LteSfftFrameworkTest, ARefusedAdjustedPowerQueryFailsTheStepStageAtErrorLevel) {
+    for (const int level : {5, 6}) {
         SCOPED_TRACE(level);
-        Use(true, true, "Log Level=" + std::to_string(level) + "\n");
+        Use(true, false, "Log Level=" + std::to_string(level) + "\n");
+        quorsim::FailureSpec refusal;
+        refusal.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+        refusal.handle = Id();
+        quorsim::failures::Inject(refusal);
         target_testing::g_lines.clear();
         auto framework = Framework();
-        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
-        for (const char* name : names) {
-            EXPECT_EQ(LinesWith(name), level == 2 ? 1u : 0u) << name;
-        }
+        EXPECT_NE(framework->RunStages(), 0);
+        EXPECT_EQ(framework->Status().GetCode(), 4001);
+        EXPECT_STREQ(framework->Status().GetDetail(),
+                     "Command: QUOR_MMRf_QueryAdjustedTxPowerInfo_r");
+        const size_t expected = level == 5 ? 1u : 0u;
+        EXPECT_EQ(LinesWith("[GetAdjustedTxPowerInfo] "), expected);
+        EXPECT_EQ(LinesWith("Get Adjusted Tx Power Info -- Failed"), expected);
+        quorsim::failures::Clear();
     }
+    // A whole run ends with the failed stage's result: 1.
+    quorsim::FailureSpec refusal;
+    refusal.function = "QUOR_MMRf_QueryAdjustedTxPowerInfo_r";
+    refusal.handle = Id();
+    quorsim::failures::Inject(refusal);
+    auto whole = Framework();
+    EXPECT_EQ(whole->GeneralTestFramework::Run(), 1);
+    EXPECT_EQ(whole->Status().GetCode(), 4001);
 }
 
 // The extra band information is asked only of a phone that announces it: the bench phone's
@@ -833,6 +875,10 @@ TEST_F(LteSfftFrameworkTest, MaximumPowerWithoutRouteMaximumFails4005) {
     EXPECT_EQ(framework->RunStages(), 2);
     EXPECT_EQ(framework->Status().GetCode(), 4005);
     EXPECT_STREQ(framework->Status().GetDetail(), "Tx route max power not found(10)");
+    // A whole run ends with the failed stage's result: 1.
+    auto whole = Framework();
+    EXPECT_EQ(whole->GeneralTestFramework::Run(), 1);
+    EXPECT_EQ(whole->Status().GetCode(), 4005);
 }
 
 class LteSfftEachCallFailsTest : public LteSfftFrameworkTest,
