@@ -660,7 +660,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         if (tc.operation == 0) {
             // The phone is told, and the instrument expects, per Tx step the most the step's
-            // routes make of the case's power; a step without a Tx route sends nothing.
+            // routes make of the case's power; a step without a Tx route expects -100 dBm.
             std::vector<uint16_t> routes;
             for (const LteNsftV2TxRoute& r : info.txRoutes) {
                 routes.push_back(r.route);
