@@ -658,6 +658,22 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 info.txRoutes.push_back({route, false});
             }
         }
+        if (tc.operation == 0) {
+            // The phone is told, and the instrument expects, per Tx step the most the step's
+            // routes make of the case's power; a step without a Tx route expects -100 dBm.
+            std::vector<uint16_t> routes;
+            for (const LteNsftV2TxRoute& r : info.txRoutes) {
+                routes.push_back(r.route);
+            }
+            const std::vector<float> configured(
+                tc.tx.uplinkPower.begin(), tc.tx.uplinkPower.begin() + LteNsftV2TxStepCount(tc));
+            const double mhz = LteBandwidthIndexToMhz(code);
+            info.expectedTxDbm = LteNsftMpV7ExpectedTxPowers(
+                routes, step.dummyTx ? 1 : LteNsftV2TxStepCount(tc), configured,
+                [&](uint16_t route, float dbm) {
+                    return PowerAgent().TranslateTxPower(route, mhz, dbm);
+                });
+        }
         if (step.dummyRx) {
             FindRxmSyncRoute(tc.bandNumber, dummy);
             Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());

@@ -80,6 +80,23 @@ std::vector<uint16_t> LteNsftMpV7NextStepRoutes(const std::vector<uint16_t>& rou
     return placed;
 }
 
+std::vector<float> LteNsftMpV7ExpectedTxPowers(
+    const std::vector<uint16_t>& routes, size_t steps, const std::vector<float>& configured,
+    const std::function<float(uint16_t, float)>& translate) {
+    std::vector<float> expected;
+    const size_t count = std::min(routes.size(), kLteNsftMpV7StepRoutes);
+    for (size_t i = 0; i < steps && i < kLteNsftMpV7StepRoutes; ++i) {
+        const float power = i < configured.size() ? configured[i] : 0.0f;
+        float largest = kLteNsftMpV7NoTxRouteDbm;
+        for (size_t r = 0; r < count; ++r) {
+            const float translated = translate(routes[r], power);
+            largest = r == 0 ? translated : std::max(largest, translated);
+        }
+        expected.push_back(largest);
+    }
+    return expected;
+}
+
 bool LteNsftMpV7CarkitUsable(uint8_t carkit, const std::set<uint16_t>& bypassed) {
     return carkit < kLteNsftMpV7Carkits && bypassed.count(carkit) == 0;
 }

@@ -60,6 +60,16 @@ LteNsftMpV7Levels LteNsftMpV7CorrectLevels(int16_t rssi, int16_t rsrp, double lo
 std::vector<uint16_t> LteNsftMpV7NextStepRoutes(const std::vector<uint16_t>& routes, size_t& next,
                                                 const std::function<bool(uint16_t)>& usable);
 
+// What the phone and the instrument are told each Tx step of a list step sends: the largest
+// power the step's Tx routes (the first eight) make of the case's configured power of that step
+// (`translate`: a route's own maximum for the "max" marker, else the power unchanged); a step
+// past the configured ones counts 0 dBm; a step without a Tx route expects -100 dBm. `steps`
+// Tx steps, at most eight.
+inline constexpr float kLteNsftMpV7NoTxRouteDbm = -100.0f;
+std::vector<float> LteNsftMpV7ExpectedTxPowers(
+    const std::vector<uint16_t>& routes, size_t steps, const std::vector<float>& configured,
+    const std::function<float(uint16_t, float)>& translate);
+
 // Car kits 0 to 13 name a port; 14 and above (255: none) name none.
 inline constexpr uint8_t kLteNsftMpV7Carkits = 14;
 // A band's Rx route table holds 40 routes, its Tx table is visited to 20.

@@ -16,6 +16,8 @@ namespace {
 constexpr uint16_t kAfcMidScale = 4096;
 // Where a second route would sit: a step's one route is a placeholder.
 constexpr uint16_t kNoRoute = 0xFFFF;
+// The one Rx step of a placeholder Rx route, in ms.
+constexpr uint16_t kPlaceholderRxStepWidthMs = 10;
 
 // A count of route changes: none for one route or none at all.
 uint64_t Changes(uint16_t count) {
@@ -163,10 +165,12 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     if (band.placeholderRx && rxCount == 1) {
         entry.rxRoutes[1] = kNoRoute;
     }
-    const uint8_t rxSteps = LteNsftV2RxStepCount(testCase);
+    const bool rxPlaceholder = band.placeholderRx && rxCount == 1;
+    const uint8_t rxSteps = rxPlaceholder ? 1 : LteNsftV2RxStepCount(testCase);
     entry.rxStepCount = rxSteps;
     for (size_t i = 0; i < rxSteps; ++i) {
-        entry.rxStepWidthMs[i] = m_settings.rxStepWidth[i];
+        entry.rxStepWidthMs[i] =
+            rxPlaceholder ? kPlaceholderRxStepWidthMs : m_settings.rxStepWidth[i];
     }
     entry.ulFrequency = testCase.uplinkFrequency;
     entry.dlFrequency = testCase.downlinkFrequency;
@@ -181,7 +185,7 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     planBand.rxRouteCount = entry.rxRouteCount;
     LteNsftListFrequency& planned = planBand.frequencies[n];
     std::memset(&planned, 0, sizeof planned);
-    if (!FillTxSteps(testCase, entry, planned)) {
+    if (!FillTxSteps(testCase, band, entry, planned)) {
         return false;
     }
     planned.sweepFlag = entry.sweep;
@@ -191,7 +195,10 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     planned.rxStepCount = rxSteps;
     for (size_t i = 0; i < rxSteps; ++i) {
         planned.rxStepWidthMs[i] = static_cast<uint8_t>(entry.rxStepWidthMs[i] & 0xFF);
-        planned.rxPowerDbm[i] = LteNsftV2RxPower(testCase, static_cast<uint32_t>(i));
+        // A placeholder Rx only keeps the phone synchronised: the cell stays at its sync level.
+        planned.rxPowerDbm[i] = rxPlaceholder
+                                    ? static_cast<float>(m_settings.dlSyncPowerDbm)
+                                    : LteNsftV2RxPower(testCase, static_cast<uint32_t>(i));
     }
 
     m_map[k][n] = {testCase.number, m};
@@ -204,10 +211,11 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     return true;
 }
 
-bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxFrequency& entry,
-                                LteNsftListFrequency& planned) const {
+bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
+                                LteNsftTrxFrequency& entry, LteNsftListFrequency& planned) const {
     const LteNsftBaseTxPart& tx = testCase.tx;
-    const uint8_t steps = LteNsftV2TxStepCount(testCase);
+    const bool txPlaceholder = band.placeholderTx && entry.txRouteCount == 1;
+    const uint8_t steps = txPlaceholder ? 1 : LteNsftV2TxStepCount(testCase);
     if (IsSweep(testCase)) {
         const auto start = Q8(tx.start);
         const auto step = Q8(tx.step);
@@ -232,7 +240,8 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxF
     LteNsftPlanStepList& list = planned.list;
     list.stepCount = steps;
     for (size_t s = 0; s < steps; ++s) {
-        const auto power = Q8(tx.uplinkPower[s]);
+        const float dbm = s < band.expectedTxDbm.size() ? band.expectedTxDbm[s] : tx.uplinkPower[s];
+        const auto power = Q8(dbm);
         if (!power) {
             return false;
         }
@@ -245,7 +254,7 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxF
         }
         list.rbOffset[s] = tx.rbOffset[s];
         list.rbLength[s] = tx.rbLength[s];
-        list.powerDbm[s] = tx.uplinkPower[s];
+        list.powerDbm[s] = dbm;
     }
     return true;
 }

@@ -37,9 +37,13 @@ struct LteNsftV2BandInfo {
     // band's whole table.
     bool rxRoutesOfGroup = false;
     // The single Tx (Rx) route only keeps the phone sending (the cell heard) for a step that
-    // measures none: the phone is told so by the no-route word after it.
+    // measures none: the phone is told so by the no-route word after it. A placeholder Tx sends
+    // one Tx step; a placeholder Rx hears one step of 10 ms at the sync power.
     bool placeholderTx = false;
     bool placeholderRx = false;
+    // When given, the power each Tx step of the list form expects, told to the phone and the
+    // instrument in place of the case's configured powers.
+    std::vector<float> expectedTxDbm;
 };
 
 struct LteNsftV2PlanSettings {
@@ -123,8 +127,8 @@ class LteNsftV2Plan {
   private:
     bool Place(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
                uint8_t rxRouteGroup);
-    bool FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxFrequency& entry,
-                     LteNsftListFrequency& planned) const;
+    bool FillTxSteps(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
+                     LteNsftTrxFrequency& entry, LteNsftListFrequency& planned) const;
     const char* Account();
     void UpdateDuplexRange(bool fdd, uint8_t slot);
 

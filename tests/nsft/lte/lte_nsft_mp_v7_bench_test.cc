@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,59 @@
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
 namespace {
+
+// The multi-port V7 test with every phone command and instrument plan it sends kept, byte for
+// byte.
+class RecordingMpV7 : public CLteNsftV7MultiPortClass {
+  public:
+    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
+    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
+        const LteNsftPlanDutRequest& request = plan.Request();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+        commands.emplace_back(bytes, bytes + sizeof request);
+        const LteNsftPlanInstRecord& inst = plan.Instrument();
+        const auto* instBytes = reinterpret_cast<const uint8_t*>(&inst);
+        instrumentPlans.emplace_back(instBytes, instBytes + sizeof inst);
+        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
+    }
+    // A u16 of step k of slot s of command c, at `offset` within the step.
+    uint16_t StepWord(size_t c, size_t s, size_t k, size_t offset) const {
+        uint16_t v = 0;
+        std::memcpy(&v, commands.at(c).data() + StepAt(s, k) + offset, 2);
+        return v;
+    }
+    uint8_t StepByte(size_t c, size_t s, size_t k, size_t offset) const {
+        return commands.at(c).at(StepAt(s, k) + offset);
+    }
+    // The instrument plan of command c: a byte and an f32 of step k of slot s, at `offset`
+    // within the step (the plan's slots from byte 28, 1,292 bytes each, their steps from byte 12
+    // of the slot, 160 bytes each).
+    uint8_t InstByte(size_t c, size_t s, size_t k, size_t offset) const {
+        return instrumentPlans.at(c).at(InstStepAt(s, k) + offset);
+    }
+    float InstFloat(size_t c, size_t s, size_t k, size_t offset) const {
+        float v = 0;
+        std::memcpy(&v, instrumentPlans.at(c).data() + InstStepAt(s, k) + offset, 4);
+        return v;
+    }
+    // The slots of command c that hold `band`.
+    std::vector<size_t> SlotsOf(size_t c, uint16_t band) const {
+        std::vector<size_t> slots;
+        for (size_t s = 0; s < commands.at(c).at(16 + 8); ++s) {
+            if (commands.at(c).at(16 + 10 + 854 * s) == band) {
+                slots.push_back(s);
+            }
+        }
+        return slots;
+    }
+    size_t StepsOf(size_t c, size_t s) const { return commands.at(c).at(16 + 10 + 854 * s + 4); }
+    std::vector<std::vector<uint8_t>> commands;
+    std::vector<std::vector<uint8_t>> instrumentPlans;
+
+  private:
+    static size_t StepAt(size_t s, size_t k) { return 16 + 10 + 854 * s + 6 + 106 * k; }
+    static size_t InstStepAt(size_t s, size_t k) { return 28 + 1292 * s + 12 + 160 * k; }
+};
 
 class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
   protected:
@@ -151,6 +205,36 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         cfg.insert(cfg.find(header) + header.size(), keys);
         UseCfg(cfg);
     }
+    // The lossy-cable runs of a test, without and with measurement noise.
+    struct NoiseRun {
+        const char* what;
+        double noiseDb;
+        double toleranceDb;
+    };
+    static constexpr NoiseRun kLossyRuns[] = {
+        {"lossy compensated cables", 0.0, 0.02},
+        {"lossy compensated cables with noise", 0.05, 0.3},
+    };
+    // A fresh bench on the lossy cables, the common settings given `commonKeys` and the Tx
+    // routes of `moved` on other car kits, run by the recording test with the run's noise; the
+    // run passes.
+    std::unique_ptr<RecordingMpV7> RunRecordedOnLossyCables(
+        const NoiseRun& run, const std::map<uint16_t, uint8_t>& moved,
+        const std::string& commonKeys = "") {
+        TearDown();
+        SetUp();
+        if (!commonKeys.empty()) {
+            UseCfgWith("LTE NSFT Common Settings", commonKeys);
+        }
+        WireV7(kV7Lossy);
+        MoveCarkits(moved, {});
+        lte_nsft_bench::SetPowerNoise(run.noiseDb);
+        auto test = std::make_unique<RecordingMpV7>(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(*test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        return test;
+    }
 };
 
 TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
@@ -263,25 +347,6 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_GE(LinesWith("Dummy Route111"), 1u);
     EXPECT_EQ(LinesWith("Dummy "), dummyRx + dummyTx);
 }
-
-// The multi-port V7 test with every phone command it sends kept, byte for byte.
-class RecordingMpV7 : public CLteNsftV7MultiPortClass {
-  public:
-    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
-    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
-        const LteNsftPlanDutRequest& request = plan.Request();
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
-        commands.emplace_back(bytes, bytes + sizeof request);
-        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
-    }
-    // A u16 of step k of slot s of command c, at `offset` within the step.
-    uint16_t StepWord(size_t c, size_t s, size_t k, size_t offset) const {
-        uint16_t v = 0;
-        std::memcpy(&v, commands.at(c).data() + 16 + 10 + 854 * s + 6 + 106 * k + offset, 2);
-        return v;
-    }
-    std::vector<std::vector<uint8_t>> commands;
-};
 
 // Band 1's Tx sync route 101 and routes 121-129 moved to car kit 2: car kit 0 keeps 102 and
 // 103 (outside its partial band). With broadcast, car kit 0's plan carries band 1's mixed Rx
@@ -457,25 +522,10 @@ TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
     for (uint16_t route : kExtraBand1TxRoutes) {
         moved[route] = 2;
     }
-    const struct {
-        const char* what;
-        double noiseDb;
-        double toleranceDb;
-    } cases[] = {
-        {"lossy compensated cables", 0.0, 0.02},
-        {"lossy compensated cables with noise", 0.05, 0.3},
-    };
-    for (const auto& c : cases) {
+    for (const NoiseRun& c : kLossyRuns) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        WireV7(kV7Lossy);
-        MoveCarkits(moved, {});
-        lte_nsft_bench::SetPowerNoise(c.noiseDb);
-        RecordingMpV7 test(handle_, id_, true);
-        std::string text;
-        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-        lte_nsft_bench::SetPowerNoise(0.0);
+        const std::unique_ptr<RecordingMpV7> recorded = RunRecordedOnLossyCables(c, moved);
+        RecordingMpV7& test = *recorded;
         ASSERT_TRUE(test.BroadcastOn());
         ASSERT_FALSE(test.commands.empty());
         // Tx count, Tx route 0, its second word, Tx route 1, Rx count.
@@ -512,6 +562,134 @@ TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
         std::sort(routes.begin(), routes.end());
         EXPECT_EQ(routes,
                   (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// Band 1's Tx routes on car kit 3 but 103, alone on car kit 2 with band 3's 111; car kit 0
+// holds no Tx route. With broadcast, car kit 2's plan (the first) opens with band 1's mixed Rx
+// routes and 103, which misses the uplink: that step has no Tx route, and each of the case's
+// two Tx steps expects -100 dBm (-25,600 in 1/256 dB). Its next step keeps the phone sending on
+// 103 for one step at the case's first power. The plan sends through car kit 2's port, whose
+// cables 111 is then read through.
+TEST_F(LteNsftMpV7Bench, AStepWithoutATxRouteExpectsMinus100AndSendsThroughItsCarkitsPort) {
+    std::map<uint16_t, uint8_t> moved = {{101, 3}, {102, 3}, {103, 2}};
+    for (uint16_t route : kExtraBand1TxRoutes) {
+        moved[route] = 3;
+    }
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<RecordingMpV7> recorded = RunRecordedOnLossyCables(c, moved);
+        RecordingMpV7& test = *recorded;
+        ASSERT_TRUE(test.BroadcastOn());
+        ASSERT_EQ(test.commands.size(), 2u);
+        // Tx count, Tx route 0, the word after it, Rx count; the Tx step count, the two step
+        // powers (1/256 dB, as signed words); then the instrument's Tx step count and powers.
+        using Steps = std::vector<std::vector<double>>;
+        const auto stepsOf = [&](uint16_t band) {
+            Steps steps;
+            for (size_t s : test.SlotsOf(0, band)) {
+                for (size_t k = 0; k < test.StepsOf(0, s); ++k) {
+                    steps.push_back(
+                        {double(test.StepWord(0, s, k, 0)), double(test.StepWord(0, s, k, 2)),
+                         double(test.StepWord(0, s, k, 6)), double(test.StepWord(0, s, k, 34)),
+                         double(test.StepByte(0, s, k, 72)),
+                         double(static_cast<int16_t>(test.StepWord(0, s, k, 74))),
+                         double(static_cast<int16_t>(test.StepWord(0, s, k, 76))),
+                         double(test.InstByte(0, s, k, 64)), double(test.InstFloat(0, s, k, 84)),
+                         double(test.InstFloat(0, s, k, 88))});
+                }
+            }
+            return steps;
+        };
+        // The CFG's powers: 26 and 10 dBm.
+        EXPECT_EQ(stepsOf(1), (Steps{{0, 0, 0, 8, 2, -25600, -25600, 2, -100.0, -100.0},
+                                     {1, 103, 0xFFFF, 3, 1, 6656, 0, 1, 26.0, 0.0}}));
+        const Steps band3 = stepsOf(3);
+        ASSERT_EQ(band3.size(), 1u);
+        EXPECT_EQ(band3[0],
+                  (std::vector<double>{1, 111, 0, band3[0][3], 2, 6656, 2560, 2, 26.0, 10.0}));
+        // 111 read at the truth of car kit 2's cables, band 1's routes at car kit 3's.
+        const auto expectAt = [&](uint16_t testCase, uint8_t carkit, size_t count) {
+            const V7Carkit& w = v7Wiring_.at(carkit);
+            const auto measured = TxRoutesOf(test, testCase);
+            EXPECT_EQ(measured.size(), count) << "case " << testCase;
+            for (const auto& [route, block] : measured) {
+                ASSERT_EQ(block->stepCount, 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                    EXPECT_NEAR(block->powerDbm[s],
+                                std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) -
+                                    ShortDb(w.txCable),
+                                c.toleranceDb)
+                        << "route " << route << " step " << s;
+                }
+            }
+        };
+        expectAt(2, 2, 1);
+        expectAt(1, 3, 11);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// Without broadcast, phase 0 on car kit 0 hears band 1's cell on the Rx sync route 201 alone:
+// the phone is told one Rx step of 10 ms, the instrument one step at the CFG's sync power,
+// whatever the case's own Rx steps and the CFG's step widths. The Rx phases (the later
+// plans) measure the case's two Rx steps at the CFG's widths and levels, and send on their
+// placeholder Tx route for one step at the case's first power.
+TEST_F(LteNsftMpV7Bench, APlaceholderRxHearsOneStepOfTenMsAtTheSyncPower) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<RecordingMpV7> recorded = RunRecordedOnLossyCables(
+            c, {},
+            "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n"
+            "LTE_NSFT_RX_STEP1_WIDTH=40\nLTE_NSFT_RX_STEP2_WIDTH=30\n");
+        RecordingMpV7& test = *recorded;
+        ASSERT_EQ(test.commands.size(), 5u);
+        // Rx count, Rx route 0, the word after it, Rx step count, widths 0 and 1; the
+        // instrument's Rx step count, byte 125, widths 0 and 1, levels 0 and 1.
+        using Steps = std::vector<std::vector<double>>;
+        const auto rxOf = [&](size_t n, uint16_t band) {
+            Steps steps;
+            for (size_t s : test.SlotsOf(n, band)) {
+                for (size_t k = 0; k < test.StepsOf(n, s); ++k) {
+                    steps.push_back(
+                        {double(test.StepWord(n, s, k, 34)), double(test.StepWord(n, s, k, 36)),
+                         double(test.StepWord(n, s, k, 38)), double(test.StepWord(n, s, k, 52)),
+                         double(test.StepWord(n, s, k, 54)), double(test.StepWord(n, s, k, 56)),
+                         double(test.InstByte(n, s, k, 124)), double(test.InstByte(n, s, k, 125)),
+                         double(test.InstByte(n, s, k, 130)), double(test.InstByte(n, s, k, 131)),
+                         double(test.InstFloat(n, s, k, 136)),
+                         double(test.InstFloat(n, s, k, 140))});
+                }
+            }
+            return steps;
+        };
+        const std::vector<double> placeholder = {1, 201, 0xFFFF, 1, 10, 0, 1, 0, 10, 0, -55.5, 0};
+        EXPECT_EQ(rxOf(0, 1), (Steps{placeholder, placeholder}));
+        // Band 1's later plans are those of the Rx phases: measured Rx, placeholder Tx.
+        size_t measuredSteps = 0;
+        for (size_t n = 1; n < test.commands.size(); ++n) {
+            for (const std::vector<double>& step : rxOf(n, 1)) {
+                ++measuredSteps;
+                EXPECT_NE(step[2], 0xFFFF);
+                EXPECT_EQ(std::vector<double>(step.begin() + 3, step.end()),
+                          (std::vector<double>{2, 40, 30, 2, 0, 40, 30, -60.0, -75.0}));
+            }
+            // One Tx step at the case's first power, 26 dBm.
+            for (size_t s : test.SlotsOf(n, 1)) {
+                for (size_t k = 0; k < test.StepsOf(n, s); ++k) {
+                    EXPECT_EQ(test.StepWord(n, s, k, 6), 0xFFFFu);
+                    EXPECT_EQ(test.StepByte(n, s, k, 72), 1u);
+                    EXPECT_EQ(static_cast<int16_t>(test.StepWord(n, s, k, 74)), 26 * 256);
+                    EXPECT_EQ(test.InstByte(n, s, k, 64), 1u);
+                    EXPECT_EQ(test.InstFloat(n, s, k, 84), 26.0f);
+                }
+            }
+        }
+        // Phase 1's two steps and phase 2's two.
+        EXPECT_EQ(measuredSteps, 4u);
+        ExpectTxIsTheTruth(test, c.toleranceDb);
         ExpectRxIsTheTruth(test, c.toleranceDb);
     }
 }

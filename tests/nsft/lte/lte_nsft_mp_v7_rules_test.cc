@@ -227,5 +227,37 @@ TEST(LteNsftMpV7Rules, AStepModeTxStepFillsItsStepOfTheResultBlock) {
     EXPECT_EQ(block.powerDbm[2], 21.5);
 }
 
+// A step's expected Tx powers: per step, the largest any of its first eight routes makes of the
+// configured power (routes 7 and 8 give their maximum, 24 and 26 dBm, for the "max" marker 999);
+// a step past the configured ones asks 0 dBm; no route, -100 dBm.
+TEST(LteNsftMpV7Rules, AStepExpectsTheLargestItsRoutesMakeOfThePowerAndNoRouteMinus100) {
+    const auto translate = [](uint16_t route, float dbm) {
+        if (dbm != 999.0f) {
+            return dbm;
+        }
+        return route == 7 ? 24.0f : route == 8 ? 26.0f : 23.0f;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint16_t> routes;
+        size_t steps;
+        std::vector<float> configured;
+        std::vector<float> expected;
+    } cases[] = {
+        {"the configured powers", {1, 2}, 2, {21.5f, -10.25f}, {21.5f, -10.25f}},
+        {"the largest route maximum", {1, 8, 7}, 2, {999.0f, 5.0f}, {26.0f, 5.0f}},
+        {"a step past the configured ones", {1}, 3, {12.0f, 4.0f}, {12.0f, 4.0f, 0.0f}},
+        {"a power below -100 on a route", {1}, 1, {-110.0f}, {-110.0f}},
+        {"no route", {}, 2, {21.5f, 999.0f}, {-100.0f, -100.0f}},
+        {"a ninth route not looked at", {1, 2, 3, 4, 5, 6, 7, 1, 8}, 1, {999.0f}, {24.0f}},
+        {"at most eight steps", {1}, 9, {}, std::vector<float>(8, 0.0f)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LteNsftMpV7ExpectedTxPowers(c.routes, c.steps, c.configured, translate),
+                  c.expected)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
