@@ -180,10 +180,9 @@ struct RouteCounts {
     std::uint16_t rx = 0;
 };
 RouteCounts RouteCountsOf(const Q::LteNsftListBand& band, const Q::LteNsftListFrequency& f) {
-    return {band.txRouteCount == Q::kLteNsftListStepRouteCounts ? f.txRouteCount
-                                                                 : band.txRouteCount,
-            band.rxRouteCount == Q::kLteNsftListStepRouteCounts ? f.rxRouteCount
-                                                                 : band.rxRouteCount};
+    return {
+        band.txRouteCount == Q::kLteNsftListStepRouteCounts ? f.txRouteCount : band.txRouteCount,
+        band.rxRouteCount == Q::kLteNsftListStepRouteCounts ? f.rxRouteCount : band.rxRouteCount};
 }
 
 bool SamePlan(const Q::LteNsftPlanInstRecord& a, const Q::LteNsftPlanInstRecord& b) {
@@ -250,8 +249,8 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
             const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
             const std::uint64_t width = fdd ? plan.fddStepWidthMs : plan.tddStepWidthMs;
             const auto changes = [](std::uint16_t routes) { return routes > 1 ? routes - 1u : 0u; };
-            timeMs += gap + gap * (changes(routes.tx) + changes(routes.rx)) +
-                      width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
+            timeMs += gap + gap * (changes(routes.tx) + changes(routes.rx)) + width * tx +
+                      std::uint64_t{f.rxStepWidthMs[0]} * rx;
         }
     }
     return std::nullopt;

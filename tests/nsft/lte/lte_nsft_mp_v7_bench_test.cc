@@ -420,7 +420,9 @@ TEST_F(LteNsftMpV7Bench, ACasesStepsOfDifferentRouteCountsShareOneSlot) {
          false,
          0.05,
          0.3,
-         {{{tx0, {201}}, {tx1, {201}}}, {{{101}, rx0}, {{101}, rx1}}, {{{101}, rx0}, {{101}, rx1}}}},
+         {{{tx0, {201}}, {tx1, {201}}},
+          {{{101}, rx0}, {{101}, rx1}},
+          {{{101}, rx0}, {{101}, rx1}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
