@@ -491,6 +491,36 @@ TEST_F(LteNsftMpV7Bench, ACasesStepsOfDifferentRouteCountsShareOneSlot) {
     }
 }
 
+// Without the combine switch every plan holds the slots of one test case: without broadcast the
+// phases give band 1's case on car kit 0 (Tx), band 3's on car kit 2 (Tx), band 1's on car kit 2
+// (Rx main), then band 1's and band 3's on car kit 3 (Rx diversity) in plans of their own, with no
+// car-kit line (that check is for combined plans). Each reading is at the truth of its cables.
+TEST_F(LteNsftMpV7Bench, WithoutCombiningEachPlanHoldsOneTestCase) {
+    DisableBroadcast();
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+    settings.combine = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    WireV7(kV7Lossy);
+    lte_nsft_bench::SetPowerNoise(0.05);
+    RecordingMpV7 test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    lte_nsft_bench::SetPowerNoise(0.0);
+    // Per plan: its slots' bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
+    std::vector<std::vector<uint8_t>> bands;
+    for (const std::vector<uint8_t>& command : test.commands) {
+        std::vector<uint8_t> slots;
+        for (size_t s = 0; s < command.at(16 + 8); ++s) {
+            slots.push_back(command.at(16 + 10 + 854 * s));
+        }
+        bands.push_back(slots);
+    }
+    EXPECT_EQ(bands, (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
+    EXPECT_EQ(LinesWith("carkit has changed"), 0u);
+    ExpectTxIsTheTruth(test, 0.3);
+    ExpectRxIsTheTruth(test, 0.3);
+}
+
 // Without broadcast, phase 0 on car kit 0 has no Rx main route of band 1: each band 1 step hears
 // the cell on the Rx sync route 201 alone, the word after it 0xFFFF. The diversity phase (the
 // last plan) measures no Tx: each step sends on its band's Tx sync route (101, 111) alone, the
