@@ -145,6 +145,24 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             }
         }
     }
+    // A fresh bench on the lossy compensated cables, some routes moved to other car kits, with
+    // or without broadcast.
+    void FreshLossy(bool broadcast, const std::map<uint16_t, uint8_t>& movedTx = {}) {
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits(movedTx, {});
+        if (!broadcast) {
+            DisableBroadcast();
+        }
+    }
+    // A run of the test with the measurement noise given; the noise is off afterwards.
+    int32_t RunWithNoise(CLteNsftV7MultiPortClass& test, double noiseDb, std::string& text) {
+        lte_nsft_bench::SetPowerNoise(noiseDb);
+        const int32_t code = RunV7(test, true, &text);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        return code;
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -334,18 +352,10 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        WireV7(kV7Lossy);
-        MoveCarkits(moved, {});
-        if (!c.broadcast) {
-            DisableBroadcast();
-        }
-        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        FreshLossy(c.broadcast, moved);
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
-        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
         ASSERT_EQ(test.BroadcastOn(), c.broadcast);
         // Band 1's placeholder lines name one route; without broadcast band 3's name its only
         // Tx route 111.
@@ -426,17 +436,10 @@ TEST_F(LteNsftMpV7Bench, ACasesStepsOfDifferentRouteCountsShareOneSlot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        WireV7(kV7Lossy);
-        if (!c.broadcast) {
-            DisableBroadcast();
-        }
-        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        FreshLossy(c.broadcast);
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
-        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
         ASSERT_EQ(test.plans.size(), test.commands.size());
         const auto u16 = [](const std::vector<uint8_t>& record, size_t offset) {
             uint16_t v = 0;
@@ -496,16 +499,13 @@ TEST_F(LteNsftMpV7Bench, ACasesStepsOfDifferentRouteCountsShareOneSlot) {
 // (Rx main), then band 1's and band 3's on car kit 3 (Rx diversity) in plans of their own, with no
 // car-kit line (that check is for combined plans). Each reading is at the truth of its cables.
 TEST_F(LteNsftMpV7Bench, WithoutCombiningEachPlanHoldsOneTestCase) {
-    DisableBroadcast();
+    FreshLossy(false);
     quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
     settings.combine = 0;
     quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-    WireV7(kV7Lossy);
-    lte_nsft_bench::SetPowerNoise(0.05);
     RecordingMpV7 test(handle_, id_, true);
     std::string text;
-    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    lte_nsft_bench::SetPowerNoise(0.0);
+    EXPECT_EQ(RunWithNoise(test, 0.05, text), 0) << text;
     // Per plan: its slots' bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
     std::vector<std::vector<uint8_t>> bands;
     for (const std::vector<uint8_t>& command : test.commands) {
