@@ -15,6 +15,7 @@ inline constexpr std::size_t kLteNsftListBands = 8;
 inline constexpr std::size_t kLteNsftListFrequencies = 8;
 inline constexpr std::size_t kLteNsftListRoutes = 8;
 inline constexpr std::size_t kLteNsftListRxSteps = 5;
+inline constexpr uint16_t kLteNsftListStepRouteCounts = 0xFFFF;
 inline constexpr std::size_t kLteNsftListBlocks =
     kLteNsftListBands * kLteNsftListFrequencies * kLteNsftListRoutes;
 
@@ -55,7 +56,10 @@ struct LteNsftListFrequency {
     uint8_t rxStepWidthMs[kLteNsftListRxSteps];
     uint8_t reserved135;
     float rxPowerDbm[kLteNsftListRxSteps];
-    uint8_t reserved156[4];
+    // The step's own route counts, in a plan whose band entries say 0xFFFF for theirs (the
+    // multi-port V7 form); 0 otherwise.
+    uint16_t txRouteCount;
+    uint16_t rxRouteCount;
 };
 
 struct LteNsftListBand {
@@ -63,6 +67,8 @@ struct LteNsftListBand {
     uint8_t band;
     uint8_t frequencyCount;
     uint8_t reserved3[3];
+    // The band's route counts; kLteNsftListStepRouteCounts in both when each frequency entry
+    // carries its own.
     uint16_t txRouteCount;
     uint16_t rxRouteCount;
     uint8_t reserved10[2];
@@ -108,6 +114,8 @@ static_assert(sizeof(LteNsftListFrequency) == 160 &&
                   offsetof(LteNsftListFrequency, rxStepCount) == 124 &&
                   offsetof(LteNsftListFrequency, rxStepWidthMs) == 130 &&
                   offsetof(LteNsftListFrequency, rxPowerDbm) == 136 &&
+                  offsetof(LteNsftListFrequency, txRouteCount) == 156 &&
+                  offsetof(LteNsftListFrequency, rxRouteCount) == 158 &&
                   offsetof(LteNsftListTxSweep, startDbm) == 8,
               "a frequency entry of the instrument's plan is 160 bytes");
 static_assert(sizeof(LteNsftListBand) == 1292 && offsetof(LteNsftListBand, txRouteCount) == 6 &&

@@ -173,6 +173,18 @@ std::optional<std::vector<PlannedStep>> PlannedStepsOf(const Q::LteNsftListFrequ
     return steps;
 }
 
+// The Tx and Rx route counts a frequency entry runs: its band entry's, or, where the band entry
+// says 0xFFFF, the entry's own.
+struct RouteCounts {
+    std::uint16_t tx = 0;
+    std::uint16_t rx = 0;
+};
+RouteCounts RouteCountsOf(const Q::LteNsftListBand& band, const Q::LteNsftListFrequency& f) {
+    return {
+        band.txRouteCount == Q::kLteNsftListStepRouteCounts ? f.txRouteCount : band.txRouteCount,
+        band.rxRouteCount == Q::kLteNsftListStepRouteCounts ? f.rxRouteCount : band.rxRouteCount};
+}
+
 bool SamePlan(const Q::LteNsftPlanInstRecord& a, const Q::LteNsftPlanInstRecord& b) {
     if (a.bandCount != b.bandCount) {
         return false;
@@ -207,14 +219,16 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
     std::uint64_t& timeMs = count.timeMs;
     for (std::size_t k = 0; k < plan.bandCount; ++k) {
         const Q::LteNsftListBand& band = plan.bands[k];
-        if (band.frequencyCount == 0 || band.frequencyCount > Q::kLteNsftListFrequencies ||
-            band.txRouteCount > Q::kLteNsftListRoutes ||
-            band.rxRouteCount > Q::kLteNsftListRoutes) {
-            return Format("band entry %zu of %u frequency entries, %u Tx and %u Rx routes", k,
-                          band.frequencyCount, band.txRouteCount, band.rxRouteCount);
+        if (band.frequencyCount == 0 || band.frequencyCount > Q::kLteNsftListFrequencies) {
+            return Format("band entry %zu of %u frequency entries", k, band.frequencyCount);
         }
         for (std::size_t j = 0; j < band.frequencyCount; ++j) {
             const Q::LteNsftListFrequency& f = band.frequencies[j];
+            const RouteCounts routes = RouteCountsOf(band, f);
+            if (routes.tx > Q::kLteNsftListRoutes || routes.rx > Q::kLteNsftListRoutes) {
+                return Format("band entry %zu frequency entry %zu of %u Tx and %u Rx routes", k, j,
+                              routes.tx, routes.rx);
+            }
             const auto steps = PlannedStepsOf(f);
             if (!steps || f.rxStepCount > Q::kLteNsftListRxSteps) {
                 return Format("band entry %zu frequency entry %zu malformed", k, j);
@@ -225,8 +239,8 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
                                   k, j, i);
                 }
             }
-            const std::uint32_t tx = static_cast<std::uint32_t>(steps->size()) * band.txRouteCount;
-            const std::uint32_t rx = static_cast<std::uint32_t>(f.rxStepCount) * band.rxRouteCount;
+            const std::uint32_t tx = static_cast<std::uint32_t>(steps->size()) * routes.tx;
+            const std::uint32_t rx = static_cast<std::uint32_t>(f.rxStepCount) * routes.rx;
             txSteps += tx;
             rxSteps += rx;
             // An entry's time: a route change before it and between its routes, its Tx steps at
@@ -235,8 +249,8 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
             const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
             const std::uint64_t width = fdd ? plan.fddStepWidthMs : plan.tddStepWidthMs;
             const auto changes = [](std::uint16_t routes) { return routes > 1 ? routes - 1u : 0u; };
-            timeMs += gap + gap * (changes(band.txRouteCount) + changes(band.rxRouteCount)) +
-                      width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
+            timeMs += gap + gap * (changes(routes.tx) + changes(routes.rx)) + width * tx +
+                      std::uint64_t{f.rxStepWidthMs[0]} * rx;
         }
     }
     return std::nullopt;
@@ -252,6 +266,16 @@ std::string TrxPlanSummary(const Q::LteNsftPlanInstRecord& plan) {
     std::string text = "layout=";
     for (std::size_t k = 0; k < plan.bandCount; ++k) {
         const Q::LteNsftListBand& band = plan.bands[k];
+        if (band.txRouteCount == Q::kLteNsftListStepRouteCounts) {
+            // Each entry's own counts.
+            text += Format("%s%ux%u(", k == 0 ? "" : ",", band.band, band.frequencyCount);
+            for (std::size_t j = 0; j < band.frequencyCount; ++j) {
+                const RouteCounts routes = RouteCountsOf(band, band.frequencies[j]);
+                text += Format("%s%u/%u", j == 0 ? "" : ";", routes.tx, routes.rx);
+            }
+            text += ")";
+            continue;
+        }
         text += Format("%s%ux%u(%u/%u)", k == 0 ? "" : ",", band.band, band.frequencyCount,
                        band.txRouteCount, band.rxRouteCount);
     }
@@ -390,7 +414,7 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
         for (std::size_t j = 0; j < band.frequencyCount; ++j) {
             const Q::LteNsftListFrequency& f = band.frequencies[j];
             const std::vector<PlannedStep> steps = *PlannedStepsOf(f);
-            for (std::size_t r = 0; r < band.txRouteCount; ++r) {
+            for (std::size_t r = 0; r < RouteCountsOf(band, f).tx; ++r) {
                 Q::LteNsftTxResultBlock& block =
                     results
                         .blocks[(k * Q::kLteNsftListFrequencies + j) * Q::kLteNsftListRoutes + r];

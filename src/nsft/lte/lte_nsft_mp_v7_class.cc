@@ -486,6 +486,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     const uint8_t code = PhaseBandwidthCode(b);
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
+    settings.stepRouteCounts = true;
     const bool otfc = GetRatCapabilityFlag();
     if (otfc && code < settings.timing.fddTxStepWidth.size()) {
         // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
@@ -498,10 +499,37 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     plan->SetRatCapability(otfc);
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
+    // The slot being arranged: up to eight steps of one test case, tried on a copy of the plan
+    // and taken or refused as a whole, whatever their route counts.
+    struct Slot {
+        LteNsftV2Plan trial;
+        std::vector<LteNsftMpV7Step> steps;
+        size_t txStart = 0, rxStart = 0;
+    };
+    std::optional<Slot> slot;
+    // Takes the slot into the plan; true when the plan is to be executed now. A full plan
+    // carries a case's further routes into the next plan.
+    const auto takeSlot = [&](const LteNsftBaseTestCase& tc, bool moreRoutes) {
+        *plan = slot->trial;
+        m_steps.insert(m_steps.end(), slot->steps.begin(), slot->steps.end());
+        slot.reset();
+        LogPlanAccounting(*plan);
+        Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
+            tc.rxRouteGroup);
+        const bool full = plan->Request().bandSlotCount >= kLteNsftTrxBandSlots;
+        if (moreRoutes) {
+            return full;
+        }
+        NextTestCase();
+        return full || !Combining();
+    };
     while (m_currentTestCase < m_testCases.size()) {
         const size_t index = m_currentTestCase;
         const LteNsftBaseTestCase& tc = m_testCases[index];
-        Log(m_handleId, "Trying to arrange test case %d segment %d...", tc.number, tc.rxRouteGroup);
+        if (!slot) {
+            Log(m_handleId, "Trying to arrange test case %d segment %d...", tc.number,
+                tc.rxRouteGroup);
+        }
         if (IsRxOnlyBand(tc.bandIndex)) {
             Log(m_handleId, "[Bypass] Test case:(%d) Segment:(%u) due to Band:(%d) is Rx only!",
                 tc.number, tc.rxRouteGroup, tc.bandNumber);
@@ -558,22 +586,17 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             NextTestCase();
             continue;
         }
-        IsTestCaseSkipByPartialFrequency(tc);
-        Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d",
-            static_cast<int>(m_caseTx.size() - m_txNext),
-            static_cast<int>(m_caseRx.size() - m_rxNext));
-        const size_t txNext = m_txNext, rxNext = m_rxNext;
-        if (txNext == 0 && rxNext == 0) {
-            // A case's first step opens its slot: the cases already in the plan before it.
-            std::vector<size_t> placed;
-            for (const LteNsftMpV7Step& s : m_steps) {
-                if (std::find(placed.begin(), placed.end(), s.caseIndex) == placed.end()) {
-                    placed.push_back(s.caseIndex);
-                }
-            }
+        if (!slot) {
+            Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d",
+                static_cast<int>(m_caseTx.size() - m_txNext),
+                static_cast<int>(m_caseRx.size() - m_rxNext));
             Log(m_handleId, "%sSetupNsftArrange2DutAndInstCmd(%d, %d, %d)", kClass,
-                static_cast<int>(b), static_cast<int>(placed.size()), 0);
+                static_cast<int>(b), static_cast<int>(plan->Request().bandSlotCount), 0);
+            slot = Slot{*plan, {}, m_txNext, m_rxNext};
+            slot->trial.CloseBandSlot();
         }
+        IsTestCaseSkipByPartialFrequency(tc);
+        const size_t txNext = m_txNext;
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
@@ -607,12 +630,21 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             });
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
         if (txRoutes.empty() && rxRoutes.empty()) {
-            Log(m_handleId,
-                "%sTrxTestByTestCase() Bypass testCase(%d) segment(%d) due to frequency is not in "
-                "partial frequency range.",
-                kClass, tc.number, tc.rxRouteGroup);
-            if (!moreRoutes) {
+            // No step: the slot goes on with the case's further routes, if any.
+            if (moreRoutes) {
+                continue;
+            }
+            if (slot->steps.empty()) {
+                Log(m_handleId,
+                    "%sTrxTestByTestCase() Bypass testCase(%d) segment(%d) due to frequency is "
+                    "not in partial frequency range.",
+                    kClass, tc.number, tc.rxRouteGroup);
+                slot.reset();
                 NextTestCase();
+                continue;
+            }
+            if (takeSlot(tc, moreRoutes)) {
+                break;
             }
             continue;
         }
@@ -685,45 +717,37 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         step.portCarkit = m_testState == kLteNsftMpV7StateTx
                               ? Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm)
                               : Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx);
-        // The plan's ports follow its first step: a step on another car kit waits for a plan
-        // of its own.
-        if (!m_broadcast && Combining() && !m_steps.empty() &&
-            step.portCarkit != m_steps.front().portCarkit) {
-            Log(m_handleId, m_testState == kLteNsftMpV7StateTx
-                                ? "RX carkit has changed, run arranged test cases first."
-                                : "TX carkit has changed, run arranged test cases first.");
-            m_txNext = txNext;
-            m_rxNext = rxNext;
-            break;
-        }
-        const bool wasEmpty = plan->Empty();
-        const LteNsftV2PlaceResult placed = plan->Add(tc, info);
-        if (placed.outcome != LteNsftV2Placement::kPlaced) {
-            // The step waits for the next plan, from the same routes.
-            m_txNext = txNext;
-            m_rxNext = rxNext;
-        }
-        if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
-            Log(m_handleId, "Duplex mode has changed, run arranged test cases first.");
-            break;
-        }
-        if (ClosesPlan(placed, tc, wasEmpty)) {
+        const LteNsftV2PlaceResult placed = slot->trial.Add(tc, info);
+        // The plan's ports follow its first slot: a slot whose first step is on another car kit
+        // waits for a plan of its own.
+        const bool carkitChanged = slot->steps.empty() && !m_broadcast && Combining() &&
+                                   !m_steps.empty() &&
+                                   step.portCarkit != m_steps.front().portCarkit;
+        if (placed.outcome != LteNsftV2Placement::kPlaced || carkitChanged) {
+            // The slot waits for the next plan, from its first routes.
+            m_txNext = slot->txStart;
+            m_rxNext = slot->rxStart;
+            if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
+                Log(m_handleId, "Duplex mode has changed, run arranged test cases first.");
+            } else if (carkitChanged) {
+                Log(m_handleId, m_testState == kLteNsftMpV7StateTx
+                                    ? "RX carkit has changed, run arranged test cases first."
+                                    : "TX carkit has changed, run arranged test cases first.");
+            } else {
+                ClosesPlan(placed, tc, plan->Empty());
+            }
             break;
         }
         Log(m_handleId, "Setup Nsft Arrange Command Done");
-        const LteNsftPlanDutRequest& request = plan->Request();
+        const LteNsftPlanDutRequest& request = slot->trial.Request();
         step.slot = request.bandSlotCount - 1u;
         step.entry = request.slots[step.slot].frequencyCount - 1u;
-        m_steps.push_back(step);
-        LogPlanAccounting(*plan);
-        Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
-            tc.rxRouteGroup);
-        if (moreRoutes) {
-            // The case's further routes take the next step.
+        slot->steps.push_back(step);
+        if (moreRoutes && slot->steps.size() < kLteNsftTrxFrequencies) {
+            // The case's further routes take the slot's next step.
             continue;
         }
-        NextTestCase();
-        if (!Combining()) {
+        if (takeSlot(tc, moreRoutes)) {
             break;
         }
     }

@@ -119,7 +119,7 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     // The instrument keeps one Tx and one Rx route count per band slot: entries whose routes
     // differ (a partial band leaves a route out of one of them) need slots of their own.
     const bool sameRoutes =
-        current.frequencyCount == 0 ||
+        m_settings.stepRouteCounts || current.frequencyCount == 0 ||
         (m_plan.bands[k].txRouteCount == txEntries && m_plan.bands[k].rxRouteCount == rxCount);
     const bool slotOpen =
         current.frequencyCount == 0 || (current.band == testCase.bandNumber && sameRoutes);
@@ -181,10 +181,16 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     LteNsftListBand& planBand = m_plan.bands[k];
     planBand.band = static_cast<uint8_t>(testCase.bandNumber);
     planBand.duplexMode = testCase.fdd ? 1 : 0;
-    planBand.txRouteCount = entry.txRouteCount;
-    planBand.rxRouteCount = entry.rxRouteCount;
     LteNsftListFrequency& planned = planBand.frequencies[n];
     std::memset(&planned, 0, sizeof planned);
+    if (m_settings.stepRouteCounts) {
+        planBand.txRouteCount = planBand.rxRouteCount = kLteNsftListStepRouteCounts;
+        planned.txRouteCount = entry.txRouteCount;
+        planned.rxRouteCount = entry.rxRouteCount;
+    } else {
+        planBand.txRouteCount = entry.txRouteCount;
+        planBand.rxRouteCount = entry.rxRouteCount;
+    }
     if (!FillTxSteps(testCase, band, entry, planned)) {
         return false;
     }
@@ -264,8 +270,9 @@ const char* LteNsftV2Plan::Account() {
     const LteNsftListBand& band = m_plan.bands[m_slot];
     const LteNsftListFrequency& last = band.frequencies[m_frequencies - 1];
     const bool fdd = band.duplexMode == 1;
-    const uint64_t t = band.txRouteCount;
-    const uint64_t r = band.rxRouteCount;
+    const bool own = m_settings.stepRouteCounts;
+    const uint64_t t = own ? last.txRouteCount : band.txRouteCount;
+    const uint64_t r = own ? last.rxRouteCount : band.rxRouteCount;
     // A sweep's Tx part holds no step count at the list's place: it counts no Tx step.
     const uint64_t perRoute = last.sweepFlag != 0 ? 0 : last.list.stepCount;
     const uint64_t txSteps = perRoute * t;

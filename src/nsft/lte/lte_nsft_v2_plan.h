@@ -56,6 +56,10 @@ struct LteNsftV2PlanSettings {
     // With the instrument's duplex-change byte 0 a plan still ends at its second change of
     // duplex mode (the multi-port V7 form); otherwise a plan never ends on one.
     bool secondDuplexChangeCloses = false;
+    // The multi-port V7 form: each frequency entry carries its own Tx and Rx route counts (the
+    // band entry's say 0xFFFF), so a band slot holds one test case's entries whatever their
+    // route counts, and a slot ends only where the caller closes it.
+    bool stepRouteCounts = false;
 };
 
 struct LteNsftV2MapEntry {
@@ -102,8 +106,13 @@ class LteNsftV2Plan {
     LteNsftV2PlaceResult Add(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
                              uint8_t rxRouteGroup = 0);
 
-    // The next case starts the following band slot, whatever its band.
-    void CloseBandSlot() { m_frequencies = kLteNsftTrxFrequencies; }
+    // The next case starts the following band slot, whatever its band (an empty plan's first
+    // case starts slot 0).
+    void CloseBandSlot() {
+        if (!Empty()) {
+            m_frequencies = kLteNsftTrxFrequencies;
+        }
+    }
 
     bool Empty() const { return m_request.bandSlotCount == 0; }
     size_t CaseCount() const { return m_cases; }

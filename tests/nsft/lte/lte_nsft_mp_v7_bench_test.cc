@@ -199,6 +199,24 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             }
         }
     }
+    // A fresh bench on the lossy compensated cables, some routes moved to other car kits, with
+    // or without broadcast.
+    void FreshLossy(bool broadcast, const std::map<uint16_t, uint8_t>& movedTx = {}) {
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits(movedTx, {});
+        if (!broadcast) {
+            DisableBroadcast();
+        }
+    }
+    // A run of the test with the measurement noise given; the noise is off afterwards.
+    int32_t RunWithNoise(CLteNsftV7MultiPortClass& test, double noiseDb, std::string& text) {
+        lte_nsft_bench::SetPowerNoise(noiseDb);
+        const int32_t code = RunV7(test, true, &text);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        return code;
+    }
     void UseCfgWith(const std::string& section, const std::string& keys) {
         std::string cfg = Cfg();
         const std::string header = "[" + section + "]\n";
@@ -272,9 +290,10 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
         EXPECT_GE(LinesWith("SetupNsftArrange2DutAndInstCmd(0, "),
                   LinesWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
                             "SetupNsftArrange2DutAndInstCmd(0, "));
-        // Once per step a plan takes, as the step's execute line.
-        EXPECT_EQ(LinesWith("Setup Nsft Arrange Command Done"), LinesWith(" Execute >>>>>"));
-        EXPECT_GT(LinesWith("Setup Nsft Arrange Command Done"), 0u);
+        // Once per step a plan takes (band 1's two, band 3's one); the execute line once per
+        // slot, one a case.
+        EXPECT_EQ(LinesWith("Setup Nsft Arrange Command Done"), 3u);
+        EXPECT_EQ(LinesWith(" Execute >>>>>"), 2u);
         ExpectTxIsTheTruth(test, c.toleranceDb);
         ExpectRxIsTheTruth(test, c.toleranceDb);
         // One plan per Tx car kit; each switches the Rx ports of its routes' two car kits once.
@@ -395,18 +414,10 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        WireV7(kV7Lossy);
-        MoveCarkits(moved, {});
-        if (!c.broadcast) {
-            DisableBroadcast();
-        }
-        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        FreshLossy(c.broadcast, moved);
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
-        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
         ASSERT_EQ(test.BroadcastOn(), c.broadcast);
         // Band 1's placeholder lines name one route; without broadcast band 3's name its only
         // Tx route 111.
@@ -449,6 +460,127 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
                   (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
         ExpectRxIsTheTruth(test, c.toleranceDb);
     }
+}
+
+// A test case's steps stay in one slot whatever their route counts: band 1's eleven covering Tx
+// routes and eleven covering Rx routes take two steps of one slot, each step's route counts in
+// its own DUT step and instrument step, the instrument slot's count words 0xFFFF. With broadcast
+// car kit 0's plan carries 8 Tx and 8 Rx routes, then 3 and 3; without, phase 0 on car kit 0
+// carries 8 and 3 Tx routes over the Rx sync route, and the Rx main phase on car kit 2 (the second
+// plan's car kit carries band 3's Tx) 8 and 3 Rx routes behind the Tx sync route 101.
+TEST_F(LteNsftMpV7Bench, ACasesStepsOfDifferentRouteCountsShareOneSlot) {
+    using Routes = std::vector<uint16_t>;
+    struct Step {
+        Routes tx, rx;
+    };
+    const Routes tx0 = {101, 102, 121, 122, 123, 124, 125, 126}, tx1 = {127, 128, 129};
+    const Routes rx0 = {201, 202, 203, 204, 205, 206, 207, 208}, rx1 = {209, 211, 212};
+    const struct {
+        const char* what;
+        bool broadcast;
+        double noiseDb;
+        double toleranceDb;
+        std::vector<std::vector<Step>> band1;  // per plan holding band 1: its slot's steps
+    } cases[] = {
+        {"broadcast, lossy compensated cables", true, 0.0, 0.02, {{{tx0, rx0}, {tx1, rx1}}}},
+        {"broadcast, lossy compensated cables with noise",
+         true,
+         0.05,
+         0.3,
+         {{{tx0, rx0}, {tx1, rx1}}}},
+        {"phases, lossy compensated cables with noise",
+         false,
+         0.05,
+         0.3,
+         {{{tx0, {201}}, {tx1, {201}}},
+          {{{101}, rx0}, {{101}, rx1}},
+          {{{101}, rx0}, {{101}, rx1}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshLossy(c.broadcast);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
+        ASSERT_EQ(test.instrumentPlans.size(), test.commands.size());
+        const auto u16 = [](const std::vector<uint8_t>& record, size_t offset) {
+            uint16_t v = 0;
+            std::memcpy(&v, record.data() + offset, 2);
+            return v;
+        };
+        std::vector<std::vector<Step>> band1;
+        for (size_t n = 0; n < test.commands.size(); ++n) {
+            SCOPED_TRACE("plan " + std::to_string(n));
+            const std::vector<uint8_t>& dut = test.commands[n];
+            const std::vector<uint8_t>& inst = test.instrumentPlans[n];
+            // DUT body byte 8 and instrument byte 9: the slots in use.
+            ASSERT_EQ(dut.at(16 + 8), inst.at(9));
+            for (size_t s = 0; s < dut.at(16 + 8); ++s) {
+                const size_t d = 16 + 10 + 854 * s;
+                const size_t i = 28 + 1292 * s;
+                ASSERT_EQ(inst.at(i + 1), dut.at(d));
+                ASSERT_EQ(inst.at(i + 2), dut.at(d + 4));
+                EXPECT_EQ(u16(inst, i + 6), 0xFFFF);
+                EXPECT_EQ(u16(inst, i + 8), 0xFFFF);
+                if (dut.at(d) != 1) {
+                    continue;
+                }
+                std::vector<Step> steps;
+                for (size_t k = 0; k < dut.at(d + 4); ++k) {
+                    const size_t step = d + 6 + 106 * k;
+                    Step read;
+                    for (size_t j = 0; j < u16(dut, step); ++j) {
+                        read.tx.push_back(u16(dut, step + 2 + 4 * j));
+                    }
+                    for (size_t j = 0; j < u16(dut, step + 34); ++j) {
+                        read.rx.push_back(u16(dut, step + 36 + 2 * j));
+                    }
+                    // The instrument step's copies of the counts.
+                    EXPECT_EQ(u16(inst, i + 12 + 160 * k + 156), read.tx.size()) << k;
+                    EXPECT_EQ(u16(inst, i + 12 + 160 * k + 158), read.rx.size()) << k;
+                    steps.push_back(read);
+                }
+                band1.push_back(steps);
+            }
+        }
+        ASSERT_EQ(band1.size(), c.band1.size());
+        for (size_t p = 0; p < band1.size(); ++p) {
+            ASSERT_EQ(band1[p].size(), c.band1[p].size()) << "band 1 slot " << p;
+            for (size_t k = 0; k < band1[p].size(); ++k) {
+                EXPECT_EQ(band1[p][k].tx, c.band1[p][k].tx) << "slot " << p << " step " << k;
+                EXPECT_EQ(band1[p][k].rx, c.band1[p][k].rx) << "slot " << p << " step " << k;
+            }
+        }
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// Without the combine switch every plan holds the slots of one test case: without broadcast the
+// phases give band 1's case on car kit 0 (Tx), band 3's on car kit 2 (Tx), band 1's on car kit 2
+// (Rx main), then band 1's and band 3's on car kit 3 (Rx diversity) in plans of their own, with no
+// car-kit line (that check is for combined plans). Each reading is at the truth of its cables.
+TEST_F(LteNsftMpV7Bench, WithoutCombiningEachPlanHoldsOneTestCase) {
+    FreshLossy(false);
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+    settings.combine = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    RecordingMpV7 test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunWithNoise(test, 0.05, text), 0) << text;
+    // Per plan: its slots' bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
+    std::vector<std::vector<uint8_t>> bands;
+    for (const std::vector<uint8_t>& command : test.commands) {
+        std::vector<uint8_t> slots;
+        for (size_t s = 0; s < command.at(16 + 8); ++s) {
+            slots.push_back(command.at(16 + 10 + 854 * s));
+        }
+        bands.push_back(slots);
+    }
+    EXPECT_EQ(bands, (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
+    EXPECT_EQ(LinesWith("carkit has changed"), 0u);
+    ExpectTxIsTheTruth(test, 0.3);
+    ExpectRxIsTheTruth(test, 0.3);
 }
 
 // Without broadcast, phase 0 on car kit 0 has no Rx main route of band 1: each band 1 step hears
@@ -778,20 +910,39 @@ TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffs
     }
 }
 
-TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
-    DisableBroadcast();
-    lte_nsft_bench::UseListInstrument(Id(), 20, 1000000);
-    CLteNsftV7MultiPortClass test(handle_, id_, true);
-    std::string text;
-    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    // A step of eight routes and two Tx or Rx steps takes 18 of the 20 with its placeholder:
-    // band 1's two steps go in plans of their own in each phase (2 + 2 + 2), band 3's
-    // phase-0 step in one, its diversity step in one (its placeholder Tx is on another car kit
-    // than band 1's).
-    EXPECT_EQ(Initiates(), 8u);
-    EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 3u);
-    ExpectTxIsTheTruth(test, 0.02);
-    ExpectRxIsTheTruth(test, 0.02);
+// Without broadcast band 1's slot in each phase is two steps: eight routes and then three on
+// one side, the other side's one route (a placeholder), two Tx and two Rx steps on each route:
+// 2 x (8 + 1) + 2 x (3 + 1) = 26 instrument steps. A limit of 26 takes it whole, each phase's
+// cases in the plans the car kits give (5); a limit of 25 leaves it no plan, since a slot is
+// never split, and the run fails 3000 before a plan is sent.
+TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
+    const struct {
+        uint32_t limit;
+        int32_t code;
+    } cases[] = {{26, 0}, {25, 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        DisableBroadcast();
+        lte_nsft_bench::UseListInstrument(Id(), c.limit, 1000000);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, c.code == 0, &text), c.code) << text;
+        if (c.code != 0) {
+            EXPECT_NE(text.find("Test case 1 alone exceeds the instrument's total steps limit"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(Initiates(), 0u);
+            continue;
+        }
+        EXPECT_EQ(Initiates(), 5u);
+        EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 0u);
+        EXPECT_GE(LinesWith("Total step 26/26, TX 22/26, RX 4/26"), 1u);
+        ExpectTxIsTheTruth(test, 0.02);
+        ExpectRxIsTheTruth(test, 0.02);
+    }
 }
 
 TEST_F(LteNsftMpV7Bench, TheBenchMakesEachFamilyFail) {

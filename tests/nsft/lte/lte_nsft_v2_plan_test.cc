@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "nsft/lte/lte_nsft_v2_plan.h"
 
@@ -314,6 +317,68 @@ TEST(LteNsftV2PlanTest, TheSecondDuplexChangeEndsAPlanWhereTheFormSaysSo) {
                   LteNsftV2Placement::kPlaced)
             << number;
     }
+}
+
+// The multi-port V7 form: the caller opens each slot, a slot holds one case's entries whatever
+// their route counts, and each instrument entry carries its own counts (bytes 156 and 158 of the
+// 160-byte entry) under band words 6 and 8 of 0xFFFF. The V2 form splits the same entries.
+TEST(LteNsftV2PlanTest, TheStepRouteCountFormKeepsACasesEntriesInOneSlot) {
+    const auto u16 = [](const void* record, size_t offset) {
+        uint16_t v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, 2);
+        return v;
+    };
+    const auto u8 = [](const void* record, size_t offset) {
+        return static_cast<const uint8_t*>(record)[offset];
+    };
+    LteNsftV2PlanSettings s = Roomy();
+    s.stepRouteCounts = true;
+    LteNsftV2Plan plan(s);
+    // Opening the first slot of an empty plan keeps it slot 0.
+    plan.CloseBandSlot();
+    const LteNsftBaseTestCase first = ListCase(1, 1, true);
+    ASSERT_EQ(plan.Add(first, Band(8, 8)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(first, Band(3, 1)).outcome, LteNsftV2Placement::kPlaced);
+    plan.CloseBandSlot();
+    ASSERT_EQ(plan.Add(ListCase(2, 1, true), Band(1, 5)).outcome, LteNsftV2Placement::kPlaced);
+
+    const void* dut = &plan.Request();
+    const void* inst = &plan.Instrument();
+    // DUT: slot count at 16 + 8, slot s at 26 + 854 s (step count at 4), step k at 6 + 106 k
+    // (Tx route count at 0, Rx route count at 34).
+    EXPECT_EQ(u8(dut, 24), 2);
+    EXPECT_EQ(u8(inst, 9), 2);
+    const struct {
+        size_t slot, steps;
+        std::vector<std::pair<uint16_t, uint16_t>> routes;  // Tx, Rx per step
+    } slots[] = {{0, 2, {{8, 8}, {3, 1}}}, {1, 1, {{1, 5}}}};
+    for (const auto& e : slots) {
+        SCOPED_TRACE("slot " + std::to_string(e.slot));
+        const size_t d = 26 + 854 * e.slot;
+        const size_t i = 28 + 1292 * e.slot;
+        EXPECT_EQ(u8(dut, d), 1);
+        EXPECT_EQ(u8(dut, d + 4), e.steps);
+        EXPECT_EQ(u8(inst, i + 1), 1);
+        EXPECT_EQ(u8(inst, i + 2), e.steps);
+        EXPECT_EQ(u16(inst, i + 6), 0xFFFF);
+        EXPECT_EQ(u16(inst, i + 8), 0xFFFF);
+        for (size_t k = 0; k < e.steps; ++k) {
+            EXPECT_EQ(u16(dut, d + 6 + 106 * k), e.routes[k].first) << k;
+            EXPECT_EQ(u16(dut, d + 6 + 106 * k + 34), e.routes[k].second) << k;
+            EXPECT_EQ(u16(inst, i + 12 + 160 * k + 156), e.routes[k].first) << k;
+            EXPECT_EQ(u16(inst, i + 12 + 160 * k + 158), e.routes[k].second) << k;
+        }
+    }
+    // Three Tx steps and two Rx steps on each entry's own routes.
+    EXPECT_EQ(plan.Accounting().txSteps, 3u * (8 + 3 + 1));
+    EXPECT_EQ(plan.Accounting().rxSteps, 2u * (8 + 1 + 5));
+
+    // The V2 form: the second entry's counts differ and it takes a slot of its own.
+    LteNsftV2Plan v2(Roomy());
+    ASSERT_EQ(v2.Add(first, Band(8, 8)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(v2.Add(first, Band(3, 1)).outcome, LteNsftV2Placement::kPlaced);
+    EXPECT_EQ(v2.Request().bandSlotCount, 2);
+    EXPECT_EQ(u16(&v2.Instrument(), 28 + 1292 + 6), 3);
 }
 
 TEST(LteNsftV2PlanTest, MixedMcsWithinABandEntry) {
