@@ -415,23 +415,30 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
             m_caseRx = mixed->second;
             m_caseRxMask = kLteNsftMpMaskRxm | kLteNsftMpMaskRxd;
         }
-    } else if (m_testState == kLteNsftMpV7StateTx) {
+    } else {
+        m_caseRx = PhaseRxRoutes(band);
+        m_caseRxMask = m_testState == kLteNsftMpV7StateRxd ? kLteNsftMpMaskRxd : kLteNsftMpMaskRxm;
+    }
+}
+
+std::vector<uint16_t> CLteNsftV7MultiPortClass::PhaseRxRoutes(uint16_t band) const {
+    if (m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
+        return {};
+    }
+    if (m_testState == kLteNsftMpV7StateTx) {
         // The Rx main paths that share the Tx car kit's port go with the Tx routes, in the
         // plans of the Rx bandwidth.
-        if (m_phaseCode == m_common.rxMeasurementBandwidth) {
-            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
-        }
-        m_caseRxMask = kLteNsftMpMaskRxm;
-    } else if (m_testState == kLteNsftMpV7StateRxm) {
-        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
-        if (!m_rxWithTx || RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()) {
-            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.rx);
-        }
-        m_caseRxMask = kLteNsftMpMaskRxm;
-    } else {
-        m_caseRx = RoutesOn(band, kLteNsftMpPathRxd, m_current.rxd);
-        m_caseRxMask = kLteNsftMpMaskRxd;
+        return m_phaseCode == m_common.rxMeasurementBandwidth
+                   ? RoutesOn(band, kLteNsftMpPathRxm, m_current.tx)
+                   : std::vector<uint16_t>{};
     }
+    if (m_testState == kLteNsftMpV7StateRxm) {
+        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
+        return !m_rxWithTx || RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()
+                   ? RoutesOn(band, kLteNsftMpPathRxm, m_current.rx)
+                   : std::vector<uint16_t>{};
+    }
+    return RoutesOn(band, kLteNsftMpPathRxd, m_current.rxd);
 }
 
 void CLteNsftV7MultiPortClass::LogRxArrangement(uint16_t band, bool routesLeft) const {
@@ -707,7 +714,16 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 });
         }
         if (step.dummyRx) {
-            FindRxmSyncRoute(tc.bandNumber, dummy);
+            // A case without Rx power steps keeps the cell heard on its phase's first Rx route,
+            // on the plan's car kit; otherwise the band's Rx sync route.
+            const std::optional<uint16_t> listed = LteNsftMpV7PlaceholderRxRoute(
+                m_broadcast, tc.rx.stepCount > 0,
+                m_broadcast ? std::vector<uint16_t>{} : PhaseRxRoutes(tc.bandNumber));
+            if (listed) {
+                dummy = *listed;
+            } else {
+                FindRxmSyncRoute(tc.bandNumber, dummy);
+            }
             Log(m_handleId, "Dummy %s", RoutePathText(true, dummy).c_str());
             info.rxRoutes.push_back(dummy);
             info.placeholderRx = true;

@@ -160,6 +160,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
+    // The Rx routes this phase lists for the band on its car kit without broadcast, whatever the
+    // case's Rx power steps.
+    std::vector<uint16_t> PhaseRxRoutes(uint16_t band) const;
     // The line naming where the step's Rx routes come from.
     void LogRxArrangement(uint16_t band, bool routesLeft) const;
     void NextTestCase();

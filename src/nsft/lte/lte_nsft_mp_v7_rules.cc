@@ -97,6 +97,14 @@ std::vector<float> LteNsftMpV7ExpectedTxPowers(
     return expected;
 }
 
+std::optional<uint16_t> LteNsftMpV7PlaceholderRxRoute(bool broadcast, bool rxPowerSteps,
+                                                      const std::vector<uint16_t>& listed) {
+    if (broadcast || rxPowerSteps || listed.empty()) {
+        return std::nullopt;
+    }
+    return listed.front();
+}
+
 bool LteNsftMpV7CarkitUsable(uint8_t carkit, const std::set<uint16_t>& bypassed) {
     return carkit < kLteNsftMpV7Carkits && bypassed.count(carkit) == 0;
 }

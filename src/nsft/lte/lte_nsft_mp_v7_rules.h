@@ -70,6 +70,14 @@ std::vector<float> LteNsftMpV7ExpectedTxPowers(
     const std::vector<uint16_t>& routes, size_t steps, const std::vector<float>& configured,
     const std::function<float(uint16_t, float)>& translate);
 
+// The route a placeholder Rx keeps the cell heard on: for a case without Rx power steps the first
+// of the Rx routes its phase lists for the band on the car kit. None leaves it to the band's Rx
+// sync route: for a case whose Rx routes ran out, for an empty list, and always with broadcast,
+// where the first mixed route may be one whose main path has no port (it is mixed for its
+// diversity path), and the phone would not synchronise on it.
+std::optional<uint16_t> LteNsftMpV7PlaceholderRxRoute(bool broadcast, bool rxPowerSteps,
+                                                      const std::vector<uint16_t>& listed);
+
 // Car kits 0 to 13 name a port; 14 and above (255: none) name none.
 inline constexpr uint8_t kLteNsftMpV7Carkits = 14;
 // A band's Rx route table holds 40 routes, its Tx table is visited to 20.

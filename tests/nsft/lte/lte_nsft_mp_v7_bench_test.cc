@@ -826,6 +826,66 @@ TEST_F(LteNsftMpV7Bench, APlaceholderRxHearsOneStepOfTenMsAtTheSyncPower) {
     }
 }
 
+// Case 1 (band 1) without Rx power steps ("Downlink Power (dBm)" empty); Rx route 201's main
+// path on car kit 5, which the Bypass Setting names, and 204's on car kit 0, beside band 1's Tx
+// routes. Car kit 0's plan (the first) sends band 1's Tx routes, eight and then three to a step,
+// and keeps the cell heard on one placeholder Rx route per step. Without broadcast that is the
+// first Rx main route of the Tx car kit, 204, not the band's Rx sync route 202 (201's main car
+// kit is bypassed). With broadcast it stays 202: the band's first mixed route, 201, is mixed for
+// its diversity path alone, and the phone does not synchronise on it. The phone is told one Rx
+// step of 10 ms; the instrument one step, and the route count 1 in its step's copy.
+TEST_F(LteNsftMpV7Bench, ACaseWithoutRxStepsHearsTheCellOnThePhasesFirstListedRxRoute) {
+    const struct {
+        const char* what;
+        bool broadcast;
+        uint16_t route;
+    } phases[] = {{"broadcast", true, 202}, {"without broadcast", false, 204}};
+    for (const auto& p : phases) {
+        for (const NoiseRun& c : kLossyRuns) {
+            SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+            TearDown();
+            SetUp();
+            std::string cfg = Cfg();
+            const std::string levels = "Downlink Power (dBm)=-60,-75\n";
+            cfg.replace(cfg.find(levels), levels.size(), "Downlink Power (dBm)=\n");
+            if (!p.broadcast) {
+                const std::string common = "[LTE NSFT Common Settings]\n";
+                cfg.insert(cfg.find(common) + common.size(), "Disable RX Port Broadcast=1\n");
+            }
+            UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=5\n");
+            WireV7(kV7Lossy);
+            MoveCarkits({}, {{201, 5}, {204, 0}});
+            lte_nsft_bench::SetPowerNoise(c.noiseDb);
+            RecordingMpV7 test(handle_, id_, true);
+            std::string text;
+            EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+            lte_nsft_bench::SetPowerNoise(0.0);
+            ASSERT_EQ(test.BroadcastOn(), p.broadcast);
+            ASSERT_FALSE(test.commands.empty());
+            // Tx count, Rx count, Rx route 0, the word after it, Rx step count, width 0; the
+            // instrument's Rx step count and its copy of the Rx route count (158).
+            using Steps = std::vector<std::vector<uint16_t>>;
+            Steps band1;
+            for (size_t s : test.SlotsOf(0, 1)) {
+                for (size_t k = 0; k < test.StepsOf(0, s); ++k) {
+                    uint16_t copied = 0;
+                    std::memcpy(&copied,
+                                test.instrumentPlans[0].data() + 28 + 1292 * s + 12 + 160 * k + 158,
+                                2);
+                    band1.push_back({test.StepWord(0, s, k, 0), test.StepWord(0, s, k, 34),
+                                     test.StepWord(0, s, k, 36), test.StepWord(0, s, k, 38),
+                                     test.StepWord(0, s, k, 52), test.StepWord(0, s, k, 54),
+                                     test.InstByte(0, s, k, 124), copied});
+                }
+            }
+            EXPECT_EQ(band1, (Steps{{8, 1, p.route, 0xFFFF, 1, 10, 1, 1},
+                                    {3, 1, p.route, 0xFFFF, 1, 10, 1, 1}}));
+            ExpectTxIsTheTruth(test, c.toleranceDb);
+            ExpectRxIsTheTruth(test, c.toleranceDb, kRbs, {false, true, true});
+        }
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     UseCfgWith("LTE NSFT Common Settings", "RX Measurement Bandwidth(MHz)=5\n");
     CLteNsftV7MultiPortClass test(handle_, id_, true);

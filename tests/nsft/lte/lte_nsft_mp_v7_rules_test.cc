@@ -259,5 +259,27 @@ TEST(LteNsftMpV7Rules, AStepExpectsTheLargestItsRoutesMakeOfThePowerAndNoRouteMi
     }
 }
 
+// A placeholder Rx of a case without Rx power steps rides the first route its phase lists on the
+// car kit. A case with Rx steps whose routes ran out, an empty list, and every placeholder with
+// broadcast fall back to the band's Rx sync route (none here).
+TEST(LteNsftMpV7Rules, APlaceholderRxTakesThePhasesFirstListedRouteOrTheSyncRoute) {
+    const struct {
+        const char* what;
+        bool broadcast, rxPowerSteps;
+        std::vector<uint16_t> listed;
+        std::optional<uint16_t> route;
+    } cases[] = {
+        {"a case without Rx steps", false, false, {207, 208}, 207},
+        {"a case whose Rx routes ran out", false, true, {207, 208}, std::nullopt},
+        {"no list, a case without Rx steps", false, false, {}, std::nullopt},
+        {"broadcast, a case without Rx steps", true, false, {205, 201}, std::nullopt},
+        {"broadcast, a case whose Rx routes ran out", true, true, {205, 201}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LteNsftMpV7PlaceholderRxRoute(c.broadcast, c.rxPowerSteps, c.listed), c.route)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
