@@ -379,6 +379,18 @@ TEST(LteNsftV2PlanTest, TheStepRouteCountFormKeepsACasesEntriesInOneSlot) {
     ASSERT_EQ(v2.Add(first, Band(3, 1)).outcome, LteNsftV2Placement::kPlaced);
     EXPECT_EQ(v2.Request().bandSlotCount, 2);
     EXPECT_EQ(u16(&v2.Instrument(), 28 + 1292 + 6), 3);
+    // The V2 form keeps each slot's counts in its words 6 and 8, and nothing in the entries'.
+    const struct {
+        size_t slot;
+        uint16_t tx, rx;
+    } v2Slots[] = {{0, 8, 8}, {1, 3, 1}};
+    for (const auto& e : v2Slots) {
+        const size_t i = 28 + 1292 * e.slot;
+        EXPECT_EQ(u16(&v2.Instrument(), i + 6), e.tx) << e.slot;
+        EXPECT_EQ(u16(&v2.Instrument(), i + 8), e.rx) << e.slot;
+        EXPECT_EQ(u16(&v2.Instrument(), i + 12 + 156), 0) << e.slot;
+        EXPECT_EQ(u16(&v2.Instrument(), i + 12 + 158), 0) << e.slot;
+    }
 }
 
 TEST(LteNsftV2PlanTest, MixedMcsWithinABandEntry) {
