@@ -717,8 +717,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             // A case without Rx power steps keeps the cell heard on its phase's first Rx route,
             // on the plan's car kit; otherwise the band's Rx sync route.
             const std::optional<uint16_t> listed = LteNsftMpV7PlaceholderRxRoute(
-                m_broadcast, tc.rx.stepCount > 0,
-                m_broadcast ? std::vector<uint16_t>{} : PhaseRxRoutes(tc.bandNumber));
+                m_broadcast, tc.rx.stepCount > 0, PhaseRxRoutes(tc.bandNumber));
             if (listed) {
                 dummy = *listed;
             } else {
