@@ -911,15 +911,15 @@ TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffs
 }
 
 // Without broadcast band 1's slot in each phase is two steps: eight routes and then three on
-// one side, the other side's one route (a placeholder), two Tx and two Rx steps on each route:
-// 2 x (8 + 1) + 2 x (3 + 1) = 26 instrument steps. A limit of 26 takes it whole, each phase's
-// cases in the plans the car kits give (5); a limit of 25 leaves it no plan, since a slot is
+// one side, two power steps on each route, and the other side's placeholder of one step:
+// 2 x 8 + 1 + 2 x 3 + 1 = 24 instrument steps. A limit of 24 takes it whole, each phase's
+// cases in the plans the car kits give (5); a limit of 23 leaves it no plan, since a slot is
 // never split, and the run fails 3000 before a plan is sent.
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
     const struct {
         uint32_t limit;
         int32_t code;
-    } cases[] = {{26, 0}, {25, 3000}};
+    } cases[] = {{24, 0}, {23, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         TearDown();
@@ -939,7 +939,7 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
         }
         EXPECT_EQ(Initiates(), 5u);
         EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 0u);
-        EXPECT_GE(LinesWith("Total step 26/26, TX 22/26, RX 4/26"), 1u);
+        EXPECT_GE(LinesWith("Total step 24/24, TX 22/24, RX 2/24"), 1u);
         ExpectTxIsTheTruth(test, 0.02);
         ExpectRxIsTheTruth(test, 0.02);
     }
