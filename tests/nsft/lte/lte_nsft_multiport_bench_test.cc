@@ -202,6 +202,18 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
                "RB offset=0\nDownlink Power (dBm)=-60,-75\n" +
                keys);
     }
+    // Case 5 on `band`, which the phone lists at band index 40 and the bench wires as band 1.
+    void AddCaseOnBand(uint16_t band) {
+        BandRow row = kBands[0];
+        row.index = static_cast<uint8_t>(band - 1);
+        row.band = band;
+        const BandRow bands[] = {kBands[0], kBands[1], row};
+        SetCables(kLossy, bands);
+        PutU16(2u * 40, band);
+        UseCfg(Cfg() + "[LTE NSFT Test Case_5]\nBAND Indicator=BAND" + std::to_string(band) +
+               "\nUplink Frequency(100Khz)=7000\nDownlink Frequency(100Khz)=7300\nMCS Mode=4\n"
+               "Uplink Power (dBm)=20\nRB Length=12\nRB offset=0\nDownlink Power (dBm)=-60\n");
+    }
     std::unique_ptr<CLteNsftV2MultiPortClass> Make() {
         if (GetParam() == Generation::kV3) {
             return std::make_unique<CLteNsftV3MultiPortClass>(handle_, id_);
@@ -819,21 +831,7 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
              quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
          },
          "TrxTestByTestCase", "Test case 1 alone exceeds", 0},
-        {"band 85 in the phone's band table and a case",
-         [this] {
-             // Its ports are those of band 1: only its number is out of reach.
-             BandRow band85 = kBands[0];
-             band85.index = 84;
-             band85.band = 85;
-             const BandRow bands[] = {kBands[0], kBands[1], band85};
-             SetCables(kLossy, bands);
-             PutU16(2u * 40, 85);
-             UseCfg(Cfg() +
-                    "[LTE NSFT Test Case_5]\nBAND Indicator=BAND85\n"
-                    "Uplink Frequency(100Khz)=7000\nDownlink Frequency(100Khz)=7300\n"
-                    "MCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\nRB offset=0\n"
-                    "Downlink Power (dBm)=-60\n");
-         },
+        {"band 85 in the phone's band table and a case", [this] { AddCaseOnBand(85); },
          "FillBandSequenceVector", "ucBandNo", 0},
     };
     for (const Case& c : cases) {
@@ -858,6 +856,43 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
     EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = 85 "
                            "should be less than 77"),
               1u);
+}
+
+// A band up to 76 joins the groups of its ports; one beyond is refused with the configuration.
+TEST_P(LteNsftMultiPortBenchTest, ABandUpTo76IsGroupedAndOneBeyondIsRefused) {
+    for (const uint16_t band : {76, 77}) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        AddCaseOnBand(band);
+        auto test = Make();
+        int32_t code = 0;
+        try {
+            test->ParseNsftConfig();
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+        }
+        using mmrf_testing::LinesWith;
+        if (band == 77) {
+            EXPECT_EQ(code, 3000);
+            EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = 77 "
+                                   "should be less than 77"),
+                      1u);
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(LinesWith("should be less than 77"), 0u);
+        // Wired as band 1: its Tx/Rx group and its diversity group of port 2.
+        ASSERT_EQ(test->PortGroups().size(), 3u);
+        EXPECT_EQ(test->PortGroups()[0].bandIndexes, (std::vector<uint8_t>{0, 2, 40}));
+        EXPECT_EQ(test->PortGroups()[1].bandIndexes, (std::vector<uint8_t>{0, 40}));
+        EXPECT_EQ(LinesReading("CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band 76, "
+                               "Port 1, TX/RX"),
+                  1u);
+        EXPECT_EQ(LinesReading("CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band 76, "
+                               "Port 2, RXD"),
+                  1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,
