@@ -89,12 +89,17 @@ using lte_nsft_v2_bench::run::Rows;
 
 enum class Generation { kV2, kV3 };
 
-// The log lines whose text, after their time stamp, is `text`.
+// Whether the log line's text, after its time stamp, is `text`.
+bool Reads(const std::string& line, const std::string& text) {
+    const size_t at = line.size() - std::min(line.size(), text.size());
+    return at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0;
+}
+
+// The log lines that read `text`.
 size_t LinesReading(const std::string& text) {
     size_t n = 0;
     for (const std::string& line : mmrf_testing::g_lines) {
-        const size_t at = line.size() - std::min(line.size(), text.size());
-        n += at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0;
+        n += Reads(line, text);
     }
     return n;
 }
@@ -736,8 +741,7 @@ std::vector<std::string> LinesReadingAnyOf(const std::vector<std::string>& texts
     std::vector<std::string> found;
     for (const std::string& line : mmrf_testing::g_lines) {
         for (const std::string& text : texts) {
-            const size_t at = line.size() - std::min(line.size(), text.size());
-            if (at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0) {
+            if (Reads(line, text)) {
                 found.push_back(text);
             }
         }
