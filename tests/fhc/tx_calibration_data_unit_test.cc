@@ -13,6 +13,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/record_bytes.h"
 #include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
@@ -1057,6 +1058,60 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
     set.m_pa_section_used = 3;
     set.m_pa_section_used1 = 3;  // neither count matches the two records
     EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListApt2(0); }), 3000);
+}
+
+// The dynamic-VCC block holds ten two-table sections from byte 6, 16 bytes each (mode 0,
+// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 reserved, Prf
+// 10, gains 12 and 14), then three coupler losses at 166, sixteen frequencies at 172 and
+// three 98-byte mode groups at 236 (PRF index first). A table of exactly ten sections fills
+// all ten; a table shorter than the counts say (a unit of the phone's own data, no section
+// check) fills its own and leaves the rest 0. Nothing past either table is read: each list
+// holds exactly its entries, so a read beyond is a heap overflow under the sanitizer.
+TEST(TxBlockForms, DynamicVccBlocksTakeTheSectionsTheTableHolds) {
+    Sources sources;
+    for (const size_t sections : {size_t{10}, size_t{4}}) {
+        SCOPED_TRACE(sections);
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        unit.m_band = 7;
+        unit.m_isApt2 = true;
+        unit.m_checkMidChannel = sections == 10;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_temp_idx = 2;
+        set.m_pa_section_used = 10;
+        set.m_pa_section_used1 = 9;
+        std::vector<TxPaLevelDymVcc> levels(sections);
+        for (size_t k = 0; k < sections; ++k) {
+            const auto u = static_cast<uint8_t>(k);
+            levels[k] =
+                TxPaLevelDymVcc{u,
+                                {static_cast<uint8_t>(10 + u), static_cast<uint8_t>(20 + u)},
+                                {static_cast<uint8_t>(30 + u), static_cast<uint8_t>(40 + u)},
+                                {1, 0},
+                                {static_cast<uint8_t>(50 + u), static_cast<uint8_t>(60 + u)},
+                                0x77,
+                                static_cast<int16_t>(640 - 32 * k),
+                                {static_cast<uint16_t>(800 + k), static_cast<uint16_t>(700 + k)}};
+        }
+        set.m_pa_level_handle_v9_dym_vcc = levels;
+        ASSERT_EQ(set.m_pa_level_handle_v9_dym_vcc.capacity(), sections);
+        const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
+        ASSERT_EQ(blocks.size(), 1u);
+        fhc_testing::RecordBytes expected(532);
+        expected.U16(0, 7).U8(2, 2).U8(3, 10).U8(4, 9).U8(5, 1);
+        for (size_t k = 0; k < sections; ++k) {
+            const size_t at = 6 + 16 * k;
+            const auto u = static_cast<unsigned>(k);
+            expected.U8(at, u).U8(at + 1, 10 + u).U8(at + 2, 20 + u).U8(at + 3, 30 + u);
+            expected.U8(at + 4, 40 + u).U8(at + 5, 1).U8(at + 7, 50 + u).U8(at + 8, 60 + u);
+            expected.U16(at + 10, 640 - 32 * static_cast<int>(k))
+                .U16(at + 12, 800 + static_cast<int>(k))
+                .U16(at + 14, 700 + static_cast<int>(k));
+        }
+        expected.U16(166, -64).U32(172, 1950000);
+        std::vector<uint8_t> bytes(sizeof blocks[0]);
+        std::memcpy(bytes.data(), &blocks[0], bytes.size());
+        EXPECT_EQ(fhc_testing::DifferingOffsets(bytes, expected.Bytes()), std::vector<size_t>{});
+    }
 }
 
 // What the block form holds at its limits: a section count of 12 keeps its header but loads
