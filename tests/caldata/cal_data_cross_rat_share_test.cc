@@ -693,8 +693,8 @@ TEST_F(CrossRatShareTest, SharedRoutesAlsoDumpTheirNrSections) {
 // The cross-RAT rewrite walks the unit records of an exchange by their headers (version at 0,
 // block count at 4, calibration index at 6; a V9 Tx block of 452 bytes, an Rx base block of
 // 1,112): each Rx index becomes NR's, and a record the counts name past the buffer's end fails
-// 3000 before anything outside it is read: a last header one byte short, and a Tx unit whose
-// block runs past the end with an Rx unit counted after it.
+// 3000 before anything outside it is read: a last header one byte short, and a second Tx unit
+// whose block ends one byte past the end with an Rx unit counted after it.
 class ExposedCrossRatRewrite final : public CCalDataHandlerV9 {
   public:
     using CCalDataHandlerV9::CCalDataHandlerV9;
@@ -729,7 +729,12 @@ TEST_F(CrossRatShareTest, TheCrossRatRewriteStaysInsideItsBuffer) {
          {{0, 7}, {12 + 452, 6}},
          {{6, 7}, {12 + 452 + 6, 60}}},
         {"the second Rx header one byte short", 0, 2, 12 + 1112 + 11, {{0, 5}}, {}},
-        {"the Tx block past the end, an Rx record counted after it", 1, 1, 12 + 100, {{0, 7}}, {}},
+        {"the second Tx block one byte short, an Rx record counted after it",
+         2,
+         1,
+         2 * (12 + 452) - 1,
+         {{0, 7}, {12 + 452, 8}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -318,6 +318,35 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
     EXPECT_TRUE(unit.m_freqKhzList.empty());
 }
 
+// The reduced base record (version 0, 1,028 bytes: band at 0, no frequencies) gives its band
+// no base list either: read before the band's LMHB group, the group's channel position 2
+// names no channel although the base unit keeps its route's three frequencies.
+TEST_F(MultiTrxRxRecordsTest, AReducedBaseRecordGivesNoBaseFrequencies) {
+    ReportVersions(0, {{1, 0}, {2, kLmhbVersion}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    RxRoute(0, 40, 3);
+    CRxCalibrationUnit* lmhb = RxRoute(1, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    RecordBytes base(1028);
+    base.U16(0, 3);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 0, 40, base.Bytes(), 1028);
+    RecordBytes group(kLmhbRecordBytes);
+    group.U16(0, 3);
+    group.U8(4, 2).U32(8, 301);
+    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                             kLmhbRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    EXPECT_EQ(fresh->Units()[0]->m_freqKhzList, (std::vector<uint32_t>{1805000, 1805100, 1805200}));
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
 // The V9 base block composer's lines as a log reader sees them: the block line, one line per
 // frequency position and NV index, a line for each entry the unit lacks (its value 0 in the
 // block), then the block's dump (frequencies and temperature offsets each followed by ", ",
