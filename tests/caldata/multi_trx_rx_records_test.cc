@@ -92,6 +92,17 @@ class MultiTrxRxRecordsTest : public CalDataHandlerTest {
             record->U16(at + 2 + 2 * f, Value(u, static_cast<uint8_t>(a), f));
         }
     }
+    // The phone's LMHB group of band 3 for index 800 (band at 0, three 32-byte entries from 4:
+    // channel position, then the RF route at +4): route 301 on channel position 2, the other
+    // two entries free.
+    static void StoreChannelTwoGroup() {
+        RecordBytes group(kLmhbRecordBytes);
+        group.U16(0, 3);
+        group.U8(4, 2).U32(8, 301);
+        group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+        quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                                 kLmhbRecordBytes);
+    }
     size_t LinesWith(const std::string& text) const {
         size_t count = 0;
         for (const std::string& line : mmrf_testing::g_lines) {
@@ -252,12 +263,7 @@ TEST_F(MultiTrxRxRecordsTest, ABandReadTwiceKeepsTheFirstBaseList) {
         }
         quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 100, cid, base.Bytes(), 1112);
     }
-    RecordBytes group(kLmhbRecordBytes);
-    group.U16(0, 3);
-    group.U8(4, 2).U32(8, 301);
-    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
-                                             kLmhbRecordBytes);
+    StoreChannelTwoGroup();
     auto fresh = MakeHandler(Routes());
     ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
     EXPECT_EQ(fresh->Units()[1]->m_freqKhzList,
@@ -303,12 +309,7 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
                {1920000, 1930000, 1940000, 1950000}, 5);
         ASSERT_TRUE(writer->WriteNvramData(kNvramTxBase)) << status.GetStatusText();
     }
-    RecordBytes group(kLmhbRecordBytes);
-    group.U16(0, 3);
-    group.U8(4, 2).U32(8, 301);
-    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
-                                             kLmhbRecordBytes);
+    StoreChannelTwoGroup();
     auto fresh = MakeHandler(Routes());
     ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
     EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
@@ -331,12 +332,7 @@ TEST_F(MultiTrxRxRecordsTest, AReducedBaseRecordGivesNoBaseFrequencies) {
     RecordBytes base(1028);
     base.U16(0, 3);
     quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 0, 40, base.Bytes(), 1028);
-    RecordBytes group(kLmhbRecordBytes);
-    group.U16(0, 3);
-    group.U8(4, 2).U32(8, 301);
-    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
-                                             kLmhbRecordBytes);
+    StoreChannelTwoGroup();
     auto fresh = MakeHandler(Routes());
     ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
     EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);

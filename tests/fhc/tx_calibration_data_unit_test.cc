@@ -1122,16 +1122,19 @@ TEST(TxBlockForms, DynamicVccBlocksTakeTheSectionsTheTableHolds) {
 // fills all ten; eleven give their first ten; four fill their own and leave the rest 0. Each
 // list holds exactly its entries, so a read past one is a heap overflow under the sanitizer.
 // Read back, the record gives ten sections (its gains, scales and slopes), ten sections for
-// both tables' counts and three modes.
+// both tables' counts, three modes and its calibrated byte (the unit's own for the phone's
+// data, else 1).
 TEST(TxBlockForms, DynamicVccTasRecordsTakeTheSectionsTheTableHolds) {
     Sources sources;
     for (const size_t sections : {size_t{10}, size_t{11}, size_t{4}}) {
+        // The phone's own data keep its calibrated byte; a calibrated unit writes 1.
+        const bool native = sections != 4;
         SCOPED_TRACE(sections);
         CTasTxCalibrationDataUnit unit(0, &sources, 0);
         unit.m_band = 41;
-        unit.m_operatorMode = true;
+        unit.m_operatorMode = native;
         TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
-        set.m_calibrated = 1;
+        set.m_calibrated = 7;
         set.m_couplerLoss = {-50, -53, -56};
         std::vector<TxPaLevelDymVcc> levels(sections);
         for (size_t k = 0; k < sections; ++k) {
@@ -1149,10 +1152,13 @@ TEST(TxBlockForms, DynamicVccTasRecordsTakeTheSectionsTheTableHolds) {
         set.m_pa_sub_compensate_value[1][2] = -3;
         set.m_cpl_sub_compensate_value.assign(3, std::vector<int16_t>(16, 0));
         set.m_cpl_sub_compensate_value[2][15] = 5;
+        if (!native) {
+            unit.PrepareResultSet();
+        }
         MmtstEnTxSrsDymVccLossCompensationCarkitParam record{};
         unit.ComposeTasCalDataApt2(&record);
         fhc_testing::RecordBytes expected(184);
-        expected.U16(0, 41).U8(2, 1);
+        expected.U16(0, 41).U8(2, native ? 7 : 1);
         for (size_t k = 0; k < 10 && k < sections; ++k) {
             const auto u = static_cast<unsigned>(k);
             expected.U16(4 + 2 * k, 800 + static_cast<int>(k));
@@ -1178,6 +1184,7 @@ TEST(TxBlockForms, DynamicVccTasRecordsTakeTheSectionsTheTableHolds) {
         EXPECT_EQ(read.m_pa_section_used, 10);
         EXPECT_EQ(read.m_pa_section_used1, 10);
         EXPECT_EQ(read.m_pa_mode_used, 3);
+        EXPECT_EQ(read.m_calibrated, native ? 7u : 1u);
         EXPECT_EQ(read.m_couplerLoss, (std::vector<int16_t>{-50, -53, -56}));
         ASSERT_EQ(read.m_pa_level_handle_v9_dym_vcc.size(), 10u);
         for (size_t k = 0; k < 10; ++k) {
