@@ -543,6 +543,61 @@ TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     EXPECT_EQ(indexes, (std::vector<std::vector<uint16_t>>{{0, 1}, {2, 3}, {4}}));
 }
 
+// Each batch of a base write names the writer, the type and whether it placed anything; the
+// empty batch that ends a type's loop says so, and a type without units stops at once.
+TEST_F(V8HandlerTest, EachBaseWriteBatchSaysWhetherItPlacedAnything) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 10);
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    const std::string writer =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::WriteNvramBaseCalData() ";
+    std::vector<std::string> lines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t at = line.find(writer);
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at + writer.size()));
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "LTE, calDataType = 0",
+                         "calDataType = 0, isExistDataToWrite = 1",
+                         "calDataType = 0, isExistDataToWrite = 0. Stop!",
+                         "LTE, calDataType = 1",
+                         "calDataType = 1, isExistDataToWrite = 1",
+                         "calDataType = 1, isExistDataToWrite = 0. Stop!",
+                         "LTE, calDataType = 2",
+                         "calDataType = 2, isExistDataToWrite = 0. Stop!",
+                     }));
+}
+
+// A partial update's Tx route of five blocks whose read left it no frequency composes no
+// block: the fill refuses it with the two counts before anything is sent, as an entry of five
+// blocks with none behind it would break the phone's table.
+TEST_F(V8HandlerTest, ATxRouteComposingFewerBlocksThanItCountsIsRefused) {
+    TxRoute(0, m_txCalIndex, 5);
+    auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
+    handler->SetErrorStatus(&status);
+    handler->SetDataUnitSources(&txSources, &v8Sources);
+    handler->SetPartialUpdate(true);
+    ASSERT_TRUE(handler->InitialRouteList(Routes()));
+    handler->Units()[0]->m_isLoaded = true;
+    mmrf_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdTxBaseData");
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdTxBaseData() "
+                  "ComposeCalData wrong! blkCount = 5 !=  txBlkCalDataVec.size() = 0, need to "
+                  "check flow"),
+              1u);
+    EXPECT_TRUE(FieldsOf(kSetTrx).empty());
+}
+
 // A type-2 block holds GBG slots for eLNA 0 to 7: a combination of eLNA 0 reads back from its
 // own slot in both power modes, while a read-back whose tables mark an eLNA 8 combination
 // calibrated, in either power mode, has nowhere to take it from and answers false (3000 under
