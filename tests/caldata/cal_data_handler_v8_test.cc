@@ -598,6 +598,72 @@ TEST_F(V8HandlerTest, ATxRouteComposingFewerBlocksThanItCountsIsRefused) {
     EXPECT_TRUE(FieldsOf(kSetTrx).empty());
 }
 
+// A unit larger than a whole request (a Tx unit of 129 blocks against 128, an Rx type-1 unit of
+// 43 against 42) would wait for a request that never takes it: it is refused before anything
+// of its type is sent.
+TEST_F(V8HandlerTest, AUnitLargerThanARequestIsRefusedBeforeSending) {
+    const struct {
+        uint32_t type;
+        uint32_t option;
+        const char* fill;
+        const char* line;
+    } cases[] = {
+        {CAL_DATA_TX, kNvramTxBase, "FillNvramCmdTxBaseData",
+         "FillNvramCmdTxBaseData() unit0 of 129 blocks exceeds maxAllowedTxBlkCount(128)"},
+        {CAL_DATA_RX_TYPE1, kNvramRxBase, "FillNvramCmdRxType1BaseData",
+         "FillNvramCmdRxType1BaseData() unit0 of 43 blocks exceeds maxAllowedRxT1BlkCount(42)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        m_routes.clear();
+        if (c.type == CAL_DATA_TX) {
+            TxRoute(0, 20, 129);
+        } else {
+            Rx(CAL_DATA_RX_TYPE1, 0, 40, 43 * 16);
+        }
+        auto handler = MakeV8();
+        if (c.type == CAL_DATA_TX) {
+            FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 129 * 16), 7);
+        }
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(c.option); }), 3000);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  std::string("QUORCalibrationLibrary::CCalDataHandlerV8::") + c.fill);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      std::string("QUORCalibrationLibrary::CCalDataHandlerV8::") + c.line),
+                  1u);
+        EXPECT_TRUE(FieldsOf(kSetTrx).empty());
+    }
+}
+
+// Two type-2 routes of one block each share a request: the second entry follows the first in
+// the request's type-2 table, each naming its own route and block.
+TEST_F(V8HandlerTest, TwoOneBlockTypeTwoRoutesShareARequest) {
+    Rx(CAL_DATA_RX_TYPE2, 0, 60, 16);
+    Rx(CAL_DATA_RX_TYPE2, 1, 61, 3);
+    auto handler = MakeV8();
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 0), 10);
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 1), 20);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    std::vector<std::vector<uint16_t>> entries;
+    for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+        for (const v8::RxType2Entry& entry : request.rxType2) {
+            std::vector<uint16_t> fields = {entry.blockCount, entry.route};
+            fields.insert(fields.end(), entry.blockIndexes.begin(), entry.blockIndexes.end());
+            entries.push_back(fields);
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::vector<uint16_t>>{{1, 60, 0}, {1, 61, 0}}));
+    std::vector<size_t> perRequest;
+    for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+        if (!request.rxType2.empty()) {
+            perRequest.push_back(request.rxType2.size());
+        }
+    }
+    EXPECT_EQ(perRequest, (std::vector<size_t>{2}));
+}
+
 // A type-2 block holds GBG slots for eLNA 0 to 7: a combination of eLNA 0 reads back from its
 // own slot in both power modes, while a read-back whose tables mark an eLNA 8 combination
 // calibrated, in either power mode, has nowhere to take it from and answers false (3000 under
