@@ -139,6 +139,16 @@ class V8HandlerTest : public CalDataHandlerTest {
         EXPECT_TRUE(handler->InitialRouteList(Routes()));
         return handler;
     }
+    // A partial update's handler whose first unit the phone's read has loaded.
+    std::unique_ptr<CCalDataHandlerV8> MakePartialV8() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
+        handler->SetErrorStatus(&status);
+        handler->SetDataUnitSources(&txSources, &v8Sources);
+        handler->SetPartialUpdate(true);
+        EXPECT_TRUE(handler->InitialRouteList(Routes()));
+        handler->Units()[0]->m_isLoaded = true;
+        return handler;
+    }
     CRxCalibrationUnit* Rx(uint32_t type, uint16_t unit, uint16_t calIndex, size_t frequencies) {
         CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
         route->MutableRouteKey().type = type;
@@ -492,12 +502,7 @@ TEST_F(V8HandlerTest, AUnitThatDoesNotFitWaitsWithoutItsLines) {
 // lines name its blocks, the stop once it holds two, then the entry's summary.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     Rx(CAL_DATA_RX_TYPE2, 0, 60, 0)->MutableRouteKey().nvramBlockCount = 5;
-    auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
-    handler->SetErrorStatus(&status);
-    handler->SetDataUnitSources(&txSources, &v8Sources);
-    handler->SetPartialUpdate(true);
-    ASSERT_TRUE(handler->InitialRouteList(Routes()));
-    handler->Units()[0]->m_isLoaded = true;
+    auto handler = MakePartialV8();
     mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
     // Each request's lines: the entry, its blocks, the stop as the request fills, the summary.
@@ -579,12 +584,7 @@ TEST_F(V8HandlerTest, EachBaseWriteBatchSaysWhetherItPlacedAnything) {
 // blocks with none behind it would break the phone's table.
 TEST_F(V8HandlerTest, ATxRouteComposingFewerBlocksThanItCountsIsRefused) {
     TxRoute(0, m_txCalIndex, 5);
-    auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
-    handler->SetErrorStatus(&status);
-    handler->SetDataUnitSources(&txSources, &v8Sources);
-    handler->SetPartialUpdate(true);
-    ASSERT_TRUE(handler->InitialRouteList(Routes()));
-    handler->Units()[0]->m_isLoaded = true;
+    auto handler = MakePartialV8();
     mmrf_testing::g_lines.clear();
     quorsim::journal::Clear();
     EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
