@@ -633,6 +633,9 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
         std::function<void(TxCalTableSet*)> change;
         bool passes;
         int code;
+        // A refusal's error line and the end of its detail.
+        const char* line = "";
+        const char* detail = "";
     };
     const auto none = [](TxCalTableSet*) {};
     const Case cases[] = {
@@ -658,12 +661,16 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
          {0, 15 * 32},
          [](TxCalTableSet* s) { s->m_pa_level_handle[2].paMode = 3; },
          false,
-         2002},
+         2002,
+         "pa mode map(idx=2) 3 >= 3, read TX pa mode prf_idx failed.",
+         "Keyword:Pa mode map, value:3"},
         {"a reference past the sections",
          {0, 15 * 32},
          [](TxCalTableSet* s) { s->m_pa_level_idx[1] = 8; },
          false,
-         2002},
+         2002,
+         "prf Idx 8 >= 8, read TX pa mode prf_idx failed.",
+         "Keyword:Pa mode prf_idx, value:8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -672,10 +679,16 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
         CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
         c.change(&unit.m_txCalTable[kTxSetInitial]);
         bool passed = false;
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataMRX(); }), c.code);
         if (c.code == 0) {
             EXPECT_EQ(passed, c.passes);
+            continue;
         }
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        const std::string detail = unit.m_status.GetDetail();
+        EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), strlen(c.detail))),
+                  c.detail);
     }
     // A unit the checks do not apply to passes with its gaps, logging nothing.
     {
