@@ -460,6 +460,13 @@ void CCalDataInterfaceV9::GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* he
                  buffer->size());
         }
         auto unit = HeaderAt<MultiTrxRxUnitHeader>(buffer->data() + offset);
+        // The blocks must end inside the buffer too, or the next unit's offset would lie past
+        // its end and the size test above would wrap.
+        const size_t bytes = MultiTrxBlockBytes(tx, unit.version) * unit.blockCount;
+        if (buffer->size() - offset - kUnitHeaderBytes < bytes) {
+            Fail(3000, name, "%s() unit %zu runs past the buffer (%zu bytes)", name.c_str(), i,
+                 buffer->size());
+        }
         if (!tx) {
             const auto found = share.find(unit.calIndex);
             if (found == share.end()) {
@@ -469,7 +476,7 @@ void CCalDataInterfaceV9::GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* he
             unit.calIndex = found->second;
             PutHeader(buffer, offset, unit);
         }
-        offset += kUnitHeaderBytes + MultiTrxBlockBytes(tx, unit.version) * unit.blockCount;
+        offset += kUnitHeaderBytes + bytes;
     }
 }
 

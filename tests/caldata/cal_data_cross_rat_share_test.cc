@@ -11,11 +11,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cal_data_handler_test_support.h"
 #include "caldata/cal_data_capability_items.h"
 #include "fhc/calibration_unit.h"
+#include "fhc/record_bytes.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -686,6 +688,81 @@ TEST_F(CrossRatShareTest, SharedRoutesAlsoDumpTheirNrSections) {
 
     Rx(*handler, 1).m_crossRatShared = true;
     EXPECT_EQ(CodeOf([&] { handler->DumpCalibrationData(file.get(), kNvramRxBase); }), 4005);
+}
+
+// The cross-RAT rewrite walks the unit records of an exchange by their headers (version at 0,
+// block count at 4, calibration index at 6; a V9 Tx block of 452 bytes, an Rx base block of
+// 1,112): each Rx index becomes NR's, and a record the counts name past the buffer's end fails
+// 3000 before anything outside it is read: a last header one byte short, and a second Tx unit
+// whose block ends one byte past the end with an Rx unit counted after it.
+class ExposedCrossRatRewrite final : public CCalDataHandlerV9 {
+  public:
+    using CCalDataHandlerV9::CCalDataHandlerV9;
+    using CCalDataInterfaceV9::GenCrossRatNvramMultiCalData;
+};
+
+TEST_F(CrossRatShareTest, TheCrossRatRewriteStaysInsideItsBuffer) {
+    Share({{5, 50}, {6, 60}});
+    auto table = ShareTable(0);
+    const auto header = [](size_t at, fhc_testing::RecordBytes* bytes, uint16_t calIndex) {
+        bytes->U32(at, 100).U16(at + 4, 1).U16(at + 6, calIndex);
+    };
+    struct Case {
+        const char* what;
+        uint16_t tx;
+        uint16_t rx;
+        size_t bytes;
+        std::vector<std::pair<size_t, uint16_t>> headers;    // offset, calibration index
+        std::vector<std::pair<size_t, unsigned>> rewritten;  // offset of an index, the index after
+    };
+    const std::vector<Case> cases = {
+        {"two Rx records, the second ending at the end",
+         0,
+         2,
+         2 * (12 + 1112),
+         {{0, 5}, {12 + 1112, 6}},
+         {{6, 50}, {12 + 1112 + 6, 60}}},
+        {"a Tx record, then an Rx record ending at the end",
+         1,
+         1,
+         12 + 452 + 12 + 1112,
+         {{0, 7}, {12 + 452, 6}},
+         {{6, 7}, {12 + 452 + 6, 60}}},
+        {"the second Rx header one byte short", 0, 2, 12 + 1112 + 11, {{0, 5}}, {}},
+        {"the second Tx block one byte short, an Rx record counted after it",
+         2,
+         1,
+         2 * (12 + 452) - 1,
+         {{0, 7}, {12 + 452, 8}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto handler = std::make_unique<ExposedCrossRatRewrite>(Handle(), 0, 0);
+        handler->SetErrorStatus(&status);
+        handler->SetCalibrationUnit(table.get());
+        fhc_testing::RecordBytes bytes(c.bytes);
+        for (const auto& [at, calIndex] : c.headers) {
+            header(at, &bytes, calIndex);
+        }
+        std::vector<uint8_t> buffer = bytes.Bytes();
+        MultiTrxCalDataHeader request{};
+        request.txUnitCount = c.tx;
+        request.rxUnitCount = c.rx;
+        if (c.rewritten.empty()) {
+            EXPECT_EQ(CodeOf([&] { handler->GenCrossRatNvramMultiCalData(&request, &buffer); }),
+                      3000);
+            EXPECT_STREQ(status.GetDetail(),
+                         "QUORCalibrationLibrary::CCalDataHandlerV9::GenCrossRatNvramMultiCalData");
+            continue;
+        }
+        handler->GenCrossRatNvramMultiCalData(&request, &buffer);
+        EXPECT_EQ(request.rat, 1u);
+        ASSERT_EQ(buffer.size(), c.bytes);
+        for (const auto& [at, calIndex] : c.rewritten) {
+            EXPECT_EQ(fhc_testing::U16At(buffer, at), calIndex) << at;
+        }
+    }
 }
 
 }  // namespace

@@ -920,6 +920,30 @@ TEST_F(PerCommandTasRxTest, UnitsShareTheirIndexRecordSplitAt108AndReadBackEqual
     }
 }
 
+// A partial update's TAS Rx read takes only the TAS units of the indexes it asked: an Rx
+// type-1 route of the same calibration index, still without blocks (its data come from its
+// own read), is neither parsed as a TAS record nor counted as loaded.
+TEST_F(PerCommandTasRxTest, ATasRxReadLeavesAnotherKindOfItsIndexAlone) {
+    TasRoute(0, 700, {4, 6});
+    auto writer = MakeHandler(Routes());
+    Fill(&Tas(*writer, 0), 0);
+    ASSERT_TRUE(writer->WriteNvramData(kNvramRxTas));
+    RxRoute(1, 700, 0);
+    auto reader = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 0);
+    reader->SetErrorStatus(&status);
+    reader->SetDataUnitSources(&txSources, &rxSources);
+    reader->SetPartialUpdate(true);
+    ASSERT_TRUE(reader->InitialRouteList(Routes()));
+    ASSERT_EQ(reader->Units().size(), 2u);
+    ASSERT_TRUE(reader->ReadNvramData(kNvramRxTas));
+    EXPECT_TRUE(Tas(*reader, 0).m_isLoaded);
+    EXPECT_EQ(Held(Tas(*reader, 0), 4), Expected(0, 4));
+    const CBaseCalibrationDataUnit& other = *reader->Units()[1];
+    EXPECT_EQ(other.m_calDataType, CAL_DATA_RX_TYPE1);
+    EXPECT_FALSE(other.m_isLoaded);
+    EXPECT_TRUE(other.m_freqKhzList.empty());
+}
+
 // The TAS requests as the phone takes them, header and info arrays (the set request's first
 // 2,312 bytes, the whole get request): rat at 0, the Tx and Rx counts (u16) at 4 and 6, the
 // Tx info { u8 Tx carkit, u8 bandwidth index, u16 calibration index } from 8 and the Rx info

@@ -139,6 +139,16 @@ class V8HandlerTest : public CalDataHandlerTest {
         EXPECT_TRUE(handler->InitialRouteList(Routes()));
         return handler;
     }
+    // A partial update's handler whose first unit the phone's read has loaded.
+    std::unique_ptr<CCalDataHandlerV8> MakePartialV8() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
+        handler->SetErrorStatus(&status);
+        handler->SetDataUnitSources(&txSources, &v8Sources);
+        handler->SetPartialUpdate(true);
+        EXPECT_TRUE(handler->InitialRouteList(Routes()));
+        handler->Units()[0]->m_isLoaded = true;
+        return handler;
+    }
     CRxCalibrationUnit* Rx(uint32_t type, uint16_t unit, uint16_t calIndex, size_t frequencies) {
         CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
         route->MutableRouteKey().type = type;
@@ -492,12 +502,7 @@ TEST_F(V8HandlerTest, AUnitThatDoesNotFitWaitsWithoutItsLines) {
 // lines name its blocks, the stop once it holds two, then the entry's summary.
 TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
     Rx(CAL_DATA_RX_TYPE2, 0, 60, 0)->MutableRouteKey().nvramBlockCount = 5;
-    auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
-    handler->SetErrorStatus(&status);
-    handler->SetDataUnitSources(&txSources, &v8Sources);
-    handler->SetPartialUpdate(true);
-    ASSERT_TRUE(handler->InitialRouteList(Routes()));
-    handler->Units()[0]->m_isLoaded = true;
+    auto handler = MakePartialV8();
     mmrf_testing::g_lines.clear();
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
     // Each request's lines: the entry, its blocks, the stop as the request fills, the summary.
@@ -541,6 +546,122 @@ TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
         }
     }
     EXPECT_EQ(indexes, (std::vector<std::vector<uint16_t>>{{0, 1}, {2, 3}, {4}}));
+}
+
+// Each batch of a base write names the writer, the type and whether it placed anything; the
+// empty batch that ends a type's loop says so, and a type without units stops at once.
+TEST_F(V8HandlerTest, EachBaseWriteBatchSaysWhetherItPlacedAnything) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+    FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 10);
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    const std::string writer =
+        "QUORCalibrationLibrary::CCalDataHandlerV8::WriteNvramBaseCalData() ";
+    std::vector<std::string> lines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t at = line.find(writer);
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at + writer.size()));
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "LTE, calDataType = 0",
+                         "calDataType = 0, isExistDataToWrite = 1",
+                         "calDataType = 0, isExistDataToWrite = 0. Stop!",
+                         "LTE, calDataType = 1",
+                         "calDataType = 1, isExistDataToWrite = 1",
+                         "calDataType = 1, isExistDataToWrite = 0. Stop!",
+                         "LTE, calDataType = 2",
+                         "calDataType = 2, isExistDataToWrite = 0. Stop!",
+                     }));
+}
+
+// A partial update's Tx route of five blocks whose read left it no frequency composes no
+// block: the fill refuses it with the two counts before anything is sent, as an entry of five
+// blocks with none behind it would break the phone's table.
+TEST_F(V8HandlerTest, ATxRouteComposingFewerBlocksThanItCountsIsRefused) {
+    TxRoute(0, m_txCalIndex, 5);
+    auto handler = MakePartialV8();
+    mmrf_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdTxBaseData");
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CCalDataHandlerV8::FillNvramCmdTxBaseData() "
+                  "ComposeCalData wrong! blkCount = 5 !=  txBlkCalDataVec.size() = 0, need to "
+                  "check flow"),
+              1u);
+    EXPECT_TRUE(FieldsOf(kSetTrx).empty());
+}
+
+// A unit larger than a whole request (a Tx unit of 129 blocks against 128, an Rx type-1 unit of
+// 43 against 42) would wait for a request that never takes it: it is refused before anything
+// of its type is sent.
+TEST_F(V8HandlerTest, AUnitLargerThanARequestIsRefusedBeforeSending) {
+    const struct {
+        uint32_t type;
+        uint32_t option;
+        const char* fill;
+        const char* line;
+    } cases[] = {
+        {CAL_DATA_TX, kNvramTxBase, "FillNvramCmdTxBaseData",
+         "FillNvramCmdTxBaseData() unit0 of 129 blocks exceeds maxAllowedTxBlkCount(128)"},
+        {CAL_DATA_RX_TYPE1, kNvramRxBase, "FillNvramCmdRxType1BaseData",
+         "FillNvramCmdRxType1BaseData() unit0 of 43 blocks exceeds maxAllowedRxT1BlkCount(42)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        m_routes.clear();
+        if (c.type == CAL_DATA_TX) {
+            TxRoute(0, 20, 129);
+        } else {
+            Rx(CAL_DATA_RX_TYPE1, 0, 40, 43 * 16);
+        }
+        auto handler = MakeV8();
+        if (c.type == CAL_DATA_TX) {
+            FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 129 * 16), 7);
+        }
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(c.option); }), 3000);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  std::string("QUORCalibrationLibrary::CCalDataHandlerV8::") + c.fill);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      std::string("QUORCalibrationLibrary::CCalDataHandlerV8::") + c.line),
+                  1u);
+        EXPECT_TRUE(FieldsOf(kSetTrx).empty());
+    }
+}
+
+// Two type-2 routes of one block each share a request: the second entry follows the first in
+// the request's type-2 table, each naming its own route and block.
+TEST_F(V8HandlerTest, TwoOneBlockTypeTwoRoutesShareARequest) {
+    Rx(CAL_DATA_RX_TYPE2, 0, 60, 16);
+    Rx(CAL_DATA_RX_TYPE2, 1, 61, 3);
+    auto handler = MakeV8();
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 0), 10);
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 1), 20);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    std::vector<std::vector<uint16_t>> entries;
+    for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+        for (const v8::RxType2Entry& entry : request.rxType2) {
+            std::vector<uint16_t> fields = {entry.blockCount, entry.route};
+            fields.insert(fields.end(), entry.blockIndexes.begin(), entry.blockIndexes.end());
+            entries.push_back(fields);
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::vector<uint16_t>>{{1, 60, 0}, {1, 61, 0}}));
+    std::vector<size_t> perRequest;
+    for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+        if (!request.rxType2.empty()) {
+            perRequest.push_back(request.rxType2.size());
+        }
+    }
+    EXPECT_EQ(perRequest, (std::vector<size_t>{2}));
 }
 
 // A type-2 block holds GBG slots for eLNA 0 to 7: a combination of eLNA 0 reads back from its

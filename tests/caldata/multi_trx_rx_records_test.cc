@@ -92,6 +92,17 @@ class MultiTrxRxRecordsTest : public CalDataHandlerTest {
             record->U16(at + 2 + 2 * f, Value(u, static_cast<uint8_t>(a), f));
         }
     }
+    // The phone's LMHB group of band 3 for index 800 (band at 0, three 32-byte entries from 4:
+    // channel position, then the RF route at +4): route 301 on channel position 2, the other
+    // two entries free.
+    static void StoreChannelTwoGroup() {
+        RecordBytes group(kLmhbRecordBytes);
+        group.U16(0, 3);
+        group.U8(4, 2).U32(8, 301);
+        group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+        quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                                 kLmhbRecordBytes);
+    }
     size_t LinesWith(const std::string& text) const {
         size_t count = 0;
         for (const std::string& line : mmrf_testing::g_lines) {
@@ -252,12 +263,7 @@ TEST_F(MultiTrxRxRecordsTest, ABandReadTwiceKeepsTheFirstBaseList) {
         }
         quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 100, cid, base.Bytes(), 1112);
     }
-    RecordBytes group(kLmhbRecordBytes);
-    group.U16(0, 3);
-    group.U8(4, 2).U32(8, 301);
-    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
-                                             kLmhbRecordBytes);
+    StoreChannelTwoGroup();
     auto fresh = MakeHandler(Routes());
     ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
     EXPECT_EQ(fresh->Units()[1]->m_freqKhzList,
@@ -303,15 +309,34 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
                {1920000, 1930000, 1940000, 1950000}, 5);
         ASSERT_TRUE(writer->WriteNvramData(kNvramTxBase)) << status.GetStatusText();
     }
-    RecordBytes group(kLmhbRecordBytes);
-    group.U16(0, 3);
-    group.U8(4, 2).U32(8, 301);
-    group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
-                                             kLmhbRecordBytes);
+    StoreChannelTwoGroup();
     auto fresh = MakeHandler(Routes());
     ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase)) << status.GetStatusText();
     EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
+// The reduced base record (version 0, 1,028 bytes: band at 0, no frequencies) gives its band
+// no base list either: read before the band's LMHB group, the group's channel position 2
+// names no channel although the base unit keeps its route's three frequencies.
+TEST_F(MultiTrxRxRecordsTest, AReducedBaseRecordGivesNoBaseFrequencies) {
+    ReportVersions(0, {{1, 0}, {2, kLmhbVersion}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    RxRoute(0, 40, 3);
+    CRxCalibrationUnit* lmhb = RxRoute(1, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    RecordBytes base(1028);
+    base.U16(0, 3);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, 0, 40, base.Bytes(), 1028);
+    StoreChannelTwoGroup();
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    EXPECT_EQ(fresh->Units()[0]->m_freqKhzList, (std::vector<uint32_t>{1805000, 1805100, 1805200}));
     const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
     EXPECT_TRUE(unit.m_isLoaded);
     EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});

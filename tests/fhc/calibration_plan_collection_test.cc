@@ -17,6 +17,7 @@
 #include "calibration_plan_test_support.h"
 #include "calibration_unit_test_support.h"
 #include "fhc/calibration_plan.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
 #include "target/dynamic_test_support.h"
 
@@ -303,7 +304,9 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
         std::function<void()> spoil;
         int32_t code;
         std::string detail;
+        std::string line = "";  // the error line, where the case pins it
     };
+    CTxCalibrationUnit* unit = TxCal(0, 3);
     const std::vector<Case> cases = {
         {"eleven steps", [this] { request_->txBlock[0].powerStepCount[1] = 11; }, 3000,
          "Index out of range:used_pwr_step_num"},
@@ -325,8 +328,12 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
          "Index out of range:stepInfo.pwrIdx"},
         {"step of a unit not in the round", [this] { map_[2].arrgmtUnitIdx = 7; }, 3000,
          "QUORCalibrationLibrary::CCalibrationPlan::CollectTxMeasPower"},
+        // Last: the unit keeps no carkit, so no cable loss can be found for its cells.
+        {"no Tx carkit", [&] { unit->MutableRouteKey().carkits.clear(); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationPlan::InitTxMeasPowerData",
+         "QUORCalibrationLibrary::CCalibrationPlan::InitTxMeasPowerData() no tx carkit , cannot "
+         "find loss offset"},
     };
-    CTxCalibrationUnit* unit = TxCal(0, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         *request_ = MmrfFhcV8StartRequest{};
@@ -336,10 +343,41 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
         TxBlocks({3});
         Steps({{4, 3}});
         c.spoil();
+        testing_support::CapturedLog log;
         const auto [code, detail] = Failure([&] { Collect({Tx(unit, 4)}); });
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(detail, c.detail);
         EXPECT_TRUE(plan_->routeReports.empty());
+        if (!c.line.empty()) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        }
+    }
+}
+
+// A report holds ten steps: a frequency that uses all ten is collected whole, each power with
+// the carkit's Tx loss added.
+TEST_F(PlanTxCollectionTest, AFrequencyUsingAllTenStepsIsCollectedWhole) {
+    quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
+    CTxCalibrationUnit* unit = TxCal(0, 1);
+    unit->m_prfByFreq = {std::vector<int16_t>(10, 320)};
+    TxBlocks({1}, 10);
+    results_.push_back({kFhcStepSwitch, 0, 0.0});
+    map_.push_back({kStepMapNoUnit, 0, 0, 0});
+    std::vector<double> expected;
+    for (uint32_t p = 0; p < 10; ++p) {
+        results_.push_back({kFhcStepTx, 0, 22.0 - 2.0 * p});
+        map_.push_back({4, 0, p, 0});
+        expected.push_back(22.0 - 2.0 * p + 1.25);
+    }
+    Collect({Tx(unit, 4)});
+    ASSERT_EQ(plan_->routeReports.size(), 1u);
+    const TxReport& tx = plan_->routeReports[0].txRpt;
+    EXPECT_EQ(tx.usedPwrStepNum, (std::vector<uint8_t>{10}));
+    EXPECT_EQ(tx.pd[0], (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_EQ(tx.instMeasuredPwr.size(), 1u);
+    ASSERT_EQ(tx.instMeasuredPwr[0].size(), 10u);
+    for (size_t p = 0; p < 10; ++p) {
+        EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[0][p], expected[p]) << p;
     }
 }
 

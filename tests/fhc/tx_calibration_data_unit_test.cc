@@ -13,6 +13,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/record_bytes.h"
 #include "foundation/ports/captured_log.h"
 
 namespace QUORCalibrationLibrary {
@@ -632,6 +633,9 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
         std::function<void(TxCalTableSet*)> change;
         bool passes;
         int code;
+        // A refusal's error line and the end of its detail.
+        const char* line = "";
+        const char* detail = "";
     };
     const auto none = [](TxCalTableSet*) {};
     const Case cases[] = {
@@ -657,12 +661,16 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
          {0, 15 * 32},
          [](TxCalTableSet* s) { s->m_pa_level_handle[2].paMode = 3; },
          false,
-         2002},
+         2002,
+         "pa mode map(idx=2) 3 >= 3, read TX pa mode prf_idx failed.",
+         "Keyword:Pa mode map, value:3"},
         {"a reference past the sections",
          {0, 15 * 32},
          [](TxCalTableSet* s) { s->m_pa_level_idx[1] = 8; },
          false,
-         2002},
+         2002,
+         "prf Idx 8 >= 8, read TX pa mode prf_idx failed.",
+         "Keyword:Pa mode prf_idx, value:8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,10 +679,16 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
         CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
         c.change(&unit.m_txCalTable[kTxSetInitial]);
         bool passed = false;
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataMRX(); }), c.code);
         if (c.code == 0) {
             EXPECT_EQ(passed, c.passes);
+            continue;
         }
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        const std::string detail = unit.m_status.GetDetail();
+        EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), strlen(c.detail))),
+                  c.detail);
     }
     // A unit the checks do not apply to passes with its gaps, logging nothing.
     {
@@ -1057,6 +1071,148 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
     set.m_pa_section_used = 3;
     set.m_pa_section_used1 = 3;  // neither count matches the two records
     EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListApt2(0); }), 3000);
+}
+
+// The dynamic-VCC block holds ten two-table sections from byte 6, 16 bytes each (mode 0,
+// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 reserved, Prf
+// 10, gains 12 and 14), then three coupler losses at 166, sixteen frequencies at 172 and
+// three 98-byte mode groups at 236 (PRF index first). A table of exactly ten sections fills
+// all ten; eleven give their first ten and leave the coupler losses after them alone; a table
+// shorter than the counts say fills its own and leaves the rest 0 (the last two: a unit of the
+// phone's own data, no section check). Nothing past a table is read: each list holds exactly
+// its entries, so a read beyond is a heap overflow under the sanitizer.
+TEST(TxBlockForms, DynamicVccBlocksTakeTheSectionsTheTableHolds) {
+    Sources sources;
+    for (const size_t sections : {size_t{10}, size_t{11}, size_t{4}}) {
+        SCOPED_TRACE(sections);
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        unit.m_band = 7;
+        unit.m_isApt2 = true;
+        unit.m_checkMidChannel = sections == 10;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_temp_idx = 2;
+        set.m_pa_section_used = 10;
+        set.m_pa_section_used1 = 9;
+        std::vector<TxPaLevelDymVcc> levels(sections);
+        for (size_t k = 0; k < sections; ++k) {
+            const auto u = static_cast<uint8_t>(k);
+            levels[k] =
+                TxPaLevelDymVcc{u,
+                                {static_cast<uint8_t>(10 + u), static_cast<uint8_t>(20 + u)},
+                                {static_cast<uint8_t>(30 + u), static_cast<uint8_t>(40 + u)},
+                                {1, 0},
+                                {static_cast<uint8_t>(50 + u), static_cast<uint8_t>(60 + u)},
+                                0x77,
+                                static_cast<int16_t>(640 - 32 * k),
+                                {static_cast<uint16_t>(800 + k), static_cast<uint16_t>(700 + k)}};
+        }
+        set.m_pa_level_handle_v9_dym_vcc = levels;
+        ASSERT_EQ(set.m_pa_level_handle_v9_dym_vcc.capacity(), sections);
+        const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
+        ASSERT_EQ(blocks.size(), 1u);
+        fhc_testing::RecordBytes expected(532);
+        expected.U16(0, 7).U8(2, 2).U8(3, 10).U8(4, 9).U8(5, 1);
+        for (size_t k = 0; k < sections && k < 10; ++k) {
+            const size_t at = 6 + 16 * k;
+            const auto u = static_cast<unsigned>(k);
+            expected.U8(at, u).U8(at + 1, 10 + u).U8(at + 2, 20 + u).U8(at + 3, 30 + u);
+            expected.U8(at + 4, 40 + u).U8(at + 5, 1).U8(at + 7, 50 + u).U8(at + 8, 60 + u);
+            expected.U16(at + 10, 640 - 32 * static_cast<int>(k))
+                .U16(at + 12, 800 + static_cast<int>(k))
+                .U16(at + 14, 700 + static_cast<int>(k));
+        }
+        expected.U16(166, -64).U32(172, 1950000);
+        std::vector<uint8_t> bytes(sizeof blocks[0]);
+        std::memcpy(bytes.data(), &blocks[0], bytes.size());
+        EXPECT_EQ(fhc_testing::DifferingOffsets(bytes, expected.Bytes()), std::vector<size_t>{});
+    }
+}
+
+// The dynamic-VCC TAS record (184 bytes): band at 0, the calibrated byte at 2, both tables'
+// PA gains of ten sections at 4 and 24, the VCC scales and gain slopes of sections 0..8 at 44,
+// 53, 62 and 71, sixteen PA gain sub-band bytes per mode from 80, three coupler losses at
+// 128, sixteen detector sub-band bytes per mode from 134. A table of exactly ten sections
+// fills all ten; eleven give their first ten; four fill their own and leave the rest 0. Each
+// list holds exactly its entries, so a read past one is a heap overflow under the sanitizer.
+// Read back, the record gives ten sections (its gains, scales and slopes), ten sections for
+// both tables' counts, three modes and its calibrated byte (the unit's own for the phone's
+// data, else 1).
+TEST(TxBlockForms, DynamicVccTasRecordsTakeTheSectionsTheTableHolds) {
+    Sources sources;
+    for (const size_t sections : {size_t{10}, size_t{11}, size_t{4}}) {
+        // The phone's own data keep its calibrated byte; a calibrated unit writes 1.
+        const bool native = sections != 4;
+        SCOPED_TRACE(sections);
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 41;
+        unit.m_operatorMode = native;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_calibrated = 7;
+        set.m_couplerLoss = {-50, -53, -56};
+        std::vector<TxPaLevelDymVcc> levels(sections);
+        for (size_t k = 0; k < sections; ++k) {
+            const auto u = static_cast<uint8_t>(k);
+            levels[k].dynamicVccScale[0] = static_cast<uint8_t>(30 + u);
+            levels[k].dynamicVccScale[1] = static_cast<uint8_t>(40 + u);
+            levels[k].gainSlope[0] = static_cast<uint8_t>(50 + u);
+            levels[k].gainSlope[1] = static_cast<uint8_t>(60 + u);
+            levels[k].paGain[0] = static_cast<uint16_t>(800 + k);
+            levels[k].paGain[1] = static_cast<uint16_t>(700 + k);
+        }
+        set.m_pa_level_handle_v9_dym_vcc = levels;
+        ASSERT_EQ(set.m_pa_level_handle_v9_dym_vcc.capacity(), sections);
+        set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(16, 0));
+        set.m_pa_sub_compensate_value[1][2] = -3;
+        set.m_cpl_sub_compensate_value.assign(3, std::vector<int16_t>(16, 0));
+        set.m_cpl_sub_compensate_value[2][15] = 5;
+        if (!native) {
+            unit.PrepareResultSet();
+        }
+        MmtstEnTxSrsDymVccLossCompensationCarkitParam record{};
+        unit.ComposeTasCalDataApt2(&record);
+        fhc_testing::RecordBytes expected(184);
+        expected.U16(0, 41).U8(2, native ? 7 : 1);
+        for (size_t k = 0; k < 10 && k < sections; ++k) {
+            const auto u = static_cast<unsigned>(k);
+            expected.U16(4 + 2 * k, 800 + static_cast<int>(k));
+            expected.U16(24 + 2 * k, 700 + static_cast<int>(k));
+            if (k < 9) {
+                expected.U8(44 + k, 30 + u)
+                    .U8(53 + k, 40 + u)
+                    .U8(62 + k, 50 + u)
+                    .U8(71 + k, 60 + u);
+            }
+        }
+        expected.U8(80 + 16 + 2, 0xFD).U16(128, -50).U16(130, -53).U16(132, -56);
+        expected.U8(134 + 32 + 15, 5);
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, bytes.size());
+        EXPECT_EQ(fhc_testing::DifferingOffsets(bytes, expected.Bytes()), std::vector<size_t>{});
+
+        MmtstEnTxSrsDymVccLossCompensationCarkitParam held{};
+        std::memcpy(&held, expected.Data(), sizeof held);
+        CTasTxCalibrationDataUnit fresh(0, &sources, 0);
+        fresh.DecomposeTasCalDataApt2(held);
+        const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+        EXPECT_EQ(read.m_pa_section_used, 10);
+        EXPECT_EQ(read.m_pa_section_used1, 10);
+        EXPECT_EQ(read.m_pa_mode_used, 3);
+        EXPECT_EQ(read.m_calibrated, native ? 7u : 1u);
+        EXPECT_EQ(read.m_couplerLoss, (std::vector<int16_t>{-50, -53, -56}));
+        ASSERT_EQ(read.m_pa_level_handle_v9_dym_vcc.size(), 10u);
+        for (size_t k = 0; k < 10; ++k) {
+            SCOPED_TRACE(k);
+            const TxPaLevelDymVcc& level = read.m_pa_level_handle_v9_dym_vcc[k];
+            const bool sent = k < sections;
+            const bool vcc = sent && k < 9;
+            EXPECT_EQ(level.paGain[0], sent ? 800 + k : 0u);
+            EXPECT_EQ(level.paGain[1], sent ? 700 + k : 0u);
+            EXPECT_EQ(level.dynamicVccScale[0], vcc ? 30 + k : 0u);
+            EXPECT_EQ(level.dynamicVccScale[1], vcc ? 40 + k : 0u);
+            EXPECT_EQ(level.gainSlope[0], vcc ? 50 + k : 0u);
+            EXPECT_EQ(level.gainSlope[1], vcc ? 60 + k : 0u);
+        }
+    }
 }
 
 // What the block form holds at its limits: a section count of 12 keeps its header but loads

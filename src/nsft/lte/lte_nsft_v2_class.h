@@ -54,6 +54,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Every test case at every measured Tx bandwidth, plan after plan; the results of a former
     // run are dropped first.
     void StartTest() override;
+    // The class that names the plan walk's opening line and the failures of arranging and
+    // filling its plans: this one here. A generation whose own walk runs on this code names
+    // itself.
+    virtual const char* TrxWalkOwner() const { return "CLteNsftV2Class"; }
     // One measured bandwidth (its index in the common settings): the instrument preset for it,
     // then plans from the first test case to the last.
     virtual void TrxTestByBandWidth(size_t bandwidthIndex);
@@ -235,7 +239,14 @@ class CLteNsftV2Class : public CLteNsftClass {
     // result lists.
     virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                        const LteNsftPlanTxResults& results);
-    [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // The failure of `method` of class `owner`, logged under its qualified name.
+    [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method,
+                               const char* owner = "CLteNsftV2Class");
+    // The run of StartTest between its opening line and its last stop check: the results of a
+    // former run dropped, every measured bandwidth, then the downlink-only bands.
+    void RunTrxTests();
+    // A step-mode plan's Rx records into the results, without the opening line.
+    void FillRxTraditionalRecords(const LteNsftV2Plan& plan);
     // The Tx half of the fill: the plan's Tx results into the Tx list, logged.
     void FillInTxListPart(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     // The list keys of "LTE NSFT Common Settings" over the instrument's limits.

@@ -18,16 +18,17 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftV2Class::";
 constexpr int8_t kQueryCarkit = 14;
 constexpr unsigned int kTimeoutPerSlotMs = 20000;
 constexpr unsigned int kAntMaskTimeoutMs = 5000;
 
 }  // namespace
 
-void CLteNsftV2Class::FailList(int32_t code, const std::string& detail, const char* method) {
+void CLteNsftV2Class::FailList(int32_t code, const std::string& detail, const char* method,
+                               const char* owner) {
     m_errorStatus.SetError(code, detail.empty() ? nullptr : detail.c_str());
-    LogError(m_handleId, "%s%s() %s", kClass, method, m_errorStatus.GetStatusText());
+    LogError(m_handleId, "QUORCalibrationLibrary::%s::%s() %s", owner, method,
+             m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
@@ -47,6 +48,11 @@ void CLteNsftV2Class::ClearNsftArrangement() {
 
 void CLteNsftV2Class::StartTest() {
     Log(m_handleId, "CLteNsftV2Class::StartTest()");
+    RunTrxTests();
+    m_owner->CheckIfUserTerminate();
+}
+
+void CLteNsftV2Class::RunTrxTests() {
     ClearNsftArrangement();
     if (!m_timing.listModeSupport && m_owner->GetStartConfig().LTE_NSFT_TX() != 0) {
         CheckTxStepDownlinks();
@@ -59,7 +65,6 @@ void CLteNsftV2Class::StartTest() {
     if (m_rxOnlyBandSeen) {
         StartRxOnlyBandTest();
     }
-    m_owner->CheckIfUserTerminate();
 }
 
 void CLteNsftV2Class::TrxTestByBandWidth(size_t bandwidthIndex) {
@@ -105,7 +110,7 @@ LteNsftV2BandInfo CLteNsftV2Class::BandInfo(const LteNsftBaseTestCase& c) {
 }
 
 void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
-    Log(m_handleId, "CLteNsftV2Class::TrxTestByTestCase()");
+    Log(m_handleId, "%s::TrxTestByTestCase()", TrxWalkOwner());
     const uint8_t code = m_common.txMeasurementBandwidths[bandwidthIndex];
     auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
     m_owner->CheckIfUserTerminate();
@@ -207,7 +212,7 @@ bool CLteNsftV2Class::ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNs
             FailList(
                 3000,
                 "Test case " + std::to_string(c.number) + ": a Tx power beyond the plan's field",
-                "TrxTestByTestCase");
+                "TrxTestByTestCase", TrxWalkOwner());
         case LteNsftV2Placement::kOverLimit:
             break;
     }
@@ -218,7 +223,7 @@ bool CLteNsftV2Class::ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNs
         FailList(3000,
                  "Test case " + std::to_string(c.number) + " alone exceeds the instrument's " +
                      placed.limit + " limit",
-                 "TrxTestByTestCase");
+                 "TrxTestByTestCase", TrxWalkOwner());
     }
     return true;
 }

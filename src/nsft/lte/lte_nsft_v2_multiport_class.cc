@@ -49,14 +49,13 @@ void CLteNsftV2MultiPortClass::ParseNsftConfig() {
         throw;
     } catch (...) {
         LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
-        FailList(3000, Qualified("ParseNsftConfig"), "ParseNsftConfig");
+        FailList(3000, Qualified("ParseNsftConfig"), "ParseNsftConfig", kOwner);
     }
 }
 
 void CLteNsftV2MultiPortClass::FillBandSequenceVector() {
     Log(m_handleId, "CLteNsftV2MultiPortClass::FillBandSequenceVector()");
     m_portGroups.clear();
-    std::vector<LteNsftBandPorts> bands;
     for (const LteNsftBaseTestCase& tc : m_testCases) {
         const uint16_t band = tc.bandNumber;
         if (band == 0 || band > kLastBand) {
@@ -64,7 +63,8 @@ void CLteNsftV2MultiPortClass::FillBandSequenceVector() {
                      "CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = %d should be "
                      "less than 77",
                      band);
-            FailList(3000, ErrorDetailIndexOutOfRange("ucBandNo"), "FillBandSequenceVector");
+            FailList(3000, ErrorDetailIndexOutOfRange("ucBandNo"), "FillBandSequenceVector",
+                     kOwner);
         }
         const auto index = static_cast<uint16_t>(band - 1);
         LteNsftBandPorts ports;
@@ -72,20 +72,24 @@ void CLteNsftV2MultiPortClass::FillBandSequenceVector() {
         ports.txPort = RfPortHandle().GetRfPort(m_handleId, index, RF_PORT_TYPE_TX, kAnyCarkit);
         ports.diversityPort =
             RfPortHandle().GetRfPort(m_handleId, index, RF_PORT_TYPE_RXD, kAnyCarkit);
-        Log(m_handleId,
-            "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, TX/RX", band,
-            static_cast<int>(ports.txPort));
-        Log(m_handleId,
-            "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, RXD", band,
-            static_cast<int>(ports.diversityPort));
-        bands.push_back(ports);
+        // Only a band new to a group is logged there.
+        const LteNsftPortGroupJoin joined = LteNsftJoinPortGroups(m_portGroups, ports);
+        if (joined.txRx) {
+            Log(m_handleId,
+                "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, TX/RX",
+                band, static_cast<int>(ports.txPort));
+        }
+        if (joined.diversity) {
+            Log(m_handleId,
+                "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, RXD", band,
+                static_cast<int>(ports.diversityPort));
+        }
     }
-    m_portGroups = LteNsftPortGroups(bands);
 }
 
 void CLteNsftV2MultiPortClass::StartTest() {
     Log(m_handleId, "CLteNsftV2MultiPortClass::StartTest()");
-    CLteNsftV2Class::StartTest();
+    RunTrxTests();
     ModifyTrxResultSequence();
     m_owner->CheckIfUserTerminate();
 }
@@ -129,11 +133,11 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
         const auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults, false);
         LogRxListFill(plan, confirm, m_v2RxResults, from, ListFillLog::kMultiPortMain);
         if (failed) {
-            FailList(failed->code, failed->detail, "FillInRxListModeResults");
+            FailList(failed->code, failed->detail, "FillInRxListModeResults", kOwner);
         }
         Log(m_handleId, "CLteNsftV2MultiPortClass::FillInTxListModeResults()");
         if (auto failedTx = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
-            FailList(failedTx->code, failedTx->detail, "FillInTxListModeResults");
+            FailList(failedTx->code, failedTx->detail, "FillInTxListModeResults", kOwner);
         }
         LogTxListFill(plan, "CLteNsftV2MultiPortClass");
         return;
@@ -142,7 +146,7 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
     const auto failed = FillLteNsftV2RxResults(plan, confirm, measured, false);
     LogRxListFill(plan, confirm, measured, 0, ListFillLog::kMultiPortDiversity);
     if (failed) {
-        FailList(failed->code, failed->detail, "FillInRxListModeResults");
+        FailList(failed->code, failed->detail, "FillInRxListModeResults", kOwner);
     }
     for (const LteNsftRxResult& m : measured) {
         MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults", true);
@@ -159,26 +163,26 @@ void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
         // would have its diversity readings judged nowhere.
         LogError(m_handleId, "Test case %d: no main path record for the diversity readings",
                  measured.testCaseIndex);
-        FailList(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), method);
+        FailList(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), method, kOwner);
     }
     Log(m_handleId, "Rxd of test case %d merged", measured.testCaseIndex);
     if (!LteNsftMergeDiversity(measured.frequency, *record) && countsRequired) {
         FailList(3000, Qualified(method) + ": total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!",
-                 method);
+                 method, kOwner);
     }
 }
 
 void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) {
     Log(m_handleId, "CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()");
     if (!m_group.diversity) {
-        CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
+        FillRxTraditionalRecords(plan);
         return;
     }
     // The step road's records, named as the Tx/Rx group's were, lend only their diversity
     // readings.
     std::vector<LteNsftRxResult> measured;
     measured.swap(m_v2RxResults);
-    CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
+    FillRxTraditionalRecords(plan);
     measured.swap(m_v2RxResults);
     for (const LteNsftRxResult& m : measured) {
         MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults", false);
@@ -213,6 +217,10 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
         cases.push_back(tc.number);
     }
     m_rxTraditionalResults = LteNsftOrderByBandwidthThenCase(m_rxTraditionalResults, {0}, cases);
+}
+
+const char* CLteNsftV2MultiPortClass::TrxWalkOwner() const {
+    return kOwner;
 }
 
 const char* CLteNsftV2MultiPortClass::RxStepOwner() const {

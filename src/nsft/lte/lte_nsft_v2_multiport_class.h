@@ -34,6 +34,8 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
     void StartTest() override;
     void TrxTestByBandWidth(size_t bandwidthIndex) override;
     void StartRxOnlyBandTest() override;
+    // The plan walk runs on the base's code under this class's name.
+    const char* TrxWalkOwner() const override;
     // Every record kept, in measured-bandwidth order, then in test-case order.
     void ModifyTrxResultSequence();
 

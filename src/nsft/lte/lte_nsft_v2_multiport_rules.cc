@@ -11,33 +11,45 @@ bool LteNsftPortGroup::Holds(uint8_t bandIndex) const {
 
 namespace {
 
-void Join(LteNsftPortGroup& group, uint8_t bandIndex) {
-    if (!group.Holds(bandIndex)) {
-        group.bandIndexes.push_back(bandIndex);
+// False when the band was already in the group.
+bool Join(LteNsftPortGroup& group, uint8_t bandIndex) {
+    if (group.Holds(bandIndex)) {
+        return false;
     }
+    group.bandIndexes.push_back(bandIndex);
+    return true;
 }
 
 }  // namespace
 
+LteNsftPortGroupJoin LteNsftJoinPortGroups(std::vector<LteNsftPortGroup>& groups,
+                                           const LteNsftBandPorts& b) {
+    LteNsftPortGroupJoin joined;
+    auto trx = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
+        return !g.diversity && g.port == b.txPort && g.txPort == b.txPort;
+    });
+    if (trx != groups.end()) {
+        joined.txRx = Join(*trx, b.bandIndex);
+    } else {
+        groups.push_back({{b.bandIndex}, b.txPort, b.txPort, false});
+        joined.txRx = true;
+    }
+    auto div = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
+        return g.diversity && g.port == b.diversityPort && g.txPort == b.txPort;
+    });
+    if (div != groups.end()) {
+        joined.diversity = Join(*div, b.bandIndex);
+    } else {
+        groups.push_back({{b.bandIndex}, b.diversityPort, b.txPort, true});
+        joined.diversity = true;
+    }
+    return joined;
+}
+
 std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPorts>& bands) {
     std::vector<LteNsftPortGroup> groups;
     for (const LteNsftBandPorts& b : bands) {
-        auto trx = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
-            return !g.diversity && g.port == b.txPort && g.txPort == b.txPort;
-        });
-        if (trx != groups.end()) {
-            Join(*trx, b.bandIndex);
-        } else {
-            groups.push_back({{b.bandIndex}, b.txPort, b.txPort, false});
-        }
-        auto div = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
-            return g.diversity && g.port == b.diversityPort && g.txPort == b.txPort;
-        });
-        if (div != groups.end()) {
-            Join(*div, b.bandIndex);
-        } else {
-            groups.push_back({{b.bandIndex}, b.diversityPort, b.txPort, true});
-        }
+        LteNsftJoinPortGroups(groups, b);
     }
     return groups;
 }

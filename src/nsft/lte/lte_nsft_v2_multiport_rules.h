@@ -29,6 +29,18 @@ struct LteNsftBandPorts {
     uint32_t diversityPort = 0;
 };
 
+// Whether a band was added to its Tx/Rx group and to its diversity group (false: it was
+// already there).
+struct LteNsftPortGroupJoin {
+    bool txRx = false;
+    bool diversity = false;
+};
+
+// The band into its Tx/Rx group and its diversity group, each group made when there is none
+// yet.
+LteNsftPortGroupJoin LteNsftJoinPortGroups(std::vector<LteNsftPortGroup>& groups,
+                                           const LteNsftBandPorts& band);
+
 // The groups of the test cases' bands, in creation order.
 std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPorts>& bands);
 

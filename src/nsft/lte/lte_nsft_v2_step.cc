@@ -301,6 +301,10 @@ void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
 
 void CLteNsftV2Class::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) {
     Log(m_handleId, "CLteNsftV2Class::FillInRxTraditionalModeResults()");
+    FillRxTraditionalRecords(plan);
+}
+
+void CLteNsftV2Class::FillRxTraditionalRecords(const LteNsftV2Plan& plan) {
     const LteNsftPlanDutRequest& request = plan.Request();
     size_t next = 0;
     for (size_t k = 0; k < request.bandSlotCount; ++k) {

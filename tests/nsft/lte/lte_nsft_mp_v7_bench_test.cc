@@ -971,10 +971,10 @@ TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffs
 }
 
 // Without broadcast band 1's slot in each phase is two steps: eight routes and then three on
-// one side, each with the case's two steps, and the other side's placeholder route, which runs
-// one step: 2 x 8 + 1 + 2 x 3 + 1 = 24 instrument steps. A limit of 24 takes it whole, each
-// phase's cases in the plans the car kits give (5); a limit of 23 leaves it no plan, since a
-// slot is never split, and the run fails 3000 before a plan is sent.
+// one side, two power steps on each route, and the other side's placeholder of one step:
+// 2 x 8 + 1 + 2 x 3 + 1 = 24 instrument steps. A limit of 24 takes it whole, each phase's
+// cases in the plans the car kits give (5); a limit of 23 leaves it no plan, since a slot is
+// never split, and the run fails 3000 before a plan is sent.
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
     const struct {
         uint32_t limit;

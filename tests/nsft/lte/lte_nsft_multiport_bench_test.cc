@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -88,12 +89,17 @@ using lte_nsft_v2_bench::run::Rows;
 
 enum class Generation { kV2, kV3 };
 
-// The log lines whose text, after their time stamp, is `text`.
+// Whether the log line's text, after its time stamp, is `text`.
+bool Reads(const std::string& line, const std::string& text) {
+    const size_t at = line.size() - std::min(line.size(), text.size());
+    return at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0;
+}
+
+// The log lines that read `text`.
 size_t LinesReading(const std::string& text) {
     size_t n = 0;
     for (const std::string& line : mmrf_testing::g_lines) {
-        const size_t at = line.size() - std::min(line.size(), text.size());
-        n += at > 0 && line[at - 1] == ' ' && line.compare(at, std::string::npos, text) == 0;
+        n += Reads(line, text);
     }
     return n;
 }
@@ -200,6 +206,18 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
                "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\n"
                "RB offset=0\nDownlink Power (dBm)=-60,-75\n" +
                keys);
+    }
+    // Case 5 on `band`, which the phone lists at band index 40 and the bench wires as band 1.
+    void AddCaseOnBand(uint16_t band) {
+        BandRow row = kBands[0];
+        row.index = static_cast<uint8_t>(band - 1);
+        row.band = band;
+        const BandRow bands[] = {kBands[0], kBands[1], row};
+        SetCables(kLossy, bands);
+        PutU16(2u * 40, band);
+        UseCfg(Cfg() + "[LTE NSFT Test Case_5]\nBAND Indicator=BAND" + std::to_string(band) +
+               "\nUplink Frequency(100Khz)=7000\nDownlink Frequency(100Khz)=7300\nMCS Mode=4\n"
+               "Uplink Power (dBm)=20\nRB Length=12\nRB offset=0\nDownlink Power (dBm)=-60\n");
     }
     std::unique_ptr<CLteNsftV2MultiPortClass> Make() {
         if (GetParam() == Generation::kV3) {
@@ -716,6 +734,169 @@ TEST_P(LteNsftMultiPortBenchTest, AStepModePlansFillLinesCarryEachGroupsOwnPath)
                            "Band:( 1) Freq:(21400)"),
               1u);
     EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()"), 8u);
+}
+
+// The lines of the log that read one of `texts` (after the time stamp), in log order.
+std::vector<std::string> LinesReadingAnyOf(const std::vector<std::string>& texts) {
+    std::vector<std::string> found;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const std::string& text : texts) {
+            if (Reads(line, text)) {
+                found.push_back(text);
+            }
+        }
+    }
+    return found;
+}
+
+// The run's own lines name the multi-port class in both generations: its start, each walk of
+// a group's cases, the port groups as each band first joins them, the step-mode Rx fill's
+// opening. The lines of the base's arrangement keep the base's name. Lossy compensated cables
+// and noise, in list and step mode; the readings are the bench's truth.
+TEST_P(LteNsftMultiPortBenchTest, TheRunsLinesNameTheMultiPortClass) {
+    struct Case {
+        const char* what;
+        bool step;
+        size_t walks;  // a group's walk per plan it runs, plus the walks that find none
+        size_t stepFills;
+    };
+    const Case cases[] = {
+        // One plan per group: every case of a group in it.
+        {"list mode", false, 3, 0},
+        // A plan per case; the Tx/Rx group walks four times, band 1's diversity group three
+        // (the last walk passes band 3's cases and finds nothing), band 3's two.
+        {"step mode", true, 4 + 3 + 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.step) {
+            StepMode();
+        }
+        SetCables(kLossy);
+        lte_nsft_bench::SetPowerNoise(0.05);
+        auto test = Make();
+        Run(*test, false);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ExpectRecordsAreTheTruth(*test, 1, 0.1);
+        using mmrf_testing::LinesWith;
+        EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::StartTest()"), 1u);
+        EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::TrxTestByTestCase()"), c.walks);
+        EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()"),
+                  c.stepFills);
+        for (const char* base :
+             {"CLteNsftV2Class::StartTest()", "CLteNsftV2Class::TrxTestByTestCase()",
+              "CLteNsftV2Class::FillInRxTraditionalModeResults()"}) {
+            EXPECT_EQ(LinesReading(base), 0u) << base;
+        }
+        // Band 1 makes the Tx/Rx group of port 1 and its diversity group of port 2; band 3
+        // joins the first and makes the diversity group of port 3; cases 2 and 4 add nothing.
+        const std::string group = "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band ";
+        const std::vector<std::string> groups = {
+            "CLteNsftV2MultiPortClass::FillBandSequenceVector()", group + "1, Port 1, TX/RX",
+            group + "1, Port 2, RXD", group + "3, Port 1, TX/RX", group + "3, Port 3, RXD"};
+        EXPECT_EQ(LinesReadingAnyOf(groups), groups);
+        EXPECT_EQ(LinesWith("FillBandSequenceVector()"), groups.size());
+        // Each case placed once in its Tx/Rx group's plan and once in its diversity group's.
+        EXPECT_EQ(LinesWith("CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd("), 8u);
+        EXPECT_EQ(LinesWith("CLteNsftV2MultiPortClass::SetupNsftArrange2DutAndInstCmd("), 0u);
+    }
+}
+
+// A failure of the multi-port class's own steps is logged under its name: a diversity plan
+// whose steps counted no block (the Tx/Rx plan's zero counts are kept), a case the
+// instrument's Tx step limit cannot hold, a band beyond 76 in the configuration.
+TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* method;
+        const char* detail;
+        unsigned int plans;
+    };
+    const Case cases[] = {
+        {"no block counted",
+         [this] {
+             quorsim::NsftFaults faults;
+             faults.listRxCountsNothing = true;
+             quorsim::nsft::SetFaults(Id(), faults);
+         },
+         "FillInRxListModeResults",
+         "QUORCalibrationLibrary::CLteNsftV2MultiPortClass::FillInRxListModeResults: total CRC "
+         "count is zero. crcOK_cnt(0), crcNG_cnt(0)!",
+         2},
+        {"a Tx step limit of 1",
+         [this] {
+             lte_nsft_bench::UseListInstrument(Id(), 1, 100000);
+             quorsim::LteNsftInstrumentSettings settings =
+                 quorsim::nsft::LteInstrumentSettings(Id());
+             settings.onePortDownlink = 1;
+             quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+         },
+         "TrxTestByTestCase", "Test case 1 alone exceeds", 0},
+        {"band 85 in the phone's band table and a case", [this] { AddCaseOnBand(85); },
+         "FillBandSequenceVector", "ucBandNo", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetCables(kLossy);
+        lte_nsft_bench::SetPowerNoise(0.05);
+        c.arrange();
+        auto test = Make();
+        EXPECT_EQ(Run(*test), 3000);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+        EXPECT_NE(last_.find(c.detail), std::string::npos) << last_;
+        const std::string name =
+            std::string("QUORCalibrationLibrary::CLteNsftV2MultiPortClass::") + c.method + "() ";
+        EXPECT_EQ(mmrf_testing::LinesWith(name), 1u) << name;
+        EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::CLteNsftV2Class::"), 0u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), c.plans);
+    }
+    // The band's own line, before the refusal.
+    EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = 85 "
+                           "should be less than 77"),
+              1u);
+}
+
+// A band up to 76 joins the groups of its ports; one beyond is refused with the configuration.
+TEST_P(LteNsftMultiPortBenchTest, ABandUpTo76IsGroupedAndOneBeyondIsRefused) {
+    for (const uint16_t band : {76, 77}) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        AddCaseOnBand(band);
+        auto test = Make();
+        int32_t code = 0;
+        try {
+            test->ParseNsftConfig();
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+        }
+        using mmrf_testing::LinesWith;
+        if (band == 77) {
+            EXPECT_EQ(code, 3000);
+            EXPECT_EQ(LinesReading("CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = 77 "
+                                   "should be less than 77"),
+                      1u);
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(LinesWith("should be less than 77"), 0u);
+        // Wired as band 1: its Tx/Rx group and its diversity group of port 2.
+        ASSERT_EQ(test->PortGroups().size(), 3u);
+        EXPECT_EQ(test->PortGroups()[0].bandIndexes, (std::vector<uint8_t>{0, 2, 40}));
+        EXPECT_EQ(test->PortGroups()[1].bandIndexes, (std::vector<uint8_t>{0, 40}));
+        EXPECT_EQ(LinesReading("CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band 76, "
+                               "Port 1, TX/RX"),
+                  1u);
+        EXPECT_EQ(LinesReading("CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band 76, "
+                               "Port 2, RXD"),
+                  1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,

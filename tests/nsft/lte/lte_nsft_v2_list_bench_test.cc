@@ -153,6 +153,12 @@ TEST_F(LteNsftV2ListBenchTest, RxAndTxFiguresAreTheBenchsTruth) {
         V2ListTest test(handle_, id_);
         ASSERT_EQ(Run(test), 0);
         ExpectFiguresAreTheTruth(test, c.txToleranceDb, c.rxToleranceDb);
+        // The run's lines name this class: its start, and a walk of the cases per plan.
+        using mmrf_testing::LinesWith;
+        EXPECT_EQ(LinesWith("CLteNsftV2Class::StartTest()"), 1u);
+        EXPECT_EQ(LinesWith("CLteNsftV2Class::TrxTestByTestCase()"),
+                  quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()));
+        EXPECT_EQ(LinesWith("MultiPort"), 0u);
     }
 }
 
@@ -208,11 +214,16 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         int mcsOfCase2;
         uint32_t maxTxSteps;
         const char* detail;
+        const char* method;  // the step whose failure lines name this class
+        size_t lines;
     };
     const Case cases[] = {
-        {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand"},
+        // Its inconsistency, then its failure.
+        {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand",
+         "CheckExcuteNsftPlanMcsModeSettingByBand", 2},
         // Band 1's case alone needs 12 Tx steps.
-        {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds"},
+        {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds",
+         "TrxTestByTestCase", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +240,9 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         const Failed failed = FailedRun(test);
         EXPECT_EQ(failed.code, 3000);
         EXPECT_NE(failed.text.find(c.detail), std::string::npos) << failed.text;
+        EXPECT_EQ(mmrf_testing::LinesWith(std::string("QUORCalibrationLibrary::CLteNsftV2Class::") +
+                                          c.method + "() "),
+                  c.lines);
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "nsft/lte/lte_nsft_v2_multiport_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,6 +36,31 @@ TEST(LteNsftV2MultiPortRulesTest, ADiversityPortSharedByTwoTxPortsStillGivesEach
     EXPECT_FALSE(groups[4].diversity);
     EXPECT_EQ(groups[4].port, 2u);
     EXPECT_EQ(groups[4].bandIndexes, (std::vector<uint8_t>{4}));
+}
+
+// Each band says which groups it was new to: a band met again joins neither, a band sharing
+// only the Tx port joins that group and makes its own diversity group.
+TEST(LteNsftV2MultiPortRulesTest, EachBandTellsWhichGroupsItWasNewTo) {
+    struct Step {
+        LteNsftBandPorts band;
+        bool txRx, diversity;
+        size_t groups;
+    };
+    const Step steps[] = {
+        {{0, 1, 2}, true, true, 2}, {{0, 1, 2}, false, false, 2}, {{3, 1, 3}, true, true, 3},
+        {{5, 1, 2}, true, true, 3}, {{3, 1, 3}, false, false, 3},
+    };
+    std::vector<LteNsftPortGroup> groups;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const LteNsftPortGroupJoin joined = LteNsftJoinPortGroups(groups, steps[i].band);
+        EXPECT_EQ(joined.txRx, steps[i].txRx);
+        EXPECT_EQ(joined.diversity, steps[i].diversity);
+        EXPECT_EQ(groups.size(), steps[i].groups);
+    }
+    EXPECT_EQ(groups[0].bandIndexes, (std::vector<uint8_t>{0, 3, 5}));
+    EXPECT_EQ(groups[1].bandIndexes, (std::vector<uint8_t>{0, 5}));
+    EXPECT_EQ(groups[2].bandIndexes, (std::vector<uint8_t>{3}));
 }
 
 LteNsftTrxFrequencyBlock Block(int16_t rsrpMain, int16_t rsrpDiv, uint16_t ok, uint16_t ng) {
