@@ -487,6 +487,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
     settings.stepRouteCounts = true;
+    settings.callerJudgesLimits = true;
     const bool otfc = GetRatCapabilityFlag();
     if (otfc && code < settings.timing.fddTxStepWidth.size()) {
         // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
@@ -507,13 +508,21 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         size_t txStart = 0, rxStart = 0;
     };
     std::optional<Slot> slot;
-    // Takes the slot into the plan; true when the plan is to be executed now. A full plan
-    // carries a case's further routes into the next plan.
+    // Takes the slot into the plan when the plan's totals with it are within the instrument's
+    // limits; true when the plan is to be executed now. A full plan carries a case's further
+    // routes into the next plan, and so does a refused slot, from its first routes.
     const auto takeSlot = [&](const LteNsftBaseTestCase& tc, bool moreRoutes) {
+        LogPlanAccounting(slot->trial);
+        if (const char* limit = slot->trial.ExceededLimit()) {
+            m_txNext = slot->txStart;
+            m_rxNext = slot->rxStart;
+            slot.reset();
+            ClosesPlan({LteNsftV2Placement::kOverLimit, limit}, tc, plan->Empty());
+            return true;
+        }
         *plan = slot->trial;
         m_steps.insert(m_steps.end(), slot->steps.begin(), slot->steps.end());
         slot.reset();
-        LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
             tc.rxRouteGroup);
         const bool full = plan->Request().bandSlotCount >= kLteNsftTrxBandSlots;

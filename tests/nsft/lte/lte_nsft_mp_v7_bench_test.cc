@@ -911,15 +911,15 @@ TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffs
 }
 
 // Without broadcast band 1's slot in each phase is two steps: eight routes and then three on
-// one side, the other side's one route (a placeholder), two Tx and two Rx steps on each route:
-// 2 x (8 + 1) + 2 x (3 + 1) = 26 instrument steps. A limit of 26 takes it whole, each phase's
-// cases in the plans the car kits give (5); a limit of 25 leaves it no plan, since a slot is
+// one side with two steps each, the other side's one route a placeholder of one step:
+// 2 x 8 + 1 + 2 x 3 + 1 = 24 instrument steps. A limit of 24 takes it whole, each phase's
+// cases in the plans the car kits give (5); a limit of 23 leaves it no plan, since a slot is
 // never split, and the run fails 3000 before a plan is sent.
 TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
     const struct {
         uint32_t limit;
         int32_t code;
-    } cases[] = {{26, 0}, {25, 3000}};
+    } cases[] = {{24, 0}, {23, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         TearDown();
@@ -939,9 +939,65 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
         }
         EXPECT_EQ(Initiates(), 5u);
         EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 0u);
-        EXPECT_GE(LinesWith("Total step 26/26, TX 22/26, RX 4/26"), 1u);
+        EXPECT_GE(LinesWith("Total step 24/24, TX 22/24, RX 2/24"), 1u);
         ExpectTxIsTheTruth(test, 0.02);
         ExpectRxIsTheTruth(test, 0.02);
+    }
+}
+
+// Band 3's Tx route 111 moved to car kit 0, without broadcast: phase 0 on car kit 0 arranges
+// band 1's slot (2 Tx steps on 8 and then 3 routes, each step one Rx step on the sync route:
+// 22 Tx and 2 Rx steps), then band 3's (2 Tx steps on 111 and one sync Rx step). With a step
+// limit of 26 the second slot makes 27: the totals are logged with it before it is refused, the
+// plan goes without it, and band 3's slot opens the next plan on its own totals.
+TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        FreshLossy(false, {{111, 0}});
+        lte_nsft_bench::UseListInstrument(Id(), 26, 1000000);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
+        // Car kit 0's lines in order, from its first slot to band 3's plan.
+        std::vector<std::string> lines;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            for (const char* part :
+                 {"Total step", "Total time", "Exceed instrument limit", "<<<<< TEST CASE"}) {
+                if (line.find(part) != std::string::npos) {
+                    lines.push_back(line.substr(line.find(part)));
+                }
+            }
+        }
+        ASSERT_GE(lines.size(), 9u);
+        EXPECT_EQ(lines[0], "Total step 24/26, TX 22/26, RX 2/26");
+        EXPECT_EQ(lines[1].rfind("Total time ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2], "<<<<< TEST CASE  1 Segment  0 Execute >>>>>");
+        EXPECT_EQ(lines[3], "Total step 27/26, TX 24/26, RX 3/26");
+        EXPECT_EQ(lines[4].rfind("Total time ", 0), 0u) << lines[4];
+        EXPECT_EQ(lines[5], "Exceed instrument limit, run arranged test cases first.");
+        EXPECT_EQ(lines[6], "Total step 3/26, TX 2/26, RX 1/26");
+        EXPECT_EQ(lines[7].rfind("Total time ", 0), 0u) << lines[7];
+        EXPECT_EQ(lines[8], "<<<<< TEST CASE  2 Segment  0 Execute >>>>>");
+        // The plans' slot bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s):
+        // band 3 is not split from its slot, and starts the second plan.
+        ASSERT_GE(test.commands.size(), 2u);
+        for (size_t n = 0; n < 2; ++n) {
+            EXPECT_EQ(test.commands[n].at(16 + 8), 1) << n;
+            EXPECT_EQ(test.commands[n].at(16 + 10), n == 0 ? 1 : 3) << n;
+        }
+        // Every route at the truth of its car kit's cables: 111 now car kit 0's.
+        const V7Carkit& w = v7Wiring_.at(0);
+        const auto band3 = TxRoutesOf(test, 2);
+        ASSERT_EQ(band3.size(), 1u);
+        EXPECT_EQ(band3[0].first, 111);
+        ASSERT_EQ(band3[0].second->stepCount, 2u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(band3[0].second->powerDbm[s],
+                        std::min(kTxPowersDbm[s], 23.0) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                        c.toleranceDb)
+                << s;
+        }
+        ExpectRxIsTheTruth(test, c.toleranceDb);
     }
 }
 
