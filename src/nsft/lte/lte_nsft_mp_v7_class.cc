@@ -606,6 +606,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         IsTestCaseSkipByPartialFrequency(tc);
         const size_t txNext = m_txNext;
+        const size_t rxNext = m_rxNext;
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
@@ -638,7 +639,9 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 return false;
             });
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
-        if (txRoutes.empty() && rxRoutes.empty()) {
+        // With broadcast, routes that all miss their partial band were consumed before the step
+        // and it is not used. Without, the step keeps its place, measuring none of them.
+        if (m_broadcast && txRoutes.empty() && rxRoutes.empty()) {
             // No step: the slot goes on with the case's further routes, if any.
             if (moreRoutes) {
                 continue;
@@ -679,7 +682,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         // a placeholder is for a step with no Tx route left to measure.
         step.dummyTx =
             txRoutes.empty() && (m_testState != kLteNsftMpV7StateTx || txNext >= m_caseTx.size());
-        step.dummyRx = rxRoutes.empty();
+        // Likewise a placeholder Rx is for a step with no Rx route left.
+        step.dummyRx = rxRoutes.empty() && rxNext >= m_caseRx.size();
         uint16_t dummy = 0;
         if (step.dummyTx) {
             // The Tx phase keeps the phone sending on its car kit's first route, through the port
@@ -723,9 +727,13 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         } else {
             info.rxRoutes = rxRoutes;
         }
-        step.portCarkit = m_testState == kLteNsftMpV7StateTx
-                              ? Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm)
-                              : Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx);
+        // A Tx-phase step without an Rx route would have heard the Rx main paths of its Tx
+        // car kit.
+        step.portCarkit = m_testState != kLteNsftMpV7StateTx
+                              ? Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx)
+                          : info.rxRoutes.empty()
+                              ? m_current.tx
+                              : Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm);
         const LteNsftV2PlaceResult placed = slot->trial.Add(tc, info);
         // The plan's ports follow its first slot: a slot whose first step is on another car kit
         // waits for a plan of its own.
@@ -784,8 +792,13 @@ void CLteNsftV7MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
         SwitchBroadcastRxPorts(band, plan);
         return;
     }
+    // A first step without an Rx route hears through the Rx car kit of its phase.
+    const uint8_t phaseRx = m_testState == kLteNsftMpV7StateRxd   ? m_current.rxd
+                            : m_testState == kLteNsftMpV7StateRxm ? m_current.rx
+                                                                  : m_current.tx;
     const uint8_t rx =
-        m_testState == kLteNsftMpV7StateRxd
+        first.rxRouteCount == 0 ? phaseRx
+        : m_testState == kLteNsftMpV7StateRxd
             ? m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxd, "ExecuteNsftPlan", "Rx Route")
             : m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxm, "ExecuteNsftPlan", "Rx Route");
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(rx), 1, 1, false);

@@ -698,6 +698,72 @@ TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
     }
 }
 
+// Without broadcast, band 1's Tx route 103 and the main path of its Rx route 210 moved to car
+// kit 3: phase 0 on car kit 3 has only those two, and both miss the case's frequencies (103's
+// partial band ends below the uplink, 210's below the downlink). The step keeps its place with
+// no Tx and no Rx route: its two Tx steps expect -100 dBm (-25,600 in 1/256 dB), its two Rx
+// power steps stay, and the instrument step carries the same 0 and 0. The other routes are read
+// at the truth of their cables.
+TEST_F(LteNsftMpV7Bench, WithoutBroadcastAStepWhoseRoutesAllMissTheirBandsKeepsItsPlace) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits({{103, 3}}, {{210, 3}});
+        DisableBroadcast();
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
+        const auto i16 = [](const std::vector<uint8_t>& record, size_t offset) {
+            int16_t v = 0;
+            std::memcpy(&v, record.data() + offset, 2);
+            return v;
+        };
+        const auto f32 = [](const std::vector<uint8_t>& record, size_t offset) {
+            float v = 0;
+            std::memcpy(&v, record.data() + offset, 4);
+            return v;
+        };
+        // Every step without a Tx and an Rx route, as (plan, slot count, slot band, steps).
+        std::vector<std::vector<size_t>> empty;
+        for (size_t n = 0; n < test.commands.size(); ++n) {
+            const std::vector<uint8_t>& dut = test.commands[n];
+            const std::vector<uint8_t>& inst = test.instrumentPlans.at(n);
+            for (size_t s = 0; s < dut.at(16 + 8); ++s) {
+                const size_t d = 16 + 10 + 854 * s;
+                const size_t i = 28 + 1292 * s;
+                for (size_t k = 0; k < dut.at(d + 4); ++k) {
+                    const size_t step = d + 6 + 106 * k;
+                    const size_t instStep = i + 12 + 160 * k;
+                    if (i16(dut, step) != 0 || i16(dut, step + 34) != 0) {
+                        continue;
+                    }
+                    SCOPED_TRACE("plan " + std::to_string(n));
+                    empty.push_back({n, dut.at(16 + 8), dut.at(d), dut.at(d + 4)});
+                    EXPECT_EQ(i16(inst, instStep + 156), 0);
+                    EXPECT_EQ(i16(inst, instStep + 158), 0);
+                    EXPECT_EQ(dut.at(step + 72), 2);
+                    EXPECT_EQ(inst.at(instStep + 64), 2);
+                    for (size_t t = 0; t < 2; ++t) {
+                        EXPECT_EQ(i16(dut, step + 74 + 2 * t), -25600) << t;
+                        EXPECT_FLOAT_EQ(f32(inst, instStep + 84 + 4 * t), -100.0f) << t;
+                    }
+                    EXPECT_EQ(i16(dut, step + 52), 2);
+                    EXPECT_EQ(inst.at(instStep + 124), 2);
+                }
+            }
+        }
+        ASSERT_EQ(empty.size(), 1u);
+        EXPECT_EQ(empty[0][1], 1u);  // the plan of car kit 3 holds that slot alone
+        EXPECT_EQ(empty[0][2], 1u);  // band 1
+        EXPECT_EQ(empty[0][3], 1u);  // of one step
+        EXPECT_EQ(LinesWith("due to frequency is not in partial frequency range"), 0u);
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
 // Band 1's Tx routes on car kit 3 but 103, alone on car kit 2 with band 3's 111; car kit 0
 // holds no Tx route. With broadcast, car kit 2's plan (the first) opens with band 1's mixed Rx
 // routes and 103, which misses the uplink: that step has no Tx route, and each of the case's
