@@ -494,6 +494,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
     settings.stepRouteCounts = true;
+    settings.callerJudgesLimits = true;
     const bool otfc = GetRatCapabilityFlag();
     if (otfc && code < settings.timing.fddTxStepWidth.size()) {
         // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
@@ -514,13 +515,21 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         size_t txStart = 0, rxStart = 0;
     };
     std::optional<Slot> slot;
-    // Takes the slot into the plan; true when the plan is to be executed now. A full plan
-    // carries a case's further routes into the next plan.
+    // Takes the slot into the plan when the plan's totals with it are within the instrument's
+    // limits; true when the plan is to be executed now. A full plan carries a case's further
+    // routes into the next plan, and so does a refused slot, from its first routes.
     const auto takeSlot = [&](const LteNsftBaseTestCase& tc, bool moreRoutes) {
+        LogPlanAccounting(slot->trial);
+        if (const char* limit = slot->trial.ExceededLimit()) {
+            m_txNext = slot->txStart;
+            m_rxNext = slot->rxStart;
+            slot.reset();
+            ClosesPlan({LteNsftV2Placement::kOverLimit, limit}, tc, plan->Empty());
+            return true;
+        }
         *plan = slot->trial;
         m_steps.insert(m_steps.end(), slot->steps.begin(), slot->steps.end());
         slot.reset();
-        LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
             tc.rxRouteGroup);
         const bool full = plan->Request().bandSlotCount >= kLteNsftTrxBandSlots;
@@ -604,6 +613,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         IsTestCaseSkipByPartialFrequency(tc);
         const size_t txNext = m_txNext;
+        const size_t rxNext = m_rxNext;
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
         const std::vector<uint16_t> txRoutes =
@@ -636,7 +646,9 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 return false;
             });
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
-        if (txRoutes.empty() && rxRoutes.empty()) {
+        // With broadcast, routes that all miss their partial band were consumed before the step
+        // and it is not used. Without, the step keeps its place, measuring none of them.
+        if (m_broadcast && txRoutes.empty() && rxRoutes.empty()) {
             // No step: the slot goes on with the case's further routes, if any.
             if (moreRoutes) {
                 continue;
@@ -677,7 +689,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         // a placeholder is for a step with no Tx route left to measure.
         step.dummyTx =
             txRoutes.empty() && (m_testState != kLteNsftMpV7StateTx || txNext >= m_caseTx.size());
-        step.dummyRx = rxRoutes.empty();
+        // Likewise a placeholder Rx is for a step with no Rx route left.
+        step.dummyRx = rxRoutes.empty() && rxNext >= m_caseRx.size();
         uint16_t dummy = 0;
         if (step.dummyTx) {
             // The Tx phase keeps the phone sending on its car kit's first route, through the port
@@ -729,9 +742,13 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         } else {
             info.rxRoutes = rxRoutes;
         }
-        step.portCarkit = m_testState == kLteNsftMpV7StateTx
-                              ? Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm)
-                              : Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx);
+        // A Tx-phase step without an Rx route would have heard the Rx main paths of its Tx
+        // car kit.
+        step.portCarkit = m_testState != kLteNsftMpV7StateTx
+                              ? Carkits().GetCarkit(info.txRoutes.front().route, kLteNsftMpPathTx)
+                          : info.rxRoutes.empty()
+                              ? m_current.tx
+                              : Carkits().GetCarkit(info.rxRoutes.front(), kLteNsftMpPathRxm);
         const LteNsftV2PlaceResult placed = slot->trial.Add(tc, info);
         // The plan's ports follow its first slot: a slot whose first step is on another car kit
         // waits for a plan of its own.
@@ -790,8 +807,13 @@ void CLteNsftV7MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
         SwitchBroadcastRxPorts(band, plan);
         return;
     }
+    // A first step without an Rx route hears through the Rx car kit of its phase.
+    const uint8_t phaseRx = m_testState == kLteNsftMpV7StateRxd   ? m_current.rxd
+                            : m_testState == kLteNsftMpV7StateRxm ? m_current.rx
+                                                                  : m_current.tx;
     const uint8_t rx =
-        m_testState == kLteNsftMpV7StateRxd
+        first.rxRouteCount == 0 ? phaseRx
+        : m_testState == kLteNsftMpV7StateRxd
             ? m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxd, "ExecuteNsftPlan", "Rx Route")
             : m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxm, "ExecuteNsftPlan", "Rx Route");
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(rx), 1, 1, false);

@@ -294,6 +294,12 @@ const char* LteNsftV2Plan::Account() {
     a.totalTime += gap + txTime + rxTime;
     a.txTime += txTime;
     a.rxTime += rxTime;
+    return m_settings.callerJudgesLimits ? nullptr : ExceededLimit();
+}
+
+const char* LteNsftV2Plan::ExceededLimit() const {
+    const LteNsftV2InstLimits& limits = m_settings.limits;
+    const LteNsftV2Accounting& a = m_accounting;
     if (a.totalTime > limits.maxTotalTime) {
         return "total time";
     }

@@ -60,6 +60,9 @@ struct LteNsftV2PlanSettings {
     // band entry's say 0xFFFF), so a band slot holds one test case's entries whatever their
     // route counts, and a slot ends only where the caller closes it.
     bool stepRouteCounts = false;
+    // The caller judges the limits once a whole slot is arranged (the multi-port V7 form): Add
+    // only adds each entry to the accounting, and ExceededLimit gives the verdict.
+    bool callerJudgesLimits = false;
 };
 
 struct LteNsftV2MapEntry {
@@ -132,6 +135,9 @@ class LteNsftV2Plan {
         return m_map[slot][frequency];
     }
     const LteNsftV2Accounting& Accounting() const { return m_accounting; }
+    // The first limit the accounting exceeds ("total time", "total steps", "Tx steps", "Rx
+    // steps"), or none.
+    const char* ExceededLimit() const;
 
   private:
     bool Place(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,

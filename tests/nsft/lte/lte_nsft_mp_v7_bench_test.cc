@@ -698,6 +698,72 @@ TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
     }
 }
 
+// Without broadcast, band 1's Tx route 103 and the main path of its Rx route 210 moved to car
+// kit 3: phase 0 on car kit 3 has only those two, and both miss the case's frequencies (103's
+// partial band ends below the uplink, 210's below the downlink). The step keeps its place with
+// no Tx and no Rx route: its two Tx steps expect -100 dBm (-25,600 in 1/256 dB), its two Rx
+// power steps stay, and the instrument step carries the same 0 and 0. The other routes are read
+// at the truth of their cables.
+TEST_F(LteNsftMpV7Bench, WithoutBroadcastAStepWhoseRoutesAllMissTheirBandsKeepsItsPlace) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(kV7Lossy);
+        MoveCarkits({{103, 3}}, {{210, 3}});
+        DisableBroadcast();
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
+        const auto i16 = [](const std::vector<uint8_t>& record, size_t offset) {
+            int16_t v = 0;
+            std::memcpy(&v, record.data() + offset, 2);
+            return v;
+        };
+        const auto f32 = [](const std::vector<uint8_t>& record, size_t offset) {
+            float v = 0;
+            std::memcpy(&v, record.data() + offset, 4);
+            return v;
+        };
+        // Every step without a Tx and an Rx route, as (plan, slot count, slot band, steps).
+        std::vector<std::vector<size_t>> empty;
+        for (size_t n = 0; n < test.commands.size(); ++n) {
+            const std::vector<uint8_t>& dut = test.commands[n];
+            const std::vector<uint8_t>& inst = test.instrumentPlans.at(n);
+            for (size_t s = 0; s < dut.at(16 + 8); ++s) {
+                const size_t d = 16 + 10 + 854 * s;
+                const size_t i = 28 + 1292 * s;
+                for (size_t k = 0; k < dut.at(d + 4); ++k) {
+                    const size_t step = d + 6 + 106 * k;
+                    const size_t instStep = i + 12 + 160 * k;
+                    if (i16(dut, step) != 0 || i16(dut, step + 34) != 0) {
+                        continue;
+                    }
+                    SCOPED_TRACE("plan " + std::to_string(n));
+                    empty.push_back({n, dut.at(16 + 8), dut.at(d), dut.at(d + 4)});
+                    EXPECT_EQ(i16(inst, instStep + 156), 0);
+                    EXPECT_EQ(i16(inst, instStep + 158), 0);
+                    EXPECT_EQ(dut.at(step + 72), 2);
+                    EXPECT_EQ(inst.at(instStep + 64), 2);
+                    for (size_t t = 0; t < 2; ++t) {
+                        EXPECT_EQ(i16(dut, step + 74 + 2 * t), -25600) << t;
+                        EXPECT_FLOAT_EQ(f32(inst, instStep + 84 + 4 * t), -100.0f) << t;
+                    }
+                    EXPECT_EQ(i16(dut, step + 52), 2);
+                    EXPECT_EQ(inst.at(instStep + 124), 2);
+                }
+            }
+        }
+        ASSERT_EQ(empty.size(), 1u);
+        EXPECT_EQ(empty[0][1], 1u);  // the plan of car kit 3 holds that slot alone
+        EXPECT_EQ(empty[0][2], 1u);  // band 1
+        EXPECT_EQ(empty[0][3], 1u);  // of one step
+        EXPECT_EQ(LinesWith("due to frequency is not in partial frequency range"), 0u);
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
 // Band 1's Tx routes on car kit 3 but 103, alone on car kit 2 with band 3's 111; car kit 0
 // holds no Tx route. With broadcast, car kit 2's plan (the first) opens with band 1's mixed Rx
 // routes and 103, which misses the uplink: that step has no Tx route, and each of the case's
@@ -1003,6 +1069,62 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
         EXPECT_GE(LinesWith("Total step 24/24, TX 2/24, RX 22/24"), 1u);
         ExpectTxIsTheTruth(test, 0.02);
         ExpectRxIsTheTruth(test, 0.02);
+    }
+}
+
+// Band 3's Tx route 111 moved to car kit 0, without broadcast: phase 0 on car kit 0 arranges
+// band 1's slot (2 Tx steps on 8 and then 3 routes, each step one Rx step on the sync route:
+// 22 Tx and 2 Rx steps), then band 3's (2 Tx steps on 111 and one sync Rx step). With a step
+// limit of 26 the second slot makes 27: the totals are logged with it before it is refused, the
+// plan goes without it, and band 3's slot opens the next plan on its own totals.
+TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        FreshLossy(false, {{111, 0}});
+        lte_nsft_bench::UseListInstrument(Id(), 26, 1000000);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
+        // Car kit 0's lines in order, from its first slot to band 3's plan.
+        std::vector<std::string> lines;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            for (const char* part :
+                 {"Total step", "Total time", "Exceed instrument limit", "<<<<< TEST CASE"}) {
+                if (line.find(part) != std::string::npos) {
+                    lines.push_back(line.substr(line.find(part)));
+                }
+            }
+        }
+        ASSERT_GE(lines.size(), 9u);
+        EXPECT_EQ(lines[0], "Total step 24/26, TX 22/26, RX 2/26");
+        EXPECT_EQ(lines[1].rfind("Total time ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2], "<<<<< TEST CASE  1 Segment  0 Execute >>>>>");
+        EXPECT_EQ(lines[3], "Total step 27/26, TX 24/26, RX 3/26");
+        EXPECT_EQ(lines[4].rfind("Total time ", 0), 0u) << lines[4];
+        EXPECT_EQ(lines[5], "Exceed instrument limit, run arranged test cases first.");
+        EXPECT_EQ(lines[6], "Total step 3/26, TX 2/26, RX 1/26");
+        EXPECT_EQ(lines[7].rfind("Total time ", 0), 0u) << lines[7];
+        EXPECT_EQ(lines[8], "<<<<< TEST CASE  2 Segment  0 Execute >>>>>");
+        // The plans' slot bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s):
+        // band 3 is not split from its slot, and starts the second plan.
+        ASSERT_GE(test.commands.size(), 2u);
+        for (size_t n = 0; n < 2; ++n) {
+            EXPECT_EQ(test.commands[n].at(16 + 8), 1) << n;
+            EXPECT_EQ(test.commands[n].at(16 + 10), n == 0 ? 1 : 3) << n;
+        }
+        // Every route at the truth of its car kit's cables: 111 now car kit 0's.
+        const V7Carkit& w = v7Wiring_.at(0);
+        const auto band3 = TxRoutesOf(test, 2);
+        ASSERT_EQ(band3.size(), 1u);
+        EXPECT_EQ(band3[0].first, 111);
+        ASSERT_EQ(band3[0].second->stepCount, 2u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(band3[0].second->powerDbm[s],
+                        std::min(kTxPowersDbm[s], 23.0) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                        c.toleranceDb)
+                << s;
+        }
+        ExpectRxIsTheTruth(test, c.toleranceDb);
     }
 }
 

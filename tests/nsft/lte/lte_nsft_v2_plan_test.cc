@@ -260,6 +260,21 @@ TEST(LteNsftV2PlanTest, ATrialOverALimitLeavesThePlanAsItWas) {
         EXPECT_EQ(plan.Request().slots[0].frequencyCount, 1);
         EXPECT_EQ(plan.Accounting().txSteps, 3u);
         EXPECT_EQ(plan.Accounting().totalTime, 214u);
+        EXPECT_EQ(plan.ExceededLimit(), nullptr);
+
+        // Where the caller judges the limits, the second case is placed and counted, and the
+        // verdict names the same limit.
+        s.callerJudgesLimits = true;
+        LteNsftV2Plan judged(s);
+        ASSERT_EQ(judged.Add(ListCase(1, 1, true), Band(1, 1)).outcome,
+                  LteNsftV2Placement::kPlaced);
+        EXPECT_EQ(judged.ExceededLimit(), nullptr);
+        ASSERT_EQ(judged.Add(ListCase(2, 1, true), Band(1, 1)).outcome,
+                  LteNsftV2Placement::kPlaced);
+        EXPECT_EQ(judged.CaseCount(), 2u);
+        EXPECT_EQ(judged.Accounting().txSteps, 6u);
+        ASSERT_NE(judged.ExceededLimit(), nullptr);
+        EXPECT_STREQ(judged.ExceededLimit(), c.limit);
     }
 }
 
