@@ -453,6 +453,11 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
          },
          "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1",
          "() m_pa_level_handle.size() = 5 < m_pa_section_used = 6, unexpected condition"},
+        {"set 0 holds five PA levels for six sections",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetInitial].m_pa_level_handle.resize(5);
+         },
+         "Index out of range:m_pa_section_used", ""},
         {"no Prf table",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit* u) {
              s->hasRoutePrf = false;
