@@ -291,6 +291,13 @@ TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth)
               "Temperature Compensation"}) {
             EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(header)), 1) << header;
         }
+        // Frequency lines name the unit's five frequencies only.
+        const std::string past = "(freq" + std::to_string(kFrequenciesKhz.size()) + ")";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(past) != std::string::npos;
+                                }),
+                  0);
     }
 }
 
