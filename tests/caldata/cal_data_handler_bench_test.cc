@@ -295,6 +295,52 @@ TEST_F(CalDataHandlerBenchTest, ManyUnitsGoInExchangesOfAtMostThePeerBufferAndRe
     }
 }
 
+// Units that fill the peer buffer to the byte: 30 Tx units of four blocks (12 + 4 × 452 =
+// 1,820 bytes each) and 5 of three (1,368) make 61,440 bytes, which one exchange carries
+// whole; a 36th unit of one block (464 bytes) goes into the next, the size collection saying
+// once what it would have grown to. Read back, the last unit of the full exchange holds what
+// was written.
+TEST_F(CalDataHandlerBenchTest, UnitsThatFillThePeerBufferToTheByteGoInOneExchange) {
+    const auto blocksOf = [](size_t u) { return u < 30 ? 4u : u < 35 ? 3u : 1u; };
+    for (uint16_t u = 0; u < 36; ++u) {
+        TxRoute(u, static_cast<uint16_t>(100 + u), blocksOf(u));
+    }
+    auto handler = MakeHandler(Routes());
+    for (size_t i = 0; i < 36; ++i) {
+        std::vector<uint32_t> frequencies;
+        for (uint32_t f = 0; f < 16 * blocksOf(i); ++f) {
+            frequencies.push_back(1920000 + 1000 * f);
+        }
+        FillTx(&TxUnit(*handler, i), frequencies, static_cast<int16_t>(i + 1));
+    }
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(std::count_if(mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+                            [](const std::string& line) {
+                                return line.find(
+                                           "Exceed buffer size limit(61440) to fill new "
+                                           "unit (now size: 61440, try size: 61904)") !=
+                                       std::string::npos;
+                            }),
+              1);
+    const std::vector<std::string> sets = FieldsOf(kSet);
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(FieldValue(sets[0], "size"), 61440u);
+    EXPECT_EQ(FieldValue(sets[0], "tx"), 35u);
+    EXPECT_EQ(FieldValue(sets[1], "size"), 464u);
+    EXPECT_EQ(FieldValue(sets[1], "tx"), 1u);
+    EXPECT_EQ(FieldValue(sets[2], "op"), 1u);
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    for (const size_t i : {34u, 35u}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(fresh->Units()[i]->m_isLoaded);
+        ExpectEqualSets(TxUnit(*fresh, i).m_txCalTable[kTxSetInitial],
+                        TxUnit(*handler, i).m_txCalTable[kTxSetResult], 16 * blocksOf(i));
+    }
+}
+
 // The dynamic-VCC Tx blocks (version 104) and the TAS Tx carkit record (102) through the
 // exchange: read back into fresh units they are the tables that were written.
 TEST_F(CalDataHandlerBenchTest, DynamicVccBlocksAndTheTasCarkitRecordReadBackEqual) {

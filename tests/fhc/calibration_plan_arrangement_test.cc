@@ -1060,6 +1060,69 @@ TEST_F(ArrangementTest, TheReducedDummyStrategyMergesLeftTxUnitsIntoRoundsOfThei
     EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=1, txUnitRemained=1"), 1u);
 }
 
+// With carkit combining every paired round is open to a Tx unit left without Rx, whatever its
+// carkit: the carkit-3 unit joins the round the carkit-1 unit pairs with the (1, 2) Rx unit,
+// so the band needs no Tx round of its own.
+TEST_F(ArrangementTest, TheReducedDummyStrategyWithCarkitCombiningMergesALeftTxUnitIntoAnyPair) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    units_.Tx(2, 1, 3, 4);
+    for (const uint16_t tx : {0, 2}) {
+        Steps(tx, 4, 1);
+    }
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    settings_.enCarkitCombine = 1;
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    EXPECT_EQ(LinesWith("RearrangeTx() mergeSuccessCount=1, txUnitRemained=0"), 1u);
+}
+
+// Under the reduced-dummy strategy a Tx unit left without Rx joins the paired round of its
+// carkit only where the instrument takes it there; a TAS Tx unit (a form of the generation-7
+// request) is a Tx unit like the others. The round holds the carkit-1 unit (10 steps) and the
+// (1, 2) Rx unit; the left unit has 10 steps of its own.
+TEST_F(ArrangementTest, ALeftTxUnitJoinsAPairedRoundOnlyWhereTheInstrumentTakesIt) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint32_t instrumentTxSteps;
+        std::vector<std::vector<int>> layout;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"a TAS Tx unit that fits",
+         CAL_DATA_TAS_TX,
+         1500,
+         {{0, 1, 2}},
+         "RearrangeTx() mergeSuccessCount=1, txUnitRemained=0"},
+        {"a Tx unit the instrument cannot play there",
+         CAL_DATA_TX,
+         15,
+         {{2}, {0, 1}},
+         "RearrangeTx() mergeSuccessCount=0, txUnitRemained=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(7);
+        quorsim::mmrf_fhc::SetStepLimits(Id(), {c.instrumentTxSteps, 1500});
+        units_.Tx(0, 1, 1, 1);
+        units_.Tx(2, 1, 1, 1, c.type);
+        for (const uint16_t tx : {0, 2}) {
+            Steps(tx, 10);
+        }
+        units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 1);
+        settings_.instLimit = {100, 200};
+        settings_.enReduceDummyTx = 1;
+        ArrangeOk();
+        EXPECT_EQ(Layout(), c.layout);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
 // Under the reduced-dummy strategy only the instrument's verdict decides whether an Rx unit joins
 // a paired round, and a round that refuses a unit closes by the unit's kind: a type-1 (or type-2)
 // unit closes it to later type-1 and type-2 units only, any other kind to every Rx unit. The

@@ -875,6 +875,75 @@ TEST(RxBlockForms, AV9ReadBackTakesEverySlotAtItsPositionAndKeepsHeldEntries) {
     EXPECT_EQ(Stored(unit, 0, 0, 1, 5), 1234) << "the entry no step names";
 }
 
+// A read-back block is dumped as it came: its head, its sixteen frequencies and eight
+// temperature offsets each followed by ", ", then for the main path and the diversity path,
+// HPM before LPM, one line of the eight NV indexes, each "RX Loss" list holding the sixteen
+// slots' values. The block is typed from its layout as above, every value its own. The
+// diversity path's gain step names NV index 8, which no block carries: it stores nothing,
+// while the main path's step (NV index 2) takes its values.
+TEST(RxBlockForms, AReadBackBlockIsDumpedAsItCameAndOnlyItsNvIndexesAreStored) {
+    Sources sources;
+    sources.diversityNv = 8;
+    const auto loss = [](size_t f, size_t path, size_t n, size_t mode) {
+        return static_cast<int>(1000 * path + 500 * mode + 10 * n + f) - 700;
+    };
+    fhc_testing::RecordBytes block(1112);
+    block.U16(0, 3).U32(4, 207);
+    for (size_t f = 0; f < 16; ++f) {
+        block.U32(8 + 4 * f, static_cast<uint32_t>(1805000 + 1000 * f));
+        for (size_t p = 0; p < 2; ++p) {
+            for (size_t n = 0; n < 8; ++n) {
+                block.U16(72 + 64 * f + 32 * p + 4 * n, loss(f, p, n, 1))
+                    .U16(72 + 64 * f + 32 * p + 4 * n + 2, loss(f, p, n, 0));
+            }
+        }
+    }
+    for (size_t t = 0; t < 8; ++t) {
+        block.U16(1096 + 2 * t, static_cast<int>(t) - 3);
+    }
+    const std::string method =
+        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::PrintRxBaseCalDataBlk() ";
+    std::vector<std::string> expected = {method + "RX Base Block[0], Band[3], RF Route[207]"};
+    std::string text = "Freq. list:{";
+    for (size_t f = 0; f < 16; ++f) {
+        text += std::to_string(1805000 + 1000 * f) + ", ";
+    }
+    expected.push_back(method + text + "}");
+    expected.push_back(method + "Temp. list:{-3, -2, -1, 0, 1, 2, 3, 4, }");
+    for (size_t p = 0; p < 2; ++p) {
+        for (size_t mode = 0; mode < 2; ++mode) {
+            text.clear();
+            for (size_t n = 0; n < 8; ++n) {
+                text += std::string(p == 0 ? "Main " : "Div. ") + "RX Loss " +
+                        (mode == 0 ? "HPM" : "LPM") + ":{";
+                for (size_t f = 0; f < 16; ++f) {
+                    text += (f == 0 ? "" : ", ") + std::to_string(loss(f, p, n, mode));
+                }
+                text += "} ";
+            }
+            expected.push_back(method + text);
+        }
+    }
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 0);
+    MmtstRxPlBsV9Block decoded;
+    std::memcpy(&decoded, block.Data(), sizeof decoded);
+    testing_support::CapturedLog log;
+    unit.DecomposeBaseCalDataV9(&decoded, 1);
+    std::vector<std::string> dump;
+    for (const std::string& line : log.TextsOf(0)) {
+        if (line.rfind(method, 0) == 0) {
+            dump.push_back(line);
+        }
+    }
+    EXPECT_EQ(dump, expected);
+    for (uint8_t f = 0; f < 16; ++f) {
+        EXPECT_EQ(Stored(unit, 0, 0, f), loss(f, 0, 2, 0)) << int{f};
+        EXPECT_EQ(Stored(unit, 0, 1, f), loss(f, 0, 2, 1)) << int{f};
+        EXPECT_EQ(Stored(unit, 1, 0, f, 8), std::nullopt) << int{f};
+        EXPECT_EQ(Stored(unit, 1, 1, f, 8), std::nullopt) << int{f};
+    }
+}
+
 // The reduced (WEXA1) base blocks carry the V9 pairs from byte 2 (slot f, path p, NV index n
 // at 2 + 64 f + 32 p + 4 n, LPM first) and nothing else; read back they refill the tables and
 // leave the frequency list and the temperature offsets as they were.

@@ -36,6 +36,8 @@ constexpr uint32_t kBandwidthKhz = 10000;
 const std::vector<uint32_t> kFrequenciesKhz = {1922500, 1936250, 1950000, 1963750, 1977500};
 constexpr uint8_t kMid = 2;
 constexpr double kLsb = 1.0 / 32.0;
+constexpr const char* kMethod =
+    "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1";
 
 struct Section {
     uint8_t mode;
@@ -279,6 +281,23 @@ TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth)
         // open and close the interpolation's.
         const std::vector<std::string> lines = log.TextsOf(0);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(95, '=')), 4);
+        // The middle channel's two tables open with their headers, once each.
+        for (const char* header :
+             {"Seq Idx, PA Power Step, Frequency, Current PA Gain,    Prf, Measured Power, "
+              "Difference of Prf & Measured Power, Backoff, New PA Gain = Current PA Gain - (Prf "
+              "+ Backoff - Measured Power), Temperature, PA Temperature Compensation",
+              "Seq Idx, PD CPL Step, Frequency, Current PD CPL, PD Report, Measured Power, New PD "
+              "CPL = Current PD CPL + (PD Report + Backoff - Measured Power), Temperature, PD "
+              "Temperature Compensation"}) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(header)), 1) << header;
+        }
+        // Frequency lines name the unit's five frequencies only.
+        const std::string past = "(freq" + std::to_string(kFrequenciesKhz.size()) + ")";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(past) != std::string::npos;
+                                }),
+                  0);
     }
 }
 
@@ -384,7 +403,9 @@ TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
 
 // What the form refuses before it writes a value: a sub-band PD step the middle channel does
 // not measure, fewer coupler losses or detector rows than PD steps, lists that disagree with
-// the phone's counts, no Prf table, and a sequence that lacks a section's Prf.
+// the phone's counts, a middle channel past the frequencies, fewer PA levels than sections, no
+// Prf table, and a sequence that lacks a section's Prf. Where the evaluation names its line,
+// the error is that line: a missing detector row names the first PD step without one.
 TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWritten) {
     sources.flags = {1, 1, 1, 1, 1};
     {
@@ -396,41 +417,67 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         const char* name;
         void (*spoil)(fhc_testing::TxTestSources*, CTxCalibrationDataUnit*);
         const char* detail;
+        // The error line, after the method's name where it starts with "()"; empty where the
+        // refusal is this evaluation's own guard and its text no fixed line.
+        std::string line;
     };
     const Case cases[] = {
         {"sub-band step not measured at the middle channel",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdOtherPrf[0] = 99; },
-         "Index out of range:pdIdx"},
+         "Index out of range:pdIdx", ""},
         {"two coupler losses for three PD steps",
          [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
              u->m_txCalTable[kTxSetResult].m_couplerLoss.resize(2);
          },
-         "Index out of range:pdIdx"},
+         "Index out of range:pdIdx", ""},
         {"one detector row for two sub-band PD steps",
          [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
              u->m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.resize(1);
          },
-         "Index out of range:pdIdx"},
+         "Index out of range:pdIdx",
+         "m_cpl_sub_compensate_value array size is invalid, pdIdx = 1 >= 1"},
+        {"no detector row for two sub-band PD steps",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.clear();
+         },
+         "Index out of range:pdIdx",
+         "m_cpl_sub_compensate_value array size is invalid, pdIdx = 0 >= 0"},
         {"middle-channel list shorter than the phone's count",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdMidPrf.pop_back(); },
-         "Index out of range:pdMidCount"},
+         "Index out of range:pdMidCount", ""},
         {"sub-band list shorter than the phone's count",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdOtherPrf.pop_back(); },
-         "Index out of range:pdSubCount"},
+         "Index out of range:pdSubCount", ""},
         {"middle channel at the frequency count",
          [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
              u->m_midChannelIdx = static_cast<uint8_t>(kFrequenciesKhz.size());
          },
-         "Index out of range:m_vecMidChannelIndexInIni"},
+         "Index out of range:m_vecMidChannelIndexInIni",
+         "() m_vecMidChannelIndexInIni = 5 >= 5, unexpected condition"},
+        {"five PA levels for six sections",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_pa_level_handle.resize(5);
+         },
+         "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1",
+         "() m_pa_level_handle.size() = 5 < m_pa_section_used = 6, unexpected condition"},
+        {"set 0 holds five PA levels for six sections",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetInitial].m_pa_level_handle.resize(5);
+         },
+         "Index out of range:m_pa_section_used", ""},
         {"no Prf table",
-         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->hasRoutePrf = false; },
-         "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1"},
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit* u) {
+             s->hasRoutePrf = false;
+             u->m_unitIdx = 3;
+         },
+         "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1",
+         "Get Prf failed, unit = 3"},
         {"a section's Prf missing from the middle channel's sequence",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) {
              auto& mid = s->routePrf[kMid];
              mid.erase(std::find(mid.begin(), mid.end(), Prf(12.0)));
          },
-         "Index out of range:instPwrIdx"},
+         "Index out of range:instPwrIdx", "() instPwrIdx = 7 >= prf_mid.size() = 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,8 +485,13 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
         CTxCalibrationDataUnit unit = MakeUnit();
         c.spoil(&sources, &unit);
         const TxCalTableSet before = unit.m_txCalTable[kTxSetResult];
+        testing_support::CapturedLog log;
         EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
         EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        if (!c.line.empty()) {
+            const std::string line = c.line[0] == '(' ? std::string(kMethod) + c.line : c.line;
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, line), 1u) << line;
+        }
         const TxCalTableSet& after = unit.m_txCalTable[kTxSetResult];
         EXPECT_EQ(after.m_couplerLoss, before.m_couplerLoss);
         EXPECT_EQ(after.m_cpl_sub_compensate_value, before.m_cpl_sub_compensate_value);
