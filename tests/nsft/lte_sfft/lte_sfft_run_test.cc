@@ -212,6 +212,24 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
 // The bench's figures through a lossy but compensated link, with power noise averaged away
 // by the instrument: each power step reads the target plus the route error the held table
 // leaves, and the frequency error is the crystal's.
+// The trigger and BIFT flags each instrument list start was sent with, as its journal shows them.
+std::vector<std::string> InstrumentStartFlags() {
+    std::vector<std::string> flags;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function == "VANTIX_LTE_SFFT_List_Start_r") {
+            flags.push_back(entry.fields);
+        }
+    }
+    return flags;
+}
+void ExpectEachStartFlagged(const char* flags) {
+    const std::vector<std::string> starts = InstrumentStartFlags();
+    ASSERT_FALSE(starts.empty());
+    for (const std::string& start : starts) {
+        EXPECT_EQ(start, flags);
+    }
+}
+
 TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
     Link(3.0, 3.0, 2.5, 2.5);
@@ -235,6 +253,8 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     ASSERT_TRUE(preset.has_value());
     EXPECT_EQ(preset->fddBandsInTestCases, 1);
     EXPECT_EQ(preset->tddBandsInTestCases, 0);
+    // The phone's Tx starts the list: the instrument's start does not fire its own downlink.
+    ExpectEachStartFlagged("triggerByRx=0 bift=0");
 }
 
 // A DUT alone on its instrument compensates each command's cables once, on its own handle:
@@ -350,6 +370,7 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     // The phone's report and the held loss are each rounded to 1/32 dB.
     EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
     EXPECT_EQ(rssi[0].result, 1);
+    ExpectEachStartFlagged("triggerByRx=1 bift=0");
 }
 
 // A case whose first power step is the sensitivity search (its SNR switch on) shows its RSSI
