@@ -1564,13 +1564,17 @@ TEST_F(LteSfftRunTest, RouteErrorAndLinkDecideTheVerdict) {
 
 // A band whose Tx table the phone does not hold answers "not calibrated" for every step of it:
 // the run fails with the band named, before any other check.
+// The phone's start that ran the sequence is then said to have failed its saving.
 TEST_F(LteSfftRunTest, UncalibratedBandFailsTheRunNamingTheBand) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    driver_testing::g_lines.clear();
     Link(3.0, 3.0, 2.5, 2.5);
     Use("");
     EXPECT_NE(RunFramework(), 0);
     EXPECT_EQ(status_.GetCode(), 4006);
     EXPECT_STREQ(status_.GetDetail(), "Band 3 is not calibrated before testing");
     EXPECT_TRUE(Rows("TxPower").empty());
+    EXPECT_EQ(driver_testing::LinesWith("Save Dut Result -- Failed").size(), 1u);
 }
 
 // Each phone and instrument call of a passing run, failed on its own, ends the run with a
