@@ -416,10 +416,13 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         uint32_t version;
         double sensitivityDbm;  // the main path's truth at 50 RBs
         int32_t code;           // 0: the run passes
+        int tones = 4;          // "Sensitivity Tone Count"
     } cases[] = {
         {"four tones", 3, kSensitivityDbm, 0},
         {"four tones with per-tone reports", 4, kSensitivityDbm, 0},
         {"a phone 10 dB less sensitive", 4, kSensitivityDbm + 10.0, 4000},
+        // One tone reports the first tone's error only.
+        {"one tone with per-tone reports", 4, kSensitivityDbm, 0, 1},
     };
     constexpr double kTrueDb = 3.5, kKnownDb = 2.5, kDivTrueDb = 4.5;
     constexpr double kLevelNoiseDb = 0.2;
@@ -441,8 +444,8 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         quorsim::NoiseSigma noise;
         noise.rxLevelDb = kLevelNoiseDb;
         quorsim::rf::SetNoise(noise);
-        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=4\nNSFT Retry Count By Step=0\n"
-            "Log Level=1\n",
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(c.tones) +
+                "\nNSFT Retry Count By Step=0\nLog Level=1\n",
             false, true, "",
             "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
             "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
@@ -480,7 +483,7 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
             for (int tone = 1; tone <= 4; ++tone) {
                 const std::vector<S_REPORT_ITEM_T> error = Rows(
                     std::string(path.name) + "SensitivityFrequencyError" + std::to_string(tone));
-                if (c.version < 4) {
+                if (c.version < 4 || tone > c.tones) {
                     EXPECT_TRUE(error.empty()) << tone;
                     continue;
                 }
