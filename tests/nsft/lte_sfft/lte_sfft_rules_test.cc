@@ -9,7 +9,9 @@
 #include "foundation/bands/band_tables.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
+#include "nsft/lte_sfft/lte_sfft_command_generator.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
@@ -816,6 +818,102 @@ TEST(LteSfftRules, OnlyMeasuringSubActionsMarkTheirBandNotCalibrated) {
     const std::vector<uint16_t> measured(results.size(), 0);
     EXPECT_EQ(IsAllBandsCalibrated(logger, measured, steps, status), 0);
     EXPECT_EQ(status.GetCode(), CQuorErrorStatus().GetCode());
+}
+
+// A measuring sub-action whose step names no test case has no report to save into: the saver
+// fails the confirm with 3000 "NULL pointer:stepReport" instead of passing it unsaved. The
+// confirm is written byte by byte: 8-byte units (index, result, record offset, record end), then
+// the records.
+void Put16(std::vector<uint8_t>& buffer, size_t at, uint16_t value) {
+    buffer[at] = static_cast<uint8_t>(value & 0xFF);
+    buffer[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+void PutUnit(std::vector<uint8_t>& buffer, uint16_t index, uint16_t result, uint16_t record,
+             uint16_t end) {
+    Put16(buffer, 8u * index, index);
+    Put16(buffer, 8u * index + 2, result);
+    Put16(buffer, 8u * index + 4, record);
+    Put16(buffer, 8u * index + 6, end);
+}
+
+TEST(LteSfftRules, ASaverWithoutATestCaseFailsTheConfirm) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> subActions;
+        void (*write)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"Tx fetch",
+         {FETCH},
+         [](std::vector<uint8_t>& c) {
+             PutUnit(c, 0, 1, 8, 28);
+             Put16(c, 12, 736);  // 23 dBm
+         }},
+        {"one-tone sensitivity",
+         {SEN},
+         [](std::vector<uint8_t>& c) {
+             PutUnit(c, 0, 1, 8, 28);
+             c[8 + 1] = 1;                                    // AntMask: Rx main; Status 0
+             Put16(c, 8 + 16, static_cast<uint16_t>(-3200));  // -100 dBm
+         }},
+        {"RSSI report",
+         {RSSI, RESET, DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT},
+         [](std::vector<uint8_t>& c) {
+             PutUnit(c, 0, 1, 24, 32);
+             c[24] = 1;  // parameter result 1, L1 status 0
+             PutUnit(c, 1, 0, 0, 0);
+             PutUnit(c, 2, 1, 32, 284);
+             c[32] = 1;                                       // one measurement
+             Put16(c, 34, static_cast<uint16_t>(-60 * 128));  // -60 dBm on path 0
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListModeCommand command;
+        for (const uint32_t type : c.subActions) {
+            ListModeStepInfo step;
+            step.actionType = type;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        std::vector<uint8_t> confirm(61440, 0);
+        c.write(confirm);
+        TestFrameworkLogger logger(6, nullptr);
+        LteNrStepReports reports;
+        LteSfftRunInfo run;
+        LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+        CommonTestInfo info;
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        // A recordless unit (the counter reset, offset 0) is not a record out of range.
+        int saved = 0;
+        EXPECT_NO_THROW(saved = generator.SaveDutResult(info, settings, command, confirm));
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+        EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "NULL pointer:stepReport");
+    }
+    // The same Tx fetch on a step of a test case whose power step checks the power only is saved.
+    TxTestcase tx;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].txPowerCheck = true;
+    ListModeCommand command;
+    ListModeStepInfo step;
+    step.actionType = FETCH;
+    step.testcase = &tx;
+    command.listModeStepInfoVec.push_back(step);
+    std::vector<uint8_t> confirm(61440, 0);
+    cases[0].write(confirm);
+    confirm[8] = 1;  // BiftCnfValidBitmap: Tx power
+    TestFrameworkLogger logger(6, nullptr);
+    LteNrStepReports reports;
+    LteSfftRunInfo run;
+    LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    EXPECT_EQ(generator.SaveDutResult(info, settings, command, confirm), 0);
+    const TxStepReport* saved = reports.FindTx(step);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_DOUBLE_EQ(saved->txPowerBift, 23.0);
 }
 
 }  // namespace

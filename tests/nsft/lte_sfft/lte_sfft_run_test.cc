@@ -212,6 +212,24 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
 // The bench's figures through a lossy but compensated link, with power noise averaged away
 // by the instrument: each power step reads the target plus the route error the held table
 // leaves, and the frequency error is the crystal's.
+// The trigger and BIFT flags each instrument list start was sent with, as its journal shows them.
+std::vector<std::string> InstrumentStartFlags() {
+    std::vector<std::string> flags;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function == "VANTIX_LTE_SFFT_List_Start_r") {
+            flags.push_back(entry.fields);
+        }
+    }
+    return flags;
+}
+void ExpectEachStartFlagged(const char* flags) {
+    const std::vector<std::string> starts = InstrumentStartFlags();
+    ASSERT_FALSE(starts.empty());
+    for (const std::string& start : starts) {
+        EXPECT_EQ(start, flags);
+    }
+}
+
 TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
     Link(3.0, 3.0, 2.5, 2.5);
@@ -235,6 +253,8 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     ASSERT_TRUE(preset.has_value());
     EXPECT_EQ(preset->fddBandsInTestCases, 1);
     EXPECT_EQ(preset->tddBandsInTestCases, 0);
+    // The phone's Tx starts the list: the instrument's start does not fire its own downlink.
+    ExpectEachStartFlagged("triggerByRx=0 bift=0");
 }
 
 // A DUT alone on its instrument compensates each command's cables once, on its own handle:
@@ -350,6 +370,7 @@ TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     // The phone's report and the held loss are each rounded to 1/32 dB.
     EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
     EXPECT_EQ(rssi[0].result, 1);
+    ExpectEachStartFlagged("triggerByRx=1 bift=0");
 }
 
 // A case whose first power step is the sensitivity search (its SNR switch on) shows its RSSI
@@ -395,10 +416,13 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         uint32_t version;
         double sensitivityDbm;  // the main path's truth at 50 RBs
         int32_t code;           // 0: the run passes
+        int tones = 4;          // "Sensitivity Tone Count"
     } cases[] = {
         {"four tones", 3, kSensitivityDbm, 0},
         {"four tones with per-tone reports", 4, kSensitivityDbm, 0},
         {"a phone 10 dB less sensitive", 4, kSensitivityDbm + 10.0, 4000},
+        // One tone reports the first tone's error only.
+        {"one tone with per-tone reports", 4, kSensitivityDbm, 0, 1},
     };
     constexpr double kTrueDb = 3.5, kKnownDb = 2.5, kDivTrueDb = 4.5;
     constexpr double kLevelNoiseDb = 0.2;
@@ -420,8 +444,8 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
         quorsim::NoiseSigma noise;
         noise.rxLevelDb = kLevelNoiseDb;
         quorsim::rf::SetNoise(noise);
-        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=4\nNSFT Retry Count By Step=0\n"
-            "Log Level=1\n",
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(c.tones) +
+                "\nNSFT Retry Count By Step=0\nLog Level=1\n",
             false, true, "",
             "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
             "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
@@ -459,7 +483,7 @@ TEST_F(LteSfftRunTest, FourToneSearchReportsTheSensitivityAndEachTonesFrequencyE
             for (int tone = 1; tone <= 4; ++tone) {
                 const std::vector<S_REPORT_ITEM_T> error = Rows(
                     std::string(path.name) + "SensitivityFrequencyError" + std::to_string(tone));
-                if (c.version < 4) {
+                if (c.version < 4 || tone > c.tones) {
                     EXPECT_TRUE(error.empty()) << tone;
                     continue;
                 }
@@ -1543,13 +1567,17 @@ TEST_F(LteSfftRunTest, RouteErrorAndLinkDecideTheVerdict) {
 
 // A band whose Tx table the phone does not hold answers "not calibrated" for every step of it:
 // the run fails with the band named, before any other check.
+// The phone's start that ran the sequence is then said to have failed its saving.
 TEST_F(LteSfftRunTest, UncalibratedBandFailsTheRunNamingTheBand) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    driver_testing::g_lines.clear();
     Link(3.0, 3.0, 2.5, 2.5);
     Use("");
     EXPECT_NE(RunFramework(), 0);
     EXPECT_EQ(status_.GetCode(), 4006);
     EXPECT_STREQ(status_.GetDetail(), "Band 3 is not calibrated before testing");
     EXPECT_TRUE(Rows("TxPower").empty());
+    EXPECT_EQ(driver_testing::LinesWith("Save Dut Result -- Failed").size(), 1u);
 }
 
 // Each phone and instrument call of a passing run, failed on its own, ends the run with a

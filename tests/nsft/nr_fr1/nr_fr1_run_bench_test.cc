@@ -125,6 +125,8 @@ TEST_F(NrFr1RunBenchTest, ResultsComeFddCaseFirstThenByRouteAndPowerStep) {
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(rssi[k].band, bands[k]) << k;
         EXPECT_NEAR(rssi[k].value, cells[k], kRounding) << k;
+        // An Rx row carries its case's downlink frequency, negated.
+        EXPECT_LT(rssi[k].frequency, 0.0) << k;
     }
 }
 

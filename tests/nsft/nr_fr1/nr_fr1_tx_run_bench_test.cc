@@ -154,6 +154,8 @@ TEST_F(NrFr1TxRunBenchTest, TxTriggerRunReadsTargetPlusRouteErrorThroughTheLink)
                         kRounding + 4 * c.noiseDb)
                 << k;
             EXPECT_EQ(power[k].result, c.passes) << k;
+            // A Tx row carries its case's uplink frequency, positive.
+            EXPECT_GT(power[k].frequency, 0.0) << k;
         }
         EXPECT_TRUE(driver_testing::RowsNamed("TxPowerBift").empty());
     }
