@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cal_data_handler_test_support.h"
 #include "caldata/multi_trx_block_codec.h"
 #include "fhc/record_bytes.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 namespace caldata_testing {
@@ -102,6 +104,29 @@ class MultiTrxRxRecordsTest : public CalDataHandlerTest {
         group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
         quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
                                                  kLmhbRecordBytes);
+    }
+    // The phone holds, as if written before, one Tx unit record of a version for index
+    // `calIndex` under the test route's bandwidth index and carkit: the 12-byte request header,
+    // the 12-byte Tx unit header of one block, the record. The journal and lines start afresh.
+    void StoreTxRecord(uint32_t version, uint16_t calIndex, const RecordBytes& record) {
+        RecordBytes request(12);
+        request.U32(0, 0).U16(4, 1);
+        RecordBytes unit(12 + record.Bytes().size());
+        unit.U32(0, version).U16(4, 1).U16(6, calIndex).U8(8, m_bwIdx);
+        unit.U8(9, quorsim_test::kTxCarkit);
+        for (size_t at = 0; at < record.Bytes().size(); ++at) {
+            unit.U8(12 + at, record.Bytes()[at]);
+        }
+        MultiTrxCalDataHeader header{};
+        std::memcpy(&header, request.Data(), sizeof header);
+        MultiTrxCalDataConfirm confirm{};
+        ASSERT_EQ(platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
+                      0, 60000, &header, unit.Data(),
+                      static_cast<unsigned int>(unit.Bytes().size()), &confirm),
+                  0);
+        ASSERT_EQ(confirm.txUnitCount, 1);
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
     }
     size_t LinesWith(const std::string& text) const {
         size_t count = 0;
@@ -563,6 +588,90 @@ TEST_F(MultiTrxRxRecordsTest, ATxUnitAtATasRecordsVersionIsRefusedAsTx) {
     EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData() "
                         "Unsupported Tx multi caldata ver: 103"),
               1u);
+}
+
+// A phone that keeps a TAS Tx record (version 103, 156 bytes) where a plain Tx unit of the
+// same index, bandwidth and carkit reads at the version the phone names for the Tx type: the
+// answered record has no plain-unit form, so the parse fails and the read fails 3000 with the
+// command detail of result 0 and ", parse cal data failed."; the unit keeps its tables and is
+// not counted loaded.
+TEST_F(MultiTrxRxRecordsTest, ATxUnitAnsweredWithATasRecordFailsTheRead) {
+    ReportVersions(0, {{0, 103}});
+    handle_->ResetTargetInfo();
+    TxRoute(0, 20)->MutableRouteKey().band = 3;
+    auto handler = MakeHandler(Routes());
+    auto& unit = static_cast<CTxCalibrationDataUnit&>(*handler->Units()[0]);
+    FillTx(&unit, {1920000, 1930000}, 5);
+    const TxCalTableSet before = unit.m_txCalTable[kTxSetInitial];
+    RecordBytes tas(156);
+    for (size_t at = 0; at < 156; ++at) {
+        tas.U8(at, static_cast<unsigned>(at * 7 + 1));
+    }
+    ASSERT_NO_FATAL_FAILURE(StoreTxRecord(103, 20, tas));
+
+    EXPECT_FALSE(handler->ReadNvramData(kNvramTxBase));
+    EXPECT_EQ(status.GetCode(), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "Command:QUOR_MMRf_EN_GetMultiTRxCalData_r, ReturnCode:0, parse cal data failed.");
+    const std::vector<std::string> gets = FieldsOf(kGet);
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(FieldValue(gets[0], "tx"), 1u) << gets[0];
+    EXPECT_EQ(LinesWith("ParseGetMultiCalDataV9() Unsupported Tx multi caldata ver: 103"), 1u);
+    EXPECT_FALSE(unit.m_isLoaded);
+    ExpectEqualSets(unit.m_txCalTable[kTxSetInitial], before, 2);
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1920000, 1930000}));
+}
+
+// A V9r Tx block (version 101, 516 bytes) holds at most ten PA level handles and three PA
+// modes: a block the phone answers with ten and three reads back into the unit; one that
+// counts eleven sections or four modes names handles the block does not have, so the parse
+// ends in failure and the read fails 3000 with ", parse cal data failed.", the unit unloaded.
+TEST_F(MultiTrxRxRecordsTest, AV9rTxBlockCountingBeyondItsRoomFailsTheRead) {
+    struct Case {
+        unsigned sections;
+        unsigned modes;
+        bool reads;
+    };
+    const Case cases[] = {{10, 3, true}, {11, 3, false}, {10, 4, false}};
+    ReportVersions(0, {{0, 101}});
+    handle_->ResetTargetInfo();
+    for (uint16_t i = 0; i < 3; ++i) {
+        const Case c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.sections << " sections, " << c.modes << " modes");
+        // Each case its own index: the phone keeps the records of the others apart.
+        const uint16_t calIndex = static_cast<uint16_t>(20 + i);
+        m_routes.clear();
+        TxRoute(0, calIndex)->MutableRouteKey().band = 3;
+        auto handler = MakeHandler(Routes());
+        auto& unit = static_cast<CTxCalibrationDataUnit&>(*handler->Units()[0]);
+        FillTx(&unit, {1920000, 1930000}, 5);
+        const TxCalTableSet before = unit.m_txCalTable[kTxSetInitial];
+        RecordBytes block(516);
+        block.U16(0, 3).U8(2, 4).U8(3, c.sections).U8(4, c.modes);
+        for (size_t s = 0; s < 10; ++s) {
+            block.U8(6 + 8 * s, static_cast<unsigned>(s % 3)).U16(6 + 8 * s + 6, 700 + 10 * s);
+        }
+        block.U32(108, 1920000).U32(112, 1930000);
+        ASSERT_NO_FATAL_FAILURE(StoreTxRecord(101, calIndex, block));
+        status = CQuorErrorStatus();
+
+        EXPECT_EQ(handler->ReadNvramData(kNvramTxBase), c.reads) << status.GetStatusText();
+        EXPECT_EQ(FieldsOf(kGet).size(), 1u);
+        EXPECT_EQ(unit.m_isLoaded, c.reads);
+        const TxCalTableSet& read = unit.m_txCalTable[kTxSetInitial];
+        if (c.reads) {
+            ASSERT_EQ(read.m_pa_level_handle.size(), 10u);
+            EXPECT_EQ(read.m_pa_level_handle[9].paGain, 790);
+            EXPECT_EQ(read.m_pa_level_handle[9].paMode, 0);
+            EXPECT_EQ(read.m_pa_mode_used, 3);
+            continue;
+        }
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(
+            status.GetDetail(),
+            "Command:QUOR_MMRf_EN_GetMultiTRxCalData_r, ReturnCode:0, parse cal data failed.");
+        ExpectEqualSets(read, before, 2);
+    }
 }
 
 }  // namespace
