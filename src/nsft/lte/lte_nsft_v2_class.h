@@ -66,6 +66,13 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Hooks of the generations built on this one: whether a test case goes into plans at all,
     // and whether the plan closes after a case of a route group (its band slot and entry count).
     virtual bool NeedArrangeTestCase(const LteNsftBaseTestCase&) { return true; }
+    // A case the walk passes by without a line (none here): a generation whose plans hold only
+    // some bands leaves the others out before any bypass line is logged for them.
+    virtual bool IsTestCaseOutsideWalk(const LteNsftBaseTestCase&) const { return false; }
+    // Whether the walk logs its trial of each case (the arrange line and the plan's steps and
+    // time) and announces the case once it fits; false: no trial lines, and the case is
+    // announced before it is placed.
+    virtual bool LogsArrangeTrial() const { return true; }
     // A generation that moves the band slot on closes the slot the case sits in.
     virtual bool IsPlanClosedAfterTestCase(uint8_t /*routeGroup*/, uint8_t& /*bandSlot*/,
                                            uint8_t& /*frequencyCount*/) {
@@ -267,9 +274,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     void LogPlanAccounting(const LteNsftV2Plan& plan) const;
     // The lines of a list plan's fill, entry by entry in plan order: the Tx results' bandwidth
     // and case, the Rx records' bandwidths and case, then per route and step the phone's
-    // readings as received and as stored. The form names the class and the multi-port path.
-    // The V5 form names its own class and logs the case line before the bandwidth line.
-    enum class ListFillLog { kV2, kV5, kMultiPortMain, kMultiPortDiversity };
+    // readings as received and as stored. The form names the class and the multi-port main
+    // path. The V5 form names its own class and logs the case line before the bandwidth line.
+    enum class ListFillLog { kV2, kV5, kMultiPortMain };
     void LogTxListFill(const LteNsftV2Plan& plan, const char* className) const;
     void LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                        const std::vector<LteNsftRxResult>& stored, size_t from,

@@ -116,7 +116,14 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
     m_owner->CheckIfUserTerminate();
     while (m_currentTestCase < m_testCases.size()) {
         const LteNsftBaseTestCase& c = m_testCases[m_currentTestCase];
-        Log(m_handleId, "Trying to arrange test case %d...", c.number);
+        if (IsTestCaseOutsideWalk(c)) {
+            ++m_currentTestCase;
+            continue;
+        }
+        const bool trial = LogsArrangeTrial();
+        if (trial) {
+            Log(m_handleId, "Trying to arrange test case %d...", c.number);
+        }
         if (IsRxOnlyBand(c.bandIndex)) {
             Log(m_handleId, "Bypass test case %d due to Band %d is Rx only!", c.number,
                 c.bandNumber);
@@ -143,6 +150,9 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         const LteNsftV2BandInfo band = BandInfo(c);
         SetDutTxType1RouteNum(c.bandNumber, static_cast<uint16_t>(band.txRoutes.size()));
         SetDutRxType1CaV2RouteNum(c.bandNumber, static_cast<uint16_t>(band.rxRoutes.size()));
+        if (!trial) {
+            Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
+        }
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
         if (ClosesPlan(placed, c, wasEmpty)) {
@@ -163,8 +173,10 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
                 c.bandNumber, n + 1);
             LogPlacedFrequencyEntry(c);
         }
-        LogPlanAccounting(*plan);
-        Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
+        if (trial) {
+            LogPlanAccounting(*plan);
+            Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
+        }
         if (!Combining()) {
             break;
         }
@@ -365,25 +377,20 @@ void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlan
                 return;
             }
             const LteNsftTrxFrequency& f = slot.frequencies[j];
-            if (form != ListFillLog::kMultiPortDiversity) {
-                const auto bandwidths = [&] {
-                    Log(m_handleId,
-                        "%s::FillInRxListModeResults() Tx BandWidth(RB):(%2d) Rx "
-                        "BandWidth(RB):(%2d)",
-                        className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
-                        static_cast<int>(
-                            LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
-                };
-                if (form != ListFillLog::kV5) {
-                    bandwidths();
-                }
+            const auto bandwidths = [&] {
                 Log(m_handleId,
-                    "%s::FillInRxListModeResults() Test Case:(%2d) Band:(%2d) Freq:(%5d)",
-                    className, static_cast<int>(stored[next].testCaseIndex),
-                    static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency));
-                if (form == ListFillLog::kV5) {
-                    bandwidths();
-                }
+                    "%s::FillInRxListModeResults() Tx BandWidth(RB):(%2d) Rx BandWidth(RB):(%2d)",
+                    className, static_cast<int>(LteBandwidthIndexToRbCount(f.bandwidth)),
+                    static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+            };
+            if (form != ListFillLog::kV5) {
+                bandwidths();
+            }
+            Log(m_handleId, "%s::FillInRxListModeResults() Test Case:(%2d) Band:(%2d) Freq:(%5d)",
+                className, static_cast<int>(stored[next].testCaseIndex),
+                static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency));
+            if (form == ListFillLog::kV5) {
+                bandwidths();
             }
             const LteNsftTrxFrequencyBlock& raw = confirm.bands[k].frequencies[j];
             const LteNsftTrxFrequencyBlock& kept = stored[next].frequency;
@@ -392,17 +399,6 @@ void CLteNsftV2Class::LogRxListFill(const LteNsftV2Plan& plan, const LteNsftPlan
                     const LteNsftRxStepResult& a = raw.routes[r].steps[s];
                     const LteNsftRxStepResult& b = kept.routes[r].steps[s];
                     const unsigned counted = unsigned{a.crcOk} + a.crcNg;
-                    if (form == ListFillLog::kMultiPortDiversity) {
-                        Log(m_handleId,
-                            "Original Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK "
-                            "CRC(%d), NG CRC(%d)",
-                            q(a.rsrp[1]), q(a.rsrq[1]), q(a.rssi[1]), a.crcOk, a.crcNg);
-                        Log(m_handleId,
-                            "Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK CRC(%d), NG "
-                            "CRC(%d)",
-                            q(b.rsrp[1]), q(b.rsrq[1]), q(b.rssi[1]), b.crcOk, b.crcNg);
-                        continue;
-                    }
                     Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)",
                         static_cast<int>(stored[next].band), static_cast<int>(f.dlFrequency),
                         static_cast<int>(raw.routes[r].route), static_cast<int>(s));

@@ -1,5 +1,6 @@
 #include "nsft/lte/lte_nsft_v2_multiport_class.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -111,8 +112,8 @@ void CLteNsftV2MultiPortClass::TrxTestByBandWidth(size_t bandwidthIndex) {
     }
 }
 
-bool CLteNsftV2MultiPortClass::NeedArrangeTestCase(const LteNsftBaseTestCase& testCase) {
-    return m_group.Holds(testCase.bandIndex);
+bool CLteNsftV2MultiPortClass::IsTestCaseOutsideWalk(const LteNsftBaseTestCase& testCase) const {
+    return !m_group.Holds(testCase.bandIndex);
 }
 
 void CLteNsftV2MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
@@ -144,18 +145,62 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
     }
     std::vector<LteNsftRxResult> measured;
     const auto failed = FillLteNsftV2RxResults(plan, confirm, measured, false);
-    LogRxListFill(plan, confirm, measured, 0, ListFillLog::kMultiPortDiversity);
+    MergeDiversityList(plan, confirm, measured);
     if (failed) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults", kOwner);
     }
-    for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults", true);
+}
+
+void CLteNsftV2MultiPortClass::MergeDiversityList(const LteNsftV2Plan& plan,
+                                                  const LteNsftPlanConfirm& confirm,
+                                                  const std::vector<LteNsftRxResult>& measured) {
+    const char* method = "FillInRxListModeResults";
+    const auto q = [](int16_t v) { return v / 128.0; };
+    const LteNsftPlanDutRequest& request = plan.Request();
+    size_t next = 0;
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        for (size_t j = 0; j < request.slots[k].frequencyCount && j < kLteNsftTrxFrequencies;
+             ++j, ++next) {
+            // The fill stops at a refused entry: only what it stored joins.
+            if (next >= measured.size()) {
+                return;
+            }
+            const LteNsftRxResult& m = measured[next];
+            LteNsftRxResult& record = DiversityRecordOf(m, m_v2RxResults, m_runRxStart, method);
+            const LteNsftTrxFrequencyBlock& raw = confirm.bands[k].frequencies[j];
+            const size_t routes = std::min<size_t>(m.frequency.rxRouteCount, kLteNsftTrxRoutes);
+            for (size_t r = 0; r < routes; ++r) {
+                const LteNsftTrxRouteBlock& block = m.frequency.routes[r];
+                const size_t steps = std::min<size_t>(block.stepCount, kLteNsftTrxRxSteps);
+                for (size_t s = 0; s < steps; ++s) {
+                    const LteNsftRxStepResult& a = raw.routes[r].steps[s];
+                    const LteNsftRxStepResult& b = block.steps[s];
+                    const bool counted = LteNsftMergeDiversityStep(m.frequency, r, s, record);
+                    Log(m_handleId,
+                        "Original Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK "
+                        "CRC(%d), NG CRC(%d)",
+                        q(a.rsrp[1]), q(a.rsrq[1]), q(a.rssi[1]), a.crcOk, a.crcNg);
+                    Log(m_handleId,
+                        "Rxd RSRP: %3.2f,  Rxd RSRQ: %3.2f,  Rxd RSSI: %3.2f, OK CRC(%d), NG "
+                        "CRC(%d)",
+                        q(b.rsrp[1]), q(b.rsrq[1]), q(b.rssi[1]), b.crcOk, b.crcNg);
+                    if (!counted) {
+                        FailList(3000,
+                                 Qualified(method) + ": total CRC count is zero. crcOK_cnt(" +
+                                     std::to_string(b.crcOk) + "), crcNG_cnt(" +
+                                     std::to_string(b.crcNg) + ")!",
+                                 method, kOwner);
+                    }
+                }
+            }
+            Log(m_handleId, "Rxd of test case %d merged", m.testCaseIndex);
+        }
     }
 }
 
-void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
-                                              std::vector<LteNsftRxResult>& records, size_t from,
-                                              const char* method, bool countsRequired) {
+LteNsftRxResult& CLteNsftV2MultiPortClass::DiversityRecordOf(const LteNsftRxResult& measured,
+                                                             std::vector<LteNsftRxResult>& records,
+                                                             size_t from, const char* method) {
     LteNsftRxResult* record =
         LteNsftFindRxRecord(records, measured.testCaseIndex, measured.txBandwidth, from);
     if (record == nullptr) {
@@ -165,11 +210,16 @@ void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
                  measured.testCaseIndex);
         FailList(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), method, kOwner);
     }
+    return *record;
+}
+
+void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
+                                              std::vector<LteNsftRxResult>& records, size_t from,
+                                              const char* method) {
+    LteNsftRxResult& record = DiversityRecordOf(measured, records, from, method);
     Log(m_handleId, "Rxd of test case %d merged", measured.testCaseIndex);
-    if (!LteNsftMergeDiversity(measured.frequency, *record) && countsRequired) {
-        FailList(3000, Qualified(method) + ": total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!",
-                 method, kOwner);
-    }
+    // A step walk's step no check asks for is never read and joins as its zeros.
+    LteNsftMergeDiversity(measured.frequency, record);
 }
 
 void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) {
@@ -185,7 +235,7 @@ void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Pla
     FillRxTraditionalRecords(plan);
     measured.swap(m_v2RxResults);
     for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults", false);
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults");
     }
 }
 
@@ -207,7 +257,7 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
             if (group.diversity) {
                 const LteNsftRxResult measured = m_rxTraditionalResults.back();
                 m_rxTraditionalResults.pop_back();
-                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest", false);
+                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest");
             }
         }
     }

@@ -40,8 +40,10 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
     void ModifyTrxResultSequence();
 
   protected:
-    // Only the cases of the group in force go into its plans.
-    bool NeedArrangeTestCase(const LteNsftBaseTestCase& testCase) override;
+    // A group's walk passes the cases of other bands by without a line, and places each of
+    // its own without a trial, announcing it first.
+    bool IsTestCaseOutsideWalk(const LteNsftBaseTestCase& testCase) const override;
+    bool LogsArrangeTrial() const override { return false; }
     // The Tx port and the group's Rx port; the plan says which path it measures.
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
     bool PlanMeasuresTx() const override { return !m_group.diversity; }
@@ -76,11 +78,19 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
                             LteNsftRxStepResult& result) override;
 
   private:
-    // The diversity readings of `measured` into the record of the same case and bandwidth. A
-    // list plan's step that counted no block fails 3000 (`countsRequired`); a step walk's step
-    // no check asks for is never read and joins as its zeros.
+    // A step walk's diversity readings of `measured` into the record of the same case and
+    // bandwidth.
     void MergeDiversity(const LteNsftRxResult& measured, std::vector<LteNsftRxResult>& records,
-                        size_t from, const char* method, bool countsRequired);
+                        size_t from, const char* method);
+    // The record of the same case and bandwidth from `from` on; 3000 when there is none.
+    LteNsftRxResult& DiversityRecordOf(const LteNsftRxResult& measured,
+                                       std::vector<LteNsftRxResult>& records, size_t from,
+                                       const char* method);
+    // A diversity list plan's readings into the Tx/Rx group's records, step by step in plan
+    // order, each step logged as it joins; the first step that counted no block ends the fill
+    // with 3000.
+    void MergeDiversityList(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                            const std::vector<LteNsftRxResult>& measured);
 
     std::vector<LteNsftPortGroup> m_portGroups;
     LteNsftPortGroup m_group;  // the group whose plans run now

@@ -54,21 +54,24 @@ std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPor
     return groups;
 }
 
+bool LteNsftMergeDiversityStep(const LteNsftTrxFrequencyBlock& measured, size_t r, size_t s,
+                               LteNsftRxResult& record) {
+    const LteNsftRxStepResult& from = measured.routes[r].steps[s];
+    LteNsftRxStepResult& to = record.frequency.routes[r].steps[s];
+    to.rssi[1] = from.rssi[1];
+    to.rsrp[1] = from.rsrp[1];
+    to.rsrq[1] = from.rsrq[1];
+    record.diversityCrc[r][s] = {from.crcOk, from.crcNg};
+    return from.crcOk + from.crcNg != 0;
+}
+
 bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxResult& record) {
     const size_t routes = std::min<size_t>(measured.rxRouteCount, kLteNsftTrxRoutes);
     bool counted = true;
     for (size_t r = 0; r < routes; ++r) {
-        const LteNsftTrxRouteBlock& from = measured.routes[r];
-        LteNsftTrxRouteBlock& to = record.frequency.routes[r];
-        const size_t steps = std::min<size_t>(from.stepCount, kLteNsftTrxRxSteps);
+        const size_t steps = std::min<size_t>(measured.routes[r].stepCount, kLteNsftTrxRxSteps);
         for (size_t s = 0; s < steps; ++s) {
-            to.steps[s].rssi[1] = from.steps[s].rssi[1];
-            to.steps[s].rsrp[1] = from.steps[s].rsrp[1];
-            to.steps[s].rsrq[1] = from.steps[s].rsrq[1];
-            record.diversityCrc[r][s] = {from.steps[s].crcOk, from.steps[s].crcNg};
-            if (from.steps[s].crcOk + from.steps[s].crcNg == 0) {
-                counted = false;
-            }
+            counted = LteNsftMergeDiversityStep(measured, r, s, record) && counted;
         }
     }
     return counted;

@@ -48,6 +48,9 @@ std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPor
 // and step) into `record`, whose main-path values stay as they are. False when a step counted
 // no CRC at all (the diversity port heard nothing).
 bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxResult& record);
+// The same for step s of route block r alone; false when that step counted no CRC.
+bool LteNsftMergeDiversityStep(const LteNsftTrxFrequencyBlock& measured, size_t r, size_t s,
+                               LteNsftRxResult& record);
 
 // The first record from `from` on measured for the test case at that Tx bandwidth; null when
 // there is none.

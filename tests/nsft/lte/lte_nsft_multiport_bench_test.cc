@@ -862,6 +862,192 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
               1u);
 }
 
+// The walk's lines of the run (its opening, the bypass and placement lines, and any line of a
+// trial arrangement), in log order.
+std::vector<std::string> WalkLines() {
+    const char* const starts[] = {"CLteNsftV2MultiPortClass::TrxTestByTestCase()",
+                                  "<<<<< TEST CASE ",
+                                  "CLteNsftV2Class::SetupNsftArrange2",
+                                  "Bypass test case ",
+                                  "Trying to arrange test case ",
+                                  "Total step ",
+                                  "Total time "};
+    std::vector<std::string> found;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* start : starts) {
+            const size_t at = line.find(start);
+            if (at != std::string::npos && at > 0 && line[at - 1] == ' ') {
+                found.push_back(line.substr(at));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// A group's walk passes the cases of other bands by without a line, announces each of its own
+// cases before placing it, and logs no trial: the Rx-only band 29 is bypassed once in each of
+// the two groups that hold it, never in band 3's diversity group. Lossy compensated cables and
+// noise, in list mode (one plan per group) and step mode (a plan per case); the readings are
+// the bench's truth.
+TEST_P(LteNsftMultiPortBenchTest, AGroupsWalkAnnouncesOnlyItsOwnCasesBeforePlacingThem) {
+    const auto placed = [](int testCase, int slot, int entry, int band) {
+        char execute[64];
+        std::snprintf(execute, sizeof execute, "<<<<< TEST CASE %2d Execute >>>>>", testCase);
+        return std::vector<std::string>{
+            execute,
+            "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, " + std::to_string(slot) + ", " +
+                std::to_string(entry) + ")",
+            "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(" + std::to_string(band) + ") Freq(" +
+                std::to_string(entry + 1) + ")",
+            "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(" + std::to_string(band) + ")"};
+    };
+    const std::string walk = "CLteNsftV2MultiPortClass::TrxTestByTestCase()";
+    const std::string rxOnly = "Bypass test case 5 due to Band 29 is Rx only!";
+    using Lines = std::vector<std::string>;
+    const auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    struct Case {
+        const char* what;
+        bool step;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // The Tx/Rx group holds bands 1, 3 and 29, band 1's diversity group bands 1 and 29,
+        // band 3's diversity group band 3 alone.
+        {"list mode", false,
+         join({{walk},
+               placed(1, 0, 0, 1),
+               placed(2, 0, 1, 1),
+               placed(3, 1, 0, 3),
+               placed(4, 1, 1, 3),
+               {rxOnly},
+               {walk},
+               placed(1, 0, 0, 1),
+               placed(2, 0, 1, 1),
+               {rxOnly},
+               {walk},
+               placed(3, 0, 0, 3),
+               placed(4, 0, 1, 3)})},
+        // One case a plan: each walk ends at the case it placed; the walk after a group's last
+        // placed case finds nothing more, bypassing band 29 where the group holds it.
+        {"step mode", true,
+         join({{walk},
+               placed(1, 0, 0, 1),
+               {walk},
+               placed(2, 0, 0, 1),
+               {walk},
+               placed(3, 0, 0, 3),
+               {walk},
+               placed(4, 0, 0, 3),
+               {walk, rxOnly},
+               {walk},
+               placed(1, 0, 0, 1),
+               {walk},
+               placed(2, 0, 0, 1),
+               {walk, rxOnly},
+               {walk},
+               placed(3, 0, 0, 3),
+               {walk},
+               placed(4, 0, 0, 3),
+               {walk}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddDownlinkOnlyCase();
+        if (c.step) {
+            StepMode();
+        }
+        lte_nsft_bench::SetPowerNoise(0.05);
+        auto test = Make();
+        Run(*test, false);
+        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(WalkLines(), c.lines);
+        // On the lossy compensated cables each path reads the truth of the port it hears.
+        const std::vector<LteNsftRxResult>& all = test->RxV2Results();
+        ASSERT_EQ(all.size(), 4u);
+        for (const LteNsftRxResult& rx : all) {
+            SCOPED_TRACE(rx.testCaseIndex);
+            for (size_t s = 0; s < 2; ++s) {
+                for (int path = 0; path < 2; ++path) {
+                    EXPECT_NEAR(rx.frequency.routes[0].steps[s].rssi[path] / 128.0,
+                                ExpectedRxDbm(kRxPowersDbm[s], rx.band, path), 0.1);
+                }
+            }
+        }
+    }
+}
+
+// A diversity plan whose first step counted no block ends its fill there: that step's two
+// lines, then the failure, and no line of a later step or case.
+TEST_P(LteNsftMultiPortBenchTest, ADiversityStepThatCountedNoBlockEndsTheFillThere) {
+    SetCables(kLossy);
+    lte_nsft_bench::SetPowerNoise(0.05);
+    quorsim::NsftFaults faults;
+    faults.listRxCountsNothing = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    auto test = Make();
+    EXPECT_EQ(Run(*test), 3000);
+    lte_nsft_bench::SetPowerNoise(0.0);
+    quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+    // The lines of the diversity plan's fill, its failure the last.
+    const std::string opening =
+        "CLteNsftV2MultiPortClass::FillInRxListModeResults() RX Report Status:(0) ";
+    const std::string failure =
+        " QUORCalibrationLibrary::CLteNsftV2MultiPortClass::FillInRxListModeResults() ";
+    std::vector<std::string> after;
+    bool diversity = false;
+    size_t fills = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (Reads(line, opening) && ++fills == 2) {
+            diversity = true;
+            continue;
+        }
+        if (diversity) {
+            after.push_back(line);
+            if (line.find(failure) != std::string::npos) {
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(fills, 2u);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Rxd RSRP: "), 2u);
+    // Band 1's case 1, route 201, step 1 at -60 dBm, heard on port 2's lossy cable.
+    double rsrp = 0, rsrq = 0, rssi[2] = {0, 0};
+    unsigned int ok = 1, ng = 1;
+    const size_t original = after[0].find(" Original Rxd RSRP: ");
+    ASSERT_NE(original, std::string::npos) << after[0];
+    ASSERT_EQ(std::sscanf(after[0].c_str() + original + 1,
+                          "Original Rxd RSRP: %lf,  Rxd RSRQ: %lf,  Rxd RSSI: %lf, OK CRC(%u), "
+                          "NG CRC(%u)",
+                          &rsrp, &rsrq, &rssi[0], &ok, &ng),
+              5)
+        << after[0];
+    EXPECT_EQ(ok + ng, 0u);
+    const size_t stored = after[1].find(" Rxd RSRP: ");
+    ASSERT_NE(stored, std::string::npos) << after[1];
+    ok = ng = 1;
+    ASSERT_EQ(std::sscanf(after[1].c_str() + stored + 1,
+                          "Rxd RSRP: %lf,  Rxd RSRQ: %lf,  Rxd RSSI: %lf, OK CRC(%u), NG CRC(%u)",
+                          &rsrp, &rsrq, &rssi[1], &ok, &ng),
+              5)
+        << after[1];
+    EXPECT_EQ(ok + ng, 0u);
+    EXPECT_NEAR(rssi[1], ExpectedRxDbm(kRxPowersDbm[0], 1, 1), 0.1);
+    EXPECT_NE(after[2].find(failure), std::string::npos) << after[2];
+    EXPECT_NE(after[2].find("total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"),
+              std::string::npos)
+        << after[2];
+}
+
 // A band up to 76 joins the groups of its ports; one beyond is refused with the configuration.
 TEST_P(LteNsftMultiPortBenchTest, ABandUpTo76IsGroupedAndOneBeyondIsRefused) {
     for (const uint16_t band : {76, 77}) {
