@@ -354,6 +354,38 @@ TEST_F(PlanTxCollectionTest, ImpossibleBlocksAndStepsAreRefused) {
     }
 }
 
+// The request holds 60 Tx blocks: a unit of 976 frequencies needs 61 (16 each), and its walk
+// stops at the 61st with 3000 before reading past the request; 960 frequencies (60 blocks)
+// are collected.
+TEST_F(PlanTxCollectionTest, ASixtyFirstRequestBlockIsRefused) {
+    for (const size_t frequencies : {size_t{960}, size_t{976}}) {
+        SCOPED_TRACE(frequencies);
+        *request_ = MmrfFhcV8StartRequest{};
+        results_.clear();
+        map_.clear();
+        plan_->routeReports.clear();
+        CTxCalibrationUnit* unit = TxCal(0, frequencies);
+        // One frequency of each block measured, within the confirm's entries.
+        TxBlocks(std::vector<uint16_t>(60, 1));
+        Steps({{4, frequencies}});
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] { Collect({Tx(unit, 4)}); });
+        if (frequencies == 960) {
+            EXPECT_EQ(code, 0) << detail;
+            ASSERT_EQ(plan_->routeReports.size(), 1u);
+            EXPECT_EQ(plan_->routeReports[0].txRpt.usedPwrStepNum.size(), 60u);
+            continue;
+        }
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "Index out of range:txReqBlkIdx");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CCalibrationPlan::CollectTxReport() "
+                            "txReqBlkIdx = 60 >= 60, failed"),
+                  1u);
+        EXPECT_TRUE(plan_->routeReports.empty());
+    }
+}
+
 // A report holds ten steps: a frequency that uses all ten is collected whole, each power with
 // the carkit's Tx loss added.
 TEST_F(PlanTxCollectionTest, AFrequencyUsingAllTenStepsIsCollectedWhole) {
