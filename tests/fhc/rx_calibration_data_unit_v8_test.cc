@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <map>
 #include <optional>
@@ -332,6 +333,64 @@ TEST(RxBlocksV8, CalibratedCombinationsTakeTheirSlotsInGainOrder) {
     EXPECT_EQ(i16(1348), 1);
     EXPECT_EQ(i16(1348 + 2), -2);
     EXPECT_EQ(i16(1348 + 6), 0);
+}
+
+// The block header as the phone reads it: band at 0, RF route at 2, the u32 frequency of slot
+// f (position 16 b + f, 0 past the list's end) at 4 + 4 f, and at 1348 the first up to eight
+// temperature offsets (i16), 0 where the list is shorter.
+TEST(RxBlocksV8, TheHeaderCarriesItsBlocksFrequenciesAndTheFirstEightTemperatureOffsets) {
+    V8Sources sources;
+    sources.calibrated[0] = {{0, 0}};
+    sources.calibrated[1] = {{0, 0}};
+    struct Case {
+        std::vector<int16_t> offsets;
+        int16_t expected[8];
+    };
+    const Case cases[] = {
+        {{}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {{-7}, {-7, 0, 0, 0, 0, 0, 0, 0}},
+        {{11, 12, 13, 14, 15, 16, 17, -18}, {11, 12, 13, 14, 15, 16, 17, -18}},
+        {{11, 12, 13, 14, 15, 16, 17, 18, 19}, {11, 12, 13, 14, 15, 16, 17, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.offsets.size() << " offsets");
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 20);
+        unit.m_band = 66;
+        unit.m_rfRouteList = {5};
+        unit.m_temperatureOffsets = c.offsets;
+        for (uint8_t f = 0; f < 20; ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    unit.SetScPathLoss(&unit.m_pathLoss[path], mode, f, 0, 0, -100);
+                }
+            }
+        }
+        const std::vector<MmrfRxType1BlockV8> blocks = unit.ComposeBaseCalDataListV8();
+        ASSERT_EQ(blocks.size(), 2u);
+        for (size_t b = 0; b < 2; ++b) {
+            std::vector<uint8_t> bytes(sizeof(MmrfRxType1BlockV8));
+            ASSERT_EQ(bytes.size(), 1364u);
+            std::memcpy(bytes.data(), &blocks[b], bytes.size());
+            auto u16 = [&](size_t at) {
+                return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+            };
+            auto u32 = [&](size_t at) {
+                return u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16;
+            };
+            EXPECT_EQ(u16(0), 66) << "block " << b;
+            EXPECT_EQ(u16(2), 5) << "block " << b;
+            for (size_t f = 0; f < 16; ++f) {
+                const size_t position = 16 * b + f;
+                const uint32_t expected =
+                    position < 20 ? 2110000 + 10000 * static_cast<uint32_t>(position) : 0;
+                EXPECT_EQ(u32(4 + 4 * f), expected) << "block " << b << " slot " << f;
+            }
+            for (size_t t = 0; t < 8; ++t) {
+                EXPECT_EQ(static_cast<int16_t>(u16(1348 + 2 * t)), c.expected[t])
+                    << "block " << b << " offset " << t;
+            }
+        }
+    }
 }
 
 // An eleventh calibrated combination has no slot, and a calibrated combination without a value
