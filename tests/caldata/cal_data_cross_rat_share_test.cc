@@ -763,6 +763,21 @@ TEST_F(CrossRatShareTest, TheCrossRatRewriteStaysInsideItsBuffer) {
             EXPECT_EQ(fhc_testing::U16At(buffer, at), calIndex) << at;
         }
     }
+
+    // A last record of no blocks is its header alone: one ending exactly at the buffer's end
+    // lies inside it, and its index is rewritten like the others.
+    auto handler = std::make_unique<ExposedCrossRatRewrite>(Handle(), 0, 0);
+    handler->SetErrorStatus(&status);
+    handler->SetCalibrationUnit(table.get());
+    fhc_testing::RecordBytes bytes(12 + 1112 + 12);
+    header(0, &bytes, 5);
+    bytes.U32(12 + 1112, 100).U16(12 + 1112 + 4, 0).U16(12 + 1112 + 6, 6);
+    std::vector<uint8_t> buffer = bytes.Bytes();
+    MultiTrxCalDataHeader request{};
+    request.rxUnitCount = 2;
+    EXPECT_EQ(CodeOf([&] { handler->GenCrossRatNvramMultiCalData(&request, &buffer); }), 0);
+    EXPECT_EQ(fhc_testing::U16At(buffer, 6), 50u);
+    EXPECT_EQ(fhc_testing::U16At(buffer, 12 + 1112 + 6), 60u);
 }
 
 }  // namespace
