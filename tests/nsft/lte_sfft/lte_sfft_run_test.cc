@@ -257,6 +257,85 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     ExpectEachStartFlagged("triggerByRx=0 bift=0");
 }
 
+// The flatness of each Tx power step: the four "FlatnessRP" values reach the caller's report
+// callback, judged against the default limits (RP1 0 to 5.4 dB, RP2 0 to 9.4, RP12 -6.4 to 6.4,
+// RP21 -8.4 to 8.4); the four ripple flags before them go to the report file but never to the
+// callback. The bench's ripple: a route whose gain ripples by +-A dB with a period of P MHz
+// shows 2A * min(1, B / P) dB across a B MHz channel, in each of the four ranges. Run with power
+// noise on a lossy, compensated link; a 3 dB ripple of a 5 MHz period (6 dB) fails RP1 alone.
+TEST_F(LteSfftRunTest, FlatnessValuesReachTheCallbackButTheRippleFlagsOnlyTheReportFile) {
+    struct Case {
+        const char* name;
+        double rippleDb, periodMHz;
+        double flatnessDb;  // the bench's truth across the 5 MHz channel
+        uint8_t rp1Result;
+        int run;
+    };
+    const Case cases[] = {
+        {"0.8 dB ripple of a 20 MHz period", 0.8, 20.0, 0.4, 1, 0},
+        {"3 dB ripple of a 5 MHz period", 3.0, 5.0, 6.0, 0, 1},
+    };
+    const char* const flatness[] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12", "FlatnessRP21"};
+    const double upper[] = {5.4, 9.4, 6.4, 8.4};
+    const double lower[] = {0.0, 0.0, -6.4, -8.4};
+    const char* const ripple[] = {"RippleRange1", "RippleRange2", "RippleRange1to2",
+                                  "RippleRange2to1"};
+    // The report file stays open across the runs; each run's rows follow the last one's.
+    handle_->OpenReportFiles(folder_.WideFile("flatness.cal").c_str(), nullptr);
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        tx_.rippleDb = c.rippleDb;
+        tx_.ripplePeriodMHz = c.periodMHz;
+        truth.mmrf.tx[{0, 11}] = tx_;
+        quorsim::truth::Set(Id(), truth);
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(kRouteErrorShift, 0.0);
+        Use("NSFT Retry Count By Step=0\n");
+        EXPECT_EQ(RunFramework(), c.run) << status_.GetStatusText();
+        handle_->FlushReports(false);
+        for (int range = 0; range < 4; ++range) {
+            SCOPED_TRACE(flatness[range]);
+            const std::vector<S_REPORT_ITEM_T> rows = Rows(flatness[range]);
+            ASSERT_EQ(rows.size(), 2u) << "one per power step";
+            for (const S_REPORT_ITEM_T& row : rows) {
+                EXPECT_NEAR(row.value, c.flatnessDb, 1e-9);
+                EXPECT_DOUBLE_EQ(row.upperLimit, upper[range]);
+                EXPECT_DOUBLE_EQ(row.lowerLimit, lower[range]);
+                EXPECT_EQ(row.result, range == 0 ? c.rp1Result : 1);
+            }
+            EXPECT_TRUE(Rows(ripple[range]).empty()) << ripple[range] << " reached the callback";
+        }
+        // The power rows beside them still read the bench's power through the link.
+        const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb);
+        }
+        const std::vector<std::string> all =
+            testing_support::SplitLines(testing_support::ReadFile(folder_.File("flatness.csv")));
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(seen),
+                                             all.end());
+        seen = all.size();
+        for (int range = 0; range < 4; ++range) {
+            // The row label ends in the item's name; RippleRange1 is not RippleRange1to2.
+            const std::string label = std::string("_") + ripple[range] + " ";
+            std::vector<std::string> flags;
+            std::copy_if(
+                lines.begin(), lines.end(), std::back_inserter(flags),
+                [&](const std::string& line) { return line.find(label) != std::string::npos; });
+            ASSERT_EQ(flags.size(), 2u) << ripple[range] << " in the report file";
+            const bool failed = range == 0 && c.rp1Result == 0;
+            for (const std::string& line : flags) {
+                EXPECT_NE(line.find(failed ? "FAIL" : "PASS"), std::string::npos) << line;
+            }
+        }
+    }
+}
+
 // A DUT alone on its instrument compensates each command's cables once, on its own handle:
 // the lines naming each sharing DUT's handle belong to a shared instrument only.
 TEST_F(LteSfftRunTest, ADutAloneOnItsInstrumentSetsItsCableLossOncePerCommand) {
