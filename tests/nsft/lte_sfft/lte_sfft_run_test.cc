@@ -1601,6 +1601,50 @@ TEST_F(LteSfftRunTest, StepFailingOnlyInTheFirstTryIsRetriedToAPass) {
     EXPECT_EQ(rssi[0].result, 1);
 }
 
+// One failed RSSI step is one step to retry: the check after the phone's report puts the failed
+// step in the retry's list once, whatever other sub-actions the step's synchronisation holds, and
+// the retry measures it again to a pass. The held path losses are 4 dB off (the RSSI reads 4 dB
+// high, outside its +-3 dB) until the retry's arm; power noise on a lossy, compensated link.
+TEST_F(LteSfftRunTest, AFailedRssiStepIsRetriedOnceAsOneStep) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    driver_testing::g_lines.clear();
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 4.0);
+    Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=1\n", false, true);
+    g_pauses = 0;
+    g_fixAtPause = 3;
+    g_fix = [&] { Hold(0.0, kPathOffset); };
+    const PauseHandler previous = SetPauseHandler(&CountingPause);
+    const int result = RunFramework();
+    SetPauseHandler(previous);
+    g_fix = nullptr;
+    EXPECT_EQ(result, 0) << status_.GetStatusText();
+    const std::vector<std::string>& lines = driver_testing::g_lines;
+    size_t listed = lines.size();
+    size_t optimized = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (listed == lines.size() &&
+            lines[i].find("QUORCalibrationLibrary::GeneralTestFramework::RetryStart(): Steps for "
+                          "re-try:") != std::string::npos) {
+            listed = i;
+        }
+        if (lines[i].find("[Retry 0 - Optimize Step Sequence]") != std::string::npos) {
+            optimized = i;
+        }
+    }
+    ASSERT_LT(listed, optimized) << "one retry pass, its steps listed before it is optimized";
+    EXPECT_EQ(optimized - listed - 1, 1u) << "the steps to retry: one";
+    EXPECT_EQ(driver_testing::LinesWith("Steps for re-try:").size(), 1u);
+    EXPECT_TRUE(driver_testing::LinesWith("[Retry 1 -").empty());
+    EXPECT_EQ(driver_testing::LinesWith("[CheckAndPrintReportRxStep] Generate fail step").size(),
+              1u);
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 4 * kNoiseDb);
+    EXPECT_EQ(rssi[0].result, 1);
+}
+
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
 // (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
 // reads 1 dB low and still passes.
