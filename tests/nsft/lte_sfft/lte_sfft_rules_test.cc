@@ -263,6 +263,7 @@ TEST(LteSfftRulesTest, BandIndicatorNeedsTheBandPrefixAndDigits) {
 // Sub-action costs as the sequencer counts them, on a generator whose counters the test reads.
 class CostGenerator : public LteNsftSfftActionGenerator {
   public:
+    using LteNsftSfftActionGenerator::AddSubActionSync;
     using LteNsftSfftActionGenerator::GetStepFrequency;
     using LteNsftSfftActionGenerator::InitCommandLimitInfo;
     using LteNsftSfftActionGenerator::LteNsftSfftActionGenerator;
@@ -342,6 +343,35 @@ TEST(LteSfftRulesTest, SubActionCostsTimeStepsAndBytes) {
     EXPECT_FALSE(generator.GetStepFrequency(999, &ul, &dl));
     EXPECT_EQ(ul, 0u);
     EXPECT_EQ(dl, 0u);
+}
+
+// A BIFT run has no Rx synchronisation: an Rx step opening one fails the generator with 3000
+// "Invalid ENUM:E_TEST_TYPE", returns 1 and appends nothing.
+TEST(LteSfftRulesTest, ABiftSyncForAnRxStepFailsAndAppendsNothing) {
+    TestFrameworkLogger logger(1, nullptr);
+    LteSfftRunInfo run;
+    CostGenerator generator(&logger, &run);
+    CommonTestInfo info;
+    info.enableBift = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    generator.InitCommandLimitInfo(info, settings);
+    RxTestcase rx;
+    rx.bandNo = 3;
+    rx.rxTestStepCfg.resize(1);
+    for (const uint32_t type : {TEST_TYPE_MIX_RX, TEST_TYPE_SENS_RX}) {
+        SCOPED_TRACE(type);
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        TestStep step;
+        step.testType = type;
+        step.testcase = &rx;
+        ListModeCommand command;
+        EXPECT_EQ(generator.AddSubActionSync(info, settings, step, command), 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+        EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Invalid ENUM:E_TEST_TYPE");
+        EXPECT_TRUE(command.listModeStepInfoVec.empty());
+        EXPECT_EQ(generator.Current().currentSequencerStep, 0u);
+    }
 }
 
 // The Rx sub-actions and the two Tx syncs without a power step of their own: each adds its
