@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/bands/band_tables.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
@@ -944,6 +945,55 @@ TEST(LteSfftRules, ASaverWithoutATestCaseFailsTheConfirm) {
     const TxStepReport* saved = reports.FindTx(step);
     ASSERT_NE(saved, nullptr);
     EXPECT_DOUBLE_EQ(saved->txPowerBift, 23.0);
+}
+
+std::vector<std::string> g_logged;
+void KeepLogged(char* text) {
+    g_logged.emplace_back(text);
+}
+void NoPause(uint32_t) {}
+bool Logged(const std::string& part) {
+    for (const std::string& line : g_logged) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The phone's confirm buffer is 61,440 bytes: a command whose confirm fills it exactly (7,680
+// sub-actions of an 8-byte unit and no record) is queried, not refused as a plan error.
+TEST(LteSfftRules, AConfirmFillingTheWholeBufferIsQueried) {
+    ListModeCommands commands(1);
+    for (int k = 0; k < 61440 / 8; ++k) {
+        ListModeStepInfo step;
+        step.actionType = STOP;
+        commands[0].listModeStepInfoVec.push_back(step);
+    }
+    g_logged.clear();
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepLogged);
+    LteNrStepReports reports;
+    LteSfftRunInfo run;
+    LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+    CommonTestInfo info;
+    info.enableTriggerByRx = 1;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcases tx;
+    RxTestcases rx;
+    TestAction action;
+    action.actionTarget = ACTION_TARGET_DUT;
+    action.actionType = DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD;
+    action.listModeStepInfoIndex = 0;
+    const PauseHandler previous = SetPauseHandler(&NoPause);
+    generator.ExecuteDutAction(info, settings, tx, rx, commands, action);
+    SetPauseHandler(previous);
+    EXPECT_FALSE(Logged("Collect Buffer Size Failed"));
+    EXPECT_STRNE(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
+    EXPECT_TRUE(
+        Logged("Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r)"));
 }
 
 }  // namespace
