@@ -1645,6 +1645,85 @@ TEST_F(LteSfftRunTest, AFailedRssiStepIsRetriedOnceAsOneStep) {
     EXPECT_EQ(rssi[0].result, 1);
 }
 
+// The report stage's lines each show at their own level: written when the run's "Log Level" is
+// at or below it, hidden when it is above. Information (2): each failed step
+// queued for a retry, the verdicts "All Pass" and "Check Fail Bypassed"; errors (5): a walk that
+// failed and the verdict "Check Fail". What fails is the bench's: a Tx route error of 3 dB past
+// the 2 dB delta, held path losses 4 dB off (the RSSI reads 4 dB high past its 3 dB), on a lossy,
+// compensated link with power noise.
+TEST_F(LteSfftRunTest, ReportLinesShowAtTheirOwnLogLevel) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    struct Line {
+        const char* text;
+        int level;
+    };
+    struct Case {
+        const char* name;
+        double txShift, rxShift;
+        bool tx, rx;
+        const char* mask;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"Tx route error",
+         -3.0,
+         0.0,
+         true,
+         false,
+         "",
+         {{"[CheckAndPrintReportTxStep] Generate fail step - Testcase:(0), Band:(3), ", 2},
+          {"Check And Print Report Tx -- Check Failed", 5},
+          {"Check And Print Report -- Check Fail", 5}}},
+        {"Tx route error, LTE failures bypassed",
+         -3.0,
+         0.0,
+         true,
+         false,
+         "0x10",
+         {{"Check And Print Report -- Check Fail Bypassed", 2}}},
+        {"path losses off",
+         0.0,
+         4.0,
+         false,
+         true,
+         "",
+         {{"[CheckAndPrintReportRxStep] Generate fail step - Testcase:(1), Band:(3), ", 2},
+          {"Check And Print Report Rx -- Check Failed", 5}}},
+        {"the bench's truth",
+         0.0,
+         kPathOffset,
+         true,
+         true,
+         "",
+         {{"Check And Print Report -- All Pass", 2}}},
+    };
+    for (const Case& c : cases) {
+        for (const int level : {2, 3, 5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", Log Level " + std::to_string(level));
+            driver_testing::g_lines.clear();
+            Link(3.0, 3.0, 2.5, 2.5);
+            Hold(c.txShift, c.rxShift);
+            const std::string mask = *c.mask != 0 ? std::string(
+                                                        "[ShareLibrary Settings]\n"
+                                                        "by_pass_all_NSFT_checking_failed=") +
+                                                        c.mask + "\n"
+                                                  : std::string();
+            Use("NSFT Retry Count By Step=0\nLog Level=" + std::to_string(level) + "\n", c.tx, c.rx,
+                "", mask);
+            RunFramework();
+            for (const Line& line : c.lines) {
+                const size_t shown = driver_testing::LinesWith(line.text).size();
+                if (level <= line.level) {
+                    EXPECT_GE(shown, 1u) << line.text;
+                } else {
+                    EXPECT_EQ(shown, 0u) << line.text;
+                }
+            }
+        }
+    }
+}
+
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
 // (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
 // reads 1 dB low and still passes.
