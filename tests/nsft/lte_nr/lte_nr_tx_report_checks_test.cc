@@ -354,5 +354,68 @@ TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
     EXPECT_EQ(g_stepReportLines.size(), 2u);
 }
 
+// The report stage's look-ups: a step without its test case, or one whose report was never
+// made, is answered with none and an error line of level 5, written while the logger lets
+// level 5 through and hidden at 6.
+TEST(LteNrStepReportLookup, AMissingReportIsAnErrorLineOfLevelFive) {
+    TestFrameworkLogger logger(3, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&KeepStepReportLine);
+    testing_support::FakeReportOwner owner{3, true};
+    ReportManager manager{&owner, 3};
+    LteNrStepReports reports;
+    Stage stage{3, &logger, &manager, &reports};
+    TxTestcase tx;
+    RxTestcase rx;
+    ListModeStepInfo step;
+    step.rat = 1;
+    step.testCaseNo = 4;
+    step.bandwidth = 20;
+    step.powerStepIndex = 1;
+    step.fr1Param.ulFrequency = 1950000;
+    step.fr1Param.dlFrequency = 2140000;
+    step.fr1Param.route = 12;
+    step.fr1Param.antennaMask = 3;
+    const struct {
+        const char* name;
+        bool rx;
+        const TestcaseHead* testcase;
+        const char* line;
+    } cases[] = {
+        {"Tx, no test case", false, nullptr,
+         "[GetTxStepReport] Testcase pinter is NULL - Rat:(NR), Testcase:(4), "
+         "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+         "StepIndex:(1)"},
+        {"Tx, no report", false, &tx,
+         "[GetTxStepReport] Step report not found - Rat:(NR), Testcase:(4), "
+         "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+         "StepIndex:(1)"},
+        {"Rx, no test case", true, nullptr,
+         "[GetRxStepReport] Testcase pinter is NULL - Rat:(NR), Testcase:(4), "
+         "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+         "StepIndex:(1), AntMask:(3)"},
+        {"Rx, no report", true, &rx,
+         "[GetRxStepReport] Step report not found - Rat:(NR), Testcase:(4), "
+         "UlFrequency:(1950000), DlFrequency:(2140000), Bandwidth:(20), Route:(12), "
+         "StepIndex:(1), AntMask:(3)"},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t level : {5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(level));
+            logger.SetMinimumLevel(level);
+            g_stepReportLines.clear();
+            step.testcase = c.testcase;
+            EXPECT_EQ(c.rx ? stage.GetRxStepReport(step) : stage.GetTxStepReport(step), nullptr);
+            if (level == 5) {
+                ASSERT_EQ(g_stepReportLines.size(), 1u);
+                EXPECT_NE(g_stepReportLines[0].find(c.line), std::string::npos)
+                    << g_stepReportLines[0];
+            } else {
+                EXPECT_TRUE(g_stepReportLines.empty());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -208,6 +208,72 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
     }
 }
 
+// The command and report stages' lines each show at their own level: written when the run's
+// "Log Level" is at or below it, hidden above it. Information (2): each phone and instrument
+// action, the report query, each failed step queued for a retry, the verdicts "All Pass" and
+// "Check Fail Bypassed"; errors (5): the phone action that failed, the verdict "Check Fail". What
+// fails is the bench's: held losses 4 dB off the truth (the RSSI outside its +-3 dB), a band
+// without held Rx tables; the link loses 3 dB and is compensated for 2.5.
+TEST_F(NrFr1RunBenchTest, StageLinesShowAtTheirOwnLogLevel) {
+    const std::string bypass = "[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n";
+    struct Line {
+        const char* text;
+        int level;
+    };
+    struct Case {
+        const char* name;
+        double offsetDb;
+        bool n41;
+        std::string more;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"the bench's truth",
+         0.0,
+         false,
+         "",
+         {{"[DUT  - Start List Mode - Command Index: 0]", 2},
+          {"[INST - Config List Mode - Command Index: 0]", 2},
+          {"Query Rx result from DUT, after ", 2},
+          {"Check And Print Report -- All Pass", 2}}},
+        {"RSSI 4 dB high",
+         4.0,
+         false,
+         "",
+         {{"[CheckAndPrintReportRxStep] Generate fail step - Testcase:(1), Band:(1), ", 2},
+          {"Check And Print Report -- Check Fail", 5}}},
+        {"RSSI 4 dB high, NR FR1 failures tolerated",
+         4.0,
+         false,
+         bypass,
+         {{"Check And Print Report -- Check Fail Bypassed", 2}}},
+        {"uncalibrated n41", 0.0, true, "", {{"Dut action failed, action type:(", 5}}},
+    };
+    for (const Case& c : cases) {
+        for (const int level : {2, 3, 5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", Log Level " + std::to_string(level));
+            if (c.n41) {
+                UseListBands();
+            }
+            Bench(c.offsetDb, 3.0, 2.5);
+            if (c.n41) {
+                BenchN41(false, 2.0);
+            }
+            target_testing::g_lines.clear();
+            Run(c.more + kCommon + "NSFT Retry Count By Step=0\nLog Level=" +
+                std::to_string(level) + "\n" + (c.n41 ? kN41Case : "") + kN1Case);
+            for (const Line& line : c.lines) {
+                const size_t shown = target_testing::LinesWith(line.text);
+                if (level <= line.level) {
+                    EXPECT_GE(shown, 1u) << line.text;
+                } else {
+                    EXPECT_EQ(shown, 0u) << line.text;
+                }
+            }
+        }
+    }
+}
+
 // Each phone and instrument call of a passing run, failed on its own, ends the run failed.
 TEST_F(NrFr1RunBenchTest, EachCallOfTheRunFailedOnItsOwnFailsIt) {
     const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=0\n" + kN1Case;
