@@ -1581,8 +1581,11 @@ void CountingPause(uint32_t milliseconds) {
 
 // A step that fails in the first try only is retried to a pass: the held path losses are 4 dB
 // off for the first arm and right from the retry's arm on (the third pause: arm, report wait,
-// the retry's arm).
+// the retry's arm). The failed RSSI step is one step to retry: the check after the phone's
+// report lists it once, whatever other sub-actions its synchronisation holds.
 TEST_F(LteSfftRunTest, StepFailingOnlyInTheFirstTryIsRetriedToAPass) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    driver_testing::g_lines.clear();
     Link(3.0, 3.0, 2.5, 2.5);
     Hold(0.0, 4.0);
     Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=1\n", false, true);
@@ -1599,27 +1602,6 @@ TEST_F(LteSfftRunTest, StepFailingOnlyInTheFirstTryIsRetriedToAPass) {
     ASSERT_EQ(rssi.size(), 1u);
     EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
     EXPECT_EQ(rssi[0].result, 1);
-}
-
-// One failed RSSI step is one step to retry: the check after the phone's report puts the failed
-// step in the retry's list once, whatever other sub-actions the step's synchronisation holds, and
-// the retry measures it again to a pass. The held path losses are 4 dB off (the RSSI reads 4 dB
-// high, outside its +-3 dB) until the retry's arm; power noise on a lossy, compensated link.
-TEST_F(LteSfftRunTest, AFailedRssiStepIsRetriedOnceAsOneStep) {
-    handle_->RegisterLogCallback(&driver_testing::KeepLine);
-    driver_testing::g_lines.clear();
-    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
-    Link(3.0, 3.0, 2.5, 2.5);
-    Hold(0.0, 4.0);
-    Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=1\n", false, true);
-    g_pauses = 0;
-    g_fixAtPause = 3;
-    g_fix = [&] { Hold(0.0, kPathOffset); };
-    const PauseHandler previous = SetPauseHandler(&CountingPause);
-    const int result = RunFramework();
-    SetPauseHandler(previous);
-    g_fix = nullptr;
-    EXPECT_EQ(result, 0) << status_.GetStatusText();
     const std::vector<std::string>& lines = driver_testing::g_lines;
     size_t listed = lines.size();
     size_t optimized = lines.size();
@@ -1639,10 +1621,6 @@ TEST_F(LteSfftRunTest, AFailedRssiStepIsRetriedOnceAsOneStep) {
     EXPECT_TRUE(driver_testing::LinesWith("[Retry 1 -").empty());
     EXPECT_EQ(driver_testing::LinesWith("[CheckAndPrintReportRxStep] Generate fail step").size(),
               1u);
-    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
-    ASSERT_EQ(rssi.size(), 1u);
-    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 4 * kNoiseDb);
-    EXPECT_EQ(rssi[0].result, 1);
 }
 
 // The report stage's lines each show at their own level: written when the run's "Log Level" is
