@@ -44,19 +44,28 @@ int NrFr1ReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings
                                               TxTestcases& tx, RxTestcases& rx,
                                               FailedStepList& failedSteps) {
     m_logger->Log(kInfo, "Check And Print Report Rx");
-    bool pass = true;
+    bool rxPass = true;
     for (const RxTestcase* testcase : CasesOf(m_walk->rx, rx)) {
         for (const RxStepReport& report : m_reports->Rx(testcase)) {
-            pass &= CheckAndPrintReportRxStep(info, settings, testcase, &report, failedSteps) == 1;
+            rxPass &=
+                CheckAndPrintReportRxStep(info, settings, testcase, &report, failedSteps) == 1;
         }
+    }
+    if (!rxPass) {
+        m_logger->Log(kFailLevel, "Check And Print Report Rx -- Check Failed");
     }
     m_logger->Log(kInfo, "Check And Print Report Tx");
+    bool txPass = true;
     for (const TxTestcase* testcase : CasesOf(m_walk->tx, tx)) {
         for (const TxStepReport& report : m_reports->Tx(testcase)) {
-            pass &= CheckAndPrintReportTxStep(info, settings, testcase, &report, failedSteps) == 1;
+            txPass &=
+                CheckAndPrintReportTxStep(info, settings, testcase, &report, failedSteps) == 1;
         }
     }
-    if (pass && failedSteps.empty()) {
+    if (!txPass) {
+        m_logger->Log(kFailLevel, "Check And Print Report Tx -- Check Failed");
+    }
+    if (rxPass && txPass && failedSteps.empty()) {
         m_logger->Log(kInfo, "Check And Print Report -- All Pass");
         return 0;
     }

@@ -241,6 +241,7 @@ TEST_F(NrFr1RunBenchTest, StageLinesShowAtTheirOwnLogLevel) {
          false,
          "",
          {{"[CheckAndPrintReportRxStep] Generate fail step - Testcase:(1), Band:(1), ", 2},
+          {"Check And Print Report Rx -- Check Failed", 5},
           {"Check And Print Report -- Check Fail", 5}}},
         {"RSSI 4 dB high, NR FR1 failures tolerated",
          4.0,

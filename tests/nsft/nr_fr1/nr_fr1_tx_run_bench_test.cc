@@ -227,6 +227,9 @@ TEST_F(NrFr1TxRunBenchTest, TheBenchMakesTheTxRunFail) {
         EXPECT_EQ(Run(cfg), c.result);
         // Each failed step names its case, band, Tx path (band 1 on the bench) and power step.
         EXPECT_EQ(target_testing::LinesWith("Generate fail step"), 2u);
+        // The Tx pass failed and says so; the Rx pass, with nothing to judge, did not.
+        EXPECT_EQ(target_testing::LinesWith("Check And Print Report Tx -- Check Failed"), 1u);
+        EXPECT_EQ(target_testing::LinesWith("Check And Print Report Rx -- Check Failed"), 0u);
         for (const char* step : {"0", "1"}) {
             EXPECT_EQ(FailStepLines("[CheckAndPrintReportTxStep] Generate fail step - "
                                     "Testcase:(0), Band:(1), Band: 1,",
