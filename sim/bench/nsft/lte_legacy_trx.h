@@ -25,7 +25,7 @@ std::optional<std::string> InitiateTrxPlan(
 
 // The plan as the journal names it: each band entry's band, frequency entries and Tx and Rx
 // routes ("1x4(4/4)"), then the Tx steps, Rx steps and time the instrument counts.
-std::string TrxPlanSummary(const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
+std::string TrxPlanSummary(int handle, const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
 
 // The phone runs the request into the confirm (its status 0, or the sync status of the first
 // entry it could not sync to, that entry named and the rest not run); the reason when the
