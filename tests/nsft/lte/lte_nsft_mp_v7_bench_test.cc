@@ -1135,22 +1135,25 @@ TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt
 // plans it accepts are ones the instrument runs (each initiated plan's time as the instrument
 // counts it is the estimate). Band 3's Tx route 111 moved to car kit 0, no broadcast, the Rx
 // item off (one Tx phase, each step hearing the cell on its band's Rx sync route alone: one Rx
-// step of 10 ms), the instrument's FDD Tx step width at 10 MHz T = 4 ms and a time limit of
-// 400 ms. Band 1's slot: steps of 8 and 3 Tx routes (103 misses its partial band), 2 Tx steps
-// each: Tx 2 x 8 x T + 8 S + 2 x 3 x T + 3 S, Rx 2 x (10 + S); band 3's: Tx 2 x T + S, Rx
-// 10 + S. S = 10: 238 and then 276 ms, one plan. S = 20: 368, then 426 is refused and band 3's
-// slot (58 ms) goes to a plan of its own. S = 30: band 1's slot alone takes 498 ms: the run
-// fails before any plan.
+// step of 10 ms) and the instrument's FDD Tx step width at 10 MHz T = 4 ms. Band 1's slot:
+// steps of 8 and 3 Tx routes (103 misses its partial band), 2 Tx steps each: Tx 2 x 8 x T +
+// 8 S + 2 x 3 x T + 3 S, Rx 2 x (10 + S); band 3's: Tx 2 x T + S, Rx 10 + S. With a time limit
+// of 400 ms: S = 10 gives 238 and then 276 ms, one plan; S = 20 gives 368, then 426 is refused
+// and band 3's slot (58 ms) goes to a plan of its own; with S = 30 band 1's slot alone takes
+// 498 ms: the run fails before any plan. A phone switching routes at once (S = 0) runs both
+// slots in 108 + 18 = 126 ms, within a limit of 130.
 TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) {
     const uint32_t t = 4;
     const struct {
         uint32_t sw;
+        uint32_t limitMs;
         int32_t code;
         std::vector<std::vector<uint8_t>> plans;  // each plan's slot bands
     } cases[] = {
-        {10, 0, {{1, 3}}},
-        {20, 0, {{1}, {3}}},
-        {30, 3000, {}},
+        {10, 400, 0, {{1, 3}}},
+        {20, 400, 0, {{1}, {3}}},
+        {30, 400, 3000, {}},
+        {0, 130, 0, {{1, 3}}},
     };
     for (const auto& c : cases) {
         for (const NoiseRun& run : kLossyRuns) {
@@ -1164,7 +1167,7 @@ TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) 
             MoveCarkits({{111, 0}}, {});
             OfferDynamicRouteSwitch();
             handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
-            lte_nsft_bench::UseListInstrument(Id(), 1000, 400);
+            lte_nsft_bench::UseListInstrument(Id(), 1000, c.limitMs);
             quorsim::LteNsftInstrumentSettings settings =
                 quorsim::nsft::LteInstrumentSettings(Id());
             settings.fddStepWidthMs[2] = static_cast<uint8_t>(t);
@@ -1176,9 +1179,9 @@ TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) 
             const uint32_t sw = c.sw;
             const uint32_t txA = 2 * 8 * t + 8 * sw + 2 * 3 * t + 3 * sw, rxA = 2 * (10 + sw);
             const uint32_t txB = 2 * t + sw, rxB = 10 + sw;
-            const auto line = [](uint32_t tx, uint32_t rx) {
-                return "Total time " + std::to_string(tx + rx) + "/400, TX " + std::to_string(tx) +
-                       ", RX " + std::to_string(rx);
+            const auto line = [&c](uint32_t tx, uint32_t rx) {
+                return "Total time " + std::to_string(tx + rx) + "/" + std::to_string(c.limitMs) +
+                       ", TX " + std::to_string(tx) + ", RX " + std::to_string(rx);
             };
             EXPECT_EQ(LinesWith(line(txA, rxA)), 1u);
             // The time of each plan the instrument was given, as it counts it.
