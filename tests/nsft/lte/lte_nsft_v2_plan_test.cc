@@ -435,6 +435,17 @@ TEST(LteNsftV2PlanTest, TheRouteSwitchEstimateChargesEachRouteTheSwitchTime) {
     EXPECT_EQ(a.txTime, txTime);
     EXPECT_EQ(a.rxTime, rxTime);
     EXPECT_EQ(a.totalTime, txTime + rxTime);
+
+    // Judged by the plan itself, the estimate refuses the entry that takes the time past the
+    // limit: the first entry's 3 x 8 x 3 + 7 x 8 + 100 x 2 x 8 + 7 x 8 = 1,784 ms fills it.
+    s.limits.maxTotalTime = 1784;
+    LteNsftV2Plan tight(s);
+    ASSERT_EQ(tight.Add(fdd, Band(8, 8)).outcome, LteNsftV2Placement::kPlaced);
+    const LteNsftV2PlaceResult over = tight.Add(fdd, Band(3, 1));
+    EXPECT_EQ(over.outcome, LteNsftV2Placement::kOverLimit);
+    EXPECT_STREQ(over.limit, "total time");
+    EXPECT_EQ(tight.Accounting().totalTime, 1784u);
+    EXPECT_EQ(tight.CaseCount(), 1u);
 }
 
 TEST(LteNsftV2PlanTest, MixedMcsWithinABandEntry) {
