@@ -210,6 +210,40 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             DisableBroadcast();
         }
     }
+    // The Tx routes a case measured, in record order, each step read at the truth of one car
+    // kit's cables.
+    std::vector<uint16_t> TxRoutesAtCarkitTruth(const CLteNsftV7MultiPortClass& test,
+                                                uint16_t testCase, uint8_t carkit,
+                                                double toleranceDb) const {
+        const V7Carkit& w = v7Wiring_.at(carkit);
+        std::vector<uint16_t> routes;
+        for (const auto& [route, block] : TxRoutesOf(test, testCase)) {
+            routes.push_back(route);
+            EXPECT_EQ(block->stepCount, 2u) << "route " << route;
+            for (size_t s = 0; s < 2 && s < block->stepCount; ++s) {
+                const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                EXPECT_NEAR(
+                    block->powerDbm[s],
+                    std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                    toleranceDb)
+                    << "route " << route << " step " << s;
+            }
+        }
+        return routes;
+    }
+    // Each plan's slot bands, read from the phone's commands (DUT body byte 8 the slot count,
+    // slot s's band at 10 + 854 s).
+    static std::vector<std::vector<uint8_t>> PlanSlotBands(const RecordingMpV7& test) {
+        std::vector<std::vector<uint8_t>> bands;
+        for (const std::vector<uint8_t>& command : test.commands) {
+            std::vector<uint8_t> slots;
+            for (size_t s = 0; s < command.at(16 + 8); ++s) {
+                slots.push_back(command.at(16 + 10 + 854 * s));
+            }
+            bands.push_back(slots);
+        }
+        return bands;
+    }
     // A run of the test with the measurement noise given; the noise is off afterwards.
     int32_t RunWithNoise(CLteNsftV7MultiPortClass& test, double noiseDb, std::string& text) {
         lte_nsft_bench::SetPowerNoise(noiseDb);
@@ -568,16 +602,7 @@ TEST_F(LteNsftMpV7Bench, WithoutCombiningEachPlanHoldsOneTestCase) {
     RecordingMpV7 test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunWithNoise(test, 0.05, text), 0) << text;
-    // Per plan: its slots' bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
-    std::vector<std::vector<uint8_t>> bands;
-    for (const std::vector<uint8_t>& command : test.commands) {
-        std::vector<uint8_t> slots;
-        for (size_t s = 0; s < command.at(16 + 8); ++s) {
-            slots.push_back(command.at(16 + 10 + 854 * s));
-        }
-        bands.push_back(slots);
-    }
-    EXPECT_EQ(bands, (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
+    EXPECT_EQ(PlanSlotBands(test), (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
     EXPECT_EQ(LinesWith("carkit has changed"), 0u);
     ExpectTxIsTheTruth(test, 0.3);
     ExpectRxIsTheTruth(test, 0.3);
@@ -1191,16 +1216,7 @@ TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) 
                     times.push_back(e.fields.substr(e.fields.find(" time=") + 1));
                 }
             }
-            // The plans' slot bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
-            std::vector<std::vector<uint8_t>> bands;
-            for (const std::vector<uint8_t>& command : test.commands) {
-                std::vector<uint8_t> slots;
-                for (size_t s = 0; s < command.at(16 + 8); ++s) {
-                    slots.push_back(command.at(16 + 10 + 854 * s));
-                }
-                bands.push_back(slots);
-            }
-            EXPECT_EQ(bands, c.plans);
+            EXPECT_EQ(PlanSlotBands(test), c.plans);
             if (c.code != 0) {
                 EXPECT_NE(text.find("Test case 1 alone exceeds the instrument's total time limit"),
                           std::string::npos)
@@ -1220,24 +1236,11 @@ TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) 
                                                            "time=" + std::to_string(txB + rxB)}));
             }
             // Every Tx route at the truth of car kit 0's cables.
-            const V7Carkit& w = v7Wiring_.at(0);
-            std::vector<uint16_t> routes;
-            for (uint16_t n : {1, 2}) {
-                for (const auto& [route, block] : TxRoutesOf(test, n)) {
-                    routes.push_back(route);
-                    ASSERT_EQ(block->stepCount, 2u);
-                    for (size_t i = 0; i < 2; ++i) {
-                        const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
-                        EXPECT_NEAR(block->powerDbm[i],
-                                    std::min(kTxPowersDbm[i], maxDbm) - ShortDb(w.portCable) -
-                                        ShortDb(w.txCable),
-                                    run.toleranceDb)
-                            << "route " << route << " step " << i;
-                    }
-                }
-            }
-            EXPECT_EQ(routes, (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127,
-                                                     128, 129, 111}));
+            EXPECT_EQ(
+                TxRoutesAtCarkitTruth(test, 1, 0, run.toleranceDb),
+                (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+            EXPECT_EQ(TxRoutesAtCarkitTruth(test, 2, 0, run.toleranceDb),
+                      std::vector<uint16_t>{111});
         }
     }
 }
