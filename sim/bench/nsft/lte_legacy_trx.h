@@ -18,8 +18,9 @@ namespace quorsim {
 
 class Bench;
 
-// The instrument keeps the plan, within its step limits, and puts its first sync downlink on
-// the DUT's generator; the reason when refused.
+// The instrument keeps the plan, within its step and time limits, and puts its first sync
+// downlink on the DUT's generator; the reason when refused. A plan whose entries carry their
+// own route counts is timed at the phone's pace, each route at the phone's route switch time.
 std::optional<std::string> InitiateTrxPlan(
     Bench& bench, int handle, const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
 
