@@ -43,7 +43,7 @@ int VANTIX_LTE_NSFT_ListMode_Initiate_r(int handleId, const LteNsftPlanInstRecor
     std::string fields;
     if (plan != nullptr) {
         fields = quorsim::Format("bands=%u sync=%.2f ", plan->bandCount, plan->dlSyncPowerDbm) +
-                 quorsim::TrxPlanSummary(*plan);
+                 quorsim::TrxPlanSummary(handleId, *plan);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;

@@ -209,8 +209,17 @@ struct PlanCount {
     std::uint64_t timeMs = 0;
 };
 
+// The route switch time (ms) the phone takes before each route of a list step in a duplex
+// mode: the one it was last given, or the fixed 10 ms of a phone never given one.
+std::uint64_t PhoneRouteSwitchMs(int handle, bool fdd) {
+    constexpr std::uint8_t kFixedRouteSwitchMs = 10;
+    const auto given = NsftState::Instance().Phones().Get(handle).lteRouteSwitchTimesMs;
+    return given ? (*given)[fdd ? 0 : 1] : kFixedRouteSwitchMs;
+}
+
 // The steps and time of a plan, or why it is malformed.
-std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanCount& count) {
+std::optional<std::string> CountPlan(int handle, const Q::LteNsftPlanInstRecord& plan,
+                                     PlanCount& count) {
     if (plan.bandCount == 0 || plan.bandCount > Q::kLteNsftListBands) {
         return Format("a plan of %u band entries", plan.bandCount);
     }
@@ -243,14 +252,20 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
             const std::uint32_t rx = static_cast<std::uint32_t>(f.rxStepCount) * routes.rx;
             txSteps += tx;
             rxSteps += rx;
-            // An entry's time: a route change before it and between its routes, its Tx steps at
-            // the duplex's step width, its Rx steps at the first Rx step's width.
+            // An entry's time: its Tx steps at the duplex's step width, its Rx steps at the
+            // first Rx step's width, and its route changes: a gap of the record before it and
+            // between its routes, or, where each entry holds its own route counts, the phone's
+            // route switch before each of its routes (the list runs at the phone's pace).
             const bool fdd = band.duplexMode == 1;
-            const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
             const std::uint64_t width = fdd ? plan.fddStepWidthMs : plan.tddStepWidthMs;
+            timeMs += width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
+            if (band.txRouteCount == Q::kLteNsftListStepRouteCounts) {
+                timeMs += PhoneRouteSwitchMs(handle, fdd) * (routes.tx + routes.rx);
+                continue;
+            }
+            const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
             const auto changes = [](std::uint16_t routes) { return routes > 1 ? routes - 1u : 0u; };
-            timeMs += gap + gap * (changes(routes.tx) + changes(routes.rx)) + width * tx +
-                      std::uint64_t{f.rxStepWidthMs[0]} * rx;
+            timeMs += gap + gap * (changes(routes.tx) + changes(routes.rx));
         }
     }
     return std::nullopt;
@@ -258,9 +273,9 @@ std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanC
 
 }  // namespace
 
-std::string TrxPlanSummary(const Q::LteNsftPlanInstRecord& plan) {
+std::string TrxPlanSummary(int handle, const Q::LteNsftPlanInstRecord& plan) {
     PlanCount count;
-    if (auto malformed = CountPlan(plan, count)) {
+    if (auto malformed = CountPlan(handle, plan, count)) {
         return "malformed";
     }
     std::string text = "layout=";
@@ -286,7 +301,7 @@ std::string TrxPlanSummary(const Q::LteNsftPlanInstRecord& plan) {
 std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
                                            const Q::LteNsftPlanInstRecord& plan) {
     PlanCount count;
-    if (auto malformed = CountPlan(plan, count)) {
+    if (auto malformed = CountPlan(handle, plan, count)) {
         return malformed;
     }
     const std::uint32_t txSteps = count.txSteps;

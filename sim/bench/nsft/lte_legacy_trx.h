@@ -18,14 +18,15 @@ namespace quorsim {
 
 class Bench;
 
-// The instrument keeps the plan, within its step limits, and puts its first sync downlink on
-// the DUT's generator; the reason when refused.
+// The instrument keeps the plan, within its step and time limits, and puts its first sync
+// downlink on the DUT's generator; the reason when refused. A plan whose entries carry their
+// own route counts is timed at the phone's pace, each route at the phone's route switch time.
 std::optional<std::string> InitiateTrxPlan(
     Bench& bench, int handle, const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
 
 // The plan as the journal names it: each band entry's band, frequency entries and Tx and Rx
 // routes ("1x4(4/4)"), then the Tx steps, Rx steps and time the instrument counts.
-std::string TrxPlanSummary(const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
+std::string TrxPlanSummary(int handle, const QUORCalibrationLibrary::LteNsftPlanInstRecord& plan);
 
 // The phone runs the request into the confirm (its status 0, or the sync status of the first
 // entry it could not sync to, that entry named and the rest not run); the reason when the

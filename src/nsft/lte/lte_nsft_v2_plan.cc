@@ -277,6 +277,9 @@ const char* LteNsftV2Plan::Account() {
     const uint64_t perRoute = last.sweepFlag != 0 ? 0 : last.list.stepCount;
     const uint64_t txSteps = perRoute * t;
     const uint64_t rxSteps = uint64_t{last.rxStepCount} * r;
+    if (m_settings.routeSwitchMs) {
+        return AccountRouteSwitches(fdd, t, r, txSteps, rxSteps);
+    }
     const uint64_t gap = fdd ? kLteNsftV2FddRouteGap : kLteNsftV2TddRouteGap;
     LteNsftV2Accounting& a = m_accounting;
     a.totalSteps += txSteps + rxSteps;
@@ -292,6 +295,27 @@ const char* LteNsftV2Plan::Account() {
     const uint64_t rxTime =
         uint64_t{m_settings.rxStepWidth[0]} * rxSteps + Changes(static_cast<uint16_t>(r)) * gap;
     a.totalTime += gap + txTime + rxTime;
+    a.txTime += txTime;
+    a.rxTime += rxTime;
+    return m_settings.callerJudgesLimits ? nullptr : ExceededLimit();
+}
+
+const char* LteNsftV2Plan::AccountRouteSwitches(bool fdd, uint64_t t, uint64_t r, uint64_t txSteps,
+                                                uint64_t rxSteps) {
+    // No route gaps and no per-route step overheads: each route of the entry costs the phone
+    // one route switch, and its Rx steps last the entry's own first Rx step width (a
+    // placeholder's 10 ms).
+    const LteNsftV2PlanSettings::RouteSwitchMs& switchMs = *m_settings.routeSwitchMs;
+    const uint64_t s = fdd ? switchMs.fdd : switchMs.tdd;
+    const uint64_t width = fdd ? m_request.fddStepWidthMs : m_request.tddStepWidthMs;
+    const LteNsftTrxFrequency& entry = m_request.slots[m_slot].frequencies[m_frequencies - 1];
+    const uint64_t txTime = width * txSteps + s * t;
+    const uint64_t rxTime = uint64_t{entry.rxStepWidthMs[0]} * rxSteps + s * r;
+    LteNsftV2Accounting& a = m_accounting;
+    a.totalSteps += txSteps + rxSteps;
+    a.txSteps += txSteps;
+    a.rxSteps += rxSteps;
+    a.totalTime += txTime + rxTime;
     a.txTime += txTime;
     a.rxTime += rxTime;
     return m_settings.callerJudgesLimits ? nullptr : ExceededLimit();

@@ -63,6 +63,14 @@ struct LteNsftV2PlanSettings {
     // The caller judges the limits once a whole slot is arranged (the multi-port V7 form): Add
     // only adds each entry to the accounting, and ExceededLimit gives the verdict.
     bool callerJudgesLimits = false;
+    // The multi-port V7 estimate, when given: each route of an entry costs the phone's list-mode
+    // route switch time of its duplex mode (ms), in place of the fixed route gaps and the
+    // instrument's per-route step overheads.
+    struct RouteSwitchMs {
+        uint8_t fdd = 10;
+        uint8_t tdd = 10;
+    };
+    std::optional<RouteSwitchMs> routeSwitchMs;
 };
 
 struct LteNsftV2MapEntry {
@@ -145,6 +153,8 @@ class LteNsftV2Plan {
     bool FillTxSteps(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
                      LteNsftTrxFrequency& entry, LteNsftListFrequency& planned) const;
     const char* Account();
+    const char* AccountRouteSwitches(bool fdd, uint64_t t, uint64_t r, uint64_t txSteps,
+                                     uint64_t rxSteps);
     void UpdateDuplexRange(bool fdd, uint8_t slot);
 
     LteNsftV2PlanSettings m_settings;

@@ -21,6 +21,7 @@
 
 #include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
+#include "quorsim/capability.h"
 #include "target/mmrf_rf_capability_tables.h"
 
 namespace QUORCalibrationLibrary {
@@ -113,6 +114,13 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
             syncRoutes[r.txRoute] = r.rxRoute;
         }
         quorsim::lte_v5::SetTxSyncRoutes(Id(), syncRoutes);
+    }
+    // A phone that takes the list-mode route switch times it is given: its capability record
+    // as the handle holds it and the phone's own answer to the command alike.
+    void OfferDynamicRouteSwitch() {
+        constexpr size_t kDynamicRouteSwitchItem = 55;  // bit 0 of byte 288 of the LTE record
+        SetItem(kDynamicRouteSwitchItem, Capable(0));
+        quorsim::capability::SetLteCalibrationItem(Id(), kDynamicRouteSwitchItem, Capable(0));
     }
     static std::vector<uint16_t> Band1TxRoutes() {
         std::vector<uint16_t> routes = kBands[0].txRoutes;

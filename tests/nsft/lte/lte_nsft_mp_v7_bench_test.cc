@@ -210,6 +210,40 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             DisableBroadcast();
         }
     }
+    // The Tx routes a case measured, in record order, each step read at the truth of one car
+    // kit's cables.
+    std::vector<uint16_t> TxRoutesAtCarkitTruth(const CLteNsftV7MultiPortClass& test,
+                                                uint16_t testCase, uint8_t carkit,
+                                                double toleranceDb) const {
+        const V7Carkit& w = v7Wiring_.at(carkit);
+        std::vector<uint16_t> routes;
+        for (const auto& [route, block] : TxRoutesOf(test, testCase)) {
+            routes.push_back(route);
+            EXPECT_EQ(block->stepCount, 2u) << "route " << route;
+            for (size_t s = 0; s < 2 && s < block->stepCount; ++s) {
+                const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+                EXPECT_NEAR(
+                    block->powerDbm[s],
+                    std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
+                    toleranceDb)
+                    << "route " << route << " step " << s;
+            }
+        }
+        return routes;
+    }
+    // Each plan's slot bands, read from the phone's commands (DUT body byte 8 the slot count,
+    // slot s's band at 10 + 854 s).
+    static std::vector<std::vector<uint8_t>> PlanSlotBands(const RecordingMpV7& test) {
+        std::vector<std::vector<uint8_t>> bands;
+        for (const std::vector<uint8_t>& command : test.commands) {
+            std::vector<uint8_t> slots;
+            for (size_t s = 0; s < command.at(16 + 8); ++s) {
+                slots.push_back(command.at(16 + 10 + 854 * s));
+            }
+            bands.push_back(slots);
+        }
+        return bands;
+    }
     // A run of the test with the measurement noise given; the noise is off afterwards.
     int32_t RunWithNoise(CLteNsftV7MultiPortClass& test, double noiseDb, std::string& text) {
         lte_nsft_bench::SetPowerNoise(noiseDb);
@@ -568,16 +602,7 @@ TEST_F(LteNsftMpV7Bench, WithoutCombiningEachPlanHoldsOneTestCase) {
     RecordingMpV7 test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunWithNoise(test, 0.05, text), 0) << text;
-    // Per plan: its slots' bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s).
-    std::vector<std::vector<uint8_t>> bands;
-    for (const std::vector<uint8_t>& command : test.commands) {
-        std::vector<uint8_t> slots;
-        for (size_t s = 0; s < command.at(16 + 8); ++s) {
-            slots.push_back(command.at(16 + 10 + 854 * s));
-        }
-        bands.push_back(slots);
-    }
-    EXPECT_EQ(bands, (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
+    EXPECT_EQ(PlanSlotBands(test), (std::vector<std::vector<uint8_t>>{{1}, {3}, {1}, {1}, {3}}));
     EXPECT_EQ(LinesWith("carkit has changed"), 0u);
     ExpectTxIsTheTruth(test, 0.3);
     ExpectRxIsTheTruth(test, 0.3);
@@ -1076,7 +1101,10 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
 // band 1's slot (2 Tx steps on 8 and then 3 routes, each step one Rx step on the sync route:
 // 22 Tx and 2 Rx steps), then band 3's (2 Tx steps on 111 and one sync Rx step). With a step
 // limit of 26 the second slot makes 27: the totals are logged with it before it is refused, the
-// plan goes without it, and band 3's slot opens the next plan on its own totals.
+// plan goes without it, and band 3's slot opens the next plan on its own totals. The times with
+// the instrument's 10 MHz Tx step width T = 2 ms and, the phone being given no route switch
+// time, S = 10 ms per route: band 1's slot Tx 2 x 8 x T + 8 S + 2 x 3 x T + 3 S = 154, Rx
+// 2 x (10 + S) = 40; band 3's Tx 2 x T + S = 14, Rx 10 + S = 20.
 TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt) {
     for (const NoiseRun& c : kLossyRuns) {
         SCOPED_TRACE(c.what);
@@ -1097,13 +1125,13 @@ TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt
         }
         ASSERT_GE(lines.size(), 9u);
         EXPECT_EQ(lines[0], "Total step 24/26, TX 22/26, RX 2/26");
-        EXPECT_EQ(lines[1].rfind("Total time ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[1], "Total time 194/1000000, TX 154, RX 40");
         EXPECT_EQ(lines[2], "<<<<< TEST CASE  1 Segment  0 Execute >>>>>");
         EXPECT_EQ(lines[3], "Total step 27/26, TX 24/26, RX 3/26");
-        EXPECT_EQ(lines[4].rfind("Total time ", 0), 0u) << lines[4];
+        EXPECT_EQ(lines[4], "Total time 228/1000000, TX 168, RX 60");
         EXPECT_EQ(lines[5], "Exceed instrument limit, run arranged test cases first.");
         EXPECT_EQ(lines[6], "Total step 3/26, TX 2/26, RX 1/26");
-        EXPECT_EQ(lines[7].rfind("Total time ", 0), 0u) << lines[7];
+        EXPECT_EQ(lines[7], "Total time 34/1000000, TX 14, RX 20");
         EXPECT_EQ(lines[8], "<<<<< TEST CASE  2 Segment  0 Execute >>>>>");
         // The plans' slot bands (DUT body byte 8 the slot count, slot s's band at 10 + 854 s):
         // band 3 is not split from its slot, and starts the second plan.
@@ -1125,6 +1153,95 @@ TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt
                 << s;
         }
         ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// The time estimate charges each route the phone's list-mode route switch time S, and the
+// plans it accepts are ones the instrument runs (each initiated plan's time as the instrument
+// counts it is the estimate). Band 3's Tx route 111 moved to car kit 0, no broadcast, the Rx
+// item off (one Tx phase, each step hearing the cell on its band's Rx sync route alone: one Rx
+// step of 10 ms) and the instrument's FDD Tx step width at 10 MHz T = 4 ms. Band 1's slot:
+// steps of 8 and 3 Tx routes (103 misses its partial band), 2 Tx steps each: Tx 2 x 8 x T +
+// 8 S + 2 x 3 x T + 3 S, Rx 2 x (10 + S); band 3's: Tx 2 x T + S, Rx 10 + S. With a time limit
+// of 400 ms: S = 10 gives 238 and then 276 ms, one plan; S = 20 gives 368, then 426 is refused
+// and band 3's slot (58 ms) goes to a plan of its own; with S = 30 band 1's slot alone takes
+// 498 ms: the run fails before any plan. A phone switching routes at once (S = 0) runs both
+// slots in 108 + 18 = 126 ms, within a limit of 130.
+TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) {
+    const uint32_t t = 4;
+    const struct {
+        uint32_t sw;
+        uint32_t limitMs;
+        int32_t code;
+        std::vector<std::vector<uint8_t>> plans;  // each plan's slot bands
+    } cases[] = {
+        {10, 400, 0, {{1, 3}}},
+        {20, 400, 0, {{1}, {3}}},
+        {30, 400, 3000, {}},
+        {0, 130, 0, {{1, 3}}},
+    };
+    for (const auto& c : cases) {
+        for (const NoiseRun& run : kLossyRuns) {
+            SCOPED_TRACE(std::string(run.what) + ", switch time " + std::to_string(c.sw));
+            TearDown();
+            SetUp();
+            UseCfgWith("LTE NSFT Common Settings",
+                       "Disable RX Port Broadcast=1\nList Mode FDD Route Switch Time (ms)=" +
+                           std::to_string(c.sw) + "\nList Mode TDD Route Switch Time (ms)=30\n");
+            WireV7(kV7Lossy);
+            MoveCarkits({{111, 0}}, {});
+            OfferDynamicRouteSwitch();
+            handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
+            lte_nsft_bench::UseListInstrument(Id(), 1000, c.limitMs);
+            quorsim::LteNsftInstrumentSettings settings =
+                quorsim::nsft::LteInstrumentSettings(Id());
+            settings.fddStepWidthMs[2] = static_cast<uint8_t>(t);
+            quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+            RecordingMpV7 test(handle_, id_, true);
+            std::string text;
+            ASSERT_EQ(RunWithNoise(test, run.noiseDb, text), c.code) << text;
+            EXPECT_EQ(test.FddRouteSwitchTimeMs(), c.sw);
+            const uint32_t sw = c.sw;
+            const uint32_t txA = 2 * 8 * t + 8 * sw + 2 * 3 * t + 3 * sw, rxA = 2 * (10 + sw);
+            const uint32_t txB = 2 * t + sw, rxB = 10 + sw;
+            const auto line = [&c](uint32_t tx, uint32_t rx) {
+                return "Total time " + std::to_string(tx + rx) + "/" + std::to_string(c.limitMs) +
+                       ", TX " + std::to_string(tx) + ", RX " + std::to_string(rx);
+            };
+            EXPECT_EQ(LinesWith(line(txA, rxA)), 1u);
+            // The time of each plan the instrument was given, as it counts it.
+            std::vector<std::string> times;
+            for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+                if (e.function == "VANTIX_LTE_NSFT_ListMode_Initiate_r") {
+                    times.push_back(e.fields.substr(e.fields.find(" time=") + 1));
+                }
+            }
+            EXPECT_EQ(PlanSlotBands(test), c.plans);
+            if (c.code != 0) {
+                EXPECT_NE(text.find("Test case 1 alone exceeds the instrument's total time limit"),
+                          std::string::npos)
+                    << text;
+                EXPECT_EQ(Initiates(), 0u);
+                continue;
+            }
+            EXPECT_EQ(LinesWith(line(txA + txB, rxA + rxB)), 1u);
+            if (c.plans.size() == 1) {
+                EXPECT_EQ(LinesWith("Exceed instrument limit"), 0u);
+                EXPECT_EQ(times, (std::vector<std::string>{"time=" +
+                                                           std::to_string(txA + rxA + txB + rxB)}));
+            } else {
+                EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 1u);
+                EXPECT_EQ(LinesWith(line(txB, rxB)), 1u);
+                EXPECT_EQ(times, (std::vector<std::string>{"time=" + std::to_string(txA + rxA),
+                                                           "time=" + std::to_string(txB + rxB)}));
+            }
+            // Every Tx route at the truth of car kit 0's cables.
+            EXPECT_EQ(
+                TxRoutesAtCarkitTruth(test, 1, 0, run.toleranceDb),
+                (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+            EXPECT_EQ(TxRoutesAtCarkitTruth(test, 2, 0, run.toleranceDb),
+                      std::vector<uint16_t>{111});
+        }
     }
 }
 

@@ -408,6 +408,46 @@ TEST(LteNsftV2PlanTest, TheStepRouteCountFormKeepsACasesEntriesInOneSlot) {
     }
 }
 
+// The multi-port V7 estimate: per entry, Tx steps a x tr, Rx steps k x rr, Tx time
+// a x tr x T + S x tr, Rx time w x k x rr + S x rr, with S the route switch time and T the Tx
+// step width of the entry's duplex mode and w the entry's first Rx step width; no route gaps,
+// no per-route step overheads. Here S is 7 ms (FDD) and 13 ms (TDD), T 3 and 7 ms (10 MHz).
+TEST(LteNsftV2PlanTest, TheRouteSwitchEstimateChargesEachRouteTheSwitchTime) {
+    LteNsftV2PlanSettings s = Roomy();
+    s.stepRouteCounts = true;
+    s.limits.routeOverheadA = 1;
+    s.routeSwitchMs = LteNsftV2PlanSettings::RouteSwitchMs{7, 13};
+    LteNsftV2Plan plan(s);
+    const LteNsftBaseTestCase fdd = ListCase(1, 1, true);  // 3 Tx steps, 2 Rx steps
+    ASSERT_EQ(plan.Add(fdd, Band(8, 8)).outcome, LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(fdd, Band(3, 1)).outcome, LteNsftV2Placement::kPlaced);
+    plan.CloseBandSlot();
+    // A TDD entry whose one Rx route is a placeholder: one Rx step of 10 ms.
+    LteNsftV2BandInfo placeholder = Band(1, 1);
+    placeholder.placeholderRx = true;
+    ASSERT_EQ(plan.Add(ListCase(2, 38, false), placeholder).outcome, LteNsftV2Placement::kPlaced);
+    const LteNsftV2Accounting& a = plan.Accounting();
+    EXPECT_EQ(a.txSteps, 3u * 8 + 3u * 3 + 3u * 1);
+    EXPECT_EQ(a.rxSteps, 2u * 8 + 2u * 1 + 1u * 1);
+    EXPECT_EQ(a.totalSteps, a.txSteps + a.rxSteps);
+    const uint64_t txTime = (3 * 8 * 3 + 7 * 8) + (3 * 3 * 3 + 7 * 3) + (3 * 1 * 7 + 13 * 1);
+    const uint64_t rxTime = (100 * 2 * 8 + 7 * 8) + (100 * 2 * 1 + 7 * 1) + (10 * 1 * 1 + 13 * 1);
+    EXPECT_EQ(a.txTime, txTime);
+    EXPECT_EQ(a.rxTime, rxTime);
+    EXPECT_EQ(a.totalTime, txTime + rxTime);
+
+    // Judged by the plan itself, the estimate refuses the entry that takes the time past the
+    // limit: the first entry's 3 x 8 x 3 + 7 x 8 + 100 x 2 x 8 + 7 x 8 = 1,784 ms fills it.
+    s.limits.maxTotalTime = 1784;
+    LteNsftV2Plan tight(s);
+    ASSERT_EQ(tight.Add(fdd, Band(8, 8)).outcome, LteNsftV2Placement::kPlaced);
+    const LteNsftV2PlaceResult over = tight.Add(fdd, Band(3, 1));
+    EXPECT_EQ(over.outcome, LteNsftV2Placement::kOverLimit);
+    EXPECT_STREQ(over.limit, "total time");
+    EXPECT_EQ(tight.Accounting().totalTime, 1784u);
+    EXPECT_EQ(tight.CaseCount(), 1u);
+}
+
 TEST(LteNsftV2PlanTest, MixedMcsWithinABandEntry) {
     LteNsftV2Plan plan(Roomy());
     ASSERT_EQ(plan.Add(ListCase(1, 1, true, 3, 2, 0), Band(1, 1)).outcome,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "quorsim/capability.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -441,6 +442,43 @@ TEST_F(LteLegacyTrxBenchTest, MalformedRequestsAndPlansAndPlansOverTheLimitsAreR
     EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_PreSetting_r(0, &good), 0);
     EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_PreSetting_r(0, &badBandwidth), 0);
     EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_PreSetting_r(0, &noDuplex), 0);
+}
+
+// A plan whose entries carry their own route counts runs at the phone's pace: each route
+// costs the route switch time the phone holds for the duplex mode, with no gap of the record.
+// Entry A: 2 Tx steps on 3 routes, 1 Rx step on 2; entry B: 1 Tx step on 1 route, 2 Rx steps
+// on 1; Tx step width 4 ms, Rx steps 10 ms: 4 x 6 + 10 x 2 + 5 S + 4 x 1 + 10 x 2 + 2 S =
+// 68 + 7 S ms. The plan is kept at exactly that time and refused 1 ms below it.
+TEST_F(LteLegacyTrxBenchTest, APlanOfEntryRouteCountsTakesThePhonesRouteSwitchTimePerRoute) {
+    LteNsftPlanInstRecord plan = PlanOf({{{15.0, 10.0}, {-70.0}, 3, 2}, {{15.0}, {-70.0, -80.0}}});
+    plan.fddStepWidthMs = plan.tddStepWidthMs = 4;
+    plan.fddRouteGapMs = 5;
+    plan.tddRouteGapMs = 10;
+    for (Q::LteNsftListBand& band : plan.bands) {
+        band.txRouteCount = band.rxRouteCount = Q::kLteNsftListStepRouteCounts;
+    }
+    plan.bands[0].frequencies[0].txRouteCount = 3;
+    plan.bands[0].frequencies[0].rxRouteCount = 2;
+    plan.bands[0].frequencies[1].txRouteCount = 1;
+    plan.bands[0].frequencies[1].rxRouteCount = 1;
+    const auto keptWithin = [&](const LteNsftPlanInstRecord& p, std::uint32_t timeMs) {
+        quorsim::NsftInstrumentLimits limits;
+        limits.maxTotalTimeMs = timeMs;
+        quorsim::nsft::SetInstrumentLimits(0, limits);
+        const bool kept = platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &p) == 0;
+        limits.maxTotalTimeMs = timeMs - 1;
+        quorsim::nsft::SetInstrumentLimits(0, limits);
+        return kept && platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &p) != 0;
+    };
+    // A phone never given a switch time switches in 10 ms.
+    EXPECT_TRUE(keptWithin(plan, 68 + 7 * 10));
+    // One that takes them, given 3 ms for FDD and 7 ms for TDD.
+    quorsim::capability::SetLteCalibrationItem(0, 55, 1);  // bit 0: the item is offered
+    const unsigned char times[2] = {3, 7};
+    ASSERT_EQ(platform::QUOR_ERf_SetListModeRouteSwitchTime_r(0, 5000, times), 0);
+    EXPECT_TRUE(keptWithin(plan, 68 + 7 * 3));
+    plan.bands[0].duplexMode = 0;
+    EXPECT_TRUE(keptWithin(plan, 68 + 7 * 7));
 }
 
 TEST_F(LteLegacyTrxBenchTest, ASweepEntrySendsAsManyStepsAsTheInstrumentsListTriggers) {
