@@ -499,11 +499,15 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         LteNsftV2PlanSettings::RouteSwitchMs{m_fddRouteSwitchTimeMs, m_tddRouteSwitchTimeMs};
     const bool otfc = GetRatCapabilityFlag();
     if (otfc && code < settings.timing.fddTxStepWidth.size()) {
-        // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.
+        // A phone with OTFC steps longer by the offsets. The plan holds the width in a byte: a
+        // sum past it is held at 255 ms rather than wrapped to a step shorter than configured.
+        const auto widened = [](uint8_t width, uint32_t offset) {
+            return static_cast<uint8_t>(std::min<uint32_t>(width + offset, 255u));
+        };
         settings.timing.fddTxStepWidth[code] =
-            static_cast<uint8_t>(settings.timing.fddTxStepWidth[code] + m_otfcFddTxStepOffsetMs);
+            widened(settings.timing.fddTxStepWidth[code], m_otfcFddTxStepOffsetMs);
         settings.timing.tddTxStepWidth[code] =
-            static_cast<uint8_t>(settings.timing.tddTxStepWidth[code] + m_otfcTddTxStepOffsetMs);
+            widened(settings.timing.tddTxStepWidth[code], m_otfcTddTxStepOffsetMs);
     }
     auto plan = std::make_unique<LteNsftV2Plan>(settings);
     plan->SetRatCapability(otfc);

@@ -24,7 +24,7 @@ inline constexpr ConfigRow kTddRouteSwitchTime{
 inline constexpr ConfigRow kBroadcastSupport{
     kCommonSection, "LTE_NSFT_BROADCAST_SUPPORT", K::kInteger, "", -2147483648.0, 2147483647.0,
     "0", "the Rx port broadcast of the list plans"};
-// Added to the plans' Tx step widths on a phone with the OTFC capability; the sum is a byte.
+// Added to the plans' Tx step widths on a phone with the OTFC capability; the sum is held at 255.
 inline constexpr ConfigRow kOtfcFddTxStepOffset{
     kCommonSection, "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET", K::kInteger, "ms", 0, 2147483647.0, "25",
     "the OTFC offset of the FDD Tx step width"};

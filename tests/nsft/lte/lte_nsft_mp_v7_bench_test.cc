@@ -1024,6 +1024,25 @@ TEST_F(LteNsftMpV7Bench, AnOtfcPhonesPlansCarryTheFlagAndTheLongerTxSteps) {
         ExpectTxIsTheTruth(test, 0.02);
     }
     EXPECT_EQ(width[1], width[0] + 25);
+    // An offset that takes the width to a byte's top or past it holds the step at 255 ms, never
+    // a wrapped width shorter than the one configured.
+    const uint32_t exact = 255u - static_cast<uint32_t>(width[0]);
+    for (const uint32_t offset : {exact, exact + 1, exact + 745}) {
+        SCOPED_TRACE(offset);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings",
+                   "USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=" +
+                       std::to_string(offset) + "\n");
+        Phone().lte.capability.calibrationItems[kLteItemDpdOtfc] = mmrf_testing::Capable(0);
+        handle_->ResetTargetInfo();
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        RunV7(test, true, &text);
+        const LteNsftV2Plan* plan = test.LastPlan();
+        ASSERT_NE(plan, nullptr) << text;
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&plan->Request())[16], 255);
+    }
 }
 
 // Only with the user's instrument settings on do the broadcast and OTFC keys count: the
