@@ -147,6 +147,41 @@ TEST_F(LteNrCommandLimitsBenchTest, SortedStepsPrintTheirPathsAndStopAtAnUnknown
     EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
 }
 
+// The listing is ordinary information (level 2) and the refusal of an unknown type an error
+// (level 5): the CFG's "Log Level" drops the listing at 3 and keeps the error, at 6 drops both.
+TEST_F(LteNrCommandLimitsBenchTest, SortedStepsListAtInformationLevelAndRefuseAtErrorLevel) {
+    SortAndPrint optimizer(logger_.get());
+    const TestSteps steps = {Step(TEST_TYPE_PUSCH_TX, 1, 0), Step(7, 1, 0)};
+    const char* listing[] = {"Step Count:(2)", "---------- Sorted Steps ----------",
+                             "[LTE] Bw: 20,  Scs: 15,  Carkit:( 4 / 6 / 7)"};
+    const char* refusal =
+        "QUORCalibrationLibrary::LteNrFr1SequenceOptimizer::PrintSortedSteps() testType(7) "
+        "error, return";
+    const struct {
+        int32_t minimum;
+        size_t listed, refused;
+    } cases[] = {{2, 1, 1}, {3, 0, 1}, {5, 0, 1}, {6, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        target_testing::g_lines.clear();
+        logger_->SetMinimumLevel(c.minimum);
+        optimizer.PrintSortedSteps(settings_, steps);
+        for (const char* line : listing) {
+            EXPECT_EQ(LinesWith(line), c.listed) << line;
+        }
+        EXPECT_EQ(LinesWith(refusal), c.refused);
+    }
+    // A full listing closes with its rule line, at the same level as the rest.
+    target_testing::g_lines.clear();
+    logger_->SetMinimumLevel(2);
+    optimizer.PrintSortedSteps(settings_, {steps[0]});
+    EXPECT_EQ(LinesWith("-------------------------------------"), 1u);
+    target_testing::g_lines.clear();
+    logger_->SetMinimumLevel(3);
+    optimizer.PrintSortedSteps(settings_, {steps[0]});
+    EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
+}
+
 TEST_F(LteNrCommandLimitsBenchTest, GeneratedCommandsHoldTheInstrumentsTxStepsAndEndStopped) {
     quorsim::NsftInstrumentLimits bench;
     bench.maxTxSteps = 8;
