@@ -13,6 +13,8 @@
 #include "quorsim/control.h"
 #include "quorsim/nsft.h"
 #include "target/dynamic_test_support.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -147,6 +149,41 @@ TEST_F(LteNrCommandLimitsBenchTest, SortedStepsPrintTheirPathsAndStopAtAnUnknown
     EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
 }
 
+// The listing is ordinary information (level 2) and the refusal of an unknown type an error
+// (level 5): the CFG's "Log Level" drops the listing at 3 and keeps the error, at 6 drops both.
+TEST_F(LteNrCommandLimitsBenchTest, SortedStepsListAtInformationLevelAndRefuseAtErrorLevel) {
+    SortAndPrint optimizer(logger_.get());
+    const TestSteps steps = {Step(TEST_TYPE_PUSCH_TX, 1, 0), Step(7, 1, 0)};
+    const char* listing[] = {"Step Count:(2)", "---------- Sorted Steps ----------",
+                             "[LTE] Bw: 20,  Scs: 15,  Carkit:( 4 / 6 / 7)"};
+    const char* refusal =
+        "QUORCalibrationLibrary::LteNrFr1SequenceOptimizer::PrintSortedSteps() testType(7) "
+        "error, return";
+    const struct {
+        int32_t minimum;
+        size_t listed, refused;
+    } cases[] = {{2, 1, 1}, {3, 0, 1}, {5, 0, 1}, {6, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        target_testing::g_lines.clear();
+        logger_->SetMinimumLevel(c.minimum);
+        optimizer.PrintSortedSteps(settings_, steps);
+        for (const char* line : listing) {
+            EXPECT_EQ(LinesWith(line), c.listed) << line;
+        }
+        EXPECT_EQ(LinesWith(refusal), c.refused);
+    }
+    // A full listing closes with its rule line, at the same level as the rest.
+    target_testing::g_lines.clear();
+    logger_->SetMinimumLevel(2);
+    optimizer.PrintSortedSteps(settings_, {steps[0]});
+    EXPECT_EQ(LinesWith("-------------------------------------"), 1u);
+    target_testing::g_lines.clear();
+    logger_->SetMinimumLevel(3);
+    optimizer.PrintSortedSteps(settings_, {steps[0]});
+    EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
+}
+
 TEST_F(LteNrCommandLimitsBenchTest, GeneratedCommandsHoldTheInstrumentsTxStepsAndEndStopped) {
     quorsim::NsftInstrumentLimits bench;
     bench.maxTxSteps = 8;
@@ -240,6 +277,128 @@ TEST_F(LteNrCommandLimitsBenchTest, ADummyTxSyncTakesTheTriggerRouteAndItsBandsU
         EXPECT_EQ(dummy.fr1Param.antennaMask, 0);
         // The measured entry stays on the Rx route.
         EXPECT_EQ(commands[0].listModeStepInfoVec[1].fr1Param.route, 5u);
+    }
+}
+
+// The action list names each action of a command in its run order: with an instrument
+// triggered by the phone's Tx the list is armed before the phone starts and fetched after it;
+// triggered by the instrument's downlink the phone listens first and is asked for its report;
+// the phone measuring alone has its command only.
+TEST_F(LteNrCommandLimitsBenchTest, TheActionListNamesEachActionInItsRunOrder) {
+    LteNrCommandLimits limits;
+    limits.maxInstSteps = limits.maxInstTxSteps = limits.maxInstRxSteps = 10;
+    limits.maxDutSyncTxSteps = limits.maxDutSyncRxSteps = 10;
+    limits.maxDutSyncTimeMs = 100000;
+    band1_.txTestStepCfg.resize(1);
+    const struct {
+        const char* name;
+        bool triggerByRx, bift;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Tx trigger",
+         false,
+         false,
+         {"[Action 0] [INST - Pre Setting - Command Index: 0]", "[Command Index 0]",
+          "[Action 1] [INST - Set Port & Loss - Command Index: 0]",
+          "[Action 2] [INST - Config List Mode - Command Index: 0]",
+          "[Action 3] [INST - Start List Mode - Command Index: 0]",
+          "[Action 4] [DUT - Start List Mode - Command Index: 0]",
+          "[Action 5] [INST - Fetch Tx Result - Command Index: 0]"}},
+        {"Rx trigger",
+         true,
+         false,
+         {"[Action 0] [INST - Pre Setting - Command Index: 0]", "[Command Index 0]",
+          "[Action 1] [INST - Set Port & Loss - Command Index: 0]",
+          "[Action 2] [INST - Config List Mode - Command Index: 0]",
+          "[Action 3] [DUT - Start List Mode - Command Index: 0]",
+          "[Action 4] [INST - Start List Mode - Command Index: 0]",
+          "[Action 5] [DUT - Get List Mode Report - Command Index: 0]"}},
+        {"phone alone",
+         false,
+         true,
+         {"[Command Index 0]", "[Action 0] [DUT - Start List Mode - Command Index: 0]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_testing::g_lines.clear();
+        lte_nr_testing::ListFrameworkGenerator generator(logger_.get(), limits);
+        CommonTestInfo info;
+        info.enableTriggerByRx = c.triggerByRx ? 1 : 0;
+        info.enableBift = c.bift ? 1 : 0;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestSteps steps = {Step(TEST_TYPE_PUSCH_TX, 1, 0)};
+        ListModeCommands commands;
+        TestActions actions;
+        ASSERT_EQ(generator.GenerateAction(info, settings_, tx, rx, steps, commands, actions), 0);
+        // The action lines in the order logged, the command's entry lines left out.
+        std::vector<std::string> logged;
+        for (const std::string& line : target_testing::g_lines) {
+            for (const char* tag : {"[Action ", "[Command Index "}) {
+                const size_t at = line.find(tag);
+                if (at != std::string::npos) {
+                    logged.push_back(line.substr(at));
+                }
+            }
+        }
+        EXPECT_EQ(logged, c.lines);
+    }
+}
+
+// Under the Rx trigger, with the four-tone feature at four tones, a sensitivity step becomes
+// the sync waveform and a later one on another waveform (here 10 MHz after 20) is announced
+// by a waveform change; at one tone the sensitivity steps follow each other unannounced.
+TEST_F(LteNrCommandLimitsBenchTest, FourToneSensitivityStepsAnnounceAWaveformChange) {
+    ASSERT_NE(settings_.featureManager, nullptr);
+    NsftFeatureRx4ToneSens* tones = settings_.featureManager->Rx4ToneSens();
+    ASSERT_NE(tones, nullptr);
+    RxTestcase rxCase;
+    rxCase.bandNo = 1;
+    rxCase.scs = 15;
+    rxCase.duplexMode = 1;
+    rxCase.rxTestStepCfg.resize(3);
+    TestSteps steps;
+    for (uint8_t power = 0; power < 3; ++power) {
+        TestStep step = Step(TEST_TYPE_SENS_RX, 5, power);
+        step.testcase = &rxCase;
+        step.bandwidth = power < 2 ? 20 : 10;
+        steps.push_back(step);
+    }
+    LteNrCommandLimits limits;
+    limits.maxInstSteps = limits.maxInstTxSteps = limits.maxInstRxSteps = 10;
+    limits.maxDutSyncTxSteps = limits.maxDutSyncRxSteps = 10;
+    limits.maxDutSyncTimeMs = 100000;
+    const struct {
+        uint32_t toneCount;
+        std::vector<uint32_t> entries;
+    } cases[] = {
+        {4,
+         {DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+          DUT_LIST_MODE_ACTION_TYPE_SEN_RX, DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM,
+          DUT_LIST_MODE_ACTION_TYPE_SEN_RX, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP}},
+        {1,
+         {DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+          DUT_LIST_MODE_ACTION_TYPE_SEN_RX, DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+          DUT_LIST_MODE_ACTION_TYPE_TEST_STOP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toneCount);
+        tones->SetToneCount(c.toneCount);
+        lte_nr_testing::ListFrameworkGenerator generator(logger_.get(), limits);
+        CommonTestInfo info;
+        info.enableTriggerByRx = 1;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestSteps sorted = steps;
+        ListModeCommands commands;
+        TestActions actions;
+        ASSERT_EQ(generator.GenerateAction(info, settings_, tx, rx, sorted, commands, actions), 0);
+        ASSERT_EQ(commands.size(), 1u);
+        std::vector<uint32_t> entries;
+        for (const ListModeStepInfo& entry : commands[0].listModeStepInfoVec) {
+            entries.push_back(entry.actionType);
+        }
+        EXPECT_EQ(entries, c.entries);
     }
 }
 

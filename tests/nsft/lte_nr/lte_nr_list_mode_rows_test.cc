@@ -51,6 +51,55 @@ TEST(LteNrConfirmTypes, EachSubActionNamesItsRatsConfirm) {
     EXPECT_EQ(LteNrConfirmTypesOf(command, kStepRatNrFr1, true), nrFour);
 }
 
+// The sub-actions whose unit time is one timing value whatever the command: each value set
+// apart from the others, so a sub-action that reads its neighbour's time shows. The Tx
+// starts, updates and the LTE Rx update depend on their power step or the route before
+// them and take nothing from here; the trigger's time is the phone's fixed 9,500 ms.
+TEST(LteNrFixedTimes, EachSubActionTakesItsOwnTimingValue) {
+    ListModeTimingInfo timing;
+    timing.txStartTime = 11.0f;
+    timing.txFetchTime = 12.0f;
+    timing.rxRssiStartTime = 13.0f;
+    timing.rxSensTime = 14.0f;
+    timing.freqSwitchTime = 15.0f;
+    timing.waveformSwitchTime = 16.0f;
+    timing.triggerByRxOpenRxWindowTime = 17.0f;
+    timing.triggerByRxRestartSequencerTime = 18.0f;
+    timing.stopTime = 19.0f;
+    timing.rxRssiResetCounterTime = 20.0f;
+    timing.rxRssiGetReportTime = 21.0f;
+    // Values no fixed sub-action reads.
+    timing.txUpdateTime = 31.0f;
+    timing.routeSwitchTime = 32.0f;
+    timing.rxRssiUpdateTime = 33.0f;
+    timing.rxSensWithoutFoeTime = 34.0f;
+    timing.triggerByRxTimeout = 35.0f;
+    const struct {
+        uint32_t action;
+        float ms;
+    } cases[] = {
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 11.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 12.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 13.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 14.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 15.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM, 16.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, 17.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, 18.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 19.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER, 20.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT, 21.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 9500.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 0.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 0.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 0.0f},
+        {DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(LteNrFixedSubActionTime(timing, c.action), c.ms) << c.action;
+    }
+}
+
 // Each RAT reads its own times under its keys; a key in the file the RAT does not read leaves
 // its time at 0, and an absent key takes the timing agent's default.
 TEST(LteNrTiming, EachRatReadsItsOwnTimesUnderItsKeys) {

@@ -417,5 +417,47 @@ TEST(LteNrStepReportLookup, AMissingReportIsAnErrorLineOfLevelFive) {
     }
 }
 
+// A flatness value is judged only where its ripple verdict is not "no check" (255): the four
+// ripple rows are always written, each value row only beside a verdict. The values lie outside
+// their limits (-1 to 1 dB) except where a case says otherwise, so a value judged that should
+// not be fails the step.
+TEST(LteNrFlatnessCheck, EachValueIsJudgedOnlyBesideARippleVerdict) {
+    const char* values[] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12", "FlatnessRP21"};
+    const struct {
+        const char* name;
+        int8_t verdicts[4];
+        double rp1;
+        bool pass;
+        bool judged[4];
+    } cases[] = {
+        {"no verdict at all", {-1, -1, -1, -1}, 5.0, true, {false, false, false, false}},
+        {"RP1 passed, its value inside", {0, -1, -1, -1}, 0.5, true, {true, false, false, false}},
+        {"RP1 passed, its value outside", {0, -1, -1, -1}, 5.0, false, {true, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.testcase.txTestStepCfg[0].flatnessCheck = true;
+        FlatnessCriteria& limits = f.info.txCheckCriteria.flatness;
+        limits.maxRp1 = limits.maxRp2 = limits.maxRp12 = limits.maxRp21 = 1.0;
+        limits.minRp1 = limits.minRp2 = limits.minRp12 = limits.minRp21 = -1.0;
+        f.report.rippleRange1 = c.verdicts[0];
+        f.report.rippleRange2 = c.verdicts[1];
+        f.report.rippleRange1to2 = c.verdicts[2];
+        f.report.rippleRange2to1 = c.verdicts[3];
+        f.report.flatnessRp1 = c.rp1;
+        f.report.flatnessRp2 = f.report.flatnessRp12 = f.report.flatnessRp21 = 5.0;
+        EXPECT_EQ(f.stage.ReportTxFlatness(f.info, f.testcase, f.report), c.pass);
+        for (const char* ripple :
+             {"RippleRange1", "RippleRange2", "RippleRange1to2", "RippleRange2to1"}) {
+            EXPECT_TRUE(f.FileHas(std::string(ripple) + " ")) << ripple;
+        }
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(f.FileHas(std::string(values[k]) + " "), c.judged[k]) << values[k];
+            EXPECT_EQ(f.Record(values[k]) != nullptr, c.judged[k]) << values[k];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

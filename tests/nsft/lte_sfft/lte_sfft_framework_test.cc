@@ -359,6 +359,31 @@ TEST_F(LteSfftFrameworkTest, RxTriggerRunOpensEachCommandWithTheTrigger) {
     EXPECT_EQ(Actions(framework->actions), want);
 }
 
+// Under the Rx trigger an RSSI step on the set-up of the RSSI step before it (band, downlink,
+// bandwidth, waveform) only updates the receiver; one on another downlink stops, changes the
+// frequency and starts anew. Each is then reset and reported.
+TEST_F(LteSfftFrameworkTest, RxTriggerRssiStepsUpdateOnTheirSetUpAndChangeFrequencyOffIt) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    mmrf_testing::UseCfgText(
+        handle_, folder_,
+        "[LTE NSFT Common Settings]\nList Mode Trigger Mode=RX\n"
+        "[LTE NSFT Test Case_0]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19400\n"
+        "Downlink Frequency(100Khz)=21300\nDownlink Power (dBm)=-65\nRSSI Test Bit Map=1\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nDownlink Power (dBm)=-60,-70\n"
+        "RSSI Test Bit Map=1,1\n");
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    ExpectOrder(
+        framework->steps,
+        {{TEST_TYPE_MIX_RX, 0, 0, 20}, {TEST_TYPE_MIX_RX, 1, 0, 20}, {TEST_TYPE_MIX_RX, 1, 1, 20}});
+    ASSERT_EQ(framework->commands.size(), 1u);
+    EXPECT_EQ(SubActions(framework->commands[0]),
+              (std::vector<uint32_t>{TRIGGER, WINDOW, RSSI, RESET, REPORT, STOP, FREQ, RSSI, RESET,
+                                     REPORT, RX_UPDATE, RESET, REPORT, STOP}));
+}
+
 TEST_F(LteSfftFrameworkTest, BiftRunIsOnePhoneCommandThatFetchesEachStep) {
     Use(true, false, "Enable BIFT=1\n");
     auto framework = Framework();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "quorsim/nsft_list.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 #include "support/each_call_fails.h"
+#include "support/journal_fields.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -368,6 +371,148 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
              "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
              "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r"}),
         sweep);
+}
+
+// What the list carries of the run's switches, the phone's routes and its band information,
+// read at the record's offsets: the command's port-switch flags (bytes 2 to 4), and of each Tx
+// step info the customisation flag (9), the power (28, f32) and the slot byte (38). The two
+// n41 power steps are the route's maximum (999) and 10 dBm; the bench phone's n41 Tx route 52
+// announces 23 dBm (736/32) up to 100 MHz. The Elva phone's own band information names n1.
+TEST_F(NrFr1InstActionsBenchTest, TheListCarriesTheRunsSwitchesTheRoutesMaximumAndTheBandInfo) {
+    UseListBands();
+    const std::string common =
+        "[NR NSFT Common Settings]\n"
+        "Enable Query Adjusted Tx Power Info From Target=0\n"
+        "TX Measurement Bandwidth(MHz)=10\n";
+    const std::string n41 =
+        "[NR NSFT Test Case_0]\nBAND Indicator=n41\nUplink Bandwidth(MHz)=10\n"
+        "Uplink Power (dBm)=999,10\n";
+    const std::string n1 =
+        "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+        "Uplink Power (dBm)=20,10\n";
+    const struct {
+        const char* name;
+        std::string cfg;
+        bool instrumentSwitchesPorts;
+        bool phoneAnnouncesBandInfo;
+        uint8_t switchFlags;  // bytes 2, 3 and 4 of the command
+        uint8_t customisation;
+        uint8_t slot;
+        float firstPower;
+    } cases[] = {
+        {"TDD band, defaults", common + n41, true, true, 0, 0, 1, 23.0f},
+        {"TDD band in burst mode", common + "Enable Burst Mode=1\n" + n41, true, true, 0, 0, 15,
+         23.0f},
+        {"ports switched within the list",
+         common + "NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n" + n41, true, true, 1, 0, 1, 23.0f},
+        {"port switch asked, the instrument cannot",
+         common + "NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n" + n41, false, true, 0, 0, 1, 23.0f},
+        {"FDD band of the phone's band information, burst mode on",
+         common + "Enable Burst Mode=1\n" + n1, true, true, 0, 1, 1, 20.0f},
+        {"the phone announces no band information", common + n1, true, false, 0, 0, 1, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(Id());
+        limits.portSwitchSupported = c.instrumentSwitchesPorts;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        if (!c.phoneAnnouncesBandInfo) {
+            quorsim::capability::SetMmrfItem(Id(), 109, quorsim::capability::Capable(0));
+            handle_->ResetTargetInfo();
+        }
+        Plan(c.cfg, {true, false, false, false});
+        NrFr1InstActions actions(id_, &logger_);
+        CQuorErrorStatus status;
+        ASSERT_EQ(actions.PreSetting(false, &status), 0u) << status.GetStatusText();
+        ASSERT_EQ(actions.ConfigList(inputs_, Command(), &status), 0u) << status.GetStatusText();
+        const NrFr1InstList& list = actions.List();
+        const auto* command = reinterpret_cast<const uint8_t*>(&list.Record());
+        for (int at = 2; at <= 4; ++at) {
+            EXPECT_EQ(command[at], c.switchFlags) << "byte " << at;
+        }
+        std::vector<float> powers;
+        for (size_t k = 0; k < list.Record().stepCount; ++k) {
+            const auto* info = reinterpret_cast<const uint8_t*>(list.TxInfo(k));
+            if (info == nullptr) {
+                continue;
+            }
+            EXPECT_EQ(info[9], c.customisation) << k;
+            EXPECT_EQ(info[38], c.slot) << k;
+            float power = 0;
+            std::memcpy(&power, info + 28, sizeof power);
+            powers.push_back(power);
+        }
+        ASSERT_EQ(powers.size(), 2u);
+        EXPECT_FLOAT_EQ(powers[0], c.firstPower);
+        EXPECT_FLOAT_EQ(powers[1], 10.0f);
+    }
+}
+
+// A command without steps, a list that cannot be made from its steps, or a fetch before any
+// list was configured, is a plan error: 3000 with nothing sent to the instrument.
+TEST_F(NrFr1InstActionsBenchTest, AnEmptyCommandOrAFetchWithoutAListIsAPlanError) {
+    Plan(kTxTrigger, {true, false, false, false});
+    quorsim::journal::Clear();
+    TestFrameworkLogger lines(id_, handle_);  // its lines reach the handle's log
+    const ListModeCommand empty;
+    // A stop with no step before it has no instrument step to end: the list cannot be made.
+    ListModeCommand stopFirst = Command();
+    stopFirst.listModeStepInfoVec.front().actionType = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP;
+    const struct {
+        const char* name;
+        std::function<uint32_t(NrFr1InstActions&, CQuorErrorStatus*)> call;
+        const char* line;
+    } cases[] = {
+        {"configuration of an empty command",
+         [&](NrFr1InstActions& a, CQuorErrorStatus* s) { return a.ConfigList(inputs_, empty, s); },
+         "[ExecuteInstActionConfigListMode] "},
+        {"configuration of a list that cannot be made",
+         [&](NrFr1InstActions& a, CQuorErrorStatus* s) {
+             return a.ConfigList(inputs_, stopFirst, s);
+         },
+         "Generate Inst Command Failed -- Failed"},
+        {"fetch of an empty command",
+         [&](NrFr1InstActions& a, CQuorErrorStatus* s) { return a.FetchResults(empty, s); },
+         "[ExecuteInstActionFetchResult] "},
+        {"fetch before the list is configured",
+         [&](NrFr1InstActions& a, CQuorErrorStatus* s) { return a.FetchResults(Command(), s); },
+         "[ExecuteInstActionFetchResult] "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_testing::g_lines.clear();
+        NrFr1InstActions actions(id_, &lines);
+        CQuorErrorStatus status;
+        EXPECT_EQ(c.call(actions, &status), 1u);
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "Plan arrangement error");
+        EXPECT_EQ(target_testing::LinesWith(c.line), 1u);
+        EXPECT_TRUE(actions.Saved().empty());
+    }
+    EXPECT_EQ(Sent("VANTIX_NRFR1_SFFT_List_Config_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_NRFR1_SFFT_List_FetchResult_r"), 0u);
+}
+
+// The start carries the trigger side and the BIFT flag as the bytes 1 or 0.
+TEST_F(NrFr1InstActionsBenchTest, TheStartCarriesTheTriggerSideAndTheBiftFlag) {
+    Plan(kRxTrigger, {false, true, false, false});
+    const struct {
+        bool triggerByRx, bift;
+        const char* fields;
+    } cases[] = {{true, false, "triggerByRx=1 bift=0"}, {true, true, "triggerByRx=1 bift=1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        quorsim::journal::Clear();
+        NrFr1InstActions actions(id_, &logger_);
+        CQuorErrorStatus status;
+        ASSERT_EQ(actions.PreSetting(true, &status), 0u) << status.GetStatusText();
+        ASSERT_EQ(actions.ConfigList(inputs_, Command(), &status), 0u) << status.GetStatusText();
+        actions.StartList(c.triggerByRx, c.bift, &status);
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_NRFR1_SFFT_List_Start_r", Id()),
+                  (std::vector<std::string>{c.fields}));
+        EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_NR_NSFT_ListMode_PreSetting_r", Id()),
+                  (std::vector<std::string>{"bandwidth=0 trigger=1"}));
+    }
 }
 
 }  // namespace

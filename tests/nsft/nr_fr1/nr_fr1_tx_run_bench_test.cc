@@ -564,5 +564,32 @@ TEST_F(NrFr1TxRunBenchTest, TheFetchConfirmLinesAreDetailLines) {
     }
 }
 
+// Each instrument action of the run is announced with its command index before it runs (the
+// action list's own lines, "[Action n] ...", are not the announcements), and none is logged
+// as failed.
+TEST_F(NrFr1TxRunBenchTest, EachInstrumentActionIsAnnouncedWithItsCommand) {
+    Bench(0.4, 4.5, 4.5);
+    target_testing::g_lines.clear();
+    ASSERT_EQ(Run(std::string(kCommon) + kTxCase), 0) << status_.GetStatusText();
+    const auto announced = [](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            count +=
+                line.find(text) != std::string::npos && line.find("[Action ") == std::string::npos;
+        }
+        return count;
+    };
+    for (const char* text :
+         {"[INST - Pre Setting - Command Index: 0]", "[INST - Set Port & Loss - Command Index: 0]",
+          "[INST - Config List Mode - Command Index: 0]",
+          "[INST - Start List Mode - Command Index: 0]",
+          "[INST - Fetch Tx Result - Command Index: 0]"}) {
+        EXPECT_EQ(announced(text), 1u) << text;
+    }
+    // A run whose every action passed logs no action as failed.
+    EXPECT_EQ(target_testing::LinesWith("Dut action failed"), 0u);
+    EXPECT_EQ(target_testing::LinesWith("Instrument action failed"), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
