@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/quor_core_lte_nsft_arrangement_records.h"
+
 namespace QUORCalibrationLibrary {
 
 inline constexpr std::size_t kLteNsftTrxBandSlots = 8;
@@ -37,19 +39,6 @@ struct LteNsftTrxTxSweep {
     uint8_t checks[6];
 };
 
-// The sweep as the multi-port V7 test tells it: the phone runs the count itself, on the first
-// allocation up to the change step and on the second from there.
-struct LteNsftTrxTxSweepCount {
-    int16_t startQ8;
-    int16_t stepQ8;
-    uint8_t stepCount;
-    uint8_t rbOffset1;
-    uint8_t rbLength1;
-    uint8_t rbOffset2;
-    uint8_t rbLength2;
-    uint8_t rbChangeStep;
-};
-
 struct LteNsftTrxFrequency {
     uint16_t txRouteCount;
     LteNsftTrxTxRoute txRoutes[kLteNsftTrxRoutes];
@@ -66,7 +55,9 @@ struct LteNsftTrxFrequency {
     union {
         LteNsftTrxTxList list;
         LteNsftTrxTxSweep sweepSteps;
-        LteNsftTrxTxSweepCount sweepCount;
+        // The sweep as the multi-port V7 test tells it: the phone runs the count itself, on the
+        // first allocation up to the change step and on the second from there.
+        LteNsftSweep sweepCount;
         uint8_t raw[34];
     };
 };
@@ -150,9 +141,7 @@ static_assert(sizeof(LteNsftTrxFrequency) == 106 &&
                   offsetof(LteNsftTrxFrequency, list) == 72 &&
                   offsetof(LteNsftTrxTxList, powerQ8) == 2 &&
                   offsetof(LteNsftTrxTxList, rbOffset) == 18 &&
-                  offsetof(LteNsftTrxTxList, rbLength) == 26 &&
-                  offsetof(LteNsftTrxTxSweepCount, stepCount) == 4 &&
-                  offsetof(LteNsftTrxTxSweepCount, rbChangeStep) == 9,
+                  offsetof(LteNsftTrxTxList, rbLength) == 26,
               "a frequency entry of the phone's plan is 106 bytes");
 static_assert(sizeof(LteNsftTrxBandSlot) == 854 &&
                   offsetof(LteNsftTrxBandSlot, frequencyCount) == 4 &&

@@ -79,7 +79,7 @@ std::vector<LegacyTxStep> TxStepsOf(const Q::LteNsftTrxFrequency& f,
         }
         return steps;
     }
-    const Q::LteNsftTrxTxSweepCount& sweep = f.sweepCount;
+    const Q::LteNsftSweep& sweep = f.sweepCount;
     const std::size_t count =
         ownCount ? sweep.stepCount
         : planned != nullptr && planned->sweepFlag != 0

@@ -494,8 +494,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
     settings.stepRouteCounts = true;
-    settings.callerJudgesLimits = true;
     settings.sweepStepCount = true;
+    settings.callerJudgesLimits = true;
     const bool otfc = GetRatCapabilityFlag();
     if (otfc && code < settings.timing.fddTxStepWidth.size()) {
         // A phone with OTFC steps longer by the offsets; the plan holds the width in a byte.

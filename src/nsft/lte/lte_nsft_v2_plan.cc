@@ -237,7 +237,7 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, const LteNs
             planned.sweep.checks[c] = tx.maps[c][0];
         }
         if (m_settings.sweepStepCount) {
-            LteNsftTrxTxSweepCount& sweep = entry.sweepCount;
+            LteNsftSweep& sweep = entry.sweepCount;
             sweep.startQ8 = *start;
             sweep.stepQ8 = *step;
             sweep.stepCount = count;
