@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "quorsim/lte_v5_carkits.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
