@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/quor_core_lte_nsft_arrangement_records.h"
+
 namespace QUORCalibrationLibrary {
 
 inline constexpr std::size_t kLteNsftTrxBandSlots = 8;
@@ -53,6 +55,9 @@ struct LteNsftTrxFrequency {
     union {
         LteNsftTrxTxList list;
         LteNsftTrxTxSweep sweepSteps;
+        // The sweep as the multi-port V7 test tells it: the phone runs the count itself, on the
+        // first allocation up to the change step and on the second from there.
+        LteNsftSweep sweepCount;
         uint8_t raw[34];
     };
 };

@@ -66,11 +66,12 @@ const Q::LteNsftListFrequency* PlannedAt(const Q::LteNsftPlanInstRecord* plan, s
     return &planned;
 }
 
-// The Tx steps of a frequency entry: its list, or its sweep run for as many steps as the
-// instrument's list triggers (none when the instrument's plan holds no such entry), each on
-// every RB.
+// The Tx steps of a frequency entry: its list, or its sweep. A phone that reads the sweep's own
+// count runs that many steps, on the first allocation before the change step and the second
+// from it; otherwise it runs as many steps as the instrument's list triggers (none when the
+// instrument's plan holds no such entry), each on every RB.
 std::vector<LegacyTxStep> TxStepsOf(const Q::LteNsftTrxFrequency& f,
-                                    const Q::LteNsftListFrequency* planned) {
+                                    const Q::LteNsftListFrequency* planned, bool ownCount) {
     std::vector<LegacyTxStep> steps;
     if (f.sweep == 0) {
         for (std::size_t s = 0; s < f.list.stepCount; ++s) {
@@ -78,17 +79,26 @@ std::vector<LegacyTxStep> TxStepsOf(const Q::LteNsftTrxFrequency& f,
         }
         return steps;
     }
+    const Q::LteNsftSweep& sweep = f.sweepCount;
     const std::size_t count =
-        planned != nullptr && planned->sweepFlag != 0
+        ownCount ? sweep.stepCount
+        : planned != nullptr && planned->sweepFlag != 0
             ? std::min<std::size_t>(planned->sweep.stepCount, Q::kLteNsftPlanSteps)
             : 0;
     for (std::size_t s = 0; s < count; ++s) {
-        const long power = f.sweepSteps.startQ8 + static_cast<long>(s) * f.sweepSteps.stepQ8;
+        const long power = sweep.startQ8 + static_cast<long>(s) * sweep.stepQ8;
         if (power < std::numeric_limits<std::int16_t>::min() ||
             power > std::numeric_limits<std::int16_t>::max()) {
             break;
         }
-        steps.push_back({static_cast<std::int16_t>(power), 0, kEveryRb});
+        if (!ownCount) {
+            steps.push_back({static_cast<std::int16_t>(power), 0, kEveryRb});
+            continue;
+        }
+        const bool second = s >= sweep.rbChangeStep;
+        steps.push_back({static_cast<std::int16_t>(power),
+                         second ? sweep.rbOffset2 : sweep.rbOffset1,
+                         second ? sweep.rbLength2 : sweep.rbLength1});
     }
     return steps;
 }
@@ -351,6 +361,7 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
     const auto plan = NsftState::Instance().Instruments().Get(handle).legacyTrxPlan;
     const auto afcDac = static_cast<std::int16_t>(HeldCrystalDac(*bench.Phone(handle), handle));
     const auto forced = nsft::Faults(handle).txStartStatus;
+    const bool ownSweepCount = NsftState::Instance().Phones().Get(handle).lteSweepStepCount;
     for (std::size_t k = 0; k < request.bandSlotCount; ++k) {
         const Q::LteNsftTrxBandSlot& slot = request.slots[k];
         const bool fdd = !InRange(request.firstTddSlot, request.lastTddSlot, k);
@@ -372,7 +383,7 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
                 confirm.failedUlFrequency = f.ulFrequency;
                 return std::nullopt;
             }
-            const std::vector<LegacyTxStep> steps = TxStepsOf(f, planned);
+            const std::vector<LegacyTxStep> steps = TxStepsOf(f, planned, ownSweepCount);
             const LegacyTxCarrier carrier{slot.band, fdd, f.ulFrequency, f.dlFrequency, f.bandwidth,
                                           f.mcsMode, 0,   afcDac};
             // Each Tx route entry goes out on its own route.

@@ -46,6 +46,11 @@ void SetTxSyncRoutes(int handle, const std::map<std::uint16_t, std::uint16_t>& t
         handle, [&](NsftPhone& phone) { phone.lteTxSyncRoutes = txToRx; });
 }
 
+void SetSweepStepCount(int handle, bool own) {
+    NsftState::Instance().Phones().Update(handle,
+                                          [&](NsftPhone& phone) { phone.lteSweepStepCount = own; });
+}
+
 void SetCarkitCableLoss(int handle, int direction, int carkit, double trueDb) {
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         phone.carkitCableLossDb[{direction, carkit}] = trueDb;

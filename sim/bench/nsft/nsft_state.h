@@ -110,6 +110,10 @@ struct NsftPhone {
     bool sawPath = false;
     // The LTE Rx paths the phone measures by default: bit 0 main, bit 1 diversity.
     std::uint8_t lteRxAntennaMask = 3;
+    // The phone reads a list plan's Tx sweep with its own step count and two RB allocations
+    // after the start and step (the multi-port V7 form); otherwise it sweeps for as long as the
+    // instrument's list triggers, on every RB.
+    bool lteSweepStepCount = false;
     // What the LTE test's figures are judged against: the true output of each Tx step the
     // instrument measured and what each path heard of each Rx step.
     std::map<LteNsftTxKey, double> lteTrueTxDbm;

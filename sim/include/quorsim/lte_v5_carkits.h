@@ -25,6 +25,9 @@ void SetRouteCarkits(int handle, const std::vector<RouteCarkit>& tx,
 // The phone's Tx-to-Rx sync table: the Rx route it listens on while a Tx route transmits
 // synchronised (on a car-kit fixture it hears the cell through that route's car kits).
 void SetTxSyncRoutes(int handle, const std::map<std::uint16_t, std::uint16_t>& txToRx);
+// Whether the phone reads a list plan's Tx sweep in the form that carries its own step count
+// and RB allocations (the multi-port V7 form).
+void SetSweepStepCount(int handle, bool own);
 // The true loss (dB) of a car kit's own cable: direction 0 Tx, 1 Rx (both Rx paths).
 void SetCarkitCableLoss(int handle, int direction, int carkit, double trueDb);
 // The true loss a route's signal meets in its car kit's cable: path 0 Tx, 1 Rx main, 2 Rx

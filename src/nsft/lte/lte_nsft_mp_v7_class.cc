@@ -494,6 +494,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     LteNsftV2PlanSettings settings = PlanSettings(code);
     settings.secondDuplexChangeCloses = true;
     settings.stepRouteCounts = true;
+    settings.sweepStepCount = true;
     settings.callerJudgesLimits = true;
     settings.routeSwitchMs =
         LteNsftV2PlanSettings::RouteSwitchMs{m_fddRouteSwitchTimeMs, m_tddRouteSwitchTimeMs};

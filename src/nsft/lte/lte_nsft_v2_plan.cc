@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -228,13 +229,33 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, const LteNs
         if (!start || !step) {
             return false;
         }
-        entry.sweepSteps.startQ8 = *start;
-        entry.sweepSteps.stepQ8 = *step;
-        // The instrument runs the whole sweep from the count: no step list to fill.
-        planned.sweep.stepCount = tx.stepCount;
+        // The instrument runs the whole sweep from the count: no step list to fill. A
+        // placeholder keeps the phone sending for one step, at the sweep's start.
+        const uint8_t count = txPlaceholder ? 1 : tx.stepCount;
+        planned.sweep.stepCount = count;
         for (size_t c = 0; c < 6; ++c) {
-            entry.sweepSteps.checks[c] = tx.maps[c][0];
             planned.sweep.checks[c] = tx.maps[c][0];
+        }
+        if (m_settings.sweepStepCount) {
+            LteNsftSweep& sweep = entry.sweepCount;
+            sweep.startQ8 = *start;
+            sweep.stepQ8 = *step;
+            sweep.stepCount = count;
+            sweep.rbOffset1 = tx.rbOffset1;
+            sweep.rbLength1 = tx.rbLength1;
+            sweep.rbOffset2 = tx.rbOffset2;
+            sweep.rbLength2 = tx.rbLength2;
+            sweep.rbChangeStep = tx.rbChangeStep;
+            if (txPlaceholder) {
+                // The instrument's list-form count says one step as well.
+                planned.raw[offsetof(LteNsftPlanStepList, stepCount)] = 1;
+            }
+        } else {
+            entry.sweepSteps.startQ8 = *start;
+            entry.sweepSteps.stepQ8 = *step;
+            for (size_t c = 0; c < 6; ++c) {
+                entry.sweepSteps.checks[c] = tx.maps[c][0];
+            }
         }
         planned.sweep.startDbm = tx.start;
         planned.sweep.stepDb = tx.step;

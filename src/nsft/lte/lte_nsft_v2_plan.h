@@ -60,6 +60,9 @@ struct LteNsftV2PlanSettings {
     // band entry's say 0xFFFF), so a band slot holds one test case's entries whatever their
     // route counts, and a slot ends only where the caller closes it.
     bool stepRouteCounts = false;
+    // The multi-port V7 form of a sweep: after its start and step the phone is told the sweep's
+    // step count and its two RB allocations; otherwise the check flags follow them.
+    bool sweepStepCount = false;
     // The caller judges the limits once a whole slot is arranged (the multi-port V7 form): Add
     // only adds each entry to the accounting, and ExceededLimit gives the verdict.
     bool callerJudgesLimits = false;

@@ -72,6 +72,8 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         // The test is built for phones of generation 5 and 6: they list their routes in the
         // multi-mode tables.
         SetGeneration(5);
+        // Its list plans' sweeps carry their own step count and RB allocations.
+        quorsim::lte_v5::SetSweepStepCount(Id(), true);
         ListRoutesInTables();
         // The instrument connected, as on a station: the step-mode Tx enters its sync phases.
         ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);

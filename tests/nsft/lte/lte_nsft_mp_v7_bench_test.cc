@@ -855,6 +855,27 @@ TEST_F(LteNsftMpV7Bench, AStepWithoutATxRouteExpectsMinus100AndSendsThroughItsCa
     }
 }
 
+// Case 1 as a sweep. The test's cases are cut into segments of step commands, and a sweep has
+// none: it would make no segment and never run, so the configuration is refused before any
+// plan reaches the instrument or the phone.
+TEST_F(LteNsftMpV7Bench, ASweepingCaseIsRefusedBeforeAnyPlanIsSent) {
+    UseCfgWith("LTE NSFT Test Case_1",
+               "TRX Power Measurement Operation=1\nStart Uplink Power (dBm)=20\n"
+               "End Uplink Power (dBm)=5\nStep Uplink Power (dBm)=-5\nRB Offset1=3\n"
+               "RB Length1=12\nRB Offset2=5\nRB Length2=20\nRB Change Step Number=2\n");
+    WireV7(kV7Lossy);
+    RecordingMpV7 test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 1002);
+    EXPECT_NE(text.find("Section:[LTE NSFT Test Case_1], Keyword:TRX Power Measurement "
+                        "Operation, value:1"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(test.commands.empty());
+    EXPECT_EQ(Initiates(), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
+}
+
 // Without broadcast, phase 0 on car kit 0 hears band 1's cell on the Rx sync route 201 alone:
 // the phone is told one Rx step of 10 ms, the instrument one step at the CFG's sync power,
 // whatever the case's own Rx steps and the CFG's step widths. The Rx phases (the later

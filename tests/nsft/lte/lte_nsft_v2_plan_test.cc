@@ -230,6 +230,75 @@ TEST(LteNsftV2PlanTest, SweepStepsCountAndAreHeldToTheRecords) {
     EXPECT_EQ(e.rxStepCount, 5);
 }
 
+// A sweep from 20 dBm by -5 dB to 5 dBm (four steps) on RBs 3+12 up to step 2 and 5+20 from
+// there, checking power, ACLR and flatness. After the sweep flag (70) the phone is told the
+// start and step in 1/256 dB (72, 74) and then either the six check flags or, in the count form,
+// the step count, RB offset 1, length 1, offset 2, length 2 and the change step (76-81); 82 stays
+// 0. The instrument holds the count and the six flags (0-6, 7 left 0) with start, step and stop
+// (8, 12, 16), its list count (64) and the sweep flag (120). A placeholder Tx runs one step on
+// both sides.
+TEST(LteNsftV2PlanTest, TheSweepCountFormTellsThePhoneItsCountAndAllocations) {
+    LteNsftBaseTestCase sweep = ListCase(1, 1, true, 0, 1);
+    sweep.operation = 1;
+    sweep.tx.stepCount = 4;
+    sweep.tx.start = 20.0f;
+    sweep.tx.step = -5.0f;
+    sweep.tx.end = 5.0f;
+    sweep.tx.rbOffset1 = 3;
+    sweep.tx.rbLength1 = 12;
+    sweep.tx.rbOffset2 = 5;
+    sweep.tx.rbLength2 = 20;
+    sweep.tx.rbChangeStep = 2;
+    // Power, ACLR and flatness of the six: power, EVM, ACLR, SEM, flatness, gain error. The
+    // phase-error check, a seventh, has no place in either form.
+    sweep.tx.maps[0][0] = sweep.tx.maps[2][0] = sweep.tx.maps[4][0] = sweep.tx.maps[6][0] = 1;
+    const struct {
+        const char* what;
+        bool countForm;
+        bool placeholder;
+        std::vector<int> dut76to82;
+        uint16_t nextRouteWord;  // DUT step word 6
+        int instCount;           // instrument byte 0
+        int instListCount;       // instrument byte 64
+    } cases[] = {
+        {"check-flag form", false, false, {1, 0, 1, 0, 1, 0, 0}, 0, 4, 0},
+        {"count form", true, false, {4, 3, 12, 5, 20, 2, 0}, 0, 4, 0},
+        {"count form, placeholder Tx", true, true, {1, 3, 12, 5, 20, 2, 0}, 0xFFFF, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LteNsftV2PlanSettings s = Roomy();
+        s.stepRouteCounts = c.countForm;
+        s.sweepStepCount = c.countForm;
+        LteNsftV2BandInfo band = Band(1, 1);
+        band.placeholderTx = c.placeholder;
+        LteNsftV2Plan plan(s);
+        ASSERT_EQ(plan.Add(sweep, band).outcome, LteNsftV2Placement::kPlaced);
+        uint8_t req[sizeof(LteNsftPlanDutRequest)];
+        std::memcpy(req, &plan.Request(), sizeof req);
+        const uint8_t* step = req + 26 + 6;
+        const auto i16 = [](const uint8_t* at) { return static_cast<int16_t>(at[0] | at[1] << 8); };
+        EXPECT_EQ(step[0] | step[1] << 8, 1) << "one Tx route";
+        EXPECT_EQ(step[6] | step[7] << 8, c.nextRouteWord);
+        EXPECT_EQ(step[70], 1);
+        EXPECT_EQ(i16(step + 72), 20 * 256);
+        EXPECT_EQ(i16(step + 74), -5 * 256);
+        EXPECT_EQ(std::vector<int>(step + 76, step + 83), c.dut76to82);
+        uint8_t inst[sizeof(LteNsftPlanInstRecord)];
+        std::memcpy(inst, &plan.Instrument(), sizeof inst);
+        const uint8_t* f = inst + 28 + 12;
+        EXPECT_EQ(f[0], c.instCount);
+        EXPECT_EQ(std::vector<int>(f + 1, f + 8), (std::vector<int>{1, 0, 1, 0, 1, 0, 0}));
+        float start = 0, stepDb = 0, stop = 0;
+        std::memcpy(&start, f + 8, 4);
+        std::memcpy(&stepDb, f + 12, 4);
+        std::memcpy(&stop, f + 16, 4);
+        EXPECT_EQ(std::vector<float>({start, stepDb, stop}), (std::vector<float>{20, -5, 5}));
+        EXPECT_EQ(f[64], c.instListCount);
+        EXPECT_EQ(f[120], 1);
+    }
+}
+
 TEST(LteNsftV2PlanTest, ATrialOverALimitLeavesThePlanAsItWas) {
     // Each case: 3 Tx steps x 1 route, 2 Rx steps x 1 route, time 5 + 3 x 3 + 100 x 2 = 214.
     struct Case {

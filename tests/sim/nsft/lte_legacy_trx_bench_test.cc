@@ -508,6 +508,69 @@ TEST_F(LteLegacyTrxBenchTest, ASweepEntrySendsAsManyStepsAsTheInstrumentsListTri
     EXPECT_TRUE(std::isnan(block.modulation[0].evmPct)) << "the sweep asks the power only";
 }
 
+// A phone that reads the sweep's own count: it sends that many steps whatever the instrument's
+// list holds, on RB allocation 1 before the change step and allocation 2 from it. The route is
+// rated 23 dBm here; 10 MHz QPSK on more than 12 RBs takes 1 dB of MPR, so a 23 dBm step reads
+// 23 on 12 RBs and 22 on 20 or 50. A count below the instrument's leaves a step it finds nowhere
+// on air: the fetch fails and measures nothing.
+TEST_F(LteLegacyTrxBenchTest, APhoneThatReadsTheSweepsCountSendsItOnBothAllocations) {
+    Calibrate();
+    quorsim::mmrf_power::PowerProfile power;
+    power.maxPrfRoutes.push_back({kBand, 9, 1, {20000}, {23 * 32}});
+    quorsim::mmrf_power::SetProfile(0, power);
+    quorsim::lte_v5::SetSweepStepCount(0, true);
+    struct Case {
+        const char* what;
+        std::uint8_t phoneSteps;
+        std::uint8_t instrumentSteps;
+        std::uint8_t rb1Length;
+        std::uint8_t rb2Length;
+        std::uint8_t changeStep;
+        std::vector<double> expectedDbm;  // empty: the fetch fails
+    };
+    for (const Case& c : {
+             Case{"narrow, then wide from step 1", 3, 3, 12, 20, 1, {23.0, 22.0, 22.0}},
+             Case{"wide, then narrow from step 2", 3, 3, 50, 12, 2, {22.0, 22.0, 23.0}},
+             Case{"the change step beyond the count", 2, 2, 12, 20, 5, {23.0, 23.0}},
+             Case{"one step more than the instrument's", 3, 2, 12, 12, 1, {23.0, 23.0}},
+             Case{"one step fewer than the instrument's", 1, 2, 12, 12, 1, {}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Entry> entries = {{{}, {}}};
+        LteNsftPlanDutRequest request = RequestOf(entries);
+        Q::LteNsftTrxFrequency& f = request.slots[0].frequencies[0];
+        f.sweep = 1;
+        // Every step at 23 dBm, a level the table holds.
+        f.sweepCount.startQ8 = 23 * 256;
+        f.sweepCount.stepQ8 = 0;
+        f.sweepCount.stepCount = c.phoneSteps;
+        f.sweepCount.rbOffset1 = 3;
+        f.sweepCount.rbLength1 = c.rb1Length;
+        f.sweepCount.rbOffset2 = 0;
+        f.sweepCount.rbLength2 = c.rb2Length;
+        f.sweepCount.rbChangeStep = c.changeStep;
+        LteNsftPlanInstRecord plan = PlanOf(entries);
+        Q::LteNsftListFrequency& planned = plan.bands[0].frequencies[0];
+        planned.sweepFlag = 1;
+        planned.sweep.stepCount = c.instrumentSteps;
+        planned.sweep.checks[0] = 1;
+        planned.sweep.startDbm = 23.0f;
+        const Run run = RunBoth(request, plan);
+        ASSERT_EQ(run.phone, 0);
+        const LteNsftTxResultBlock& block = Block(0, 0, 0);
+        if (c.expectedDbm.empty()) {
+            EXPECT_NE(run.fetch, 0);
+            EXPECT_TRUE(std::isnan(block.powerDbm[0]));
+            continue;
+        }
+        ASSERT_EQ(run.fetch, 0);
+        ASSERT_EQ(block.stepCount, c.instrumentSteps);
+        for (std::size_t s = 0; s < c.expectedDbm.size() && s < c.instrumentSteps; ++s) {
+            EXPECT_NEAR(block.powerDbm[s], c.expectedDbm[s], kStoredGainTolerance) << s;
+        }
+    }
+}
+
 // The SAW-path pass: after the path flag the phone's test steps go out on the band route's
 // filter-mode path, by the record it holds for that path and through the path's own 1.8 dB
 // insertion loss, until the LTE test mode stops.

@@ -11,6 +11,7 @@
 
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/lte_v5_carkits.h"
 #include "quorsim/mmrf_power.h"
 #include "quorsim/nsft.h"
 #include "sim/sim_test_support.h"
