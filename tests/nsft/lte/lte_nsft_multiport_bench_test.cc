@@ -835,6 +835,17 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
              quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
          },
          "TrxTestByTestCase", "Test case 1 alone exceeds", 0},
+        // A sweep step of 200 dB does not fit the plan's 1/256 dB field.
+        {"case 1 sweeping by 200 dB",
+         [this] {
+             std::string cfg = Cfg();
+             const std::string section = "[LTE NSFT Test Case_1]\n";
+             cfg.insert(cfg.find(section) + section.size(),
+                        "TRX Power Measurement Operation=1\nStart Uplink Power (dBm)=23\n"
+                        "End Uplink Power (dBm)=10\nStep Uplink Power (dBm)=-200\n");
+             UseCfg(cfg);
+         },
+         "TrxTestByTestCase", "Test case 1: a Tx power beyond the plan's field", 0},
         {"band 85 in the phone's band table and a case", [this] { AddCaseOnBand(85); },
          "FillBandSequenceVector", "ucBandNo", 0},
     };
