@@ -202,11 +202,53 @@ bool SamePlan(const Q::LteNsftPlanInstRecord& a, const Q::LteNsftPlanInstRecord&
     for (std::size_t k = 0; k < a.bandCount; ++k) {
         if (a.bands[k].band != b.bands[k].band ||
             a.bands[k].frequencyCount != b.bands[k].frequencyCount ||
-            a.bands[k].txRouteCount != b.bands[k].txRouteCount) {
+            a.bands[k].txRouteCount != b.bands[k].txRouteCount ||
+            a.bands[k].rxRouteCount != b.bands[k].rxRouteCount) {
             return false;
+        }
+        for (std::size_t j = 0; j < a.bands[k].frequencyCount && j < Q::kLteNsftListFrequencies;
+             ++j) {
+            const RouteCounts x = RouteCountsOf(a.bands[k], a.bands[k].frequencies[j]);
+            const RouteCounts y = RouteCountsOf(b.bands[k], b.bands[k].frequencies[j]);
+            if (x.tx != y.tx || x.rx != y.rx) {
+                return false;
+            }
         }
     }
     return true;
+}
+
+// Where the phone's last run left the instrument's plan: a step whose Tx or Rx route count is
+// not the plan's, or a step that only one of them holds. The instrument's list moves on by its
+// own steps, so from such a step on it measures other steps than the phone sends.
+std::optional<std::string> StepOutOfPlan(const Q::LteNsftPlanInstRecord& plan,
+                                         const std::vector<std::vector<NsftListRouteCounts>>& ran) {
+    for (std::size_t k = 0; k < std::max<std::size_t>(plan.bandCount, ran.size()); ++k) {
+        const std::size_t planned = k < plan.bandCount ? plan.bands[k].frequencyCount : 0;
+        const std::size_t sent = k < ran.size() ? ran[k].size() : 0;
+        for (std::size_t j = 0; j < std::max(planned, sent); ++j) {
+            if (j >= planned) {
+                return Format(
+                    "band entry %zu frequency entry %zu: the phone ran a step the plan "
+                    "does not hold",
+                    k, j);
+            }
+            const RouteCounts routes = RouteCountsOf(plan.bands[k], plan.bands[k].frequencies[j]);
+            if (j >= sent) {
+                return Format(
+                    "band entry %zu frequency entry %zu: the plan's %u Tx and %u Rx "
+                    "routes never ran",
+                    k, j, routes.tx, routes.rx);
+            }
+            if (routes.tx != ran[k][j].tx || routes.rx != ran[k][j].rx) {
+                return Format(
+                    "band entry %zu frequency entry %zu: the plan holds %u Tx and %u Rx "
+                    "routes, the phone ran %u and %u",
+                    k, j, routes.tx, routes.rx, ran[k][j].tx, ran[k][j].rx);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -356,8 +398,10 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
     if (auto malformed = MalformedRequest(request)) {
         return malformed;
     }
-    NsftState::Instance().Phones().Update(handle,
-                                          [](NsftPhone& phone) { phone.listOnAir.clear(); });
+    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) {
+        phone.listOnAir.clear();
+        phone.listRouteCounts.clear();
+    });
     const auto plan = NsftState::Instance().Instruments().Get(handle).legacyTrxPlan;
     const auto afcDac = static_cast<std::int16_t>(HeldCrystalDac(*bench.Phone(handle), handle));
     const auto forced = nsft::Faults(handle).txStartStatus;
@@ -383,6 +427,10 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
                 confirm.failedUlFrequency = f.ulFrequency;
                 return std::nullopt;
             }
+            NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+                phone.listRouteCounts.resize(k + 1);
+                phone.listRouteCounts[k].push_back({f.txRouteCount, f.rxRouteCount});
+            });
             const std::vector<LegacyTxStep> steps = TxStepsOf(f, planned, ownSweepCount);
             const LegacyTxCarrier carrier{slot.band, fdd, f.ulFrequency, f.dlFrequency, f.bandwidth,
                                           f.mcsMode, 0,   afcDac};
@@ -430,6 +478,10 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
     }
     if (!SamePlan(*kept, plan)) {
         return std::string("a fetch of another plan than the one initiated");
+    }
+    if (auto astray =
+            StepOutOfPlan(*kept, NsftState::Instance().Phones().Get(handle).listRouteCounts)) {
+        return astray;
     }
     const std::vector<NsftOnAir> onAir = NsftState::Instance().Phones().Get(handle).listOnAir;
     std::size_t next = 0;

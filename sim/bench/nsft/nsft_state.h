@@ -50,6 +50,12 @@ struct LteNsftRxTruth {
     std::optional<double> sensitivityDbm[2];
 };
 
+// The Tx and Rx route counts of one step of an LTE Tx and Rx run by plan.
+struct NsftListRouteCounts {
+    std::uint16_t tx = 0;
+    std::uint16_t rx = 0;
+};
+
 struct NsftListStep {
     std::uint32_t type = 0;
     std::uint16_t widthMs = 0;
@@ -102,6 +108,9 @@ struct NsftPhone {
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
     // The Tx steps of the sequencer's last run, in the order they went on air.
     std::vector<NsftOnAir> listOnAir;
+    // The route counts of each step of the last LTE Tx and Rx run by plan, by band slot, as far
+    // as the phone got.
+    std::vector<std::vector<NsftListRouteCounts>> listRouteCounts;
     nsft::TxPowerTruth txPower;
     NrNsftPhone nr;
     std::optional<LteTpcPusch> lteTpcPusch;

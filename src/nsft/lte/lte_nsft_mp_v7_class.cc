@@ -604,7 +604,12 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 continue;
             }
         }
-        if (!IsTestCaseTestableOnCarkit(tc) || (m_caseTx.empty() && m_caseRx.empty())) {
+        // An Rx phase still gives a case without Rx power steps its slot on the car kit that
+        // lists its Rx routes: one step on a placeholder Tx and Rx that measures nothing.
+        const bool silentSlot = m_testState != kLteNsftMpV7StateTx && !m_broadcast &&
+                                tc.rx.stepCount == 0 && !PhaseRxRoutes(tc.bandNumber).empty();
+        if (!IsTestCaseTestableOnCarkit(tc) ||
+            (m_caseTx.empty() && m_caseRx.empty() && !silentSlot)) {
             Log(m_handleId, "Bypass test case due to carkit is bypass!");
             NextTestCase();
             continue;

@@ -2236,6 +2236,208 @@ TEST_F(LteNsftMpV7Bench, TheStepModeTestTakesADownlinkOnlyCaseWithItsRxRoutesAlo
     }
 }
 
+// Placeholder steps and the instrument's plan: a slot that measures nothing, a step whose Rx
+// routes all miss their band, and a plan whose step counts are not the phone's.
+
+// The Tx and Rx words of step k of slot s of plan n, DUT then instrument: Tx count, Tx route 0,
+// the word after it, Rx count, Rx route 0, the word after it, Rx power-step count, widths 0 and
+// 1, Tx step count, Tx step 0's power (1/256 dB, signed); the instrument's Tx step count, Tx step
+// 0's power, Rx power-step count, byte 125, widths 0 and 1, levels 0 and 1, and its copies of
+// the Tx and Rx route counts.
+std::vector<double> PlanStep(const RecordingMpV7& test, size_t n, size_t s, size_t k) {
+    uint16_t copies[2] = {};
+    std::memcpy(copies, test.instrumentPlans.at(n).data() + 28 + 1292 * s + 12 + 160 * k + 156, 4);
+    return {double(test.StepWord(n, s, k, 0)),
+            double(test.StepWord(n, s, k, 2)),
+            double(test.StepWord(n, s, k, 6)),
+            double(test.StepWord(n, s, k, 34)),
+            double(test.StepWord(n, s, k, 36)),
+            double(test.StepWord(n, s, k, 38)),
+            double(test.StepWord(n, s, k, 52)),
+            double(test.StepWord(n, s, k, 54)),
+            double(test.StepWord(n, s, k, 56)),
+            double(test.StepByte(n, s, k, 72)),
+            double(static_cast<int16_t>(test.StepWord(n, s, k, 74))),
+            double(test.InstByte(n, s, k, 64)),
+            double(test.InstFloat(n, s, k, 84)),
+            double(test.InstByte(n, s, k, 124)),
+            double(test.InstByte(n, s, k, 125)),
+            double(test.InstByte(n, s, k, 130)),
+            double(test.InstByte(n, s, k, 131)),
+            double(test.InstFloat(n, s, k, 136)),
+            double(test.InstFloat(n, s, k, 140)),
+            double(copies[0]),
+            double(copies[1])};
+}
+using PlanSteps = std::vector<std::vector<double>>;
+// Every step of band `band`'s slots in plan n.
+PlanSteps BandSteps(const RecordingMpV7& test, size_t n, uint16_t band) {
+    PlanSteps steps;
+    for (size_t s : test.SlotsOf(n, band)) {
+        for (size_t k = 0; k < test.StepsOf(n, s); ++k) {
+            steps.push_back(PlanStep(test, n, s, k));
+        }
+    }
+    return steps;
+}
+
+// Without broadcast, case 1 (band 1) without Rx power steps ("Downlink Power (dBm)" empty) and
+// Rx route 201's main path moved to car kit 0, band 1's Tx car kit. Each Rx phase still gives
+// the case a slot on its car kit, one step that measures nothing: the phone sends one step on
+// the band's Tx sync route 101 at the case's first power (26 dBm, 6,656 in 1/256 dB) and hears
+// the cell on the first Rx route the phase lists for the car kit (202 of car kit 2's main
+// paths, 201 of car kit 3's diversity paths; not the band's Rx sync route in the first), each
+// route followed by 0xFFFF, for one Rx step of 10 ms; the instrument expects that power and
+// sends the CFG's sync level; both route-count copies say 1. Nothing of it reaches a report:
+// case 1 keeps no Rx record, the other cases' readings and every Tx route are the truth.
+TEST_F(LteNsftMpV7Bench, InTheRxPhasesACaseWithoutRxStepsKeepsASlotThatMeasuresNothing) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string levels = "Downlink Power (dBm)=-60,-75\n";
+        cfg.replace(cfg.find(levels), levels.size(), "Downlink Power (dBm)=\n");
+        const std::string common = "[LTE NSFT Common Settings]\n";
+        cfg.insert(cfg.find(common) + common.size(),
+                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n");
+        UseCfg(cfg);
+        WireV7(kV7Lossy);
+        MoveCarkits({}, {{201, 0}});
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_FALSE(test.BroadcastOn());
+        // Tx car kits 0 (band 1) and 2 (band 3); the Rx main paths of car kit 2 (band 1; band
+        // 3's went with its Tx); the diversity paths of car kit 3, band 1 and band 3 in plans of
+        // their own (their Tx sync routes lie on car kits 0 and 2).
+        ASSERT_EQ(test.commands.size(), 5u);
+        const auto silent = [](double rxRoute) {
+            return PlanSteps{{1, 101,  0xFFFF, 1, rxRoute, 0xFFFF, 1,     10, 0, 1, 6656,
+                              1, 26.0, 1,      0, 10,      0,      -55.5, 0,  1, 1}};
+        };
+        for (const auto& [n, rxRoute] : {std::pair<size_t, double>{2, 202}, {3, 201}}) {
+            SCOPED_TRACE("plan " + std::to_string(n));
+            const std::vector<uint8_t>& dut = test.commands[n];
+            const std::vector<uint8_t>& inst = test.instrumentPlans[n];
+            EXPECT_EQ(dut.at(16 + 8), 1u);  // one slot
+            EXPECT_EQ(inst.at(9), 1u);
+            EXPECT_EQ(inst.at(28), 1u);  // FDD
+            EXPECT_EQ(inst.at(28 + 1), 1u);
+            EXPECT_EQ(inst.at(28 + 2), 1u);  // of one step
+            EXPECT_EQ(BandSteps(test, n, 1), silent(rxRoute));
+        }
+        EXPECT_TRUE(BandSteps(test, 4, 1).empty());
+        EXPECT_EQ(BandSteps(test, 4, 3).size(), 1u);
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb, kRbs, {false, true, true});
+    }
+}
+
+// Without broadcast, the main path of band 1's Rx route 210 moved to car kit 0, band 1's Tx car
+// kit: phase 0 on car kit 0 carries it beside the eleven Tx routes, and its partial band ends
+// below the case's downlink. The first step places eight Tx routes and passes 210 by: an Rx
+// route is still left when the step begins, so it takes no placeholder; its Rx count is 0 in
+// the DUT step and in the instrument's copy, its two Rx power steps at the CFG's widths (40,
+// 30 ms) and levels stay. The second step, with three Tx routes and no Rx route left, hears
+// the cell on the band's Rx sync route 201 for one step of 10 ms at the CFG's sync level.
+// Every other route is read at the truth of its cables.
+TEST_F(LteNsftMpV7Bench, AStepWithRxRoutesLeftThatAllMissTheirBandTakesNoPlaceholderRx) {
+    for (const NoiseRun& c : kLossyRuns) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings",
+                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n"
+                   "LTE_NSFT_RX_STEP1_WIDTH=40\nLTE_NSFT_RX_STEP2_WIDTH=30\n");
+        WireV7(kV7Lossy);
+        MoveCarkits({}, {{210, 0}});
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_FALSE(test.BroadcastOn());
+        ASSERT_FALSE(test.commands.empty());
+        const PlanSteps band1 = BandSteps(test, 0, 1);
+        ASSERT_EQ(band1.size(), 2u);
+        // Tx count, Rx count, Rx power-step count, widths 0 and 1; the instrument's Rx
+        // power-step count, widths 0 and 1, levels 0 and 1, its Tx and Rx count copies.
+        const auto counts = [](const std::vector<double>& step) {
+            return std::vector<double>{step[0],  step[3],  step[6],  step[7],  step[8],  step[13],
+                                       step[15], step[16], step[17], step[18], step[19], step[20]};
+        };
+        EXPECT_EQ(counts(band1[0]),
+                  (std::vector<double>{8, 0, 2, 40, 30, 2, 40, 30, -60.0, -75.0, 8, 0}));
+        EXPECT_EQ(counts(band1[1]),
+                  (std::vector<double>{3, 1, 1, 10, 0, 1, 10, 0, -55.5, 0, 3, 1}));
+        // The second step's Rx route, the word after it and byte 125.
+        EXPECT_EQ(band1[1][4], 201);
+        EXPECT_EQ(band1[1][5], 0xFFFF);
+        EXPECT_EQ(band1[1][14], 0);
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+    }
+}
+
+// The multi-port V7 test whose first instrument plan counts one route fewer in its first
+// step than the DUT step does, at `offset` of the instrument step (156 Tx, 158 Rx).
+class MiscountingMpV7 : public CLteNsftV7MultiPortClass {
+  public:
+    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
+    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
+        if (plans++ == 0) {
+            auto* step =
+                reinterpret_cast<uint8_t*>(&const_cast<LteNsftPlanInstRecord&>(plan.Instrument())) +
+                28 + 12 + offset;
+            uint16_t count = 0;
+            std::memcpy(&count, step, 2);
+            --count;
+            std::memcpy(step, &count, 2);
+        }
+        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
+    }
+    size_t offset = 0;
+    size_t plans = 0;
+};
+
+// An instrument runs the steps of its own plan: when the phone's first step carries eight Tx
+// and eight Rx routes (car kit 0's broadcast plan) and the instrument's copy says seven of
+// either, the two go out of step and the fetch names the step; the run fails there. On the
+// lossy compensated cables, with and without noise, the same plan with the copies intact
+// passes (every other test of this file).
+TEST_F(LteNsftMpV7Bench, AnInstrumentPlanCountingOtherRoutesThanThePhonesStepFailsItsFetch) {
+    const struct {
+        const char* what;
+        size_t offset;
+        const char* counts;
+    } cases[] = {{"one Tx route fewer", 156, "the plan holds 7 Tx and 8 Rx routes"},
+                 {"one Rx route fewer", 158, "the plan holds 8 Tx and 7 Rx routes"}};
+    for (const auto& m : cases) {
+        for (const NoiseRun& c : kLossyRuns) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            TearDown();
+            SetUp();
+            WireV7(kV7Lossy);
+            MiscountingMpV7 test(handle_, id_, true);
+            test.offset = m.offset;
+            std::string text;
+            lte_nsft_bench::SetPowerNoise(c.noiseDb);
+            EXPECT_EQ(RunV7(test, true, &text), 5002);
+            lte_nsft_bench::SetPowerNoise(0.0);
+            ASSERT_TRUE(test.BroadcastOn());
+            EXPECT_EQ(test.plans, 1u) << "the run ends at the first plan's fetch";
+            EXPECT_NE(text.find(std::string("band entry 0 frequency entry 0: ") + m.counts +
+                                ", the phone ran 8 and 8"),
+                      std::string::npos)
+                << text;
+            EXPECT_TRUE(test.TxV2Results().empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary

@@ -835,6 +835,17 @@ TEST_P(LteNsftMultiPortBenchTest, AFailureOfItsOwnStepsNamesTheMultiPortClass) {
              quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
          },
          "TrxTestByTestCase", "Test case 1 alone exceeds", 0},
+        // A sweep step of 200 dB does not fit the plan's 1/256 dB field.
+        {"case 1 sweeping by 200 dB",
+         [this] {
+             std::string cfg = Cfg();
+             const std::string section = "[LTE NSFT Test Case_1]\n";
+             cfg.insert(cfg.find(section) + section.size(),
+                        "TRX Power Measurement Operation=1\nStart Uplink Power (dBm)=23\n"
+                        "End Uplink Power (dBm)=10\nStep Uplink Power (dBm)=-200\n");
+             UseCfg(cfg);
+         },
+         "TrxTestByTestCase", "Test case 1: a Tx power beyond the plan's field", 0},
         {"band 85 in the phone's band table and a case", [this] { AddCaseOnBand(85); },
          "FillBandSequenceVector", "ucBandNo", 0},
     };
@@ -982,6 +993,159 @@ TEST_P(LteNsftMultiPortBenchTest, AGroupsWalkAnnouncesOnlyItsOwnCasesBeforePlaci
                 }
             }
         }
+    }
+}
+
+// A case's own Tx bandwidth list keeps it out of a common bandwidth it does not name: case 1
+// (band 1) names 10 MHz alone, so at 20 MHz each group that holds band 1 (the Tx/Rx group and
+// band 1's diversity group) passes it by with the line that says so before placing case 2, and
+// band 3's diversity group passes it by without a line, as any case of another band. The 20 MHz
+// run keeps no record of case 1; every other record is the truth of the port it hears, on lossy
+// compensated cables with noise, in list mode and in step mode. Route 202 reading 8 dB low at
+// 20 MHz alone fails case 2's rows there and none of case 1's.
+TEST_P(LteNsftMultiPortBenchTest, ACaseLeavingABandwidthOutIsPassedByInEachGroupHoldingIt) {
+    const auto placed = [](int testCase, int b, int slot, int entry, int band) {
+        char execute[64];
+        std::snprintf(execute, sizeof execute, "<<<<< TEST CASE %2d Execute >>>>>", testCase);
+        return std::vector<std::string>{
+            execute,
+            "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(" + std::to_string(b) + ", " +
+                std::to_string(slot) + ", " + std::to_string(entry) + ")",
+            "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(" + std::to_string(band) + ") Freq(" +
+                std::to_string(entry + 1) + ")",
+            "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(" + std::to_string(band) + ")"};
+    };
+    const std::string walk = "CLteNsftV2MultiPortClass::TrxTestByTestCase()";
+    const std::string bypass =
+        "Bypass test case 1 because user does not want to test bandwidth 100 !";
+    // Each check of the 20 MHz records, Tx and Rx, passes case 1 by in its turn.
+    const std::vector<std::string> checks(
+        2, "Bypass test case  1 check because user did not test Tx bandwidth 100 !");
+    using Lines = std::vector<std::string>;
+    const auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    struct Case {
+        const char* what;
+        bool step;
+        double noiseDb;
+        bool bad202;
+        Lines lines;
+    };
+    // Per bandwidth the Tx/Rx group (bands 1 and 3), band 1's diversity group, band 3's.
+    const Lines listMode = join({{walk},
+                                 placed(1, 0, 0, 0, 1),
+                                 placed(2, 0, 0, 1, 1),
+                                 placed(3, 0, 1, 0, 3),
+                                 placed(4, 0, 1, 1, 3),
+                                 {walk},
+                                 placed(1, 0, 0, 0, 1),
+                                 placed(2, 0, 0, 1, 1),
+                                 {walk},
+                                 placed(3, 0, 0, 0, 3),
+                                 placed(4, 0, 0, 1, 3),
+                                 {walk, bypass},
+                                 placed(2, 1, 0, 0, 1),
+                                 placed(3, 1, 1, 0, 3),
+                                 placed(4, 1, 1, 1, 3),
+                                 {walk, bypass},
+                                 placed(2, 1, 0, 0, 1),
+                                 {walk},
+                                 placed(3, 1, 0, 0, 3),
+                                 placed(4, 1, 0, 1, 3),
+                                 checks});
+    // One case a plan: a walk ends at the case it placed.
+    const Lines stepMode = join({{walk},
+                                 placed(1, 0, 0, 0, 1),
+                                 {walk},
+                                 placed(2, 0, 0, 0, 1),
+                                 {walk},
+                                 placed(3, 0, 0, 0, 3),
+                                 {walk},
+                                 placed(4, 0, 0, 0, 3),
+                                 {walk},
+                                 placed(1, 0, 0, 0, 1),
+                                 {walk},
+                                 placed(2, 0, 0, 0, 1),
+                                 {walk},
+                                 {walk},
+                                 placed(3, 0, 0, 0, 3),
+                                 {walk},
+                                 placed(4, 0, 0, 0, 3),
+                                 {walk, bypass},
+                                 placed(2, 1, 0, 0, 1),
+                                 {walk},
+                                 placed(3, 1, 0, 0, 3),
+                                 {walk},
+                                 placed(4, 1, 0, 0, 3),
+                                 {walk, bypass},
+                                 placed(2, 1, 0, 0, 1),
+                                 {walk},
+                                 {walk},
+                                 placed(3, 1, 0, 0, 3),
+                                 {walk},
+                                 placed(4, 1, 0, 0, 3),
+                                 checks});
+    const Case cases[] = {
+        {"list mode, noise", false, 0.05, false, listMode},
+        {"step mode, noise", true, 0.05, false, stepMode},
+        {"list mode, route 202 8 dB low at 20 MHz", false, 0.0, true, listMode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg("10,20");
+        const std::string section = "[LTE NSFT Test Case_1]\n";
+        cfg.insert(cfg.find(section) + section.size(), "TX Measurement Bandwidth(MHz)=10\n");
+        UseCfg(cfg);
+        // Lossy compensated cables, each path within its limits with noise.
+        SetCables({{3.8, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {4.0, 2.5}});
+        if (c.step) {
+            StepMode();
+        }
+        if (c.bad202) {
+            quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 202, -8.0, kBandwidthCodes[1]);
+        }
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        auto test = Make();
+        EXPECT_EQ(Run(*test), c.bad202 ? 4000 : 0) << last_;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_EQ(WalkLines(), c.lines);
+        // Every case at 10 MHz, cases 2 to 4 at 20, in bandwidth then case order.
+        const std::vector<std::pair<int, int>> kept = {{3, 1}, {3, 2}, {3, 3}, {3, 4},
+                                                       {5, 2}, {5, 3}, {5, 4}};
+        std::vector<std::pair<int, int>> rxRecords, txRecords;
+        for (const LteNsftRxResult& rx : test->RxV2Results()) {
+            rxRecords.emplace_back(rx.txBandwidth, rx.testCaseIndex);
+            SCOPED_TRACE("case " + std::to_string(rx.testCaseIndex) + " at " +
+                         std::to_string(rx.txBandwidth));
+            const BandRow& b = BandOf(rx.band);
+            ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
+            for (size_t r = 0; r < b.rxRoutes.size(); ++r) {
+                const bool low = c.bad202 && b.rxRoutes[r] == 202 && rx.txBandwidth == 5;
+                for (size_t s = 0; s < 2; ++s) {
+                    for (int path = 0; path < 2; ++path) {
+                        EXPECT_NEAR(
+                            rx.frequency.routes[r].steps[s].rssi[path] / 128.0,
+                            ExpectedRxDbm(kRxPowersDbm[s], rx.band, path) - (low ? 8.0 : 0.0), 0.1)
+                            << "route " << b.rxRoutes[r] << " step " << s << " path " << path;
+                    }
+                }
+            }
+        }
+        for (const LteNsftTxResult& tx : test->TxV2Results()) {
+            txRecords.emplace_back(tx.txBandwidth, tx.testCaseIndex);
+        }
+        EXPECT_EQ(rxRecords, kept);
+        EXPECT_EQ(txRecords, kept);
+        // Case 2's two steps, RSSI and RSRP of both paths, on route 202 alone.
+        EXPECT_EQ(Rows("", true), c.bad202 ? 4u * 2 : 0u);
+        EXPECT_EQ(Rows("", true, "_Route202_"), c.bad202 ? 4u * 2 : 0u);
     }
 }
 

@@ -676,5 +676,48 @@ TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
     }
 }
 
+// The walk tries each case before it announces it: the try line, the placement lines, the
+// plan's totals with the case (the accounting above), and only then the case's execute line,
+// for the first plan's first two cases.
+TEST_F(LteNsftV2ListBenchTest, TheWalkTriesEachCaseBeforeAnnouncingIt) {
+    ASSERT_EQ(Run(), 0);
+    const char* const starts[] = {"CLteNsftV2Class::TrxTestByTestCase()",
+                                  "Trying to arrange test case ",
+                                  "CLteNsftV2Class::SetupNsftArrange2",
+                                  "Total step ",
+                                  "Total time ",
+                                  "<<<<< TEST CASE "};
+    std::vector<std::string> walk;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* start : starts) {
+            const size_t at = line.find(start);
+            if (at != std::string::npos && at > 0 && line[at - 1] == ' ') {
+                // The totals by their kind; their figures are the plan tests' business.
+                const std::string text = line.substr(at);
+                walk.push_back(text.rfind("Total ", 0) == 0 ? text.substr(0, 10) : text);
+                break;
+            }
+        }
+    }
+    const std::vector<std::string> firstTwo = {
+        "CLteNsftV2Class::TrxTestByTestCase()",
+        "Trying to arrange test case 1...",
+        "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, 0, 0)",
+        "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(1) Freq(1)",
+        "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(1)",
+        "Total step",
+        "Total time",
+        "<<<<< TEST CASE  1 Execute >>>>>",
+        "Trying to arrange test case 2...",
+        "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, 0, 1)",
+        "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(1) Freq(2)",
+        "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(1)",
+        "Total step",
+        "Total time",
+        "<<<<< TEST CASE  2 Execute >>>>>"};
+    ASSERT_GE(walk.size(), firstTwo.size());
+    EXPECT_EQ(std::vector<std::string>(walk.begin(), walk.begin() + firstTwo.size()), firstTwo);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -481,6 +481,68 @@ TEST_F(LteLegacyTrxBenchTest, APlanOfEntryRouteCountsTakesThePhonesRouteSwitchTi
     EXPECT_TRUE(keptWithin(plan, 68 + 7 * 7));
 }
 
+// An instrument runs its own plan's steps, so at the fetch it finds where the phone's run left
+// them: a step the phone ran with other Tx or Rx route counts than the plan gives it (whether
+// its band entry or, where the band entry says 0xFFFF, the step carries them), a step of the
+// plan the phone never ran, or one the phone ran that the plan does not hold. The fetch then
+// measures nothing; with every step's counts agreeing it measures each. A fetch that names the
+// initiated plan with another step's counts measures nothing either.
+TEST_F(LteLegacyTrxBenchTest, AFetchFindsTheStepsThePhoneRanOutOfThePlan) {
+    Calibrate();
+    const Entry one{{15.0}, {-70.0}};
+    const Entry twoTx{{15.0}, {-70.0}, 2, 1};
+    const Entry twoRx{{15.0}, {-70.0}, 1, 2};
+    // The plan of `entries` whose steps carry their own route counts.
+    const auto perStep = [](const std::vector<Entry>& entries) {
+        LteNsftPlanInstRecord plan = PlanOf(entries);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Q::LteNsftListBand& band = plan.bands[i / 8];
+            band.txRouteCount = band.rxRouteCount = Q::kLteNsftListStepRouteCounts;
+            band.frequencies[i % 8].txRouteCount = entries[i].txRoutes;
+            band.frequencies[i % 8].rxRouteCount = entries[i].rxRoutes;
+        }
+        return plan;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> phone;
+        LteNsftPlanInstRecord plan;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"each step's counts agree", {one, twoTx}, perStep({one, twoTx}), true},
+        {"the band entry's counts agree", {twoTx}, PlanOf({twoTx}), true},
+        {"a step of two Tx routes the plan counts one", {one, twoTx}, perStep({one, one}), false},
+        {"a step of two Rx routes the plan counts one", {twoRx}, perStep({one}), false},
+        {"a step of two Tx routes its band entry counts one", {twoTx}, PlanOf({one}), false},
+        {"a step of the plan the phone never ran", {one}, perStep({one, one}), false},
+        {"a step the phone ran that the plan does not hold", {one, one}, perStep({one}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run run = RunBoth(RequestOf(c.phone), c.plan);
+        ASSERT_EQ(run.initiate, 0);
+        ASSERT_EQ(run.phone, 0);
+        EXPECT_EQ(confirm_->status, 0u);
+        if (c.measured) {
+            EXPECT_EQ(run.fetch, 0);
+            EXPECT_EQ(Block(0, 0, 0).stepCount, 1);
+            EXPECT_FALSE(std::isnan(Block(0, 0, 0).powerDbm[0]));
+            continue;
+        }
+        EXPECT_NE(run.fetch, 0);
+        EXPECT_TRUE(std::isnan(Block(0, 0, 0).powerDbm[0]));
+    }
+    const LteNsftPlanInstRecord initiated = perStep({one, twoTx});
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &initiated), 0);
+    const LteNsftPlanDutRequest request = RequestOf({one, twoTx});
+    ASSERT_EQ(platform::QUOR_ERf_Start_TrxNsft_r(0, &request, 20000, confirm_.get()), 0);
+    const LteNsftPlanInstRecord other = perStep({one, one});
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_FetchResult_r(0, &other, results_.get()), 0);
+    EXPECT_TRUE(std::isnan(Block(0, 0, 0).powerDbm[0]));
+    EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_FetchResult_r(0, &initiated, results_.get()), 0);
+}
+
 TEST_F(LteLegacyTrxBenchTest, ASweepEntrySendsAsManyStepsAsTheInstrumentsListTriggers) {
     Calibrate();
     const std::vector<Entry> entries = {{{}, {}}};
