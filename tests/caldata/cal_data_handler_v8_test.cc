@@ -1365,6 +1365,32 @@ TEST_F(V8HandlerTest, TheSectionTestOfGenerationSixKnowsNoTuningOrTasKinds) {
     EXPECT_FALSE(handler->IsSectionExist(&ini, 0x1));
 }
 
+// A generation-6 phone keeps no TAS calibration data: a read asked for the TAS Tx or Rx kind
+// logs that kind's start, asks the phone nothing and succeeds, its units left unread.
+TEST_F(V8HandlerTest, AReadOfTheTasKindsAsksThePhoneNothingAndSucceeds) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 3);
+    const std::pair<uint32_t, const char*> kinds[] = {
+        {kNvramTxTas, "----- Start to read LTE TX TAS calibration data -----"},
+        {kNvramRxTas, "----- Start to read LTE RX TAS calibration data -----"}};
+    for (const auto& [option, start] : kinds) {
+        SCOPED_TRACE(start);
+        auto handler = MakeV8();
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        EXPECT_TRUE(handler->ReadNvramData(option)) << status.GetStatusText();
+        EXPECT_TRUE(quorsim::journal::EntriesOf(0).empty());
+        EXPECT_EQ(std::count_if(mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(start) != std::string::npos;
+                                }),
+                  1);
+        for (const auto& unit : handler->Units()) {
+            EXPECT_FALSE(unit->m_isLoaded);
+        }
+    }
+}
+
 TEST_F(V8HandlerTest, AGenerationSixPhoneGetsTheV8Handler) {
     EXPECT_NE(dynamic_cast<CCalDataHandlerV8*>(MakeCalDataHandler(Handle(), 0, 0).get()), nullptr);
     EXPECT_EQ(MakeCalDataHandlerV9(Handle(), 0, 0), nullptr);

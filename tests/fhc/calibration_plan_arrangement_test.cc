@@ -787,6 +787,22 @@ TEST_F(ArrangementTest, NoSelectionNarrowsAGenerationSixTxUnit) {
     EXPECT_EQ(plan_->rounds[0][0]->KeyList(), tx->RouteKey().frequencies);
 }
 
+// A Tx selection that leaves out the route's first frequency is refused with 3000, the line
+// naming the route's RAT, band, CID and bandwidth index for the configuration to be mended.
+TEST_F(ArrangementTest, ARefusedTxSelectionNamesTheRouteItBelongsTo) {
+    UsePhone(7);
+    units_.Tx(0, 1, 1, 4);
+    Steps(0, 10, 5);
+    config_.txSelection[{1, 100}] = {0, 1, 1, 1};
+    settings_.instLimit = {100, 200};
+    target_testing::g_lines.clear();
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(LinesWith("() Please check the TX_CAL_Frequency_Idx setting for rat:LTE band:1, "
+                        "cid:100, bwIdx:0 in your config file."),
+              1u);
+}
+
 TEST_F(ArrangementTest, TheReducedDummyStrategyPairsRxWithATxOfItsCarkit) {
     UsePhone(6);
     units_.Tx(0, 1, 1, 6);

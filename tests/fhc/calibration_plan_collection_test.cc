@@ -678,10 +678,11 @@ TEST_F(PlanCollectionTest, ReportsAreSavedOnceMergedAfterAndSharedOnlyWhereUnmea
     target_testing::g_lines.clear();
     plan_->CollectRxReport({Rx(route, RX_T2_P0)}, *confirm_, false);
     plan_->CollectRxReport({Rx(route, RX_T2_P1)}, *confirm_, false);
+    plan_->CollectRxReport({Rx(route, RX_T2_P0)}, *confirm_, false);
     EXPECT_EQ(target_testing::LinesWith("Find existed report = 0, use pNewReport"), 1u);
-    EXPECT_EQ(target_testing::LinesWith("Find existed report = 1, use pFoundReport"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("Find existed report = 1, use pFoundReport"), 2u);
     EXPECT_EQ(target_testing::LinesWith("--- Save RX_Type2 Report: Band: 1, UnitIdx: 3,"), 1u);
-    EXPECT_EQ(target_testing::LinesWith("--- Merge RX_Type2 Report: Band: 1, UnitIdx: 3,"), 1u);
+    EXPECT_EQ(target_testing::LinesWith("--- Merge RX_Type2 Report: Band: 1, UnitIdx: 3,"), 2u);
 
     RouteReport t1;
     t1.type = CAL_DATA_RX_TYPE1;

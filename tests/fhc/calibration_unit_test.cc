@@ -478,6 +478,37 @@ TEST_F(CalibrationUnitTest, TasRxUnitsTakeTheAttributeOfTheirElnaPair) {
     EXPECT_EQ(LinesWith(row), 0u);
 }
 
+// Two eLNA pairs that share one type are two attributes: a route takes the attribute whose pair
+// matches both its RXM and its RXD type, and an attribute's LPM half comes from the LPM record
+// of its own pair. The second pair shares the first's RXM type, then its RXD type; CIDs 200
+// and 201 stay on {1, 2}, 202 and 203 move to it, and only its LPM record has an SX step.
+TEST_F(CalibrationUnitTest, PairsSharingOneElnaTypeKeepTheirOwnAttributes) {
+    for (const ElnaTypePair second : {ElnaTypePair{1, 4}, ElnaTypePair{3, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "second pair " << static_cast<int>(second.rxm) << ", "
+                                          << static_cast<int>(second.rxd));
+        truth_ = PhoneTruth{};
+        truth_.hpm[1].pair = second;
+        truth_.lpm[1].pair = second;
+        truth_.rx[2].elna = second;
+        truth_.rx[3].elna = second;
+        Describe();
+        handle_->ResetTargetInfo();
+        const auto table = Run();
+        ASSERT_EQ(table->RxElnaTypes().size(), 2u);
+        EXPECT_EQ(table->RxElnaTypes()[1].rxm, second.rxm);
+        EXPECT_EQ(table->RxElnaTypes()[1].rxd, second.rxd);
+        const std::pair<uint16_t, uint16_t> attributeOfCid[] = {
+            {200, 0}, {201, 0}, {202, 1}, {203, 1}};
+        for (const auto& [cid, attr] : attributeOfCid) {
+            EXPECT_EQ(table->GainInfoIdxByCid().at(cid), attr) << cid;
+        }
+        EXPECT_EQ(table->GetScAnchorGainStepCount(1, 0), 0u);
+        ASSERT_EQ(table->GetScAnchorGainStepCount(1, 1), 1u);
+        EXPECT_EQ(table->GetScAnchorGainByStep(1, 0, 1, true).nvIdx, 8);
+        EXPECT_EQ(table->GetScAnchorGainStepCount(0, 1), 2u);
+    }
+}
+
 // The split bands of a generation-7 phone come from one Rx table: a type-1 route and its
 // LMHB and CB offset routes read it, a TAS or type-2 route none.
 TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable) {
