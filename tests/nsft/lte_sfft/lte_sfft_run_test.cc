@@ -2231,5 +2231,48 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
     }
 }
 
+// The RSSI step's readings are corrected by each Rx path's cable loss, asked of the instrument
+// once per path (main, then diversity). When the instrument cannot answer that loss, the phone's
+// reading is no level at the antenna: the run fails with the instrument's cable-loss error, and
+// the path's RSSI is never reported as measured, on either path, on a lossy compensated link with
+// noise.
+TEST_F(LteSfftRunTest, AnRxCableLossThatCannotBeReadFailsTheRssiStepUnreported) {
+    struct Case {
+        const char* name;
+        unsigned int nthRxQuery;
+        const char* unreported;
+    };
+    const Case cases[] = {{"main path", 1, "PRxRSSI"}, {"diversity path", 2, "DRxRSSI"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        SetUpBench();
+        quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(kRouteErrorShift, kPathOffset);
+        Use("NSFT Retry Count By Step=0\n", true, true);
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = "VANTIX_LTE_GetCableLossOffsetByBand_r";
+        failure.nthCall = c.nthRxQuery;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        int result = 0;
+        try {
+            result = RunFramework();
+        } catch (const CQuorErrorStatus& thrown) {
+            result = 1;
+            status_ = thrown;
+        }
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the loss was never asked";
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(status_.GetCode(), 5012) << status_.GetStatusText();
+        for (const S_REPORT_ITEM_T& row : Rows(c.unreported)) {
+            ADD_FAILURE() << c.unreported << " reported as measured: " << row.value;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr1/nr_fr1_action_generator.h"
+#include "nsft/nr_fr1/nr_fr1_command_generator.h"
 #include "nsft/nr_fr1/nr_fr1_list_mode_printers.h"
 #include "nsft/nr_fr1/nr_fr1_steps.h"
 #include "target/test_framework_logger.h"
@@ -255,6 +257,83 @@ TEST(NrFr1AdjustedTxPowerRequest, APowerPastItsSixteenBitFieldTakesTheFieldsEnd)
     for (const auto& c : cases) {
         EXPECT_EQ(NrFr1AdjustedTxPowerRequest(1, info, step, c.dbm).txPower, c.field) << c.dbm;
     }
+}
+
+// The command summary names each Tx step's MCS from the NR modulation table, which has nine
+// names (0 "DFT-s-BPSK" to 8 "DFT-s-256QAM"). A mode of 9 or above has no name there: the
+// summary must still name only table entries (it never reads past the table), and the steps
+// within the table keep their own names.
+class NrFr1SummaryProbe : public NrFr1CommandGenerator {
+  public:
+    using LteNrFr1CommandGenerator::PrintListModeCommandSummary;
+    using NrFr1CommandGenerator::NrFr1CommandGenerator;
+};
+
+TEST(NrFr1CommandSummary, AnMcsPastTheNineNamesPrintsNoNameFromBeyondTheTable) {
+    const std::vector<std::string> names = {"DFT-s-BPSK",  "CP-QPSK",     "DFT-s-QPSK",
+                                            "CP-16QAM",    "DFT-s-16QAM", "CP-64QAM",
+                                            "DFT-s-64QAM", "CP-256QAM",   "DFT-s-256QAM"};
+    TxTestcase testcase;
+    testcase.testCaseNo = 4;
+    testcase.bandNo = 78;
+    testcase.bandwidthList = {100};
+    const uint8_t modes[] = {8, 9, 200, 0};
+    ListModeCommands commands(1);
+    for (uint32_t k = 0; k < 4; ++k) {
+        TxTestStepCfg step;
+        step.mcsMode = modes[k];
+        step.targetPower = 10.0f;
+        step.rbLength = 50;
+        testcase.txTestStepCfg.push_back(step);
+        ListModeStepInfo entry;
+        entry.rat = kStepRatNrFr1;
+        entry.actionType = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX;
+        entry.testcase = &testcase;
+        entry.powerStepIndex = k;
+        commands[0].listModeStepInfoVec.push_back(entry);
+    }
+    g_logged.clear();
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&Keep);
+    LteNrStepReports reports;
+    NrFr1TestInfo nr;
+    NrFr1ResultWalk walk;
+    NrFr1SummaryProbe generator(0, &logger, &reports, &nr, &walk);
+    CommonTestInfo info;
+    TestSettings settings;
+    TestAction action;
+    action.listModeStepInfoIndex = 0;
+    generator.PrintListModeCommandSummary(info, settings, commands, action);
+    const std::string title = "MCS: ";
+    const auto line = std::find_if(g_logged.begin(), g_logged.end(), [&](const std::string& l) {
+        return l.find(title) != std::string::npos;
+    });
+    ASSERT_NE(line, g_logged.end());
+    std::string values = line->substr(line->find(title) + title.size());
+    while (!values.empty() && (values.back() == '\n' || values.back() == '\r')) {
+        values.pop_back();
+    }
+    // The names in first-occurrence order: mode 8's, then mode 0's; whatever the summary
+    // shows for 9 and 200 is no text from past the table.
+    std::vector<std::string> listed;
+    for (size_t from = 0;;) {
+        const size_t comma = values.find(", ", from);
+        const std::string token = values.substr(from, comma - from);
+        if (!token.empty()) {
+            listed.push_back(token);
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 2;
+    }
+    for (const std::string& token : listed) {
+        EXPECT_NE(std::find(names.begin(), names.end(), token), names.end()) << token;
+    }
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed.front(), "DFT-s-256QAM");
+    EXPECT_EQ(listed.back(), "DFT-s-BPSK");
 }
 
 }  // namespace
