@@ -996,5 +996,68 @@ TEST(LteSfftRules, AConfirmFillingTheWholeBufferIsQueried) {
         Logged("Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r)"));
 }
 
+// Every phone and instrument operation refuses a command without sub-actions as a plan error
+// (3000 "Plan arrangement error"), logs its own tag with the status text at the fatal level 5
+// and answers 1, before anything is sent. A logger whose minimum is 6 drops the line, the
+// refusal stays.
+TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
+    const struct {
+        const char* name;
+        uint32_t target;
+        uint32_t type;
+        uint8_t triggerByRx;
+        const char* line;
+    } cases[] = {
+        {"Tx-form start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
+         "[ExecuteDutActionStartListMode] "},
+        {"Rx-trigger start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 1,
+         "[ExecuteDutActionStartListMode] "},
+        {"report query", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 1,
+         "[ExecuteDutActionGetListModeReport] "},
+        {"ports and loss", ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0,
+         "[ExecuteInstActionSetPortAndLoss] "},
+        {"list configuration", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, 0,
+         "[ExecuteInstActionConfigListMode] "},
+        {"Tx result fetch", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
+         "[ExecuteInstActionFetchResult] "},
+    };
+    const PauseHandler previous = SetPauseHandler(&NoPause);
+    for (const auto& c : cases) {
+        for (const int32_t level : {5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
+            g_logged.clear();
+            TestFrameworkLogger logger(0, nullptr);
+            logger.SetOutputMode(TestFrameworkLogger::kCallback);
+            logger.SetCallback(&KeepLogged);
+            logger.SetMinimumLevel(level);
+            LteNrStepReports reports;
+            LteSfftRunInfo run;
+            LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+            CommonTestInfo info;
+            info.enableTriggerByRx = c.triggerByRx;
+            TestSettings settings;
+            settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+            TxTestcases tx;
+            RxTestcases rx;
+            ListModeCommands commands(1);
+            TestAction action;
+            action.actionTarget = c.target;
+            action.actionType = c.type;
+            action.listModeStepInfoIndex = 0;
+            const int r =
+                c.target == ACTION_TARGET_DUT
+                    ? generator.ExecuteDutAction(info, settings, tx, rx, commands, action)
+                    : generator.ExecuteInstAction(info, settings, tx, rx, commands, action);
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+            EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
+            const std::string line =
+                std::string(c.line) + settings.nsftErrorStatus->GetStatusText();
+            EXPECT_EQ(Logged(line), level == 5) << line;
+        }
+    }
+    SetPauseHandler(previous);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,78 @@ TEST(NrFr1CommandSummary, AnMcsPastTheNineNamesPrintsNoNameFromBeyondTheTable) {
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed.front(), "DFT-s-256QAM");
     EXPECT_EQ(listed.back(), "DFT-s-BPSK");
+}
+
+// The command stage's own refusals, each before anything is sent: an unknown phone or
+// instrument action type names its enumeration, a switch action has no place in NR FR1, and a
+// command without sub-actions is a plan error. Each sets 3000, logs its tag with the status
+// text at the fatal level 5 (gone at a minimum of 6) and answers 1, the one failure code of
+// the stage's operations.
+TEST(NrFr1CommandRefusals, EachNamesItsCauseAtTheFatalLevelAndAnswersOne) {
+    const struct {
+        const char* name;
+        uint32_t target;
+        uint32_t type;
+        size_t subActions;
+        const char* detail;
+        const char* tag;
+    } cases[] = {
+        {"unknown phone action", ACTION_TARGET_DUT, 99, 1, "Invalid ENUM:E_DUT_ACTION",
+         "[ExecuteDutAction] "},
+        {"start without sub-actions", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
+         "Plan arrangement error", "[ExecuteDutActionStartListMode] "},
+        {"report query without sub-actions", ACTION_TARGET_DUT,
+         DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 0, "Plan arrangement error",
+         "[ExecuteDutActionGetListModeReport] "},
+        {"switch action", ACTION_TARGET_SWITCH, 0, 1,
+         "Unkonwn switch action, NR FR1 should not have switch action", "[ExecuteSwitchAction] "},
+        {"unknown instrument action", ACTION_TARGET_INST, 99, 1, "Invalid ENUM:E_INST_ACTION",
+         "[ExecuteInstAction] "},
+        {"ports and loss without sub-actions", ACTION_TARGET_INST,
+         INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0, "Plan arrangement error",
+         "[ExecuteInstActionSetPortAndLoss] "},
+        {"fetch without sub-actions", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
+         "Plan arrangement error", "[ExecuteInstActionFetchResult] "},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t level : {5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
+            g_logged.clear();
+            TestFrameworkLogger logger(0, nullptr);
+            logger.SetOutputMode(TestFrameworkLogger::kCallback);
+            logger.SetCallback(&Keep);
+            logger.SetMinimumLevel(level);
+            LteNrStepReports reports;
+            NrFr1TestInfo nr;
+            NrFr1ResultWalk walk;
+            NrFr1CommandGenerator generator(0, &logger, &reports, &nr, &walk);
+            CommonTestInfo info;
+            info.enableTriggerByRx = 1;
+            TestSettings settings;
+            settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+            TxTestcases tx;
+            RxTestcases rx;
+            ListModeCommands commands(1);
+            commands[0].listModeStepInfoVec.resize(c.subActions);
+            TestAction action;
+            action.actionTarget = c.target;
+            action.actionType = c.type;
+            action.listModeStepInfoIndex = 0;
+            int r = 0;
+            if (c.target == ACTION_TARGET_DUT) {
+                r = generator.ExecuteDutAction(info, settings, tx, rx, commands, action);
+            } else if (c.target == ACTION_TARGET_INST) {
+                r = generator.ExecuteInstAction(info, settings, tx, rx, commands, action);
+            } else {
+                r = generator.ExecuteSwitchAction(info, settings, tx, rx, commands, action);
+            }
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+            EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
+            const std::string line = std::string(c.tag) + settings.nsftErrorStatus->GetStatusText();
+            EXPECT_EQ(Logged(line), level == 5) << line;
+        }
+    }
 }
 
 }  // namespace
