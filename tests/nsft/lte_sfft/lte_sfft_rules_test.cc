@@ -998,8 +998,9 @@ TEST(LteSfftRules, AConfirmFillingTheWholeBufferIsQueried) {
 
 // Every phone and instrument operation refuses a command without sub-actions as a plan error
 // (3000 "Plan arrangement error"), logs its own tag with the status text at the fatal level 5
-// and answers 1, before anything is sent. A logger whose minimum is 6 drops the line, the
-// refusal stays.
+// and answers 1, before anything is sent; the operation's announcement comes first, at the
+// information level 2. A logger's minimum of 3 drops the announcement, 6 the refusal line too;
+// the refusal stays.
 TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
     const struct {
         const char* name;
@@ -1007,23 +1008,25 @@ TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
         uint32_t type;
         uint8_t triggerByRx;
         const char* line;
+        const char* announcement;  // at the information level 2
     } cases[] = {
         {"Tx-form start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
-         "[ExecuteDutActionStartListMode] "},
+         "[ExecuteDutActionStartListMode] ", "[DUT  - Start List Mode - Command Index: 0]"},
         {"Rx-trigger start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 1,
-         "[ExecuteDutActionStartListMode] "},
+         "[ExecuteDutActionStartListMode] ", "[DUT  - Start List Mode - Command Index: 0]"},
         {"report query", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 1,
-         "[ExecuteDutActionGetListModeReport] "},
+         "[ExecuteDutActionGetListModeReport] ",
+         "[DUT  -  Get List Mode DUT Report- - Command Index: 0]"},
         {"ports and loss", ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0,
-         "[ExecuteInstActionSetPortAndLoss] "},
+         "[ExecuteInstActionSetPortAndLoss] ", "[INST - Set Port & Loss - Command Index: 0]"},
         {"list configuration", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, 0,
-         "[ExecuteInstActionConfigListMode] "},
+         "[ExecuteInstActionConfigListMode] ", "[INST - Config List Mode - Command Index: 0]"},
         {"Tx result fetch", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
-         "[ExecuteInstActionFetchResult] "},
+         "[ExecuteInstActionFetchResult] ", "[INST - Fetch Tx Result - Command Index: 0]"},
     };
     const PauseHandler previous = SetPauseHandler(&NoPause);
     for (const auto& c : cases) {
-        for (const int32_t level : {5, 6}) {
+        for (const int32_t level : {2, 3, 5, 6}) {
             SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
             g_logged.clear();
             TestFrameworkLogger logger(0, nullptr);
@@ -1053,7 +1056,8 @@ TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
             EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
             const std::string line =
                 std::string(c.line) + settings.nsftErrorStatus->GetStatusText();
-            EXPECT_EQ(Logged(line), level == 5) << line;
+            EXPECT_EQ(Logged(line), level <= 5) << line;
+            EXPECT_EQ(Logged(c.announcement), level <= 2) << c.announcement;
         }
     }
     SetPauseHandler(previous);

@@ -341,7 +341,7 @@ TEST(NrFr1CommandSummary, AnMcsPastTheNineNamesPrintsNoNameFromBeyondTheTable) {
 // instrument action type names its enumeration, a switch action has no place in NR FR1, and a
 // command without sub-actions is a plan error. Each sets 3000, logs its tag with the status
 // text at the fatal level 5 (gone at a minimum of 6) and answers 1, the one failure code of
-// the stage's operations.
+// the stage's operations; a known action is announced first, at the information level 2.
 TEST(NrFr1CommandRefusals, EachNamesItsCauseAtTheFatalLevelAndAnswersOne) {
     const struct {
         const char* name;
@@ -350,26 +350,31 @@ TEST(NrFr1CommandRefusals, EachNamesItsCauseAtTheFatalLevelAndAnswersOne) {
         size_t subActions;
         const char* detail;
         const char* tag;
+        const char* announcement;  // at the information level 2; "" none
     } cases[] = {
         {"unknown phone action", ACTION_TARGET_DUT, 99, 1, "Invalid ENUM:E_DUT_ACTION",
-         "[ExecuteDutAction] "},
+         "[ExecuteDutAction] ", ""},
         {"start without sub-actions", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
-         "Plan arrangement error", "[ExecuteDutActionStartListMode] "},
+         "Plan arrangement error", "[ExecuteDutActionStartListMode] ",
+         "[DUT  - Start List Mode - Command Index: 0]"},
         {"report query without sub-actions", ACTION_TARGET_DUT,
          DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 0, "Plan arrangement error",
-         "[ExecuteDutActionGetListModeReport] "},
+         "[ExecuteDutActionGetListModeReport] ",
+         "[DUT  - Get List Mode DUT Report- Command Index: 0]"},
         {"switch action", ACTION_TARGET_SWITCH, 0, 1,
-         "Unkonwn switch action, NR FR1 should not have switch action", "[ExecuteSwitchAction] "},
+         "Unkonwn switch action, NR FR1 should not have switch action", "[ExecuteSwitchAction] ",
+         ""},
         {"unknown instrument action", ACTION_TARGET_INST, 99, 1, "Invalid ENUM:E_INST_ACTION",
-         "[ExecuteInstAction] "},
+         "[ExecuteInstAction] ", ""},
         {"ports and loss without sub-actions", ACTION_TARGET_INST,
          INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0, "Plan arrangement error",
-         "[ExecuteInstActionSetPortAndLoss] "},
+         "[ExecuteInstActionSetPortAndLoss] ", "[INST - Set Port & Loss - Command Index: 0]"},
         {"fetch without sub-actions", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
-         "Plan arrangement error", "[ExecuteInstActionFetchResult] "},
+         "Plan arrangement error", "[ExecuteInstActionFetchResult] ",
+         "[INST - Fetch Tx Result - Command Index: 0]"},
     };
     for (const auto& c : cases) {
-        for (const int32_t level : {5, 6}) {
+        for (const int32_t level : {2, 3, 5, 6}) {
             SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
             g_logged.clear();
             TestFrameworkLogger logger(0, nullptr);
@@ -404,7 +409,10 @@ TEST(NrFr1CommandRefusals, EachNamesItsCauseAtTheFatalLevelAndAnswersOne) {
             EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
             EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
             const std::string line = std::string(c.tag) + settings.nsftErrorStatus->GetStatusText();
-            EXPECT_EQ(Logged(line), level == 5) << line;
+            EXPECT_EQ(Logged(line), level <= 5) << line;
+            if (*c.announcement != 0) {
+                EXPECT_EQ(Logged(c.announcement), level <= 2) << c.announcement;
+            }
         }
     }
 }
