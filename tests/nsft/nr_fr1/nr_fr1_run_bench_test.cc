@@ -654,6 +654,30 @@ TEST_F(NrFr1RunBenchTest, EachPathsSearchFiguresComeOffItsOwnCarKitsLoss) {
     for (int k = 0; k < 8; ++k) {
         EXPECT_DOUBLE_EQ(report->toneFrequencyError[k], 100.0 * (k + 1)) << k;
     }
+
+    // An RSSI step's levels are heard: each path's loss adds to its own.
+    ListModeStepInfo rssiStep = step;
+    rssiStep.actionType = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+    rssiStep.powerStepIndex = 1;  // its own report: the look-up does not tell test types apart
+    command.listModeStepInfoVec.push_back(rssiStep);
+    NrFr1ConfirmResult heard;
+    NrFr1RxReading level;
+    level.stepIndex = 1;
+    level.rssiDb[0] = -60.0;
+    level.rssiDb[1] = -61.0;
+    heard.readings.push_back(level);
+    ASSERT_TRUE(generator.SaveDutReadings(settings, command, heard))
+        << settings.nsftErrorStatus->GetStatusText();
+    const RxStepReport* rssiReport = reports.FindRx(rssiStep);
+    ASSERT_NE(rssiReport, nullptr);
+    EXPECT_NEAR(rssiReport->prxRssi, -60.0 + kMainLossDb, 1e-9);
+    EXPECT_NEAR(rssiReport->drxRssi, -61.0 + kDiversityLossDb, 1e-9);
+
+    // A reading of a step without its test case has no report to go to: the save fails.
+    command.listModeStepInfoVec[1].testcase = nullptr;
+    EXPECT_FALSE(generator.SaveDutReadings(settings, command, heard));
+    EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+    EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "NULL pointer:stepReport");
 }
 
 }  // namespace
