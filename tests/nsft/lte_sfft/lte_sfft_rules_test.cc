@@ -1063,5 +1063,39 @@ TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
     SetPauseHandler(previous);
 }
 
+// A one-tone sensitivity record whose Status is not 0 (measured) fails the confirm with 4006
+// and saves nothing: Status 1 is the phone's fatal error, and any other non-zero Status is
+// taken as a failure too rather than passing a phone that could not measure.
+TEST(LteSfftRules, ASensitivityRecordThatIsNotMeasuredFailsTheConfirmUnsaved) {
+    for (const int8_t status : {1, 2, -1}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        RxTestcase rx;
+        RxTestStepCfg cfg;
+        cfg.snrCheck = true;
+        rx.rxTestStepCfg = {cfg};
+        ListModeCommand command;
+        ListModeStepInfo step;
+        step.actionType = SEN;
+        step.testcase = &rx;
+        step.fr1Param.antennaMask = 1;
+        command.listModeStepInfoVec.push_back(step);
+        std::vector<uint8_t> confirm(61440, 0);
+        PutUnit(confirm, 0, 1, 8, 28);
+        confirm[8] = static_cast<uint8_t>(status);
+        confirm[8 + 1] = 1;                                    // AntMask: Rx main
+        Put16(confirm, 8 + 16, static_cast<uint16_t>(-3200));  // -100 dBm
+        TestFrameworkLogger logger(6, nullptr);
+        LteNrStepReports reports;
+        LteSfftRunInfo run;
+        LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+        CommonTestInfo info;
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        EXPECT_EQ(generator.SaveDutResult(info, settings, command, confirm), 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 4006);
+        EXPECT_EQ(reports.FindRx(step), nullptr) << "a report was made for an unmeasured step";
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

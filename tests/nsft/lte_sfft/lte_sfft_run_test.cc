@@ -2261,6 +2261,11 @@ TEST_F(LteSfftRunTest, AMainPathOnlySearchReportsTheMainPathsSensitivityAlone) {
         quorsim::capability::SetProfile(Id(), capability);
         handle_->ResetTargetInfo();
         Link(3.0, 3.0, kTrueDb, kKnownDb);
+        // The bypassed diversity car kit's cable is known otherwise: the main path never
+        // takes its loss.
+        for (const int direction : {1, 2}) {
+            quorsim::ports::SetBandLoss(SimRat::kLte, kBand, direction, 9, {{18000, 6.0}}, Id());
+        }
         Hold(0.0, kPathOffset);
         quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
         quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, c.sensitivityDbm + 2.0);
