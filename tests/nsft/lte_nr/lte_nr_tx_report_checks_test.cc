@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/report/report_manager.h"
 #include "foundation/report/report_test_support.h"
 #include "nsft/lte_nr/lte_nr_fr1_report_generator.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "target/modem_data_provider.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -455,6 +461,143 @@ TEST(LteNrFlatnessCheck, EachValueIsJudgedOnlyBesideARippleVerdict) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(f.FileHas(std::string(values[k]) + " "), c.judged[k]) << values[k];
             EXPECT_EQ(f.Record(values[k]) != nullptr, c.judged[k]) << values[k];
+        }
+    }
+}
+
+// A phone that offers the four-tone search with per-tone reports (its Rx sync-free word: on,
+// version 3 for NR, 4 for LTE).
+class FourToneProvider : public IModemDataProvider {
+  public:
+    explicit FourToneProvider(uint32_t rat)
+        : IModemDataProvider(0, nullptr, nullptr, nullptr, rat, nullptr) {
+        m_nr.capability.calibrationItems[17] = 1u | (3u << 2);
+        m_lte.capability.calibrationItems[60] = 1u | (4u << 2);
+    }
+    int32_t GetModemGenType() override { return -1; }
+    int32_t GetNrGenerationVersion() override { return 0; }
+    int32_t GetLteGenerationVersion() override { return 0; }
+    const S_NR_UE_CAPABILITY_RECORD* GetNrCapability() override { return &m_nr; }
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteCapability() override { return &m_lte; }
+    const S_MMRF_UE_CAPABILITY* GetMmrfCapability() override { return &m_mmrf; }
+    bool GetTestPathAttribute(uint16_t, std::map<uint32_t, uint32_t*>&, bool) override {
+        return false;
+    }
+    bool GetTestPathAttribute(uint16_t, std::map<uint32_t, uint16_t*>&, bool) override {
+        return false;
+    }
+
+  private:
+    S_NR_UE_CAPABILITY_RECORD m_nr{};
+    S_LTE_UE_CAPABILITY_RECORD m_lte{};
+    S_MMRF_UE_CAPABILITY m_mmrf{};
+};
+
+// A sensitivity report gives each wanted path its own tone errors, in ppm of the case's
+// downlink: the main path's from tones P1 to P4, the diversity path's from D1 to D4 of the
+// report's P1, D1, P2, D2, ... order. The main path's tones are 200, 400, 600, 800 Hz and the
+// diversity's -1000 to -4000 Hz, on 2 GHz (NR in kHz, LTE in 100 kHz): 0.1 to 0.4 ppm and
+// -0.5 to -2 ppm. One tone reports the first tone's error alone.
+TEST(LteNrRxSensitivityReport, EachPathReportsItsOwnTonesFrequencyErrors) {
+    const struct {
+        const char* name;
+        uint32_t rat;
+        uint32_t frequency;
+        bool inKhz;
+        uint32_t tones;
+        uint8_t mask;
+        std::vector<std::pair<std::string, double>> rows;
+    } cases[] = {
+        {"NR, four tones, both paths",
+         7,
+         2000000,
+         true,
+         4,
+         3,
+         {{"PRxSensitivity", -95.0},
+          {"PRxSensitivityFrequencyError1", 0.1},
+          {"PRxSensitivityFrequencyError2", 0.2},
+          {"PRxSensitivityFrequencyError3", 0.3},
+          {"PRxSensitivityFrequencyError4", 0.4},
+          {"PRxSensitivityRSSI", -60.0},
+          {"DRxSensitivity", -94.0},
+          {"DRxSensitivityFrequencyError1", -0.5},
+          {"DRxSensitivityFrequencyError2", -1.0},
+          {"DRxSensitivityFrequencyError3", -1.5},
+          {"DRxSensitivityFrequencyError4", -2.0},
+          {"DRxSensitivityRSSI", -61.0}}},
+        {"LTE, four tones, diversity path only",
+         6,
+         20000,
+         false,
+         4,
+         2,
+         {{"DRxSensitivity", -94.0},
+          {"DRxSensitivityFrequencyError1", -0.5},
+          {"DRxSensitivityFrequencyError2", -1.0},
+          {"DRxSensitivityFrequencyError3", -1.5},
+          {"DRxSensitivityFrequencyError4", -2.0},
+          {"DRxSensitivityRSSI", -61.0}}},
+        {"NR, one tone, main path only",
+         7,
+         2000000,
+         true,
+         1,
+         1,
+         {{"PRxSensitivity", -95.0},
+          {"PRxSensitivityFrequencyError1", 0.1},
+          {"PRxSensitivityRSSI", -60.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FakeReportOwner owner{3, true};
+        ReportManager manager{&owner, 3};
+        LteNrStepReports reports;
+        Stage stage{3, nullptr, &manager, &reports};
+        // The stage starts with every report type off; the framework turns them on.
+        manager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+        manager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+        TestFrameworkLogger logger(6, nullptr);
+        CQuorErrorStatus status;
+        TestSettings settings;
+        settings.featureManager = std::make_unique<NsftFeatureManager>(
+            0, &status, &logger, nullptr, c.rat, nullptr, new FourToneProvider(c.rat));
+        ASSERT_TRUE(settings.featureManager->CreateFeatures());
+        NsftFeatureRx4ToneSens* fourTone = settings.featureManager->Rx4ToneSens();
+        ASSERT_TRUE(fourTone->CheckTargetSupport());
+        fourTone->SetConfigEnabled(true);
+        fourTone->SetToneCount(c.tones);
+        RxTestcase testcase;
+        testcase.frequency = c.frequency;
+        testcase.dlFrequency = c.frequency;
+        testcase.maxSensitivity = -90.0;
+        testcase.minSensitivity = -110.0;
+        testcase.drxMaxSensitivity = -90.0;
+        testcase.drxMinSensitivity = -110.0;
+        RxTestStepCfg step;
+        step.snrCheck = true;
+        testcase.rxTestStepCfg = {step};
+        RxStepReport report;
+        report.testType = 3;
+        report.powerStepIndex = 0;
+        report.antennaMask = c.mask;
+        report.resultAntennaMask = c.mask;
+        report.prxSensitivity = -95.0;
+        report.drxSensitivity = -94.0;
+        report.prxRssi = -60.0;
+        report.drxRssi = -61.0;
+        const double mainHz[] = {200, 400, 600, 800};
+        const double diversityHz[] = {-1000, -2000, -3000, -4000};
+        for (int tone = 0; tone < 4; ++tone) {
+            report.toneFrequencyError[2 * tone] = mainHz[tone];
+            report.toneFrequencyError[2 * tone + 1] = diversityHz[tone];
+        }
+        CommonTestInfo info;
+        EXPECT_TRUE(stage.ReportRxSensitivity(testcase, report, info, settings, c.inKhz));
+        ASSERT_EQ(owner.records.size(), c.rows.size());
+        for (size_t k = 0; k < c.rows.size(); ++k) {
+            EXPECT_EQ(owner.records[k].item, c.rows[k].first) << k;
+            EXPECT_NEAR(owner.records[k].value, c.rows[k].second, 1e-9) << c.rows[k].first;
         }
     }
 }

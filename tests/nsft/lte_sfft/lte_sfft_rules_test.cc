@@ -996,5 +996,106 @@ TEST(LteSfftRules, AConfirmFillingTheWholeBufferIsQueried) {
         Logged("Execute Dut Command -- FunctionCall:(QUOR_ERf_SfftListModeReportQuery_V9_r)"));
 }
 
+// Every phone and instrument operation refuses a command without sub-actions as a plan error
+// (3000 "Plan arrangement error"), logs its own tag with the status text at the fatal level 5
+// and answers 1, before anything is sent; the operation's announcement comes first, at the
+// information level 2. A logger's minimum of 3 drops the announcement, 6 the refusal line too;
+// the refusal stays.
+TEST(LteSfftRules, EachOperationRefusesACommandWithoutSubActions) {
+    const struct {
+        const char* name;
+        uint32_t target;
+        uint32_t type;
+        uint8_t triggerByRx;
+        const char* line;
+        const char* announcement;  // at the information level 2
+    } cases[] = {
+        {"Tx-form start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
+         "[ExecuteDutActionStartListMode] ", "[DUT  - Start List Mode - Command Index: 0]"},
+        {"Rx-trigger start", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 1,
+         "[ExecuteDutActionStartListMode] ", "[DUT  - Start List Mode - Command Index: 0]"},
+        {"report query", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 1,
+         "[ExecuteDutActionGetListModeReport] ",
+         "[DUT  -  Get List Mode DUT Report- - Command Index: 0]"},
+        {"ports and loss", ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0,
+         "[ExecuteInstActionSetPortAndLoss] ", "[INST - Set Port & Loss - Command Index: 0]"},
+        {"list configuration", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, 0,
+         "[ExecuteInstActionConfigListMode] ", "[INST - Config List Mode - Command Index: 0]"},
+        {"Tx result fetch", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
+         "[ExecuteInstActionFetchResult] ", "[INST - Fetch Tx Result - Command Index: 0]"},
+    };
+    const PauseHandler previous = SetPauseHandler(&NoPause);
+    for (const auto& c : cases) {
+        for (const int32_t level : {2, 3, 5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
+            g_logged.clear();
+            TestFrameworkLogger logger(0, nullptr);
+            logger.SetOutputMode(TestFrameworkLogger::kCallback);
+            logger.SetCallback(&KeepLogged);
+            logger.SetMinimumLevel(level);
+            LteNrStepReports reports;
+            LteSfftRunInfo run;
+            LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+            CommonTestInfo info;
+            info.enableTriggerByRx = c.triggerByRx;
+            TestSettings settings;
+            settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+            TxTestcases tx;
+            RxTestcases rx;
+            ListModeCommands commands(1);
+            TestAction action;
+            action.actionTarget = c.target;
+            action.actionType = c.type;
+            action.listModeStepInfoIndex = 0;
+            const int r =
+                c.target == ACTION_TARGET_DUT
+                    ? generator.ExecuteDutAction(info, settings, tx, rx, commands, action)
+                    : generator.ExecuteInstAction(info, settings, tx, rx, commands, action);
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+            EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Plan arrangement error");
+            const std::string line =
+                std::string(c.line) + settings.nsftErrorStatus->GetStatusText();
+            EXPECT_EQ(Logged(line), level <= 5) << line;
+            EXPECT_EQ(Logged(c.announcement), level <= 2) << c.announcement;
+        }
+    }
+    SetPauseHandler(previous);
+}
+
+// A one-tone sensitivity record whose Status is not 0 (measured) fails the confirm with 4006
+// and saves nothing: Status 1 is the phone's fatal error, and any other non-zero Status is
+// taken as a failure too rather than passing a phone that could not measure.
+TEST(LteSfftRules, ASensitivityRecordThatIsNotMeasuredFailsTheConfirmUnsaved) {
+    for (const int8_t status : {1, 2, -1}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        RxTestcase rx;
+        RxTestStepCfg cfg;
+        cfg.snrCheck = true;
+        rx.rxTestStepCfg = {cfg};
+        ListModeCommand command;
+        ListModeStepInfo step;
+        step.actionType = SEN;
+        step.testcase = &rx;
+        step.fr1Param.antennaMask = 1;
+        command.listModeStepInfoVec.push_back(step);
+        std::vector<uint8_t> confirm(61440, 0);
+        PutUnit(confirm, 0, 1, 8, 28);
+        confirm[8] = static_cast<uint8_t>(status);
+        confirm[8 + 1] = 1;                                    // AntMask: Rx main
+        Put16(confirm, 8 + 16, static_cast<uint16_t>(-3200));  // -100 dBm
+        TestFrameworkLogger logger(6, nullptr);
+        LteNrStepReports reports;
+        LteSfftRunInfo run;
+        LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+        CommonTestInfo info;
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        EXPECT_EQ(generator.SaveDutResult(info, settings, command, confirm), 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 4006);
+        EXPECT_EQ(reports.FindRx(step), nullptr) << "a report was made for an unmeasured step";
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -2231,5 +2231,118 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
     }
 }
 
+// A sensitivity search on the main path alone (the Rx route's diversity car kit 9 bypassed, so
+// the one step asks for bit 0 only): the main path's sensitivity is the phone's truth seen
+// through the part of the cable loss the instrument does not compensate, and the diversity
+// path reports nothing. The one-tone search of a phone without four tones, and the four-tone one
+// with per-tone reports asked one or four tones, with level noise, on a lossy compensated link;
+// a phone 10 dB less sensitive than the main path's limit fails.
+TEST_F(LteSfftRunTest, AMainPathOnlySearchReportsTheMainPathsSensitivityAlone) {
+    const struct {
+        const char* name;
+        uint32_t version;  // the phone's Rx sync-free version: 4 offers per-tone reports
+        int tones;
+        double sensitivityDbm;  // the main path's truth at 50 RBs
+        int32_t code;           // 0: the run passes
+    } cases[] = {
+        {"one-tone search (no four-tone phone)", 2, 1, kSensitivityDbm, 0},
+        {"four tones asked one", 4, 1, kSensitivityDbm, 0},
+        {"four tones", 4, 4, kSensitivityDbm, 0},
+        {"four tones, a phone 10 dB less sensitive", 4, 4, kSensitivityDbm + 10.0, 4000},
+    };
+    constexpr double kTrueDb = 3.5, kKnownDb = 2.5;
+    constexpr double kLevelNoiseDb = 0.2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        capability.lte[quorsim::capability::kLteFirstCalibrationItem + 60] =
+            quorsim::capability::Capable(c.version);
+        quorsim::capability::SetProfile(Id(), capability);
+        handle_->ResetTargetInfo();
+        Link(3.0, 3.0, kTrueDb, kKnownDb);
+        // The bypassed diversity car kit's cable is known otherwise: the main path never
+        // takes its loss.
+        for (const int direction : {1, 2}) {
+            quorsim::ports::SetBandLoss(SimRat::kLte, kBand, direction, 9, {{18000, 6.0}}, Id());
+        }
+        Hold(0.0, kPathOffset);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, c.sensitivityDbm + 2.0);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = kLevelNoiseDb;
+        quorsim::rf::SetNoise(noise);
+        Use("List Mode Trigger Mode=RX\nSensitivity Tone Count=" + std::to_string(c.tones) +
+                "\nNSFT Retry Count By Step=0\n",
+            false, true, "",
+            "[Bypass Setting]\nBypassCarkitNumber=9\n"
+            "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+            "SFFT RX Downlink Sensitivity Power (dBm)=-90\nMAX Sensitivity Level (dBm)=-100\n"
+            "MIN Sensitivity Level (dBm)=-120\n");
+        const int result = RunFramework();
+        quorsim::rf::SetNoise({});
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0) << status_.GetStatusText();
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(status_.GetCode(), c.code);
+        }
+        const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+        ASSERT_EQ(sens.size(), 1u);
+        // The phone's figure comes in 1/32 dB, the search's levels carry the noise.
+        const double rbs = 10 * std::log10(25.0 / 50.0);
+        EXPECT_NEAR(sens[0].value, c.sensitivityDbm + rbs + kTrueDb - kKnownDb,
+                    1.0 / 32 + 4 * kLevelNoiseDb / 2);
+        EXPECT_EQ(sens[0].result, c.code == 0 ? 1 : 0);
+        EXPECT_EQ(Rows("PRxSensitivityRSSI").size(), c.version >= 4 ? 1u : 0u);
+        EXPECT_TRUE(Rows("DRxSensitivity").empty());
+        EXPECT_TRUE(Rows("DRxSensitivityRSSI").empty());
+    }
+}
+
+// The RSSI step's readings are corrected by each Rx path's cable loss, asked of the instrument
+// once per path (main, then diversity). When the instrument cannot answer that loss, the phone's
+// reading is no level at the antenna: the run fails with the instrument's cable-loss error, and
+// the path's RSSI is never reported as measured, on either path, on a lossy compensated link with
+// noise.
+TEST_F(LteSfftRunTest, AnRxCableLossThatCannotBeReadFailsTheRssiStepUnreported) {
+    struct Case {
+        const char* name;
+        unsigned int nthRxQuery;
+        const char* unreported;
+    };
+    const Case cases[] = {{"main path", 1, "PRxRSSI"}, {"diversity path", 2, "DRxRSSI"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        SetUpBench();
+        quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(kRouteErrorShift, kPathOffset);
+        Use("NSFT Retry Count By Step=0\n", true, true);
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = "VANTIX_LTE_GetCableLossOffsetByBand_r";
+        failure.nthCall = c.nthRxQuery;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        int result = 0;
+        try {
+            result = RunFramework();
+        } catch (const CQuorErrorStatus& thrown) {
+            result = 1;
+            status_ = thrown;
+        }
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the loss was never asked";
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(status_.GetCode(), 5012) << status_.GetStatusText();
+        for (const S_REPORT_ITEM_T& row : Rows(c.unreported)) {
+            ADD_FAILURE() << c.unreported << " reported as measured: " << row.value;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr1/nr_fr1_action_generator.h"
+#include "nsft/nr_fr1/nr_fr1_command_generator.h"
 #include "nsft/nr_fr1/nr_fr1_list_mode_printers.h"
 #include "nsft/nr_fr1/nr_fr1_steps.h"
 #include "target/test_framework_logger.h"
@@ -254,6 +257,163 @@ TEST(NrFr1AdjustedTxPowerRequest, APowerPastItsSixteenBitFieldTakesTheFieldsEnd)
                  {-200.0f, -32768}};
     for (const auto& c : cases) {
         EXPECT_EQ(NrFr1AdjustedTxPowerRequest(1, info, step, c.dbm).txPower, c.field) << c.dbm;
+    }
+}
+
+// The command summary names each Tx step's MCS from the NR modulation table, which has nine
+// names (0 "DFT-s-BPSK" to 8 "DFT-s-256QAM"). A mode of 9 or above has no name there: the
+// summary must still name only table entries (it never reads past the table), and the steps
+// within the table keep their own names.
+class NrFr1SummaryProbe : public NrFr1CommandGenerator {
+  public:
+    using LteNrFr1CommandGenerator::PrintListModeCommandSummary;
+    using NrFr1CommandGenerator::NrFr1CommandGenerator;
+};
+
+TEST(NrFr1CommandSummary, AnMcsPastTheNineNamesPrintsNoNameFromBeyondTheTable) {
+    const std::vector<std::string> names = {"DFT-s-BPSK",  "CP-QPSK",     "DFT-s-QPSK",
+                                            "CP-16QAM",    "DFT-s-16QAM", "CP-64QAM",
+                                            "DFT-s-64QAM", "CP-256QAM",   "DFT-s-256QAM"};
+    TxTestcase testcase;
+    testcase.testCaseNo = 4;
+    testcase.bandNo = 78;
+    testcase.bandwidthList = {100};
+    const uint8_t modes[] = {8, 9, 200, 0};
+    ListModeCommands commands(1);
+    for (uint32_t k = 0; k < 4; ++k) {
+        TxTestStepCfg step;
+        step.mcsMode = modes[k];
+        step.targetPower = 10.0f;
+        step.rbLength = 50;
+        testcase.txTestStepCfg.push_back(step);
+        ListModeStepInfo entry;
+        entry.rat = kStepRatNrFr1;
+        entry.actionType = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX;
+        entry.testcase = &testcase;
+        entry.powerStepIndex = k;
+        commands[0].listModeStepInfoVec.push_back(entry);
+    }
+    g_logged.clear();
+    TestFrameworkLogger logger(0, nullptr);
+    logger.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger.SetCallback(&Keep);
+    LteNrStepReports reports;
+    NrFr1TestInfo nr;
+    NrFr1ResultWalk walk;
+    NrFr1SummaryProbe generator(0, &logger, &reports, &nr, &walk);
+    CommonTestInfo info;
+    TestSettings settings;
+    TestAction action;
+    action.listModeStepInfoIndex = 0;
+    generator.PrintListModeCommandSummary(info, settings, commands, action);
+    const std::string title = "MCS: ";
+    const auto line = std::find_if(g_logged.begin(), g_logged.end(), [&](const std::string& l) {
+        return l.find(title) != std::string::npos;
+    });
+    ASSERT_NE(line, g_logged.end());
+    std::string values = line->substr(line->find(title) + title.size());
+    while (!values.empty() && (values.back() == '\n' || values.back() == '\r')) {
+        values.pop_back();
+    }
+    // The names in first-occurrence order: mode 8's, then mode 0's; whatever the summary
+    // shows for 9 and 200 is no text from past the table.
+    std::vector<std::string> listed;
+    for (size_t from = 0;;) {
+        const size_t comma = values.find(", ", from);
+        const std::string token = values.substr(from, comma - from);
+        if (!token.empty()) {
+            listed.push_back(token);
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 2;
+    }
+    for (const std::string& token : listed) {
+        EXPECT_NE(std::find(names.begin(), names.end(), token), names.end()) << token;
+    }
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed.front(), "DFT-s-256QAM");
+    EXPECT_EQ(listed.back(), "DFT-s-BPSK");
+}
+
+// The command stage's own refusals, each before anything is sent: an unknown phone or
+// instrument action type names its enumeration, a switch action has no place in NR FR1, and a
+// command without sub-actions is a plan error. Each sets 3000, logs its tag with the status
+// text at the fatal level 5 (gone at a minimum of 6) and answers 1, the one failure code of
+// the stage's operations; a known action is announced first, at the information level 2.
+TEST(NrFr1CommandRefusals, EachNamesItsCauseAtTheFatalLevelAndAnswersOne) {
+    const struct {
+        const char* name;
+        uint32_t target;
+        uint32_t type;
+        size_t subActions;
+        const char* detail;
+        const char* tag;
+        const char* announcement;  // at the information level 2; "" none
+    } cases[] = {
+        {"unknown phone action", ACTION_TARGET_DUT, 99, 1, "Invalid ENUM:E_DUT_ACTION",
+         "[ExecuteDutAction] ", ""},
+        {"start without sub-actions", ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, 0,
+         "Plan arrangement error", "[ExecuteDutActionStartListMode] ",
+         "[DUT  - Start List Mode - Command Index: 0]"},
+        {"report query without sub-actions", ACTION_TARGET_DUT,
+         DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD, 0, "Plan arrangement error",
+         "[ExecuteDutActionGetListModeReport] ",
+         "[DUT  - Get List Mode DUT Report- Command Index: 0]"},
+        {"switch action", ACTION_TARGET_SWITCH, 0, 1,
+         "Unkonwn switch action, NR FR1 should not have switch action", "[ExecuteSwitchAction] ",
+         ""},
+        {"unknown instrument action", ACTION_TARGET_INST, 99, 1, "Invalid ENUM:E_INST_ACTION",
+         "[ExecuteInstAction] ", ""},
+        {"ports and loss without sub-actions", ACTION_TARGET_INST,
+         INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, 0, "Plan arrangement error",
+         "[ExecuteInstActionSetPortAndLoss] ", "[INST - Set Port & Loss - Command Index: 0]"},
+        {"fetch without sub-actions", ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, 0,
+         "Plan arrangement error", "[ExecuteInstActionFetchResult] ",
+         "[INST - Fetch Tx Result - Command Index: 0]"},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t level : {2, 3, 5, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", minimum level " + std::to_string(level));
+            g_logged.clear();
+            TestFrameworkLogger logger(0, nullptr);
+            logger.SetOutputMode(TestFrameworkLogger::kCallback);
+            logger.SetCallback(&Keep);
+            logger.SetMinimumLevel(level);
+            LteNrStepReports reports;
+            NrFr1TestInfo nr;
+            NrFr1ResultWalk walk;
+            NrFr1CommandGenerator generator(0, &logger, &reports, &nr, &walk);
+            CommonTestInfo info;
+            info.enableTriggerByRx = 1;
+            TestSettings settings;
+            settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+            TxTestcases tx;
+            RxTestcases rx;
+            ListModeCommands commands(1);
+            commands[0].listModeStepInfoVec.resize(c.subActions);
+            TestAction action;
+            action.actionTarget = c.target;
+            action.actionType = c.type;
+            action.listModeStepInfoIndex = 0;
+            int r = 0;
+            if (c.target == ACTION_TARGET_DUT) {
+                r = generator.ExecuteDutAction(info, settings, tx, rx, commands, action);
+            } else if (c.target == ACTION_TARGET_INST) {
+                r = generator.ExecuteInstAction(info, settings, tx, rx, commands, action);
+            } else {
+                r = generator.ExecuteSwitchAction(info, settings, tx, rx, commands, action);
+            }
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+            EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
+            const std::string line = std::string(c.tag) + settings.nsftErrorStatus->GetStatusText();
+            EXPECT_EQ(Logged(line), level <= 5) << line;
+            if (*c.announcement != 0) {
+                EXPECT_EQ(Logged(c.announcement), level <= 2) << c.announcement;
+            }
+        }
     }
 }
 

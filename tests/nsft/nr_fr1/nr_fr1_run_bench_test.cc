@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "nsft/nr_fr1/nr_fr1_command_generator.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -583,6 +587,97 @@ TEST_F(NrFr1RunBenchTest, AStepFailingOnlyInTheFirstTryIsRetriedToAPass) {
             EXPECT_EQ(rssi[k].result, c.fixed ? 1 : 0) << k;
         }
     }
+}
+
+// A four-tone search with per-tone reports on both paths: each path's sensitivity, SNR and RSSI
+// come off the cable loss the instrument library knows of that path's own car kit (main 8,
+// diversity 9, told apart here: 1.5 and 4.0 dB at n1's 2140 MHz), and the tones' frequency
+// errors stay as the phone gave them. The figures are the phone's as the confirm check read
+// them.
+TEST_F(NrFr1RunBenchTest, EachPathsSearchFiguresComeOffItsOwnCarKitsLoss) {
+    constexpr double kMainLossDb = 1.5, kDiversityLossDb = 4.0;
+    for (const int direction : {1, 2}) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 1, direction, 8,
+                                    {{19000, kMainLossDb}, {22000, kMainLossDb}}, Id());
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 1, direction, 9,
+                                    {{19000, kDiversityLossDb}, {22000, kDiversityLossDb}}, Id());
+    }
+    RxTestcase n1;
+    n1.bandNo = 1;
+    n1.dlFrequency = 2140000;
+    n1.frequency = 2140000;
+    ListModeCommand command;
+    ListModeStepInfo step;
+    step.rat = kStepRatNrFr1;
+    step.actionType = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+    step.testcase = &n1;
+    step.fr1Param.rxmCarkit = 8;
+    step.fr1Param.rxdCarkit = 9;
+    step.fr1Param.dlFrequency = 2140000;
+    step.fr1Param.antennaMask = 3;
+    command.listModeStepInfoVec.push_back(step);
+    NrFr1ConfirmResult confirm;
+    NrFr1RxReading reading;
+    reading.stepIndex = 0;
+    reading.sensitivity = true;
+    reading.toneReports = true;
+    const double rssi[] = {-72.0, -73.5}, sensitivity[] = {-96.0, -94.0}, snr[] = {9.0, 8.0};
+    for (int path = 0; path < 2; ++path) {
+        reading.rssiDb[path] = rssi[path];
+        reading.sensitivityDbm[path] = sensitivity[path];
+        reading.snrDb[path] = snr[path];
+    }
+    for (int k = 0; k < 8; ++k) {
+        reading.toneFrequencyErrorHz[k] = 100.0 * (k + 1);
+    }
+    confirm.readings.push_back(reading);
+    TestFrameworkLogger logger(6, nullptr);
+    LteNrStepReports reports;
+    NrFr1TestInfo nr;
+    NrFr1ResultWalk walk;
+    NrFr1CommandGenerator generator(Id(), &logger, &reports, &nr, &walk);
+    CQuorErrorStatus status;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    settings.rfPortHandle = std::make_unique<CRfPortHandleClass>(Id(), RAT_INDEX_NR, &status);
+    ASSERT_TRUE(generator.SaveDutReadings(settings, command, confirm))
+        << settings.nsftErrorStatus->GetStatusText() << " / " << status.GetStatusText();
+    const RxStepReport* report = reports.FindRx(step);
+    ASSERT_NE(report, nullptr);
+    // A sensitivity record's figures are levels sent: each comes off its path's loss.
+    EXPECT_NEAR(report->prxSensitivity, -96.0 - kMainLossDb, 1e-9);
+    EXPECT_NEAR(report->prxSnr, 9.0 - kMainLossDb, 1e-9);
+    EXPECT_NEAR(report->prxRssi, -72.0 - kMainLossDb, 1e-9);
+    EXPECT_NEAR(report->drxSensitivity, -94.0 - kDiversityLossDb, 1e-9);
+    EXPECT_NEAR(report->drxSnr, 8.0 - kDiversityLossDb, 1e-9);
+    EXPECT_NEAR(report->drxRssi, -73.5 - kDiversityLossDb, 1e-9);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_DOUBLE_EQ(report->toneFrequencyError[k], 100.0 * (k + 1)) << k;
+    }
+
+    // An RSSI step's levels are heard: each path's loss adds to its own.
+    ListModeStepInfo rssiStep = step;
+    rssiStep.actionType = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+    rssiStep.powerStepIndex = 1;  // its own report: the look-up does not tell test types apart
+    command.listModeStepInfoVec.push_back(rssiStep);
+    NrFr1ConfirmResult heard;
+    NrFr1RxReading level;
+    level.stepIndex = 1;
+    level.rssiDb[0] = -60.0;
+    level.rssiDb[1] = -61.0;
+    heard.readings.push_back(level);
+    ASSERT_TRUE(generator.SaveDutReadings(settings, command, heard))
+        << settings.nsftErrorStatus->GetStatusText();
+    const RxStepReport* rssiReport = reports.FindRx(rssiStep);
+    ASSERT_NE(rssiReport, nullptr);
+    EXPECT_NEAR(rssiReport->prxRssi, -60.0 + kMainLossDb, 1e-9);
+    EXPECT_NEAR(rssiReport->drxRssi, -61.0 + kDiversityLossDb, 1e-9);
+
+    // A reading of a step without its test case has no report to go to: the save fails.
+    command.listModeStepInfoVec[1].testcase = nullptr;
+    EXPECT_FALSE(generator.SaveDutReadings(settings, command, heard));
+    EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+    EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "NULL pointer:stepReport");
 }
 
 }  // namespace
