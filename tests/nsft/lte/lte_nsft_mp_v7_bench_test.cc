@@ -2475,48 +2475,109 @@ TEST_F(LteNsftMpV7Bench, InTheTxPhaseACaseWithNothingToMeasureKeepsASlotOnItsTxC
 
 // With broadcast, each on the lossy compensated cables with and without noise, and once with
 // car kit 2's Tx cable 4 dB lossier than its offset (route 111 fails the run, 4000). The
-// broadcast pass counts car kit 0's Tx routes of band 1 while the Tx item is on, and band 1's
-// mixed Rx routes while they are pending, whether or not the case has power steps; some of
-// them reach the case's frequencies, so case 1 still takes its slot on car kit 0's plan: one
-// step, one placeholder Tx step on the car kit's first Tx route of band 1 (101) and one
-// placeholder Rx route, the band's first mixed route 201 (its main path on car kit 2), each
-// followed by 0xFFFF, for one Rx step of 10 ms at the CFG's sync level (-55.5 dBm); both route
-// count copies say 1. Its Tx step expects the case's first power, 26 dBm (6,656 in 1/256 dB),
-// or 0 dBm when the case has no Tx power at all.
-// - case 1 without Tx steps (an uplink power list that names no power) and Rx steps;
-// - the Tx item off, case 1 without Rx power steps.
-// Nothing of the slot reaches a report; case 1 keeps no Rx record, every other reading is the
+// broadcast pass counts a Tx car kit's Tx routes of band 1 while the Tx item is on, and band
+// 1's mixed Rx routes while they are pending (on the first of band 1's Tx car kits), whether
+// or not the case has power steps; some of them reach the case's frequencies, so case 1 still
+// takes its slot on such a car kit's plan: one step, one placeholder Tx step on the car kit's
+// first Tx route of band 1 and one placeholder Rx route, the band's first mixed route 201 (its
+// main path on car kit 2), each followed by 0xFFFF, for one Rx step of 10 ms at the CFG's sync
+// level (-55.5 dBm); both route count copies say 1. Its Tx step expects the case's first
+// power, 26 dBm (6,656 in 1/256 dB), or 0 dBm when the case has no Tx power at all.
+// - case 1 without Tx steps (an uplink power list that names no power) and Rx steps: a slot on
+//   car kit 0 (placeholder 101), and with Tx route 102 on car kit 3 one on car kit 3 too
+//   (placeholder 102), where band 1's mixed routes are no longer pending;
+// - the Tx item off, case 1 without Rx power steps: a slot on car kit 0 only; with 102 on car
+//   kit 3 that car kit has nothing left to count and sends no plan.
+// Nothing of a slot reaches a report; case 1 keeps no Rx record, every other reading is the
 // truth of its cables.
 TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTxCarkit) {
-    const char* txSteps =
+    const char* steps =
         "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n"
         "Downlink Power (dBm)=-60,-75\n";
+    const char* none =
+        "Uplink Power (dBm)=,\nRB Length=12,12\nRB offset=0,0\n"
+        "Downlink Power (dBm)=\n";
+    const char* levels = "Downlink Power (dBm)=-60,-75\n";
+    const char* noLevels = "Downlink Power (dBm)=\n";
+    using Slots = std::vector<std::pair<size_t, double>>;  // plan, placeholder Tx route
+    const std::map<uint16_t, uint8_t> on3 = {{102, 3}};
     const struct {
         const char* what;
         bool txItem;
         const char* from;  // the case-1 keys replaced
         const char* to;
+        std::map<uint16_t, uint8_t> movedTx;
         double txWord, txDbm;
         NoiseRun run;
         double carkit2TxErrorDb;
         int32_t status;
+        size_t plans;
+        Slots slots;
     } cases[] = {
-        {"no Tx and no Rx steps", true, txSteps,
-         "Uplink Power (dBm)=,\nRB Length=12,12\nRB "
-         "offset=0,0\nDownlink Power (dBm)=\n",
-         0, 0.0, kLossyRuns[0], 0.0, 0},
-        {"no Tx and no Rx steps", true, txSteps,
-         "Uplink Power (dBm)=,\nRB Length=12,12\nRB "
-         "offset=0,0\nDownlink Power (dBm)=\n",
-         0, 0.0, kLossyRuns[1], 0.0, 0},
-        {"no Tx and no Rx steps, car kit 2's Tx cable 4 dB lossier", true, txSteps,
-         "Uplink Power (dBm)=,\nRB Length=12,12\nRB "
-         "offset=0,0\nDownlink Power (dBm)=\n",
-         0, 0.0, kLossyRuns[0], 4.0, 4000},
-        {"the Tx item off, no Rx steps", false, "Downlink Power (dBm)=-60,-75\n",
-         "Downlink Power (dBm)=\n", 6656, 26.0, kLossyRuns[0], 0.0, 0},
-        {"the Tx item off, no Rx steps", false, "Downlink Power (dBm)=-60,-75\n",
-         "Downlink Power (dBm)=\n", 6656, 26.0, kLossyRuns[1], 0.0, 0},
+        {"no Tx and no Rx steps",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[0],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[1],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps, car kit 2's Tx cable 4 dB lossier",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[0],
+         4.0,
+         4000,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps, route 102 on car kit 3", true, steps, none, on3, 0, 0.0,
+         kLossyRuns[1], 0.0, 0, 3, Slots{{0, 101}, {2, 102}}},
+        {"the Tx item off, no Rx steps",
+         false,
+         levels,
+         noLevels,
+         {},
+         6656,
+         26.0,
+         kLossyRuns[0],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"the Tx item off, no Rx steps",
+         false,
+         levels,
+         noLevels,
+         {},
+         6656,
+         26.0,
+         kLossyRuns[1],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"the Tx item off, no Rx steps, route 102 on car kit 3", false, levels, noLevels, on3, 6656,
+         26.0, kLossyRuns[0], 0.0, 0, 2, Slots{{0, 101}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.run.what);
@@ -2532,6 +2593,7 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTx
         V7Wiring wiring = kV7Lossy;
         wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
         WireV7(wiring);
+        MoveCarkits(c.movedTx, {});
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.txItem ? 1 : 0);
         lte_nsft_bench::SetPowerNoise(c.run.noiseDb);
         RecordingMpV7 test(handle_, id_, true);
@@ -2539,13 +2601,21 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTx
         EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
         lte_nsft_bench::SetPowerNoise(0.0);
         ASSERT_TRUE(test.BroadcastOn());
-        ASSERT_FALSE(test.commands.empty());
-        EXPECT_EQ(test.commands[0].at(16 + 8), 1u);
-        EXPECT_EQ(test.instrumentPlans[0].at(9), 1u);
-        EXPECT_EQ(test.instrumentPlans[0].at(28 + 2), 1u);
-        EXPECT_EQ(BandSteps(test, 0, 1),
-                  (PlanSteps{{1, 101,     0xFFFF, 1, 201, 0xFFFF, 1,     10, 0, 1, c.txWord,
-                              1, c.txDbm, 1,      0, 10,  0,      -55.5, 0,  1, 1}}));
+        ASSERT_EQ(test.commands.size(), c.plans);
+        size_t band1Slots = 0;
+        for (size_t n = 0; n < test.commands.size(); ++n) {
+            band1Slots += test.SlotsOf(n, 1).size();
+        }
+        EXPECT_EQ(band1Slots, c.slots.size());
+        for (const auto& [n, txRoute] : c.slots) {
+            SCOPED_TRACE("plan " + std::to_string(n));
+            EXPECT_EQ(test.commands[n].at(16 + 8), 1u);
+            EXPECT_EQ(test.instrumentPlans[n].at(9), 1u);
+            EXPECT_EQ(test.instrumentPlans[n].at(28 + 2), 1u);
+            EXPECT_EQ(BandSteps(test, n, 1),
+                      (PlanSteps{{1, txRoute, 0xFFFF, 1, 201, 0xFFFF, 1,     10, 0, 1, c.txWord,
+                                  1, c.txDbm, 1,      0, 10,  0,      -55.5, 0,  1, 1}}));
+        }
         EXPECT_TRUE(TxRoutesOf(test, 1).empty());
         const auto route111 = TxRoutesOf(test, 2);
         if (c.txItem) {
