@@ -421,6 +421,43 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
     }
 }
 
+bool CLteNsftV7MultiPortClass::KeepsSlotMeasuringNothing(const LteNsftBaseTestCase& tc) {
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    const uint16_t band = tc.bandNumber;
+    if (m_testState != kLteNsftMpV7StateTx) {
+        // An Rx phase gives a case without Rx power steps its slot on the car kit that lists
+        // its Rx routes.
+        return tc.rx.stepCount == 0 && !PhaseRxRoutes(band).empty();
+    }
+    if (!m_broadcast) {
+        // With the Tx item on the Tx phase counts the car kit's Tx routes for every case, and
+        // the Rx main paths beside them whether or not the case has Rx power steps: a case
+        // with nothing of its own to send or hear still takes its step.
+        return start.LTE_NSFT_TX() != 0 || !PhaseRxRoutes(band).empty();
+    }
+    // With broadcast the step is kept while a Tx route of the car kit reaches the uplink, or a
+    // mixed Rx route still pending reaches the downlink; otherwise it is out of every band.
+    const auto pending = m_broadcastPending.find(band);
+    const auto mixed = m_routeMaps.mixed.find(band);
+    const bool rxLeft = start.LTE_NSFT_RX() != 0 && pending != m_broadcastPending.end() &&
+                        pending->second && mixed != m_routeMaps.mixed.end() &&
+                        !mixed->second.empty();
+    if (start.LTE_NSFT_TX() == 0 && !rxLeft) {
+        return false;
+    }
+    std::optional<std::vector<uint16_t>> tx, rx;
+    const auto entry = m_routeMaps.tx.find({m_current.tx, band});
+    if (entry != m_routeMaps.tx.end()) {
+        tx = entry->second;
+    }
+    if (rxLeft) {
+        rx = mixed->second;
+    }
+    return !LteNsftMpV7SkipByPartialFrequency(
+        true, tx, rx, [&](uint16_t route) { return !CheckTxPartialRouteFreq(tc, route); },
+        [&](uint16_t route) { return !CheckRxPartialRouteFreq(tc, route); });
+}
+
 std::vector<uint16_t> CLteNsftV7MultiPortClass::PhaseRxRoutes(uint16_t band) const {
     if (m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
         return {};
@@ -604,10 +641,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 continue;
             }
         }
-        // An Rx phase still gives a case without Rx power steps its slot on the car kit that
-        // lists its Rx routes: one step on a placeholder Tx and Rx that measures nothing.
-        const bool silentSlot = m_testState != kLteNsftMpV7StateTx && !m_broadcast &&
-                                tc.rx.stepCount == 0 && !PhaseRxRoutes(tc.bandNumber).empty();
+        const bool silentSlot =
+            m_caseTx.empty() && m_caseRx.empty() && KeepsSlotMeasuringNothing(tc);
         if (!IsTestCaseTestableOnCarkit(tc) ||
             (m_caseTx.empty() && m_caseRx.empty() && !silentSlot)) {
             Log(m_handleId, "Bypass test case due to carkit is bypass!");
@@ -623,7 +658,10 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             slot = Slot{*plan, {}, m_txNext, m_rxNext};
             slot->trial.CloseBandSlot();
         }
-        IsTestCaseSkipByPartialFrequency(tc);
+        // A slot that measures nothing has no route to pass by; its band was looked at above.
+        if (!m_caseTx.empty() || !m_caseRx.empty()) {
+            IsTestCaseSkipByPartialFrequency(tc);
+        }
         const size_t txNext = m_txNext;
         const size_t rxNext = m_rxNext;
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
@@ -660,7 +698,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
         // With broadcast, routes that all miss their partial band were consumed before the step
         // and it is not used. Without, the step keeps its place, measuring none of them.
-        if (m_broadcast && txRoutes.empty() && rxRoutes.empty()) {
+        if (m_broadcast && txRoutes.empty() && rxRoutes.empty() &&
+            !(silentSlot && slot->steps.empty())) {
             // No step: the slot goes on with the case's further routes, if any.
             if (moreRoutes) {
                 continue;

@@ -2336,6 +2336,307 @@ TEST_F(LteNsftMpV7Bench, InTheRxPhasesACaseWithoutRxStepsKeepsASlotThatMeasuresN
     }
 }
 
+// A case with nothing of its own to measure in the Tx phase, each on the lossy compensated
+// cables with and without noise, and once with car kit 2's Tx cable 4 dB lossier than its
+// offset (route 111 reads low and fails the run, 4000). The CFG's sync level is -55.5 dBm.
+// Without broadcast the Tx phase counts car kit 0's Tx routes of band 1 while the Tx item is
+// on, and the Rx main paths of band 1 on car kit 0 whether or not the case has Rx power steps;
+// so case 1 still takes its slot on car kit 0's plan: one step that sends one placeholder Tx
+// step on the car kit's first Tx route of band 1 (101, its word after it 0xFFFF) and hears the
+// cell on one placeholder Rx route, 0xFFFF after it, for one Rx step of 10 ms at the sync
+// level; the instrument's copies of both route counts say 1. Its Tx step expects the case's
+// first power: 26 dBm (6,656 in 1/256 dB), or 0 dBm when the case has no Tx power at all.
+// - no Tx steps (an uplink power list that names no power): no Rx main path of band 1 lies on car
+// kit 0, so the Rx is the band's Rx sync
+//   route 201;
+// - the Tx item off, case 1 without Rx power steps, route 202's main path on car kit 0: the Rx
+//   is the first (and only) Rx main route car kit 0 lists for band 1, 202.
+// Nothing of the slot reaches a report; every other reading is the truth of its cables.
+TEST_F(LteNsftMpV7Bench, InTheTxPhaseACaseWithNothingToMeasureKeepsASlotOnItsTxCarkit) {
+    const struct {
+        const char* what;
+        bool txItem;
+        const char* from;  // the case-1 keys replaced
+        const char* to;
+        std::map<uint16_t, uint8_t> rxMain;
+        double rxRoute, txWord, txDbm;
+        NoiseRun run;
+        double carkit2TxErrorDb;
+        int32_t status;
+    } cases[] = {
+        {"no Tx steps",
+         true,
+         "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n",
+         "Uplink Power (dBm)=,\nRB Length=12,12\nRB offset=0,0\n",
+         {},
+         201,
+         0,
+         0.0,
+         kLossyRuns[0],
+         0.0,
+         0},
+        {"no Tx steps",
+         true,
+         "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n",
+         "Uplink Power (dBm)=,\nRB Length=12,12\nRB offset=0,0\n",
+         {},
+         201,
+         0,
+         0.0,
+         kLossyRuns[1],
+         0.0,
+         0},
+        {"no Tx steps, car kit 2's Tx cable 4 dB lossier",
+         true,
+         "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n",
+         "Uplink Power (dBm)=,\nRB Length=12,12\nRB offset=0,0\n",
+         {},
+         201,
+         0,
+         0.0,
+         kLossyRuns[0],
+         4.0,
+         4000},
+        {"the Tx item off, no Rx steps",
+         false,
+         "Downlink Power (dBm)=-60,-75\n",
+         "Downlink Power (dBm)=\n",
+         {{202, 0}},
+         202,
+         6656,
+         26.0,
+         kLossyRuns[0],
+         0.0,
+         0},
+        {"the Tx item off, no Rx steps",
+         false,
+         "Downlink Power (dBm)=-60,-75\n",
+         "Downlink Power (dBm)=\n",
+         {{202, 0}},
+         202,
+         6656,
+         26.0,
+         kLossyRuns[1],
+         0.0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.run.what);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const size_t at = cfg.find(c.from);
+        ASSERT_LT(at, cfg.find("[LTE NSFT Test Case_2]"));
+        cfg.replace(at, std::string(c.from).size(), c.to);
+        const std::string common = "[LTE NSFT Common Settings]\n";
+        cfg.insert(cfg.find(common) + common.size(),
+                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n");
+        UseCfg(cfg);
+        V7Wiring wiring = kV7Lossy;
+        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
+        WireV7(wiring);
+        MoveCarkits({}, c.rxMain);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.txItem ? 1 : 0);
+        lte_nsft_bench::SetPowerNoise(c.run.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_FALSE(test.BroadcastOn());
+        ASSERT_FALSE(test.commands.empty());
+        // Car kit 0's plan of the Tx phase: band 1's slot alone.
+        EXPECT_EQ(test.commands[0].at(16 + 8), 1u);
+        EXPECT_EQ(test.instrumentPlans[0].at(9), 1u);
+        EXPECT_EQ(test.instrumentPlans[0].at(28 + 2), 1u);  // of one step
+        EXPECT_EQ(BandSteps(test, 0, 1),
+                  (PlanSteps{{1, 101,     0xFFFF, 1, c.rxRoute, 0xFFFF, 1,     10, 0, 1, c.txWord,
+                              1, c.txDbm, 1,      0, 10,        0,      -55.5, 0,  1, 1}}));
+        EXPECT_TRUE(TxRoutesOf(test, 1).empty());
+        const auto route111 = TxRoutesOf(test, 2);
+        if (c.txItem) {
+            ASSERT_EQ(route111.size(), 1u);
+            EXPECT_EQ(route111[0].first, 111u);
+            ASSERT_EQ(route111[0].second->stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
+                            c.run.toleranceDb)
+                    << s;
+            }
+            // Both of route 111's steps read low; nothing else fails.
+            EXPECT_EQ(Rows("TxPower", true), c.status != 0 ? 2u : 0u);
+            EXPECT_EQ(Rows("", true), c.status != 0 ? 2u : 0u);
+            ExpectRxIsTheTruth(test, c.run.toleranceDb);
+        } else {
+            EXPECT_TRUE(route111.empty());
+            ExpectRxIsTheTruth(test, c.run.toleranceDb, kRbs, {false, true, true});
+        }
+    }
+}
+
+// With broadcast, each on the lossy compensated cables with and without noise, and once with
+// car kit 2's Tx cable 4 dB lossier than its offset (route 111 fails the run, 4000). The
+// broadcast pass counts a Tx car kit's Tx routes of band 1 while the Tx item is on, and band
+// 1's mixed Rx routes while they are pending (on the first of band 1's Tx car kits), whether
+// or not the case has power steps; some of them reach the case's frequencies, so case 1 still
+// takes its slot on such a car kit's plan: one step, one placeholder Tx step on the car kit's
+// first Tx route of band 1 and one placeholder Rx route, the band's first mixed route 201 (its
+// main path on car kit 2), each followed by 0xFFFF, for one Rx step of 10 ms at the CFG's sync
+// level (-55.5 dBm); both route count copies say 1. Its Tx step expects the case's first
+// power, 26 dBm (6,656 in 1/256 dB), or 0 dBm when the case has no Tx power at all.
+// - case 1 without Tx steps (an uplink power list that names no power) and Rx steps: a slot on
+//   car kit 0 (placeholder 101), and with Tx route 102 on car kit 3 one on car kit 3 too
+//   (placeholder 102), where band 1's mixed routes are no longer pending;
+// - the Tx item off, case 1 without Rx power steps: a slot on car kit 0 only; with 102 on car
+//   kit 3 that car kit has nothing left to count and sends no plan.
+// Nothing of a slot reaches a report; case 1 keeps no Rx record, every other reading is the
+// truth of its cables.
+TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTxCarkit) {
+    const char* steps =
+        "Uplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n"
+        "Downlink Power (dBm)=-60,-75\n";
+    const char* none =
+        "Uplink Power (dBm)=,\nRB Length=12,12\nRB offset=0,0\n"
+        "Downlink Power (dBm)=\n";
+    const char* levels = "Downlink Power (dBm)=-60,-75\n";
+    const char* noLevels = "Downlink Power (dBm)=\n";
+    using Slots = std::vector<std::pair<size_t, double>>;  // plan, placeholder Tx route
+    const std::map<uint16_t, uint8_t> on3 = {{102, 3}};
+    const struct {
+        const char* what;
+        bool txItem;
+        const char* from;  // the case-1 keys replaced
+        const char* to;
+        std::map<uint16_t, uint8_t> movedTx;
+        double txWord, txDbm;
+        NoiseRun run;
+        double carkit2TxErrorDb;
+        int32_t status;
+        size_t plans;
+        Slots slots;
+    } cases[] = {
+        {"no Tx and no Rx steps",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[0],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[1],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps, car kit 2's Tx cable 4 dB lossier",
+         true,
+         steps,
+         none,
+         {},
+         0,
+         0.0,
+         kLossyRuns[0],
+         4.0,
+         4000,
+         2,
+         Slots{{0, 101}}},
+        {"no Tx and no Rx steps, route 102 on car kit 3", true, steps, none, on3, 0, 0.0,
+         kLossyRuns[1], 0.0, 0, 3, Slots{{0, 101}, {2, 102}}},
+        {"the Tx item off, no Rx steps",
+         false,
+         levels,
+         noLevels,
+         {},
+         6656,
+         26.0,
+         kLossyRuns[0],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"the Tx item off, no Rx steps",
+         false,
+         levels,
+         noLevels,
+         {},
+         6656,
+         26.0,
+         kLossyRuns[1],
+         0.0,
+         0,
+         2,
+         Slots{{0, 101}}},
+        {"the Tx item off, no Rx steps, route 102 on car kit 3", false, levels, noLevels, on3, 6656,
+         26.0, kLossyRuns[0], 0.0, 0, 2, Slots{{0, 101}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.run.what);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const size_t at = cfg.find(c.from);
+        ASSERT_LT(at, cfg.find("[LTE NSFT Test Case_2]"));
+        cfg.replace(at, std::string(c.from).size(), c.to);
+        const std::string common = "[LTE NSFT Common Settings]\n";
+        cfg.insert(cfg.find(common) + common.size(), "Downlink Sync Power (dBm)=-55.5\n");
+        UseCfg(cfg);
+        V7Wiring wiring = kV7Lossy;
+        wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
+        WireV7(wiring);
+        MoveCarkits(c.movedTx, {});
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.txItem ? 1 : 0);
+        lte_nsft_bench::SetPowerNoise(c.run.noiseDb);
+        RecordingMpV7 test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.status) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        ASSERT_TRUE(test.BroadcastOn());
+        ASSERT_EQ(test.commands.size(), c.plans);
+        size_t band1Slots = 0;
+        for (size_t n = 0; n < test.commands.size(); ++n) {
+            band1Slots += test.SlotsOf(n, 1).size();
+        }
+        EXPECT_EQ(band1Slots, c.slots.size());
+        for (const auto& [n, txRoute] : c.slots) {
+            SCOPED_TRACE("plan " + std::to_string(n));
+            EXPECT_EQ(test.commands[n].at(16 + 8), 1u);
+            EXPECT_EQ(test.instrumentPlans[n].at(9), 1u);
+            EXPECT_EQ(test.instrumentPlans[n].at(28 + 2), 1u);
+            EXPECT_EQ(BandSteps(test, n, 1),
+                      (PlanSteps{{1, txRoute, 0xFFFF, 1, 201, 0xFFFF, 1,     10, 0, 1, c.txWord,
+                                  1, c.txDbm, 1,      0, 10,  0,      -55.5, 0,  1, 1}}));
+        }
+        EXPECT_TRUE(TxRoutesOf(test, 1).empty());
+        const auto route111 = TxRoutesOf(test, 2);
+        if (c.txItem) {
+            ASSERT_EQ(route111.size(), 1u);
+            EXPECT_EQ(route111[0].first, 111u);
+            ASSERT_EQ(route111[0].second->stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
+                            c.run.toleranceDb)
+                    << s;
+            }
+            // Both of route 111's steps read low; nothing else fails.
+            EXPECT_EQ(Rows("TxPower", true), c.status != 0 ? 2u : 0u);
+            EXPECT_EQ(Rows("", true), c.status != 0 ? 2u : 0u);
+        } else {
+            EXPECT_TRUE(route111.empty());
+        }
+        ExpectRxIsTheTruth(test, c.run.toleranceDb, kRbs, {false, true, true});
+    }
+}
+
 // Without broadcast, the main path of band 1's Rx route 210 moved to car kit 0, band 1's Tx car
 // kit: phase 0 on car kit 0 carries it beside the eleven Tx routes, and its partial band ends
 // below the case's downlink. The first step places eight Tx routes and passes 210 by: an Rx
