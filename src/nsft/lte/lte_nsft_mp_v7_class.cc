@@ -643,9 +643,20 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         const bool silentSlot =
             m_caseTx.empty() && m_caseRx.empty() && KeepsSlotMeasuringNothing(tc);
-        if (!IsTestCaseTestableOnCarkit(tc) ||
-            (m_caseTx.empty() && m_caseRx.empty() && !silentSlot)) {
+        if (!IsTestCaseTestableOnCarkit(tc)) {
             Log(m_handleId, "Bypass test case due to carkit is bypass!");
+            NextTestCase();
+            continue;
+        }
+        if (m_caseTx.empty() && m_caseRx.empty() && !silentSlot) {
+            // Testable here but nothing to place: its slot would hold no step.
+            Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d", 0, 0);
+            Log(m_handleId, "%sSetupNsftArrange2DutAndInstCmd(%d, %d, %d)", kClass,
+                static_cast<int>(b), static_cast<int>(plan->Request().bandSlotCount), 0);
+            Log(m_handleId,
+                "%sTrxTestByTestCase() Bypass testCase(%d) segment(%d) due to frequency is "
+                "not in partial frequency range.",
+                kClass, tc.number, tc.rxRouteGroup);
             NextTestCase();
             continue;
         }

@@ -2602,6 +2602,11 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTx
         lte_nsft_bench::SetPowerNoise(0.0);
         ASSERT_TRUE(test.BroadcastOn());
         ASSERT_EQ(test.commands.size(), c.plans);
+        // On car kit 3 with the Tx item off, case 1 is testable (route 102 lies there) but has
+        // nothing to place: its slot would hold no step, and the walk says so.
+        EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::TrxTestByTestCase() Bypass testCase(1) "
+                            "segment(0) due to frequency is not in partial frequency range."),
+                  !c.txItem && !c.movedTx.empty() ? 1u : 0u);
         size_t band1Slots = 0;
         for (size_t n = 0; n < test.commands.size(); ++n) {
             band1Slots += test.SlotsOf(n, 1).size();
