@@ -380,6 +380,24 @@ TEST_F(CalDataExports, WriteAndExportRefuseItemsNeverReadAndTheAbortFlagEndsEver
     EXPECT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, nullptr, 0, nullptr), 1);
 }
 
+// An id of 84 or more names no item: each operation passes it by, reporting nothing and asking
+// the phone nothing, and still handles the real item beside it.
+TEST_F(CalDataExports, IdsPastTheLastItemNameNothing) {
+    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+    quorsim::journal::Clear();
+    g_received.errors.clear();
+    Request past({84, 255});
+    EXPECT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &past.record, 0, nullptr), 0);
+    EXPECT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &past.record, 0, nullptr), 0);
+    EXPECT_TRUE(g_received.errors.empty());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", kId), 0u);
+    Request mixed({84, kGmskRamp, 255});
+    EXPECT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &mixed.record, 0, nullptr), 0);
+    const std::vector<std::string> ramp = StatusesOf("GSM GMSK Level, Ramp");
+    EXPECT_EQ(std::count(ramp.begin(), ramp.end(), "1:Item read from target start."), 1);
+    EXPECT_GT(quorsim::journal::Count("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", kId), 0u);
+}
+
 TEST_F(CalDataExports, ALogPathTakesTheOperationsLinesAndTheHandlesLogComesBack) {
     const std::wstring log = folder_.WideFile("transfer.log");
     Request request({kEpskTxpc}, log.c_str());

@@ -368,5 +368,29 @@ TEST_F(CalDataItemFactories, EachFastHoppingItemPreparesTheRoutesOfItsRatAndKind
     }
 }
 
+// A capability word is read wherever all four of its bytes lie in the record, its last word
+// included; a word reaching past the end reads 0, whatever the bytes after it hold.
+TEST(CapabilityWords, AWordIsReadUpToTheRecordsLastByteAndNoFurther) {
+    struct Record {
+        uint8_t bytes[10];
+    };
+    struct Padded {
+        Record record;
+        uint8_t after[8];
+    } padded{};
+    for (uint8_t k = 0; k < 10; ++k) {
+        padded.record.bytes[k] = static_cast<uint8_t>(k + 1);
+    }
+    for (uint8_t& b : padded.after) {
+        b = 0xEE;
+    }
+    const Record& record = padded.record;
+    EXPECT_EQ(CapabilityWordAt(record, 0), 0x04030201u);
+    EXPECT_EQ(CapabilityWordAt(record, 6), 0x0A090807u);
+    EXPECT_EQ(CapabilityWordAt(record, 7), 0u);
+    EXPECT_EQ(CapabilityWordAt(record, 10), 0u);
+    EXPECT_EQ(CapabilityWordAt(record, 1000), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
