@@ -175,6 +175,28 @@ TEST_F(HandlerSettingsTest, TxUnitsTakeTheirRoutesPowerBackOff) {
     }
 }
 
+// Only a route of the unit's own type gives its back-off: a route of type 10 listed before
+// the Tx route makes no unit and carries no Tx data, so the Tx unit still takes its own
+// route's back-off.
+TEST_F(HandlerSettingsTest, ARouteOfAnotherTypeGivesNoBackOff) {
+    const std::string path = GoldenTxFile();
+    TIniFile golden(path.c_str());
+    RxRoute(1, 0, 4)->MutableRouteKey().type = 10;
+    CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
+    route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
+    route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
+    route->SetWantedPowerOffset(1.25);
+    txSources.centralKhz = kFrequenciesKhz[kMid];
+    auto handler = MakeHandler(Routes());
+    ASSERT_EQ(handler->Units().size(), 1u);
+    ASSERT_EQ(CodeOf([&] { EXPECT_TRUE(handler->ReadInitialDataFromFile(&golden, kNvramTxBase)); }),
+              0)
+        << status.GetStatusText();
+    const auto& unit = static_cast<const CTxCalibrationDataUnit&>(*handler->Units()[0]);
+    EXPECT_FLOAT_EQ(unit.m_txCalTable[kTxSetInitial].m_wanted_power_offset, 1.25f);
+    EXPECT_FLOAT_EQ(unit.m_txCalTable[kTxSetResult].m_wanted_power_offset, 1.25f);
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary

@@ -447,6 +447,27 @@ TEST_F(CalibrationUnitV8Test, TheLpmDerivedWalkStartsAtGainModeZero) {
     EXPECT_EQ(LinesWith(line), 1u);
 }
 
+// A used LPM type-2 combination is derived unless an LPM type-2 step calibrates all three of
+// its indexes: with step (2, 1, 0) calibrated, the used (2, 1, 0) is not derived, while
+// (2, 1, 2), (2, 0, 0) and (0, 1, 0), each sharing some indexes with it, are.
+TEST_F(CalibrationUnitV8Test, AnLpmTypeTwoCombinationIsDerivedUnlessAStepMatchesAllIndexes) {
+    lpm_.type2 = {{-2700, 2, 1, 0}};
+    lpmUsedType2_ = {3, 18, 21, 23};  // (0, 1, 0), (2, 0, 0), (2, 1, 0), (2, 1, 2)
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    ASSERT_EQ(table->GbgAttributes().size(), 1u);
+    const std::vector<GbgGainStep>& derived = table->GbgAttributes()[0].m_lpmDerivedGain;
+    ASSERT_EQ(derived.size(), 3u);
+    const uint8_t expected[3][3] = {{0, 1, 0}, {2, 0, 0}, {2, 1, 2}};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(derived[k].eLna, expected[k][0]);
+        EXPECT_EQ(derived[k].i0Lna, expected[k][1]);
+        EXPECT_EQ(derived[k].i1Lna, expected[k][2]);
+    }
+}
+
 // A type-2 combination (eLNA c, i0LNA a, i1LNA b) is calibrated when its used entry
 // 9c + 3a + b is set, and only then.
 TEST_F(CalibrationUnitV8Test, AGbgCombinationIsCalibratedByItsOwnUsedEntry) {
