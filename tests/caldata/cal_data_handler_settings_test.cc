@@ -18,7 +18,19 @@ using fhc_testing::CodeOf;
 
 constexpr uint8_t kDummyCarkit = 254;
 
-class HandlerSettingsTest : public CalDataHandlerTest {};
+class HandlerSettingsTest : public CalDataHandlerTest {
+  protected:
+    // Unit 0's Tx route spanning every frequency of the golden file, with `backOff` dB of
+    // wanted power offset, the middle frequency central.
+    CTxCalibrationUnit* TxRouteWithBackOff(double backOff) {
+        CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
+        route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
+        route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
+        route->SetWantedPowerOffset(backOff);
+        txSources.centralKhz = kFrequenciesKhz[kMid];
+        return route;
+    }
+};
 
 // Each unit kind against the bypass list: the flags it takes and the line it logs, or the
 // refusal of a TAS unit on a carkit other than the dummy one.
@@ -134,11 +146,7 @@ TEST_F(HandlerSettingsTest, BypassedCarkitsMarkTheirUnits) {
 TEST_F(HandlerSettingsTest, TxUnitsTakeTheirRoutesPowerBackOff) {
     const std::string path = GoldenTxFile();
     TIniFile golden(path.c_str());
-    CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
-    route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
-    route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
-    route->SetWantedPowerOffset(1.25);
-    txSources.centralKhz = kFrequenciesKhz[kMid];
+    CTxCalibrationUnit* route = TxRouteWithBackOff(1.25);
     auto handler = MakeHandler(Routes());
     ASSERT_EQ(CodeOf([&] { EXPECT_TRUE(handler->ReadInitialDataFromFile(&golden, kNvramTxBase)); }),
               0)
@@ -182,11 +190,7 @@ TEST_F(HandlerSettingsTest, ARouteOfAnotherTypeGivesNoBackOff) {
     const std::string path = GoldenTxFile();
     TIniFile golden(path.c_str());
     RxRoute(1, 0, 4)->MutableRouteKey().type = 10;
-    CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
-    route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
-    route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
-    route->SetWantedPowerOffset(1.25);
-    txSources.centralKhz = kFrequenciesKhz[kMid];
+    TxRouteWithBackOff(1.25);
     auto handler = MakeHandler(Routes());
     ASSERT_EQ(handler->Units().size(), 1u);
     ASSERT_EQ(CodeOf([&] { EXPECT_TRUE(handler->ReadInitialDataFromFile(&golden, kNvramTxBase)); }),
