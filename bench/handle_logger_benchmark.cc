@@ -22,9 +22,9 @@
 #include "QUORCalibrationLibrary.h"
 #include "foundation/log/printf_format.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
 #include "handle_view/log_time.h"
+#include "portable/text_conversion.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 #include "run_options.h"
 #include "start_record.h"
 

@@ -16,7 +16,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(layers
-    "foundation/portable"
+    "portable"
     "platform"
     "foundation"
     "handle_view"
@@ -28,7 +28,7 @@ set(layers
     "items/multirat"
     "lab/smart"
     "nsft | wcn | lab"
-    "caldata/operator"
+    "caldata_operator"
     "handle"
     "handle/flows"
     "handle/exports")

@@ -8,7 +8,7 @@
 #   `task N`            a task of the task table without an operation: stale once the
 #                       table's row N is no longer NotBuilt(...) or Unsupported(...);
 #   `uncalled CName`    a class built that no run reaches: stale once src/handle/ or
-#                       src/caldata/operator/ names it (or no file defines it);
+#                       src/caldata_operator/ names it (or no file defines it);
 #   `path: "text"`      a gap the code states in its own words: stale once the file at
 #                       <path> (from the repository's root) no longer holds the text.
 # Any other backticked word in those places fails the check, so that nothing there goes
@@ -62,7 +62,7 @@ endforeach()
 # calibration-data operator.
 set(runner_files "")
 foreach(file IN LISTS sources)
-    if(file MATCHES "^handle/" OR file MATCHES "^caldata/operator/")
+    if(file MATCHES "^handle/" OR file MATCHES "^caldata_operator/")
         list(APPEND runner_files "${file}")
     endif()
 endforeach()

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "bench/model/bench.h"
-#include "foundation/portable/platform_time.h"
+#include "portable/platform_time.h"
 
 extern "C" __attribute__((visibility("default"))) void QuorPortable_PauseMilliseconds(
     std::uint32_t milliseconds) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/portable/platform_time.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -1,6 +1,6 @@
 #include "handle/callback_registry.h"
 
-#include "foundation/portable/scoped_lock.h"
+#include "portable/scoped_lock.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,7 +8,7 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "QUORCalibrationLibraryTypes.h"
-#include "foundation/portable/critical_section.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -1,8 +1,8 @@
 #include "handle/file_failure_lines.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/file_system.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/file_system.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

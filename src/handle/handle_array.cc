@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
-#include "foundation/portable/scoped_lock.h"
 #include "foundation/ports/rf_port_owner.h"
 #include "handle/slot_claim.h"
 #include "platform/sibling_binding.h"
+#include "portable/debug_output.h"
+#include "portable/scoped_lock.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/portable/critical_section.h"
 #include "handle/library_handle.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

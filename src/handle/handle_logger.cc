@@ -9,11 +9,11 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/printf_format.h"
 #include "foundation/log/short_copy.h"
-#include "foundation/portable/scoped_lock.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "handle/file_failure_lines.h"
+#include "portable/scoped_lock.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -19,9 +19,9 @@
 
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/critical_section.h"
 #include "handle/callback_registry.h"
 #include "handle_view/log_time.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "foundation/common/string_conversion.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle_view/start_config.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -27,7 +27,6 @@
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/critical_section.h"
 #include "foundation/ports/rf_port_owner.h"
 #include "foundation/report/report_owner.h"
 #include "foundation/status/quor_status.h"
@@ -45,6 +44,7 @@
 #include "handle_view/status_code.h"
 #include "handle_view/target_information.h"
 #include "platform/instrument_records.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/common/file_helpers.h"
-#include "foundation/portable/scoped_lock.h"
 #include "handle/file_failure_lines.h"
 #include "handle/status_codes/status_code_table.h"
+#include "portable/scoped_lock.h"
 
 namespace QUORCalibrationLibrary {
 

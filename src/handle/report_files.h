@@ -9,11 +9,11 @@
 #include <string>
 
 #include "QUORCalibrationLibraryTypes.h"
-#include "foundation/portable/critical_section.h"
 #include "foundation/status/quor_status.h"
 #include "handle/handle_logger.h"
 #include "handle/report_section_buffer.h"
 #include "handle_view/status_code.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

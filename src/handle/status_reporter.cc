@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/portable/scoped_lock.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/status_codes/status_code_table.h"
+#include "portable/scoped_lock.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

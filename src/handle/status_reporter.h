@@ -5,11 +5,11 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "QUORCalibrationLibraryTypes.h"
-#include "foundation/portable/critical_section.h"
 #include "foundation/status/quor_status.h"
 #include "handle/callback_registry.h"
 #include "handle/handle_logger.h"
 #include "handle_view/status_code.h"
+#include "portable/critical_section.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -2,12 +2,12 @@
 // Time helpers of the logger and the items: the local-time stamp of log lines and report
 // headers, the millisecond of the day, elapsed milliseconds within a day, and rounding half
 // away from zero. Calendar fields are the eight-field arrays of
-// foundation/portable/platform_time.h.
+// portable/platform_time.h.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/portable/platform_time.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

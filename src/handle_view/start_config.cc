@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/common/string_conversion.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "foundation/portable/dynamic_library.h"
-#include "foundation/portable/file_system.h"
 #include "platform/sibling_binding.h"
+#include "portable/dynamic_library.h"
+#include "portable/file_system.h"
 
 namespace QUORCalibrationLibrary {
 namespace platform {

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/portable/dynamic_library.h"
+#include "portable/dynamic_library.h"
 
 namespace QUORCalibrationLibrary {
 namespace platform {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/portable_handle.h"
-#include "foundation/portable/scoped_lock.h"
 #include "foundation/status/error_detail.h"
 #include "platform/checked_calls.h"
+#include "portable/portable_handle.h"
+#include "portable/scoped_lock.h"
 #include "wcn/bt_tx_rules.h"
 
 namespace QUORCalibrationLibrary {

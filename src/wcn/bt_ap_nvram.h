@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/portable/critical_section.h"
-#include "foundation/portable/portable_event.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_records.h"
+#include "portable/critical_section.h"
+#include "portable/portable_event.h"
 
 namespace QUORCalibrationLibrary {
 namespace bt {

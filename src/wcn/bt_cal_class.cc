@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
 #include "foundation/status/error_detail.h"
+#include "portable/operator_message.h"
 #include "wcn/bt_cal_rules.h"
 #include "wcn/bt_hci_commands.h"
 #include "wcn/bt_sync_word.h"

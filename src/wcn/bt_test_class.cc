@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/platform_time.h"
 #include "wcn/bt_rx_rules.h"
 #include "wcn/bt_sync_word.h"
 #include "wcn/bt_tx_rules.h"

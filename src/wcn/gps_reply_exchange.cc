@@ -1,7 +1,7 @@
 #include "wcn/gps_reply_exchange.h"
 
-#include "foundation/portable/portable_handle.h"
-#include "foundation/portable/scoped_lock.h"
+#include "portable/portable_handle.h"
+#include "portable/scoped_lock.h"
 
 namespace QUORCalibrationLibrary {
 namespace gps {

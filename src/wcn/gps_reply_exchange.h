@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "foundation/portable/critical_section.h"
-#include "foundation/portable/portable_event.h"
 #include "platform/quor_core_wcn_records.h"
+#include "portable/critical_section.h"
+#include "portable/portable_event.h"
 #include "wcn/gps_sentences.h"
 
 namespace QUORCalibrationLibrary {

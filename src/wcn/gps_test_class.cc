@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/platform_time.h"
 #include "wcn/gps_judgement.h"
 #include "wcn/wcn_instrument_lock.h"
 

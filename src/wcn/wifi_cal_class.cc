@@ -2,8 +2,8 @@
 
 #include "foundation/common/reading_range.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/platform_time.h"
 #include "wcn/wifi_older_rules.h"
 
 namespace QUORCalibrationLibrary {

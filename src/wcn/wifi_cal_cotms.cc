@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/platform_time.h"
 #include "wcn/wifi_cal_class.h"
 #include "wcn/wifi_older_rules.h"
 

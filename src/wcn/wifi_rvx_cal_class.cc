@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
-#include "foundation/portable/shared_file.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/start_config.h"
 #include "platform/checked_calls.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
+#include "portable/shared_file.h"
 #include "wcn/wcn_instrument_lock.h"
 #include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_rvx_band_modes.h"

@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 #include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_rvx_cal_class.h"
 

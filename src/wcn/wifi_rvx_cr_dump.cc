@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_wcn_records.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 #include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_rvx_cr_script.h"
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 #include "wcn/wifi_rvx_rules.h"
 #include "wcn/wifi_vocabulary.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/start_config.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 #include "wcn/wcn_instrument_lock.h"
 #include "wcn/wifi_rvx_band_modes.h"
 

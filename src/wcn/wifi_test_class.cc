@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

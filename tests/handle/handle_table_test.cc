@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/debug_output.h"
 #include "handle/handle_array.h"
 #include "handle_test_support.h"
 #include "handle_view/library_versions.h"
+#include "portable/debug_output.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace testing_support {

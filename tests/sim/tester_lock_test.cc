@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
+#include "portable/platform_time.h"
 #include "quorsim/mmrf_afc.h"
 #include "sim/sim_test_support.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "platform/sibling_calls.h"
+#include "portable/operator_message.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn/bt_hci_commands.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/platform_time.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "support/each_call_fails.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "foundation/ports/captured_log.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/operator_message.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"

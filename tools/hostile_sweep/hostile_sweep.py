@@ -426,14 +426,6 @@ def print_summary(rows):
         print(f"{rat:10}{len(mine):>7}" + "".join(f"{n:>11}" for n in counts))
 
 
-def self_test():
-    import unittest
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import hostile_sweep_test  # noqa: E402
-    suite = unittest.defaultTestLoader.loadTestsFromModule(hostile_sweep_test)
-    return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/debug",
@@ -462,9 +454,8 @@ def main():
     parser.add_argument("--skip", type=int, default=0,
                         help="leave out the first N mutated runs (those an earlier sweep made)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a hang")
-    parser.add_argument("--self-test", action="store_true", help="run the tool's own tests")
     args = parser.parse_args()
-    return self_test() if args.self_test else sweep(args)
+    return sweep(args)
 
 
 if __name__ == "__main__":

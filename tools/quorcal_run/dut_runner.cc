@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "dut_paths.h"
-#include "foundation/portable/file_system.h"
+#include "portable/file_system.h"
 #include "progress_lines.h"
 #include "run_checks.h"
 #include "start_record.h"

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "dut_paths.h"
-#include "foundation/portable/dynamic_library.h"
-#include "foundation/portable/file_system.h"
-#include "foundation/portable/text_conversion.h"
 #include "item_flags.h"
+#include "portable/dynamic_library.h"
+#include "portable/file_system.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace host {

@@ -1,6 +1,6 @@
 #include "wide_text.h"
 
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace host {

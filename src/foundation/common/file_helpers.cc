@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/portable/file_system.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/file_system.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

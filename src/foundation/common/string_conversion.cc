@@ -1,7 +1,7 @@
 #include "foundation/common/string_conversion.h"
 
-#include "foundation/portable/scoped_lock.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/scoped_lock.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "foundation/ini/ini_line_reader.h"
 #include "foundation/ini/ini_utf8.h"
-#include "foundation/portable/debug_output.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/debug_output.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -22,7 +22,7 @@
 #include "foundation/ini/ini_name.h"
 #include "foundation/ini/ini_name_index.h"
 #include "foundation/ini/ini_string_pool.h"
-#include "foundation/portable/shared_file.h"
+#include "portable/shared_file.h"
 
 namespace QUORCalibrationLibrary {
 

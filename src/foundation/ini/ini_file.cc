@@ -5,9 +5,9 @@
 
 #include "foundation/ini/ini_number_text.h"
 #include "foundation/ini/ini_utf8.h"
-#include "foundation/portable/debug_output.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/debug_output.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "foundation/ini/ini_name.h"
-#include "foundation/portable/debug_output.h"
-#include "foundation/portable/text_conversion.h"
+#include "portable/debug_output.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 

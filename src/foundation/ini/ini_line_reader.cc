@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/portable/shared_file.h"
+#include "portable/shared_file.h"
 
 namespace QUORCalibrationLibrary {
 

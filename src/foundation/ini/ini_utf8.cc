@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
-#include "caldata/operator/cal_data_operator.h"
+#include "caldata_operator/cal_data_operator.h"
 #include "foundation/log/quor_log.h"
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"

@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/dynamic_library.h"
 #include "handle/exports/export_guard.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/handle_array.h"
+#include "portable/dynamic_library.h"
 
 namespace QUORCalibrationLibrary {
 

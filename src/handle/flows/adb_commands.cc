@@ -1,13 +1,13 @@
 #include "handle/flows/adb_commands.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/child_process.h"
-#include "foundation/portable/file_system.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "handle/library_handle.h"
+#include "portable/child_process.h"
+#include "portable/file_system.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
+#include "portable/text_conversion.h"
 #include "wcn/wifi_rvx_cr_dump.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,7 +1,6 @@
 #include "items/base/co_tms_wcdma_heater.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
@@ -10,6 +9,7 @@
 #include "platform/quor_core_wcdma_caldata_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

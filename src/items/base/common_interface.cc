@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "handle_view/log_time.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 #include "target/instrument_results.h"
 

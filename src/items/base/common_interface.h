@@ -16,10 +16,10 @@
 #include <functional>
 
 #include "foundation/ini/ini_file.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
 #include "handle_view/item_handle_view.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 #include "target/instrument_results.h"
 #include "target/qualified_failures.h"

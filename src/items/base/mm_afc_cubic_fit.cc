@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "foundation/portable/debug_output.h"
 #include "items/base/mmrf_afc_interface.h"
+#include "portable/debug_output.h"
 
 namespace QUORCalibrationLibrary {
 

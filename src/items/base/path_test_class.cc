@@ -1,6 +1,6 @@
 #include "items/base/path_test_class.h"
 
-#include "foundation/portable/platform_time.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_config_rows.h"
@@ -13,6 +12,7 @@
 #include "items/gsm/gge_temperature_log.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

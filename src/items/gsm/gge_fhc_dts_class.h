@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "foundation/portable/platform_time.h"
 #include "items/base/gsm/gge_fhc_interface.h"
 #include "platform/gge_dts_records.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
@@ -15,6 +14,7 @@
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/debug_output.h"
 #include "target/capability_tests.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"

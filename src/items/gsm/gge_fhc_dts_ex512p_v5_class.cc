@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
@@ -17,6 +16,7 @@
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/debug_output.h"
 #include "target/capability_tests.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/gsm/gsm_agc_v5_class.h"
+#include "portable/debug_output.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,13 +8,13 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

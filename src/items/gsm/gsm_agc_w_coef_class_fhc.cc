@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_w_coef_plan_steps.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
@@ -16,6 +15,7 @@
 #include "items/base/reading_judgement.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
 

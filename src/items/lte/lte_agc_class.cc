@@ -8,7 +8,6 @@
 #include "foundation/bands/band_tables.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/lte/lte_config_rows.h"
@@ -16,6 +15,7 @@
 #include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

@@ -10,7 +10,6 @@
 #include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_temperature_info.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
@@ -18,6 +17,7 @@
 #include "items/base/reading_judgement.h"
 #include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

@@ -6,12 +6,12 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_cim3_et_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mmrf_tool_usage_restore.h"
 #include "items/lte/lte_et_sections.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

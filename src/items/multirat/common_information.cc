@@ -9,11 +9,11 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/guid.h"
 #include "foundation/status/quor_status.h"
 #include "handle_view/library_versions.h"
 #include "items/base/target_version_info.h"
 #include "platform/sibling_calls.h"
+#include "portable/guid.h"
 #include "target/call_failures.h"
 #include "target/target_command.h"
 

@@ -7,7 +7,6 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/report/report_property.h"
 #include "items/base/guarded_step.h"
 #include "items/base/lte/lte_utility_class.h"
@@ -16,6 +15,7 @@
 #include "items/multirat/multirat_max_pa_input.h"
 #include "items/multirat/transceiver_power_tpc.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/base/reading_judgement.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
 #include "target/shared_instrument_command.h"
 #include "target/target_command.h"

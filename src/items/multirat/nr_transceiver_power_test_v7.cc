@@ -8,7 +8,6 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/report/report_property.h"
 #include "items/base/guarded_step.h"
 #include "items/base/nr/nr_utility_class.h"
@@ -17,6 +16,7 @@
 #include "platform/checked_calls.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"

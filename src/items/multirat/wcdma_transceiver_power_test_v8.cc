@@ -5,13 +5,13 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/guarded_step.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_tx_test_case_header.h"
 #include "items/multirat/transceiver_power_tpc.h"
 #include "items/multirat/wcdma_transceiver_power_config_rows.h"
 #include "platform/quor_core_co_clock_records.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
@@ -14,6 +13,7 @@
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "items/tdscdma/tdscdma_cap_id_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/capability_tests.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/reading_judgement.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

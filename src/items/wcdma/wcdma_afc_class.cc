@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/common_interface.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_switch_mode_helper.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
@@ -13,6 +12,7 @@
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_rx_config_rows.h"
 #include "items/wcdma/wcdma_afc_estimate.h"
+#include "portable/platform_time.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/wcdma/wcdma_agc_v2_class.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

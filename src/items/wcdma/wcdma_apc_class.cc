@@ -7,7 +7,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/reading_judgement.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
@@ -16,6 +15,7 @@
 #include "items/wcdma/wcdma_pa_gain_search.h"
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 #include "target/target_command.h"
 

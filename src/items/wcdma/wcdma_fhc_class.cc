@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/paired_item.h"
 #include "items/base/reading_judgement.h"
@@ -20,6 +19,7 @@
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
 #include "platform/instrument_records.h"
+#include "portable/operator_message.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/dpd_smart/dpd_kpi_steps.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
@@ -19,6 +18,7 @@
 #include "lab/smart/smart_char_rules.h"
 #include "lab/smart/smart_kpi_steps.h"
 #include "platform/instrument_et_spur_records.h"
+#include "portable/operator_message.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/dpd_smart/dpd_kpi_steps.h"
 #include "lab/dpd_smart/dpd_report_lines.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/smart/smart_kpi_steps.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
@@ -20,6 +18,8 @@
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
 #include "lab/smart/smart_kpi_steps.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

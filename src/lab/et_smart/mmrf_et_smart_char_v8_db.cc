@@ -10,13 +10,13 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/shared_file.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "lab/et_smart/et_smart_v8_candidate_registers.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_candidate_register.h"
+#include "portable/shared_file.h"
+#include "portable/text_conversion.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
 #include "lab/et_lab/et_lab_kpi_steps.h"
@@ -23,6 +21,8 @@
 #include "lab/smart/smart_char_rules.h"
 #include "lab/smart/smart_kpi_steps.h"
 #include "platform/instrument_et_spur_records.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {

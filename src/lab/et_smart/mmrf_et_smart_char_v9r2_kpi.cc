@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
@@ -18,6 +16,8 @@
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
 #include "lab/smart/smart_kpi_steps.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/func_check/mmrf_func_check.h"
 #include "lab/smart/smart_char_rules.h"
+#include "portable/operator_message.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

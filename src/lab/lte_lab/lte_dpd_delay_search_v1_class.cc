@@ -8,11 +8,11 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/mmrf_tool_usage_restore.h"
 #include "lab/lte_lab/lte_v1_lab_config_rows.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

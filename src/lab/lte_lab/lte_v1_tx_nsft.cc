@@ -6,7 +6,6 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_fhc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
@@ -14,6 +13,7 @@
 #include "lab/lte_lab/lte_v1_lab_config_rows.h"
 #include "platform/checked_calls.h"
 #include "platform/instrument_lte_fhc_records.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

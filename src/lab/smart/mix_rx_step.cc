@@ -1,10 +1,10 @@
 #include "lab/smart/mix_rx_step.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/target_command.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/operator_message.h"
 #include "items/base/common_interface.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_records.h"
+#include "portable/operator_message.h"
 #include "target/call_failures.h"
 #include "target/quor_api.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_crystal_limits.h"
 #include "lab/sweeps/crystal_sweep_config.h"
 #include "lab/sweeps/crystal_sweep_target.h"
 #include "lab/sweeps/gsm_saturation_rules.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

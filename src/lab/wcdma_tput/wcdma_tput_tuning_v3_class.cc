@@ -5,9 +5,9 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/text_conversion.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
+#include "portable/text_conversion.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
 #include "handle_view/item_handle_view.h"
 #include "nsft/framework/setting_loader.h"
 #include "nsft/framework/stage_bases.h"
+#include "portable/platform_time.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

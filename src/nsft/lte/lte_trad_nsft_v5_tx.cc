@@ -9,7 +9,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
@@ -17,6 +16,7 @@
 #include "nsft/lte/lte_nsft_v2_plan.h"
 #include "nsft/lte/lte_nsft_v2_tx_step_rules.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
@@ -24,6 +23,7 @@
 #include "nsft/lte/lte_nsft_rx_test_power.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "nsft/lte/lte_trad_nsft_v7_rx_rules.h"
+#include "portable/platform_time.h"
 #include "target/nsft_features.h"
 #include "target/target_command.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

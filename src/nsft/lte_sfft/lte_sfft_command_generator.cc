@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
@@ -16,6 +15,7 @@
 #include "platform/checked_calls.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
+#include "portable/platform_time.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
 #include "target/test_framework_logger.h"

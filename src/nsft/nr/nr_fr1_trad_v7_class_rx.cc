@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

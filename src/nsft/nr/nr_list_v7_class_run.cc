@@ -6,13 +6,13 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr/nr_list_v7_class.h"
 #include "nsft/nr/nr_list_v7_fallback.h"
 #include "nsft/nr/nr_list_v7_ports.h"
 #include "nsft/nr/nr_list_v7_results.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

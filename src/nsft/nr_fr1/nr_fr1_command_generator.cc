@@ -4,7 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
@@ -14,6 +13,7 @@
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
 #include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "nsft/nr_fr1/nr_fr1_result_order.h"
+#include "portable/platform_time.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/nr_fr2/nr_fr2_list_framework.h"
@@ -14,6 +13,7 @@
 #include "nsft/nr_fr2/nr_fr2_trad_v8_rules.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_nr_fr2_records.h"
+#include "portable/platform_time.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

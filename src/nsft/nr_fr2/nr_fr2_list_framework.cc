@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "handle_view/target_information.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 #include "platform/checked_calls.h"
+#include "portable/text_conversion.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

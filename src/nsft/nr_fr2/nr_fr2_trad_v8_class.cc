@@ -5,11 +5,11 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/target_information.h"
 #include "items/base/nr/quor_cal_lib_target_nr_rf_stop_helper.h"
 #include "nsft/nr_fr2/nr_fr2_trad_v8_rows.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

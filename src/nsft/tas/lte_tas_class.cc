@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_class.h"
 #include "nsft/tas/lte_tas_config_rows.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

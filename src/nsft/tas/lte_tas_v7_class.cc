@@ -6,7 +6,6 @@
 #include <map>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/target_mode_commands.h"
@@ -15,6 +14,7 @@
 #include "nsft/tas/lte_tas_v7_config_rows.h"
 #include "nsft/tas/tas_strategy.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/target_command.h"
 

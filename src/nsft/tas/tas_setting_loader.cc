@@ -8,13 +8,13 @@
 #include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_config_rows.h"
 #include "platform/checked_calls.h"
+#include "portable/text_conversion.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_force_tas_switch_class.h"
 #include "items/base/nr/nr_force_tas_switch_class.h"
 #include "nsft/framework/stage_bases.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 #include "target/target_command.h"
 #include "target/test_framework_logger.h"
 

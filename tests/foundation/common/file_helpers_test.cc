@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/portable/text_conversion.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/scoped_lock.h"
+#include "portable/scoped_lock.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

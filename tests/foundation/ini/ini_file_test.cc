@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "foundation/portable/text_conversion.h"
 #include "ini_test_support.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "foundation/ini/ini_engine.h"
 #include "foundation/ini/ini_file.h"
-#include "foundation/portable/text_conversion.h"
 #include "ini_test_support.h"
+#include "portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/ini/ini_engine.h"
-#include "foundation/portable/debug_output.h"
+#include "portable/debug_output.h"
 
 namespace QUORCalibrationLibrary {
 namespace testing_ini {

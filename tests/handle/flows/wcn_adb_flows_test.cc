@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/child_process.h"
-#include "foundation/portable/operator_message.h"
-#include "foundation/portable/platform_time.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/adb_commands.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/config_row_table_test_support.h"
 #include "items/base/driver_test_support.h"
+#include "portable/child_process.h"
+#include "portable/operator_message.h"
+#include "portable/platform_time.h"
+#include "portable/text_conversion.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_adb_test_support.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/child_process.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/child_process.h"
+#include "portable/text_conversion.h"
 #include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {

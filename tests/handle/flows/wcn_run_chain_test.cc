@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/child_process.h"
-#include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/run_chain.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/child_process.h"
+#include "portable/text_conversion.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_adb_test_support.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/captured_log.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/lte/lte_mm_tms_class.h"
 #include "lte_item_test_support.h"
+#include "portable/platform_time.h"
 #include "quorsim/co_clock.h"
 #include "quorsim/wcdma_tx.h"
 

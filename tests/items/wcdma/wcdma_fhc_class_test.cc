@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
@@ -31,6 +30,7 @@
 #include "items/wcdma/wcdma_fhc_class.h"
 #include "items/wcdma/wcdma_fhc_v2_class.h"
 #include "items/wcdma/wcdma_rx_test_support.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "platform/sibling_calls.h"
+#include "portable/operator_message.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/et_delay_tuning.h"

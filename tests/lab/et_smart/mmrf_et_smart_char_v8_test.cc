@@ -22,10 +22,10 @@
 
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v8_test_sections.h"
-#include "foundation/portable/text_conversion.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "platform/sibling_calls.h"
+#include "portable/text_conversion.h"
 #include "quorsim/candidate_register.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"

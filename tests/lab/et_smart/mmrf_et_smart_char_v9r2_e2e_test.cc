@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
 #include "mmrf_et_smart_char_v9r2_bench_fixture.h"
+#include "portable/operator_message.h"
 #include "quorsim/nsft_power.h"
 
 namespace QUORCalibrationLibrary {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/func_check/func_check_bench_truth.h"
 #include "lab/func_check/func_check_test_support.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "platform/sibling_calls.h"
+#include "portable/operator_message.h"
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/func_check.h"

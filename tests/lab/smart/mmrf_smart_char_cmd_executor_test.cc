@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/operator_message.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
+#include "portable/operator_message.h"
 #include "smart_char_test_support.h"
 
 namespace QUORCalibrationLibrary {

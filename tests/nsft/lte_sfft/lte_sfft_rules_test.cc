@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/bands/band_tables.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
@@ -17,6 +16,7 @@
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
+#include "portable/platform_time.h"
 #include "sub_action_names.h"
 #include "target/test_framework_logger.h"
 

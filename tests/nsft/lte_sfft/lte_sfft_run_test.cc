@@ -14,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "items/base/driver_test_support.h"
 #include "lte_sfft_bench_phone.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
@@ -22,6 +21,7 @@
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_afc.h"

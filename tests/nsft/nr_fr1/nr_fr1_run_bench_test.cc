@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
 #include "nsft/nr_fr1/nr_fr1_command_generator.h"
+#include "portable/platform_time.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "platform/sibling_calls.h"
+#include "portable/platform_time.h"
 #include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {

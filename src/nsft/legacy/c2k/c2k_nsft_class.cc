@@ -6,11 +6,11 @@
 
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "handle_view/start_config.h"
 #include "items/base/c2k/c2k_text.h"
 #include "nsft/legacy/c2k/c2k_nsft_config_rows.h"
+#include "portable/platform_time.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {

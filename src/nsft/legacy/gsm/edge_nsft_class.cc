@@ -4,13 +4,13 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/gsm_nsft_ports.h"
 #include "nsft/legacy/gsm/gsm_nsft_settings_fields.h"
 #include "platform/checked_calls.h"
 #include "platform/instrument_records.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -1,8 +1,8 @@
 #include "nsft/legacy/tdscdma/quor_cal_lib_target_nsft_ctrl.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "platform/checked_calls.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

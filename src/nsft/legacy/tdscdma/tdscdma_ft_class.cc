@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "handle_view/start_config.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_rules.h"
 #include "nsft/legacy/tdscdma/tdscdma_step_test_support.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

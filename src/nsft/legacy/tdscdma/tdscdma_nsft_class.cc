@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/legacy/tdscdma/quor_cal_lib_target_nsft_ctrl.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_rules.h"
 #include "nsft/legacy/tdscdma/tdscdma_step_test_support.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

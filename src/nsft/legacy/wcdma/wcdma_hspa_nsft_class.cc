@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 

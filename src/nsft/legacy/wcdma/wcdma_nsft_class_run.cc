@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
@@ -15,6 +14,7 @@
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
 #include "platform/quor_core_wcdma_rx_records.h"
+#include "portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 
