@@ -159,7 +159,7 @@ double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int dire
     const double trueLoss = bench.Rf().TrueLossDb(handle, port, direction, frequency);
     const std::size_t slot = direction == 2 ? 1 : 0;
     const double compensation =
-        bench.RfPorts().ConfiguredLossDb(handle, rat, direction, frequency, slot);
+        bench.RfPorts().ConfiguredLossDb(handle, rat, direction, frequency, slot, port);
     return compensation - trueLoss;
 }
 

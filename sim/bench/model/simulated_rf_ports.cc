@@ -309,7 +309,8 @@ double SimulatedRfPorts::TableLossLocked(int handle, const ports::AppliedLoss& a
 }
 
 double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
-                                          std::uint32_t frequency, std::size_t carkitSlot) const {
+                                          std::uint32_t frequency, std::size_t carkitSlot,
+                                          int port) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_applied.find({handle, rat, direction});
     // A broadcast's loss set-up of both Rx ports (one per carkit slot) serves the diversity
@@ -335,7 +336,21 @@ double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
         }
         return sum / static_cast<double>(applied.carkits.size());
     }
-    const int carkit = applied.carkits[std::min(carkitSlot, applied.carkits.size() - 1)];
+    int carkit = applied.carkits[std::min(carkitSlot, applied.carkits.size() - 1)];
+    // A list longer than one main and diversity pair names car kits, not paths: a port is
+    // compensated by the listed car kit wired to it (else the band's car kit of the
+    // direction), and a path on no listed car kit by nothing.
+    if (port >= 0 && applied.rat != SimRat::kNone && applied.carkits.size() > 2) {
+        int wired = port > 0 ? CarkitOfPortLocked(handle, applied.rat, applied.band, direction, port)
+                             : -1;
+        if (wired < 0) {
+            const auto banded = m_bandCarkits.find({applied.rat, applied.band, direction});
+            wired = banded != m_bandCarkits.end() ? banded->second : -1;
+        }
+        const bool listed = std::find(applied.carkits.begin(), applied.carkits.end(), wired) !=
+                            applied.carkits.end();
+        carkit = wired >= 0 && listed ? wired : -1;
+    }
     return carkit < 0 ? 0.0 : TableLossLocked(handle, applied, carkit, frequency);
 }
 

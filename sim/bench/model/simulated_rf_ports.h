@@ -83,8 +83,12 @@ class SimulatedRfPorts {
         int direction = 1;
     };
     RxConnection RxPortsInForce(int handle, SimRat rat) const;
+    // `carkitSlot` picks the entry of a main and diversity pair configured together; a longer
+    // list compensates `port` (the instrument port the connection leaves on, 0 for none) by the
+    // listed car kit wired to it, else by the band's car kit of the direction; a caller that
+    // does not know the port (-1) gets the entry at `carkitSlot`.
     double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency,
-                            std::size_t carkitSlot) const;
+                            std::size_t carkitSlot, int port = -1) const;
 
   private:
     using BandKey = std::tuple<SimRat, int, int>;            // rat, band, port type

@@ -372,7 +372,12 @@ void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute
 }
 
 void CNrTradNsftV7Class::PrepareRxCableLoss(uint8_t band) {
-    RfPortHandle().ConfigCableLossByBand(band, RF_PORT_TYPE_RX, 1, 1);
+    // The broadcast Rx loss of the band for every car kit, whichever a route's paths use.
+    CarkitList everyCarkit{};
+    for (uint8_t carkit = 0; carkit < kCarkitCount; ++carkit) {
+        everyCarkit.carkit[everyCarkit.enableCarkitCount++] = carkit;
+    }
+    RfPortHandle().ConfigRxBroadcastCableLoss(band, everyCarkit);
 }
 
 void CNrTradNsftV7Class::TesterRxPreSetting(uint8_t bandwidthMhz, bool snr) {

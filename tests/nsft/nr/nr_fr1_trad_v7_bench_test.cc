@@ -1025,6 +1025,22 @@ TEST_F(NrTradNsftV7BenchTest, UpdateRxModeUpdatesTheRunningTestForACasesLaterSte
     EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 3u);
     EXPECT_EQ(Sent("QUOR_NRf_TrxCfgUpdateCfg_r"), 3u);
     EXPECT_EQ(Sent("VANTIX_NR_NSFT_RxInitialize_r"), 3u);
+    // Before its Rx steps each case configures the broadcast Rx loss of its band for every car
+    // kit the bench can wire, 0 to 13, so that whichever the routes use is compensated.
+    std::vector<std::string> broadcast;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_NR_ConfigMultiRxCableLoss_r") {
+            broadcast.push_back(e.fields);
+        }
+    }
+    const std::string everyCarkit = "rxCount=14 rxCarkits=0,1,2,3,4,5,6,7,8,9,10,11,12,13";
+    std::vector<std::string> expected;
+    for (const uint16_t band : {1, 3, 78}) {
+        expected.push_back("band=" + std::to_string(band) + " " + everyCarkit);
+    }
+    std::sort(broadcast.begin(), broadcast.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(broadcast, expected);
 }
 
 TEST_F(NrTradNsftV7BenchTest, AReportClaimingMoreThanTenSamplesAveragesTheTenItHolds) {
