@@ -101,6 +101,7 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     void ClearRxConfigCache() override { m_rxConfigCache = NrRxConfigCache{}; }
     void ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& request) override;
     void ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) override;
+    uint8_t LastRxAntennaMask() const override { return m_lastRxAntennaMask; }
     void ExecuteDutStartMixRx(const NrNsftTestCase& testCase, uint32_t kind, uint8_t bandwidthMhz,
                               uint16_t rxRoute) override;
     void ResetCounter() override { CNrNsftBasicClass<NrNsftTestCase>::ResetCounter(); }

@@ -71,6 +71,9 @@ class INrRxStrategyOwner {
     // The phone's Rx commands.
     virtual void ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& request) = 0;
     virtual void ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) = 0;
+    // The mask last sent to the phone, which outlives the strategies (the end of an Rx test
+    // restores it to both paths).
+    virtual uint8_t LastRxAntennaMask() const = 0;
     virtual void ExecuteDutStartMixRx(const NrNsftTestCase& testCase, uint32_t kind,
                                       uint8_t bandwidthMhz, uint16_t rxRoute) = 0;
     virtual void ResetCounter() = 0;

@@ -208,14 +208,13 @@ void NrNsftRxMix::DutStartTest(const NrNsftTestCase& testCase, uint8_t bandwidth
         Log(m_handleId, "%s(): [Section] Rx Update Config Done.", kName);
     } else {
         if (m_owner.IsSeparateRxmRxdBerSupported()) {
-            if (m_lastAntennaMask == static_cast<int32_t>(mask)) {
+            if (m_owner.LastRxAntennaMask() == mask) {
                 Log(m_handleId,
                     "%s : skip DUT command:(NL1TST_QUOR_CMD_DEFAULT_RX_MASK) due to the same "
                     "setting as last time.",
                     kName);
             } else {
                 m_owner.ExecuteDutRxAntennaMaskCmd(mask);
-                m_lastAntennaMask = mask;
             }
         }
         SetSyncCellPower();

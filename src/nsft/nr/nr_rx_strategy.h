@@ -115,8 +115,6 @@ class NrNsftRxMix : public NrNsftRxTestStrategy {
     void ChangePowerInPhases(uint32_t before, double powerDbm, uint32_t after);
 
     INrRxStrategyOwner& m_owner;
-    // The antenna mask last sent to the phone; none yet.
-    int32_t m_lastAntennaMask = -1;
 };
 
 // The sensitivity (SNR) step of the traditional test.

@@ -56,7 +56,9 @@ class RecordingOwner : public INrRxStrategyOwner {
     }
     void ExecuteDutRxAntennaMaskCmd(uint8_t mask) override {
         calls.push_back("mask " + std::to_string(mask));
+        lastMask = mask;
     }
+    uint8_t LastRxAntennaMask() const override { return lastMask; }
     void ExecuteDutStartMixRx(const NrNsftTestCase&, uint32_t kind, uint8_t, uint16_t) override {
         calls.push_back("mix " + std::to_string(kind));
     }
@@ -70,7 +72,10 @@ class RecordingOwner : public INrRxStrategyOwner {
         calls.push_back("stop");
         return stopResult;
     }
-    void RestoreRxAllAntMask() override {}
+    void RestoreRxAllAntMask() override {
+        calls.push_back("restore");
+        lastMask = 3;
+    }
     void DutRxSensTestByStep(const NrNsftTestCase&, uint8_t, uint8_t step, uint16_t route,
                              NrNsftRxStepReport&, uint8_t mask) override {
         calls.push_back("sens " + std::to_string(step) + "," + std::to_string(route) + "," +
@@ -81,6 +86,7 @@ class RecordingOwner : public INrRxStrategyOwner {
     NrNsftCommonSettings settings;
     CQuorErrorStatus status;
     bool separateBer = true;
+    uint8_t lastMask = 0;
     bool saved = false;
     uint16_t savedCase = 0;
     int32_t reportResult = 0;

@@ -194,6 +194,37 @@ TEST(NrRxStrategyTest, OneRxStepSendsTheMaskOnceAndUpdatesAHeldConfiguration) {
     EXPECT_EQ(mix->FetchRxReport(report, {0, 0, 0, 1}, 1), 0);
 }
 
+// The mask last sent is the test's, not the strategy's: the restore to both paths at the end of
+// an Rx test holds for the next test's strategies, whose first step on both paths sends nothing.
+TEST(NrRxStrategyTest, TheMaskLastSentOutlivesTheStrategyAndTheRestoreSetsIt) {
+    RecordingOwner owner;
+    owner.flags.isDivideFlow = false;
+    const NrNsftTestCase c = FormsCase();
+    NrNsftRxStepReport report;
+    auto first = NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxMix);
+    first->DutStartTest(c, 20, {0, 0, 0, 1}, 60, 3, report);
+    first.reset();
+    owner.RestoreRxAllAntMask();
+    auto next = NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxMix);
+    next->DutStartTest(c, 20, {0, 0, 1, 0xFF}, 60, 3, report);
+    next->DutStartTest(c, 20, {0, 0, 2, 2}, 60, 3, report);
+    std::vector<std::string> masks;
+    for (const std::string& call : owner.calls) {
+        if (call.rfind("mask", 0) == 0 || call == "restore") {
+            masks.push_back(call);
+        }
+    }
+    EXPECT_EQ(masks, (std::vector<std::string>{"mask 1", "restore", "mask 2"}));
+    // Without separate main and diversity BER no mask is ever sent.
+    owner.calls.clear();
+    owner.separateBer = false;
+    auto plain = NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxMix);
+    plain->DutStartTest(c, 20, {0, 0, 0, 1}, 60, 3, report);
+    for (const std::string& call : owner.calls) {
+        EXPECT_NE(call.rfind("mask", 0), 0u) << call;
+    }
+}
+
 TEST(NrRxStrategyTest, TheSnrStepSetsTheSensitivityCellAndRunsTheSensitivityCommand) {
     RecordingOwner owner;
     auto snr = NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxSnr);
