@@ -32,7 +32,8 @@ std::string Fr2Format(const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(buffer);
+    // A line the buffer cannot hold whole is a failed format, like an encoding error.
+    return n < 0 || static_cast<size_t>(n) >= sizeof buffer ? std::string() : std::string(buffer);
 }
 
 bool Fr2TxChecks(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
@@ -183,7 +184,8 @@ std::string FormatAwvPair(const char* opening, const std::string& v, const std::
 
 void CNrFr2NsftDelegatorClass::PrintReportLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
-        if (m_handle != nullptr) {
+        // An empty line is a format that failed: it writes nothing.
+        if (m_handle != nullptr && !line.empty()) {
             m_handle->AddReportLine(kReportSection, line);
         }
     }

@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/nr_fr2/nr_fr2_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
 
+// The formatted text, or empty when the 10,000-byte line buffer cannot hold it or the format
+// fails.
 std::string Fr2Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The modulation name of an MCS mode (0 DFT-s-BPSK to 8 DFT-s-256QAM); "Unknown" past them.
 const char* Fr2ModulationName(uint8_t mcs);
@@ -23,27 +26,33 @@ class Fr2LinePrinter {
 
     bool Range(const char* item, const char* unit, double value, double upper, double lower) {
         const bool pass = std::isfinite(value) && !(value > upper || value < lower);
-        m_lines.push_back(Fr2Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(),
-                                    value, lower, upper, unit, pass ? "PASS" : "FAIL"));
+        Add(Fr2Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(), value, lower,
+                      upper, unit, pass ? "PASS" : "FAIL"));
         return pass;
     }
     bool Upper(const char* item, const char* unit, double value, double upper) {
         const bool pass = std::isfinite(value) && !(value > upper);
-        m_lines.push_back(Fr2Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(),
-                                    value, "NAN", upper, unit, pass ? "PASS" : "FAIL"));
+        Add(Fr2Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(), value, "NAN",
+                      upper, unit, pass ? "PASS" : "FAIL"));
         return pass;
     }
     void Value(const char* item, const char* unit, double value) {
-        m_lines.push_back(Fr2Format("%-145s %10.3f [%10s, %10s]%-5s %s", Name(item).c_str(), value,
-                                    "NAN", "NAN", unit, "NoCheck"));
+        Add(Fr2Format("%-145s %10.3f [%10s, %10s]%-5s %s", Name(item).c_str(), value, "NAN", "NAN",
+                      unit, "NoCheck"));
     }
     void Text(const char* item, const char* unit, const char* text) {
-        m_lines.push_back(Fr2Format("%-145s %s [%10s, %10s]%-5s %s", Name(item).c_str(), text,
-                                    "NAN", "NAN", unit, "NoCheck"));
+        Add(Fr2Format("%-145s %s [%10s, %10s]%-5s %s", Name(item).c_str(), text, "NAN", "NAN", unit,
+                      "NoCheck"));
     }
 
   private:
     std::string Name(const char* item) const { return m_prefix + item; }
+    // A failed format writes nothing.
+    void Add(std::string line) {
+        if (!line.empty()) {
+            m_lines.push_back(std::move(line));
+        }
+    }
     const std::string& m_prefix;
     std::vector<std::string>& m_lines;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handle/handle_test_support.h"
+#include "nsft/nr_fr2/nr_fr2_check_lines.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
 namespace QUORCalibrationLibrary {
@@ -285,6 +286,25 @@ TEST_F(NrFr2CheckRules, ACaseWithoutSwitchReportsPassesAndAStepItDoesNotHoldFail
     m.powerStep = 1;  // the case holds one step
     c.switchReports.push_back({1, {m}});
     EXPECT_FALSE(m_engine->CheckTxTestCases({c}, m_criteria));
+}
+
+// A line the 10,000-byte buffer cannot hold is a failed format: nothing of it is written, and
+// the verdict stands.
+TEST(NrFr2CheckLines, ALineTheBufferCannotHoldWritesNothing) {
+    EXPECT_EQ(Fr2Format("%s", std::string(9999, 'x').c_str()), std::string(9999, 'x'));
+    EXPECT_EQ(Fr2Format("%s", std::string(10000, 'x').c_str()), "");
+    std::vector<std::string> lines;
+    const std::string wide(9990, 'n');
+    Fr2LinePrinter over(wide, lines);
+    EXPECT_TRUE(over.Range("TxPower", "dbm", 10.0, 12.0, 8.0));
+    EXPECT_FALSE(over.Upper("Data_EVM", "%", 11.0, 10.0));
+    over.Value("SEM_LowerPeakPowerDelta1", "dB", 1.0);
+    EXPECT_TRUE(lines.empty());
+    const std::string narrow = "NR_FR2_Case1_";
+    Fr2LinePrinter fits(narrow, lines);
+    EXPECT_TRUE(fits.Range("TxPower", "dbm", 10.0, 12.0, 8.0));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("NR_FR2_Case1_TxPower", 0), 0u);
 }
 
 }  // namespace
