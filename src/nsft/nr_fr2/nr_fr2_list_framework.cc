@@ -45,6 +45,8 @@ bool QueryFr2ListIfs(uint32_t handleId, const Fr2ListRun& run, std::map<uint16_t
                                                       direction);
             return true;
         } catch (int) {
+            // The query throws a bare integer, which no handler above knows: it becomes the
+            // phone's refusal of the query.
             status.SetError(4001, "QUOR_NRf_QueryAifFrequency_r");
             return false;
         }

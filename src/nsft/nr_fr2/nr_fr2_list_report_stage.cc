@@ -207,7 +207,8 @@ int NrFr2ReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings
                              *settings.nsftErrorStatus)) {
             m_logger->Log(kError, "[CheckAndPrintReport] %s",
                           settings.nsftErrorStatus->GetStatusText());
-            return 1;
+            // The phone's refusal leaves the report stage as it is, never as a failed check.
+            throw *settings.nsftErrorStatus;
         }
     }
     m_logger->Log(kInfo, "Check And Print Report Rx");

@@ -509,6 +509,42 @@ TEST_F(NrFr2ListFramework, InAifOnlyModeTheInstrumentListensAtThePhonesIf) {
     EXPECT_TRUE(Passed(row)) << row;
 }
 
+// A refused IF query ends the run with the phone's refusal, whether the instrument commands or
+// the report asked it: never the failed RF check, and no row is printed from an IF the phone
+// did not give.
+TEST_F(NrFr2ListFramework, ARefusedIfQueryEndsTheRunWithThePhonesRefusal) {
+    const auto aifOnly = [&] {
+        quorsim::lte_nr_modes::ModeProfile profile = quorsim::lte_nr_modes::Profile(Id());
+        profile.nrLocalOscillators = {{kBand, 0, 19600000}, {kBand, 1, 19600000}};
+        quorsim::lte_nr_modes::SetProfile(Id(), profile);
+        Phone().mmrf.items[81] = 1;  // support_phone_env: the AIF-only environment
+        UseCfg(Cfg(Common(0) + "Enable AIF only Test = 1\n"));
+    };
+    aifOnly();
+    ASSERT_EQ(Run(), 0);
+    const unsigned int queries = Sent("QUOR_NRf_QueryAifFrequency_r");
+    ASSERT_GE(queries, 2u);
+    // The first query comes with the first instrument command, the last with the report.
+    for (const unsigned int nth : {1u, queries}) {
+        SCOPED_TRACE("query " + std::to_string(nth));
+        quorsim::ResetBench();
+        PrepareBench();
+        aifOnly();
+        quorsim::FailureSpec refusal;
+        refusal.function = "QUOR_NRf_QueryAifFrequency_r";
+        refusal.handle = Id();
+        refusal.nthCall = nth;
+        quorsim::failures::Inject(refusal);
+        thrown_ = CQuorErrorStatus();
+        EXPECT_EQ(Run(), 4001);
+        quorsim::failures::Clear();
+        EXPECT_NE(std::string(thrown_.GetStatusText()).find("QUOR_NRf_QueryAifFrequency_r"),
+                  std::string::npos)
+            << thrown_.GetStatusText();
+        EXPECT_EQ(mmrf_testing::LinesWith("[Stage 6 - Check And Print Report] Failed"), 0u);
+    }
+}
+
 // The executors answer an action their tables do not run with 3000 and the table's name; an
 // action the list mode does not support says so first. Nothing reaches the phone or the
 // instrument.
