@@ -324,6 +324,13 @@ std::string CNrFr2NsftDelegatorClass::FormatBeamBookInfo(const Fr2TxTestCase& c)
 
 std::string CNrFr2NsftDelegatorClass::ConstructAwvInfoByRxTestCase(
     const Fr2RxTestCase& c, const std::list<Fr2AwvSetting>& awvs) const {
+    const std::string name = std::string(kQualified) + "ConstructAwvInfoByRxTestCase";
+    return ConstructAwvInfoByRxTestCase(c, awvs, name.c_str(), false);
+}
+
+std::string CNrFr2NsftDelegatorClass::ConstructAwvInfoByRxTestCase(
+    const Fr2RxTestCase& c, const std::list<Fr2AwvSetting>& awvs, const char* qualifiedName,
+    bool asError) const {
     static constexpr char kDashes[] = "-,-,-,-,-,-,-,-";
     // pair[p][side]: the V and H parts of the pair the polarisation p horn is heard with.
     std::string pair[2][2] = {{kDashes, kDashes}, {kDashes, kDashes}};
@@ -336,10 +343,9 @@ std::string CNrFr2NsftDelegatorClass::ConstructAwvInfoByRxTestCase(
         }
         entry[side] = FindAwvByIndex(awvs, index[side]);
         if (entry[side] == nullptr) {
-            LogWarning(m_handleId,
-                       "%sConstructAwvInfoByRxTestCase() RX testCaseNo(%d), %s(%d) print AWV to "
-                       "report failed",
-                       kQualified, c.testCase, side == 0 ? "awvV_Idx" : "awvH_Idx", index[side]);
+            (asError ? LogError : LogWarning)(
+                m_handleId, "%s() RX testCaseNo(%d), %s(%d) print AWV to report failed",
+                qualifiedName, c.testCase, side == 0 ? "awvV_Idx" : "awvH_Idx", index[side]);
             return "Print AWV failed";
         }
         pair[0][side] = pair[1][side] =

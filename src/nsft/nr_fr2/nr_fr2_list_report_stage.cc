@@ -217,7 +217,10 @@ int NrFr2ReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings
         const std::string section = Fr2Format("FR2 NSFT RX Test Case_%d", c.testCaseNo);
         const std::string awv =
             m_run->reader != nullptr
-                ? m_run->reader->ConstructAwvInfoByRxTestCase(HeaderRecord(c), m_run->settings.awvs)
+                ? m_run->reader->ConstructAwvInfoByRxTestCase(
+                      HeaderRecord(c), m_run->settings.awvs,
+                      "QUORCalibrationLibrary::NrFr2ReportGenerator::ConstructAwvInfoByRxTestCase",
+                      true)
                 : std::string();
         m_logger->PrintWithMode(m_reportMode, kResultLevel, "[%s] n%d, Head%d, Bank%d, %s",
                                 section.c_str(), c.bandNo, c.rxAimCfg.headIdx, c.rxAimCfg.bankIdx,

@@ -79,6 +79,11 @@ class CNrFr2NsftDelegatorClass {
     static std::string FormatBeamBookInfo(const Fr2TxTestCase& testCase);
     std::string ConstructAwvInfoByRxTestCase(const Fr2RxTestCase& testCase,
                                              const std::list<Fr2AwvSetting>& awvs) const;
+    // The same text for another caller: a missing entry is logged under `qualifiedName`, at
+    // the error level when `asError` (the list-mode report) or else as a warning.
+    std::string ConstructAwvInfoByRxTestCase(const Fr2RxTestCase& testCase,
+                                             const std::list<Fr2AwvSetting>& awvs,
+                                             const char* qualifiedName, bool asError) const;
     std::string BuildTxResultName(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
                                   const Fr2TxMeasurement& measurement);
     std::string BuildRxResultName(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,

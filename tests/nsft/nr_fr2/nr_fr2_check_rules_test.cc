@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "handle/handle_test_support.h"
 #include "nsft/nr_fr2/nr_fr2_check_lines.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
@@ -276,7 +277,25 @@ TEST_F(NrFr2CheckRules, HeaderTextsNameTheBeamBookAndTheAwvs) {
               "Rx-fixed V-pol_AWV[V(0,1,-,-,7,-,3,-), H(0,1,-,-,7,-,3,-)], "
               "H-pol_AWV[V(0,1,-,-,7,-,3,-), H(0,1,-,-,7,-,3,-)], ");
     rx.aim.awvH_Idx = 12;
+    rx.testCase = 4;
+    testing_support::CapturedLog log;
     EXPECT_EQ(m_engine->ConstructAwvInfoByRxTestCase(rx, awvs), "Print AWV failed");
+    // The traditional test warns under the delegator's name, the list-mode report errs under
+    // its own.
+    EXPECT_EQ(log.Count(LOG_LEVEL_WARNING,
+                        "QUORCalibrationLibrary::CNrFr2NsftDelegatorClass::"
+                        "ConstructAwvInfoByRxTestCase() RX testCaseNo(4), awvH_Idx(12) print AWV "
+                        "to report failed"),
+              1u);
+    const char kListName[] =
+        "QUORCalibrationLibrary::NrFr2ReportGenerator::ConstructAwvInfoByRxTestCase";
+    EXPECT_EQ(m_engine->ConstructAwvInfoByRxTestCase(rx, awvs, kListName, true),
+              "Print AWV failed");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        std::string(kListName) +
+                            "() RX testCaseNo(4), awvH_Idx(12) print AWV to report failed"),
+              1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(NrFr2CheckRules, ACaseWithoutSwitchReportsPassesAndAStepItDoesNotHoldFails) {
