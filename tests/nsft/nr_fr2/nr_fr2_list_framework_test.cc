@@ -545,6 +545,16 @@ TEST_F(NrFr2ListFramework, ARefusedIfQueryEndsTheRunWithThePhonesRefusal) {
     }
 }
 
+// The list entries that carry a report: RSSI and sensitivity Rx (4, 5); PUSCH Tx and its
+// configuration update (3, 7); no other action of the list.
+TEST(NrFr2ReportGenerator, OnlyTheMeasuringActionsCarryReports) {
+    NrFr2ReportGenerator generator(0, nullptr, nullptr, nullptr);
+    for (uint32_t action = 0; action <= 11; ++action) {
+        EXPECT_EQ(generator.IsRxReportAction(action), action == 4 || action == 5) << action;
+        EXPECT_EQ(generator.IsTxReportAction(action), action == 3 || action == 7) << action;
+    }
+}
+
 // The executors answer an action their tables do not run with 3000 and the table's name; an
 // action the list mode does not support says so first. Nothing reaches the phone or the
 // instrument.
