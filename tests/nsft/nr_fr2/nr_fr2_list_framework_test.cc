@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "handle/flows/nr_nsft_flows.h"
 #include "nsft/nr_fr2/nr_fr2_list_framework.h"
 #include "platform/instrument_records.h"
@@ -572,14 +573,22 @@ TEST(NrFr2CommandGenerator, ActionsOutsideItsTablesFailWithTheTablesName) {
         uint32_t target;
         uint32_t type;
         const char* detail;
+        size_t notSupportedLines;  // the DUT actions the list mode knows but does not run
     };
+    testing_support::CapturedLog log;
     for (const Case& c :
          {Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD,
-               "Invalid ENUM:E_DUT_ACTION"},
-          Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_STOP, "Invalid ENUM:E_DUT_ACTION"},
-          Case{ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, "Invalid ENUM:E_INST_ACTION"},
-          Case{ACTION_TARGET_SWITCH, SWITCH_ACTION_TYPE_INVALID, "Invalid ENUM:E_SWITCH_ACTION"}}) {
-        SCOPED_TRACE(c.detail);
+               "Invalid ENUM:E_DUT_ACTION", 0},
+          Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_SWITCH_STATE, "Invalid ENUM:E_DUT_ACTION", 0},
+          Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_STOP, "Invalid ENUM:E_DUT_ACTION", 1},
+          Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_CONVERT_TX_BEAM_IDX,
+               "Invalid ENUM:E_DUT_ACTION", 1},
+          Case{ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, "Invalid ENUM:E_INST_ACTION",
+               0},
+          Case{ACTION_TARGET_SWITCH, SWITCH_ACTION_TYPE_INVALID, "Invalid ENUM:E_SWITCH_ACTION",
+               0}}) {
+        SCOPED_TRACE(std::string(c.detail) + " " + std::to_string(c.type));
+        log.Clear();
         quorsim::journal::Clear();
         settings.nsftErrorStatus->SetError(0, nullptr);
         TestAction action;
@@ -594,6 +603,11 @@ TEST(NrFr2CommandGenerator, ActionsOutsideItsTablesFailWithTheTablesName) {
         EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
         EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
         EXPECT_EQ(quorsim::journal::Entries().size(), 0u);
+        size_t notSupported = 0;
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            notSupported += line.text.find("\" not support.") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(notSupported, c.notSupportedLines);
     }
 }
 
