@@ -216,8 +216,6 @@ bool CNrNsftV7ListModeClass::IsCarkitMode() {
 
 void CNrNsftV7ListModeClass::AddTxOffsets(const NrListPlanStage& stage,
                                           NrListModeInstResult& result) {
-    Log(m_handleId, "%s()",
-        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::AddTxPowerCableLossOffset");
     NrListLogLines lines;
     AddNrListTxCableLossOffsets(
         StageSteps(stage), result,

@@ -142,6 +142,9 @@ void AddNrListTxCableLossOffsets(const std::vector<NrListCommandStep>& steps,
                                                  band, s.unit->txRoutes[r], carkit,
                                                  static_cast<int>(f), offset)});
             NrListTxRouteResult& route = freq.route[r];
+            lines.push_back(
+                {false,
+                 "QUORCalibrationLibrary::CNrNsftV7ListModeClass::AddTxPowerCableLossOffset()"});
             for (size_t i = 0; i < std::min<size_t>(route.stepCount, 8); ++i) {
                 double& power = route.step[i].poutPowerDbm;
                 lines.push_back(
@@ -199,8 +202,9 @@ void AddNrListRxCableLossOffsets(const std::vector<NrListCommandStep>& steps,
                                                      band, route, paths[p].name, carkit,
                                                      static_cast<int>(f), offset)});
                 lines.push_back(
-                    {false, NrListFormat("AddRxPowerCableLossOffset() antPath = %d (0:RXM, "
-                                         "1:RXD)",
+                    {false, NrListFormat("QUORCalibrationLibrary::CNrNsftV7ListModeClass::"
+                                         "AddRxPowerCableLossOffset() antPath = %d "
+                                         "(0:RXM, 1:RXD)",
                                          static_cast<int>(p))});
                 for (const NsftNrRxTestStepInfo& info : s.unit->testInfoVec) {
                     if (info.reportSeq >= report->stepReports.size()) {

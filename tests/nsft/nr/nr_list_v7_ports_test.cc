@@ -187,10 +187,22 @@ TEST(NrListPorts, TxResultsTakeTheirRoutesCarkitOffsetOnce) {
     EXPECT_DOUBLE_EQ(slot.route[0].step[2].poutPowerDbm, 30.0);
     EXPECT_DOUBLE_EQ(slot.route[1].step[0].poutPowerDbm, 7.0) << "no step measured";
     EXPECT_DOUBLE_EQ(result->slot[0][0].route[0].step[0].poutPowerDbm, 1.0);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].text,
-              "bandNo(78) txRoutes(10) txCarkits(3) ulFrequencyIn100KHZ(35499) "
-              "cableLossOffset(5.290000)");
+    // Each route result names the operation before its steps; one with no step names it alone.
+    std::vector<std::string> texts;
+    for (const NrListLogLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    const std::string named =
+        "QUORCalibrationLibrary::CNrNsftV7ListModeClass::AddTxPowerCableLossOffset()";
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "bandNo(78) txRoutes(10) txCarkits(3) ulFrequencyIn100KHZ(35499) "
+                  "cableLossOffset(5.290000)",
+                  named, "TxStep(0) dPoutPower + cableLossOffset = 10.000 + 5.290 = 15.290 ",
+                  "TxStep(1) dPoutPower + cableLossOffset = 20.000 + 5.290 = 25.290 ",
+                  "bandNo(78) txRoutes(11) txCarkits(5) ulFrequencyIn100KHZ(35499) "
+                  "cableLossOffset(5.490000)",
+                  named}));
 }
 
 TEST(NrListPorts, RxReportsTakeEachPathsOffsetOncePerStepTheyFilled) {
@@ -203,7 +215,8 @@ TEST(NrListPorts, RxReportsTakeEachPathsOffsetOncePerStepTheyFilled) {
     for (uint32_t i = 0; i < 5; ++i) {
         stage.units[0].testInfoVec.push_back({kNrRxRssi, i, i, 3});
     }
-    stage.units[1].testInfoVec.push_back({kNrRxRssi, 5, 5, 1});
+    // The second step's one descriptor is its own first step but the route's sixth report.
+    stage.units[1].testInfoVec.push_back({kNrRxRssi, 0, 5, 1});
     NrNsftRxRouteReport report;
     report.route = 40;
     report.stepReports.resize(6);
@@ -221,6 +234,15 @@ TEST(NrListPorts, RxReportsTakeEachPathsOffsetOncePerStepTheyFilled) {
     }
     EXPECT_DOUBLE_EQ(got[5].rssiMain, -60.0 + 0.6);
     EXPECT_DOUBLE_EQ(got[5].rssiDiv, -61.0) << "the main-path step leaves the diversity RSSI";
+    size_t antPathLines = 0;
+    for (const NrListLogLine& line : lines) {
+        antPathLines += line.text.rfind("QUORCalibrationLibrary::CNrNsftV7ListModeClass::"
+                                        "AddRxPowerCableLossOffset() antPath = ",
+                                        0) == 0
+                            ? 1
+                            : 0;
+    }
+    EXPECT_EQ(antPathLines, 3u) << "both paths of the first step, the main path of the second";
 
     // A report holding fewer step reports than the descriptors name keeps what it holds.
     stage.testCase.rxReport.front().stepReports.resize(5);
