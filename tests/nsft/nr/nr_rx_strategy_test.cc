@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "nsft/nr/nr_rx_recording_owner.h"
 #include "nsft/nr/nr_rx_strategy.h"
 
@@ -59,11 +60,22 @@ TEST(NrRxStrategyTest, EachKindEnumeratesItsStepsInTheRxStepOrder) {
         Flatten(steps),
         (Steps{{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 0, 2, 0xFF}, {0, 1, 3, 0xFF}, {2, 0, 4, 0xFF}}));
 
-    // List mode: only the combined path.
+    // List mode: only the combined path; each per-path list that holds a step is named as an
+    // error (main RSSI and BER, diversity RSSI), the empty ones are not.
     CQuorErrorStatus status;
     auto list = NrNsftRxTestStrategy::CreateListModeRxTestStrategy(status, 1, kNrRxMix);
     steps.clear();
-    list->BuildRxStepList(c, steps, 0);
+    {
+        testing_support::CapturedLog log;
+        list->BuildRxStepList(c, steps, 0);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "NrNsftListModeRxMix::GetPowerStep(): Not Support RXM Only Power Step."),
+                  2u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "NrNsftListModeRxMix::GetPowerStep(): Not Support RXD Only Power Step."),
+                  1u);
+        EXPECT_EQ(log.Lines().size(), 3u);
+    }
     EXPECT_EQ(Flatten(steps),
               (Steps{{0, 0, 0, 0xFF}, {0, 1, 1, 0xFF}, {1, 0, 2, 0xFF}, {2, 0, 3, 0xFF}}));
 
