@@ -246,6 +246,16 @@ TEST(NrFr2TradV8Actions, TwoCombineFetchesBothPolarisationsAndFilesEachOnce) {
     // Both passes run the instrument in its two-fetch mode.
     ASSERT_EQ(Texts(lists[0])[15], "TXINIT@2");
     EXPECT_EQ(lists[0][15].fetchId, 1u);
+    // Each pass's second fetch is the other polarisation's, on that polarisation's ports.
+    std::vector<std::string> seconds;
+    for (const Fr2TradAction& a : lists[0]) {
+        if (a.actionTarget == kInst && a.actionType == kInstTxFetch && a.fetchId == 2) {
+            seconds.push_back(std::string(a.switchPolar == 0 ? "V" : "H") + "@" +
+                              std::to_string(a.instPortNo));
+        }
+    }
+    EXPECT_EQ(seconds, (std::vector<std::string>{"H@2", "V@1"}))
+        << ::testing::PrintToString(Texts(lists[0]));
 }
 
 TEST(NrFr2TradV8Actions, MixRxSecondPassReRoutesOrRestartsByAwvSource) {
