@@ -36,94 +36,143 @@ std::string Fr2Format(const char* format, ...) {
     return n < 0 || static_cast<size_t>(n) >= sizeof buffer ? std::string() : std::string(buffer);
 }
 
+bool CheckTxPower(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r) {
+    if (step.txPowerCheck == 0) {
+        return true;
+    }
+    return p.PrintCheckResult("TxPower", "dbm", r.txPowerDbm, step.txPowerUpperBound,
+                              step.txPowerLowerBound);
+}
+
+bool CheckTxModulation(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                       const Fr2ModulationCriteria& m) {
+    if (step.evmCheck == 0) {
+        return true;
+    }
+    bool pass = p.PrintCheckResultUpperBound("Data_EVM", "%", r.dataEvmPct, step.evmUpperBound);
+    pass &= p.PrintCheckResultUpperBound("DMRS_EVM", "%", r.dmrsEvmPct, step.evmUpperBound);
+    pass &= p.PrintCheckResult("FrequencyError", "ppm", r.frequencyErrorPpm, m.maxFrequencyError,
+                               m.minFrequencyError);
+    if (step.gainErrCheck != 0) {
+        pass &= p.PrintCheckResult("MagnitudeError", "%", r.magnitudeErrorPct,
+                                   m.maxMagnitudeError, m.minMagnitudeError);
+    }
+    if (step.phaseErrCheck != 0) {
+        pass &= p.PrintCheckResult("PhaseError", "deg", r.phaseErrorDeg, m.maxPhaseError,
+                                   m.minPhaseError);
+    }
+    return pass;
+}
+
+bool CheckTxIqImbalance(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                        const Fr2ModulationCriteria& m) {
+    if (step.iqImbalanceCheck == 0) {
+        return true;
+    }
+    if (r.iqImbalanceNotAvailable != 0) {
+        p.PrintNoCheckText("IQImbalanceGain", "dB", "NaN");
+        p.PrintNoCheckText("IQImbalancePhase", "deg", "NaN");
+        return true;
+    }
+    bool pass = p.PrintCheckResultUpperBound("IQImbalanceGain", "dB", r.iqImbalanceGainDb,
+                                             m.maxIqImbalanceGain);
+    pass &= p.PrintCheckResultUpperBound("IQImbalancePhase", "deg", r.iqImbalancePhaseDeg,
+                                         m.maxIqImbalancePhase);
+    return pass;
+}
+
+bool CheckTxLeakage(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                    const Fr2ModulationCriteria& m) {
+    if (step.caLeakageCheck == 0) {
+        return true;
+    }
+    bool pass = p.PrintCheckResult("IQ_Offset", "dB", r.iqOffsetDb, m.maxIqOffset, m.minIqOffset);
+    pass &= p.PrintCheckResultUpperBound("DCLeakage", "dB", r.dcLeakageDb, m.maxDcLeakage);
+    if (r.loLeakageNotAvailable != 0) {
+        p.PrintNoCheckText("LOLeakage", "dB", "NaN");
+    } else {
+        pass &= p.PrintCheckResultUpperBound("LOLeakage", "dB", r.loLeakageDb, m.maxLoLeakage);
+    }
+    return pass;
+}
+
+bool CheckTxAclr(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                 const Fr2TxCheckCriteria& c) {
+    if (step.aclrCheck == 0) {
+        return true;
+    }
+    bool pass = p.PrintCheckResult("ACLRLower", "dB", r.aclrLowerDb, c.aclr.maxLowerOffset,
+                                   c.aclr.minLowerOffset);
+    pass &= p.PrintCheckResult("ACLRUpper", "dB", r.aclrUpperDb, c.aclr.maxUpperOffset,
+                               c.aclr.minUpperOffset);
+    return pass;
+}
+
+bool CheckTxSem(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                const Fr2TxCheckCriteria& c) {
+    if (step.semCheck == 0) {
+        return true;
+    }
+    const double limits[2] = {c.sem.lowerPeakPowerOffset1, c.sem.lowerPeakPowerOffset2};
+    const struct {
+        const char* format;
+        const double* values;
+    } peaks[2] = {{"SEM_LowerPeakPowerOffset%d", r.semLowerPeakDbm},
+                  {"SEM_UpperPeakPowerOffset%d", r.semUpperPeakDbm}},
+      deltas[2] = {{"SEM_LowerPeakPowerDelta%d", r.semLowerDeltaDb},
+                   {"SEM_UpperPeakPowerDelta%d", r.semUpperDeltaDb}};
+    char item[64];
+    bool pass = true;
+    for (const auto& peak : peaks) {
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(item, sizeof item, peak.format, i + 1);
+            pass &= p.PrintCheckResultUpperBound(item, "dBm", peak.values[i], limits[i]);
+        }
+    }
+    for (const auto& delta : deltas) {
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(item, sizeof item, delta.format, i + 1);
+            p.PrintNoCheckResult(item, "dB", delta.values[i]);
+        }
+    }
+    return pass;
+}
+
+bool CheckTxFlatness(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                     const Fr2TxCheckCriteria& c) {
+    if (step.flatnessCheck == 0) {
+        return true;
+    }
+    static constexpr const char* kTested[4] = {"isRP1Tested", "isRP2Tested", "isRP12Tested",
+                                               "isRP21Tested"};
+    static constexpr const char* kRipples[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
+                                                "FlatnessRP21"};
+    const Fr2FlatnessCriteria& f = c.flatness;
+    const double limits[4][2] = {
+        {f.maxRp1, f.minRp1}, {f.maxRp2, f.minRp2}, {f.maxRp12, f.minRp12}, {f.maxRp21, f.minRp21}};
+    for (int i = 0; i < 4; ++i) {
+        p.PrintNoCheckResult(kTested[i], "bool", r.flatnessTested[i]);
+    }
+    bool pass = true;
+    for (int i = 0; i < 4; ++i) {
+        if (r.flatnessTested[i] != 0) {
+            pass &= p.PrintCheckResult(kRipples[i], "dB", r.flatnessDb[i], limits[i][0],
+                                       limits[i][1]);
+        }
+    }
+    return pass;
+}
+
 bool Fr2TxChecks(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
                  const Fr2TxCheckCriteria& c) {
-    const Fr2ModulationCriteria& m = c.modulation;
-    bool pass = true;
-    if (step.txPowerCheck != 0) {
-        pass &=
-            p.Range("TxPower", "dbm", r.txPowerDbm, step.txPowerUpperBound, step.txPowerLowerBound);
-    }
-    if (step.evmCheck != 0) {
-        pass &= p.Upper("Data_EVM", "%", r.dataEvmPct, step.evmUpperBound);
-        pass &= p.Upper("DMRS_EVM", "%", r.dmrsEvmPct, step.evmUpperBound);
-        pass &= p.Range("FrequencyError", "ppm", r.frequencyErrorPpm, m.maxFrequencyError,
-                        m.minFrequencyError);
-        if (step.gainErrCheck != 0) {
-            pass &= p.Range("MagnitudeError", "%", r.magnitudeErrorPct, m.maxMagnitudeError,
-                            m.minMagnitudeError);
-        }
-        if (step.phaseErrCheck != 0) {
-            pass &= p.Range("PhaseError", "deg", r.phaseErrorDeg, m.maxPhaseError, m.minPhaseError);
-        }
-    }
-    if (step.iqImbalanceCheck != 0) {
-        if (r.iqImbalanceNotAvailable != 0) {
-            p.Text("IQImbalanceGain", "dB", "NaN");
-            p.Text("IQImbalancePhase", "deg", "NaN");
-        } else {
-            pass &= p.Upper("IQImbalanceGain", "dB", r.iqImbalanceGainDb, m.maxIqImbalanceGain);
-            pass &=
-                p.Upper("IQImbalancePhase", "deg", r.iqImbalancePhaseDeg, m.maxIqImbalancePhase);
-        }
-    }
-    if (step.caLeakageCheck != 0) {
-        pass &= p.Range("IQ_Offset", "dB", r.iqOffsetDb, m.maxIqOffset, m.minIqOffset);
-        pass &= p.Upper("DCLeakage", "dB", r.dcLeakageDb, m.maxDcLeakage);
-        if (r.loLeakageNotAvailable != 0) {
-            p.Text("LOLeakage", "dB", "NaN");
-        } else {
-            pass &= p.Upper("LOLeakage", "dB", r.loLeakageDb, m.maxLoLeakage);
-        }
-    }
-    if (step.aclrCheck != 0) {
-        pass &=
-            p.Range("ACLRLower", "dB", r.aclrLowerDb, c.aclr.maxLowerOffset, c.aclr.minLowerOffset);
-        pass &=
-            p.Range("ACLRUpper", "dB", r.aclrUpperDb, c.aclr.maxUpperOffset, c.aclr.minUpperOffset);
-    }
-    if (step.semCheck != 0) {
-        const double limits[2] = {c.sem.lowerPeakPowerOffset1, c.sem.lowerPeakPowerOffset2};
-        const struct {
-            const char* format;
-            const double* values;
-        } peaks[2] = {{"SEM_LowerPeakPowerOffset%d", r.semLowerPeakDbm},
-                      {"SEM_UpperPeakPowerOffset%d", r.semUpperPeakDbm}},
-          deltas[2] = {{"SEM_LowerPeakPowerDelta%d", r.semLowerDeltaDb},
-                       {"SEM_UpperPeakPowerDelta%d", r.semUpperDeltaDb}};
-        char item[64];
-        for (const auto& peak : peaks) {
-            for (int i = 0; i < 2; ++i) {
-                std::snprintf(item, sizeof item, peak.format, i + 1);
-                pass &= p.Upper(item, "dBm", peak.values[i], limits[i]);
-            }
-        }
-        for (const auto& delta : deltas) {
-            for (int i = 0; i < 2; ++i) {
-                std::snprintf(item, sizeof item, delta.format, i + 1);
-                p.Value(item, "dB", delta.values[i]);
-            }
-        }
-    }
-    if (step.flatnessCheck != 0) {
-        static constexpr const char* kTested[4] = {"isRP1Tested", "isRP2Tested", "isRP12Tested",
-                                                   "isRP21Tested"};
-        static constexpr const char* kRipples[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
-                                                    "FlatnessRP21"};
-        const Fr2FlatnessCriteria& f = c.flatness;
-        const double limits[4][2] = {{f.maxRp1, f.minRp1},
-                                     {f.maxRp2, f.minRp2},
-                                     {f.maxRp12, f.minRp12},
-                                     {f.maxRp21, f.minRp21}};
-        for (int i = 0; i < 4; ++i) {
-            p.Value(kTested[i], "bool", r.flatnessTested[i]);
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (r.flatnessTested[i] != 0) {
-                pass &= p.Range(kRipples[i], "dB", r.flatnessDb[i], limits[i][0], limits[i][1]);
-            }
-        }
-    }
+    // All seven run, so that every enabled line is printed.
+    bool pass = CheckTxPower(p, step, r);
+    pass &= CheckTxModulation(p, step, r, c.modulation);
+    pass &= CheckTxIqImbalance(p, step, r, c.modulation);
+    pass &= CheckTxLeakage(p, step, r, c.modulation);
+    pass &= CheckTxAclr(p, step, r, c);
+    pass &= CheckTxSem(p, step, r, c);
+    pass &= CheckTxFlatness(p, step, r, c);
     return pass;
 }
 
@@ -134,9 +183,9 @@ bool Fr2JudgeByPolar(Fr2LinePrinter& p, uint32_t switchPolar, const char* const 
     bool pass = true;
     for (uint32_t q = 0; q < 2; ++q) {
         if (q == switchPolar) {
-            pass &= p.Range(names[q], unit, values[q], upper, lower);
+            pass &= p.PrintCheckResult(names[q], unit, values[q], upper, lower);
         } else {
-            p.Value(names[q], unit, values[q]);
+            p.PrintNoCheckResult(names[q], unit, values[q]);
         }
     }
     return pass;
@@ -150,6 +199,33 @@ std::string NameHead(int caseNo, int band, const char* direction, uint32_t khz, 
     return aif ? Fr2Format("NR_FR2_Case%d_n%d_%s%u_%sIF%u_", caseNo, band, direction, khz,
                            direction, ifKhz)
                : Fr2Format("NR_FR2_Case%d_n%d_%s%u_", caseNo, band, direction, khz);
+}
+
+// BER per polarisation in percent (100 when no block was counted), judged on the switch
+// report's polarisation; runs when the step asks for it.
+bool CheckRxBer(Fr2LinePrinter& printer, const Fr2RxPowerStep& step,
+                const Fr2RxSwitchReport& report, const Fr2RxMeasurement& m,
+                const Fr2RxCheckCriteria& criteria) {
+    if (step.blerCheck == 0) {
+        return true;
+    }
+    static constexpr const char* kNames[2] = {"V-pol_BER", "H-pol_BER"};
+    double ber[2];
+    for (int q = 0; q < 2; ++q) {
+        const uint64_t blocks = uint64_t{m.crcOk[q]} + m.crcNg[q];
+        ber[q] = blocks == 0 ? 100.0 : 100.0 * m.crcNg[q] / static_cast<double>(blocks);
+    }
+    return Fr2JudgeByPolar(printer, report.switchPolar, kNames, "%", ber, criteria.berLimit, 0.0);
+}
+
+bool CheckRxRssi(Fr2LinePrinter& printer, const Fr2RxPowerStep& step,
+                 const Fr2RxSwitchReport& report, const Fr2RxMeasurement& m) {
+    if (step.rssiCheck == 0) {
+        return true;
+    }
+    static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
+    return Fr2JudgeByPolar(printer, report.switchPolar, kNames, "dbm", m.rssi,
+                           step.rssiUpperBound, step.rssiLowerBound);
 }
 
 // A result of a step the case does not hold cannot be judged: it fails, never passes.
@@ -246,23 +322,54 @@ bool CNrFr2NsftDelegatorClass::CheckRxReport(const Fr2RxTestCase& testCase,
     const std::string prefix = BuildRxResultName(testCase, report, m);
     std::vector<std::string> lines;
     Fr2LinePrinter printer(prefix, lines);
-    bool pass = true;
-    if (step.blerCheck != 0) {
-        static constexpr const char* kNames[2] = {"V-pol_BER", "H-pol_BER"};
-        double ber[2];
-        for (int q = 0; q < 2; ++q) {
-            const uint64_t blocks = uint64_t{m.crcOk[q]} + m.crcNg[q];
-            ber[q] = blocks == 0 ? 100.0 : 100.0 * m.crcNg[q] / static_cast<double>(blocks);
-        }
-        pass &=
-            Fr2JudgeByPolar(printer, report.switchPolar, kNames, "%", ber, criteria.berLimit, 0.0);
-    }
-    if (step.rssiCheck != 0) {
-        static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
-        pass &= Fr2JudgeByPolar(printer, report.switchPolar, kNames, "dbm", m.rssi,
-                                step.rssiUpperBound, step.rssiLowerBound);
-    }
+    bool pass = CheckRxBer(printer, step, report, m, criteria);
+    pass &= CheckRxRssi(printer, step, report, m);
     PrintReportLines(lines);
+    return pass;
+}
+
+bool CNrFr2NsftDelegatorClass::CheckTxSwitchReport(const Fr2TxTestCase& testCase,
+                                                   const Fr2TxSwitchReport& report,
+                                                   const Fr2TxCheckCriteria& criteria) {
+    bool pass = true;
+    for (const Fr2TxMeasurement& measurement : report.results) {
+        pass &= CheckTxReport(testCase, report, measurement, criteria);
+    }
+    return pass;
+}
+
+bool CNrFr2NsftDelegatorClass::CheckRxSwitchReport(const Fr2RxTestCase& testCase,
+                                                   const Fr2RxSwitchReport& report,
+                                                   const Fr2RxCheckCriteria& criteria) {
+    bool pass = true;
+    for (const Fr2RxMeasurement& measurement : report.results) {
+        pass &= CheckRxReport(testCase, report, measurement, criteria);
+    }
+    return pass;
+}
+
+bool CNrFr2NsftDelegatorClass::StartTxCheckByTestCase(const Fr2TxTestCase& testCase,
+                                                      const Fr2TxCheckCriteria& criteria) {
+    Log(m_handleId, "%sStartTxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
+        testCase.testCase, testCase.bandNo);
+    if (testCase.switchReports.empty()) {
+        LogWarning(m_handleId, "No switch report");
+    }
+    bool pass = true;
+    for (const Fr2TxSwitchReport& report : testCase.switchReports) {
+        pass &= CheckTxSwitchReport(testCase, report, criteria);
+    }
+    return pass;
+}
+
+bool CNrFr2NsftDelegatorClass::StartRxCheckByTestCase(const Fr2RxTestCase& testCase,
+                                                      const Fr2RxCheckCriteria& criteria) {
+    Log(m_handleId, "%sStartRxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
+        testCase.testCase, testCase.bandNo);
+    bool pass = true;
+    for (const Fr2RxSwitchReport& report : testCase.switchReports) {
+        pass &= CheckRxSwitchReport(testCase, report, criteria);
+    }
     return pass;
 }
 
@@ -275,16 +382,7 @@ bool CNrFr2NsftDelegatorClass::CheckTxTestCases(const std::list<Fr2TxTestCase>& 
         PrintReportLines({Fr2Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
                                     testCase.aim.headIdx, testCase.aim.bankIdx,
                                     FormatBeamBookInfo(testCase).c_str())});
-        Log(m_handleId, "%sStartTxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
-            testCase.testCase, testCase.bandNo);
-        if (testCase.switchReports.empty()) {
-            LogWarning(m_handleId, "No switch report");
-        }
-        for (const Fr2TxSwitchReport& report : testCase.switchReports) {
-            for (const Fr2TxMeasurement& measurement : report.results) {
-                pass &= CheckTxReport(testCase, report, measurement, criteria);
-            }
-        }
+        pass &= StartTxCheckByTestCase(testCase, criteria);
     }
     return pass;
 }
@@ -299,13 +397,7 @@ bool CNrFr2NsftDelegatorClass::CheckRxTestCases(const std::list<Fr2RxTestCase>& 
         PrintReportLines({Fr2Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
                                     testCase.aim.headIdx, testCase.aim.bankIdx,
                                     ConstructAwvInfoByRxTestCase(testCase, awvs).c_str())});
-        Log(m_handleId, "%sStartRxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
-            testCase.testCase, testCase.bandNo);
-        for (const Fr2RxSwitchReport& report : testCase.switchReports) {
-            for (const Fr2RxMeasurement& measurement : report.results) {
-                pass &= CheckRxReport(testCase, report, measurement, criteria);
-            }
-        }
+        pass &= StartRxCheckByTestCase(testCase, criteria);
     }
     return pass;
 }

@@ -24,23 +24,26 @@ class Fr2LinePrinter {
     Fr2LinePrinter(const std::string& prefix, std::vector<std::string>& lines)
         : m_prefix(prefix), m_lines(lines) {}
 
-    bool Range(const char* item, const char* unit, double value, double upper, double lower) {
+    bool PrintCheckResult(const char* item, const char* unit, double value, double upper,
+                          double lower) {
+        // Nothing measured (NaN) fails: no comparison could fail it, so it would read as a pass.
         const bool pass = std::isfinite(value) && !(value > upper || value < lower);
         Add(Fr2Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(), value, lower,
                       upper, unit, pass ? "PASS" : "FAIL"));
         return pass;
     }
-    bool Upper(const char* item, const char* unit, double value, double upper) {
+    bool PrintCheckResultUpperBound(const char* item, const char* unit, double value,
+                                    double upper) {
         const bool pass = std::isfinite(value) && !(value > upper);
         Add(Fr2Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(), value, "NAN",
                       upper, unit, pass ? "PASS" : "FAIL"));
         return pass;
     }
-    void Value(const char* item, const char* unit, double value) {
+    void PrintNoCheckResult(const char* item, const char* unit, double value) {
         Add(Fr2Format("%-145s %10.3f [%10s, %10s]%-5s %s", Name(item).c_str(), value, "NAN", "NAN",
                       unit, "NoCheck"));
     }
-    void Text(const char* item, const char* unit, const char* text) {
+    void PrintNoCheckText(const char* item, const char* unit, const char* text) {
         Add(Fr2Format("%-145s %s [%10s, %10s]%-5s %s", Name(item).c_str(), text, "NAN", "NAN", unit,
                       "NoCheck"));
     }
@@ -57,7 +60,23 @@ class Fr2LinePrinter {
     std::vector<std::string>& m_lines;
 };
 
-// The enabled checks of a TX power step, each printed; true when none failed.
+// The TX checks of one measurement: each runs only when its flag in the step is set, prints
+// its lines and answers true when none of its checked lines failed (a check that does not run
+// passes).
+bool CheckTxPower(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r);
+bool CheckTxModulation(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                       const Fr2ModulationCriteria& m);
+bool CheckTxIqImbalance(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                        const Fr2ModulationCriteria& m);
+bool CheckTxLeakage(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                    const Fr2ModulationCriteria& m);
+bool CheckTxAclr(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                 const Fr2TxCheckCriteria& c);
+bool CheckTxSem(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                const Fr2TxCheckCriteria& c);
+bool CheckTxFlatness(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                     const Fr2TxCheckCriteria& c);
+// The seven TX checks of a power step, all run; true when none failed.
 bool Fr2TxChecks(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
                  const Fr2TxCheckCriteria& c);
 // Judges the side `polar` names (0 V, 1 H) and prints the other, or both for another value.

@@ -131,6 +131,14 @@ class CNrFr2NsftDelegatorClass {
     // A case's frequency in kHz: the band's centre by default, refused outside the band.
     uint32_t ReadCaseFrequency(ConfigReader& reader, const char* operation, const char* section,
                                uint16_t band, bool downlink);
+    bool StartTxCheckByTestCase(const Fr2TxTestCase& testCase,
+                                const Fr2TxCheckCriteria& criteria);
+    bool StartRxCheckByTestCase(const Fr2RxTestCase& testCase,
+                                const Fr2RxCheckCriteria& criteria);
+    bool CheckTxSwitchReport(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
+                             const Fr2TxCheckCriteria& criteria);
+    bool CheckRxSwitchReport(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,
+                             const Fr2RxCheckCriteria& criteria);
     bool CheckTxReport(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
                        const Fr2TxMeasurement& measurement, const Fr2TxCheckCriteria& criteria);
     bool CheckRxReport(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,

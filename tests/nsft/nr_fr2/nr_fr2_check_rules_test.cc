@@ -315,13 +315,13 @@ TEST(NrFr2CheckLines, ALineTheBufferCannotHoldWritesNothing) {
     std::vector<std::string> lines;
     const std::string wide(9990, 'n');
     Fr2LinePrinter over(wide, lines);
-    EXPECT_TRUE(over.Range("TxPower", "dbm", 10.0, 12.0, 8.0));
-    EXPECT_FALSE(over.Upper("Data_EVM", "%", 11.0, 10.0));
-    over.Value("SEM_LowerPeakPowerDelta1", "dB", 1.0);
+    EXPECT_TRUE(over.PrintCheckResult("TxPower", "dbm", 10.0, 12.0, 8.0));
+    EXPECT_FALSE(over.PrintCheckResultUpperBound("Data_EVM", "%", 11.0, 10.0));
+    over.PrintNoCheckResult("SEM_LowerPeakPowerDelta1", "dB", 1.0);
     EXPECT_TRUE(lines.empty());
     const std::string narrow = "NR_FR2_Case1_";
     Fr2LinePrinter fits(narrow, lines);
-    EXPECT_TRUE(fits.Range("TxPower", "dbm", 10.0, 12.0, 8.0));
+    EXPECT_TRUE(fits.PrintCheckResult("TxPower", "dbm", 10.0, 12.0, 8.0));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("NR_FR2_Case1_TxPower", 0), 0u);
 }
