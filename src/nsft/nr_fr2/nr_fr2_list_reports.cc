@@ -215,8 +215,8 @@ bool CheckFr2ListTxReport(const std::string& prefix, const Fr2ListTxCase& testCa
     const TxTestStepCfg& s = testCase.txTestStepCfg[report.powerStepIndex];
     Fr2TxPowerStep step;
     step.targetPower = s.targetPower;
-    step.txPowerUpperBound = s.targetPower + s.powerHighDelta;
-    step.txPowerLowerBound = s.targetPower + s.powerLowDelta;
+    step.txPowerUpperBound = static_cast<double>(s.targetPower) + s.powerHighDelta;
+    step.txPowerLowerBound = static_cast<double>(s.targetPower) + s.powerLowDelta;
     step.evmUpperBound = s.evmUpperBound;
     step.txPowerCheck = s.txPowerCheck;
     step.evmCheck = s.evmCheck;

@@ -86,8 +86,8 @@ Fr2ListTxCase MakeFr2ListTxCase(const Fr2TxTestCase& read, uint16_t index) {
         step.rbOffset = static_cast<int16_t>(s.rbOffset);
         step.rbLength = s.rbLength;
         step.targetPower = s.targetPower;
-        step.powerHighDelta = s.txPowerUpperBound - s.targetPower;
-        step.powerLowDelta = s.txPowerLowerBound - s.targetPower;
+        step.powerHighDelta = static_cast<float>(s.txPowerUpperBound - s.targetPower);
+        step.powerLowDelta = static_cast<float>(s.txPowerLowerBound - s.targetPower);
         step.evmUpperBound = s.evmUpperBound;
         step.mcsMode = s.mcsMode;
         step.backoffPowerPolarV = s.backoffPowerPolarV;

@@ -63,7 +63,9 @@ struct Fr2TxPowerStep {
     uint8_t phaseErrCheck = 0;
     uint8_t caLeakageCheck = 0;
     uint8_t iqImbalanceCheck = 0;
-    float txPowerUpperBound = 0, txPowerLowerBound = 0;  // dBm
+    // dBm; the traditional test reads them as floats, the list mode sums its float target and
+    // deltas in double precision.
+    double txPowerUpperBound = 0, txPowerLowerBound = 0;
     float evmUpperBound = 0;                             // %
 };
 

@@ -314,6 +314,34 @@ TEST(NrFr2ListRowChecks, TxLimitsMoveWithTheStepAndOnlyTheEnabledItemsPrint) {
     }
 }
 
+// The power limits are the step's float target and deltas added in double precision: a
+// reading on that sum passes, one just above it fails (the same sum in single precision lies
+// below the reading and would fail it).
+TEST(NrFr2ListRowChecks, TxPowerLimitsAreSummedInDoublePrecision) {
+    Fr2ListTxCase c;
+    TxTestStepCfg s;
+    s.targetPower = 23.1f;
+    s.powerHighDelta = 0.2f;
+    s.powerLowDelta = -0.2f;
+    s.txPowerCheck = true;
+    c.txTestStepCfg = {s};
+    const double upper = static_cast<double>(23.1f) + static_cast<double>(0.2f);
+    const double lower = static_cast<double>(23.1f) + static_cast<double>(-0.2f);
+    struct Case {
+        double power;
+        bool pass;
+    };
+    for (const Case& k : {Case{upper, true}, Case{23.3, true}, Case{upper + 1e-9, false},
+                          Case{lower, true}, Case{lower - 1e-9, false}}) {
+        SCOPED_TRACE(k.power);
+        Fr2TxStepReport r;
+        r.txPower = k.power;
+        std::vector<std::string> lines;
+        EXPECT_EQ(CheckFr2ListTxReport("P_", c, r, Fr2TxCheckCriteria{}, lines), k.pass);
+        ASSERT_EQ(lines.size(), 1u);
+    }
+}
+
 TEST(NrFr2ListRowChecks, RxItemsAreJudgedOnTheReportsPolarisation) {
     Fr2ListRxCase c;
     c.SenUpperBound = -98;
