@@ -183,11 +183,15 @@ class NrFr2ReportGenerator : public ReportGenerator {
 
   private:
     // The switch port of a head and polarisation for a row's name (0 when not given) or a
-    // failed step (kFr2NoPort when not given).
-    void PortsOf(uint16_t head, int32_t polar, uint16_t fallback, uint16_t* inst,
+    // failed step (kFr2NoPort when not given); false when the instrument did not give them.
+    bool PortsOf(uint16_t head, int32_t polar, uint16_t fallback, uint16_t* inst,
                  uint16_t* sw) const;
-    std::string RxPrefix(const Fr2ListRxCase& c, const Fr2RxStepReport& r) const;
-    std::string TxPrefix(const Fr2ListTxCase& c, const Fr2TxStepReport& r) const;
+    void LogPortLookupFailure(const char* qualifiedName, int testCaseNo, uint16_t head,
+                              int32_t polar) const;
+    // A row's name prefix; a failed port lookup logs its line and names the row with switch
+    // port 0.
+    std::string ConstructRxPrefixStr(const Fr2ListRxCase& c, const Fr2RxStepReport& r) const;
+    std::string ConstructTxPrefixStr(const Fr2ListTxCase& c, const Fr2TxStepReport& r) const;
     void RecordFailedStep(uint32_t testType, const TestcaseHead* testcase, uint16_t head,
                           uint8_t bandwidth, uint8_t powerStepIndex, int32_t polar,
                           FailedStepList& failedSteps) const;

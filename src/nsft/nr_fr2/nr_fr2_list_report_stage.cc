@@ -84,7 +84,7 @@ const void* NrFr2ReportGenerator::GetTxStepReport(const ListModeStepInfo& entry)
         *m_logger, entry.testcase != nullptr ? &m_run->reports.Tx(entry.testcase) : nullptr, entry);
 }
 
-void NrFr2ReportGenerator::PortsOf(uint16_t head, int32_t polar, uint16_t fallback, uint16_t* inst,
+bool NrFr2ReportGenerator::PortsOf(uint16_t head, int32_t polar, uint16_t fallback, uint16_t* inst,
                                    uint16_t* sw) const {
     *inst = fallback;
     *sw = fallback;
@@ -92,13 +92,27 @@ void NrFr2ReportGenerator::PortsOf(uint16_t head, int32_t polar, uint16_t fallba
             static_cast<int>(m_handleId), head, static_cast<unsigned int>(polar), inst, sw) != 0) {
         *inst = fallback;
         *sw = fallback;
+        return false;
     }
+    return true;
 }
 
-std::string NrFr2ReportGenerator::RxPrefix(const Fr2ListRxCase& c, const Fr2RxStepReport& r) const {
+void NrFr2ReportGenerator::LogPortLookupFailure(const char* qualifiedName, int testCaseNo,
+                                                uint16_t head, int32_t polar) const {
+    m_logger->Log(kError,
+                  "%s(): Convert instPort & switchPort error from testcase %d headIdx(%d), "
+                  "polar(%d)",
+                  qualifiedName, testCaseNo, head, polar);
+}
+
+std::string NrFr2ReportGenerator::ConstructRxPrefixStr(const Fr2ListRxCase& c,
+                                                       const Fr2RxStepReport& r) const {
     uint16_t inst = 0;
     uint16_t sw = 0;
-    PortsOf(c.rxAimCfg.headIdx, r.polar, 0, &inst, &sw);
+    if (!PortsOf(c.rxAimCfg.headIdx, r.polar, 0, &inst, &sw)) {
+        LogPortLookupFailure("QUORCalibrationLibrary::NrFr2ReportGenerator::ConstructRxPrefixStr",
+                             c.testCaseNo, c.rxAimCfg.headIdx, r.polar);
+    }
     const RxTestStepCfg& s = c.rxTestStepCfg[r.powerStepIndex];
     const Fr2AimTestCfg& a = c.rxAimCfg;
     const std::string head =
@@ -112,10 +126,14 @@ std::string NrFr2ReportGenerator::RxPrefix(const Fr2ListRxCase& c, const Fr2RxSt
                             r.powerStepIndex + 1, static_cast<double>(s.dlPower));
 }
 
-std::string NrFr2ReportGenerator::TxPrefix(const Fr2ListTxCase& c, const Fr2TxStepReport& r) const {
+std::string NrFr2ReportGenerator::ConstructTxPrefixStr(const Fr2ListTxCase& c,
+                                                       const Fr2TxStepReport& r) const {
     uint16_t inst = 0;
     uint16_t sw = 0;
-    PortsOf(c.txAimCfg.headIdx, r.polar, 0, &inst, &sw);
+    if (!PortsOf(c.txAimCfg.headIdx, r.polar, 0, &inst, &sw)) {
+        LogPortLookupFailure("QUORCalibrationLibrary::NrFr2ReportGenerator::ConstructTxPrefixStr",
+                             c.testCaseNo, c.txAimCfg.headIdx, r.polar);
+    }
     const TxTestStepCfg& s = c.txTestStepCfg[r.powerStepIndex];
     const Fr2AimTestCfg& a = c.txAimCfg;
     const std::string head =
@@ -169,7 +187,7 @@ int NrFr2ReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& /*info*/,
     }
     std::vector<std::string> rows;
     std::vector<uint32_t> failedTypes;
-    const bool pass = CheckFr2ListRxReport(RxPrefix(c, r), c, r, rows, &failedTypes);
+    const bool pass = CheckFr2ListRxReport(ConstructRxPrefixStr(c, r), c, r, rows, &failedTypes);
     PrintRows(rows);
     for (const uint32_t type : failedTypes) {
         RecordFailedStep(type, testcase, c.rxAimCfg.headIdx, r.bandwidth, r.powerStepIndex, r.polar,
@@ -189,7 +207,7 @@ int NrFr2ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& /*info*/,
         return 1;
     }
     std::vector<std::string> rows;
-    const bool pass = CheckFr2ListTxReport(TxPrefix(c, r), c, r, m_run->txCriteria, rows);
+    const bool pass = CheckFr2ListTxReport(ConstructTxPrefixStr(c, r), c, r, m_run->txCriteria, rows);
     PrintRows(rows);
     if (!pass) {
         RecordFailedStep(TEST_TYPE_PUSCH_TX, testcase, c.txAimCfg.headIdx, r.bandwidth,

@@ -257,6 +257,34 @@ bool CheckFr2ListTxReport(const std::string& prefix, const Fr2ListTxCase& testCa
     return Fr2TxChecks(printer, step, r, criteria);
 }
 
+namespace {
+
+// The sensitivity rows, when the step asks for them, judged on the report's polarisation.
+bool CheckRxSensitivity(Fr2LinePrinter& printer, const Fr2ListRxCase& testCase,
+                        const RxTestStepCfg& s, const Fr2RxStepReport& report) {
+    if (!s.snrCheck) {
+        return true;
+    }
+    static constexpr const char* kNames[2] = {"V-pol_Sensitivity", "H-pol_Sensitivity"};
+    const double values[2] = {report.sensitivityV, report.sensitivityH};
+    return Fr2JudgeByPolar(printer, static_cast<uint32_t>(report.polar), kNames, "dBm", values,
+                           testCase.SenUpperBound, testCase.SenLowerBound);
+}
+
+// The RSSI rows, when the step asks for them: the cell power plus the step's deltas.
+bool CheckRxRssi(Fr2LinePrinter& printer, const RxTestStepCfg& s, const Fr2RxStepReport& report) {
+    if (!s.rssiCheck) {
+        return true;
+    }
+    static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
+    const double values[2] = {report.rssiV, report.rssiH};
+    const double cell = s.dlPower;
+    return Fr2JudgeByPolar(printer, static_cast<uint32_t>(report.polar), kNames, "dbm", values,
+                           cell + s.rssiHighDelta, cell + s.rssiLowDelta);
+}
+
+}  // namespace
+
 bool CheckFr2ListRxReport(const std::string& prefix, const Fr2ListRxCase& testCase,
                           const Fr2RxStepReport& report, std::vector<std::string>& lines,
                           std::vector<uint32_t>* failedTypes) {
@@ -265,29 +293,17 @@ bool CheckFr2ListRxReport(const std::string& prefix, const Fr2ListRxCase& testCa
     }
     const RxTestStepCfg& s = testCase.rxTestStepCfg[report.powerStepIndex];
     Fr2LinePrinter printer(prefix, lines);
-    const auto polar = static_cast<uint32_t>(report.polar);
     bool pass = true;
-    if (s.snrCheck) {
-        static constexpr const char* kNames[2] = {"V-pol_Sensitivity", "H-pol_Sensitivity"};
-        const double values[2] = {report.sensitivityV, report.sensitivityH};
-        if (!Fr2JudgeByPolar(printer, polar, kNames, "dBm", values, testCase.SenUpperBound,
-                             testCase.SenLowerBound)) {
-            pass = false;
-            if (failedTypes != nullptr) {
-                failedTypes->push_back(TEST_TYPE_SENS_RX);
-            }
+    if (!CheckRxSensitivity(printer, testCase, s, report)) {
+        pass = false;
+        if (failedTypes != nullptr) {
+            failedTypes->push_back(TEST_TYPE_SENS_RX);
         }
     }
-    if (s.rssiCheck) {
-        static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
-        const double values[2] = {report.rssiV, report.rssiH};
-        const double cell = s.dlPower;
-        if (!Fr2JudgeByPolar(printer, polar, kNames, "dbm", values, cell + s.rssiHighDelta,
-                             cell + s.rssiLowDelta)) {
-            pass = false;
-            if (failedTypes != nullptr) {
-                failedTypes->push_back(TEST_TYPE_MIX_RX);
-            }
+    if (!CheckRxRssi(printer, s, report)) {
+        pass = false;
+        if (failedTypes != nullptr) {
+            failedTypes->push_back(TEST_TYPE_MIX_RX);
         }
     }
     return pass;

@@ -546,6 +546,37 @@ TEST_F(NrFr2ListFramework, ARefusedIfQueryEndsTheRunWithThePhonesRefusal) {
     }
 }
 
+// A row whose switch port the instrument does not give is named with port 0, after an error
+// line under the prefix builder's name; the row is still judged.
+TEST_F(NrFr2ListFramework, ARowWithoutItsSwitchPortIsNamedWithPortZero) {
+    UseCfg(Cfg(Common(0)));
+    ASSERT_EQ(Run(), 0);
+    const unsigned int lookups = Sent("VANTIX_NRFR2_GetInstSwitchPort_r");
+    ASSERT_GE(lookups, 1u);
+    quorsim::ResetBench();
+    PrepareBench();
+    UseCfg(Cfg(Common(0)));
+    g_lines.clear();
+    // The report names its Tx rows last: the last lookup is that of the H row of case 2 (head 1).
+    quorsim::FailureSpec refusal;
+    refusal.function = "VANTIX_NRFR2_GetInstSwitchPort_r";
+    refusal.handle = Id();
+    refusal.nthCall = lookups;
+    quorsim::failures::Inject(refusal);
+    EXPECT_EQ(Run(), 0);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::NrFr2ReportGenerator::ConstructTxPrefixStr(): Convert "
+                  "instPort & switchPort error from testcase 2 headIdx(1), polar(1)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("ConstructRxPrefixStr"), 0u);
+    bool portZero = false;
+    for (const std::string& line : ReportLines()) {
+        portZero |= line.find("_SW0_") != std::string::npos;
+    }
+    EXPECT_TRUE(portZero);
+}
+
 // The list entries that carry a report: RSSI and sensitivity Rx (4, 5); PUSCH Tx and its
 // configuration update (3, 7); no other action of the list.
 TEST(NrFr2ReportGenerator, OnlyTheMeasuringActionsCarryReports) {
