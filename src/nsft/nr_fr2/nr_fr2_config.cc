@@ -200,7 +200,7 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr
                 [&](const char* section, Fr2TxTestCase& testCase) {
                     ParseTxTestCase(cfg, section, testCase);
                     if (tone) {
-                        SetToneTestcaseDefaults(testCase);
+                        ApplyToneTestSetting(testCase);
                     }
                 });
 }

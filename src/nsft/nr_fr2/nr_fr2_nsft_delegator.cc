@@ -120,7 +120,7 @@ void CNrFr2NsftDelegatorClass::ParseRxMeasurementCount(TIniFile* cfg, uint16_t& 
     count = Count16(reader, nr_fr2_rows::kRxMeasurementCount);
 }
 
-void CNrFr2NsftDelegatorClass::SetToneTestcaseDefaults(Fr2TxTestCase& testcase) const {
+void CNrFr2NsftDelegatorClass::ApplyToneTestSetting(Fr2TxTestCase& testcase) const {
     testcase.txBandwidthMhz = 100;
     testcase.txScsKhz = 120;
     testcase.slotConfig = 1;
@@ -149,7 +149,7 @@ void CNrFr2NsftDelegatorClass::PrintAwvPhaseTable(const char* title,
     }
 }
 
-void CNrFr2NsftDelegatorClass::PrintPolarValues(const char* title, const uint16_t values[2]) const {
+void CNrFr2NsftDelegatorClass::PrintAwvMaskPair(const char* title, const uint16_t values[2]) const {
     static constexpr const char* kPolarisations[2] = {"V", "H"};
     const char* shown = title != nullptr ? title : "";
     for (int i = 0; i < 2; ++i) {

@@ -103,18 +103,18 @@ class CNrFr2NsftDelegatorClass {
 
     // A tone test case always runs one resource block at 120 kHz and measures only its power:
     // whatever its section asked, only the TX power check keeps its configured value.
-    void SetToneTestcaseDefaults(Fr2TxTestCase& testcase) const;
+    void ApplyToneTestSetting(Fr2TxTestCase& testcase) const;
 
     // The list mode reads an "RB Length" of "FULL RB" as the maximum RB count of the case's SCS
     // and bandwidth in every step; the traditional test refuses it.
     void SetFullRbAllowed(bool allowed) { m_fullRbAllowed = allowed; }
 
     // 1 once the target's phone environment gave the intermediate frequencies of the cases.
-    void SetAifMode(uint32_t mode) { m_aifMode = mode; }
-    uint32_t GetAifMode() const { return m_aifMode; }
+    void SetAifNameMode(uint32_t mode) { m_aifMode = mode; }
+    uint32_t GetAifNameMode() const { return m_aifMode; }
 
     // Logs "<title>[V] = <v>" and "<title>[H] = <h>".
-    void PrintPolarValues(const char* title, const uint16_t values[2]) const;
+    void PrintAwvMaskPair(const char* title, const uint16_t values[2]) const;
     // Logs "<title>[V] = <p0>,<p1>,...," and the same for H: the sixteen phases of each side.
     void PrintAwvPhaseTable(const char* title, const uint8_t phases[2][16]) const;
 

@@ -145,7 +145,7 @@ bool CNrFr2TradNsftV8Class::AifOnlyMode() {
 
 void CNrFr2TradNsftV8Class::GetAifFreqInfo() {
     if (AifOnlyMode()) {
-        m_delegator.SetAifMode(1);
+        m_delegator.SetAifNameMode(1);
         m_delegator.QueryAifFrequencies(m_txCases, m_rxCases);
     }
 }

@@ -127,7 +127,7 @@ void CNrFr2TradNsftV8Class::FillDutMixRxRequest(const Action& a, QUOR_NR_FR2_MIX
         std::memcpy(request.awvH, trained.phases[1], sizeof request.awvH);
     }
     const uint16_t masks[2] = {request.awvMaskV, request.awvMaskH};
-    m_delegator.PrintPolarValues("MixRxRequest AWV Mask", masks);
+    m_delegator.PrintAwvMaskPair("MixRxRequest AWV Mask", masks);
     uint8_t phases[2][16];
     std::memcpy(phases[0], request.awvV, sizeof phases[0]);
     std::memcpy(phases[1], request.awvH, sizeof phases[1]);

@@ -225,7 +225,7 @@ TEST_F(NrFr2CheckBench, InAifModeTheNamesCarryThePhonesUplinkIf) {
     // case's bandwidth) does not move it.
     EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 0), kRfKhz - kLoKhz);
     EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 1), 0u);  // no RX case was queried
-    m_engine->SetAifMode(1);
+    m_engine->SetAifNameMode(1);
     Measure(cases.front());
     EXPECT_TRUE(m_engine->CheckTxTestCases(cases, Fr2TxCheckCriteria{}));
     const Line power = Item(ReportLines(), std::string(kAifName) + "TxPower");

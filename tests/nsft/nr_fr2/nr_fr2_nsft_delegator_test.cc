@@ -215,7 +215,7 @@ TEST(NrFr2ToneTestcase, RunsOneBlockAt120KhzAndKeepsOnlyTheTxPowerCheck) {
     }
 
     CQuorErrorStatus status;
-    CNrFr2NsftDelegatorClass(nullptr, 0, status).SetToneTestcaseDefaults(testcase);
+    CNrFr2NsftDelegatorClass(nullptr, 0, status).ApplyToneTestSetting(testcase);
 
     EXPECT_EQ(testcase.testCase, 4);
     EXPECT_EQ(testcase.txBandwidthMhz, 100u);
@@ -322,7 +322,7 @@ TEST(NrFr2PolarValues, PrintsTheVerticalThenTheHorizontalValue) {
     CQuorErrorStatus status;
     const uint16_t mask[2] = {3, 65535};
     CNrFr2NsftDelegatorClass engine(nullptr, 7, status);
-    engine.PrintPolarValues("MixRxRequest AWV Mask", mask);
+    engine.PrintAwvMaskPair("MixRxRequest AWV Mask", mask);
     const uint8_t phases[2][16] = {{0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0}, {9}};
     engine.PrintAwvPhaseTable("Trained AWV", phases);
     SetLogTargetResolver(previous);
