@@ -1,5 +1,6 @@
 #include "nsft/nr_fr2/nr_fr2_list_json.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -32,69 +33,144 @@ const char* EntryTypeName(uint32_t type) {
     }
 }
 
-template <class Record>
-Record InfoOf(const Fr2SfftListEntry& entry) {
-    Record record{};
-    std::memcpy(&record, entry.info, sizeof record);
-    return record;
+// A field of a parameter area at its byte offset.
+template <class T>
+T FieldAt(const uint8_t* area, size_t offset) {
+    T value{};
+    std::memcpy(&value, area + offset, sizeof value);
+    return value;
 }
 
-void PuschJson(std::ostream& out, const QUOR_NR_FR2_PUSCH_TX_REQ& r) {
-    JsonObject o(out, static_cast<int>(sizeof r));
-    o.Number("mode", r.mode);
-    o.Number("headIdx", r.headIdx);
-    o.Number("bankIdx", r.bankIdx);
-    o.Number("txBeamIdx", r.txBeamIdx);
-    o.Number("slotConfig", r.slotConfig);
-    o.Number("bandNo", r.bandNo);
-    o.Number("backoffV", r.backoffV256);
-    o.Number("backoffH", r.backoffH256);
-    o.Number("rbOffset", r.rbOffset);
-    o.Number("rbLength", r.rbLength);
-    o.Number("mcsMode", r.mcsMode);
-    o.Number("scs", r.scs);
-    o.Number("ulFrequency", r.ulFrequencyKhz);
-    o.Number("bandwidth", r.bandwidth);
-    o.Number("mprFlag", r.mprFlag);
-    o.Number("carrierSearch", r.carrierSearch);
-}
-
-void AwvJson(std::ostream& out, const char* key, const uint8_t (&phases)[16], JsonObject& o) {
-    o.Key(key) << '[';
-    for (size_t k = 0; k < 16; ++k) {
-        out << (k == 0 ? "" : ",") << +phases[k];
+void BytesJson(std::ostream& out, const uint8_t* bytes, size_t count) {
+    out << '[';
+    for (size_t k = 0; k < count; ++k) {
+        out << (k == 0 ? "" : ",") << +bytes[k];
     }
     out << ']';
 }
 
-void MixRxJson(std::ostream& out, const QUOR_NR_FR2_MIX_RX_REQ& r) {
-    JsonObject o(out, static_cast<int>(sizeof r));
-    o.Number("mixRxOpMode", r.one0);
-    o.Number("headIdx", r.headIdx);
-    o.Number("bankIdx", r.bankIdx);
-    o.Number("awvMaskV", r.awvMaskV);
-    o.Number("awvMaskH", r.awvMaskH);
-    AwvJson(out, "awvV", r.awvV, o);
-    AwvJson(out, "awvH", r.awvH, o);
-    o.Number("bandNo", r.bandNo);
-    o.Number("mcsMode", r.mcsMode);
-    o.Number("scs", r.scs);
-    o.Number("dlFrequency", r.dlFrequencyKhz);
-    o.Number("dlBandwidth", r.bandwidth);
-    o.Number("measurementCount", r.measurementCount);
-    o.Number("dlPower", r.dlPower32);
-    o.Number("toneOffset", r.toneOffsetKhz);
+void BackoffJson(JsonObject& o, const uint8_t* area, size_t offset) {
+    o.Key("rfcPowerBackoff") << '[' << FieldAt<int16_t>(area, offset) << ','
+                             << FieldAt<int16_t>(area, offset + 2) << ']';
 }
 
-void TxCfgUpdateJson(std::ostream& out, const Fr2SfftTxCfgUpdate& r) {
-    JsonObject o(out, static_cast<int>(sizeof r));
-    o.Number("tddSlotConfig", r.tddSlotConfig);
-    o.Number("backoffV", r.backoff256[0]);
-    o.Number("backoffH", r.backoff256[1]);
-    o.Number("vrbStart", r.vrbStart);
-    o.Number("vrbLength", r.vrbLength);
-    o.Number("mcsMode", r.mcsMode);
-    o.Number("scs", r.scs);
+// The gain group of a PUSCH or MIX RX area: RF and IF gain gears, baseband gain.
+void GainJson(std::ostream& out, const uint8_t* area, size_t offset) {
+    JsonObject o(out, 12);
+    o.Number("rfGainGear", FieldAt<uint32_t>(area, offset));
+    o.Number("ifGainGear", FieldAt<uint32_t>(area, offset + 4));
+    o.Number("bbGain", FieldAt<int32_t>(area, offset + 8));
+}
+
+// PUSCH TX parameters (368 bytes): the op mode, then the forced request's path and
+// transmission groups.
+void PuschJson(std::ostream& out, const uint8_t* a) {
+    constexpr size_t kBeamSlots = 11;
+    JsonObject o(out, 368);
+    o.Number("puschOpMode", FieldAt<uint8_t>(a, 0));
+    JsonObject request(o.Key("forcePuschTxReq"), 84);
+    {
+        JsonObject force(request.Key("forceParam"), 44);
+        force.Number("signalType", FieldAt<int32_t>(a, 4));
+        force.Number("head_id", FieldAt<uint16_t>(a, 8));
+        force.Number("bank id", FieldAt<uint16_t>(a, 10));
+        const uint8_t beams = FieldAt<uint8_t>(a, 12);
+        force.Number("beam count", beams);
+        BytesJson(force.Key("tx_beam_idx"), a + 13, std::min<size_t>(beams, kBeamSlots));
+        GainJson(force.Key("txGain"), a, 24);
+        force.Number("tpcCtrlMode", FieldAt<int32_t>(a, 36));
+        force.Number("sine_tone_offset", FieldAt<int32_t>(a, 40));
+        force.Number("force_beam_info_enable", FieldAt<uint8_t>(a, 44));
+        force.Number("force_path_enable", FieldAt<uint8_t>(a, 45));
+    }
+    JsonObject tx(request.Key("txParam"), 40);
+    tx.Number("enableMimo", FieldAt<uint8_t>(a, 48));
+    tx.Number("tddSlotConfig", FieldAt<uint8_t>(a, 49));
+    tx.Number("band", FieldAt<uint16_t>(a, 50));
+    BackoffJson(tx, a, 52);
+    tx.Number("vrbStart", FieldAt<uint16_t>(a, 56));
+    tx.Number("vrbLength", FieldAt<uint16_t>(a, 58));
+    tx.Number("mcsMode", FieldAt<int32_t>(a, 60));
+    tx.Number("scs", FieldAt<int32_t>(a, 64));
+    tx.Number("ulFrequency", FieldAt<uint32_t>(a, 68));
+    tx.Number("ulBandwidth", FieldAt<int32_t>(a, 72));
+    tx.Number("sulFreqShift", FieldAt<uint8_t>(a, 76));
+    tx.Number("mprDisable", FieldAt<uint8_t>(a, 77));
+    tx.Number("enableCsr", FieldAt<uint8_t>(a, 78));
+    tx.Number("cellId", FieldAt<uint16_t>(a, 80));
+    tx.Number("networkSelection", FieldAt<int32_t>(a, 84));
+}
+
+// MIX RX parameters (564 bytes): the op mode, the forced measurement's path and reception
+// groups, then the cell power and tone offset.
+void MixRxJson(std::ostream& out, const uint8_t* a) {
+    constexpr size_t kRfcSlots = 8;
+    constexpr size_t kRfcSize = 36;
+    JsonObject o(out, 564);
+    o.Number("mixRxOpMode", FieldAt<uint8_t>(a, 0));
+    {
+        JsonObject command(o.Key("forceRsrpRsrqCmd"), 352);
+        {
+            JsonObject force(command.Key("rxForceParam"), 320);
+            force.Number("headId", FieldAt<uint16_t>(a, 4));
+            force.Number("bankId", FieldAt<uint16_t>(a, 6));
+            {
+                JsonObject path(force.Key("pathParam"), 294);
+                path.Number("rtxType", FieldAt<uint8_t>(a, 8));
+                path.Number("sx", FieldAt<uint8_t>(a, 9));
+                BytesJson(path.Key("rfPath"), a + 10, 2);
+                path.Number("rtxAwv", FieldAt<uint8_t>(a, 12));
+                const uint8_t count = FieldAt<uint8_t>(a, 13);
+                path.Number("awvCount", count);
+                std::ostream& list = path.Key("rfcInfo");
+                list << '[';
+                for (size_t k = 0; k < std::min<size_t>(count, kRfcSlots); ++k) {
+                    const uint8_t* info = a + 14 + k * kRfcSize;
+                    list << (k == 0 ? "" : ",");
+                    JsonObject rfc(list, static_cast<int>(kRfcSize));
+                    rfc.Key("logAntMask") << '[' << FieldAt<uint16_t>(info, 0) << ','
+                                          << FieldAt<uint16_t>(info, 2) << ']';
+                    std::ostream& awv = rfc.Key("awv");
+                    awv << '[';
+                    BytesJson(awv, info + 4, 16);
+                    awv << ',';
+                    BytesJson(awv, info + 20, 16);
+                    awv << ']';
+                }
+                list << ']';
+            }
+            GainJson(force.Key("rxGainParam"), a, 304);
+            force.Number("agcCtrlMode", FieldAt<int32_t>(a, 316));
+            force.Number("forceAwvEnable", FieldAt<uint8_t>(a, 320));
+            force.Number("forcePathEnable", FieldAt<uint8_t>(a, 321));
+        }
+        JsonObject mix(command.Key("rxMixParam"), 32);
+        mix.Number("enableMimo", FieldAt<uint8_t>(a, 324));
+        mix.Number("tddSlotConfig", FieldAt<uint8_t>(a, 325));
+        mix.Number("band", FieldAt<uint16_t>(a, 326));
+        BackoffJson(mix, a, 328);
+        mix.Number("vrbStart", FieldAt<uint16_t>(a, 332));
+        mix.Number("vrbLength", FieldAt<uint16_t>(a, 334));
+        mix.Number("mcsMode", FieldAt<int32_t>(a, 336));
+        mix.Number("scs", FieldAt<int32_t>(a, 340));
+        mix.Number("dlFrequency", FieldAt<uint32_t>(a, 344));
+        mix.Number("dlBandwidth", FieldAt<int32_t>(a, 348));
+        mix.Number("enableTx", FieldAt<uint8_t>(a, 352));
+        mix.Number("measCnt", FieldAt<uint16_t>(a, 354));
+    }
+    o.Number("dl_power", FieldAt<int16_t>(a, 556));
+    o.Number("tone_offset", FieldAt<int32_t>(a, 560));
+}
+
+// The TX configuration update (20 bytes).
+void TxCfgUpdateJson(std::ostream& out, const uint8_t* a) {
+    JsonObject o(out, 20);
+    o.Number("tddSlotConfig", FieldAt<uint8_t>(a, 0));
+    BackoffJson(o, a, 2);
+    o.Number("vrbStart", FieldAt<uint16_t>(a, 6));
+    o.Number("vrbLength", FieldAt<uint16_t>(a, 8));
+    o.Number("mcsMode", FieldAt<int32_t>(a, 12));
+    o.Number("scs", FieldAt<int32_t>(a, 16));
 }
 
 void TxConfigJson(std::ostream& out, const NrFr2TradTxStepConfig& c) {
@@ -210,13 +286,13 @@ std::string Fr2ListEntriesJson(const std::vector<Fr2SfftListEntry>& entries) {
             std::ostream& info = o.Key("sfft_info");
             switch (e.type) {
                 case kFr2SfftPuschTx:
-                    PuschJson(info, InfoOf<QUOR_NR_FR2_PUSCH_TX_REQ>(e));
+                    PuschJson(info, e.info);
                     break;
                 case kFr2SfftMixRx:
-                    MixRxJson(info, InfoOf<QUOR_NR_FR2_MIX_RX_REQ>(e));
+                    MixRxJson(info, e.info);
                     break;
                 case kFr2SfftTxCfgUpdate:
-                    TxCfgUpdateJson(info, InfoOf<Fr2SfftTxCfgUpdate>(e));
+                    TxCfgUpdateJson(info, e.info);
                     break;
                 case kFr2SfftStop:
                 case kFr2SfftFreqChange:

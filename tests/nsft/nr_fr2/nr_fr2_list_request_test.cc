@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
+#include "nsft/nr_fr2/nr_fr2_list_json.h"
 #include "nsft/nr_fr2/nr_fr2_list_plan.h"
 #include "nsft/nr_fr2/nr_fr2_list_request.h"
 #include "platform/quor_core_nr_fr2_records.h"
@@ -297,6 +298,104 @@ TEST(NrFr2ListTiming, ThePhoneTakesTheFrequencySwitchAndTxStepInWholeMillisecond
     const Fr2SfftListTiming cut = MakeFr2ListTiming(timing);
     EXPECT_EQ(cut.freqTuningTimeMs, 12u);
     EXPECT_EQ(cut.txStepWidthMs, 0u);
+}
+
+// The command log names every field of an entry's parameters as the phone's interface does, in
+// record order, nested as its groups: bytes placed at their offsets come back under their names.
+TEST(NrFr2ListRequestJson, EntriesNameEachFieldAtItsOffset) {
+    const auto put = [](Fr2SfftListEntry& e, size_t offset, auto value) {
+        std::memcpy(e.info + offset, &value, sizeof value);
+    };
+    Fr2SfftListEntry pusch{};
+    pusch.type = 80;
+    put(pusch, 0, uint8_t{1});
+    put(pusch, 4, int32_t{2});
+    put(pusch, 8, uint16_t{1});
+    put(pusch, 10, uint16_t{3});
+    put(pusch, 12, uint8_t{2});
+    put(pusch, 13, uint8_t{7});
+    put(pusch, 14, uint8_t{9});
+    put(pusch, 15, uint8_t{5});  // beyond the beam count: not listed
+    put(pusch, 24, uint32_t{11});
+    put(pusch, 28, uint32_t{12});
+    put(pusch, 32, int32_t{-13});
+    put(pusch, 36, int32_t{1});
+    put(pusch, 40, int32_t{1000});
+    put(pusch, 44, uint8_t{1});
+    put(pusch, 45, uint8_t{0});
+    put(pusch, 48, uint8_t{0});
+    put(pusch, 49, uint8_t{1});
+    put(pusch, 50, uint16_t{257});
+    put(pusch, 52, int16_t{128});
+    put(pusch, 54, int16_t{-64});
+    put(pusch, 56, uint16_t{32});
+    put(pusch, 58, uint16_t{66});
+    put(pusch, 60, int32_t{1});
+    put(pusch, 64, int32_t{3});
+    put(pusch, 68, uint32_t{28000000});
+    put(pusch, 72, int32_t{4});
+    put(pusch, 76, uint8_t{0});
+    put(pusch, 77, uint8_t{1});
+    put(pusch, 78, uint8_t{0});
+    put(pusch, 80, uint16_t{1});
+    put(pusch, 84, int32_t{0});
+    Fr2SfftListEntry mix{};
+    mix.type = 34;
+    put(mix, 0, uint8_t{3});
+    put(mix, 4, uint16_t{2});
+    put(mix, 6, uint16_t{1});
+    put(mix, 13, uint8_t{1});
+    put(mix, 14, uint16_t{3});
+    put(mix, 16, uint16_t{0});
+    put(mix, 18, uint8_t{12});
+    put(mix, 19, uint8_t{40});
+    put(mix, 320, uint8_t{1});
+    put(mix, 326, uint16_t{258});
+    put(mix, 336, int32_t{2});
+    put(mix, 340, int32_t{3});
+    put(mix, 344, uint32_t{26000000});
+    put(mix, 348, int32_t{5});
+    put(mix, 354, uint16_t{10});
+    put(mix, 556, int16_t{-2576});
+    put(mix, 560, int32_t{1000});
+    Fr2SfftListEntry update{};
+    update.type = 66;
+    put(update, 0, uint8_t{1});
+    put(update, 2, int16_t{256});
+    put(update, 4, int16_t{0});
+    put(update, 6, uint16_t{4});
+    put(update, 8, uint16_t{32});
+    put(update, 12, int32_t{2});
+    put(update, 16, int32_t{3});
+    const std::string zeros16 = "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]";
+    const std::string expected =
+        "{\"NL1TST_FR2_SFFT_ReqPdu0\":{\"_strcutSize\":568,\"type\":\"NL1TST_FR2_PUSCH_TX_2(80)\","
+        "\"sfft_info\":{\"_strcutSize\":368,\"puschOpMode\":1,\"forcePuschTxReq\":{"
+        "\"_strcutSize\":84,\"forceParam\":{\"_strcutSize\":44,\"signalType\":2,\"head_id\":1,"
+        "\"bank id\":3,\"beam count\":2,\"tx_beam_idx\":[7,9],\"txGain\":{\"_strcutSize\":12,"
+        "\"rfGainGear\":11,\"ifGainGear\":12,\"bbGain\":-13},\"tpcCtrlMode\":1,"
+        "\"sine_tone_offset\":1000,\"force_beam_info_enable\":1,\"force_path_enable\":0},"
+        "\"txParam\":{\"_strcutSize\":40,\"enableMimo\":0,\"tddSlotConfig\":1,\"band\":257,"
+        "\"rfcPowerBackoff\":[128,-64],\"vrbStart\":32,\"vrbLength\":66,\"mcsMode\":1,\"scs\":3,"
+        "\"ulFrequency\":28000000,\"ulBandwidth\":4,\"sulFreqShift\":0,\"mprDisable\":1,"
+        "\"enableCsr\":0,\"cellId\":1,\"networkSelection\":0}}}},"
+        "\"NL1TST_FR2_SFFT_ReqPdu1\":{\"_strcutSize\":568,"
+        "\"type\":\"NL1TST_FR2_START_MIX_RX_TX(34)\",\"sfft_info\":{\"_strcutSize\":564,"
+        "\"mixRxOpMode\":3,\"forceRsrpRsrqCmd\":{\"_strcutSize\":352,\"rxForceParam\":{"
+        "\"_strcutSize\":320,\"headId\":2,\"bankId\":1,\"pathParam\":{\"_strcutSize\":294,"
+        "\"rtxType\":0,\"sx\":0,\"rfPath\":[0,0],\"rtxAwv\":0,\"awvCount\":1,\"rfcInfo\":[{"
+        "\"_strcutSize\":36,\"logAntMask\":[3,0],\"awv\":[[12,40,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"
+        + zeros16 +
+        "]}]},\"rxGainParam\":{\"_strcutSize\":12,\"rfGainGear\":0,\"ifGainGear\":0,"
+        "\"bbGain\":0},\"agcCtrlMode\":0,\"forceAwvEnable\":1,\"forcePathEnable\":0},"
+        "\"rxMixParam\":{\"_strcutSize\":32,\"enableMimo\":0,\"tddSlotConfig\":0,\"band\":258,"
+        "\"rfcPowerBackoff\":[0,0],\"vrbStart\":0,\"vrbLength\":0,\"mcsMode\":2,\"scs\":3,"
+        "\"dlFrequency\":26000000,\"dlBandwidth\":5,\"enableTx\":0,\"measCnt\":10}},"
+        "\"dl_power\":-2576,\"tone_offset\":1000}},"
+        "\"NL1TST_FR2_SFFT_ReqPdu2\":{\"_strcutSize\":568,\"type\":\"NL1TST_FR2_TX_CFG_UPDATE(66)\","
+        "\"sfft_info\":{\"_strcutSize\":20,\"tddSlotConfig\":1,\"rfcPowerBackoff\":[256,0],"
+        "\"vrbStart\":4,\"vrbLength\":32,\"mcsMode\":2,\"scs\":3}}}";
+    EXPECT_EQ(Fr2ListEntriesJson({pusch, mix, update}), expected);
 }
 
 }  // namespace
