@@ -232,6 +232,8 @@ class Fr2ListPlanner {
             if (!Joining(s, join, frequency)) {
                 return false;
             }
+            // Counted with what the step and the closing add, before they are added: a count
+            // of the entries held alone lets a request grow past the phone's 63,488 bytes.
             fresh = Entries().size() + join.size() + kClosingEntries > kFr2MaxEntriesPerCommand;
         }
         if (fresh) {
