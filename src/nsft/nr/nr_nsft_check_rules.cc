@@ -5,7 +5,7 @@
 
 namespace QUORCalibrationLibrary {
 
-double NrCarrierLeakageLimit(float powerDbm, const std::array<double, 4>& limits) {
+double GetCarrierLeakageLimit(float powerDbm, const std::array<double, 4>& limits) {
     if (powerDbm > 10.0f) {
         return limits[0];
     }

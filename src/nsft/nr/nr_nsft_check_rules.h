@@ -12,7 +12,7 @@ namespace QUORCalibrationLibrary {
 
 // The carrier-leakage limit at a Tx power: above 10 dBm the first, 0 to 10 the second, -30 to
 // below 0 the third, -40 to below -30 the fourth; below -40 dBm (or not a number) 99.0.
-double NrCarrierLeakageLimit(float powerDbm, const std::array<double, 4>& limits);
+double GetCarrierLeakageLimit(float powerDbm, const std::array<double, 4>& limits);
 // The OBW limit's position of a bandwidth (MHz): 1 for 10 ... 9 for 50, 10 to 14 for 60 to
 // 100; 0 for 5 MHz and any other value.
 size_t NrObwLimitIndex(uint32_t bandwidthMhz);

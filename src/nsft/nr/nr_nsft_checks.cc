@@ -375,7 +375,7 @@ bool CNrNsftDelegatorClass::JudgeTxSpectrum(const NrNsftTestCase& testCase,
     }
     if (Bit(tx.carrierLeakageTestBits, step)) {
         judgeUpper("CarrierLeakage", "dB", r.carrierLeakageDb,
-                   NrCarrierLeakageLimit(expectedDbm, c.carrierLeakageMax));
+                   GetCarrierLeakageLimit(expectedDbm, c.carrierLeakageMax));
     }
     return failed;
 }

@@ -15,7 +15,7 @@ TEST(NrNsftCheckRules, LimitsChangeAtTheirEdgesOnly) {
                                                 {-0.1f, -20.0},  {-30.0f, -20.0}, {-30.1f, -10.0},
                                                 {-40.0f, -10.0}, {-45.0f, 99.0},  {NAN, 99.0}};
     for (const auto& [power, limit] : byPower) {
-        EXPECT_EQ(NrCarrierLeakageLimit(power, leakage), limit) << power;
+        EXPECT_EQ(GetCarrierLeakageLimit(power, leakage), limit) << power;
     }
     const std::pair<uint32_t, size_t> obw[] = {
         {5, 0},  {10, 1},  {15, 2},  {20, 3},  {25, 4},  {30, 5},   {35, 6}, {40, 7}, {45, 8},
