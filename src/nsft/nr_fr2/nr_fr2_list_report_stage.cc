@@ -207,7 +207,8 @@ int NrFr2ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& /*info*/,
         return 1;
     }
     std::vector<std::string> rows;
-    const bool pass = CheckFr2ListTxReport(ConstructTxPrefixStr(c, r), c, r, m_run->txCriteria, rows);
+    const bool pass =
+        CheckFr2ListTxReport(ConstructTxPrefixStr(c, r), c, r, m_run->txCriteria, rows);
     PrintRows(rows);
     if (!pass) {
         RecordFailedStep(TEST_TYPE_PUSCH_TX, testcase, c.txAimCfg.headIdx, r.bandwidth,
