@@ -577,6 +577,30 @@ TEST_F(LteSfftFrameworkTest, TheLteCriteriaAndCaseReadersTakeTheirKeysAndDefault
     EXPECT_EQ(defaults.dlFrequency, 21400u);
 }
 
+// A case naming no modulation takes "MCS Mode" 4, which is no modulation order of its own: QPSK.
+// "Uplink MCS" numbers are the steps' modulation bytes as written, whatever their value.
+TEST_F(LteSfftFrameworkTest, StepModulationsDefaultToQpskAndTakeAnyByte) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    mmrf_testing::UseCfgText(
+        handle_, folder_,
+        "[LTE NSFT Common Settings]\n"
+        "[LTE NSFT Test Case_0]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=20,10\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=20,10,0\nUplink MCS=4,9,255\n");
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    const std::vector<uint8_t> want[] = {{0, 0}, {4, 9, 255}};
+    ASSERT_EQ(framework->Tx().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TxTestcase& t = framework->Tx()[i];
+        ASSERT_EQ(t.txTestStepCfg.size(), want[i].size()) << i;
+        for (size_t k = 0; k < want[i].size(); ++k) {
+            EXPECT_EQ(t.txTestStepCfg[k].mcsMode, want[i][k]) << i << " " << k;
+        }
+    }
+}
+
 // Loading prints what it loaded: the mode block and the arrangement and timing block, each
 // line at its place. The settings and the bench's instrument limits give every value.
 TEST_F(LteSfftFrameworkTest, LoadingPrintsTheModeArrangementAndTimingBlocks) {
@@ -814,6 +838,11 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
          "Section:[LTE NSFT Test Case_9], Keyword:Uplink Power (dBm), value:998.9"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=B1\nUplink Power (dBm)=1\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:BAND Indicator, value:B1"},
+        // A step's modulation is one byte.
+        {"",
+         "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nUplink Power (dBm)=1\n"
+         "Uplink MCS=256\n",
+         1002, "Section:[LTE NSFT Test Case_9], Keyword:Uplink MCS, value:256"},
         // The desense Tx powers travel in 1/256 dBm in 16 bits.
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nDesense RSSI Power=128\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:Desense RSSI Power, value:128"},
