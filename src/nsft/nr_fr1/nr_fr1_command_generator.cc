@@ -460,7 +460,7 @@ int NrFr1CommandGenerator::ExecuteSwitchAction(CommonTestInfo&, TestSettings& se
                   "ExecuteSwitchAction");
 }
 
-void NrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) {
+void NrFr1CommandGenerator::SortListModeCommands(TxTestcases& tx, RxTestcases& rx) {
     auto txCases = SortedCasesOf<TxTestcase, TxStepReport>(tx, *m_reports, true);
     auto rxCases = SortedCasesOf<RxTestcase, RxStepReport>(rx, *m_reports, false);
     SortNrFr1TestcaseResults(txCases, rxCases);
