@@ -464,8 +464,11 @@ TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     EXPECT_EQ(tx.first, 0);
     EXPECT_EQ(rx.first, 1);
     EXPECT_EQ(lower.first, 0);
-    EXPECT_NE(tx.second, rx.second);
-    EXPECT_EQ(lower.second, rx.second);
+    // The phone is of the later generation: its sensitivity step takes 115 ms by Tx trigger
+    // and 145 ms by Rx trigger.
+    EXPECT_FLOAT_EQ(tx.second, 115.0f);
+    EXPECT_FLOAT_EQ(rx.second, 145.0f);
+    EXPECT_FLOAT_EQ(lower.second, 145.0f);
 
     // With the Rx trigger the sensitivity time may equal the time without FOE, not fall below.
     for (const auto& [sens, passes] : {std::pair<const char*, bool>{"40", true}, {"39.5", false}}) {
