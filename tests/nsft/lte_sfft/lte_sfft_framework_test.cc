@@ -11,6 +11,8 @@
 #include "sub_action_names.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -428,6 +430,32 @@ TEST_F(LteSfftFrameworkTest, SharedInstrumentForcesTheModes) {
         EXPECT_EQ(LinesWith("Rx trigger mode only supports Rx test, please uncheck Tx item or "
                             "change trigger mode to Tx."),
                   1u);
+    }
+}
+
+// An Rx run triggered by the phone's Tx has no four-tone sensitivity: on a phone that has it,
+// the configured feature is switched off with a warning; the Rx trigger keeps it.
+TEST_F(LteSfftFrameworkTest, TheTxTriggerSwitchesTheFourToneSensitivityOff) {
+    const char* const kLine =
+        "[Warning] [ParseCommonConfig] TX Trigger SFFT LM dose not support 4 tone sensitivity. "
+        "4 tone sensitivity is forcibly disabled.";
+    constexpr size_t kRxSfftVersionItem = 60;  // version 4: four tones, with their results
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.lte[quorsim::capability::kLteFirstCalibrationItem + kRxSfftVersionItem] =
+        quorsim::capability::Capable(4);
+    quorsim::capability::SetProfile(Id(), profile);
+    handle_->ResetTargetInfo();
+    for (const auto& [mode, off] : {std::pair<const char*, bool>{"TX", true}, {"RX", false}}) {
+        SCOPED_TRACE(mode);
+        target_testing::g_lines.clear();
+        Use(false, true,
+            std::string("Sensitivity Tone Count=4\nList Mode Trigger Mode=") + mode + "\n");
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        EXPECT_EQ(LinesWith(kLine), off ? 1u : 0u);
+        NsftFeatureRx4ToneSens* tones = framework->Settings().featureManager->Rx4ToneSens();
+        ASSERT_NE(tones, nullptr);
+        EXPECT_EQ(tones->IsConfigEnabled(), !off);
     }
 }
 
