@@ -576,6 +576,18 @@ TEST(LteSfftRulesTest, AnUpdateOnAnotherRouteAddsTheRouteSwitchTimeToItsUnit) {
         std::memcpy(&unit, request.data() + 8 * i, sizeof unit);
         EXPECT_EQ(unit.value, times[i - 1]);
     }
+    // The Tx updates' 12-byte records after the seven units: the change bitmap at 0 is 14 (MCS,
+    // RB, power) and 15 with the route when the route is not the previous Tx sub-action's; the
+    // route at 2.
+    const struct {
+        uint16_t bitmap, route;
+    } updates[] = {{14, 10}, {15, 11}, {14, 11}};
+    for (size_t k = 1; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const uint8_t* record = request.data() + 7 * 8 + 12 * k;
+        EXPECT_EQ(record[0] | record[1] << 8, updates[k - 1].bitmap);
+        EXPECT_EQ(record[2] | record[3] << 8, updates[k - 1].route);
+    }
 }
 
 // A receive update's record: its change bitmap 1 (paths), or 3 (paths and route) when its route

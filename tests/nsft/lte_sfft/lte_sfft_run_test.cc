@@ -1226,6 +1226,38 @@ TEST_F(LteSfftRunTest, TheCommandLogHoldsEachStartWithItsRequestReadBack) {
     EXPECT_TRUE(Rows("TxPower").empty());
 }
 
+// An Rx command triggered by the phone's Tx opens with the synthetic Tx start: 25 RBs from 0 of
+// QPSK at 20 dBm (5,120), synchronised as the Rx step two sub-actions later asks (its route 21,
+// band 3 and downlink 18425).
+TEST_F(LteSfftRunTest, TheSyntheticTxStartSynchronisesAsTheRxStepAfterTheStop) {
+    const std::string path = folder_.File("commands.json");
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("Debug Log Path=" + path + "\n", false, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::string log = FileText(path);
+    const std::vector<StartEntry> starts = StartEntries(log, "QUOR_ERf_SfftListModeStart_V8_r");
+    ASSERT_EQ(starts.size(), 1u) << log;
+    unsigned count = 0;
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(),
+                          "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,"
+                          "\"cmdline_req_cnt\":%u}}",
+                          &count),
+              1)
+        << starts[0].header;
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_GE(units.size(), 3u);
+    EXPECT_EQ(units[0].type, 145u);
+    EXPECT_EQ(units[1].type, 7u);
+    EXPECT_EQ(units[2].type, 99u);
+    const std::string& start = units[0].record;
+    EXPECT_NE(start.find("\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0,\"txPowerValue\":5120,"),
+              std::string::npos)
+        << start;
+    EXPECT_NE(start.find("\"syncRoute\":21,\"syncBand\":3,\"syncFreq\":18425,"), std::string::npos)
+        << start;
+}
+
 // In BIFT the header's op mode is 3 and the phone starts without sync: the forced start (band
 // 3's 20 dBm step, QPSK on 5 MHz's 25 RBs of route 11, AFC DAC 4,096, cell 3) and each power
 // step's fetch asking for its own checks (20 dBm: power and EVM, 1 + 2; 10 dBm: power and ACLR,
