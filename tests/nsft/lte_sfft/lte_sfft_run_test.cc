@@ -257,6 +257,25 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     ExpectEachStartFlagged("triggerByRx=0 bift=0");
 }
 
+// Each row names the car kits of its route: a Tx row its Tx car kit (route 11 on car kit 5), an
+// Rx row its main and diversity car kits joined by "&" (route 21 on 8 and 9).
+TEST_F(LteSfftRunTest, EachRowNamesItsRoutesCarkits) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_FALSE(power.empty());
+    ASSERT_FALSE(rssi.empty());
+    for (const S_REPORT_ITEM_T& row : power) {
+        EXPECT_STREQ(row.carkit, "5");
+    }
+    for (const S_REPORT_ITEM_T& row : rssi) {
+        EXPECT_STREQ(row.carkit, "8&9");
+    }
+}
+
 // The flatness of each Tx power step: the four "FlatnessRP" values reach the caller's report
 // callback, judged against the default limits (RP1 0 to 5.4 dB, RP2 0 to 9.4, RP12 -6.4 to 6.4,
 // RP21 -8.4 to 8.4); the four ripple flags before them go to the report file but never to the
