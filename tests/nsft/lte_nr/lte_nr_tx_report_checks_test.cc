@@ -333,9 +333,9 @@ TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
     step.fr1Param.dlFrequency = 2140000;
     step.fr1Param.route = 12;
     g_stepReportLines.clear();
-    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), nullptr);
+    EXPECT_EQ(reports.GetOrCreateTxStepReport(step, &logger), nullptr);
     step.rat = 0;
-    EXPECT_EQ(reports.GetOrCreateRx(step, true, &logger), nullptr);
+    EXPECT_EQ(reports.GetOrCreateRxStepReport(step, true, &logger), nullptr);
     ASSERT_EQ(g_stepReportLines.size(), 2u);
     EXPECT_NE(g_stepReportLines[0].find(
                   "[GetTxStepReport] Testcase pointer is NULL - Rat:(NR), Testcase:(7), "
@@ -352,11 +352,11 @@ TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
 
     TxTestcase testcase;
     step.testcase = &testcase;
-    TxStepReport* created = reports.GetOrCreateTx(step, &logger);
+    TxStepReport* created = reports.GetOrCreateTxStepReport(step, &logger);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->state, 2);
     EXPECT_EQ(created->route, 12);
-    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), created);
+    EXPECT_EQ(reports.GetOrCreateTxStepReport(step, &logger), created);
     EXPECT_EQ(g_stepReportLines.size(), 2u);
 }
 
