@@ -114,7 +114,7 @@ void CLteNsftClass::ParseTestCaseConfig() {
     m_fddPresent = m_tddPresent = false;
     m_testCases.clear();
     for (LteNsftBaseTestCase c : read) {
-        ParseTestCaseMeasurementBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
+        ParseTxTestCaseBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
         (c.fdd ? m_fddPresent : m_tddPresent) = true;
         m_testCases.push_back(c);
         // A copy: the hook appends the case's extra cases right behind it, each of its own

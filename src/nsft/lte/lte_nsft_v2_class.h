@@ -38,8 +38,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     void GetInstrumentSpecificSetting() override;
     // The case's own "TX Measurement Bandwidth(MHz)" (or "(RB)") list; a section without the
     // key names all six bandwidths, so the case is measured at every common one.
-    void ParseTestCaseMeasurementBandwidth(const std::string& section,
-                                           LteNsftBaseTestCase& testCase) override;
+    void ParseTxTestCaseBandwidth(const std::string& section,
+                                  LteNsftBaseTestCase& testCase) override;
 
     virtual void ParseTrxCaInfo();
     virtual void ParseTrxCaInfoForTxRoute();
