@@ -206,7 +206,7 @@ bool CLteNsftClass::CheckRxPathResult(lte_nsft_base::RxPathMode mode) {
                             c.number, c.bandNumber, c.mcs, c.downlinkFrequency * 100u);
         Log(m_handleId, "[RX Test Case %u] Band: %u,  MCS: %u,  Downlink Frequency(KHz): %u",
             c.number, c.bandNumber, c.mcs, c.downlinkFrequency * 100u);
-        // Every stored step is judged, however long the sweep.
+        // Every stored step is judged: a sweep step past the fifth would otherwise pass unseen.
         for (uint32_t s = 0; s < steps; ++s) {
             const RxStepResult result = s < results.size() ? results[s] : RxStepResult{};
             m_owner->ReportLine(section, kPowerLines[mode], RxStepPower(c, mode, s));
