@@ -9,7 +9,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 int HandleLevel(int32_t level) {
-    if (level <= 2) {
+    if (level >= 0 && level <= 2) {
         return LOG_LEVEL_PLAIN;
     }
     if (level == 3) {

@@ -43,6 +43,19 @@ TEST_F(TestFrameworkLoggerTest, LevelsMapToTheHandleTagsAndLowLevelsAreDropped) 
     EXPECT_EQ(LinesWith("[*Error*] result line"), 1u);
     EXPECT_EQ(LinesWith("] plain line"), 0u);
 
+    // Only 0, 1 and 2 are plain lines; a level below 0 is an error line like any other value.
+    logger.SetMinimumLevel(-3);
+    logger.Log(0, "level zero");
+    logger.Log(1, "level one");
+    logger.Log(-1, "level minus one");
+    logger.Log(-3, "level minus three");
+    EXPECT_EQ(LinesWith("level zero"), 1u);
+    EXPECT_EQ(LinesWith("] level zero"), 0u);
+    EXPECT_EQ(LinesWith("level one"), 1u);
+    EXPECT_EQ(LinesWith("] level one"), 0u);
+    EXPECT_EQ(LinesWith("[*Error*] level minus one"), 1u);
+    EXPECT_EQ(LinesWith("[*Error*] level minus three"), 1u);
+
     logger.SetMinimumLevel(7);
     logger.Log(6, "dropped");
     logger.PrintTitle("---- %s ----", "stage");

@@ -159,6 +159,7 @@ LteNsftInstrumentTiming QueryLteNsftInstrumentTiming(ICommonInterface& item, Con
     const int id = static_cast<int>(item.GetHandleId());
     LteFhcSpecificSettings settings{};
     if (!reader.Flag(rows::kUseUserInstrumentConfig)) {
+        // A failed query fails the run rather than hand the tester zero timings and widths.
         item.Calls().VANTIX_LTE_GET_SpecificSettings_r(id, &settings);
     } else if (!AnsweredCalls().VANTIX_LTE_GET_SpecificSettings_r(id, &settings)) {
         LogWarning(item.GetHandleId(),

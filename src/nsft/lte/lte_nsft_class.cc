@@ -114,7 +114,7 @@ void CLteNsftClass::ParseTestCaseConfig() {
     m_fddPresent = m_tddPresent = false;
     m_testCases.clear();
     for (LteNsftBaseTestCase c : read) {
-        ParseTestCaseMeasurementBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
+        ParseTxTestCaseBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
         (c.fdd ? m_fddPresent : m_tddPresent) = true;
         m_testCases.push_back(c);
         // A copy: the hook appends the case's extra cases right behind it, each of its own
@@ -206,7 +206,7 @@ bool CLteNsftClass::CheckRxPathResult(lte_nsft_base::RxPathMode mode) {
                             c.number, c.bandNumber, c.mcs, c.downlinkFrequency * 100u);
         Log(m_handleId, "[RX Test Case %u] Band: %u,  MCS: %u,  Downlink Frequency(KHz): %u",
             c.number, c.bandNumber, c.mcs, c.downlinkFrequency * 100u);
-        // Every stored step is judged, however long the sweep.
+        // Every stored step is judged: a sweep step past the fifth would otherwise pass unseen.
         for (uint32_t s = 0; s < steps; ++s) {
             const RxStepResult result = s < results.size() ? results[s] : RxStepResult{};
             m_owner->ReportLine(section, kPowerLines[mode], RxStepPower(c, mode, s));

@@ -62,8 +62,8 @@ class CLteNsftClass : public ILteNsftInterface {
     virtual void ArrangeExtraTestcase(LteNsftBaseTestCase&) {}
     // The Tx bandwidths a test case's own section names, read as each case is taken in (before
     // its extra cases are made from it). This class measures every case at every common one.
-    virtual void ParseTestCaseMeasurementBandwidth(const std::string& /*section*/,
-                                                   LteNsftBaseTestCase& /*testCase*/) {}
+    virtual void ParseTxTestCaseBandwidth(const std::string& /*section*/,
+                                          LteNsftBaseTestCase& /*testCase*/) {}
 
     virtual void TesterPreSettingTraditionalTxTest(uint8_t bandwidth);
     virtual void TesterRxTestCaseSettingSyncTest(const LteNsftBaseTestCase& testCase);

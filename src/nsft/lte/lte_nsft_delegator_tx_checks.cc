@@ -165,7 +165,8 @@ bool CLteNsftDelegator::StartTxCheck(std::vector<LteNsftTestCase>& list,
                     m_report.SetProperty(REPORT_PROPERTY_ROUTE, r.txRoute);
                 }
                 m_report.SetProperty(REPORT_PROPERTY_CARKIT, r.carkit);
-                // A retry copy judges only what it selected for this route and bandwidth.
+                // Keyed by route and bandwidth: keyed by route alone, one bandwidth's failed steps
+                // would be judged at the other and the other's failed steps never retried.
                 std::vector<bool> selection(r.stepReports.size(), true);
                 if (!testCase.txStepSelection.empty()) {
                     const auto chosen = testCase.txStepSelection.find({r.txRoute, r.bandwidth});
@@ -265,9 +266,7 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
     if (Bit(c.semCheck, i)) {
         // Area 4 exists from 5 MHz on.
         const int areas = b >= 2 ? 4 : 3;
-        // The pass/fail-only rows stay out of the caller's callback; the switch is then put
-        // back as the caller had it, not forced on.
-        const bool delivering = m_report.GetBuilder().IsEnabled();
+        // The pass/fail-only rows stay out of the caller's callback.
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
         ErrorInfo(step.errorInfo);
         bool semFailed = false;
@@ -285,7 +284,7 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
             m_report.ReportValue(("SEMUpperPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
                                  step.sem[static_cast<size_t>(13 + k)]);
         }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
+        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
         for (int side = 0; side < 2; ++side) {
             for (int k = 0; k < areas; ++k) {
                 const std::string item =
@@ -305,7 +304,6 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
         static constexpr const char* kValues[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
                                                    "FlatnessRP21"};
         ErrorInfo(step.errorInfo);
-        const bool delivering = m_report.GetBuilder().IsEnabled();
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
         for (int k = 0; k < 4; ++k) {
             if (k > 0) {
@@ -314,7 +312,7 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
             stepFailed |=
                 !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
         }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
+        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
         for (int k = 0; k < 4; ++k) {
             if (step.flatnessFlags[static_cast<size_t>(k)] != -1) {
                 judge(kValues[k], "dB", step.flatness[static_cast<size_t>(k)],

@@ -990,8 +990,8 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             const size_t count = std::min<size_t>(entry.stepCount, steps);
             for (size_t i = 0; i < count; ++i) {
                 const LteNsftRxStepResult& raw = entry.steps[i];
-                Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3u), RX Step Index:(%d)",
-                    tc.bandNumber, tc.downlinkFrequency, route, static_cast<int>(i));
+                Log(m_handleId, "Band:(%3d), Freq:(%6d), %s, RX Step Index:(%d)", tc.bandNumber,
+                    tc.downlinkFrequency, RoutePathText(true, route).c_str(), static_cast<int>(i));
                 Log(m_handleId,
                     "Original RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: "
                     "%3u",
@@ -1135,6 +1135,12 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
                 m_owner->ReportLine(GetDisplayName(), line, tc.number, tc.bandNumber, tc.mcs,
                                     tc.uplinkFrequency * 100u, LteBandwidthIndexToMhz(code));
                 m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, tc.number);
+                m_reportManager.SetProperty(REPORT_PROPERTY_BAND, tc.bandNumber);
+                m_reportManager.SetProperty(REPORT_PROPERTY_UL_FREQUENCY,
+                                            tc.uplinkFrequency * 100u);
+                char mhz[32];
+                std::snprintf(mhz, sizeof mhz, "%g", LteBandwidthIndexToMhz(code));
+                m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhz);
                 CheckTxResultByRoute(tc, result, code, fail);
                 judged = true;
             }
@@ -1157,6 +1163,19 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
         }
     }
     return fail;
+}
+
+void CLteNsftV7MultiPortClass::LabelTxRoute(uint16_t route) {
+    m_reportManager.SetProperty(REPORT_PROPERTY_CARKIT,
+                                Carkits().GetCarkit(route, kLteNsftMpPathTx));
+}
+
+void CLteNsftV7MultiPortClass::LabelTxStep(const LteNsftBaseTestCase& tc, uint8_t step) {
+    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
+                                ConvertLteModulationToString(tc.mcs).c_str());
+    m_reportManager.SetProperty(REPORT_PROPERTY_RB_OFFSET,
+                                static_cast<int>(static_cast<int8_t>(tc.tx.rbOffset[step])));
+    m_reportManager.SetProperty(REPORT_PROPERTY_RB_LENGTH, tc.tx.rbLength[step]);
 }
 
 bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {

@@ -91,6 +91,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000, unless the Bypass Setting takes the car kit of each of its Tx routes.
     bool StartTxCheck() override;
+    // Each route's rows also name its Tx car kit, and each step's its modulation and RBs.
+    void LabelTxRoute(uint16_t route) override;
+    void LabelTxStep(const LteNsftBaseTestCase& testCase, uint8_t step) override;
     // The route reports in route order, then the check.
     void StartCheck() override;
     // Each test case's Tx route results (per bandwidth) and Rx route records in ascending

@@ -370,10 +370,12 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
         if (TxRowsCarryRoute()) {
             m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, result.routes[k].route);
         }
+        LabelTxRoute(result.routes[k].route);
         const LteNsftTxResultBlock& block = result.blocks[k];
         const uint8_t steps =
             std::min<uint8_t>(block.stepCount, static_cast<uint8_t>(lte_nsft_base::kMaxTxSteps));
         for (uint8_t s = 0; s < steps; ++s) {
+            LabelTxStep(tc, s);
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, s);
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER, tc.tx.uplinkPower[s]);
             if (!WriteChecks(TxStepCheckRows(tc, result, k, bandwidth, s))) {

@@ -33,8 +33,8 @@ void CLteNsftV2Class::GetInstrumentSpecificSetting() {
     ReadUserInstrumentTiming(reader, m_timing);
 }
 
-void CLteNsftV2Class::ParseTestCaseMeasurementBandwidth(const std::string& section,
-                                                        LteNsftBaseTestCase& testCase) {
+void CLteNsftV2Class::ParseTxTestCaseBandwidth(const std::string& section,
+                                               LteNsftBaseTestCase& testCase) {
     // A key holding no bandwidth is refused (1002): the case would be measured nowhere.
     Compatibility().ParseMeasurementBandwidth(section.c_str(), true, false,
                                               testCase.txMeasurementBandwidths, true);

@@ -38,8 +38,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     void GetInstrumentSpecificSetting() override;
     // The case's own "TX Measurement Bandwidth(MHz)" (or "(RB)") list; a section without the
     // key names all six bandwidths, so the case is measured at every common one.
-    void ParseTestCaseMeasurementBandwidth(const std::string& section,
-                                           LteNsftBaseTestCase& testCase) override;
+    void ParseTxTestCaseBandwidth(const std::string& section,
+                                  LteNsftBaseTestCase& testCase) override;
 
     virtual void ParseTrxCaInfo();
     virtual void ParseTrxCaInfoForTxRoute();
@@ -272,6 +272,7 @@ class CLteNsftV2Class : public CLteNsftClass {
                     bool wasEmpty);
     // The plan's steps and time against the instrument's limits, logged.
     void LogPlanAccounting(const LteNsftV2Plan& plan) const;
+    void LogPlanAccounting(const LteNsftV2Accounting& accounting) const;
     // The lines of a list plan's fill, entry by entry in plan order: the Tx results' bandwidth
     // and case, the Rx records' bandwidths and case, then per route and step the phone's
     // readings as received and as stored. The form names the class and the multi-port main
@@ -320,6 +321,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(
         const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result, size_t route,
         uint8_t bandwidth, uint8_t step) const;
+    // Labels a Tx route's rows, and a step's, beyond the route and power step.
+    virtual void LabelTxRoute(uint16_t) {}
+    virtual void LabelTxStep(const LteNsftBaseTestCase&, uint8_t) {}
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
     void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,

@@ -155,6 +155,9 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         }
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
+        if (trial && placed.outcome == LteNsftV2Placement::kOverLimit) {
+            LogPlanAccounting(placed.accounting);
+        }
         if (ClosesPlan(placed, c, wasEmpty)) {
             break;
         }
@@ -241,8 +244,11 @@ bool CLteNsftV2Class::ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNs
 }
 
 void CLteNsftV2Class::LogPlanAccounting(const LteNsftV2Plan& plan) const {
+    LogPlanAccounting(plan.Accounting());
+}
+
+void CLteNsftV2Class::LogPlanAccounting(const LteNsftV2Accounting& a) const {
     const LteNsftV2InstLimits& l = m_instLimits;
-    const LteNsftV2Accounting& a = plan.Accounting();
     Log(m_handleId, "Total step %llu/%u, TX %llu/%u, RX %llu/%u",
         static_cast<unsigned long long>(a.totalSteps), l.maxTotalSteps,
         static_cast<unsigned long long>(a.txSteps), m_v2.maxTxSteps,

@@ -50,6 +50,7 @@ bool IsSweep(const LteNsftBaseTestCase& testCase) {
 
 }  // namespace
 
+// Held: a count above the entry's room would send the phone steps and widths its fields lack.
 uint8_t LteNsftV2TxStepCount(const LteNsftBaseTestCase& testCase) {
     return std::min<uint8_t>(testCase.tx.stepCount, kLteNsftTrxTxSteps);
 }
@@ -93,7 +94,7 @@ LteNsftV2PlaceResult LteNsftV2Plan::Add(const LteNsftBaseTestCase& testCase,
     }
     trial.m_lastFdd = fdd;
     if (const char* limit = trial.Account()) {
-        return {LteNsftV2Placement::kOverLimit, limit};
+        return {LteNsftV2Placement::kOverLimit, limit, trial.m_accounting};
     }
     trial.UpdateDuplexRange(fdd, trial.m_slot);
     ++trial.m_cases;

@@ -102,6 +102,7 @@ enum class LteNsftV2Placement : uint8_t {
 struct LteNsftV2PlaceResult {
     LteNsftV2Placement outcome = LteNsftV2Placement::kPlaced;
     const char* limit = nullptr;  // "total time", "total steps", "Tx steps" or "Rx steps"
+    LteNsftV2Accounting accounting{};  // over a limit: the totals of the refused trial
 };
 
 // The steps a test case gives one frequency entry: the list's or the sweep's count, held to

@@ -71,10 +71,10 @@ void CLteNsftV2Class::MeasureRxRoutes(const LteNsftBaseTestCase& tc) {
         LteNsftTrxRouteBlock& block = record.frequency.routes[record.frequency.rxRouteCount++];
         block.route = static_cast<uint8_t>(route);
         block.stepCount = static_cast<uint8_t>(steps);
+        PrepareRxRoute(tc, route);
         if (IsRxRouteBypassed(tc, route)) {
             continue;
         }
-        PrepareRxRoute(tc, route);
         TesterRxTestCaseSettingSyncTest(tc);
         Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, m_common.downlinkSyncPowerDbm);
         // Stops the phone's test mode when the route ends, by an exception too.

@@ -95,8 +95,9 @@ void CLteTradNsftV5Class::TesterRxTestCaseSettingSyncTest(const LteNsftBaseTestC
 
 void CLteTradNsftV5Class::StartRxTraditionalTest(const LteNsftBaseTestCase& c) {
     Log(m_handleId, "CLteTradNsftV5Class::StartRxTraditionalTest()");
-    // The diversity path is judged too: its port is the band's own, switched once for the
-    // case (each route then switches the main port to its car kit).
+    // The diversity path is judged too: unswitched, it would be read through a port left
+    // without its cable loss. Its port is the band's own, switched once for the case (each
+    // route then switches the main port to its car kit).
     if (!TwoPortNsft()) {
         RfPortHandle().SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(c.bandNumber - 1),
                                                       kBandsOwnCarkit, 0, 0, true);

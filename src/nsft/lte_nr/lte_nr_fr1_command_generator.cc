@@ -205,13 +205,13 @@ void LteNrFr1CommandGenerator::ConfigCarkitLossPerHandle(CRfPortHandleClass& own
     }
 }
 
-void LteNrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) {
+void LteNrFr1CommandGenerator::SortListModeCommands(TxTestcases& tx, RxTestcases& rx) {
     SortStepReports(*m_reports, tx, rx);
 }
 
 int LteNrFr1CommandGenerator::ExecutePostAction(CommonTestInfo& info, TestSettings& settings,
                                                 TxTestcases& tx, RxTestcases& rx) {
-    SortTestcaseResults(tx, rx);
+    SortListModeCommands(tx, rx);
     if (info.enableBift && !info.enableBiftTestWithInstrument) {
         return 0;
     }

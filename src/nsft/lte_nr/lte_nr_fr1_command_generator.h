@@ -28,7 +28,7 @@ class LteNrFr1CommandGenerator : public CommandGenerator {
 
     int ExecutePostAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                           RxTestcases& rx) override;
-    virtual void SortTestcaseResults(TxTestcases& tx, RxTestcases& rx);
+    virtual void SortListModeCommands(TxTestcases& tx, RxTestcases& rx);
     virtual int StopInstrumentListMode(TestSettings& settings) = 0;
 
   protected:

@@ -38,8 +38,8 @@ RxStepReport* LteNrStepReports::FindRx(const ListModeStepInfo& step) {
     return nullptr;
 }
 
-TxStepReport* LteNrStepReports::GetOrCreateTx(const ListModeStepInfo& step,
-                                              TestFrameworkLogger* logger) {
+TxStepReport* LteNrStepReports::GetOrCreateTxStepReport(const ListModeStepInfo& step,
+                                                        TestFrameworkLogger* logger) {
     if (step.testcase == nullptr) {
         if (logger != nullptr) {
             logger->Log(kFailLevel,
@@ -69,8 +69,9 @@ TxStepReport* LteNrStepReports::GetOrCreateTx(const ListModeStepInfo& step,
     return &reports.back();
 }
 
-RxStepReport* LteNrStepReports::GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity,
-                                              TestFrameworkLogger* logger) {
+RxStepReport* LteNrStepReports::GetOrCreateRxStepReport(const ListModeStepInfo& step,
+                                                        bool sensitivity,
+                                                        TestFrameworkLogger* logger) {
     if (step.testcase == nullptr) {
         if (logger != nullptr) {
             logger->Log(kFailLevel,

@@ -61,10 +61,10 @@ class LteNrStepReports {
     RxStepReport* FindRx(const ListModeStepInfo& step);
     // The report of the step's bandwidth, route and power step, appended when missing; null
     // only for a step without a test case, which is logged when a logger is given.
-    TxStepReport* GetOrCreateTx(const ListModeStepInfo& step,
-                                TestFrameworkLogger* logger = nullptr);
-    RxStepReport* GetOrCreateRx(const ListModeStepInfo& step, bool sensitivity,
-                                TestFrameworkLogger* logger = nullptr);
+    TxStepReport* GetOrCreateTxStepReport(const ListModeStepInfo& step,
+                                          TestFrameworkLogger* logger = nullptr);
+    RxStepReport* GetOrCreateRxStepReport(const ListModeStepInfo& step, bool sensitivity,
+                                          TestFrameworkLogger* logger = nullptr);
 
     std::vector<TxStepReport>& Tx(const TestcaseHead* testcase) { return m_tx[testcase]; }
     std::vector<RxStepReport>& Rx(const TestcaseHead* testcase) { return m_rx[testcase]; }

@@ -588,7 +588,7 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
+    TxStepReport* report = m_reports->GetOrCreateTxStepReport(step, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultTxFetch");
     }
@@ -613,7 +613,7 @@ bool LteNsftSfftCommandGenerator::SaveRxRssi(CommonTestInfo& /*info*/, TestSetti
         settings.nsftErrorStatus->SetError(kListModeFailed, nullptr);
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, false, m_logger);
+    RxStepReport* report = m_reports->GetOrCreateRxStepReport(step, false, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxRssi");
     }
@@ -659,7 +659,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
+    RxStepReport* report = m_reports->GetOrCreateRxStepReport(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -740,7 +740,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSensFourTone(TestSettings& settings, siz
     if (SensStatusFails(settings, index, r.status)) {
         return false;
     }
-    RxStepReport* report = m_reports->GetOrCreateRx(step, true, m_logger);
+    RxStepReport* report = m_reports->GetOrCreateRxStepReport(step, true, m_logger);
     if (report == nullptr) {
         return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
@@ -1117,7 +1117,7 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
             m_logger->Log(kFailLevel, "Save Inst Result -- Failed");
             return 1;
         }
-        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
+        TxStepReport* report = m_reports->GetOrCreateTxStepReport(step, m_logger);
         if (report == nullptr) {
             status.SetError(kToolFlow, "stepReport");
             m_logger->Log(kFailLevel, "[SaveInstResultTxStep] %s", status.GetStatusText());

@@ -119,6 +119,12 @@ int LteNsftSfftReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info,
     m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
     m_reportManager->SetProperty(6, testcase.dlFrequency * 100);
     m_reportManager->SetProperty(18, MhzText(report.bandwidth).c_str());
+    const unsigned mainCarkit =
+        lte_nr::GetRouteCarkit(*m_logger, settings, 0, 1, report.route, nullptr);
+    const unsigned diversityCarkit =
+        lte_nr::GetRouteCarkit(*m_logger, settings, 0, 0, report.route, nullptr);
+    m_reportManager->SetProperty(
+        36, (std::to_string(mainCarkit) + "&" + std::to_string(diversityCarkit)).c_str());
     if (report.powerStepIndex < testcase.rxTestStepCfg.size()) {
         m_reportManager->SetProperty(22, testcase.rxTestStepCfg[report.powerStepIndex].dlPower);
     }
@@ -198,6 +204,8 @@ int LteNsftSfftReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
         m_reportManager->SetProperty(20, static_cast<unsigned short>(cfg.rbLength));
     }
     m_reportManager->SetProperty(18, MhzText(report.bandwidth).c_str());
+    m_reportManager->SetProperty(
+        36, unsigned{lte_nr::GetRouteCarkit(*m_logger, settings, 1, 0, report.route, nullptr)});
     m_reportManager->SetProperty(23, report.powerStepIndex);
     m_reportManager->SetProperty(22, static_cast<float>(power));
     bool pass = ReportTxPower(info, testcase, report, power);

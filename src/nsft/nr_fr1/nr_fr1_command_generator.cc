@@ -228,7 +228,7 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
         }
         const ListModeStepInfo& step = command.listModeStepInfoVec[reading.stepIndex];
         PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultTxFetch]");
-        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
+        TxStepReport* report = m_reports->GetOrCreateTxStepReport(step, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, status, kToolFlow, ErrorDetailNullPointer("stepReport"),
                    "SaveDutResultTxFetch");
@@ -250,7 +250,8 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
         PrintListModeStepInfo(
             *m_logger, settings, step,
             reading.sensitivity ? "[SaveDutResultRxSens]" : "[SaveDutResultRxRssi]");
-        RxStepReport* report = m_reports->GetOrCreateRx(step, reading.sensitivity, m_logger);
+        RxStepReport* report =
+            m_reports->GetOrCreateRxStepReport(step, reading.sensitivity, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, status, kToolFlow, ErrorDetailNullPointer("stepReport"),
                    "SaveDutResult");
@@ -373,7 +374,7 @@ bool NrFr1CommandGenerator::SaveInstResults(TestSettings& settings,
         }
         const ListModeStepInfo& step = command.listModeStepInfoVec[saved.stepIndex];
         PrintListModeStepInfo(*m_logger, settings, step, "[SaveInstResultTxStep]");
-        TxStepReport* report = m_reports->GetOrCreateTx(step, m_logger);
+        TxStepReport* report = m_reports->GetOrCreateTxStepReport(step, m_logger);
         if (report == nullptr) {
             Refuse(*m_logger, *settings.nsftErrorStatus, kToolFlow,
                    ErrorDetailNullPointer("stepReport"), "SaveInstResultTxStep");
@@ -460,7 +461,7 @@ int NrFr1CommandGenerator::ExecuteSwitchAction(CommonTestInfo&, TestSettings& se
                   "ExecuteSwitchAction");
 }
 
-void NrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) {
+void NrFr1CommandGenerator::SortListModeCommands(TxTestcases& tx, RxTestcases& rx) {
     auto txCases = SortedCasesOf<TxTestcase, TxStepReport>(tx, *m_reports, true);
     auto rxCases = SortedCasesOf<RxTestcase, RxStepReport>(rx, *m_reports, false);
     SortNrFr1TestcaseResults(txCases, rxCases);

@@ -41,7 +41,7 @@ class NrFr1CommandGenerator : public LteNrFr1CommandGenerator {
     int ExecuteSwitchAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                             RxTestcases& rx, ListModeCommands& commands,
                             const TestAction& action) override;
-    void SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) override;
+    void SortListModeCommands(TxTestcases& tx, RxTestcases& rx) override;
     int StopInstrumentListMode(TestSettings& settings) override;
 
     // The instrument's Tx results of the last fetch and the phone's readings of a confirm,

@@ -1,5 +1,7 @@
 #include "nsft/nr_fr1/nr_fr1_report_generator.h"
 
+#include <string>
+
 #include "foundation/report/report_manager.h"
 #include "nsft/framework/retry_rule.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
@@ -93,6 +95,13 @@ int NrFr1ReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info, TestSe
     const auto& testcase = *static_cast<const RxTestcase*>(head);
     const auto& report = *static_cast<const RxStepReport*>(opaque);
     SetCaseProperties(settings, testcase, report.route, 1);
+    m_reportManager->SetProperty(18, unsigned{report.bandwidth});
+    const unsigned mainCarkit =
+        lte_nr::GetRouteCarkit(*m_logger, settings, 0, 1, report.route, nullptr);
+    const unsigned diversityCarkit =
+        lte_nr::GetRouteCarkit(*m_logger, settings, 0, 0, report.route, nullptr);
+    m_reportManager->SetProperty(
+        36, (std::to_string(mainCarkit) + "&" + std::to_string(diversityCarkit)).c_str());
     if (report.powerStepIndex < testcase.rxTestStepCfg.size()) {
         m_reportManager->SetProperty(22, testcase.rxTestStepCfg[report.powerStepIndex].dlPower);
     }
@@ -126,10 +135,15 @@ int NrFr1ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info, TestSe
     const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
     SetCaseProperties(settings, testcase, report.route, 0);
     m_reportManager->SetProperty(17, NrFr1McsText(cfg.mcsMode));
-    m_reportManager->SetProperty(23, report.powerStepIndex);
-    ManagerSink sink(*m_reportManager);
     const uint32_t firstBandwidth =
         testcase.bandwidthList.empty() ? 0 : testcase.bandwidthList.front();
+    m_reportManager->SetProperty(18, unsigned{firstBandwidth});
+    m_reportManager->SetProperty(19, static_cast<short>(cfg.rbOffset));
+    m_reportManager->SetProperty(20, static_cast<unsigned short>(cfg.rbLength));
+    m_reportManager->SetProperty(
+        36, unsigned{lte_nr::GetRouteCarkit(*m_logger, settings, 1, 0, report.route, nullptr)});
+    m_reportManager->SetProperty(23, report.powerStepIndex);
+    ManagerSink sink(*m_reportManager);
     // A "max" step is judged against the route's maximum it was sent at, not 999 dBm.
     float power = cfg.targetPower;
     if (power == kMaxPowerRequest) {

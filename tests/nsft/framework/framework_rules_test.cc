@@ -63,6 +63,71 @@ TEST(ActionVocabulary, NamesDetailsAndValuesOutsideTheTables) {
     EXPECT_EQ(ListModeShortName(99), "UNKNOWN");
 }
 
+// Log readers look the names up by their full text: every member of every table, in value
+// order, spelled as the logs have always shown them.
+TEST(ActionVocabulary, EveryMemberHasItsNameAtItsValue) {
+    struct Table {
+        Vocabulary vocabulary;
+        std::vector<const char*> names;
+    };
+    const Table tables[] = {
+        {Vocabulary::kTestType,
+         {"TEST_TYPE_INVALID", "TEST_TYPE_PUSCH_TX", "TEST_TYPE_MIX_RX", "TEST_TYPE_SENS_RX"}},
+        {Vocabulary::kActionTarget,
+         {"ACTION_TARGET_INVALID", "ACTION_TARGET_DUT", "ACTION_TARGET_INST",
+          "ACTION_TARGET_SWITCH"}},
+        {Vocabulary::kDutAction,
+         {"DUT_ACTION_TYPE_INVALID", "DUT_ACTION_TYPE_STOP", "DUT_ACTION_TYPE_SWITCH_STATE",
+          "DUT_ACTION_TYPE_PUSCH_TX_START", "DUT_ACTION_TYPE_MIX_RX_START",
+          "DUT_ACTION_TYPE_RX_SYNC", "DUT_ACTION_TYPE_RX_FETCH", "DUT_ACTION_TYPE_RESET_COUNTER",
+          "DUT_ACTION_TYPE_AWV_TRAINING", "DUT_ACTION_TYPE_CONVERT_TX_BEAM_IDX",
+          "DUT_ACTION_TYPE_LIST_MODE_CMD", "DUT_ACTION_TYPE_SET_AIF_ONLY_FLAG",
+          "DUT_ACTION_TYPE_SET_TIMING", "DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD"}},
+        {Vocabulary::kDutListModeAction,
+         {"DUT_LIST_MODE_ACTION_TYPE_DUMMY",
+          "DUT_LIST_MODE_ACTION_TYPE_SYNC_TX",
+          "DUT_LIST_MODE_ACTION_TYPE_SYNC_RX",
+          "DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX",
+          "DUT_LIST_MODE_ACTION_TYPE_RSSI_RX",
+          "DUT_LIST_MODE_ACTION_TYPE_SEN_RX",
+          "DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ",
+          "DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE",
+          "DUT_LIST_MODE_ACTION_TYPE_TX_START",
+          "DUT_LIST_MODE_ACTION_TYPE_TX_STOP",
+          "DUT_LIST_MODE_ACTION_TYPE_TEST_STOP",
+          "DUT_LIST_MODE_ACTION_TYPE_END",
+          "DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER",
+          "DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT",
+          "DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY",
+          "DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE",
+          "DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX",
+          "DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY",
+          "DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY",
+          "DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX",
+          "DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE",
+          "DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT",
+          "DUT_LIST_MODE_ACTION_TYPE_TX_FETCH",
+          "DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM"}},
+        {Vocabulary::kInstAction,
+         {"INST_ACTION_TYPE_INVALID", "INST_ACTION_TYPE_TX_PRESETTING", "INST_ACTION_TYPE_TX_INIT",
+          "INST_ACTION_TYPE_TX_FETCH", "INST_ACTION_TYPE_RX_PRESETTING", "INST_ACTION_TYPE_RX_INIT",
+          "INST_ACTION_TYPE_RX_CHANGE_TO_TEST_POWER", "INST_ACTION_TYPE_SET_PORT",
+          "INST_ACTION_TYPE_CLOSE_PORT", "INST_ACTION_TYPE_CONFIG_LOSS",
+          "INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS", "INST_ACTION_TYPE_RX_CHANGE_TO_SYNC_POWER",
+          "INST_ACTION_TYPE_LIST_MODE_PRESETTING", "INST_ACTION_TYPE_LIST_MODE_CONFIG",
+          "INST_ACTION_TYPE_LIST_MODE_START", "INST_ACTION_TYPE_LIST_MODE_FETCH"}},
+        {Vocabulary::kSwitchAction,
+         {"SWITCH_ACTION_TYPE_INVALID", "SWITCH_ACTION_TYPE_SWITCH_PORT"}},
+    };
+    for (const Table& t : tables) {
+        for (size_t v = 0; v < t.names.size(); ++v) {
+            EXPECT_STREQ(NameOf(t.vocabulary, static_cast<uint32_t>(v)), t.names[v]) << v;
+        }
+    }
+    EXPECT_STREQ(DetailTextOf(Vocabulary::kActionTarget), "E_ACTION_TARGET");
+    EXPECT_STREQ(DetailTextOf(Vocabulary::kSwitchAction), "E_SWITCH_ACTION");
+}
+
 TEST(NrSlotFormats, FirstUplinkSymbolOfTheFormatsThatHaveOne) {
     struct Case {
         uint8_t format;

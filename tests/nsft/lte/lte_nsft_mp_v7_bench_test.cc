@@ -1432,6 +1432,48 @@ TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
     }
 }
 
+// Each Tx row is named as the step mode names it: the case, its band and uplink frequency (kHz),
+// the route, the step's modulation, the bandwidth, the step's RB length and offset and the route's
+// Tx car kit, then the power step. Case 2 (band 3) runs 16QAM over 12 RBs from 0, then 6 from 3.
+TEST_F(LteNsftMpV7Bench, TxRowsNameTheBandFrequencyModulationBandwidthRbsAndCarkit) {
+    std::string cfg = Cfg();
+    const std::string section = "[LTE NSFT Test Case_2]\n";
+    const std::string steps =
+        "MCS Mode=4\nUplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
+    const size_t at = cfg.find(steps, cfg.find(section));
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, steps.size(),
+                "MCS Mode=16\nUplink Power (dBm)=26,10\nRB Length=12,6\nRB offset=0,3\n");
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    ASSERT_GT(Rows("TxPower"), 0u);
+    const char* const named[] = {
+        "LTE_Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep0_[",
+        "LTE_Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep1_[",
+        "LTE_Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB12@0_Carkit2_PowerStep0_[",
+        "LTE_Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB6@3_Carkit2_PowerStep1_[",
+    };
+    for (const char* name : named) {
+        EXPECT_EQ(Rows("TxPower", false, name), 1u) << name;
+    }
+    EXPECT_EQ(Rows("TxPower", false, "LTE_Case1_Band1_UL1950000_Route"),
+              Rows("TxPower", false, "LTE_Case1_"));
+    EXPECT_EQ(Rows("TxPower", false, "_BW10_RB"), Rows("TxPower"));
+}
+
+// Each list-mode Rx step read is logged with the band, the downlink (100 kHz) and the route's
+// path text, then the step index.
+TEST_F(LteNsftMpV7Bench, EachListRxStepIsLoggedWithItsRoutesPathText) {
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_GE(LinesWith("Band:(  1), Freq:( 21400), Route201, RX Step Index:(0)"), 1u);
+    EXPECT_GE(LinesWith("Band:(  1), Freq:( 21400), Route201, RX Step Index:(1)"), 1u);
+    EXPECT_GE(LinesWith("Band:(  3), Freq:( 18425), Route221, RX Step Index:(0)"), 1u);
+}
+
 // The multi-port V5 test on this bench, band 1's eleven Tx routes in reach on car kit 0: a case
 // takes the first eight its uplink reaches, which one record holds. A bandwidth listed twice
 // measures them twice, and every measurement of a case at a bandwidth joins its record: sixteen

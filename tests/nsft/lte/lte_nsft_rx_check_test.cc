@@ -407,6 +407,20 @@ TEST_F(LteNsftRxCheckTest, SensitivityRowsNeedTheSnrBitAndTheTypeAndFollowTheTon
     });
 }
 
+// A phone that reports no tone results: each path's sensitivity row alone, no tone errors and
+// no sensitivity RSSI row.
+TEST_F(LteNsftRxCheckTest, WithoutToneReportsOnlyTheSensitivityRowsAreWritten) {
+    Owner owner(*this);
+    owner.criteria.sensitivityCheckEnable = true;
+    std::vector<LteNsftTestCase> list = {SensitivityCase()};
+    target_testing::g_lines.clear();
+    EXPECT_TRUE(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}));
+    EXPECT_EQ(LinesWith("]_PRxSensitivity "), 1u);
+    EXPECT_EQ(LinesWith("]_DRxSensitivity "), 1u);
+    EXPECT_EQ(LinesWith("SensitivityFrequencyError"), 0u);
+    EXPECT_EQ(LinesWith("SensitivityRSSI"), 0u);
+}
+
 // A sweeping case (measurement operation 1) leaves out the RXM RSRQ and RSSI rows, not the
 // RXD ones; RSRP is written on both paths either way.
 TEST_F(LteNsftRxCheckTest, ASweepingCaseKeepsOnlyTheDiversityRsrqAndRssiRows) {

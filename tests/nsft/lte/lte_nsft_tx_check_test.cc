@@ -595,6 +595,47 @@ TEST_F(LteNsftTxCheckTest, TheSemVerdictFailsOnAPeakAboveItsAreasLimit) {
     }
 }
 
+// Area 4 of the mask exists from 5 MHz on: at 1.4 and 3 MHz a peak above the limit in area 4
+// neither fails the verdict nor has a row; from 5 MHz it fails and areas 1 to 4 each have theirs.
+TEST_F(LteNsftTxCheckTest, SemAreaFourCountsFromFiveMhzOn) {
+    const struct {
+        uint8_t bandwidth;
+        bool areaFour;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.bandwidth));
+        Owner o(*this);
+        o.delegator.SetLogType(0);
+        LteNsftDelegatorCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        for (auto& area : criteria.semMax) {
+            area.fill(-25.0);
+        }
+        LteNsftTxStepReport step;
+        step.txPower = 20.0;
+        step.sem.fill(-40.0);
+        step.sem[4] = -24.0;  // area 4's lower peak, 1 dB above the limit
+        std::vector<LteNsftTestCase> list = {
+            OneStepCase(c.bandwidth, 20, &LteNsftTxStepCommand::semCheck, step)};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {c.bandwidth}), c.areaFour);
+        EXPECT_EQ(LinesWithBoth("]_SEM ", c.areaFour ? " FAIL" : " PASS"), 1u);
+        for (const char* side : {"Lower", "Upper"}) {
+            for (int k = 1; k <= 4; ++k) {
+                const size_t want = k < 4 || c.areaFour ? 1u : 0u;
+                const std::string peak =
+                    std::string("]_SEM") + side + "PeakPower" + std::to_string(k) + " ";
+                const std::string delta =
+                    std::string("]_SEM") + side + "PeakPowerDelta" + std::to_string(k) + " ";
+                EXPECT_EQ(LinesWith(peak), want) << peak;
+                EXPECT_EQ(LinesWith(delta), want) << delta;
+            }
+        }
+    }
+}
+
 // A step is judged only inside its command and the limit tables: every per-step list of the
 // command must have the step, the bandwidth value runs 0 (1.4 MHz) to 5 (20 MHz), the
 // modulation 0 (QPSK) to 3 (256QAM). Anything else is refused 3000 before a row is written.

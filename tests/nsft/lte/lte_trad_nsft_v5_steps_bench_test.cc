@@ -432,12 +432,25 @@ TEST_F(LteTradNsftV5StepsTest, TwelveRxRoutesGiveTwoRecordsEachRouteOnItsMainCar
         ExpectRxRecord(records[2], 2, {221}, true, c.toleranceDb);
         ExpectRxRecord(records[3], 3, {229}, false, c.toleranceDb);
         EXPECT_EQ(Rows("", true), 0u);
-        // Without the Tx test the Rx test presets the instrument itself; no Tx command.
+        // Without the Tx test the Rx test presets the instrument itself, between two sync
+        // phases 7 of group 2; no Tx command.
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", Id()), 1u);
+        std::vector<std::string> preset;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_Common_SetSyncPhase_r") {
+                preset.push_back(e.fields);
+            } else if (e.function == "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r") {
+                preset.push_back("preset");
+            }
+        }
+        ASSERT_GE(preset.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(preset.begin(), preset.begin() + 3),
+                  (std::vector<std::string>{"group=2 phase=7 option=0", "preset",
+                                            "group=2 phase=7 option=0"}));
         EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
-        // Each measured route's Rx port is looked up on its main car kit (4): band 1's eleven
-        // routes that hear the downlink and band 3's one.
-        EXPECT_EQ(MainPortLookups(kRxMainCarkit), 12u);
+        // Each route's Rx port is switched to its main car kit (4) before the route is tried:
+        // band 1's twelve, route 210 outside its partial band too, and band 3's one.
+        EXPECT_EQ(MainPortLookups(kRxMainCarkit), 13u);
         // One downlink initiation a measured route, band 29's too.
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 13u);
     }

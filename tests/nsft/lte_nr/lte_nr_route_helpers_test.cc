@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lte_nr_bench_settings.h"
+#include "nsft/lte_nr/lte_nr_action_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability_records.h"
@@ -197,6 +198,51 @@ TEST_F(LteNrRouteHelpersTest, PathTextsNameBandPathAndCarkits) {
         EXPECT_STREQ(thrown.GetDetail(), "Invalid ENUM:E_SIGNAL_DIRECTION");
     }
     EXPECT_EQ(Status().GetCode(), 3000);
+}
+
+// A step line's target power: a Tx power step's level in whole dB, "MAX" for the route's
+// maximum (999), "DMY" for the dummy start; an Rx step shows its downlink level.
+TEST_F(LteNrRouteHelpersTest, StepLinesShowTheTargetPowerOfTheirStep) {
+    TxTestcase tx;
+    tx.testCaseNo = 7;
+    TxTestStepCfg level;
+    level.targetPower = 23.0f;
+    TxTestStepCfg maximum;
+    maximum.targetPower = 999.0f;
+    tx.txTestStepCfg = {level, maximum};
+    RxTestcase rx;
+    rx.testCaseNo = 8;
+    RxTestStepCfg downlink;
+    downlink.dlPower = -95.0f;
+    rx.rxTestStepCfg = {downlink};
+    struct Case {
+        uint32_t action;
+        const TestcaseHead* testcase;
+        uint8_t powerStep;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &tx, 0, "TestType: Tx Pusch, TargetPower:   23, "},
+        {DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &tx, 1,
+         "TestType: Tx Pusch, TargetPower:  MAX, "},
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, &tx, 0,
+         "TestType: Tx Pusch, TargetPower:  DMY, "},
+        {DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &rx, 0, "TestType:  Rx Sens, TargetPower:  -95, "},
+        {DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &rx, 0,
+         "TestType: Rx Start, TargetPower:  TRI, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ListModeStepInfo step;
+        step.actionType = c.action;
+        step.testcase = c.testcase;
+        step.testCaseNo = c.testcase->testCaseNo;
+        step.powerStepIndex = c.powerStep;
+        step.fr1Param.route = 9;  // no such path: the path text is empty
+        const size_t before = LinesWith(c.shown);
+        PrintListModeStepInfo(*logger_, settings_, step, "[Step]");
+        EXPECT_EQ(LinesWith(c.shown), before + 1);
+    }
 }
 
 }  // namespace

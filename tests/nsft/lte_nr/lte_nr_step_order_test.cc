@@ -3,12 +3,36 @@
 #include <string>
 #include <vector>
 
+#include "nsft/framework/framework_records.h"
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_nr/lte_nr_step_order.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 using K = LteNrStepKey;
+
+// The LTE command generator's post action with nothing but its ordering and its list stop.
+class OrderingGenerator : public LteNrFr1CommandGenerator {
+  public:
+    explicit OrderingGenerator(LteNrStepReports* reports)
+        : LteNrFr1CommandGenerator(0, nullptr, reports) {}
+    int StopInstrumentListMode(TestSettings&) override { return ++stops, 0; }
+    int ExecuteDutAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                         ListModeCommands&, const TestAction&) override {
+        return 1;
+    }
+    int ExecuteInstAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                          ListModeCommands&, const TestAction&) override {
+        return 1;
+    }
+    int ExecuteSwitchAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                            ListModeCommands&, const TestAction&) override {
+        return 1;
+    }
+    int stops = 0;
+};
 
 std::string Names(const std::vector<K>& keys) {
     static const char* const kNames[] = {"scs",  "bw",   "duplex", "tx", "rxm",  "rxd",
@@ -75,6 +99,54 @@ TEST(LteNrStepOrderTest, StepsSortStablyWithFddFirstAndMainMasksEqual) {
     ApplyLteNrStepPriority(steps, LteNrStepPriority(true, false, true, true));
     EXPECT_EQ(steps.front().testType, TEST_TYPE_PUSCH_TX);
     EXPECT_EQ(steps.front().testcase->duplexMode, 0);
+}
+
+// After the actions each test case's reports are ordered by route and, within a route, by power
+// step; reports equal in both keep their order. A BIFT run without the instrument stops no list.
+TEST(LteNrStepOrderTest, ThePostActionSortsEachCasesReportsByRouteThenPowerStep) {
+    struct Report {
+        uint16_t route;
+        uint32_t step;
+        double mark;
+    };
+    const Report given[] = {{2, 1, 1}, {1, 1, 2}, {2, 0, 3}, {1, 0, 4}, {1, 0, 5}};
+    const Report wanted[] = {{1, 0, 4}, {1, 0, 5}, {1, 1, 2}, {2, 0, 3}, {2, 1, 1}};
+    for (const bool bift : {false, true}) {
+        SCOPED_TRACE(bift);
+        LteNrStepReports reports;
+        TxTestcases tx(1);
+        RxTestcases rx(1);
+        for (const Report& r : given) {
+            TxStepReport t;
+            t.route = r.route;
+            t.powerStepIndex = r.step;
+            t.txPower = r.mark;
+            reports.Tx(&tx[0]).push_back(t);
+            RxStepReport x;
+            x.route = r.route;
+            x.powerStepIndex = r.step;
+            x.prxRssi = r.mark;
+            reports.Rx(&rx[0]).push_back(x);
+        }
+        OrderingGenerator generator(&reports);
+        CommonTestInfo info;
+        info.enableBift = bift ? 1 : 0;
+        TestSettings settings;
+        EXPECT_EQ(generator.ExecutePostAction(info, settings, tx, rx), 0);
+        EXPECT_EQ(generator.stops, bift ? 0 : 1);
+        const std::vector<TxStepReport>& t = reports.Tx(&tx[0]);
+        const std::vector<RxStepReport>& x = reports.Rx(&rx[0]);
+        ASSERT_EQ(t.size(), std::size(wanted));
+        ASSERT_EQ(x.size(), std::size(wanted));
+        for (size_t i = 0; i < std::size(wanted); ++i) {
+            EXPECT_EQ(t[i].route, wanted[i].route) << i;
+            EXPECT_EQ(t[i].powerStepIndex, wanted[i].step) << i;
+            EXPECT_EQ(t[i].txPower, wanted[i].mark) << i;
+            EXPECT_EQ(x[i].route, wanted[i].route) << i;
+            EXPECT_EQ(x[i].powerStepIndex, wanted[i].step) << i;
+            EXPECT_EQ(x[i].prxRssi, wanted[i].mark) << i;
+        }
+    }
 }
 
 }  // namespace

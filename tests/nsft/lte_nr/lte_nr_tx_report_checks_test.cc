@@ -333,9 +333,9 @@ TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
     step.fr1Param.dlFrequency = 2140000;
     step.fr1Param.route = 12;
     g_stepReportLines.clear();
-    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), nullptr);
+    EXPECT_EQ(reports.GetOrCreateTxStepReport(step, &logger), nullptr);
     step.rat = 0;
-    EXPECT_EQ(reports.GetOrCreateRx(step, true, &logger), nullptr);
+    EXPECT_EQ(reports.GetOrCreateRxStepReport(step, true, &logger), nullptr);
     ASSERT_EQ(g_stepReportLines.size(), 2u);
     EXPECT_NE(g_stepReportLines[0].find(
                   "[GetTxStepReport] Testcase pointer is NULL - Rat:(NR), Testcase:(7), "
@@ -352,11 +352,11 @@ TEST(LteNrStepReports, AStepWithoutItsTestCaseIsLoggedAndGetsNoReport) {
 
     TxTestcase testcase;
     step.testcase = &testcase;
-    TxStepReport* created = reports.GetOrCreateTx(step, &logger);
+    TxStepReport* created = reports.GetOrCreateTxStepReport(step, &logger);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->state, 2);
     EXPECT_EQ(created->route, 12);
-    EXPECT_EQ(reports.GetOrCreateTx(step, &logger), created);
+    EXPECT_EQ(reports.GetOrCreateTxStepReport(step, &logger), created);
     EXPECT_EQ(g_stepReportLines.size(), 2u);
 }
 
@@ -427,6 +427,93 @@ TEST(LteNrStepReportLookup, AMissingReportIsAnErrorLineOfLevelFive) {
 // ripple rows are always written, each value row only beside a verdict. The values lie outside
 // their limits (-1 to 1 dB) except where a case says otherwise, so a value judged that should
 // not be fails the step.
+// The Tx power of a step is judged against the expected power and the step's own margins:
+// without BIFT the instrument's figure, in BIFT the phone's own figure, after the
+// instrument's when the instrument also measures.
+TEST(LteNrTxPowerCheck, RowsByBiftModeAgainstTheStepsMargins) {
+    const struct {
+        const char* name;
+        uint8_t bift, withInstrument;
+        bool instrumentRow, phoneRow, pass;
+    } cases[] = {
+        {"instrument", 0, 0, true, false, true},
+        {"BIFT alone", 1, 0, false, true, false},
+        {"BIFT with the instrument", 1, 1, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        TxTestStepCfg& step = f.testcase.txTestStepCfg[0];
+        step.txPowerCheck = true;
+        step.powerHighDelta = 1.0f;
+        step.powerLowDelta = 2.0f;
+        f.info.enableBift = c.bift;
+        f.info.enableBiftTestWithInstrument = c.withInstrument;
+        f.report.txPower = 22.5;      // inside 23 +1 / -2
+        f.report.txPowerBift = 20.5;  // below 21
+        EXPECT_EQ(f.stage.ReportTxPower(f.info, f.testcase, f.report, 23.0), c.pass);
+        const S_REPORT_ITEM_T* instrument = f.Record("TxPower");
+        const S_REPORT_ITEM_T* phone = f.Record("TxPowerBift");
+        ASSERT_EQ(instrument != nullptr, c.instrumentRow);
+        ASSERT_EQ(phone != nullptr, c.phoneRow);
+        for (const S_REPORT_ITEM_T* row : {instrument, phone}) {
+            if (row != nullptr) {
+                EXPECT_DOUBLE_EQ(row->upperLimit, 24.0) << row->item;
+                EXPECT_DOUBLE_EQ(row->lowerLimit, 21.0) << row->item;
+            }
+        }
+    }
+    Fixture off;
+    off.report.txPower = 99.0;
+    EXPECT_TRUE(off.stage.ReportTxPower(off.info, off.testcase, off.report, 23.0));
+    EXPECT_EQ(off.Record("TxPower"), nullptr) << "a step without the power check has no row";
+}
+
+// An RSSI report writes a row per path of its result mask, against the step's downlink level
+// and the configured ranges of that path; a step without the RSSI check passes without rows.
+TEST(LteNrRxRssiCheck, RowsByResultMaskAgainstThePathsRanges) {
+    const struct {
+        uint8_t mask;
+        bool rssiCheck, main, diversity, pass;
+    } cases[] = {
+        {1, true, true, false, true},
+        {2, true, false, true, false},
+        {3, true, true, true, false},
+        {3, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mask) * 10 + c.rssiCheck);
+        Fixture f;
+        RxTestcase testcase;
+        RxTestStepCfg step;
+        step.rssiCheck = c.rssiCheck;
+        step.dlPower = -60.0f;
+        testcase.rxTestStepCfg = {step};
+        RssiCriteria& ranges = f.info.rxCheckCriteria.rssi;
+        ranges.rssiHighRange[0] = 1.0;
+        ranges.rssiLowRange[0] = 2.0;
+        ranges.rssiHighRange[1] = 3.0;
+        ranges.rssiLowRange[1] = 4.0;
+        RxStepReport report;
+        report.resultAntennaMask = c.mask;
+        report.prxRssi = -61.5;  // inside -59 / -62
+        report.drxRssi = -64.5;  // below -64
+        EXPECT_EQ(f.stage.ReportRxRssi(f.info, testcase, report), c.pass);
+        const S_REPORT_ITEM_T* main = f.Record("PRxRSSI");
+        const S_REPORT_ITEM_T* diversity = f.Record("DRxRSSI");
+        ASSERT_EQ(main != nullptr, c.main);
+        ASSERT_EQ(diversity != nullptr, c.diversity);
+        if (main != nullptr) {
+            EXPECT_DOUBLE_EQ(main->upperLimit, -59.0);
+            EXPECT_DOUBLE_EQ(main->lowerLimit, -62.0);
+        }
+        if (diversity != nullptr) {
+            EXPECT_DOUBLE_EQ(diversity->upperLimit, -57.0);
+            EXPECT_DOUBLE_EQ(diversity->lowerLimit, -64.0);
+        }
+    }
+}
+
 TEST(LteNrFlatnessCheck, EachValueIsJudgedOnlyBesideARippleVerdict) {
     const char* values[] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12", "FlatnessRP21"};
     const struct {

@@ -11,6 +11,8 @@
 #include "sub_action_names.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -431,6 +433,32 @@ TEST_F(LteSfftFrameworkTest, SharedInstrumentForcesTheModes) {
     }
 }
 
+// An Rx run triggered by the phone's Tx has no four-tone sensitivity: on a phone that has it,
+// the configured feature is switched off with a warning; the Rx trigger keeps it.
+TEST_F(LteSfftFrameworkTest, TheTxTriggerSwitchesTheFourToneSensitivityOff) {
+    const char* const kLine =
+        "[Warning] [ParseCommonConfig] TX Trigger SFFT LM dose not support 4 tone sensitivity. "
+        "4 tone sensitivity is forcibly disabled.";
+    constexpr size_t kRxSfftVersionItem = 60;  // version 4: four tones, with their results
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.lte[quorsim::capability::kLteFirstCalibrationItem + kRxSfftVersionItem] =
+        quorsim::capability::Capable(4);
+    quorsim::capability::SetProfile(Id(), profile);
+    handle_->ResetTargetInfo();
+    for (const auto& [mode, off] : {std::pair<const char*, bool>{"TX", true}, {"RX", false}}) {
+        SCOPED_TRACE(mode);
+        target_testing::g_lines.clear();
+        Use(false, true,
+            std::string("Sensitivity Tone Count=4\nList Mode Trigger Mode=") + mode + "\n");
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        EXPECT_EQ(LinesWith(kLine), off ? 1u : 0u);
+        NsftFeatureRx4ToneSens* tones = framework->Settings().featureManager->Rx4ToneSens();
+        ASSERT_NE(tones, nullptr);
+        EXPECT_EQ(tones->IsConfigEnabled(), !off);
+    }
+}
+
 TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     // "Enable BIFT" is on only at 1.
     Use(true, false, "Enable BIFT=2\n");
@@ -464,8 +492,11 @@ TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     EXPECT_EQ(tx.first, 0);
     EXPECT_EQ(rx.first, 1);
     EXPECT_EQ(lower.first, 0);
-    EXPECT_NE(tx.second, rx.second);
-    EXPECT_EQ(lower.second, rx.second);
+    // The phone is of the later generation: its sensitivity step takes 115 ms by Tx trigger
+    // and 145 ms by Rx trigger.
+    EXPECT_FLOAT_EQ(tx.second, 115.0f);
+    EXPECT_FLOAT_EQ(rx.second, 145.0f);
+    EXPECT_FLOAT_EQ(lower.second, 145.0f);
 
     // With the Rx trigger the sensitivity time may equal the time without FOE, not fall below.
     for (const auto& [sens, passes] : {std::pair<const char*, bool>{"40", true}, {"39.5", false}}) {
@@ -575,6 +606,30 @@ TEST_F(LteSfftFrameworkTest, TheLteCriteriaAndCaseReadersTakeTheirKeysAndDefault
     EXPECT_EQ(defaults.desenseMcsMode, 0);
     EXPECT_EQ(defaults.ulFrequency, 19500u);
     EXPECT_EQ(defaults.dlFrequency, 21400u);
+}
+
+// A case naming no modulation takes "MCS Mode" 4, which is no modulation order of its own: QPSK.
+// "Uplink MCS" numbers are the steps' modulation bytes as written, whatever their value.
+TEST_F(LteSfftFrameworkTest, StepModulationsDefaultToQpskAndTakeAnyByte) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    mmrf_testing::UseCfgText(
+        handle_, folder_,
+        "[LTE NSFT Common Settings]\n"
+        "[LTE NSFT Test Case_0]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=20,10\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=20,10,0\nUplink MCS=4,9,255\n");
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    const std::vector<uint8_t> want[] = {{0, 0}, {4, 9, 255}};
+    ASSERT_EQ(framework->Tx().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TxTestcase& t = framework->Tx()[i];
+        ASSERT_EQ(t.txTestStepCfg.size(), want[i].size()) << i;
+        for (size_t k = 0; k < want[i].size(); ++k) {
+            EXPECT_EQ(t.txTestStepCfg[k].mcsMode, want[i][k]) << i << " " << k;
+        }
+    }
 }
 
 // Loading prints what it loaded: the mode block and the arrangement and timing block, each
@@ -814,6 +869,11 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
          "Section:[LTE NSFT Test Case_9], Keyword:Uplink Power (dBm), value:998.9"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=B1\nUplink Power (dBm)=1\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:BAND Indicator, value:B1"},
+        // A step's modulation is one byte.
+        {"",
+         "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nUplink Power (dBm)=1\n"
+         "Uplink MCS=256\n",
+         1002, "Section:[LTE NSFT Test Case_9], Keyword:Uplink MCS, value:256"},
         // The desense Tx powers travel in 1/256 dBm in 16 bits.
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=BAND1\nDesense RSSI Power=128\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:Desense RSSI Power, value:128"},

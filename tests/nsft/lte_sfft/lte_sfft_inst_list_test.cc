@@ -254,6 +254,38 @@ TEST_F(LteSfftInstListTest, SensitivitySearchesFollowTheFourToneFeature) {
     }
 }
 
+// A downlink level update is the reset counter, update and report times, and waits the route
+// switch only on a route other than the last RSSI step's (the Tx steps' route does not count);
+// a stop after it stops the list. A band of the extra-band list marks its Tx info.
+TEST_F(LteSfftInstListTest, DownlinkUpdatesWaitTheSwitchOnlyOnANewRxRoute) {
+    ctx_.extraBandInfoSupported = 1;
+    ctx_.extraBands = {3};
+    ASSERT_TRUE(Build({
+        Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c_.tx, 5),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c_.rx, 3),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c_.rx, 3),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c_.rx, 5),
+        Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c_.rx, 5),
+        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c_.rx, 5),
+    }));
+    // RSSI: 1.4 + 7.7 + 2.8 -> 11; update: 1.4 + 3.3 + 2.8 -> 7, + 1 (1.9) on a new route.
+    ExpectSteps({{8, 4}, {4, 11}, {4, 7}, {4, 7 + 1}, {4, 7}, {10, 2}});
+    ASSERT_NE(list_.TxInfo(0), nullptr);
+    EXPECT_EQ(list_.TxInfo(0)->customizationBand, 1);
+    for (size_t k = 1; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const SfftListRxStepInfo* r = list_.RxInfo(k);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->isRxSnr, 0);
+        EXPECT_EQ(r->dlFrequencyKhz, 1842500u);
+        EXPECT_EQ(r->rxPowerDbm, -95.5f);
+    }
+    ctx_.extraBands = {7};
+    ASSERT_TRUE(Build({Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c_.tx, 5),
+                       Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c_.tx, 5)}));
+    EXPECT_EQ(list_.TxInfo(0)->customizationBand, 0);
+}
+
 TEST_F(LteSfftInstListTest, EdgeListsAndFailures) {
     // Only the trigger itself: nothing for the instrument.
     ASSERT_TRUE(Build({Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c_.rx)}));

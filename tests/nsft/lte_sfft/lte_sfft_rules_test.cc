@@ -576,6 +576,18 @@ TEST(LteSfftRulesTest, AnUpdateOnAnotherRouteAddsTheRouteSwitchTimeToItsUnit) {
         std::memcpy(&unit, request.data() + 8 * i, sizeof unit);
         EXPECT_EQ(unit.value, times[i - 1]);
     }
+    // The Tx updates' 12-byte records after the seven units: the change bitmap at 0 is 14 (MCS,
+    // RB, power) and 15 with the route when the route is not the previous Tx sub-action's; the
+    // route at 2.
+    const struct {
+        uint16_t bitmap, route;
+    } updates[] = {{14, 10}, {15, 11}, {14, 11}};
+    for (size_t k = 1; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const uint8_t* record = request.data() + 7 * 8 + 12 * k;
+        EXPECT_EQ(record[0] | record[1] << 8, updates[k - 1].bitmap);
+        EXPECT_EQ(record[2] | record[3] << 8, updates[k - 1].route);
+    }
 }
 
 // A receive update's record: its change bitmap 1 (paths), or 3 (paths and route) when its route
@@ -945,6 +957,77 @@ TEST(LteSfftRules, ASaverWithoutATestCaseFailsTheConfirm) {
     const TxStepReport* saved = reports.FindTx(step);
     ASSERT_NE(saved, nullptr);
     EXPECT_DOUBLE_EQ(saved->txPowerBift, 23.0);
+}
+
+// An RSSI report averages each path over its first samples: all ten of the record's when it
+// counts more, its count when fewer; a count of 0 fails the confirm (4006) and saves nothing.
+// Path 0's samples lie at 2 + 2k of the 252-byte report, path 1's at 22 + 2k.
+TEST(LteSfftRules, AnRssiReportAveragesAtMostItsTenSamplesPerPath) {
+    struct Case {
+        uint8_t count;
+        int16_t path0[10], path1[10];
+        int saved;
+        double main, diversity;
+    };
+    const Case cases[] = {
+        {12,
+         {-60, -60, -60, -60, -60, -60, -60, -60, -60, -60},
+         {-70, -70, -70, -70, -70, -70, -70, -70, -70, -70},
+         0,
+         -60.0,
+         -70.0},
+        {3,
+         {-50, -60, -70, -100, -100, -100, -100, -100, -100, -100},
+         {-55, -65, -75, -100, -100, -100, -100, -100, -100, -100},
+         0,
+         -60.0,
+         -65.0},
+        {0, {-60}, {-70}, 1, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.count));
+        RxTestcase rx;
+        rx.bandNo = 1;
+        ListModeCommand command;
+        for (const uint32_t type :
+             std::vector<uint32_t>{RSSI, RESET, DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT}) {
+            ListModeStepInfo step;
+            step.actionType = type;
+            step.testcase = &rx;
+            step.fr1Param.route = 21;
+            step.fr1Param.antennaMask = 3;
+            step.fr1Param.rxmCarkit = 1;
+            step.fr1Param.rxdCarkit = 2;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        std::vector<uint8_t> confirm(61440, 0);
+        PutUnit(confirm, 0, 1, 24, 32);
+        confirm[24] = 1;  // parameter result 1, L1 status 0
+        PutUnit(confirm, 1, 0, 0, 0);
+        PutUnit(confirm, 2, 1, 32, 284);
+        confirm[32] = c.count;
+        for (size_t k = 0; k < 10; ++k) {
+            Put16(confirm, 34 + 2 * k, static_cast<uint16_t>(c.path0[k] * 128));
+            Put16(confirm, 54 + 2 * k, static_cast<uint16_t>(c.path1[k] * 128));
+        }
+        TestFrameworkLogger logger(6, nullptr);
+        LteNrStepReports reports;
+        LteSfftRunInfo run;
+        LteNsftSfftCommandGenerator generator(0, &logger, &reports, &run);
+        CommonTestInfo info;
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        EXPECT_EQ(generator.SaveDutResult(info, settings, command, confirm), c.saved);
+        const RxStepReport* report = reports.FindRx(command.listModeStepInfoVec[0]);
+        if (c.saved != 0) {
+            EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 4006);
+            EXPECT_TRUE(report == nullptr || (report->prxRssi == 0 && report->drxRssi == 0));
+            continue;
+        }
+        ASSERT_NE(report, nullptr);
+        EXPECT_DOUBLE_EQ(report->prxRssi, c.main);
+        EXPECT_DOUBLE_EQ(report->drxRssi, c.diversity);
+    }
 }
 
 std::vector<std::string> g_logged;

@@ -257,6 +257,25 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     ExpectEachStartFlagged("triggerByRx=0 bift=0");
 }
 
+// Each row names the car kits of its route: a Tx row its Tx car kit (route 11 on car kit 5), an
+// Rx row its main and diversity car kits joined by "&" (route 21 on 8 and 9).
+TEST_F(LteSfftRunTest, EachRowNamesItsRoutesCarkits) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("", true, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_FALSE(power.empty());
+    ASSERT_FALSE(rssi.empty());
+    for (const S_REPORT_ITEM_T& row : power) {
+        EXPECT_STREQ(row.carkit, "5");
+    }
+    for (const S_REPORT_ITEM_T& row : rssi) {
+        EXPECT_STREQ(row.carkit, "8&9");
+    }
+}
+
 // The flatness of each Tx power step: the four "FlatnessRP" values reach the caller's report
 // callback, judged against the default limits (RP1 0 to 5.4 dB, RP2 0 to 9.4, RP12 -6.4 to 6.4,
 // RP21 -8.4 to 8.4); the four ripple flags before them go to the report file but never to the
@@ -1224,6 +1243,38 @@ TEST_F(LteSfftRunTest, TheCommandLogHoldsEachStartWithItsRequestReadBack) {
     ASSERT_GE(failed.size(), end.size());
     EXPECT_EQ(failed.substr(failed.size() - end.size()), end);
     EXPECT_TRUE(Rows("TxPower").empty());
+}
+
+// An Rx command triggered by the phone's Tx opens with the synthetic Tx start: 25 RBs from 0 of
+// QPSK at 20 dBm (5,120), synchronised as the Rx step two sub-actions later asks (its route 21,
+// band 3 and downlink 18425).
+TEST_F(LteSfftRunTest, TheSyntheticTxStartSynchronisesAsTheRxStepAfterTheStop) {
+    const std::string path = folder_.File("commands.json");
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("Debug Log Path=" + path + "\n", false, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::string log = FileText(path);
+    const std::vector<StartEntry> starts = StartEntries(log, "QUOR_ERf_SfftListModeStart_V8_r");
+    ASSERT_EQ(starts.size(), 1u) << log;
+    unsigned count = 0;
+    ASSERT_EQ(std::sscanf(starts[0].header.c_str(),
+                          "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,"
+                          "\"cmdline_req_cnt\":%u}}",
+                          &count),
+              1)
+        << starts[0].header;
+    const std::vector<LoggedUnit> units = LoggedUnits(starts[0].request, count);
+    ASSERT_GE(units.size(), 3u);
+    EXPECT_EQ(units[0].type, 145u);
+    EXPECT_EQ(units[1].type, 7u);
+    EXPECT_EQ(units[2].type, 99u);
+    const std::string& start = units[0].record;
+    EXPECT_NE(start.find("\"vrbStart\":0,\"vrbLength\":25,\"mcsMode\":0,\"txPowerValue\":5120,"),
+              std::string::npos)
+        << start;
+    EXPECT_NE(start.find("\"syncRoute\":21,\"syncBand\":3,\"syncFreq\":18425,"), std::string::npos)
+        << start;
 }
 
 // In BIFT the header's op mode is 3 and the phone starts without sync: the forced start (band

@@ -134,6 +134,22 @@ TEST_F(NrFr1RunBenchTest, ResultsComeFddCaseFirstThenByRouteAndPowerStep) {
     }
 }
 
+// An Rx row names its bandwidth and its route's main and diversity car kits (verify index 60
+// on car kits 6 and 7).
+TEST_F(NrFr1RunBenchTest, AnRxRowNamesItsBandwidthAndCarkits) {
+    Bench(0.0, 2.0, 2.0);
+    ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 2u);
+    for (const S_REPORT_ITEM_T& row : rssi) {
+        EXPECT_STREQ(row.carkit, "6&7");
+        const std::string label = row.label;
+        for (const char* word : {"_Carkit6&7_", "_BW10_"}) {
+            EXPECT_NE(label.find(word), std::string::npos) << label << " " << word;
+        }
+    }
+}
+
 // What the bench makes fail: a band without held Rx tables, a trigger stage past the open
 // window, held losses 4 dB off the truth (the RSSI outside its +-3 dB), and the same with the
 // NR FR1 failures tolerated.

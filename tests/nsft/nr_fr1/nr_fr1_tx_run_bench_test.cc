@@ -161,6 +161,22 @@ TEST_F(NrFr1TxRunBenchTest, TxTriggerRunReadsTargetPlusRouteErrorThroughTheLink)
     }
 }
 
+// A Tx row names its case's first bandwidth, its step's RBs (the full 273 from 0) and its route's
+// Tx car kit (verify index 50 on car kit 4).
+TEST_F(NrFr1TxRunBenchTest, ATxRowNamesItsBandwidthRbsAndCarkit) {
+    Bench(0.4, 2.0, 2.0);
+    ASSERT_EQ(Run(std::string(kCommon) + kTxCase), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> power = driver_testing::RowsNamed("TxPower");
+    ASSERT_EQ(power.size(), 2u);
+    for (const S_REPORT_ITEM_T& row : power) {
+        EXPECT_STREQ(row.carkit, "4");
+        const std::string label = row.label;
+        for (const char* word : {"_Carkit4_", "_BW10_", "_RB273@0_"}) {
+            EXPECT_NE(label.find(word), std::string::npos) << label << " " << word;
+        }
+    }
+}
+
 // In BIFT the phone measures its own output at the antenna: the route error shows, the cable
 // does not. With the instrument too, "TxPower" reads the same output through the link.
 TEST_F(NrFr1TxRunBenchTest, BiftRunReportsThePhonesOwnPower) {
