@@ -148,7 +148,7 @@ void CWifiCalTestClass::ParseCalTestCaseConfig() {
 // ---- Power calibration ----
 
 void CWifiCalTestClass::StartTest() {
-    Log(m_handleId, "CWifiCalTestClass::StartTest");
+    Log(m_handleId, "%s", "QUORCalibrationLibrary::CWifiCalTestClass::StartTest");
     const int id = static_cast<int>(m_handleId);
     try {
         if (m_calType == wifi_cal::CalType::CoTmsRx) {

@@ -297,7 +297,7 @@ void CWifiNSFTClass::StartCheck() {
     if (verdict.code == 0)
         return;
     SetItemText();
-    // The verdict's own detail: nothing a failure inside the test left behind.
+    // Mends a 4000 carrying the detail of a failed dump the test went on after: its own, empty.
     m_errorStatus.SetError(verdict.code, "");
     LogError(m_handleId, "%s", verdict.line.c_str());
     LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),

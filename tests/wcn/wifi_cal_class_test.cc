@@ -569,8 +569,12 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
          4000, "", 1, 1},
         {"RSSI refused", [&] { fail("SP_QUOR_WiFi_ReceivedRSSI_r"); }, "", 4013,
          "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!", 0, 0},
-        {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4001,
-         "SP_QUOR_WiFi_setRxTest_r FAIL!", 0, 0},
+        // A refused set-up ends the calibration unasked; the check finds no answered request.
+        {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4000, "", 0, 0},
+        {"channel refused", [&] { fail("SP_QUOR_WiFi_setChannel_r"); }, "", 4000, "", 0, 0},
+        // The phone hears -55 dBm less the link's uncompensated loss: -65 dBm is connected.
+        {"at -65 dBm", [&] { UseRxLink(10.0, 0.0); }, "", 0, "", 1, 1},
+        {"at -66 dBm", [&] { UseRxLink(11.0, 0.0); }, "", 4013, "-66", 0, 0},
         // Both requests answered: a refused stand-by is only logged and the confirms pass.
         {"standby refused", [&] { fail("SP_QUOR_WiFi_setStandBy_r"); }, "", 0, "", 1, 1},
         {"signal refused", [&] { fail("VANTIX_WCN_WIFI_RX_StartIteration_r"); }, "", 5011, "", 0,
@@ -596,6 +600,16 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4013);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 5u);
     EXPECT_EQ(Logged("retry times:5 ,wifi_rssi= -70"), 1u);
+    // A refused set-up is logged with the phone's answer and leaves the phone as it is.
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    UseCfg(CoTms(1));
+    fail("SP_QUOR_WiFi_setBandwidth_r");
+    EXPECT_EQ(Run(9), 4000);
+    EXPECT_EQ(Logged("StartTest SP_QUOR_WiFi_setBandwidth_r mr= "), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_setRxTest_r") + Sent("SP_QUOR_WiFi_ReceivedRSSI_r") +
+                  Sent("SP_QUOR_WiFi_setStandBy_r"),
+              0u);
     // The refused stand-by is logged with the phone's answer.
     FreshCoTms();
     UseRxLink(1.0, 0.0);
@@ -613,16 +627,29 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4000);
     EXPECT_NE(JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r")[0].find("temperature=30.0"),
               std::string::npos);
-    EXPECT_EQ(ReportLines(",Check Result: FAIL").size(), 1u);
+    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed"), 1u);
 }
 
-// The AFC is judged on the phone's answer: a CAP ID of 0 in the file does not fail a phone
-// that found its own, and with both switches off nothing is asked of the phone.
+// The AFC is judged on the phone's status and the request's CAP ID: a CAP ID of 0 in the file
+// fails the check with 4000 although the phone's status, and the report line, say PASS; with
+// both switches off nothing is asked of the phone.
 TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
     UseRxLink(1.0, 0.0);
     wcn::SetHeaterTemperatureC(Id(), 30.0);
-    UseCfg(CoTms(1, "cap_id = 0\r\n"));
-    ASSERT_EQ(Run(9), 0) << Detail();
+    UseCfg(Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\n"
+                  "CenterFreq = 2437\r\ncap_id = 0\r\naac = 7\r\nSamplePoint = 8\r\n"));
+    EXPECT_EQ(Run(9), 4000);
+    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result"),
+              1u);
+    // The test's first line names it in full.
+    const std::string first = "QUORCalibrationLibrary::CWifiCalTestClass::StartTest";
+    EXPECT_EQ(std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                            [&](const std::string& line) {
+                                return line.size() >= first.size() &&
+                                       line.compare(line.size() - first.size(), first.size(),
+                                                    first) == 0;
+                            }),
+              1);
     const wcn::WifiTruth truth = wcn::TruthOf(Id()).wifi;
     const int best =
         truth.c1Factory + static_cast<int>(std::lround(truth.c0Ppm / truth.c1PpmPerStep));
