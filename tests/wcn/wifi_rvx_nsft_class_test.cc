@@ -407,6 +407,33 @@ TEST_F(WifiRvxDumpOnBench, ScriptFaultsEndOnlyTheirLine) {
     EXPECT_EQ(LinesWith("Wrong action: not Read or Write)").size(), 1u);
 }
 
+// A bulk read of no register asks the phone for no bytes, and the phone's refusal of that
+// is the line's failure; a comment is written as a text read gives it: its line end, or none
+// on a last line without one.
+TEST_F(WifiRvxDumpOnBench, ABulkReadOfNoneAsksThePhoneAndACommentIsWrittenAsRead) {
+    const std::string script = WriteFile("none.txt",
+                                         "// first\r\n"
+                                         "MAC_BULK 0 80021000 0\n"
+                                         "RF_BULK 0 1 200 0\n"
+                                         "// last");
+    UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + script + "\r\n") +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> mac = JournalledFields("SP_QUOR_WIFI_RVX_MacRegBulkRead_r");
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_NE(mac[0].find("address=0x80021000 length=0"), std::string::npos) << mac[0];
+    const std::vector<std::string> rf = JournalledFields("SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r");
+    ASSERT_EQ(rf.size(), 1u);
+    EXPECT_NE(rf[0].find("length=0"), std::string::npos) << rf[0];
+    const std::string dump = testing_support::ReadFile(folder_.File("run_CR.log"));
+    EXPECT_NE(dump.find("        Dump debug message        \n// first\n"
+                        "MAC_BULK 0 80021000 0 Fail\nRF_BULK 0 1 200 0 Fail\n"
+                        "// last==================================\n\n"),
+              std::string::npos)
+        << dump;
+}
+
 // Each script line logs its tokens, what the split found (a driver's text, a wrong action)
 // and the token limit it settled on, in that order, then the commands and their answers; the
 // read inside a bit-field write is logged like any read.
