@@ -711,19 +711,19 @@ TEST_F(BtCalOnBench, TheRunFlowsBuildTheCalibrationFromTheirFlags) {
     EXPECT_EQ(Sent("SP_QUOR_BT_OPEN_r"), 1u);
     EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
 
-    // A failing calibration is thrown, with Bluetooth closed.
+    // A failing calibration reports its error and ends the run by its result, with Bluetooth
+    // closed.
     handle_->SetWcnTxRxTestParameters({1, 1, 1, 0});
     wcn::Knobs knobs = wcn::KnobsOf(Id());
     knobs.btNvramWriteFails = 1;
     wcn::SetKnobs(Id(), knobs);
     ChangeTruth([](wcn::BtTruth& bt) { bt.antErrorDb = {{-2.0, -2.0}}; });
-    int32_t code = 0;
-    try {
-        RunBtPowerCal(*handle_);
-    } catch (const CQuorErrorStatus& status) {
-        code = status.GetCode();
-    }
-    EXPECT_EQ(code, 4000);
+    driver_testing::g_statuses.clear();
+    quorsim::journal::Clear();
+    EXPECT_THROW(RunBtPowerCal(*handle_), E_QUORCalibrationLibrary_RESULT);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+    EXPECT_EQ(Sent("SP_QUOR_BT_CLOSE_r"), 1u);
     EXPECT_FALSE(wcn::BtOpen(Id()));
 }
 

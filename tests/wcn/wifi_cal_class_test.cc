@@ -398,8 +398,8 @@ TEST_F(WifiCalOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 }
 
 // The power calibration flow from its start flag: off runs nothing; an older chip runs the
-// calibration and leaves WiFi closed; a failing calibration fails the flow; an RVX chip runs the
-// RVX item's calibration (the firmware's, no FEM byte), WiFi closed after it.
+// calibration and leaves WiFi closed; a failing calibration fails the flow, WiFi left open; an
+// RVX chip runs the RVX item's calibration (the firmware's, no FEM byte), WiFi closed after it.
 TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     const auto flow = [&] {
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
@@ -407,6 +407,12 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
             return RunWifiPowerCal(*handle_);
         } catch (const CQuorErrorStatus& status) {
             return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A failed item ends the run by its result, its error reported before.
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            return driver_testing::g_statuses.empty()
+                       ? -1
+                       : static_cast<int32_t>(driver_testing::g_statuses.back().code);
         }
     };
     UseCfg(Common() + CalCase(1, "6", 18.0));
@@ -425,7 +431,7 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
 
     Fresh();
     wcn::SetWifiOlderOpen(Id(), false);
@@ -863,6 +869,12 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
             return RunWifiCrystalTrim(*handle_);
         } catch (const CQuorErrorStatus& status) {
             return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A failed item ends the run by its result, its error reported before.
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            return driver_testing::g_statuses.empty()
+                       ? -1
+                       : static_cast<int32_t>(driver_testing::g_statuses.back().code);
         }
     };
     UseRxLink(1.0, 0.0);
@@ -883,7 +895,7 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     wcn::SetWifiOlderOpen(Id(), false);
     wcn::SetHeaterTemperatureC(Id(), 45.0);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
 
     // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
     const auto rvxPhone = [&] {

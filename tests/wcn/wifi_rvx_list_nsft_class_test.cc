@@ -707,6 +707,8 @@ TEST_F(WifiRvxListOnBench, TheFlowRunsTheListItemInListMode) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id())[0].size(), 2u);
     EXPECT_EQ(wcn::WifiListRxBatches(Id()).size(), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 0u);
+    // The setting is logged as written.
+    EXPECT_EQ(LinesWith("WIFI_List_Mode = 3").size(), 1u);
 }
 
 // The Tx check (list mode) logs the case's three translations (condition, bandwidth, rate)

@@ -262,14 +262,18 @@ TEST_F(WcnAdbFlowTest, AnAdbCommandThatFailsEndsTheFlowWith4001) {
     EXPECT_EQ(Airplane(), "0");
 }
 
-// A failing item keeps its own error, and the phone stays in airplane mode.
+// A failing item reports its own error and ends the run by its result; the phone stays in
+// airplane mode.
 TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndLeavesThePhoneInAirplaneMode) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     wcn::Knobs knobs;
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
-    EXPECT_EQ(PowerCal(), 4000);
+    EXPECT_EQ(PowerCal(), 1);
+    EXPECT_TRUE(resultCode_);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
     EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
     EXPECT_EQ(Airplane(), "1");
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
