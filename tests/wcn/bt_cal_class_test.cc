@@ -209,6 +209,10 @@ TEST_F(BtCalOnBench, PowerCalibrationWritesTheCompensationTheTruthAsksFor) {
         if (b.noise == 0.0) {
             EXPECT_EQ(c, 5);
             EXPECT_EQ(stored[183], 0x03);  // 0xFE + 5, modulo 256
+            // Each cycle reports what it measured: 18 - 1.1 dBm, then 5 quarter-dB steps more.
+            EXPECT_EQ(ReportLinesWith("Measured Power: ").size(), 2u);
+            EXPECT_EQ(ReportLinesWith("Measured Power: 16.900000").size(), 1u);
+            EXPECT_EQ(ReportLinesWith("Measured Power: 18.150000").size(), 1u);
         }
         EXPECT_EQ(ReportLinesWith("Check Result: PASS").size(), 1u);
         EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 1u);
