@@ -212,6 +212,7 @@ void CWifiNSFTClass::ParseTestConfig() {
     const auto stepFailed = [&](const CQuorErrorStatus& failure, const char* method) {
         flush();
         LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
+        // Mends the loss of which key a row refused: the refusal keeps its own detail.
         m_errorStatus.SetError(1002, failure.GetDetail());
         if (method != nullptr)
             LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
@@ -242,6 +243,7 @@ void CWifiNSFTClass::ParseTestConfig() {
     } catch (const CQuorErrorStatus& failure) {
         flush();
         LogError(m_handleId, "Parse WIFI Test config failed, please check the config file");
+        // Mends the loss of which key a row refused: the refusal keeps its own detail.
         m_errorStatus.SetError(1002, failure.GetDetail());
         // The RVX sets pass the failing step's status on; the older set names its own parse.
         if (m_dialect == wifi::WifiDialect::Older)
