@@ -426,9 +426,9 @@ void CWifiRVXListNsftClass::ReadRxStatus(uint32_t segments, WifiRxListStatus& st
             static_cast<int>(read));
         Log(m_handleId, "SegNumRx = %u", status.SegNumRx);
         Require(read, 4001, "SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r() Fail");
-        // A count short of the batch would leave segments without a result of this attempt.
-        if (wifi::RvxListRxCounted(status, segments))
+        if (wifi::RvxListRxCounted(status))
             return;
+        // Mends a count that never comes holding the DUT's thread: the wait is bounded.
         if (poll >= wifi::kListRxStatusPolls) {
             LogError(m_handleId, "SegNumRx = %u of %u segments after %d status reads",
                      status.SegNumRx, segments, poll);
@@ -452,7 +452,7 @@ void CWifiRVXListNsftClass::RunRxBatch(const wifi::RvxListBatch& batch,
         Log(m_handleId, "Start to do RX list test (retry %d): segment_sum = %u, list_case_sum = %u",
             attempt, segments, static_cast<unsigned>(batch.segments.size()));
         bool failed = false;
-        // Zeroed for each attempt: a short count must not read an earlier batch's frames.
+        // Mends a short count reading an earlier batch's frames: zeroed for each attempt.
         WifiRxListStatus status{};
         const QUOR_RESULT loaded = ReturnedCalls().SP_QUOR_WiFi_RVX_ListModeRxSegment_r(
             id, kCommandMs, block.data(), segments, wifi::kListRxParamNum, records.phone.data());

@@ -46,7 +46,7 @@ class CWifiRVXListNsftClass : public CWifiNSFTClass {
     void RunBatches(const std::vector<Case>& cases, RunFn run);
     void RunTxBatch(const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records);
     void RunRxBatch(const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records);
-    // The phone's count of an Rx batch, asked until every segment is counted (bounded).
+    // The phone's count of an Rx batch, asked again while it reads 0 (bounded).
     void ReadRxStatus(uint32_t segments, WifiRxListStatus& status);
     // A planned segment's lines: its channel and frequency, the instrument's record, every
     // word of the phone's record.

@@ -171,8 +171,8 @@ double RvxListPer(uint32_t rxOk) {
     return static_cast<double>(kListRxFrames - rxOk) / kListRxFrames;
 }
 
-bool RvxListRxCounted(const WifiRxListStatus& status, uint32_t segments) {
-    return std::min(status.SegNumRx, kMaxListSegments) >= std::min(segments, kMaxListSegments);
+bool RvxListRxCounted(const WifiRxListStatus& status) {
+    return status.SegNumRx != 0;
 }
 
 std::vector<WifiRxChannelResult> RvxListRxResults(const WifiRxListStatus& status,

@@ -82,11 +82,12 @@ WifiRxInstPara MakeRvxListRxInstPara(const WifiRxTestCase& c, size_t index, uint
 // The PER of an Rx segment from its good frames out of the 300 played.
 double RvxListPer(uint32_t rxOk);
 
-// The phone's count of an Rx batch is asked again 300 ms apart until it has counted every
-// segment, at most this many times; a count that never completes fails the test.
+// The phone's count of an Rx batch is asked again 300 ms apart while it reads 0, at most this
+// many times; a count that never comes fails the test.
 inline constexpr int kListRxStatusPolls = 100;
-// Whether the phone has counted every one of the batch's segments (its count held to 40).
-bool RvxListRxCounted(const WifiRxListStatus& status, uint32_t segments);
+// Whether the phone has counted: any count but 0 ends the wait (a segment it did not count
+// reads no frames).
+bool RvxListRxCounted(const WifiRxListStatus& status);
 // The Rx results of a counted batch in planning order: PER from the good frames, the RSSI of
 // both antennas.
 std::vector<WifiRxChannelResult> RvxListRxResults(const WifiRxListStatus& status,

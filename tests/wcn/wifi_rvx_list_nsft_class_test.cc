@@ -334,7 +334,8 @@ TEST_F(WifiRvxListOnBench, RetryRepeatsAFailingBatchOnceAndFilesTheSecondAttempt
 }
 
 // Faults the bench makes: each fails the run with the check's 4000 (or the count's 4001) and
-// its readings are the faulty bench's, not the truth's.
+// its readings are the faulty bench's, not the truth's. A count one segment short ends the
+// wait: the segment the phone did not count reads no frames and fails its PER.
 TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
     struct Fault {
         const char* name;
@@ -355,7 +356,7 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         {"cable 4 dB under-compensated", 8.5, 4.5, {}, false, 4000, -4.0},
         {"deafened receiver", 0.0, 0.0, {}, true, 4000, 0.0},
         {"count never comes", 0.0, 0.0, stuck, false, 4001, 0.0},
-        {"count one segment short", 0.0, 0.0, shortCount, false, 4001, 0.0},
+        {"count one segment short", 0.0, 0.0, shortCount, false, 4000, 0.0},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -391,6 +392,11 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         }
         const double per = f.deafReceiver ? 1.0 : 0.0;
         EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(40).wifi_per, per);
+        const bool uncounted = f.knobs.wifiListRxShort != 0;
+        EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(44).wifi_per, uncounted ? 1.0 : per);
+        if (uncounted) {
+            EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r"), 1u);
+        }
         EXPECT_EQ(LinesWith("Check Result: FAIL").empty(), false);
     }
 }

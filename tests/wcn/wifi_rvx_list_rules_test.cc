@@ -231,14 +231,13 @@ TEST(WifiRvxListRx, PerOfThreeHundredFrames) {
     EXPECT_DOUBLE_EQ(RvxListPer(310), 0.0);
 }
 
-TEST(WifiRvxListRx, CountCompleteOnlyWhenEverySegmentIsCounted) {
+TEST(WifiRvxListRx, AnyCountButZeroEndsTheWait) {
     WifiRxListStatus status{};
-    status.SegNumRx = 9;
-    EXPECT_FALSE(RvxListRxCounted(status, 10));  // a partial count is not the batch's
-    status.SegNumRx = 10;
-    EXPECT_TRUE(RvxListRxCounted(status, 10));
-    status.SegNumRx = 0xFFFFFFFFu;  // a wild count is held to the table's 40 entries
-    EXPECT_TRUE(RvxListRxCounted(status, 40));
+    EXPECT_FALSE(RvxListRxCounted(status));
+    status.SegNumRx = 1;  // a partial count ends it too
+    EXPECT_TRUE(RvxListRxCounted(status));
+    status.SegNumRx = 0xFFFFFFFFu;
+    EXPECT_TRUE(RvxListRxCounted(status));
     status.segment[0] = {285, 900, -61, -63};
     status.segment[1] = {0, 0, -90, -91};
     const std::vector<WifiRxChannelResult> r = RvxListRxResults(status, 2);
