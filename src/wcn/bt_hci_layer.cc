@@ -194,9 +194,9 @@ BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
 }
 
 double BtHciLayer::ReadRssi(bool isBle, RssiForm form) {
-    const char* handler = isBle ? (form == RssiForm::V2 ? "CNF_BLEReadRssiValV2"
-                                                        : "CNF_BLEReadRssiVal")
-                                : (form == RssiForm::V2 ? "CNF_ReadRssiValV2" : "CNF_ReadRssiVal");
+    const char* handler =
+        isBle ? (form == RssiForm::V2 ? "CNF_BLEReadRssiValV2" : "CNF_BLEReadRssiVal")
+              : (form == RssiForm::V2 ? "CNF_ReadRssiValV2" : "CNF_ReadRssiVal");
     const std::string failLine = std::string("SP_QUOR_BT_SendHCICommand_r ,") + handler + " Fail)";
     const HciEventRecord event =
         Exchange(ReadRssiCommand(isBle), kRxTimeoutMs, kSendFail, 4001, failLine.c_str(),
@@ -209,11 +209,10 @@ double BtHciLayer::ReadRssi(bool isBle, RssiForm form) {
 }
 
 uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
-    const HciEventRecord event =
-        Exchange(littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd),
-                 kBleRxTimeoutMs, kSendFail, 4001,
-                 littleRadio ? "SP_QUOR_BT_SendHCICommand_r() FAIL!"
-                             : "SP_QUOR_BT_SendHCICommand_r FAIL");
+    const HciEventRecord event = Exchange(
+        littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd), kBleRxTimeoutMs,
+        kSendFail, 4001,
+        littleRadio ? "SP_QUOR_BT_SendHCICommand_r() FAIL!" : "SP_QUOR_BT_SendHCICommand_r FAIL");
     Log(m_handleId, littleRadio ? "Little BLE RX Stop, mr = %d" : "BLE RX Stop, mr = %d", 0);
     const std::optional<uint32_t> count = littleRadio
                                               ? DecodeBlePacketCount(event, kVendorLittleRadio, 8)

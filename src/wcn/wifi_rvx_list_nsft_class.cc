@@ -268,8 +268,7 @@ void CWifiRVXListNsftClass::StartWifiTxTest() {
     const int id = static_cast<int>(m_handleId);
     OpenAdapter(kTx);
     RunBatches<wifi::WifiTxTestCase, wifi::RvxListTxRecords>(
-        m_cases.tx,
-        [this](const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records) {
+        m_cases.tx, [this](const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records) {
             RunTxBatch(batch, records);
         });
     Log(m_handleId, "SP_QUOR_WiFi_RVX_CloseAdapter_r()");
@@ -407,8 +406,7 @@ void CWifiRVXListNsftClass::StartWifiRxTest() {
     const int id = static_cast<int>(m_handleId);
     OpenAdapter(kRx);
     RunBatches<wifi::WifiRxTestCase, wifi::RvxListRxRecords>(
-        m_cases.rx,
-        [this](const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records) {
+        m_cases.rx, [this](const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records) {
             RunRxBatch(batch, records);
         });
     Log(m_handleId, "SP_QUOR_WiFi_RVX_CloseAdapter_r()");

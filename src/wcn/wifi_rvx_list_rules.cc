@@ -357,13 +357,13 @@ RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
     return ArrangeBatch<RvxListRxRecords>(cases, batch, planner, port, 1);
 }
 
-void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner,
-                        const RvxPortLookup& port, RvxListTxRecords& records) {
+void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListTxRecords& records) {
     ArrangeCase(c, planner, port, 0, records);
 }
 
-void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner,
-                        const RvxPortLookup& port, RvxListRxRecords& records) {
+void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListRxRecords& records) {
     ArrangeCase(c, planner, port, 1, records);
 }
 

@@ -167,10 +167,10 @@ RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
                                        const RvxListBatch& batch, RvxListPlanner& planner,
                                        const RvxPortLookup& port);
 // One case of a batch: its segments appended to the records planned so far, or its refusal.
-void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner,
-                        const RvxPortLookup& port, RvxListTxRecords& records);
-void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner,
-                        const RvxPortLookup& port, RvxListRxRecords& records);
+void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListTxRecords& records);
+void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListRxRecords& records);
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary

@@ -642,8 +642,9 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
 TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
     UseRxLink(1.0, 0.0);
     wcn::SetHeaterTemperatureC(Id(), 30.0);
-    UseCfg(Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\n"
-                  "CenterFreq = 2437\r\ncap_id = 0\r\naac = 7\r\nSamplePoint = 8\r\n"));
+    UseCfg(
+        Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\n"
+               "CenterFreq = 2437\r\ncap_id = 0\r\naac = 7\r\nSamplePoint = 8\r\n"));
     EXPECT_EQ(Run(9), 4000);
     EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result"),
               1u);

@@ -25,7 +25,6 @@ const AdbCommand kAirplaneOff{true, {"settings", "put", "global", "airplane_mode
 const AdbCommand kAirplaneBroadcast{
     true, {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"}};
 
-
 bool Switched(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
     TIniFile* cfg = handle.GetCfg();
     if (cfg == nullptr || !cfg->SectionExists(row.section))

@@ -159,10 +159,14 @@ TEST_F(WcnAdbFlowTest, TheShellAndThePlainFormRunTheirLinesAndPauseAfterEach) {
         std::string recorded;  // the fake's argument line
     };
     const Case cases[] = {
-        {true, {"settings", "put", "global", "airplane_mode_on", "1"},
-         " shell settings put global airplane_mode_on 1", kAirplaneOn},
-        {true, {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"},
-         " shell am broadcast -a android.intent.action.AIRPLANE_MODE", kBroadcast},
+        {true,
+         {"settings", "put", "global", "airplane_mode_on", "1"},
+         " shell settings put global airplane_mode_on 1",
+         kAirplaneOn},
+        {true,
+         {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"},
+         " shell am broadcast -a android.intent.action.AIRPLANE_MODE",
+         kBroadcast},
         {false, {"root"}, " root", "root"},
     };
     const PauseHandler previous = SetPauseHandler(&KeepPause);
@@ -175,8 +179,7 @@ TEST_F(WcnAdbFlowTest, TheShellAndThePlainFormRunTheirLinesAndPauseAfterEach) {
             c.shell ? RunAdbShellCommand(Id(), c.words) : RunAdbCommand(Id(), c.words);
         EXPECT_EQ(outcome, AdbOutcome::kDone);
         EXPECT_EQ(AdbCalls(), std::vector<std::string>{c.recorded});
-        EXPECT_EQ(LinesWith("MAXThreadnumbers = 1,ADB = " + adb_ + "/adb" + c.logged).size(),
-                  1u);
+        EXPECT_EQ(LinesWith("MAXThreadnumbers = 1,ADB = " + adb_ + "/adb" + c.logged).size(), 1u);
         EXPECT_EQ(g_pauses, std::vector<uint32_t>{500u});
     }
 
