@@ -542,13 +542,14 @@ bt::BtRxChannelResult CBTTestClass::RunRxAttempt(int kind, const bt::BtRxTestCas
     }
     if (!*passed) {
         const char* message = ble ? "BLE RX Test Fail" : "BT RX Test Fail";
-        // No operator is at a headless tester: the message goes to the log.
         if (m_settings.debugMode != 0)
-            LogError(m_handleId, "ERROR: %s", message);
+            ShowOperatorMessage(message, "ERROR");
         if (m_settings.retryTestItem > 0) {
             // The restart's own results are not judged: the next attempt's commands show a
             // Bluetooth that did not come back.
             ReturnedCalls().SP_QUOR_BT_CLOSE_r(id, kBtOpenTimeoutMs);
+            if (m_settings.debugMode != 0)
+                ShowOperatorMessage(message, "ERROR");
             if (ble)
                 Log(m_handleId, "BLE RX Test Fail");
             PauseMilliseconds(kRestartPauseMs);

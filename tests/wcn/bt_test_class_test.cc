@@ -370,9 +370,15 @@ TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
     EXPECT_GE(LinesWith("tmp = 1000 (3E8)").size(), 1u);
 }
 
+std::vector<std::string> g_rxBoxes;
+void KeepRxBox(const std::string& text, const std::string& caption) {
+    g_rxBoxes.push_back(caption + ": " + text);
+}
+
 // A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
 // channel is attempted Retry + 1 times of three measurements each and fails the check;
-// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does.
+// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does. With "Debug
+// Mode" the operator is shown each failed attempt, once more after the restart's close.
 TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.bt.sensitivityDbm = -90.0;
@@ -381,11 +387,17 @@ TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
     const int expectedPackets = static_cast<int>(std::lround(1000 * (1.0 - 0.15 * 0.875)));
     for (int restart : {0, 1}) {
         SCOPED_TRACE(restart);
-        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) + "\r\n" + RxCfg(-94.0));
+        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) +
+               "\r\nDebug Mode = 1\r\n" + RxCfg(-94.0));
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
         const size_t failedBefore = LinesWith("BT_RXCHECK_FAILED").size();
+        g_rxBoxes.clear();
+        const OperatorMessageSink previous = SetOperatorMessageSink(&KeepRxBox);
         EXPECT_EQ(Run(false, true), 4000);
+        SetOperatorMessageSink(previous);
+        // The BR case fails both attempts; the BLE case passes its one.
+        EXPECT_EQ(g_rxBoxes, std::vector<std::string>(restart ? 4u : 2u, "ERROR: BT RX Test Fail"));
         EXPECT_EQ(LinesWith("BT_RXCHECK_FAILED").size(), failedBefore + 1);
         EXPECT_TRUE(LinesWith("BT_TXCHECK_FAILED").empty());
         // BR: 2 attempts of 3 loops. BLE hears too few to end a loop early, but its PER of
