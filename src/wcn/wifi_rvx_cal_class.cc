@@ -224,6 +224,7 @@ void CWifiCalRVXClass::StartTest() {
             "SP_QUOR_WiFi_RVX_OpenAdapter_r()");
     Log(m_handleId, "mr = %d", 0);
     m_adapterOpen = true;
+    bool closeAdapter = true;
     try {
         ReadChip();
         if (m_calType == wifi_rvx_cal::kCrystalTrimTx) {
@@ -232,11 +233,11 @@ void CWifiCalRVXClass::StartTest() {
                    m_calType == wifi_rvx_cal::kCrystalTrimRx) {
             RunXtalRx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsRx) {
-            RunCoTmsRx();
+            closeAdapter = RunCoTmsRx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsTx) {
-            RunCoTmsTx();
+            closeAdapter = RunCoTmsTx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsSingleTone) {
-            RunCoTmsSingleTone();
+            closeAdapter = RunCoTmsSingleTone();
         }
         if (m_calType == wifi_rvx_cal::kTxPower && m_common.dnlCalibration == 1) {
             Log(m_handleId, "-----  WiFi DNL Calibration-----");
@@ -264,7 +265,8 @@ void CWifiCalRVXClass::StartTest() {
         }
         throw;
     }
-    CloseAdapter();
+    if (closeAdapter)
+        CloseAdapter();
 }
 
 void CWifiCalRVXClass::ReadChip() {
