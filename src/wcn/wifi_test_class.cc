@@ -195,14 +195,14 @@ void CWifiTestClass::StartWifiTxTest() {
                     break;
                 if (m_settings.debug_mode != 0)
                     ShowOperatorMessage("Test Fail", "ERROR");
-                LogError(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
-                         channel, result.evmDb, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)",
-                         channel, result.frequencyErrorPpm, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
-                         channel, result.outputPowerDbm, attempt);
+                Log(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
+                    channel, result.evmDb, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)", channel,
+                    result.frequencyErrorPpm, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
+                    channel, result.outputPowerDbm, attempt);
                 standby();
             }
             standby();

@@ -328,6 +328,11 @@ TEST_F(WifiOlderOnBench, APowerNotCheckedIsStillRetried) {
     EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 4u);
     EXPECT_EQ(ReportLines("Output power").size(), before);
     EXPECT_EQ(LinesWith("CH7 output_power").size(), 3u);
+    // A failed attempt is a measurement to retry, logged at the plain level, not an error.
+    for (const char* value : {"CH7 evm: ", "CH7 freq_error: ", "CH7 output_power: "}) {
+        for (const std::string& line : LinesWith(value))
+            EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
+    }
 }
 
 // Step 5: no frames played gives a NaN PER that passes the attempt but fails the check.
