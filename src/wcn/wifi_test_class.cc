@@ -357,12 +357,10 @@ void CWifiTestClass::StartWifiRxTest() {
                 result = RxAttempt(c, index, channel, swapTest);
                 const wifi::OlderRxJudgement judged = wifi::JudgeOlderRxAttempt(c, result);
                 if (judged.perFailed)
-                    LogError(m_handleId,
-                             "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
-                             channel, result.wifi_per, attempt);
+                    Log(m_handleId, "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
+                        channel, result.wifi_per, attempt);
                 if (judged.rssiFailed)
-                    LogError(
-                        m_handleId,
+                    Log(m_handleId,
                         c.ANT == 0
                             ? "CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  (retry %d)"
                             : "CWifiTestClass::StartWifiRxTest() CH%d ANT1 RSSI %ld  (retry %d)",

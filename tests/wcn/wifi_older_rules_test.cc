@@ -127,10 +127,15 @@ TEST(WifiOlderJudgement, TheFourTxComparisonsDecideTheRetryAndNanFails) {
         bool passes;
     };
     const Row rows[] = {
-        {"inside", 15.0, -30.0, 5.0, true},       {"edges", 18.0, -25.0, -20.0, true},
-        {"power high", 18.01, -30.0, 0.0, false}, {"power low", 11.99, -30.0, 0.0, false},
-        {"evm", 15.0, -24.9, 0.0, false},         {"ppm", 15.0, -30.0, 20.1, false},
-        {"nan power", kNan, -30.0, 0.0, false},   {"nan evm", 15.0, kNan, 0.0, false},
+        {"inside", 15.0, -30.0, 5.0, true},
+        {"edges", 18.0, -25.0, -20.0, true},
+        {"power at its minimum", 12.0, -30.0, 0.0, true},
+        {"power high", 18.01, -30.0, 0.0, false},
+        {"power low", 11.99, -30.0, 0.0, false},
+        {"evm", 15.0, -24.9, 0.0, false},
+        {"ppm", 15.0, -30.0, 20.1, false},
+        {"nan power", kNan, -30.0, 0.0, false},
+        {"nan evm", 15.0, kNan, 0.0, false},
         {"nan ppm", 15.0, -30.0, kNan, false},
     };
     for (const Row& row : rows) {

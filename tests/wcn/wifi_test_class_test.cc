@@ -303,6 +303,11 @@ TEST_F(WifiOlderOnBench, AFailingPhoneFailsTheCheckAfterAllAttempts) {
     EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(6).wifi_per, 1.0);
     EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
     EXPECT_EQ(ReportLines("PER : 1.000000, spec:(0.100000), Check Result: FAIL").size(), 1u);
+    // Each failed Rx attempt logged with its PER, at the plain level: a measurement to retry.
+    const std::vector<std::string> per = LinesWith("CWifiTestClass::StartWifiRxTest() CH6 PER: ");
+    EXPECT_EQ(per.size(), 3u);
+    for (const std::string& line : per)
+        EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
 
     // The transmitter healthy: the Rx check alone fails.
     knobs.wifiTxHighFirst = 0;
