@@ -695,16 +695,15 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
                 bool failed = false;
                 if ((c.check & wifi::kCheckPer) != 0 && result.wifi_per > c.per_ulimit) {
                     failed = true;
-                    LogError(m_handleId,
-                             "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
-                             channel, result.wifi_per, attempt);
+                    Log(m_handleId, "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
+                        channel, result.wifi_per, attempt);
                 }
                 if ((c.check & wifi::kCheckRssi) != 0) {
                     const auto judge = [&](int32_t rssi, const std::string& line) {
                         if (wifi::RssiWithin(rssi, c.rssi_lower_limit, c.rssi_upper_limit))
                             return;
                         failed = true;
-                        LogError(m_handleId, "%s", line.c_str());
+                        Log(m_handleId, "%s", line.c_str());
                     };
                     if (c.ANT == 0)
                         judge(

@@ -623,6 +623,11 @@ TEST_F(WifiRvxOnBench, AReceiverTheBenchDeafensFailsTheRxCheck) {
     EXPECT_TRUE(LinesWith("WIFI_TXCHECK_FAILED").empty());
     EXPECT_EQ(LinesWith("WIFI_RXCHECK_FAILED").size(), 1u);
     EXPECT_EQ(ReportLines("PER : 1.000000, spec:(0.100000), Check Result: FAIL").size(), 1u);
+    // Each failed attempt logged with its PER at the plain level: a measurement to retry.
+    const std::vector<std::string> per = LinesWith("CWifiTestClass::StartWifiRxTest() CH40 PER: ");
+    EXPECT_EQ(per.size(), 2u);
+    for (const std::string& line : per)
+        EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
 }
 
 // A cable lossier than its compensation: the instrument reads the phone low by the
