@@ -500,14 +500,14 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                     StopTx();
                     break;
                 }
-                LogError(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
-                         channel, m_txResult.evmDb, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)",
-                         channel, m_txResult.frequencyErrorPpm, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
-                         channel, m_txResult.outputPowerDbm, attempt);
+                Log(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
+                    channel, m_txResult.evmDb, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)", channel,
+                    m_txResult.frequencyErrorPpm, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
+                    channel, m_txResult.outputPowerDbm, attempt);
                 if (last) {
                     m_dump.pass = false;
                     DumpCR_Log();

@@ -571,6 +571,13 @@ TEST_F(WifiRvxOnBench, AFinalFailureWithContinueOffEndsTheTest) {
                     1e-9);
         EXPECT_EQ(item_->TxResults().at(1).count(149), row.stopped ? 0u : 1u);
         EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
+        // Each failed attempt logs its three values at the plain level: a measurement to retry.
+        for (const char* value : {"CH36 evm: ", "CH36 freq_error: ", "CH36 output_power: "}) {
+            const std::vector<std::string> lines = LinesWith(value);
+            EXPECT_EQ(lines.size(), 2u) << value;
+            for (const std::string& line : lines)
+                EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
+        }
         driver_testing::g_lines.clear();
     }
 }
