@@ -293,13 +293,14 @@ void CWifiRVXNsftClass::PortSetUp(Direction direction, int32_t ant, int32_t chan
 
 // ---- Tx ----
 
-void CWifiRVXNsftClass::StopTx() {
+void CWifiRVXNsftClass::StopTx(bool logged) {
     // Cleared first: a stop that fails is not repeated by the clean-up.
     m_txRunning = false;
     const QUOR_RESULT stopped = ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopTX_r(
         static_cast<int>(m_handleId), kCommandMs, m_dbdcBand, &m_txWords[0], &m_txWords[1],
         &m_txWords[2]);
-    Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = %d", static_cast<int>(stopped));
+    if (logged)
+        Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = %d", static_cast<int>(stopped));
     Require(stopped, 4001, "SP_QUOR_WiFi_RVX_DBDCStopTX_r() FAIL!");
 }
 
@@ -497,7 +498,7 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                         m_dump.pass = true;
                         DumpCR_Log();
                     }
-                    StopTx();
+                    StopTx(true);
                     break;
                 }
                 Log(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
@@ -514,7 +515,7 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                 }
                 if (m_settings.debug_mode != 0)
                     ShowOperatorMessage("WIFI TX Test Fail", "ERROR");
-                StopTx();
+                StopTx(false);
                 if (last && !m_settings.CheckFailContinueTest) {
                     m_stopTest = true;
                     Log(m_handleId, "StopTest = %d", 1);

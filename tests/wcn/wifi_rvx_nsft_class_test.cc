@@ -571,6 +571,8 @@ TEST_F(WifiRvxOnBench, AFinalFailureWithContinueOffEndsTheTest) {
                     1e-9);
         EXPECT_EQ(item_->TxResults().at(1).count(149), row.stopped ? 0u : 1u);
         EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
+        // A failed attempt's stop of the transmission writes no line of its own.
+        EXPECT_TRUE(LinesWith("SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = ").empty());
         // Each failed attempt logs its three values at the plain level: a measurement to retry.
         for (const char* value : {"CH36 evm: ", "CH36 freq_error: ", "CH36 output_power: "}) {
             const std::vector<std::string> lines = LinesWith(value);
@@ -602,7 +604,10 @@ TEST_F(WifiRvxOnBench, DebugModeShowsTheOperatorEachFailingAttempt) {
         UseCfg(Common(1, "Debug Mode = " + std::to_string(debug) + "\r\n") +
                TxCase(1, "11AC", "5G", "36", 0, 0) + RxCase(2, "11AC", "5G", "40", -60.0, 0));
         g_operatorMessages.clear();
+        driver_testing::g_lines.clear();
         EXPECT_EQ(Run(), 4000);
+        // Only the passing second attempt's stop is logged.
+        EXPECT_EQ(LinesWith("SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = 0").size(), 1u);
         const std::vector<std::string> expected =
             debug == 0 ? std::vector<std::string>{}
                        : std::vector<std::string>{"ERROR|WIFI TX Test Fail",
