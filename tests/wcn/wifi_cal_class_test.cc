@@ -923,5 +923,25 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 
+// The frame the calibration items share, run on its own: its banners and status codes, the
+// WiFi calibration item text, and not one command of its own to the phone or the instrument.
+TEST_F(WifiCalOnBench, TheSharedFrameRunsWithoutACommandOfItsOwn) {
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    CWifiCalClass frame(handle_, id_);
+    EXPECT_STREQ(frame.GetClassName(), "CWifiCalClass");
+    EXPECT_EQ(frame.Run(), 0u);
+    std::vector<std::string> own;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        const std::string& f = entry.function;
+        if (f.rfind("SP_QUOR_", 0) == 0 || f.rfind("QUOR_", 0) == 0 ||
+            f.rfind("VANTIX_WCN_", 0) == 0)
+            own.push_back(f);
+    }
+    EXPECT_TRUE(own.empty()) << (own.empty() ? std::string() : own.front());
+    EXPECT_EQ(LinesWith("-------------- WIFI Calibration Test start --------------").size(), 1u);
+    EXPECT_EQ(LinesWith("--------------- WIFI Calibration Test end ---------------").size(), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
