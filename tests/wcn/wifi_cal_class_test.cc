@@ -380,6 +380,47 @@ TEST_F(WifiCalOnBench, TheCrystalTrimFlowNeedsACotmsModeAndIsNotPassedWithout) {
     EXPECT_EQ(Run(1), 0) << Detail();
 }
 
+// A refusal while reading is logged by the step that read it, under its own name, and then
+// by the configuration step under its name, in that order.
+TEST_F(WifiCalOnBench, AReadingRefusalIsLoggedByItsStepThenByTheConfigurationStep) {
+    const std::string common = "QUORCalibrationLibrary::CWifiCalTestClass::ParseCalCommonConfig() ";
+    const std::string cases =
+        "QUORCalibrationLibrary::CWifiCalTestClass::ParseCalTestCaseConfig() ";
+    const std::string parse = "QUORCalibrationLibrary::CWifiCalTestClass::ParseTestConfig() ";
+    const std::string stepLine = "Parse WIFI TEST config failed, please check the config file";
+    const std::string parseLine = "Parse WIFI Test config failed, please check the config file";
+    struct Case {
+        const char* name;
+        std::string cfg;
+        int32_t flow;
+        std::vector<std::string> order;
+    };
+    const Case rows[] = {
+        {"no co-TMS mode",
+         Common("WIFICOTMS = 0\r\n") + CalCase(1, "6", 18.0),
+         9,
+         {common, stepLine, parseLine, parse}},
+        {"a power no row admits",
+         Common() + CalCase(1, "6", 2e9),
+         1,
+         {stepLine, cases, parseLine, parse}},
+    };
+    for (const Case& c : rows) {
+        SCOPED_TRACE(c.name);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(c.flow), 1002);
+        size_t at = 0;
+        for (const std::string& text : c.order) {
+            while (at < driver_testing::g_lines.size() &&
+                   driver_testing::g_lines[at].find(text) == std::string::npos)
+                ++at;
+            EXPECT_LT(at, driver_testing::g_lines.size()) << "missing or out of order: " << text;
+            ++at;
+        }
+    }
+}
+
 TEST_F(WifiCalOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Common() + CalCase(1, "6", 18.0));
     ASSERT_EQ(Run(), 0);
