@@ -757,30 +757,40 @@ void CWifiCalRVXClass::StartWifiDNLCalTxTest() {
     Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r(), req.Action = %u", kDnlStart);
     Require(kDnlMethod, send(kDnlStart), "SP_QUOR_WIFI_PLCalibration_r() Fail");
     Log(m_handleId, "mr = %d", 0);
-    const auto calibrate = [&](uint32_t channel, uint32_t channelType) {
-        Log(m_handleId, "SP_QUOR_WiFi_RVX_SetTxPathv2_r()");
-        Require(kDnlMethod, ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(id, kCommandMs, 1, 0),
-                "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail");
-        Log(m_handleId, "mr = %d", 0);
-        Log(m_handleId, "SP_QUOR_WiFi_RVX_SetRxPathv2_r()");
-        Require(kDnlMethod, ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(id, kCommandMs, 1, 0),
-                "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail");
-        Log(m_handleId, "mr = %d", 0);
-        Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCSetChannel_r()");
-        Require(kDnlMethod,
-                ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(id, kCommandMs, 0, channel, 0, 0,
-                                                                  0, 0, 0, channelType, 0),
-                "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail");
-        Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r()");
-        Require(kDnlMethod, send(kDnlCalibrate), "SP_QUOR_WIFI_PLCalibration_r() Fail");
-        Log(m_handleId, "mr = %d", 0);
-    };
-    calibrate(kDnlChannel24, 0);
-    for (uint32_t channel : kDnlChannels5) {
-        m_owner->AddReportLine(
-            m_reportSection,
-            wifi::WifiText("\n   WiFi DNL Calibration : 5G CH%i  \n", static_cast<int>(channel)));
-        calibrate(channel, 1);
+    try {
+        const auto calibrate = [&](uint32_t channel, uint32_t channelType) {
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_SetTxPathv2_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(id, kCommandMs, 1, 0),
+                    "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_SetRxPathv2_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(id, kCommandMs, 1, 0),
+                    "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCSetChannel_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(id, kCommandMs, 0, channel, 0,
+                                                                      0, 0, 0, 0, channelType, 0),
+                    "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail");
+            Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r()");
+            Require(kDnlMethod, send(kDnlCalibrate), "SP_QUOR_WIFI_PLCalibration_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+        };
+        calibrate(kDnlChannel24, 0);
+        for (uint32_t channel : kDnlChannels5) {
+            m_owner->AddReportLine(m_reportSection,
+                                   wifi::WifiText("\n   WiFi DNL Calibration : 5G CH%i  \n",
+                                                  static_cast<int>(channel)));
+            calibrate(channel, 1);
+        }
+    } catch (const CQuorErrorStatus&) {
+        // The firmware would stay in its DNL calibration: end it, whatever it answers.
+        const QUOR_RESULT ended = send(kDnlEnd);
+        Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r(), req.Action = %u: mr = %d", kDnlEnd,
+            static_cast<int>(ended));
+        throw;
     }
     Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r()");
     Require(kDnlMethod, send(kDnlEnd), "SP_QUOR_WIFI_PLCalibration_r() Fail");

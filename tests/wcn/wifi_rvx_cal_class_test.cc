@@ -648,8 +648,8 @@ TEST_F(WifiRvxCalDnl, ThePhoneCalibratesThePlanInOrder) {
     EXPECT_EQ(LinesWith("-----  WiFi DNL Calibration End -----").size(), 1u);
 }
 
-// A refused command ends the calibration with 4001 and nothing of the plan after it: no end
-// request follows, the firmware's calibration is left as the refusal found it.
+// A refused command ends the calibration with 4001 and nothing of the plan after it; the
+// firmware's calibration, once started, is ended all the same.
 TEST_F(WifiRvxCalDnl, ARefusedCommandEndsItWith4001) {
     struct Row {
         const char* function;
@@ -662,13 +662,13 @@ TEST_F(WifiRvxCalDnl, ARefusedCommandEndsItWith4001) {
         {"SP_QUOR_WiFi_RVX_DBDCSetChannel_r",
          6,
          "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail",
-         {0, 1, 1, 1, 1, 1},
+         {0, 1, 1, 1, 1, 1, 2},
          {7, 192, 48, 52, 68}},
-        {"SP_QUOR_WiFi_RVX_SetTxPathv2_r", 1, "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail", {0}, {}},
+        {"SP_QUOR_WiFi_RVX_SetTxPathv2_r", 1, "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail", {0, 2}, {}},
         {"SP_QUOR_WiFi_RVX_SetRxPathv2_r",
          3,
          "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail",
-         {0, 1, 1},
+         {0, 1, 1, 2},
          {7, 192}},
         {"SP_QUOR_WIFI_PLCalibration_r",
          11,
