@@ -224,7 +224,6 @@ void CWifiCalRVXClass::StartTest() {
             "SP_QUOR_WiFi_RVX_OpenAdapter_r()");
     Log(m_handleId, "mr = %d", 0);
     m_adapterOpen = true;
-    bool closeAdapter = true;
     try {
         ReadChip();
         if (m_calType == wifi_rvx_cal::kCrystalTrimTx) {
@@ -233,11 +232,11 @@ void CWifiCalRVXClass::StartTest() {
                    m_calType == wifi_rvx_cal::kCrystalTrimRx) {
             RunXtalRx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsRx) {
-            closeAdapter = RunCoTmsRx();
+            RunCoTmsRx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsTx) {
-            closeAdapter = RunCoTmsTx();
+            RunCoTmsTx();
         } else if (m_calType == wifi_rvx_cal::kCoTmsSingleTone) {
-            closeAdapter = RunCoTmsSingleTone();
+            RunCoTmsSingleTone();
         }
         if (m_calType == wifi_rvx_cal::kTxPower && m_common.dnlCalibration == 1) {
             Log(m_handleId, "-----  WiFi DNL Calibration-----");
@@ -265,8 +264,7 @@ void CWifiCalRVXClass::StartTest() {
         }
         throw;
     }
-    if (closeAdapter)
-        CloseAdapter();
+    CloseAdapter();
 }
 
 void CWifiCalRVXClass::ReadChip() {

@@ -142,21 +142,20 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // One reception of the current Rx case for the XO calibration or its verification.
     void ReceiveXtalCase(WifiRxInstPara& signal);
     void EndXtalReception(WifiRxInstPara& signal, const char* method);
-    // The co-TMS calibrations by Rx, by Tx and by single tone, and their verdicts. Each answers
-    // false when a refusal of the phone ended it, the adapter to be left as it is.
-    bool RunCoTmsRx();
-    bool RunCoTmsTx();
-    bool RunCoTmsSingleTone();
+    // The co-TMS calibrations by Rx, by Tx and by single tone, and their verdicts.
+    void RunCoTmsRx();
+    void RunCoTmsTx();
+    void RunCoTmsSingleTone();
     void CheckCoTmsTxCase(const char* method);
     void CheckCoTmsLink();
-    bool StopCoTmsRx();
+    void StopCoTmsRx();
     void CoTmsTxSamples(bool c0c1Series);
     void CoTmsTxCycle(int count, bool c0c1Series);
-    bool ToneSamples(bool c0c1Series);
-    bool ToneCycle(bool c0c1Series);
+    void ToneSamples(bool c0c1Series);
+    void ToneCycle(bool c0c1Series);
     void StartCoTmsCheck();
-    // A refused phone command of a co-TMS set-up: logged, true.
-    bool CoTmsRefused(const char* logFormat, QUOR_RESULT result);
+    // A refused phone command of a co-TMS set-up: logged, then 4001.
+    void CoTmsCommand(const char* logFormat, const char* failureText, QUOR_RESULT result);
     wifi_cotms::CoTmsFailure CoTmsFailureOf(const char* method);
 
     int32_t m_wlanCalType = 0;

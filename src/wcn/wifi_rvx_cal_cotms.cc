@@ -6,9 +6,9 @@
 // fed to the phone; by single tone the phone sends a tone whose frequency error the
 // instrument's analyser reads.
 //
-// A phone that refuses its set-up by Rx, a command of a tone cycle or the stop of its receiver
-// only ends the test step, the refusal logged and the adapter left open: the check then judges
-// what the phone confirmed. A refused command of a burst cycle by Tx fails with 4001.
+// A phone command the calibration relies on that the phone refuses ends it with 4001 (the
+// adapter is then closed by the test step): a phone left unset would be judged on confirms no
+// request filled.
 
 #include <cmath>
 
@@ -45,11 +45,12 @@ uint32_t CoTmsChannel(const wifi_cotms::CoTmsSettings& s) {
 
 }  // namespace
 
-bool CWifiCalRVXClass::CoTmsRefused(const char* logFormat, QUOR_RESULT result) {
+void CWifiCalRVXClass::CoTmsCommand(const char* logFormat, const char* failureText,
+                                    QUOR_RESULT result) {
     if (result == 0)
-        return false;
+        return;
     Log(m_handleId, logFormat, static_cast<int>(result));
-    return true;
+    Fail(kStartMethod, 4001, ErrorDetailCommand(failureText, static_cast<int>(result)));
 }
 
 wifi_cotms::CoTmsFailure CWifiCalRVXClass::CoTmsFailureOf(const char* method) {
@@ -67,7 +68,7 @@ void CWifiCalRVXClass::CheckCoTmsTxCase(const char* method) {
 
 // ---- By Rx ----
 
-bool CWifiCalRVXClass::RunCoTmsRx() {
+void CWifiCalRVXClass::RunCoTmsRx() {
     const int id = static_cast<int>(m_handleId);
     const wifi_cotms::CoTmsSettings& s = m_coTms.Settings();
     Log(m_handleId, "StartTest s_rvx_cotms_data.WIFICOTMS_AFCTEST= %d", s.afcTest);
@@ -83,25 +84,25 @@ bool CWifiCalRVXClass::RunCoTmsRx() {
     Calls().VANTIX_WCN_WIFI_RX_StartIteration_r(id, &signal);
     Calls().VANTIX_WCN_WIFI_RX_StopIteration_r(id);
 
-    if (CoTmsRefused("StartTest SP_QUOR_WiFi_RVX_SetTxPathv2_r mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(id, kCommandMs, 1, 0)))
-        return false;
+    CoTmsCommand("StartTest SP_QUOR_WiFi_RVX_SetTxPathv2_r mr= %d",
+                 "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail",
+                 ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(id, kCommandMs, 1, 0));
     const QUOR_RESULT rxPath = ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(id, kCommandMs, 1, 0);
     Log(m_handleId, "StartTest SP_QUOR_WiFi_RVX_SetRxPathv2_r mr= %d", static_cast<int>(rxPath));
-    if (rxPath != 0)
-        return false;
-    if (CoTmsRefused("StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
-                         id, kCommandMs, 0, CoTmsChannel(s), 0, 0, 0, 0, 0, 0, 0)))
-        return false;
-    if (CoTmsRefused("StartTest SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r(id, kCommandMs, 1)))
-        return false;
+    CoTmsCommand("StartTest SP_QUOR_WiFi_RVX_SetRxPathv2_r mr= %d",
+                 "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail", rxPath);
+    CoTmsCommand("StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= %d",
+                 "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail",
+                 ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
+                     id, kCommandMs, 0, CoTmsChannel(s), 0, 0, 0, 0, 0, 0, 0));
+    CoTmsCommand("StartTest SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r mr= %d",
+                 "SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r() Fail",
+                 ReturnedCalls().SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r(id, kCommandMs, 1));
     const unsigned char reserved[kContentBytes] = {};
-    if (CoTmsRefused("StartTest SP_QUOR_WiFi_RVX_DBDCStartRXExt_r mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStartRXExt_r(id, kCommandMs, 0, 0,
-                                                                       reserved, 0, 1, 0)))
-        return false;
+    CoTmsCommand(
+        "StartTest SP_QUOR_WiFi_RVX_DBDCStartRXExt_r mr= %d",
+        "SP_QUOR_WiFi_RVX_DBDCStartRXExt_r() Fail",
+        ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStartRXExt_r(id, kCommandMs, 0, 0, reserved, 0, 1, 0));
     m_rxRunning = true;
 
     if (s.afcTest != 0) {
@@ -118,7 +119,7 @@ bool CWifiCalRVXClass::RunCoTmsRx() {
     }
     if (s.afcTest == 0 && s.c0c1Test == 0)
         m_coTms.LogNeitherTest();
-    return StopCoTmsRx();
+    StopCoTmsRx();
 }
 
 // The phone must hear the instrument before it calibrates on its signal: five readings, a
@@ -158,16 +159,16 @@ void CWifiCalRVXClass::CheckCoTmsLink() {
          ErrorDetailIndexOutOfRange("wifi RSSI retry time reach to max = 5 Fail"));
 }
 
-bool CWifiCalRVXClass::StopCoTmsRx() {
+void CWifiCalRVXClass::StopCoTmsRx() {
     m_rxRunning = false;
-    return !CoTmsRefused(
-        "StartTest SP_QUOR_WiFi_RVX_DBDCStopRX_r mr= %d",
+    CoTmsCommand(
+        "StartTest SP_QUOR_WiFi_RVX_DBDCStopRX_r mr= %d", "SP_QUOR_WiFi_RVX_DBDCStopRX_r() Fail",
         ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopRX_r(static_cast<int>(m_handleId), kCommandMs, 0));
 }
 
 // ---- By Tx ----
 
-bool CWifiCalRVXClass::RunCoTmsTx() {
+void CWifiCalRVXClass::RunCoTmsTx() {
     const wifi_cotms::CoTmsSettings& s = m_coTms.Settings();
     SelectTxCase(0);
     wifi_rvx_cal::WifiTxCalTestCase& c = m_txCases.front();
@@ -206,7 +207,7 @@ bool CWifiCalRVXClass::RunCoTmsTx() {
     }
     if (s.afcTest == 0 && s.c0c1Test == 0)
         m_coTms.LogNeitherTest();
-    return StopCoTmsRx();
+    StopCoTmsRx();
 }
 
 void CWifiCalRVXClass::CoTmsTxSamples(bool c0c1Series) {
@@ -340,7 +341,7 @@ void CWifiCalRVXClass::CoTmsTxCycle(int count, bool c0c1Series) {
 
 // ---- By single tone ----
 
-bool CWifiCalRVXClass::RunCoTmsSingleTone() {
+void CWifiCalRVXClass::RunCoTmsSingleTone() {
     const int id = static_cast<int>(m_handleId);
     const wifi_cotms::CoTmsSettings& s = m_coTms.Settings();
     const wifi_rvx_cal::SingleToneInstrument& i = m_singleTone.instrument;
@@ -358,8 +359,7 @@ bool CWifiCalRVXClass::RunCoTmsSingleTone() {
         if (s.afcTest != 0) {
             m_coTms.PrepareAfc(wifi_cotms::kActionOpen, true);
             m_coTms.SendAfc();
-            if (!ToneSamples(false))
-                return false;
+            ToneSamples(false);
             Log(m_handleId, "StartTest  final s_rvx_cotms_data.WIFICOTMS_AFCTEST= %d", s.afcTest);
             m_coTms.PrepareAfc(wifi_cotms::kActionSingleOrClose, true);
             m_coTms.SendAfc();
@@ -368,8 +368,7 @@ bool CWifiCalRVXClass::RunCoTmsSingleTone() {
             Log(m_handleId, "WIFICOTMS_C0C1TEST\n ");
             Log(m_handleId, "StartTest  first s_rvx_cotms_data.WIFICOTMS_C0C1TEST= %d", s.c0c1Test);
             m_coTms.SendC0C1(wifi_cotms::kActionOpen, form, CoTmsFailureOf(kStartMethod));
-            if (!ToneSamples(true))
-                return false;
+            ToneSamples(true);
             Log(m_handleId, "StartTest  second s_rvx_cotms_data.WIFICOTMS_C0C1TEST= %d",
                 s.c0c1Test);
             form.finalRequest = true;
@@ -387,36 +386,33 @@ bool CWifiCalRVXClass::RunCoTmsSingleTone() {
         }
         throw;
     }
-    return true;
 }
 
-bool CWifiCalRVXClass::ToneSamples(bool c0c1Series) {
+void CWifiCalRVXClass::ToneSamples(bool c0c1Series) {
     m_coTms.AskForSamples();
     for (int count = 1; m_coTms.NextAction() == 1 && count <= m_coTms.Settings().maxSamples;
          ++count)
-        if (!ToneCycle(c0c1Series))
-            return false;
-    return true;
+        ToneCycle(c0c1Series);
 }
 
 // The tone on, its frequency error read, the tone off and the error fed to the phone.
-bool CWifiCalRVXClass::ToneCycle(bool c0c1Series) {
+void CWifiCalRVXClass::ToneCycle(bool c0c1Series) {
     const int id = static_cast<int>(m_handleId);
     const wifi_rvx_cal::SingleTonePlatform& p = m_singleTone.platform;
     const unsigned int band = static_cast<unsigned int>(p.band);
     const unsigned int txPath = static_cast<unsigned int>(p.Txpath);
     Log(m_handleId, "StartTest SP_QUOR_WiFi_RVX_SetTxPathv2_r   txpath= %d band= %d", p.Txpath,
         p.band);
-    if (CoTmsRefused(" SP_QUOR_WiFi_RVX_SetTxPathv2_r  failed mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(
-                         id, kCommandMs, static_cast<unsigned char>(p.Txpath), band)))
-        return false;
+    CoTmsCommand(" SP_QUOR_WiFi_RVX_SetTxPathv2_r  failed mr= %d",
+                 "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail",
+                 ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(
+                     id, kCommandMs, static_cast<unsigned char>(p.Txpath), band));
     Log(m_handleId, "StartTest SP_QUOR_WiFi_RVX_SetRxPathv2_r start  txpath= %d band= %d", p.Txpath,
         p.band);
-    if (CoTmsRefused(" SP_QUOR_WiFi_RVX_SetRxPathv2_r  failed mr= %d",
-                     ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(
-                         id, kCommandMs, static_cast<unsigned char>(p.Txpath), band)))
-        return false;
+    CoTmsCommand(" SP_QUOR_WiFi_RVX_SetRxPathv2_r  failed mr= %d",
+                 "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail",
+                 ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(
+                     id, kCommandMs, static_cast<unsigned char>(p.Txpath), band));
     Log(m_handleId, " SP_QUOR_WiFi_RVX_SetRxPathv2_r end ");
     Log(m_handleId,
         c0c1Series ? "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r start  band= %d channel= %d "
@@ -424,48 +420,43 @@ bool CWifiCalRVXClass::ToneCycle(bool c0c1Series) {
                    : "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r start  band= %d channel= %d "
                      "systemBW= %d perpacketBW= %d primarySelect= %d Channel_Band= %d *1000000",
         p.band, p.Channel, p.SystemBW, p.PerpacketBW, p.PrimarySelect, p.Channel_Band);
-    if (CoTmsRefused(
-            "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= %d",
-            ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
-                id, kCommandMs, band, static_cast<unsigned int>(p.Channel), 0,
-                static_cast<unsigned int>(p.SystemBW), static_cast<unsigned int>(p.PerpacketBW),
-                static_cast<unsigned int>(p.PrimarySelect), 0, 0, 0)))
-        return false;
+    CoTmsCommand(
+        "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= %d",
+        "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail",
+        ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
+            id, kCommandMs, band, static_cast<unsigned int>(p.Channel), 0,
+            static_cast<unsigned int>(p.SystemBW), static_cast<unsigned int>(p.PerpacketBW),
+            static_cast<unsigned int>(p.PrimarySelect), 0, 0, 0));
     Log(m_handleId, " SP_QUOR_WiFi_RVX_DBDCSetChannel_r end ");
     for (int n = 0; n < (c0c1Series ? 2 : 1); ++n) {
-        if (CoTmsRefused("StartTest SP_QUOR_WiFi_RVX_SetTxPowerExt_r failed mr= %d",
-                         ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPowerExt_r(
-                             id, kCommandMs, kTonePowerValue, 0, 0, 0, 0)))
-            return false;
+        CoTmsCommand("StartTest SP_QUOR_WiFi_RVX_SetTxPowerExt_r failed mr= %d",
+                     "SP_QUOR_WiFi_RVX_SetTxPowerExt_r() Fail",
+                     ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPowerExt_r(id, kCommandMs,
+                                                                      kTonePowerValue, 0, 0, 0, 0));
     }
     unsigned int reserved0 = static_cast<unsigned int>(p.PReserved0);
     unsigned int reserved1 = static_cast<unsigned int>(p.PReserved1);
     const auto tone = [&](unsigned int on) {
-        if (CoTmsRefused(" SP_QUOR_WiFi_RVX_DBDCTXTone_r fail mr= %d",
-                         ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCTXTone_r(
-                             id, kCommandMs, band, kToneValue, on, txPath, 0, 0, 0, 0, 0, 0,
-                             &reserved0, &reserved1)))
-            return false;
+        CoTmsCommand(" SP_QUOR_WiFi_RVX_DBDCTXTone_r fail mr= %d",
+                     "SP_QUOR_WiFi_RVX_DBDCTXTone_r() Fail",
+                     ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCTXTone_r(id, kCommandMs, band, kToneValue,
+                                                                   on, txPath, 0, 0, 0, 0, 0, 0,
+                                                                   &reserved0, &reserved1));
         Log(m_handleId, " SP_QUOR_WiFi_RVX_DBDCTXTone_r pass ");
-        return true;
     };
     Log(m_handleId, "StartTest SP_QUOR_WiFi_RVX_DBDCTXTone_r ");
-    if (!tone(1))
-        return false;
+    tone(1);
     m_toneOn = true;
     double frequencyErrorPpm = 0.0;
     Calls().VANTIX_WCN_SingleTone_TX_FetchResult(id, &frequencyErrorPpm);
     Log(m_handleId, " VANTIX_WCN_SingleTone_TX_FetchResult freq_err %f", frequencyErrorPpm);
     Log(m_handleId, "StartTest stop SP_QUOR_WiFi_RVX_DBDCTXTone_r ");
-    const bool off = tone(0);
+    tone(0);
     m_toneOn = false;
-    if (!off)
-        return false;
     // A reading that is no number would bend the phone's fit.
     if (!std::isfinite(frequencyErrorPpm))
         Fail(kStartMethod, 4000, "co-TMS sample: no tone measured");
     m_coTms.SendSample(frequencyErrorPpm);
-    return true;
 }
 
 // ---- The verdicts ----

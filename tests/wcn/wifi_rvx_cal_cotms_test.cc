@@ -163,10 +163,8 @@ class WifiRvxCoTms : public wifi_cal_testing::WifiCalItemTest<CWifiCalRVXClass> 
     void ExpectEachCallFails(const std::function<void()>& arrange) {
         wcn_testing::ExpectEachCallFailsTheRun(
             Id(),
-            // The receiver's stop after the calibration went through is only logged.
             {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
-             "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r", "VANTIX_Common_IsCarkitMode_r",
-             "SP_QUOR_WiFi_RVX_DBDCStopRX_r"},
+             "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r", "VANTIX_Common_IsCarkitMode_r"},
             "VANTIX_WCN_WIFI_GetRfPort_r",
             [&] {
                 arrange();
@@ -256,9 +254,7 @@ TEST_F(WifiRvxCoTms, ACapIdOfZeroFailsTheCheckThoughThePhonePasses) {
 }
 
 // What fails the calibration by Rx, what reaches the phone then, and that the adapter is
-// closed on every failure the test step throws. A phone that refuses its set-up or the stop of
-// its receiver only ends the test step, with the line of the refusal and the adapter left
-// open; the check then judges what the phone confirmed.
+// closed on every failure of the test step.
 TEST_F(WifiRvxCoTms, ByRxFailures) {
     struct Case {
         const char* name;
@@ -267,8 +263,6 @@ TEST_F(WifiRvxCoTms, ByRxFailures) {
         int32_t code;
         const char* detail;
         size_t afc, c0c1;
-        size_t closed = 1;
-        const char* logged = "";
     };
     const Case cases[] = {
         // A cable 15 dB lossier than its compensation: the phone hears -70 dBm five times.
@@ -288,25 +282,10 @@ TEST_F(WifiRvxCoTms, ByRxFailures) {
          4000, "WIFICOTMS_AFCTEST failed", 1, 1},
         {"Rx information refused", [] { FailCall("SP_QUOR_WiFi_RVX_GetAXRXInfoAll_r"); }, "", 4001,
          "SP_QUOR_WiFi_RVX_GetAXRXInfoAll_r() Fail", 0, 0},
-        // No AFC request was made: its CAP ID of none fails the check.
-        {"Tx path refused", [] { FailCall("SP_QUOR_WiFi_RVX_SetTxPathv2_r"); }, "", 4000,
-         "StartCheck  WIFICOTMS_AFCTEST failed", 0, 0, 0,
-         "StartTest SP_QUOR_WiFi_RVX_SetTxPathv2_r mr= 1"},
-        {"Rx path refused", [] { FailCall("SP_QUOR_WiFi_RVX_SetRxPathv2_r"); }, "", 4000,
-         "StartCheck  WIFICOTMS_AFCTEST failed", 0, 0, 0,
-         "StartTest SP_QUOR_WiFi_RVX_SetRxPathv2_r mr= 1"},
-        {"channel refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCSetChannel_r"); }, "", 4000,
-         "StartCheck  WIFICOTMS_AFCTEST failed", 0, 0, 0,
-         "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= 1"},
-        {"counter reset refused", [] { FailCall("SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r"); }, "",
-         4000, "StartCheck  WIFICOTMS_AFCTEST failed", 0, 0, 0,
-         "StartTest SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r mr= 1"},
-        {"Rx start refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"); }, "", 4000,
-         "StartCheck  WIFICOTMS_AFCTEST failed", 0, 0, 0,
-         "StartTest SP_QUOR_WiFi_RVX_DBDCStartRXExt_r mr= 1"},
-        // The calibration itself went through: the check passes it.
-        {"Rx stop refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCStopRX_r"); }, "", 0, "", 1, 1, 0,
-         "StartTest SP_QUOR_WiFi_RVX_DBDCStopRX_r mr= 1"},
+        {"Rx start refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"); }, "", 4001,
+         "SP_QUOR_WiFi_RVX_DBDCStartRXExt_r() Fail", 0, 0},
+        {"Rx stop refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCStopRX_r"); }, "", 4001,
+         "SP_QUOR_WiFi_RVX_DBDCStopRX_r() Fail", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,12 +296,7 @@ TEST_F(WifiRvxCoTms, ByRxFailures) {
         EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
         EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), c.afc);
         EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), c.c0c1);
-        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), c.closed);
-        if (*c.logged != '\0') {
-            EXPECT_EQ(LinesWith(c.logged).size(), 1u);
-            // Nothing of the set-up after the refused command reaches the phone.
-            EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetAXRXInfoAll_r"), c.afc);
-        }
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
     }
     // Five readings, four pauses of a second, before the connection is given up.
     Fresh();
@@ -486,6 +460,9 @@ TEST_F(WifiRvxCoTms, BySingleToneFailures) {
     const Case cases[] = {
         {"no AFC temperature", [] {}, 4000,
          "StartTest s_wifi_c0c1_calibration_req check tempture fail", "WIFICOTMS_AFCTEST = 0\r\n"},
+        // The analyser finds no tone when the phone sends none: the instrument's error.
+        {"tone refused", [] { FailCall("SP_QUOR_WiFi_RVX_DBDCTXTone_r"); }, 4001,
+         "SP_QUOR_WiFi_RVX_DBDCTXTone_r() Fail", ""},
         {"no tone found", [] { FailCall("VANTIX_WCN_SingleTone_TX_FetchResult"); }, 5011, "", ""},
         {"phone's status not 0", [&] { Knob([](wcn::Knobs& k) { k.coTmsStatus = 3; }); }, 4000,
          "WIFICOTMS_AFCTEST failed", ""},
@@ -501,41 +478,6 @@ TEST_F(WifiRvxCoTms, BySingleToneFailures) {
         EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
         EXPECT_FALSE(wcn::MeasureTonePpm(Id(), 1).has_value());
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
-    }
-}
-
-// A phone command of a tone cycle that the phone refuses ends the test step there, with the
-// line of the refusal and the adapter left open: the AFC series was opened and never closed,
-// no C0/C1 request was made, and the check fails on what the phone confirmed.
-TEST_F(WifiRvxCoTms, BySingleToneARefusedCycleEndsTheTestStep) {
-    struct Case {
-        const char* function;
-        const char* logged;
-        size_t tones;
-    };
-    const Case cases[] = {
-        {"SP_QUOR_WiFi_RVX_SetTxPathv2_r", " SP_QUOR_WiFi_RVX_SetTxPathv2_r  failed mr= 1", 0},
-        {"SP_QUOR_WiFi_RVX_SetRxPathv2_r", " SP_QUOR_WiFi_RVX_SetRxPathv2_r  failed mr= 1", 0},
-        {"SP_QUOR_WiFi_RVX_DBDCSetChannel_r", "StartTest SP_QUOR_WiFi_RVX_DBDCSetChannel_r mr= 1",
-         0},
-        {"SP_QUOR_WiFi_RVX_SetTxPowerExt_r",
-         "StartTest SP_QUOR_WiFi_RVX_SetTxPowerExt_r failed mr= 1", 0},
-        {"SP_QUOR_WiFi_RVX_DBDCTXTone_r", " SP_QUOR_WiFi_RVX_DBDCTXTone_r fail mr= 1", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.function);
-        Fresh();
-        UseCfg(CoTms(3));
-        FailCall(c.function);
-        EXPECT_EQ(Run(), 4000) << Detail();
-        EXPECT_NE(Detail().find("failed, please check"), std::string::npos) << Detail();
-        EXPECT_EQ(LinesWith(c.logged).size(), 1u);
-        EXPECT_EQ(Actions("SP_QUOR_WIFI_AFC_Calibration_r"), (std::vector<int>{2}));
-        EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
-        EXPECT_EQ(Sent("SP_QUOR_WIFI_FreErr_Calibration_r"), 0u);
-        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCTXTone_r"), c.tones);
-        EXPECT_FALSE(wcn::MeasureTonePpm(Id(), 1).has_value());
-        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 0u);
     }
 }
 
