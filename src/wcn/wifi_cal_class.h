@@ -80,15 +80,15 @@ class CWifiCalTestClass : public CWifiCalClass {
     void ParseCoTmsConfig();
     void StartCoTmsRx();
     void StartCoTmsTx();
-    // The instrument's signal and the phone's receiver; false when the phone refused.
-    bool SetUpCoTmsReceiver();
+    void SetUpCoTmsReceiver();
     void CheckRxConnection();
     void SendC0C1(uint32_t action, bool checkTemperature);
     void SampleSeries(const char* conditionFormat, const char* errorFormat);
     void EndCoTms();
     void StartCoTmsCheck();
-    // A phone command of the co-TMS set-up: false, with the refusal logged, when refused.
-    bool CoTmsCommand(const char* logFormat, const std::function<QUOR_RESULT()>& send);
+    // A phone command of the co-TMS set-up: a refusal ends the calibration with 4001.
+    void CoTmsCommand(const char* logFormat, const char* failureText,
+                      const std::function<QUOR_RESULT()>& send);
 
     // Sends the command again when it fails; a second failure ends the calibration with 4001.
     // With a name, the first send logs the name and its result (the resend logs nothing).

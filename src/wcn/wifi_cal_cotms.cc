@@ -29,13 +29,14 @@ void CWifiCalTestClass::ParseCoTmsConfig() {
     m_coTms.exchange.ReadSettings(*m_owner->GetCfg(), m_errorStatus);
 }
 
-bool CWifiCalTestClass::CoTmsCommand(const char* logFormat,
+void CWifiCalTestClass::CoTmsCommand(const char* logFormat, const char* failureText,
                                      const std::function<QUOR_RESULT()>& send) {
     const QUOR_RESULT result = send();
     if (result == 0)
-        return true;
+        return;
     Log(m_handleId, logFormat, static_cast<int>(result));
-    return false;
+    // A phone left unset would be judged on confirms no request filled.
+    Fail(kStartMethod, 4001, ErrorDetailCommand(failureText, static_cast<int>(result)));
 }
 
 // ---- Rx mode ----
@@ -43,9 +44,7 @@ bool CWifiCalTestClass::CoTmsCommand(const char* logFormat,
 void CWifiCalTestClass::StartCoTmsRx() {
     const wifi_cotms::CoTmsSettings& s = m_coTms.exchange.Settings();
     Log(m_handleId, "StartTest s_cotms_data.WIFICOTMS_AFCTEST= %d", s.afcTest);
-    // A phone that refuses its set-up is not calibrated: the check finds no accepted request.
-    if (!SetUpCoTmsReceiver())
-        return;
+    SetUpCoTmsReceiver();
     if (s.afcTest != 0) {
         Log(m_handleId, "StartTest s_cotms_data.WIFICOTMS_AFCTEST= %d", s.afcTest);
         m_coTms.exchange.PrepareAfc(wifi_cotms::kActionSingleOrClose, true);
@@ -59,7 +58,7 @@ void CWifiCalTestClass::StartCoTmsRx() {
     EndCoTms();
 }
 
-bool CWifiCalTestClass::SetUpCoTmsReceiver() {
+void CWifiCalTestClass::SetUpCoTmsReceiver() {
     const int id = static_cast<int>(m_handleId);
     const wifi_cotms::CoTmsSettings& s = m_coTms.exchange.Settings();
     Calls().VANTIX_WCN_WIFI_PreSetting_r(id, kRxBandIndex, kRxPath, kRxDirection);
@@ -71,16 +70,13 @@ bool CWifiCalTestClass::SetUpCoTmsReceiver() {
     Calls().VANTIX_WCN_WIFI_RX_StopIteration_r(id);
 
     const uint32_t kHz = static_cast<uint32_t>(std::lround(s.centerFreqMHz * 1000.0));
-    return CoTmsCommand(
-               "StartTest SP_QUOR_WiFi_setChannel_r mr= %d",
-               [&] { return ReturnedCalls().SP_QUOR_WiFi_setChannel_r(id, kCommandMs, kHz); }) &&
-           CoTmsCommand("StartTest SP_QUOR_WiFi_setBandwidth_r mr= %d",
-                        [&] {
-                            return ReturnedCalls().SP_QUOR_WiFi_setBandwidth_r(id, kCommandMs,
-                                                                               kRxBandwidth);
-                        }) &&
-           CoTmsCommand("StartTest SP_QUOR_WiFi_setRxTest_r mr= %d",
-                        [&] { return ReturnedCalls().SP_QUOR_WiFi_setRxTest_r(id, kCommandMs); });
+    CoTmsCommand("StartTest SP_QUOR_WiFi_setChannel_r mr= %d", "SP_QUOR_WiFi_setChannel_r FAIL!",
+                 [&] { return ReturnedCalls().SP_QUOR_WiFi_setChannel_r(id, kCommandMs, kHz); });
+    CoTmsCommand(
+        "StartTest SP_QUOR_WiFi_setBandwidth_r mr= %d", "SP_QUOR_WiFi_setBandwidth_r FAIL!",
+        [&] { return ReturnedCalls().SP_QUOR_WiFi_setBandwidth_r(id, kCommandMs, kRxBandwidth); });
+    CoTmsCommand("StartTest SP_QUOR_WiFi_setRxTest_r mr= %d", "SP_QUOR_WiFi_setRxTest_r FAIL!",
+                 [&] { return ReturnedCalls().SP_QUOR_WiFi_setRxTest_r(id, kCommandMs); });
 }
 
 // The phone must hear the instrument before it calibrates on its signal: five readings, a

@@ -616,9 +616,12 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
          4000, "", 1, 1},
         {"RSSI refused", [&] { fail("SP_QUOR_WiFi_ReceivedRSSI_r"); }, "", 4013,
          "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!", 0, 0},
-        // A refused set-up ends the calibration unasked; the check finds no answered request.
-        {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4000, "", 0, 0},
-        {"channel refused", [&] { fail("SP_QUOR_WiFi_setChannel_r"); }, "", 4000, "", 0, 0},
+        // A refused set-up ends the calibration with the phone's refusal: the check would judge
+        // confirms no request filled.
+        {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4001,
+         "SP_QUOR_WiFi_setRxTest_r FAIL!", 0, 0},
+        {"channel refused", [&] { fail("SP_QUOR_WiFi_setChannel_r"); }, "", 4001,
+         "SP_QUOR_WiFi_setChannel_r FAIL!", 0, 0},
         // The phone hears -55 dBm less the link's uncompensated loss: -65 dBm is connected.
         {"at -65 dBm", [&] { UseRxLink(10.0, 0.0); }, "", 0, "", 1, 1},
         {"at -66 dBm", [&] { UseRxLink(11.0, 0.0); }, "", 4013, "-66", 0, 0},
@@ -647,12 +650,12 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4013);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 5u);
     EXPECT_EQ(Logged("retry times:5 ,wifi_rssi= -70"), 1u);
-    // A refused set-up is logged with the phone's answer and leaves the phone as it is.
+    // A refused set-up is logged with the phone's answer and ends the calibration there.
     FreshCoTms();
     UseRxLink(1.0, 0.0);
     UseCfg(CoTms(1));
     fail("SP_QUOR_WiFi_setBandwidth_r");
-    EXPECT_EQ(Run(9), 4000);
+    EXPECT_EQ(Run(9), 4001);
     EXPECT_EQ(Logged("StartTest SP_QUOR_WiFi_setBandwidth_r mr= "), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_setRxTest_r") + Sent("SP_QUOR_WiFi_ReceivedRSSI_r") +
                   Sent("SP_QUOR_WiFi_setStandBy_r"),
