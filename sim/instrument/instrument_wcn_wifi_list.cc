@@ -87,8 +87,18 @@ int VANTIX_WCN_WIFI_ListMode_TX_GetStatus_r(int handleId, unsigned int* status) 
 }
 
 int VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r(int handleId, WifiTxMeasureResult* result) {
+    // The caller's own fields of the record (its segment, channel, case, standard and MHz) are
+    // not the instrument's to fill: a measurement leaves them as handed; the journal shows them.
+    std::string fields = "result=null";
+    WifiTxMeasureResult handed{};
+    if (result != nullptr) {
+        handed = *result;
+        fields = quorsim::Format("segment=%u channel=%u case=%u condition=%u MHz=%u",
+                                 handed.segmentIndex, handed.channelNumber, handed.caseIndex,
+                                 handed.testCondition, handed.freqMHz);
+    }
     quorsim::ClearOutputs(result);
-    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
         return *early;
     }
     if (result == nullptr) {
@@ -96,6 +106,12 @@ int VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r(int handleId, WifiTxMeasureResult*
     }
     switch (quorsim::wcn::FetchWifiTxSegment(handleId, *result)) {
         case quorsim::wcn::ListFetch::kMeasured:
+            result->semType = handed.semType;
+            result->segmentIndex = handed.segmentIndex;
+            result->channelNumber = handed.channelNumber;
+            result->caseIndex = handed.caseIndex;
+            result->testCondition = handed.testCondition;
+            result->freqMHz = handed.freqMHz;
             return 0;
         case quorsim::wcn::ListFetch::kNoSignal:
             return Bench::Instance().Instrument().Fail(handleId, kNoSignal, "no WiFi signal found");

@@ -62,7 +62,8 @@ void BtHciLayer::Send(const HciCommandRecord& command) {
 }
 
 HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t timeoutMs,
-                                    const char* failName, int32_t failCode, const char* failLine) {
+                                    const char* failName, int32_t failCode, const char* failLine,
+                                    const char* secondFailLine) {
     HciCommandRecord sent = command;
     HciEventRecord event{};
     const QUOR_RESULT result = ReturnedCalls().SP_QUOR_BT_SendHCICommand_r(
@@ -70,6 +71,8 @@ HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t ti
     if (result != 0) {
         if (failLine != nullptr)
             LogError(m_handleId, "%s", failLine);
+        if (secondFailLine != nullptr)
+            LogError(m_handleId, "%s", secondFailLine);
         if (failCode == 4001)
             FailCommand(failName, static_cast<int>(result));
         Fail(failCode, failName);
@@ -162,7 +165,8 @@ bool BtHciLayer::Completed(const HciEventRecord& event, std::uint16_t opcode, in
 
 BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
     const HciEventRecord event =
-        Exchange(BrRxExitCommand(), kRxTimeoutMs, "WCN_BT_ExitTest_FAILED");
+        Exchange(BrRxExitCommand(), kRxTimeoutMs, "WCN_BT_ExitTest_FAILED", 4001,
+                 "SP_QUOR_BT_SendHCICommand_r ,WCN_BT_ExitTest_FAILED");
     Log(m_handleId, "call_back = CNF_ExitTestHCIEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
@@ -176,7 +180,8 @@ BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
 
 BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
     const HciEventRecord event =
-        Exchange(LittleRxStopCommand(false), kRxTimeoutMs, "WCN_BT_LittleRxStop_FAILED");
+        Exchange(LittleRxStopCommand(false), kRxTimeoutMs, "WCN_BT_LittleRxStop_FAILED", 4001,
+                 "SP_QUOR_BT_SendHCICommand_r ,WCN_BT_LittleRxStop_FAILED)");
     Log(m_handleId, "call_back = CNF_LittleRxStopEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
@@ -189,7 +194,14 @@ BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
 }
 
 double BtHciLayer::ReadRssi(bool isBle, RssiForm form) {
-    const HciEventRecord event = Exchange(ReadRssiCommand(isBle), kRxTimeoutMs, kSendFail);
+    const char* handler =
+        isBle ? (form == RssiForm::V2 ? "CNF_BLEReadRssiValV2" : "CNF_BLEReadRssiVal")
+              : (form == RssiForm::V2 ? "CNF_ReadRssiValV2" : "CNF_ReadRssiVal");
+    const std::string failLine = std::string("SP_QUOR_BT_SendHCICommand_r ,") + handler + " Fail)";
+    const HciEventRecord event =
+        Exchange(ReadRssiCommand(isBle), kRxTimeoutMs, kSendFail, 4001, failLine.c_str(),
+                 isBle ? "SP_QUOR_BT_SendHCICommand_r Fail!" : nullptr);
+    Log(m_handleId, "call_back = %s, mr = %d", handler, 0);
     const std::optional<double> rssi = DecodeRssi(event, isBle, form);
     if (!rssi)
         FailCommand(kSendFail, 0);
@@ -197,9 +209,10 @@ double BtHciLayer::ReadRssi(bool isBle, RssiForm form) {
 }
 
 uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
-    const HciEventRecord event =
-        Exchange(littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd),
-                 kBleRxTimeoutMs, kSendFail);
+    const HciEventRecord event = Exchange(
+        littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd), kBleRxTimeoutMs,
+        kSendFail, 4001,
+        littleRadio ? "SP_QUOR_BT_SendHCICommand_r() FAIL!" : "SP_QUOR_BT_SendHCICommand_r FAIL");
     Log(m_handleId, littleRadio ? "Little BLE RX Stop, mr = %d" : "BLE RX Stop, mr = %d", 0);
     const std::optional<uint32_t> count = littleRadio
                                               ? DecodeBlePacketCount(event, kVendorLittleRadio, 8)

@@ -94,10 +94,10 @@ class BtHciLayer {
 
   private:
     // Sends and returns the reply; `failName` names the command in the 4001 detail.
-    // `failLine`, when given, is logged as an error before the failure.
+    // `failLine` and `secondFailLine`, when given, are logged as errors before the failure.
     HciEventRecord Exchange(const HciCommandRecord& command, uint32_t timeoutMs,
                             const char* failName, int32_t failCode = 4001,
-                            const char* failLine = nullptr);
+                            const char* failLine = nullptr, const char* secondFailLine = nullptr);
     void LogCommand(const HciCommandRecord& command);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* name, int result);

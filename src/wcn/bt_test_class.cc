@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "portable/operator_message.h"
 #include "portable/platform_time.h"
 #include "wcn/bt_rx_rules.h"
 #include "wcn/bt_sync_word.h"
@@ -325,9 +326,8 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     if (ble)
         Log(m_handleId, "BLE Test Fail");
     const char* message = ble ? "BLE TX Test Fail" : "BT TX Test Fail";
-    // No operator is at a headless tester: the message goes to the log.
     if (m_settings.debugMode != 0)
-        LogError(m_handleId, "ERROR: %s", message);
+        ShowOperatorMessage(message, "ERROR");
     // The transmitter stops after every attempt, an unjudged one too, so that nothing
     // transmits into the next channel or test.
     StopBtTxTest(c.path, ble);
@@ -335,7 +335,7 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
         Log(m_handleId, "Retry Test Item");
         Calls().SP_QUOR_BT_CLOSE_r(id, kBtCloseTimeoutMs);
         if (!ble && m_settings.debugMode != 0)
-            LogError(m_handleId, "ERROR: %s", message);
+            ShowOperatorMessage(message, "ERROR");
         const bool edr = !ble && result.modType == 1;
         if (edr)
             Log(m_handleId, "BT Test Fail");
@@ -542,13 +542,14 @@ bt::BtRxChannelResult CBTTestClass::RunRxAttempt(int kind, const bt::BtRxTestCas
     }
     if (!*passed) {
         const char* message = ble ? "BLE RX Test Fail" : "BT RX Test Fail";
-        // No operator is at a headless tester: the message goes to the log.
         if (m_settings.debugMode != 0)
-            LogError(m_handleId, "ERROR: %s", message);
+            ShowOperatorMessage(message, "ERROR");
         if (m_settings.retryTestItem > 0) {
             // The restart's own results are not judged: the next attempt's commands show a
             // Bluetooth that did not come back.
             ReturnedCalls().SP_QUOR_BT_CLOSE_r(id, kBtOpenTimeoutMs);
+            if (m_settings.debugMode != 0)
+                ShowOperatorMessage(message, "ERROR");
             if (ble)
                 Log(m_handleId, "BLE RX Test Fail");
             PauseMilliseconds(kRestartPauseMs);

@@ -19,6 +19,7 @@ constexpr char kTxMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartWi
 constexpr char kCheckMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartCheck";
 constexpr char kInitMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartInitialWiFi";
 constexpr char kParseFailed[] = "Parse WIFI Test config failed, please check the config file";
+constexpr char kStepFailed[] = "Parse WIFI TEST config failed, please check the config file";
 constexpr unsigned int kCommandMs = 1200;
 constexpr unsigned int kBandwidthExMs = 2000;
 constexpr unsigned int kOpenMs = 15000;
@@ -100,6 +101,15 @@ void CWifiCalTestClass::ParseTestConfig() {
 
 void CWifiCalTestClass::ParseCalCommonConfig() {
     Log(m_handleId, "%s()", kCommonMethod);
+    try {
+        ReadCalCommonConfig();
+    } catch (const CQuorErrorStatus&) {
+        LogError(m_handleId, "%s", kStepFailed);
+        throw;
+    }
+}
+
+void CWifiCalTestClass::ReadCalCommonConfig() {
     const wifi_cal::WifiCalCommon common =
         wifi_cal::ReadCalCommon(*m_owner->GetCfg(), m_errorStatus);
     m_autoRange = common.autoRange;
@@ -109,7 +119,6 @@ void CWifiCalTestClass::ParseCalCommonConfig() {
     const std::optional<wifi_cal::CalType> type =
         wifi_cal::ChooseCalType(m_wlanCalType, common.coTms);
     if (!type) {
-        LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
         Fail(kCommonMethod, 1002,
              ErrorDetailSectionKeywordValue(
                  wifi_cal::kCommonSection,
@@ -125,6 +134,20 @@ void CWifiCalTestClass::ParseCalCommonConfig() {
 void CWifiCalTestClass::ParseCalTestCaseConfig() {
     Log(m_handleId, "%s()", kCaseMethod);
     m_cases.clear();
+    try {
+        ReadCalTestCases();
+    } catch (const CQuorErrorStatus& refused) {
+        LogError(m_handleId, "%s", kStepFailed);
+        // A refused key keeps the detail that names it.
+        m_errorStatus = refused;
+        m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_CALIBRATION,
+                                     MODE_INDEX_TRADITIONAL);
+        LogError(m_handleId, "%s() %s", kCaseMethod, m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+}
+
+void CWifiCalTestClass::ReadCalTestCases() {
     if (m_calType == wifi_cal::CalType::TxPower) {
         m_cases = wifi_cal::ReadCalCases(*m_owner->GetCfg(), m_errorStatus);
         return;
@@ -136,11 +159,11 @@ void CWifiCalTestClass::ParseCalTestCaseConfig() {
     std::optional<wifi::WifiTxTestCase> coTmsCase =
         wifi_cal::ReadCoTmsTxCase(*m_owner->GetCfg(), m_errorStatus);
     if (!coTmsCase || coTmsCase->channel.channels.empty() || coTmsCase->channel.channels[0] == 0) {
-        LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
-        Fail(kCaseMethod, 1002,
-             ErrorDetailSectionKeyword(
-                 wifi_cal::kCoTmsTxCaseSection,
-                 "Parse WIFI CAL test case config failed, please check the config file"));
+        throw CQuorErrorStatus(
+            1002, ErrorDetailSectionKeyword(
+                      wifi_cal::kCoTmsTxCaseSection,
+                      "Parse WIFI CAL test case config failed, please check the config file")
+                      .c_str());
     }
     m_cases.push_back(*coTmsCase);
 }
@@ -148,7 +171,7 @@ void CWifiCalTestClass::ParseCalTestCaseConfig() {
 // ---- Power calibration ----
 
 void CWifiCalTestClass::StartTest() {
-    Log(m_handleId, "CWifiCalTestClass::StartTest");
+    Log(m_handleId, "%s", "QUORCalibrationLibrary::CWifiCalTestClass::StartTest");
     const int id = static_cast<int>(m_handleId);
     try {
         if (m_calType == wifi_cal::CalType::CoTmsRx) {
@@ -225,6 +248,7 @@ void CWifiCalTestClass::StartWifiCalTxTest() {
     Log(m_handleId, "mr = %d", static_cast<int>(closed));
     PauseMilliseconds(PauseOf(m_calDelayMs));
     StartInitialWiFi();
+    // Mends a power calibration that missed its window ending as a pass: nothing judges it later.
     if (outsideWindow) {
         Fail(kTxMethod, 4000,
              "Power Calibration FAIL: a channel ended outside +/-0.5dBm of its target");

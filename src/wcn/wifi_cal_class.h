@@ -61,7 +61,9 @@ class CWifiCalTestClass : public CWifiCalClass {
 
   private:
     void ParseCalCommonConfig();
+    void ReadCalCommonConfig();
     void ParseCalTestCaseConfig();
+    void ReadCalTestCases();
     void StartWifiCalTxTest();
     void CalibrateChannel(const wifi::WifiTxTestCase& c, size_t index, bool& outsideWindow);
     // The phone's burst on the channel and the instrument's measurement of it.

@@ -69,7 +69,8 @@ std::optional<wifi::WifiTxTestCase> ReadCoTmsTxCase(TIniFile& cfg, CQuorErrorSta
 // The correction of a difference d (target - measured): 2d to the nearest whole number, halves
 // away from zero, in half-dB steps.
 double PowerCorrectionDb(double differenceDb);
-// One window for the correction loop and the verdict: |d| <= 0.5 dB.
+// One window for the correction loop and the verdict: |d| <= 0.5 dB. Mends a channel at
+// exactly 0.5 dB, which no correction moves, being reported as failed.
 bool WithinPowerWindow(double differenceDb);
 // A reading the analyser gives for no burst: below -100 dBm, exactly 0.0, or not a number.
 bool InvalidCalReading(double dbm);

@@ -166,14 +166,14 @@ void CoTmsExchange::Judge(IItemHandle& owner, const char* section, int32_t coTms
             r.capId);
         Log(m_handleId, "[WIFI_AFC_Calibration_CNF] Status:%d AAC:%d CAP_ID:%d temperature:%f\n",
             c.status, c.aac, c.capId, static_cast<double>(c.temperatureC));
-        // The report shows the verdict the check gives: the phone's answer, not the request.
-        const bool passed = AfcConfirmPasses(m_afcAccepted, c);
+        // The report line gives the phone's status; the verdict also asks the request's CAP ID.
+        const bool passed = AfcConfirmPasses(m_afcAccepted, r, c);
         owner.AddReportLine(
             section,
             wifi::WifiText("[WIFI_AFC_Calibration_CNF] Status:%d AAC:%d CAP_ID:%d temperature:%f "
                            ",Check Result: %s",
                            c.status, c.aac, c.capId, static_cast<double>(c.temperatureC),
-                           passed ? "PASS" : "FAIL"));
+                           c.status == 0 ? "PASS" : "FAIL"));
         if (!passed) {
             const char* message =
                 "StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result";
@@ -199,7 +199,7 @@ void CoTmsExchange::Judge(IItemHandle& owner, const char* section, int32_t coTms
             wifi::WifiText("\n[WIFI_C0C1_Calibration_CNF] Status:%d float C0:%f C1:%f ,Check "
                            "Result: %s",
                            c.status, static_cast<double>(c.c0), static_cast<double>(c.c1),
-                           passed ? "PASS" : "FAIL"));
+                           c.status == 0 ? "PASS" : "FAIL"));
         for (int i = 0; i < 12; ++i) {
             Log(m_handleId, "[WIFI_C0C1_Calibration_CNF] arry_[%d] tempture:%f foe_ppm:%f \n",
                 i + 1, static_cast<double>(c.temperatureC[i]), static_cast<double>(c.foePpm[i]));

@@ -133,11 +133,14 @@ WifiRxInstPara CoTmsRxSignal(const CoTmsSettings& s) {
     return p;
 }
 
-bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationCnf& confirm) {
-    return requestAccepted && confirm.status == 0 && confirm.capId != 0;
+bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationReq& request,
+                      const WifiAfcCalibrationCnf& confirm) {
+    // Mends a refused request passing on a confirm nobody wrote: it must have been accepted.
+    return requestAccepted && confirm.status == 0 && request.capId != 0;
 }
 
 bool C0C1ConfirmPasses(bool requestAccepted, const WifiC0C1CalibrationCnf& confirm) {
+    // Mends a refused request, or a coefficient that is not a number, passing.
     return requestAccepted && confirm.status == 0 && confirm.c0 != 0.0f && confirm.c1 != 0.0f &&
            std::isfinite(confirm.c0) && std::isfinite(confirm.c1);
 }

@@ -212,6 +212,7 @@ void CWifiNSFTClass::ParseTestConfig() {
     const auto stepFailed = [&](const CQuorErrorStatus& failure, const char* method) {
         flush();
         LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
+        // Mends the loss of which key a row refused: the refusal keeps its own detail.
         m_errorStatus.SetError(1002, failure.GetDetail());
         if (method != nullptr)
             LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
@@ -242,6 +243,7 @@ void CWifiNSFTClass::ParseTestConfig() {
     } catch (const CQuorErrorStatus& failure) {
         flush();
         LogError(m_handleId, "Parse WIFI Test config failed, please check the config file");
+        // Mends the loss of which key a row refused: the refusal keeps its own detail.
         m_errorStatus.SetError(1002, failure.GetDetail());
         // The RVX sets pass the failing step's status on; the older set names its own parse.
         if (m_dialect == wifi::WifiDialect::Older)
@@ -297,7 +299,7 @@ void CWifiNSFTClass::StartCheck() {
     if (verdict.code == 0)
         return;
     SetItemText();
-    // The verdict's own detail: nothing a failure inside the test left behind.
+    // Mends a 4000 carrying the detail of a failed dump the test went on after: its own, empty.
     m_errorStatus.SetError(verdict.code, "");
     LogError(m_handleId, "%s", verdict.line.c_str());
     LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),

@@ -158,7 +158,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
         const QUOR_RESULT r = read(count, values.data(), true);
         Log(m_handleId, lines.bulkAnswer, static_cast<unsigned long>(count),
             static_cast<unsigned long>(4 * count), static_cast<int>(r));
-        if (r != 0 || count == 0) {
+        if (r != 0) {
             failed(lines.bulkFail, " Fail\n");
         } else {
             for (uint32_t i = 0; i < count; ++i)
@@ -248,7 +248,8 @@ bool CrDumpRun::Line(const CrLine& line) {
         case CrKind::Empty:
             return Write("\n");
         case CrKind::Comment:
-            return Write(line.text + "\n");
+            // As read, its line end as a text read gives it ("\n"), or none on a last line.
+            return Write(line.text + (line.lineEnd ? "\n" : ""));
         case CrKind::Driver:
             return Driver(line);
         case CrKind::Error:

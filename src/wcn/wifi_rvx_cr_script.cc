@@ -22,14 +22,15 @@ std::string Upper(const std::string& text) {
     return out;
 }
 
+// Tokens are separated by runs of blanks; a tab is part of its token.
 std::vector<std::string> Tokens(const std::string& line) {
     std::vector<std::string> tokens;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        while (i < line.size() && line[i] == ' ')
             ++i;
         size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        while (end < line.size() && line[end] != ' ')
             ++end;
         if (end > i)
             tokens.push_back(line.substr(i, end - i));
@@ -89,6 +90,7 @@ CrLine Operands(CrLine line, bool rf) {
 CrLine ParseCrLine(const std::string& raw) {
     CrLine line;
     line.text = raw;
+    line.lineEnd = !raw.empty() && raw.back() == '\n';
     while (!line.text.empty() && (line.text.back() == '\n' || line.text.back() == '\r'))
         line.text.pop_back();
     line.tokens = Tokens(line.text);

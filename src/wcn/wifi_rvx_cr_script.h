@@ -19,8 +19,9 @@ inline constexpr uint32_t kCrBulkLimit = 100;
 
 struct CrLine {
     CrKind kind = CrKind::Empty;
-    std::string text;    // the line without its line end
-    bool write = false;  // register lines: "1"
+    std::string text;      // the line without its line end
+    bool lineEnd = false;  // it had one (a script's last line may not)
+    bool write = false;    // register lines: "1"
     CrAccess access = CrAccess::Single;
     uint32_t selector = 0;  // RF path selector (0xF the analogue top)
     uint32_t address = 0;

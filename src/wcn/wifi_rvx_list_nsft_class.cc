@@ -70,32 +70,39 @@ std::array<uint32_t, N> WordsOf(const Segment& segment) {
 
 }  // namespace
 
-void CWifiRVXListNsftClass::LogSegment(const wifi::WifiTxTestCase* c, int32_t channel,
+void CWifiRVXListNsftClass::LogFreqType(int32_t channel, int32_t channelType) {
+    Log(m_handleId, "wifi_freq_type = %d",
+        static_cast<int>(wifi::RvxFreqType(static_cast<uint32_t>(channel),
+                                           static_cast<uint32_t>(channelType),
+                                           wifi::kRvxUnknownFreqType)));
+}
+
+void CWifiRVXListNsftClass::LogSegment(const wifi::WifiTxTestCase& c, int32_t channel,
                                        const WifiTxInstPara& record,
                                        const WifiTxListDeviceSegment& segment) {
     Log(m_handleId, "channel = %d, freqkHz = %d", channel,
         static_cast<int>(record.frequencyMHz * 1000u));
+    LogFreqType(channel, c.channel_type);
     Log(m_handleId, "CWifiRVXListNsftClass::ArrangeWifiTxInstPara");
     Log(m_handleId, "wifiTxInstPara->wifi_rfport = %d", static_cast<int>(m_settings.rfPort));
     Log(m_handleId, "wifiTxInstPara->gi = %.2f", record.gi);
     Log(m_handleId, "wifiTxInstPara->ax_mcs = %d", static_cast<int>(record.axMcs));
     Log(m_handleId, "wifiTxInstPara->ltf = %d", static_cast<int>(record.ltf));
-    if (c != nullptr) {
-        Log(m_handleId, "iterTxTestCase->wifi_interval.dll_data = %d", c->wifi_interval.dll_data);
-        Log(m_handleId, "iterTxTestCase->wifi_interval.quor_data = %d",
-            static_cast<int>(c->wifi_interval.quor_data));
-    }
+    Log(m_handleId, "iterTxTestCase->wifi_interval.dll_data = %d", c.wifi_interval.dll_data);
+    Log(m_handleId, "iterTxTestCase->wifi_interval.quor_data = %d",
+        static_cast<int>(c.wifi_interval.quor_data));
     Log(m_handleId, "CWifiRVXListNsftClass::ArrangeWifiTxDevicePara");
     const auto words = WordsOf<WifiTxListDeviceSegment, wifi::kListTxParamNum>(segment);
     for (size_t i = 0; i < words.size(); ++i)
         Log(m_handleId, "WifiTxListDeviceSegment->%s = %u", kTxSegmentFields[i], words[i]);
 }
 
-void CWifiRVXListNsftClass::LogSegment(const wifi::WifiRxTestCase*, int32_t channel,
+void CWifiRVXListNsftClass::LogSegment(const wifi::WifiRxTestCase& c, int32_t channel,
                                        const WifiRxInstPara& record,
                                        const WifiRxListDeviceSegment& segment) {
     Log(m_handleId, "channel = %d, freqkHz = %d", channel,
         static_cast<int>(record.frequencyMHz * 1000u));
+    LogFreqType(channel, c.channel_type);
     Log(m_handleId, "wifiRxInstPara->wifi_rate = %u", record.rate);
     Log(m_handleId, "wifiRxInstPara->SegTime = %f", record.segTimeS);
     Log(m_handleId, "wifiRxInstPara->MeasureOffsetTime = %f", record.measureOffsetTimeS);
@@ -116,6 +123,14 @@ void CWifiRVXListNsftClass::Fail(int32_t code, const std::string& detail) {
     throw m_errorStatus;
 }
 
+void CWifiRVXListNsftClass::FileBatch(std::optional<uint32_t> refusedIndex) {
+    if (!refusedIndex)
+        return;
+    const wifi::RvxListRefusal refusal = wifi::RvxListSegmentIndexRefusal(*refusedIndex);
+    LogError(m_handleId, "%s", refusal.line.c_str());
+    Fail(1002, refusal.detail);
+}
+
 void CWifiRVXListNsftClass::Require(QUOR_RESULT result, int32_t code, const char* failureText) {
     if (result != 0)
         Fail(code, ErrorDetailCommand(failureText, static_cast<int>(result)));
@@ -131,7 +146,7 @@ void CWifiRVXListNsftClass::StartTest() {
     Log(m_handleId, "CWifiRVXListNsftClass::StartTest, MAX_LIST_SEGMENT = %d",
         static_cast<int>(wifi::kMaxListSegments));
     m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
-    // Whatever ends a test, the adapter and WiFi are closed; the refusals of the two closing
+    // A failure the test raised closes the adapter and WiFi; the refusals of the two closing
     // commands are only logged, so the failure that ended the test travels on.
     const auto close = [this] {
         const int id = static_cast<int>(m_handleId);
@@ -159,7 +174,6 @@ void CWifiRVXListNsftClass::StartTest() {
         close();
         throw code;
     } catch (...) {
-        close();
         m_errorStatus.SetError(3000, kStartMethod);
         LogError(m_handleId, "%s() %s.", kStartMethod, m_errorStatus.GetStatusText());
         throw m_errorStatus;
@@ -189,9 +203,8 @@ void CWifiRVXListNsftClass::OpenAdapter(Direction direction) {
             tx ? "SP_QUOR_WiFi_RVX_AntSwapCap_r Fail" : "SP_QUOR_WiFi_RVX_AntSwapCap_r() Fail");
 }
 
-template <typename Case, typename Records, typename ArrangeFn, typename RunFn>
-void CWifiRVXListNsftClass::RunBatches(const std::vector<Case>& cases, ArrangeFn arrange,
-                                       RunFn run) {
+template <typename Case, typename Records, typename RunFn>
+void CWifiRVXListNsftClass::RunBatches(const std::vector<Case>& cases, RunFn run) {
     const int id = static_cast<int>(m_handleId);
     wifi::RvxListPlanner planner;
     planner.dbdcEnable = m_dbdcEnable;
@@ -201,30 +214,33 @@ void CWifiRVXListNsftClass::RunBatches(const std::vector<Case>& cases, ArrangeFn
     planner.common.triggerVsa = m_settings.trigger_vsa;
     // The port is an answer, not a verdict: the instrument judges it with the segment's record.
     const wifi::RvxPortLookup port = [&](const WifiRfPortRequest& query) {
-        Log(m_handleId, "wifi_freq_type = %d", static_cast<int>(query.frequencyGroup));
         WifiRfPortRequest asked = query;
         return static_cast<uint32_t>(ReturnedCalls().VANTIX_WCN_WIFI_GetRfPort_r(id, &asked));
     };
     for (const wifi::RvxListBatch& batch :
          wifi::PlanRvxListBatches(wifi::RvxListSegmentCounts(cases))) {
+        Records records;
         for (size_t k = 0; k < batch.segments.size(); ++k) {
             const Case& c = cases[batch.firstCase + k];
+            const size_t planned = records.phone.size();
             if constexpr (std::is_same_v<Case, wifi::WifiTxTestCase>)
                 LogTxCase(c);
             else
                 LogRxCase(c);
-        }
-        Records records = arrange(cases, batch, planner, port);
-        if (records.refusal) {
-            LogError(m_handleId, "%s", records.refusal->line.c_str());
-            Fail(1002, records.refusal->detail);
-        }
-        for (size_t i = 0; i < records.phone.size(); ++i)
-            LogSegment(CaseOf(cases, records.results[i].caseIndex), records.results[i].channel,
-                       records.instrument[i], records.phone[i]);
-        for (size_t k = 0; k < batch.segments.size(); ++k)
+            wifi::ArrangeRvxListCase(c, planner, port, records);
+            if (records.refusal) {
+                LogError(m_handleId, "%s", records.refusal->line.c_str());
+                Fail(1002, records.refusal->detail);
+            }
+            if constexpr (std::is_same_v<Case, wifi::WifiRxTestCase>) {
+                if (c.ANT == 0 || c.ANT == 1)
+                    Log(m_handleId, "Wi-Fi RX ant_mimo =  ANT%d", c.ANT);
+            }
+            for (size_t i = planned; i < records.phone.size(); ++i)
+                LogSegment(c, records.results[i].channel, records.instrument[i], records.phone[i]);
             Log(m_handleId, "CaseChannelCount[%u] = %u", static_cast<unsigned>(k),
                 batch.segments[k]);
+        }
         run(batch, records);
     }
 }
@@ -252,8 +268,7 @@ void CWifiRVXListNsftClass::StartWifiTxTest() {
     const int id = static_cast<int>(m_handleId);
     OpenAdapter(kTx);
     RunBatches<wifi::WifiTxTestCase, wifi::RvxListTxRecords>(
-        m_cases.tx, &wifi::ArrangeRvxListTxBatch,
-        [this](const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records) {
+        m_cases.tx, [this](const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records) {
             RunTxBatch(batch, records);
         });
     Log(m_handleId, "SP_QUOR_WiFi_RVX_CloseAdapter_r()");
@@ -284,6 +299,8 @@ void CWifiRVXListNsftClass::RunTxBatch(const wifi::RvxListBatch& batch,
     const int32_t analyzer = m_settings.capture_analyzer_type;
     const bool driven = m_settings.debug_mode != 1;
     const AddressBlock first{}, second = Broadcast(), third{};
+    // Each attempt fetches into the records as planning left them.
+    const std::vector<wifi::RvxListSegmentResult<WifiTxMeasureResult>> planned = records.results;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
         Log(m_handleId, "Start to do TX list test (retry %d): segment_sum = %u, list_case_sum = %u",
             attempt, segments, static_cast<unsigned>(batch.segments.size()));
@@ -331,7 +348,7 @@ void CWifiRVXListNsftClass::RunTxBatch(const wifi::RvxListBatch& batch,
                 wifi::RvxListSegmentResult<WifiTxMeasureResult>& segment = records.results[s];
                 Log(m_handleId, "loop_channel = %u, test_channel = %d", j, segment.channel);
                 WifiTxMeasureResult& r = segment.result;
-                r = WifiTxMeasureResult{};
+                r = planned[s].result;
                 if (driven)
                     Calls().VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r(id, &r);
                 Log(m_handleId, "wifi_output_power = %f (dBm)", r.outputPowerDbm);
@@ -351,7 +368,7 @@ void CWifiRVXListNsftClass::RunTxBatch(const wifi::RvxListBatch& batch,
         }
         const bool kept = !failed || attempt + 1 == attempts;
         if (kept)
-            wifi::FileRvxListBatch(batch, records.results, m_txResults);
+            FileBatch(wifi::FileRvxListBatch(batch, records.results, m_txResults));
         if (driven)
             Calls().VANTIX_WCN_WIFI_ListMode_TX_Stop_r(id);
         const QUOR_RESULT stopped =
@@ -378,8 +395,6 @@ void CWifiRVXListNsftClass::LogRxCase(const wifi::WifiRxTestCase& c) {
     Log(m_handleId, "channel_type = %d, cbw = %d, dbw = %u, nss = %d", c.channel_type, c.cbw,
         static_cast<unsigned>(c.dbw), c.ANT);
     Log(m_handleId, "rate.dll_data = %d, rate.quor_data = %u", c.rate.dll_data, c.rate.quor_data);
-    if (c.ANT == 0 || c.ANT == 1)
-        Log(m_handleId, "Wi-Fi RX ant_mimo =  ANT%d", c.ANT);
 }
 
 void CWifiRVXListNsftClass::StartWifiRxTest() {
@@ -391,8 +406,7 @@ void CWifiRVXListNsftClass::StartWifiRxTest() {
     const int id = static_cast<int>(m_handleId);
     OpenAdapter(kRx);
     RunBatches<wifi::WifiRxTestCase, wifi::RvxListRxRecords>(
-        m_cases.rx, &wifi::ArrangeRvxListRxBatch,
-        [this](const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records) {
+        m_cases.rx, [this](const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records) {
             RunRxBatch(batch, records);
         });
     Log(m_handleId, "SP_QUOR_WiFi_RVX_CloseAdapter_r()");
@@ -410,9 +424,9 @@ void CWifiRVXListNsftClass::ReadRxStatus(uint32_t segments, WifiRxListStatus& st
             static_cast<int>(read));
         Log(m_handleId, "SegNumRx = %u", status.SegNumRx);
         Require(read, 4001, "SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r() Fail");
-        // A count short of the batch would leave segments without a result of this attempt.
-        if (wifi::RvxListRxCounted(status, segments))
+        if (wifi::RvxListRxCounted(status))
             return;
+        // Mends a count that never comes holding the DUT's thread: the wait is bounded.
         if (poll >= wifi::kListRxStatusPolls) {
             LogError(m_handleId, "SegNumRx = %u of %u segments after %d status reads",
                      status.SegNumRx, segments, poll);
@@ -436,7 +450,7 @@ void CWifiRVXListNsftClass::RunRxBatch(const wifi::RvxListBatch& batch,
         Log(m_handleId, "Start to do RX list test (retry %d): segment_sum = %u, list_case_sum = %u",
             attempt, segments, static_cast<unsigned>(batch.segments.size()));
         bool failed = false;
-        // Zeroed for each attempt: a short count must not read an earlier batch's frames.
+        // Mends a short count reading an earlier batch's frames: zeroed for each attempt.
         WifiRxListStatus status{};
         const QUOR_RESULT loaded = ReturnedCalls().SP_QUOR_WiFi_RVX_ListModeRxSegment_r(
             id, kCommandMs, block.data(), segments, wifi::kListRxParamNum, records.phone.data());
@@ -495,7 +509,7 @@ void CWifiRVXListNsftClass::RunRxBatch(const wifi::RvxListBatch& batch,
             }
         }
         if (!failed || attempt + 1 == attempts) {
-            wifi::FileRvxListBatch(batch, records.results, m_rxResults);
+            FileBatch(wifi::FileRvxListBatch(batch, records.results, m_rxResults));
             break;
         }
     }

@@ -9,6 +9,7 @@
 // it was raised.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,23 +42,27 @@ class CWifiRVXListNsftClass : public CWifiNSFTClass {
     // The chip's capability and band mode, then its antenna-swap word.
     void OpenAdapter(Direction direction);
     // Plans the batches of a test's cases and runs each through `run` in order.
-    template <typename Case, typename Records, typename ArrangeFn, typename RunFn>
-    void RunBatches(const std::vector<Case>& cases, ArrangeFn arrange, RunFn run);
+    template <typename Case, typename Records, typename RunFn>
+    void RunBatches(const std::vector<Case>& cases, RunFn run);
     void RunTxBatch(const wifi::RvxListBatch& batch, wifi::RvxListTxRecords& records);
     void RunRxBatch(const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records);
-    // The phone's count of an Rx batch, asked until every segment is counted (bounded).
+    // The phone's count of an Rx batch, asked again while it reads 0 (bounded).
     void ReadRxStatus(uint32_t segments, WifiRxListStatus& status);
     // A planned segment's lines: its channel and frequency, the instrument's record, every
     // word of the phone's record.
-    void LogSegment(const wifi::WifiTxTestCase* c, int32_t channel, const WifiTxInstPara& record,
+    void LogSegment(const wifi::WifiTxTestCase& c, int32_t channel, const WifiTxInstPara& record,
                     const WifiTxListDeviceSegment& segment);
-    void LogSegment(const wifi::WifiRxTestCase* c, int32_t channel, const WifiRxInstPara& record,
+    void LogSegment(const wifi::WifiRxTestCase& c, int32_t channel, const WifiRxInstPara& record,
                     const WifiRxListDeviceSegment& segment);
+    // The instrument's frequency type of a segment's channel.
+    void LogFreqType(int32_t channel, int32_t channelType);
     void LogTxCase(const wifi::WifiTxTestCase& c);
     void LogRxCase(const wifi::WifiRxTestCase& c);
 
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void Require(QUOR_RESULT result, int32_t code, const char* failureText);
+    // Fails with 1002 when the filing of a batch stopped at this running segment index.
+    void FileBatch(std::optional<uint32_t> refusedIndex);
     void Operator(const char* text);
 
     wifi::OlderTxResults m_txResults;

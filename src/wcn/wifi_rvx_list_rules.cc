@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "foundation/status/error_detail.h"
 #include "wcn/wifi_rvx_rules.h"
 #include "wcn/wifi_vocabulary.h"
 
@@ -76,19 +77,22 @@ std::vector<RvxListBatch> PlanRvxListBatches(const std::vector<uint32_t>& segmen
 }
 
 std::optional<RvxListRefusal> RefuseRvxListCase(bool dbdcEnable, int32_t dbdcBand,
-                                                int32_t channelType, uint32_t segments) {
+                                                int32_t channelType) {
     if (dbdcEnable && dbdcBand == 0 && channelType != 0)
         return RvxListRefusal{"DBDC_band = 0 only support 2.4G channel",
                               "DBDC_band = 0 only support 2.4G channel"};
     if (dbdcEnable && dbdcBand == 1 && channelType == 0)
         return RvxListRefusal{"DBDC_band = 1 do NOT support 2.4G channel",
                               "DBDC_band = 1 only support 5G channel"};
-    if (segments == 0)
-        return RvxListRefusal{"Error Parameter: segment_index = 0",
-                              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], "
-                              "Keyword:Error Parameter: segment_index = 0 or segment_index > 40, "
-                              "value:0"};
     return std::nullopt;
+}
+
+RvxListRefusal RvxListSegmentIndexRefusal(uint32_t index) {
+    return RvxListRefusal{
+        WifiText("Error Parameter: segment_index = %u", index),
+        ErrorDetailSectionKeywordValue("segment_index = 0 || segment_index > MAX_LIST_SEGMENT",
+                                       "Error Parameter: segment_index = 0 or segment_index > 40",
+                                       static_cast<unsigned int>(index))};
 }
 
 uint32_t RvxListAntMimo(int32_t ant, uint32_t previous) {
@@ -167,8 +171,8 @@ double RvxListPer(uint32_t rxOk) {
     return static_cast<double>(kListRxFrames - rxOk) / kListRxFrames;
 }
 
-bool RvxListRxCounted(const WifiRxListStatus& status, uint32_t segments) {
-    return std::min(status.SegNumRx, kMaxListSegments) >= std::min(segments, kMaxListSegments);
+bool RvxListRxCounted(const WifiRxListStatus& status) {
+    return status.SegNumRx != 0;
 }
 
 std::vector<WifiRxChannelResult> RvxListRxResults(const WifiRxListStatus& status,
@@ -281,35 +285,54 @@ WifiRxInstPara InstrumentRecord(const WifiRxTestCase& c, size_t index, uint32_t,
     return MakeRvxListRxInstPara(c, index, port, common);
 }
 
+// A segment's result record as planning leaves it for the fetch: zero but for the list's own
+// fields (the 1-based segment number, the channel, the case, its standard and the MHz).
+WifiTxMeasureResult ResultRecord(const WifiTxTestCase& c, int32_t channel, uint32_t segId) {
+    WifiTxMeasureResult r{};
+    r.segmentIndex = segId + 1;
+    r.channelNumber = U(channel);
+    r.caseIndex = U(c.case_index);
+    r.testCondition = U(c.test_condition);
+    r.freqMHz = RvxListFrequencyMHz(channel, c.channel_type);
+    return r;
+}
+WifiRxChannelResult ResultRecord(const WifiRxTestCase&, int32_t, uint32_t) {
+    return WifiRxChannelResult{};
+}
+
+// Appends the segments of one case to the batch's records (segment ids go on from the records
+// already there), or leaves the refusal of the case.
+template <typename Records, typename Case>
+void ArrangeCase(const Case& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                 uint32_t direction, Records& records) {
+    const int32_t band = planner.dbdcEnable ? c.DBDC_band : 0;
+    records.refusal = RefuseRvxListCase(planner.dbdcEnable, band, c.channel_type);
+    if (records.refusal)
+        return;
+    planner.antMimo = RvxListAntMimo(c.ANT, planner.antMimo);
+    for (size_t index : RvxListSegmentChannels(c.channel)) {
+        const int32_t channel = c.channel.channels[index];
+        const uint32_t segId = static_cast<uint32_t>(records.phone.size());
+        WifiRfPortRequest query{};
+        query.frequencyGroup =
+            RvxFreqType(static_cast<uint32_t>(channel), static_cast<uint32_t>(c.channel_type),
+                        kRvxUnknownFreqType);
+        query.antenna = planner.antMimo;
+        query.direction = direction;
+        query.dbdcBand = static_cast<uint8_t>(band);
+        records.instrument.push_back(
+            InstrumentRecord(c, index, segId, port(query), planner.common));
+        records.phone.push_back(PhoneSegment(c, index, segId, planner.common));
+        records.results.push_back({c.case_index, channel, ResultRecord(c, channel, segId)});
+    }
+}
+
 template <typename Records, typename Case>
 Records ArrangeBatch(const std::vector<Case>& cases, const RvxListBatch& batch,
                      RvxListPlanner& planner, const RvxPortLookup& port, uint32_t direction) {
     Records records;
-    for (size_t k = 0; k < batch.segments.size(); ++k) {
-        const Case& c = cases.at(batch.firstCase + k);
-        const int32_t band = planner.dbdcEnable ? c.DBDC_band : 0;
-        const std::vector<size_t> channels = RvxListSegmentChannels(c.channel);
-        records.refusal = RefuseRvxListCase(planner.dbdcEnable, band, c.channel_type,
-                                            static_cast<uint32_t>(channels.size()));
-        if (records.refusal)
-            return records;
-        planner.antMimo = RvxListAntMimo(c.ANT, planner.antMimo);
-        for (size_t index : channels) {
-            const int32_t channel = c.channel.channels[index];
-            const uint32_t segId = static_cast<uint32_t>(records.phone.size());
-            WifiRfPortRequest query{};
-            query.frequencyGroup =
-                RvxFreqType(static_cast<uint32_t>(channel), static_cast<uint32_t>(c.channel_type),
-                            kRvxUnknownFreqType);
-            query.antenna = planner.antMimo;
-            query.direction = direction;
-            query.dbdcBand = static_cast<uint8_t>(band);
-            records.instrument.push_back(
-                InstrumentRecord(c, index, segId, port(query), planner.common));
-            records.phone.push_back(PhoneSegment(c, index, segId, planner.common));
-            records.results.push_back({c.case_index, channel, {}});
-        }
-    }
+    for (size_t k = 0; k < batch.segments.size() && !records.refusal; ++k)
+        ArrangeCase(cases.at(batch.firstCase + k), planner, port, direction, records);
     return records;
 }
 
@@ -332,6 +355,16 @@ RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
                                        const RvxListBatch& batch, RvxListPlanner& planner,
                                        const RvxPortLookup& port) {
     return ArrangeBatch<RvxListRxRecords>(cases, batch, planner, port, 1);
+}
+
+void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListTxRecords& records) {
+    ArrangeCase(c, planner, port, 0, records);
+}
+
+void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListRxRecords& records) {
+    ArrangeCase(c, planner, port, 1, records);
 }
 
 }  // namespace wifi

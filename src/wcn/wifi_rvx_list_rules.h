@@ -50,10 +50,12 @@ struct RvxListRefusal {
     std::string detail;
 };
 // The chip's dual-band restriction (only when it runs dual-band): band 0 takes 2.4 GHz only,
-// band 1 never 2.4 GHz. A case without a single segment is refused too: a batch would run for
-// it and file nothing.
+// band 1 never 2.4 GHz.
 std::optional<RvxListRefusal> RefuseRvxListCase(bool dbdcEnable, int32_t dbdcBand,
-                                                int32_t channelType, uint32_t segments);
+                                                int32_t channelType);
+// The refusal of a batch's filing whose running segment index is `index` after a case's
+// results: 0 (the batch's first case has no segment) or more than 40.
+RvxListRefusal RvxListSegmentIndexRefusal(uint32_t index);
 
 // The antenna of the port query: 0 or 1 as the case's ANT says; any other ANT keeps the
 // previous case's.
@@ -80,11 +82,12 @@ WifiRxInstPara MakeRvxListRxInstPara(const WifiRxTestCase& c, size_t index, uint
 // The PER of an Rx segment from its good frames out of the 300 played.
 double RvxListPer(uint32_t rxOk);
 
-// The phone's count of an Rx batch is asked again 300 ms apart until it has counted every
-// segment, at most this many times; a count that never completes fails the test.
+// The phone's count of an Rx batch is asked again 300 ms apart while it reads 0, at most this
+// many times; a count that never comes fails the test.
 inline constexpr int kListRxStatusPolls = 100;
-// Whether the phone has counted every one of the batch's segments (its count held to 40).
-bool RvxListRxCounted(const WifiRxListStatus& status, uint32_t segments);
+// Whether the phone has counted: any count but 0 ends the wait (a segment it did not count
+// reads no frames).
+bool RvxListRxCounted(const WifiRxListStatus& status);
 // The Rx results of a counted batch in planning order: PER from the good frames, the RSSI of
 // both antennas.
 std::vector<WifiRxChannelResult> RvxListRxResults(const WifiRxListStatus& status,
@@ -104,7 +107,9 @@ RvxListJudgement JudgeRvxListRxSegment(const WifiRxTestCase* c, const WifiRxChan
 
 // Files a batch's results in planning order: case k of the batch takes the next
 // `batch.segments[k]` results under its channels; a channel already filed for the case keeps
-// its first result, and a case already filed keeps its map.
+// its first result, and a case already filed keeps its map. A case without segments files
+// nothing, and as the batch's first case it stops the filing: the running index it leaves (0)
+// is returned, else nothing.
 template <typename Result>
 struct RvxListSegmentResult {
     int32_t caseIndex = 0;
@@ -112,18 +117,21 @@ struct RvxListSegmentResult {
     Result result{};
 };
 template <typename Result>
-void FileRvxListBatch(const RvxListBatch& batch,
-                      const std::vector<RvxListSegmentResult<Result>>& results,
-                      std::map<int32_t, std::map<int32_t, Result>>& filed) {
+std::optional<uint32_t> FileRvxListBatch(const RvxListBatch& batch,
+                                         const std::vector<RvxListSegmentResult<Result>>& results,
+                                         std::map<int32_t, std::map<int32_t, Result>>& filed) {
     size_t s = 0;
     for (uint32_t count : batch.segments) {
-        if (count == 0 || s + count > results.size())
+        if (s + count > results.size())
             continue;
         std::map<int32_t, Result> perCase;
         for (uint32_t k = 0; k < count; ++k, ++s)
             perCase.emplace(results[s].channel, results[s].result);
+        if (s == 0 || s > kMaxListSegments)
+            return static_cast<uint32_t>(s);
         filed.emplace(results[s - 1].caseIndex, std::move(perCase));
     }
+    return std::nullopt;
 }
 
 // The segments each case gets, in case order.
@@ -158,6 +166,11 @@ RvxListTxRecords ArrangeRvxListTxBatch(const std::vector<WifiTxTestCase>& cases,
 RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
                                        const RvxListBatch& batch, RvxListPlanner& planner,
                                        const RvxPortLookup& port);
+// One case of a batch: its segments appended to the records planned so far, or its refusal.
+void ArrangeRvxListCase(const WifiTxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListTxRecords& records);
+void ArrangeRvxListCase(const WifiRxTestCase& c, RvxListPlanner& planner, const RvxPortLookup& port,
+                        RvxListRxRecords& records);
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary

@@ -293,13 +293,14 @@ void CWifiRVXNsftClass::PortSetUp(Direction direction, int32_t ant, int32_t chan
 
 // ---- Tx ----
 
-void CWifiRVXNsftClass::StopTx() {
+void CWifiRVXNsftClass::StopTx(bool logged) {
     // Cleared first: a stop that fails is not repeated by the clean-up.
     m_txRunning = false;
     const QUOR_RESULT stopped = ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopTX_r(
         static_cast<int>(m_handleId), kCommandMs, m_dbdcBand, &m_txWords[0], &m_txWords[1],
         &m_txWords[2]);
-    Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = %d", static_cast<int>(stopped));
+    if (logged)
+        Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = %d", static_cast<int>(stopped));
     Require(stopped, 4001, "SP_QUOR_WiFi_RVX_DBDCStopTX_r() FAIL!");
 }
 
@@ -497,24 +498,24 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                         m_dump.pass = true;
                         DumpCR_Log();
                     }
-                    StopTx();
+                    StopTx(true);
                     break;
                 }
-                LogError(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
-                         channel, m_txResult.evmDb, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)",
-                         channel, m_txResult.frequencyErrorPpm, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
-                         channel, m_txResult.outputPowerDbm, attempt);
+                Log(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
+                    channel, m_txResult.evmDb, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)", channel,
+                    m_txResult.frequencyErrorPpm, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
+                    channel, m_txResult.outputPowerDbm, attempt);
                 if (last) {
                     m_dump.pass = false;
                     DumpCR_Log();
                 }
                 if (m_settings.debug_mode != 0)
                     ShowOperatorMessage("WIFI TX Test Fail", "ERROR");
-                StopTx();
+                StopTx(false);
                 if (last && !m_settings.CheckFailContinueTest) {
                     m_stopTest = true;
                     Log(m_handleId, "StopTest = %d", 1);
@@ -695,16 +696,15 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
                 bool failed = false;
                 if ((c.check & wifi::kCheckPer) != 0 && result.wifi_per > c.per_ulimit) {
                     failed = true;
-                    LogError(m_handleId,
-                             "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
-                             channel, result.wifi_per, attempt);
+                    Log(m_handleId, "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
+                        channel, result.wifi_per, attempt);
                 }
                 if ((c.check & wifi::kCheckRssi) != 0) {
                     const auto judge = [&](int32_t rssi, const std::string& line) {
                         if (wifi::RssiWithin(rssi, c.rssi_lower_limit, c.rssi_upper_limit))
                             return;
                         failed = true;
-                        LogError(m_handleId, "%s", line.c_str());
+                        Log(m_handleId, "%s", line.c_str());
                     };
                     if (c.ANT == 0)
                         judge(

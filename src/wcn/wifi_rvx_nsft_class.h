@@ -56,7 +56,8 @@ class CWifiRVXNsftClass : public CWifiNSFTClass {
     void PortSetUp(Direction direction, int32_t ant, int32_t channel, int32_t channelType);
     // One Tx attempt after the port set-up: the phone's set-up and start, the measurement.
     void TxAttempt(const wifi::WifiTxTestCase& c, size_t index, int32_t channel);
-    void StopTx();
+    // The passing attempt's stop logs its answer; a failed attempt's does not.
+    void StopTx(bool logged);
     wifi::WifiRxChannelResult RxAttempt(const wifi::WifiRxTestCase& c, size_t index,
                                         int32_t channel);
     void ReadRxInfo(WifiAxRxInfo& info);

@@ -195,14 +195,14 @@ void CWifiTestClass::StartWifiTxTest() {
                     break;
                 if (m_settings.debug_mode != 0)
                     ShowOperatorMessage("Test Fail", "ERROR");
-                LogError(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
-                         channel, result.evmDb, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)",
-                         channel, result.frequencyErrorPpm, attempt);
-                LogError(m_handleId,
-                         "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
-                         channel, result.outputPowerDbm, attempt);
+                Log(m_handleId, "CWifiTestClass::StartWifiTxTest() CH%d evm: %.3f  (retry %d)",
+                    channel, result.evmDb, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d freq_error: %.3f  (retry %d)", channel,
+                    result.frequencyErrorPpm, attempt);
+                Log(m_handleId,
+                    "CWifiTestClass::StartWifiTxTest() CH%d output_power: %.3f  (retry %d)",
+                    channel, result.outputPowerDbm, attempt);
                 standby();
             }
             standby();
@@ -357,12 +357,10 @@ void CWifiTestClass::StartWifiRxTest() {
                 result = RxAttempt(c, index, channel, swapTest);
                 const wifi::OlderRxJudgement judged = wifi::JudgeOlderRxAttempt(c, result);
                 if (judged.perFailed)
-                    LogError(m_handleId,
-                             "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
-                             channel, result.wifi_per, attempt);
+                    Log(m_handleId, "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
+                        channel, result.wifi_per, attempt);
                 if (judged.rssiFailed)
-                    LogError(
-                        m_handleId,
+                    Log(m_handleId,
                         c.ANT == 0
                             ? "CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  (retry %d)"
                             : "CWifiTestClass::StartWifiRxTest() CH%d ANT1 RSSI %ld  (retry %d)",

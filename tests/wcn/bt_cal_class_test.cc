@@ -209,6 +209,10 @@ TEST_F(BtCalOnBench, PowerCalibrationWritesTheCompensationTheTruthAsksFor) {
         if (b.noise == 0.0) {
             EXPECT_EQ(c, 5);
             EXPECT_EQ(stored[183], 0x03);  // 0xFE + 5, modulo 256
+            // Each cycle reports what it measured: 18 - 1.1 dBm, then 5 quarter-dB steps more.
+            EXPECT_EQ(ReportLinesWith("Measured Power: ").size(), 2u);
+            EXPECT_EQ(ReportLinesWith("Measured Power: 16.900000").size(), 1u);
+            EXPECT_EQ(ReportLinesWith("Measured Power: 18.150000").size(), 1u);
         }
         EXPECT_EQ(ReportLinesWith("Check Result: PASS").size(), 1u);
         EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 1u);
@@ -711,19 +715,19 @@ TEST_F(BtCalOnBench, TheRunFlowsBuildTheCalibrationFromTheirFlags) {
     EXPECT_EQ(Sent("SP_QUOR_BT_OPEN_r"), 1u);
     EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
 
-    // A failing calibration is thrown, with Bluetooth closed.
+    // A failing calibration reports its error and ends the run by its result, with Bluetooth
+    // closed.
     handle_->SetWcnTxRxTestParameters({1, 1, 1, 0});
     wcn::Knobs knobs = wcn::KnobsOf(Id());
     knobs.btNvramWriteFails = 1;
     wcn::SetKnobs(Id(), knobs);
     ChangeTruth([](wcn::BtTruth& bt) { bt.antErrorDb = {{-2.0, -2.0}}; });
-    int32_t code = 0;
-    try {
-        RunBtPowerCal(*handle_);
-    } catch (const CQuorErrorStatus& status) {
-        code = status.GetCode();
-    }
-    EXPECT_EQ(code, 4000);
+    driver_testing::g_statuses.clear();
+    quorsim::journal::Clear();
+    EXPECT_THROW(RunBtPowerCal(*handle_), E_QUORCalibrationLibrary_RESULT);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+    EXPECT_EQ(Sent("SP_QUOR_BT_CLOSE_r"), 1u);
     EXPECT_FALSE(wcn::BtOpen(Id()));
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
@@ -131,6 +134,7 @@ TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
         int result;  // what the failed send answers; 0: the bench's own answer
         int32_t code;
         const char* detail;
+        std::vector<std::string> lines = {};  // the error lines before the failure's own
     };
     const Case cases[] = {
         {"deferred send", [](BtHciLayer& l) { l.Send(BrTxStopCommand()); }, 7, 4001,
@@ -139,14 +143,45 @@ TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
          "Query RF feature FAIL!"},
         {"antenna query", [](BtHciLayer& l) { l.QueryAntennaSwap(); }, 5, 4001,
          "Command:SP_QUOR_BT_SendHCICommand_r, ReturnCode:5"},
-        {"Rx exit", [](BtHciLayer& l) { l.ExitRxTest(); }, 9, 4001,
-         "Command:WCN_BT_ExitTest_FAILED, ReturnCode:9"},
+        {"Rx exit",
+         [](BtHciLayer& l) { l.ExitRxTest(); },
+         9,
+         4001,
+         "Command:WCN_BT_ExitTest_FAILED, ReturnCode:9",
+         {"SP_QUOR_BT_SendHCICommand_r ,WCN_BT_ExitTest_FAILED"}},
+        {"little Rx stop",
+         [](BtHciLayer& l) { l.StopLittleRx(); },
+         4,
+         4001,
+         "Command:WCN_BT_LittleRxStop_FAILED, ReturnCode:4",
+         {"SP_QUOR_BT_SendHCICommand_r ,WCN_BT_LittleRxStop_FAILED)"}},
+        {"BLE RSSI read",
+         [](BtHciLayer& l) { l.ReadRssi(true, RssiForm::Older); },
+         2,
+         4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:2",
+         {"SP_QUOR_BT_SendHCICommand_r ,CNF_BLEReadRssiVal Fail)",
+          "SP_QUOR_BT_SendHCICommand_r Fail!"}},
+        {"little BLE Rx stop",
+         [](BtHciLayer& l) { l.EndBleRx(true); },
+         3,
+         4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:3",
+         {"SP_QUOR_BT_SendHCICommand_r() FAIL!"}},
         // A reply too short to hold the counters is refused by the event reader (its own
         // table); here the sends the Rx test makes after the exit.
-        {"RSSI read", [](BtHciLayer& l) { l.ReadRssi(false, RssiForm::V2); }, 6, 4001,
-         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:6"},
-        {"BLE Rx end", [](BtHciLayer& l) { l.EndBleRx(false); }, 8, 4001,
-         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:8"},
+        {"RSSI read",
+         [](BtHciLayer& l) { l.ReadRssi(false, RssiForm::V2); },
+         6,
+         4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:6",
+         {"SP_QUOR_BT_SendHCICommand_r ,CNF_ReadRssiValV2 Fail)"}},
+        {"BLE Rx end",
+         [](BtHciLayer& l) { l.EndBleRx(false); },
+         8,
+         4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:8",
+         {"SP_QUOR_BT_SendHCICommand_r FAIL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,9 +193,17 @@ TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
             spec.result = c.result;
             quorsim::failures::Inject(spec);
         }
+        driver_testing::g_lines.clear();
         const auto thrown = Thrown([&] { c.step(layer_); });
         EXPECT_EQ(thrown.first, c.code);
         EXPECT_EQ(thrown.second, c.detail);
+        for (const std::string& wanted : c.lines) {
+            size_t found = 0;
+            for (const std::string& logged : driver_testing::g_lines)
+                found += logged.size() >= wanted.size() &&
+                         logged.compare(logged.size() - wanted.size(), wanted.size(), wanted) == 0;
+            EXPECT_EQ(found, 1u) << wanted;
+        }
     }
     quorsim::failures::Clear();
     // The calibration's layer names its antenna query in the detail.

@@ -18,6 +18,7 @@
 
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
+#include "portable/operator_message.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "support/each_call_fails.h"
@@ -369,9 +370,15 @@ TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
     EXPECT_GE(LinesWith("tmp = 1000 (3E8)").size(), 1u);
 }
 
+std::vector<std::string> g_rxBoxes;
+void KeepRxBox(const std::string& text, const std::string& caption) {
+    g_rxBoxes.push_back(caption + ": " + text);
+}
+
 // A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
 // channel is attempted Retry + 1 times of three measurements each and fails the check;
-// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does.
+// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does. With "Debug
+// Mode" the operator is shown each failed attempt, once more after the restart's close.
 TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.bt.sensitivityDbm = -90.0;
@@ -380,11 +387,17 @@ TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
     const int expectedPackets = static_cast<int>(std::lround(1000 * (1.0 - 0.15 * 0.875)));
     for (int restart : {0, 1}) {
         SCOPED_TRACE(restart);
-        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) + "\r\n" + RxCfg(-94.0));
+        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) +
+               "\r\nDebug Mode = 1\r\n" + RxCfg(-94.0));
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
         const size_t failedBefore = LinesWith("BT_RXCHECK_FAILED").size();
+        g_rxBoxes.clear();
+        const OperatorMessageSink previous = SetOperatorMessageSink(&KeepRxBox);
         EXPECT_EQ(Run(false, true), 4000);
+        SetOperatorMessageSink(previous);
+        // The BR case fails both attempts; the BLE case passes its one.
+        EXPECT_EQ(g_rxBoxes, std::vector<std::string>(restart ? 4u : 2u, "ERROR: BT RX Test Fail"));
         EXPECT_EQ(LinesWith("BT_RXCHECK_FAILED").size(), failedBefore + 1);
         EXPECT_TRUE(LinesWith("BT_TXCHECK_FAILED").empty());
         // BR: 2 attempts of 3 loops. BLE hears too few to end a loop early, but its PER of
@@ -566,10 +579,18 @@ TEST_F(BtTestOnBench, TxLinesFollowEachCaseAndAttempt) {
     EXPECT_LT(at("BT Test Pass"), at("BT Test (main) TX STOP"));
 }
 
-// A failing attempt: BLE says so first; with "Debug Mode" the failure goes to the log as the
-// operator's message (the BR/EDR forms give it once more after the close), the transmitter
-// stops, and "Retry_Test_Item" restarts Bluetooth, the BR/EDR forms logging their failure.
+std::vector<std::string> g_btBoxes;
+void KeepBtBox(const std::string& text, const std::string& caption) {
+    g_btBoxes.push_back(caption + ": " + text);
+}
+
+// A failing attempt: BLE says so first; with "Debug Mode" the operator is shown the failure
+// (the BR/EDR forms once more after the close), the transmitter stops, and "Retry_Test_Item"
+// restarts Bluetooth, the BR/EDR forms logging their failure; with "Retry_Test_Item" 0 the
+// attempts go on without a restart.
 TEST_F(BtTestOnBench, AFailedTxAttemptLogsItsFailureLines) {
+    g_btBoxes.clear();
+    const OperatorMessageSink previous = SetOperatorMessageSink(&KeepBtBox);
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.bt.antErrorDb = {{4.0, 4.0}};  // 10 + 4 = 14 dBm against MAX 13
     wcn::SetTruth(Id(), truth);
@@ -580,15 +601,33 @@ TEST_F(BtTestOnBench, AFailedTxAttemptLogsItsFailureLines) {
            "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" +
            TxLimits(13.0));
     EXPECT_EQ(Run(), 4000);
+    SetOperatorMessageSink(previous);
     const auto count = [](const std::string& text) { return LinesWith(text).size(); };
     EXPECT_EQ(count("BT BR TX total_check_fail = 1 "), 2u);
-    EXPECT_EQ(count("ERROR: BT TX Test Fail"), 4u);
+    EXPECT_EQ(std::count(g_btBoxes.begin(), g_btBoxes.end(), "ERROR: BT TX Test Fail"), 4);
     EXPECT_EQ(count("BT Test Fail"), 2u);
     EXPECT_EQ(count("BLE Test Fail"), 2u);
-    EXPECT_EQ(count("ERROR: BLE TX Test Fail"), 2u);
+    EXPECT_EQ(std::count(g_btBoxes.begin(), g_btBoxes.end(), "ERROR: BLE TX Test Fail"), 2);
+    EXPECT_EQ(g_btBoxes.size(), 6u);
     EXPECT_EQ(count("Retry Test Item"), 4u);
     EXPECT_EQ(count("Test Pass"), 0u);
     EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r").size(), 4u);
+
+    // No restart, and without "Debug Mode" nobody is asked.
+    g_btBoxes.clear();
+    SetOperatorMessageSink(&KeepBtBox);
+    UseCfg(Common(1) + "Retry_Test_Item = 0\r\nDebug Mode = 0\r\n" +
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" + BrChecks() +
+           TxLimits(13.0));
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    EXPECT_EQ(Run(), 4000);
+    SetOperatorMessageSink(previous);
+    EXPECT_EQ(count("BT BR TX total_check_fail = 1 "), 2u);
+    EXPECT_EQ(count("Retry Test Item"), 0u);
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r").size(), 0u);
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_OPEN_r").size(), 1u);
+    EXPECT_TRUE(g_btBoxes.empty());
 }
 
 // Paths 7 and 8 transmit on the little radio at its own dBm setting: woken, set to the

@@ -380,6 +380,47 @@ TEST_F(WifiCalOnBench, TheCrystalTrimFlowNeedsACotmsModeAndIsNotPassedWithout) {
     EXPECT_EQ(Run(1), 0) << Detail();
 }
 
+// A refusal while reading is logged by the step that read it, under its own name, and then
+// by the configuration step under its name, in that order.
+TEST_F(WifiCalOnBench, AReadingRefusalIsLoggedByItsStepThenByTheConfigurationStep) {
+    const std::string common = "QUORCalibrationLibrary::CWifiCalTestClass::ParseCalCommonConfig() ";
+    const std::string cases =
+        "QUORCalibrationLibrary::CWifiCalTestClass::ParseCalTestCaseConfig() ";
+    const std::string parse = "QUORCalibrationLibrary::CWifiCalTestClass::ParseTestConfig() ";
+    const std::string stepLine = "Parse WIFI TEST config failed, please check the config file";
+    const std::string parseLine = "Parse WIFI Test config failed, please check the config file";
+    struct Case {
+        const char* name;
+        std::string cfg;
+        int32_t flow;
+        std::vector<std::string> order;
+    };
+    const Case rows[] = {
+        {"no co-TMS mode",
+         Common("WIFICOTMS = 0\r\n") + CalCase(1, "6", 18.0),
+         9,
+         {common, stepLine, parseLine, parse}},
+        {"a power no row admits",
+         Common() + CalCase(1, "6", 2e9),
+         1,
+         {stepLine, cases, parseLine, parse}},
+    };
+    for (const Case& c : rows) {
+        SCOPED_TRACE(c.name);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(c.flow), 1002);
+        size_t at = 0;
+        for (const std::string& text : c.order) {
+            while (at < driver_testing::g_lines.size() &&
+                   driver_testing::g_lines[at].find(text) == std::string::npos)
+                ++at;
+            EXPECT_LT(at, driver_testing::g_lines.size()) << "missing or out of order: " << text;
+            ++at;
+        }
+    }
+}
+
 TEST_F(WifiCalOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Common() + CalCase(1, "6", 18.0));
     ASSERT_EQ(Run(), 0);
@@ -398,8 +439,8 @@ TEST_F(WifiCalOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 }
 
 // The power calibration flow from its start flag: off runs nothing; an older chip runs the
-// calibration and leaves WiFi closed; a failing calibration fails the flow; an RVX chip runs the
-// RVX item's calibration (the firmware's, no FEM byte), WiFi closed after it.
+// calibration and leaves WiFi closed; a failing calibration fails the flow, WiFi left open; an
+// RVX chip runs the RVX item's calibration (the firmware's, no FEM byte), WiFi closed after it.
 TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     const auto flow = [&] {
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
@@ -407,6 +448,12 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
             return RunWifiPowerCal(*handle_);
         } catch (const CQuorErrorStatus& status) {
             return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A failed item ends the run by its result, its error reported before.
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            return driver_testing::g_statuses.empty()
+                       ? -1
+                       : static_cast<int32_t>(driver_testing::g_statuses.back().code);
         }
     };
     UseCfg(Common() + CalCase(1, "6", 18.0));
@@ -425,7 +472,7 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
 
     Fresh();
     wcn::SetWifiOlderOpen(Id(), false);
@@ -569,8 +616,15 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
          4000, "", 1, 1},
         {"RSSI refused", [&] { fail("SP_QUOR_WiFi_ReceivedRSSI_r"); }, "", 4013,
          "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!", 0, 0},
+        // A refused set-up ends the calibration with the phone's refusal: the check would judge
+        // confirms no request filled.
         {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4001,
          "SP_QUOR_WiFi_setRxTest_r FAIL!", 0, 0},
+        {"channel refused", [&] { fail("SP_QUOR_WiFi_setChannel_r"); }, "", 4001,
+         "SP_QUOR_WiFi_setChannel_r FAIL!", 0, 0},
+        // The phone hears -55 dBm less the link's uncompensated loss: -65 dBm is connected.
+        {"at -65 dBm", [&] { UseRxLink(10.0, 0.0); }, "", 0, "", 1, 1},
+        {"at -66 dBm", [&] { UseRxLink(11.0, 0.0); }, "", 4013, "-66", 0, 0},
         // Both requests answered: a refused stand-by is only logged and the confirms pass.
         {"standby refused", [&] { fail("SP_QUOR_WiFi_setStandBy_r"); }, "", 0, "", 1, 1},
         {"signal refused", [&] { fail("VANTIX_WCN_WIFI_RX_StartIteration_r"); }, "", 5011, "", 0,
@@ -596,6 +650,16 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4013);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 5u);
     EXPECT_EQ(Logged("retry times:5 ,wifi_rssi= -70"), 1u);
+    // A refused set-up is logged with the phone's answer and ends the calibration there.
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    UseCfg(CoTms(1));
+    fail("SP_QUOR_WiFi_setBandwidth_r");
+    EXPECT_EQ(Run(9), 4001);
+    EXPECT_EQ(Logged("StartTest SP_QUOR_WiFi_setBandwidth_r mr= "), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_setRxTest_r") + Sent("SP_QUOR_WiFi_ReceivedRSSI_r") +
+                  Sent("SP_QUOR_WiFi_setStandBy_r"),
+              0u);
     // The refused stand-by is logged with the phone's answer.
     FreshCoTms();
     UseRxLink(1.0, 0.0);
@@ -613,16 +677,30 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Run(9), 4000);
     EXPECT_NE(JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r")[0].find("temperature=30.0"),
               std::string::npos);
-    EXPECT_EQ(ReportLines(",Check Result: FAIL").size(), 1u);
+    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed"), 1u);
 }
 
-// The AFC is judged on the phone's answer: a CAP ID of 0 in the file does not fail a phone
-// that found its own, and with both switches off nothing is asked of the phone.
+// The AFC is judged on the phone's status and the request's CAP ID: a CAP ID of 0 in the file
+// fails the check with 4000 although the phone's status, and the report line, say PASS; with
+// both switches off nothing is asked of the phone.
 TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
     UseRxLink(1.0, 0.0);
     wcn::SetHeaterTemperatureC(Id(), 30.0);
-    UseCfg(CoTms(1, "cap_id = 0\r\n"));
-    ASSERT_EQ(Run(9), 0) << Detail();
+    UseCfg(
+        Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\n"
+               "CenterFreq = 2437\r\ncap_id = 0\r\naac = 7\r\nSamplePoint = 8\r\n"));
+    EXPECT_EQ(Run(9), 4000);
+    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result"),
+              1u);
+    // The test's first line names it in full.
+    const std::string first = "QUORCalibrationLibrary::CWifiCalTestClass::StartTest";
+    EXPECT_EQ(std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                            [&](const std::string& line) {
+                                return line.size() >= first.size() &&
+                                       line.compare(line.size() - first.size(), first.size(),
+                                                    first) == 0;
+                            }),
+              1);
     const wcn::WifiTruth truth = wcn::TruthOf(Id()).wifi;
     const int best =
         truth.c1Factory + static_cast<int>(std::lround(truth.c0Ppm / truth.c1PpmPerStep));
@@ -836,6 +914,12 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
             return RunWifiCrystalTrim(*handle_);
         } catch (const CQuorErrorStatus& status) {
             return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A failed item ends the run by its result, its error reported before.
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            return driver_testing::g_statuses.empty()
+                       ? -1
+                       : static_cast<int32_t>(driver_testing::g_statuses.back().code);
         }
     };
     UseRxLink(1.0, 0.0);
@@ -856,7 +940,7 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     wcn::SetWifiOlderOpen(Id(), false);
     wcn::SetHeaterTemperatureC(Id(), 45.0);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
 
     // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
     const auto rvxPhone = [&] {
@@ -881,6 +965,26 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     wcn::SetKnobs(Id(), k);
     EXPECT_EQ(flow(), 4000);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+}
+
+// The frame the calibration items share, run on its own: its banners and status codes, the
+// WiFi calibration item text, and not one command of its own to the phone or the instrument.
+TEST_F(WifiCalOnBench, TheSharedFrameRunsWithoutACommandOfItsOwn) {
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    CWifiCalClass frame(handle_, id_);
+    EXPECT_STREQ(frame.GetClassName(), "CWifiCalClass");
+    EXPECT_EQ(frame.Run(), 0u);
+    std::vector<std::string> own;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        const std::string& f = entry.function;
+        if (f.rfind("SP_QUOR_", 0) == 0 || f.rfind("QUOR_", 0) == 0 ||
+            f.rfind("VANTIX_WCN_", 0) == 0)
+            own.push_back(f);
+    }
+    EXPECT_TRUE(own.empty()) << (own.empty() ? std::string() : own.front());
+    EXPECT_EQ(LinesWith("-------------- WIFI Calibration Test start --------------").size(), 1u);
+    EXPECT_EQ(LinesWith("--------------- WIFI Calibration Test end ---------------").size(), 1u);
 }
 
 }  // namespace

@@ -144,6 +144,74 @@ TEST_F(WifiCalCasesTest, AChannelTypeThatDisagreesWithTheListIsRefused) {
     }
 }
 
+// The name tables by containment, first name found: each key's text against the index and
+// code the configuration text gives.
+TEST_F(WifiCalCasesTest, TheNameTablesMatchByContainmentInTheirOrder) {
+    struct Row {
+        const char* keys;
+        std::vector<int32_t> channels;
+        int32_t rateIndex;
+        uint32_t rateCode;
+        int32_t standard, cbw, giIndex;
+        uint32_t giCode;
+        int32_t preambleIndex;
+        uint32_t preambleCode;
+    };
+    const Row rows[] = {
+        // 15 is no channel; "5.5" reads as 5.5M; the default guard interval "800nS" and
+        // preamble "11AC".
+        {"WIFI TEST Channel=15,1\nWIFI Rate=5.5\n", {1}, 2, 2, 4, 1, 1, 0, 0, 4},
+        {"WIFI Rate=MCS32\nWIFI TEST Condition=11B\nWIFI CBW=BW5\nWIFI Guard Interval=400nS\n"
+         "WIFI Preamble=Green\n",
+         {1},
+         32,
+         0x80000010u,
+         0,
+         1,
+         0,
+         1,
+         3,
+         3},
+        // "11AX" holds "11A": the longer name is tried first; "1M" after "11M".
+        {"WIFI TEST Condition=11AX\nWIFI Rate=1M\nWIFI CBW=BW10\nWIFI Preamble=VHT\n",
+         {1},
+         0,
+         0,
+         5,
+         2,
+         1,
+         0,
+         0,
+         4},
+        {"WIFI TEST Condition=11G\nWIFI Rate=11\nWIFI CBW=BW160\nWIFI Preamble=Short\n",
+         {1},
+         3,
+         3,
+         1,
+         3,
+         1,
+         0,
+         1,
+         1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        const std::vector<wifi::WifiTxTestCase> cases =
+            Read(std::string("[WIFI TX CAL Test Case_1]\n") + r.keys);
+        ASSERT_EQ(cases.size(), 1u);
+        const wifi::WifiTxTestCase& c = cases[0];
+        EXPECT_EQ(c.channel.channels, r.channels);
+        EXPECT_EQ(c.rate.dll_data, r.rateIndex);
+        EXPECT_EQ(c.rate.quor_data, r.rateCode);
+        EXPECT_EQ(c.test_condition, r.standard);
+        EXPECT_EQ(c.cbw, r.cbw);
+        EXPECT_EQ(c.wifi_interval.dll_data, r.giIndex);
+        EXPECT_EQ(c.wifi_interval.quor_data, r.giCode);
+        EXPECT_EQ(c.preamble.dll_data, r.preambleIndex);
+        EXPECT_EQ(c.preamble.quor_data, r.preambleCode);
+    }
+}
+
 TEST_F(WifiCalCasesTest, AnUnparsablePowerIsRefusedByItsRow) {
     EXPECT_THROW(Read("[WIFI TX CAL Test Case_1]\nWIFI TX Power=2e9\n"), CQuorErrorStatus);
 }

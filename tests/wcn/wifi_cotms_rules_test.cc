@@ -158,14 +158,20 @@ TEST(CoTmsRules, TheRxSignalIsMinus55DbmOfTheConfiguredStandard) {
     }
 }
 
-TEST(CoTmsRules, AConfirmPassesOnlyAsThePhoneWroteIt) {
-    WifiAfcCalibrationCnf afc{0, 7, 33, 30.0f};
-    EXPECT_TRUE(AfcConfirmPasses(true, afc));
-    EXPECT_FALSE(AfcConfirmPasses(false, afc));  // the request itself was refused
-    afc.capId = 0;
-    EXPECT_FALSE(AfcConfirmPasses(true, afc));
-    afc = WifiAfcCalibrationCnf{kNotAnswered, 7, 33, 30.0f};
-    EXPECT_FALSE(AfcConfirmPasses(true, afc));
+TEST(CoTmsRules, AConfirmPassesOnItsStatusAndTheRequestsCapId) {
+    WifiAfcCalibrationReq request{};
+    request.capId = 5;
+    WifiAfcCalibrationCnf afc{0, 7, 0, 30.0f};  // the phone's own CAP ID plays no part
+    EXPECT_TRUE(AfcConfirmPasses(true, request, afc));
+    EXPECT_FALSE(AfcConfirmPasses(false, request, afc));  // the request itself was refused
+    afc.capId = 33;
+    request.capId = 0;
+    EXPECT_FALSE(AfcConfirmPasses(true, request, afc));
+    request.capId = 5;
+    for (int32_t status : {kNotAnswered, 3}) {
+        afc.status = status;
+        EXPECT_FALSE(AfcConfirmPasses(true, request, afc)) << status;
+    }
 
     WifiC0C1CalibrationCnf c0c1{};
     c0c1.c0 = 0.8f;

@@ -137,6 +137,27 @@ TEST_F(WifiFrameOnBench, TheCheckRaisesTxBeforeRxAfterRunningBoth) {
     }
 }
 
+// With nothing measured the check passes and still writes its heading row, under the WiFi
+// items' report section, on each dialect.
+TEST_F(WifiFrameOnBench, AnEmptyCheckPassesAndWritesItsHeadingUnderTheWifiSection) {
+    UseCfg("");
+    for (WifiDialect dialect : {WifiDialect::Older, WifiDialect::RvxStep, WifiDialect::RvxList}) {
+        SCOPED_TRACE(static_cast<int>(dialect));
+        handle_->FlushReports(false);
+        const size_t before =
+            testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv"))).size();
+        CWifiNSFTClass item(handle_, id_, dialect);
+        item.SetTxRxSwitches(true, true);
+        EXPECT_NO_THROW(item.StartCheck());
+        handle_->FlushReports(false);
+        const std::vector<std::string> lines =
+            testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+        ASSERT_EQ(lines.size(), before + 3);  // the flush's time line, the section, the row
+        EXPECT_EQ(lines[before + 1], "[Wifi TEST]");
+        EXPECT_EQ(lines[before + 2], "WIFI Test Result");
+    }
+}
+
 // A common setting the reader refuses: each dialect logs its reading's lines, the common
 // settings' failure under its own method, then the parse's failure.
 TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {

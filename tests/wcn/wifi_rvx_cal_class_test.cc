@@ -955,7 +955,9 @@ TEST_F(WifiRvxCalEfuse, ACompleteDumpReadsEveryWordOfTheChip) {
     const std::vector<std::string> lines = Accesses();
     ASSERT_EQ(lines.size(), 487u);
     EXPECT_TRUE(Ends(lines[0], Line(kRead, 0, 0x990F002C, opening)));
+    EXPECT_TRUE(Ends(lines[1], Line(kWrite, 0, 0x990F0128, 0x000A0104)));
     EXPECT_TRUE(Ends(lines[2], Line(kWrite, 0, 0x990F0043, 0x8000)));
+    EXPECT_TRUE(Ends(lines[3], Line(kWrite, 0, 0x990F0002, 0)));
     const uint32_t commands[] = {0x990F0108, 0x990F0148, 0x990F014C};
     size_t at = 4;
     for (int group = 0; group < 3; ++group) {

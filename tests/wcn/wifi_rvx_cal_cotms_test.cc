@@ -238,6 +238,21 @@ TEST_F(WifiRvxCoTms, ByRxThePhoneCalibratesOnTheInstrumentsSignal) {
     }
 }
 
+// The AFC is judged on the phone's status and the request's CAP ID: a CAP ID of 0 in the file
+// fails the check with 4000 and its message although the phone's status, and the report line,
+// say PASS.
+TEST_F(WifiRvxCoTms, ACapIdOfZeroFailsTheCheckThoughThePhonePasses) {
+    EXPECT_EQ(RunOn(kBenches[0], CoTms(1, "cap_id = 0\r\n")), 4000);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetDetail(),
+              std::string("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST "
+                          "result"));
+    EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_AFC_Calibration_r"),
+              (std::vector<std::string>{"timeout=30000 action=0 aac=7 capId=0"}));
+    const std::vector<std::string> afc = ReportLines("[WIFI_AFC_Calibration_CNF] Status:0 ");
+    ASSERT_EQ(afc.size(), 1u);
+    EXPECT_NE(afc[0].find(",Check Result: PASS"), std::string::npos) << afc[0];
+}
+
 // What fails the calibration by Rx, what reaches the phone then, and that the adapter is
 // closed on every failure of the test step.
 TEST_F(WifiRvxCoTms, ByRxFailures) {

@@ -406,6 +406,12 @@ TEST_F(WifiRvxXtal, TheCrystalTrimFlowRunsTheTrimOfAnRvxChip) {
             return RunWifiCrystalTrim(*handle_);
         } catch (const CQuorErrorStatus& status) {
             return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A failed item ends the run by its result, its error reported before.
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            return driver_testing::g_statuses.empty()
+                       ? -1
+                       : static_cast<int32_t>(driver_testing::g_statuses.back().code);
         }
     };
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CRYSTAL_TRIM, 1);

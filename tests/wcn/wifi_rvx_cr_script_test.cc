@@ -66,6 +66,8 @@ TEST(WifiRvxCrScript, OtherLinesAndErrors) {
         {"MAC_BW 0 10 4", CrKind::Error, "missing or unreadable operand"},
         {"MAC 1 10 xyz", CrKind::Error, "missing or unreadable operand"},
         {"MAC", CrKind::Error, "Wrong action: not Read or Write)"},
+        // Only blanks separate tokens: a tab-separated line is one token without an action.
+        {"MAC\t0\t10", CrKind::Error, "Wrong action: not Read or Write)"},
         {"Driver", CrKind::Error, "Driver line without a quoted text"},
         {"Driver \"abc", CrKind::Error, "Driver line without a quoted text"},
         {"Driver abc\"", CrKind::Error, "Driver line without a quoted text"},
@@ -103,6 +105,7 @@ TEST(WifiRvxCrScript, TheSplitKeepsTheTokensItsCommandTakes) {
         {"MAC 2 10", 2, 7},
         {"MACX 0 10", 2, 7},
         {"set the gain", 2, 7},
+        {"MAC_BULK\t0 10 2", 2, 7},
         {"", 0, 7},
     };
     for (const auto& r : rows) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -333,7 +334,8 @@ TEST_F(WifiRvxListOnBench, RetryRepeatsAFailingBatchOnceAndFilesTheSecondAttempt
 }
 
 // Faults the bench makes: each fails the run with the check's 4000 (or the count's 4001) and
-// its readings are the faulty bench's, not the truth's.
+// its readings are the faulty bench's, not the truth's. A count one segment short ends the
+// wait: the segment the phone did not count reads no frames and fails its PER.
 TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
     struct Fault {
         const char* name;
@@ -354,7 +356,7 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         {"cable 4 dB under-compensated", 8.5, 4.5, {}, false, 4000, -4.0},
         {"deafened receiver", 0.0, 0.0, {}, true, 4000, 0.0},
         {"count never comes", 0.0, 0.0, stuck, false, 4001, 0.0},
-        {"count one segment short", 0.0, 0.0, shortCount, false, 4001, 0.0},
+        {"count one segment short", 0.0, 0.0, shortCount, false, 4000, 0.0},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -390,6 +392,11 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         }
         const double per = f.deafReceiver ? 1.0 : 0.0;
         EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(40).wifi_per, per);
+        const bool uncounted = f.knobs.wifiListRxShort != 0;
+        EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(44).wifi_per, uncounted ? 1.0 : per);
+        if (uncounted) {
+            EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r"), 1u);
+        }
         EXPECT_EQ(LinesWith("Check Result: FAIL").empty(), false);
     }
 }
@@ -432,30 +439,134 @@ TEST_F(WifiRvxListOnBench, NoSignalMarkerEndsTheInstrumentsList) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id()).size(), 1u);
 }
 
-// Configuration the list cannot run: a channel listed twice is refused when the CFG is read;
-// a case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel) is refused before
-// its batch runs, after the earlier batch ran and was filed.
-TEST_F(WifiRvxListOnBench, CasesTheListCannotRunAreRefused) {
+// A channel listed twice in a case is two segments, and the first one's result is the one
+// filed: the first measurement of the test reads 5 dB high (20 dBm against the 18 dBm limit),
+// so the case fails although the channel's second segment read true.
+TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsMeasuredTwiceAndItsFirstResultFiled) {
+    wcn::Knobs knobs;
+    knobs.wifiTxHighFirst = 1;
+    SetKnobs(knobs);
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36, 40, 36}, 0, 0.0));
-    EXPECT_EQ(Run(), 1002);
-    EXPECT_NE(Detail().find("WIFI TX Test Case_1"), std::string::npos) << Detail();
-    EXPECT_NE(Detail().find("value:36"), std::string::npos) << Detail();
-    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 0u);
+    EXPECT_EQ(Run(), 4000);
+    const auto batches = wcn::WifiListTxBatches(Id());
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), 3u);
+    EXPECT_EQ(batches[0][0].channel, 36);
+    EXPECT_EQ(batches[0][2].channel, 36);
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 3u);
+    ASSERT_EQ(item_->TxResults().at(1).size(), 2u);
+    EXPECT_NEAR(item_->TxResults().at(1).at(36).outputPowerDbm, TruthPowerDbm(1, 36, 0) + 5.0,
+                1e-9);
+    EXPECT_NEAR(item_->TxResults().at(1).at(40).outputPowerDbm, TruthPowerDbm(1, 40, 0), 1e-9);
+}
 
+// A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel): later in a batch it
+// is simply absent from the results; as the first case of a batch its batch runs, and the
+// filing then fails with 1002 and files nothing of it.
+TEST_F(WifiRvxListOnBench, ACaseWithoutSegmentsIsAbsentOrFailsTheFilingOfItsBatch) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", kTx20, 0, 0.0) +
            TxCase(2, "11AC", "5G", kTx20, 1, 0.0) + TxCase(3, "11AC", "5G", kTx15, 0, 0.0) +
            TxCase(4, "11AC", "5G", {1}, 0, 0.0));
-    quorsim::journal::Clear();
-    EXPECT_EQ(Run(), 1002);
-    EXPECT_NE(Detail().find("segment_index"), std::string::npos) << Detail();
+    ASSERT_EQ(Run(), 0) << Detail();
     const auto batches = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].size(), 40u);
-    EXPECT_EQ(item_->TxResults().size(), 2u);
-    EXPECT_EQ(item_->TxResults().count(3), 0u);
+    EXPECT_EQ(batches[1].size(), 15u);
+    EXPECT_EQ(item_->TxResults().size(), 3u);
+    EXPECT_EQ(item_->TxResults().count(4), 0u);
+    EXPECT_TRUE(LinesWith("Error Parameter").empty());
+
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", {1}, 0, 0.0) +
+           TxCase(2, "11AC", "5G", {36, 40}, 0, 0.0));
+    FreshBench(0.0);
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(),
+              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
+              "Parameter: segment_index = 0 or segment_index > 40, value:0");
+    // The filing's own line, then the failure's, which carries the detail.
+    EXPECT_EQ(LinesWith("Error Parameter: segment_index = 0").size(), 2u);
+    EXPECT_EQ(LinesWith("segment_index = 0 or").size(), 1u);
+    const auto ran = wcn::WifiListTxBatches(Id());
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].size(), 2u);
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 2u);
+    EXPECT_TRUE(item_->TxResults().empty());
     EXPECT_EQ(
         Order({"SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"}),
         (std::vector<std::string>{"SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"}));
+}
+
+// Anything else that ends the test becomes a 3000 naming the test, and nothing is closed on
+// that way: here the operator's message of a "Debug Mode" 1 batch fails in the tester.
+void RefuseBox(const std::string&, const std::string&) {
+    throw std::runtime_error("no operator");
+}
+TEST_F(WifiRvxListOnBench, AnUnknownFailureIs3000AndClosesNothing) {
+    UseCfg(Common(0, "Debug Mode = 1\r\n") + TxCase(1, "11AC", "5G", {36}, 0, 0.0));
+    SetOperatorMessageSink(&RefuseBox);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 3000);
+    SetOperatorMessageSink(&KeepBox);
+    EXPECT_EQ(Detail(), "QUORCalibrationLibrary::CWifiRVXListNsftClass::StartTest");
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CWifiRVXListNsftClass::StartTest() ").size(), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeTxSegment_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 0u);
+}
+
+// Planning logs case by case: the case's lines, then each channel's frequency, its frequency
+// type, the instrument's and the phone's record, then the case's channel count; the batch
+// runs after its last case.
+TEST_F(WifiRvxListOnBench, PlanningLogsEachCaseWithItsSegmentsAndCount) {
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36, 40}, 0, 0.0) +
+           TxCase(2, "11AX", "2.4G", {1}, 0, 0.0));
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> wanted = {
+        "iterTxTestCase->case_index = 1",
+        "channel = 36, freqkHz = 5180000",
+        "wifi_freq_type = 2",
+        "CWifiRVXListNsftClass::ArrangeWifiTxInstPara",
+        "CWifiRVXListNsftClass::ArrangeWifiTxDevicePara",
+        "channel = 40, freqkHz = 5200000",
+        "wifi_freq_type = 2",
+        "CWifiRVXListNsftClass::ArrangeWifiTxDevicePara",
+        "CaseChannelCount[0] = 2",
+        "iterTxTestCase->case_index = 2",
+        "channel = 1, freqkHz = 2412000",
+        "wifi_freq_type = 0",
+        "CWifiRVXListNsftClass::ArrangeWifiTxDevicePara",
+        "CaseChannelCount[1] = 1",
+        "Start to do TX list test (retry 0): segment_sum = 3, list_case_sum = 2",
+    };
+    // Each wanted line after the one before it, and no case count before its case's segments.
+    size_t at = 0;
+    for (const std::string& line : wanted) {
+        while (at < driver_testing::g_lines.size() &&
+               driver_testing::g_lines[at].find(line) == std::string::npos)
+            ++at;
+        ASSERT_LT(at, driver_testing::g_lines.size()) << "not in order: " << line;
+        ++at;
+    }
+    EXPECT_EQ(LinesWith("CaseChannelCount[").size(), 2u);
+}
+
+// Each fetch is handed the segment's record as planning left it: the segment number from 1,
+// the channel, the case, its standard code and the channel's MHz; the second attempt the same.
+TEST_F(WifiRvxListOnBench, EachFetchIsHandedItsSegmentsOwnFields) {
+    wcn::Knobs knobs;
+    knobs.wifiTxHighFirst = 1;  // the first attempt fails, so a second one runs
+    SetKnobs(knobs);
+    UseCfg(Common(1) + TxCase(3, "11AX", "2.4G", {1, 13}, 0, 0.0) +
+           TxCase(5, "11AC", "5G", {36}, 0, 0.0));
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> once = {
+        "segment=1 channel=1 case=3 condition=5 MHz=2412",
+        "segment=2 channel=13 case=3 condition=5 MHz=2472",
+        "segment=3 channel=36 case=5 condition=4 MHz=5180",
+    };
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), twice);
 }
 
 // "Debug Mode" 1: the Tx list runs without an instrument command, the operator confirming
@@ -602,6 +713,8 @@ TEST_F(WifiRvxListOnBench, TheFlowRunsTheListItemInListMode) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id())[0].size(), 2u);
     EXPECT_EQ(wcn::WifiListRxBatches(Id()).size(), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 0u);
+    // The setting is logged as written.
+    EXPECT_EQ(LinesWith("WIFI_List_Mode = 3").size(), 1u);
 }
 
 // The Tx check (list mode) logs the case's three translations (condition, bandwidth, rate)

@@ -66,31 +66,37 @@ TEST(WifiRvxListPlan, SegmentChannelsStopAtTheFirstNonPositiveAndSkipNoFrequency
         EXPECT_EQ(RvxListFrequencyMHz(r.channel, r.type), r.mhz) << r.channel << "/" << r.type;
 }
 
-TEST(WifiRvxListPlan, RefusalsOfTheDualBandChipAndOfEmptyCases) {
+TEST(WifiRvxListPlan, RefusalsOfTheDualBandChip) {
     struct Row {
         bool dbdc;
         int32_t band, type;
-        uint32_t segments;
         bool refused;
+        const char* line;
         const char* detail;
     };
     const Row rows[] = {
-        {true, 0, 1, 3, true, "DBDC_band = 0 only support 2.4G channel"},
-        {true, 1, 0, 3, true, "DBDC_band = 1 only support 5G channel"},
-        {false, 1, 0, 3, false, ""},
-        {true, 2, 0, 3, false, ""},
-        {true, 0, 0, 3, false, ""},
-        {false, 0, 1, 0, true,
-         "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
-         "Parameter: segment_index = 0 or segment_index > 40, value:0"},
+        {true, 0, 1, true, "DBDC_band = 0 only support 2.4G channel",
+         "DBDC_band = 0 only support 2.4G channel"},
+        {true, 1, 0, true, "DBDC_band = 1 do NOT support 2.4G channel",
+         "DBDC_band = 1 only support 5G channel"},
+        {false, 1, 0, false, "", ""},
+        {true, 2, 0, false, "", ""},
+        {true, 0, 0, false, "", ""},
+        {true, 1, 1, false, "", ""},
     };
     for (const Row& r : rows) {
-        const auto refusal = RefuseRvxListCase(r.dbdc, r.band, r.type, r.segments);
+        const auto refusal = RefuseRvxListCase(r.dbdc, r.band, r.type);
         ASSERT_EQ(refusal.has_value(), r.refused) << r.band << "/" << r.type;
         if (refusal) {
+            EXPECT_EQ(refusal->line, r.line);
             EXPECT_EQ(refusal->detail, r.detail);
         }
     }
+    const RvxListRefusal index = RvxListSegmentIndexRefusal(0);
+    EXPECT_EQ(index.line, "Error Parameter: segment_index = 0");
+    EXPECT_EQ(index.detail,
+              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
+              "Parameter: segment_index = 0 or segment_index > 40, value:0");
 }
 
 TEST(WifiRvxListPlan, AntennaOfThePortQueryKeepsThePreviousForBothAntennas) {
@@ -174,6 +180,11 @@ TEST(WifiRvxListRecords, TxSegmentAndInstrumentRecordFromTheCase) {
     EXPECT_EQ(p.segTimeMs, 200u);
     EXPECT_EQ(p.measureOffsetTimeMs, 40u);
     EXPECT_EQ(p.measurementTimeMs, 160u);
+
+    // The slot after the last channel kept is an empty one: channel 0, no frequency.
+    const size_t end = c.channel.channels.size();
+    EXPECT_EQ(MakeRvxListTxSegment(c, end, 0, common).Channel, 0u);
+    EXPECT_EQ(MakeRvxListTxInstPara(c, end, 0, 9).frequencyMHz, 0u);
 }
 
 TEST(WifiRvxListRecords, RxSegmentAndPlaybackRecordFromTheCase) {
@@ -220,14 +231,13 @@ TEST(WifiRvxListRx, PerOfThreeHundredFrames) {
     EXPECT_DOUBLE_EQ(RvxListPer(310), 0.0);
 }
 
-TEST(WifiRvxListRx, CountCompleteOnlyWhenEverySegmentIsCounted) {
+TEST(WifiRvxListRx, AnyCountButZeroEndsTheWait) {
     WifiRxListStatus status{};
-    status.SegNumRx = 9;
-    EXPECT_FALSE(RvxListRxCounted(status, 10));  // a partial count is not the batch's
-    status.SegNumRx = 10;
-    EXPECT_TRUE(RvxListRxCounted(status, 10));
-    status.SegNumRx = 0xFFFFFFFFu;  // a wild count is held to the table's 40 entries
-    EXPECT_TRUE(RvxListRxCounted(status, 40));
+    EXPECT_FALSE(RvxListRxCounted(status));
+    status.SegNumRx = 1;  // a partial count ends it too
+    EXPECT_TRUE(RvxListRxCounted(status));
+    status.SegNumRx = 0xFFFFFFFFu;
+    EXPECT_TRUE(RvxListRxCounted(status));
     status.segment[0] = {285, 900, -61, -63};
     status.segment[1] = {0, 0, -90, -91};
     const std::vector<WifiRxChannelResult> r = RvxListRxResults(status, 2);
@@ -336,11 +346,30 @@ TEST(WifiRvxListFiling, RepeatedChannelKeepsFirstAndFiledCaseKeepsItsMap) {
     }
     std::map<int32_t, std::map<int32_t, WifiRxChannelResult>> filed;
     filed[3][11].wifi_rssi = -1;  // filed by an earlier batch
-    FileRvxListBatch(batch, results, filed);
+    EXPECT_FALSE(FileRvxListBatch(batch, results, filed));
     ASSERT_EQ(filed[2].size(), 2u);
     EXPECT_EQ(filed[2][1].wifi_rssi, -50);
     EXPECT_EQ(filed[2][6].wifi_rssi, -51);
     EXPECT_EQ(filed[3][11].wifi_rssi, -1);
+}
+
+// A case without segments files nothing: later in a batch it is absent and the cases after it
+// are filed; as the batch's first case it stops the filing at running index 0.
+TEST(WifiRvxListFiling, ACaseWithoutSegmentsIsAbsentOrStopsTheFilingFirst) {
+    using R = RvxListSegmentResult<WifiRxChannelResult>;
+    std::vector<R> results(2);
+    results[0] = {1, 6, {}};
+    results[1] = {3, 11, {}};
+    std::map<int32_t, std::map<int32_t, WifiRxChannelResult>> filed;
+    EXPECT_FALSE(FileRvxListBatch(RvxListBatch{0, {1, 0, 1}}, results, filed));
+    ASSERT_EQ(filed.size(), 2u);
+    EXPECT_EQ(filed.count(1), 1u);
+    EXPECT_EQ(filed.count(3), 1u);
+    EXPECT_EQ(filed[1].size(), 1u);
+
+    filed.clear();
+    EXPECT_EQ(FileRvxListBatch(RvxListBatch{0, {0, 2}}, results, filed), 0u);
+    EXPECT_TRUE(filed.empty());
 }
 
 // Cases of n 2.4 GHz channels 1, 2, ... (repeating after 13).
@@ -413,7 +442,7 @@ TEST(WifiRvxListArrange, RefusedCaseLeavesTheBatchUnfitAndBandZeroWithoutDualBan
     EXPECT_EQ(refused.refusal->detail, "DBDC_band = 0 only support 2.4G channel");
     RvxListPlanner single;
     const RvxListRxRecords empty = ArrangeRvxListRxBatch(cases, both, single, port);
-    ASSERT_TRUE(empty.refusal);  // the second case has no segment
+    EXPECT_FALSE(empty.refusal);  // the second case has no segment and is simply left out
     EXPECT_EQ(empty.phone.size(), 2u);
     EXPECT_EQ(empty.instrument[1].reserved0, 7u);
     EXPECT_EQ(empty.instrument[1].frequencyMHz, 5200u);

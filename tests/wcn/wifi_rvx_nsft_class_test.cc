@@ -407,6 +407,33 @@ TEST_F(WifiRvxDumpOnBench, ScriptFaultsEndOnlyTheirLine) {
     EXPECT_EQ(LinesWith("Wrong action: not Read or Write)").size(), 1u);
 }
 
+// A bulk read of no register asks the phone for no bytes, and the phone's refusal of that
+// is the line's failure; a comment is written as a text read gives it: its line end, or none
+// on a last line without one.
+TEST_F(WifiRvxDumpOnBench, ABulkReadOfNoneAsksThePhoneAndACommentIsWrittenAsRead) {
+    const std::string script = WriteFile("none.txt",
+                                         "// first\r\n"
+                                         "MAC_BULK 0 80021000 0\n"
+                                         "RF_BULK 0 1 200 0\n"
+                                         "// last");
+    UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + script + "\r\n") +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> mac = JournalledFields("SP_QUOR_WIFI_RVX_MacRegBulkRead_r");
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_NE(mac[0].find("address=0x80021000 length=0"), std::string::npos) << mac[0];
+    const std::vector<std::string> rf = JournalledFields("SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r");
+    ASSERT_EQ(rf.size(), 1u);
+    EXPECT_NE(rf[0].find("length=0"), std::string::npos) << rf[0];
+    const std::string dump = testing_support::ReadFile(folder_.File("run_CR.log"));
+    EXPECT_NE(dump.find("        Dump debug message        \n// first\n"
+                        "MAC_BULK 0 80021000 0 Fail\nRF_BULK 0 1 200 0 Fail\n"
+                        "// last==================================\n\n"),
+              std::string::npos)
+        << dump;
+}
+
 // Each script line logs its tokens, what the split found (a driver's text, a wrong action)
 // and the token limit it settled on, in that order, then the commands and their answers; the
 // read inside a bit-field write is logged like any read.
@@ -544,6 +571,15 @@ TEST_F(WifiRvxOnBench, AFinalFailureWithContinueOffEndsTheTest) {
                     1e-9);
         EXPECT_EQ(item_->TxResults().at(1).count(149), row.stopped ? 0u : 1u);
         EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
+        // A failed attempt's stop of the transmission writes no line of its own.
+        EXPECT_TRUE(LinesWith("SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = ").empty());
+        // Each failed attempt logs its three values at the plain level: a measurement to retry.
+        for (const char* value : {"CH36 evm: ", "CH36 freq_error: ", "CH36 output_power: "}) {
+            const std::vector<std::string> lines = LinesWith(value);
+            EXPECT_EQ(lines.size(), 2u) << value;
+            for (const std::string& line : lines)
+                EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
+        }
         driver_testing::g_lines.clear();
     }
 }
@@ -568,7 +604,10 @@ TEST_F(WifiRvxOnBench, DebugModeShowsTheOperatorEachFailingAttempt) {
         UseCfg(Common(1, "Debug Mode = " + std::to_string(debug) + "\r\n") +
                TxCase(1, "11AC", "5G", "36", 0, 0) + RxCase(2, "11AC", "5G", "40", -60.0, 0));
         g_operatorMessages.clear();
+        driver_testing::g_lines.clear();
         EXPECT_EQ(Run(), 4000);
+        // Only the passing second attempt's stop is logged.
+        EXPECT_EQ(LinesWith("SP_QUOR_WiFi_RVX_DBDCStopTX_r mr = 0").size(), 1u);
         const std::vector<std::string> expected =
             debug == 0 ? std::vector<std::string>{}
                        : std::vector<std::string>{"ERROR|WIFI TX Test Fail",
@@ -596,6 +635,11 @@ TEST_F(WifiRvxOnBench, AReceiverTheBenchDeafensFailsTheRxCheck) {
     EXPECT_TRUE(LinesWith("WIFI_TXCHECK_FAILED").empty());
     EXPECT_EQ(LinesWith("WIFI_RXCHECK_FAILED").size(), 1u);
     EXPECT_EQ(ReportLines("PER : 1.000000, spec:(0.100000), Check Result: FAIL").size(), 1u);
+    // Each failed attempt logged with its PER at the plain level: a measurement to retry.
+    const std::vector<std::string> per = LinesWith("CWifiTestClass::StartWifiRxTest() CH40 PER: ");
+    EXPECT_EQ(per.size(), 2u);
+    for (const std::string& line : per)
+        EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
 }
 
 // A cable lossier than its compensation: the instrument reads the phone low by the

@@ -305,6 +305,29 @@ TEST_F(WifiTestCasesTest, AnRvxCaseThePhoneCannotRunStopsTheReadingWithTheCfgCod
 namespace QUORCalibrationLibrary {
 namespace {
 
+// The default mask texts of a case of any standard but 802.11b: flat below -30 MHz, the point
+// at -30 MHz, straight lines through the points up to +30 MHz, flat above.
+TEST_F(WifiTestCasesTest, TheDefaultMaskOfAnOfdmCaseIsLinesThroughItsPoints) {
+    const wifi::WifiTestCases cases = Read(S, "[WIFI TX Test Case_1]\nWIFI TEST Condition=11AC\n");
+    ASSERT_EQ(cases.tx.size(), 1u);
+    const wifi::WifiSpectralMask& m = cases.tx[0].spec.mask;
+    ASSERT_EQ(m.count, 10u);
+    // limit, end, start, slope, intercept
+    const double want[10][5] = {
+        {-45, -30, -99999, 0, -45}, {-45, -30, -30, 0, -45},
+        {-28, -20, -30, 1.7, 6},    {-20, -11, -20, 8.0 / 9, -20 + 8.0 / 9 * 11},
+        {0, -9, -11, 10, 90},       {0, 9, -9, 0, 0},
+        {-20, 11, 9, -10, 90},      {-28, 20, 11, -8.0 / 9, -28 + 8.0 / 9 * 20},
+        {-45, 30, 20, -1.7, 6},     {-45, 99999, 30, 0, -45}};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(m.limit[i], want[i][0]) << i;
+        EXPECT_DOUBLE_EQ(m.end_freq[i], want[i][1]) << i;
+        EXPECT_DOUBLE_EQ(m.start_freq[i], want[i][2]) << i;
+        EXPECT_NEAR(m.slope[i], want[i][3], 1e-12) << i;
+        EXPECT_NEAR(m.intercept[i], want[i][4], 1e-9) << i;
+    }
+}
+
 TEST(WifiSpectralMask, PointsBeyondTheLimitsAndPointsNotAboveThePreviousOne) {
     // Four points, three limits: the last point has no limit and is not read.
     const wifi::WifiSpectralMask extra = wifi::ParseSpectralMask("-20,-10,5,30", "-40,-30,-10", 4);

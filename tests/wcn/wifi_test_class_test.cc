@@ -303,6 +303,11 @@ TEST_F(WifiOlderOnBench, AFailingPhoneFailsTheCheckAfterAllAttempts) {
     EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(6).wifi_per, 1.0);
     EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
     EXPECT_EQ(ReportLines("PER : 1.000000, spec:(0.100000), Check Result: FAIL").size(), 1u);
+    // Each failed Rx attempt logged with its PER, at the plain level: a measurement to retry.
+    const std::vector<std::string> per = LinesWith("CWifiTestClass::StartWifiRxTest() CH6 PER: ");
+    EXPECT_EQ(per.size(), 3u);
+    for (const std::string& line : per)
+        EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
 
     // The transmitter healthy: the Rx check alone fails.
     knobs.wifiTxHighFirst = 0;
@@ -328,6 +333,67 @@ TEST_F(WifiOlderOnBench, APowerNotCheckedIsStillRetried) {
     EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 4u);
     EXPECT_EQ(ReportLines("Output power").size(), before);
     EXPECT_EQ(LinesWith("CH7 output_power").size(), 3u);
+    // A failed attempt is a measurement to retry, logged at the plain level, not an error.
+    for (const char* value : {"CH7 evm: ", "CH7 freq_error: ", "CH7 output_power: "}) {
+        for (const std::string& line : LinesWith(value))
+            EXPECT_EQ(line.find("[*Error*]"), std::string::npos) << line;
+    }
+}
+
+// What the Rx case names decides what the phone is set up with and what is read: the J mode
+// command only when the case names a mode (0 as 0, another as the CBW code), the counters only
+// for the PER check, the RSSI by antenna; what is not read keeps its start value and has no
+// row. With both checks off the receiver is still started and put in standby.
+TEST_F(WifiOlderOnBench, TheRxCaseDecidesWhatIsSetUpAndRead) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::vector<std::string> jMode;
+        size_t counters, rssi0, rssi1, checkRows;
+    };
+    const Case cases[] = {
+        {"no J mode", "ANT = 0\r\nPER Check = 1\r\nRSSI Check = 1\r\n", {}, 1, 1, 0, 2},
+        {"J mode 0", "ANT = 0\r\nWIFI J Mode = 0\r\n", {"timeout=1200 mode=0"}, 1, 1, 0, 2},
+        {"J mode 5 at BW40",
+         "ANT = 0\r\nWIFI J Mode = 5\r\nWIFI CBW = BW40\r\n",
+         {"timeout=1200 mode=1"},
+         1,
+         1,
+         0,
+         2},
+        {"ANT 3", "ANT = 3\r\n", {}, 1, 0, 0, 1},
+        {"PER off", "ANT = 0\r\nPER Check = 0\r\n", {}, 0, 1, 0, 1},
+        {"both off", "ANT = 0\r\nPER Check = 0\r\nRSSI Check = 0\r\n", {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(Common(0) +
+               "[WIFI RX Test Case_1]\r\nWIFI TEST Condition = 11G\r\nWIFI TEST Channel = 6\r\n"
+               "WIFI Rate = 54M\r\nVSG power level = -65\r\nRSSI Upper Limit = -40\r\n" +
+               c.keys);
+        wcn::SetWifiOlderOpen(Id(), true);
+        quorsim::journal::Clear();
+        const size_t rowsBefore = ReportLines("Check Result").size();
+        const size_t channelRowsBefore = ReportLines("Channel: 6, Frequency: 2437 MHz").size();
+        EXPECT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+        EXPECT_EQ(JournalledFields("SP_QUOR_WiFi_setJMode_r"), c.jMode);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedOKCount_r"), c.counters);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedErrorCount_r"), c.counters);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), c.rssi0);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI1_r"), c.rssi1);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_setRxTest_r"), 1u);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 1u);
+        EXPECT_EQ(ReportLines("Check Result").size() - rowsBefore, c.checkRows);
+        EXPECT_EQ(ReportLines("Channel: 6, Frequency: 2437 MHz").size() - channelRowsBefore, 1u);
+        const wifi::WifiRxChannelResult& r = item_->RxResults().at(1).at(6);
+        if (c.counters == 0) {
+            EXPECT_EQ(r.wifi_per, 2.2250738585072014e-308);
+        }
+        if (c.rssi0 == 0) {
+            EXPECT_EQ(r.wifi_rssi, -2147483647 - 1);
+        }
+        EXPECT_EQ(r.wifi_another_rssi, -2147483647 - 1);
+    }
 }
 
 // Step 5: no frames played gives a NaN PER that passes the attempt but fails the check.

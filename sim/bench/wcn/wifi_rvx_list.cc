@@ -219,6 +219,9 @@ std::optional<WifiRxListStatus> ReadWifiRxListStatus(int handle) {
         } else {
             const std::uint32_t shortBy = static_cast<std::uint32_t>(knobs.wifiListRxShort);
             status.SegNumRx = status.SegNumRx > shortBy ? status.SegNumRx - shortBy : 0;
+            // A segment the phone did not count has no entry written.
+            for (std::uint32_t i = status.SegNumRx; i < kMostSegments; ++i)
+                status.segment[i] = {};
         }
         answer = status;
         return true;

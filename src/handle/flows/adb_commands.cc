@@ -25,14 +25,6 @@ const AdbCommand kAirplaneOff{true, {"settings", "put", "global", "airplane_mode
 const AdbCommand kAirplaneBroadcast{
     true, {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"}};
 
-std::vector<std::string> Arguments(const AdbCommand& command) {
-    std::vector<std::string> arguments;
-    if (command.shell)
-        arguments.push_back("shell");
-    arguments.insert(arguments.end(), command.words.begin(), command.words.end());
-    return arguments;
-}
-
 bool Switched(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
     TIniFile* cfg = handle.GetCfg();
     if (cfg == nullptr || !cfg->SectionExists(row.section))
@@ -41,14 +33,12 @@ bool Switched(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
     return ConfigReader(cfg, status).Text(row).find('Y') != std::string::npos;
 }
 
-}  // namespace
-
-AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
+// The one body of both forms: `arguments` are ADB's own, "shell" first for the shell form.
+AdbOutcome RunAdb(uint32_t handleId, const std::vector<std::string>& arguments) {
     const std::string folder = HostProgramFolder();
     if (folder.empty())
         return AdbOutcome::kFailed;
     const std::string program = folder + HostProgramFileName("adb");
-    const std::vector<std::string> arguments = Arguments(command);
     std::string line = program;
     for (const std::string& word : arguments)
         line += " " + word;
@@ -78,6 +68,18 @@ AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
     return AdbOutcome::kDone;
 }
 
+}  // namespace
+
+AdbOutcome RunAdbShellCommand(uint32_t handleId, const std::vector<std::string>& words) {
+    std::vector<std::string> arguments{"shell"};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return RunAdb(handleId, arguments);
+}
+
+AdbOutcome RunAdbCommand(uint32_t handleId, const std::vector<std::string>& words) {
+    return RunAdb(handleId, words);
+}
+
 namespace {
 
 [[noreturn]] void FailAdbCommand(QUORCalibrationLibrary_HANDLE& handle,
@@ -99,7 +101,9 @@ namespace {
 }  // namespace
 
 void OpenOrCloseDisplay1(QUORCalibrationLibrary_HANDLE& handle, const AdbCommand& command) {
-    const AdbOutcome outcome = RunAdbCommand(handle.GetHandleId(), command);
+    const AdbOutcome outcome = command.shell
+                                   ? RunAdbShellCommand(handle.GetHandleId(), command.words)
+                                   : RunAdbCommand(handle.GetHandleId(), command.words);
     if (outcome != AdbOutcome::kDone)
         FailAdbCommand(handle, outcome);
     LogNoHeader(handle.GetHandleId(), "WCN Interface ADB SHELL = %s", "PASS");

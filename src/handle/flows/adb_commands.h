@@ -52,9 +52,12 @@ inline constexpr char kSeveralDevicesDetail[] =
     "the WiFi NVRAM file (one phone per host, its serial in the host's ANDROID_SERIAL, or both "
     "switches off)";
 
-// Runs one command. The line it runs is logged as "MAXThreadnumbers = 1,ADB = <line>"; a
-// program that cannot be started shows the operator "Unable to open program: adb.exe!".
-AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command);
+// Runs one command: RunAdbShellCommand as "adb shell <words>", for the phone's shell to
+// execute, RunAdbCommand as "adb <words>", a command of ADB itself. The line it runs is logged
+// as "MAXThreadnumbers = 1,ADB = <line>"; a program that cannot be started shows the operator
+// "Unable to open program: adb.exe!".
+AdbOutcome RunAdbShellCommand(uint32_t handleId, const std::vector<std::string>& words);
+AdbOutcome RunAdbCommand(uint32_t handleId, const std::vector<std::string>& words);
 
 // Runs one command for a flow: on failure the operator is shown "Execute ADB Command
 // WcnInterface Fail!" and the 4001 error status is reported and thrown (its detail the

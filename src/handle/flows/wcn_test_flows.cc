@@ -153,10 +153,8 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
         }
         handle.ReportErrorStatus(outcome.errorStatus);
         closer.Close();
-        if (outcome.lastStatusCode != 0) {
-            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
-        }
-        throw outcome.errorStatus;
+        // Reported here, so the run ends by the item's result.
+        throw static_cast<E_QUORCalibrationLibrary_RESULT>(result);
     }
     Log(id, crystal ? "BT CrystalTrim PASS" : "BT PowerCal PASS");
     info.SetInfo(kInfoSuccess, nullptr);
@@ -324,8 +322,9 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     handle.ReportErrorStatus(start);
     CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI, nullptr);
     WifiItemFacts facts;
-    facts.listMode = ConfigReader(handle.GetCfg(), status).Flag(wifi_rows::kListMode);
-    Log(id, "WIFI_List_Mode = %d", facts.listMode ? 1 : 0);
+    const int32_t listMode = ConfigReader(handle.GetCfg(), status).Integer(wifi_rows::kListMode);
+    facts.listMode = listMode != 0;
+    Log(id, "WIFI_List_Mode = %d", static_cast<int>(listMode));
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
     if (opened != 0) {
         FailWifiCommand(handle, kWifiFlowName, 4001, "WiFi open failed(%d):%s",
@@ -489,6 +488,7 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
     // Switched off again only when every radio passed: a failure, bypassed or not, leaves the
     // phone in airplane mode.
     const bool airplane = EnterAirplaneModeIfConfigured(handle);
+    // Mends a bypassed status-code failure reporting an earlier run's error status as its own.
     outcome = ConnectivityOutcome{};
     for (const WcnNsftRow& row : WcnNsftRows()) {
         if (!start.Flag(static_cast<E_START_CONFIG_FLAG>(row.itemFlag))) {
@@ -546,23 +546,22 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
                         opened);
     }
     const auto close = [&] {
-        // Only logged: what the run reports is the calibration's failure.
+        // Only logged: what the run reports is the refusal that follows.
         const QUOR_RESULT closed =
             ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
         Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
     };
     WifiCalFacts facts;
     facts.wlanCalType = flow.wlanCalType;
+    // A probe that fails otherwise than by its error status leaves WiFi open.
     try {
         facts.rvx = ProbeWifiChip(handle);
     } catch (const CQuorErrorStatus&) {
         // Reported by the probe; the older command set's calibration runs.
         facts.rvx = false;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        close();
         throw;
     } catch (...) {
-        close();
         throw E_QUORCalibrationLibrary_RESULT_FAIL;
     }
     Log(id, "WLAN_Cal_Type = %u", static_cast<unsigned int>(flow.wlanCalType));
@@ -583,12 +582,9 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
     if (result != 0) {
-        close();
-        ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
-        handle.ReportErrorStatus(outcome.errorStatus);
-        if (outcome.lastStatusCode != 0)
-            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
-        throw outcome.errorStatus;
+        // Reported here, so the run ends by the item's result; WiFi is left open.
+        handle.ReportErrorStatus(handle.GetConnectivityOutcome().errorStatus);
+        throw static_cast<E_QUORCalibrationLibrary_RESULT>(result);
     }
     Log(id, "%s", flow.passLine);
     info.SetInfo(kInfoSuccess, nullptr);

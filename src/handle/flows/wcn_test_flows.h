@@ -30,14 +30,15 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle);
 
 // The Bluetooth calibrations, each from its own start flag (crystal trim, power calibration):
 // 0 when the flag is off or the calibration passed; Bluetooth is closed after it on every way
-// out, and a failure is reported and thrown.
+// out, and a failed calibration is reported and ends the run by the item's result.
 using BtCalRow = ItemRow<int, ItemRunner>;
 ItemRows<BtCalRow> BtCalibrationRows();
 int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle);
 
 // The WiFi calibrations, each from its own start flag (crystal trim, power calibration): 0
-// when the flag is off or the calibration passed; a failed close after the pass fails with
+// when the flag is off or the calibration passed; a failed calibration is reported and ends
+// the run by the item's result, WiFi left open; a failed close after the pass fails with
 // 4001; a chip whose command set has no calibration item here refuses with 4004.
 int32_t RunWifiCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle);

@@ -147,6 +147,54 @@ TEST_F(WcnAdbFlowTest, ThePowerCalibrationRunsInAirplaneModeAndKeepsTheNvramFile
     EXPECT_TRUE(g_messages.empty());
 }
 
+// The two forms of one command: the shell form hands the words to the phone's shell
+// ("adb shell <words>"), the plain form to ADB itself ("adb <words>"). Each logs the line it
+// runs and costs its 500 ms pause even when ADB ends at once; ADB that cannot be started shows
+// the operator why, costs no pause and answers a failure.
+TEST_F(WcnAdbFlowTest, TheShellAndThePlainFormRunTheirLinesAndPauseAfterEach) {
+    struct Case {
+        bool shell;
+        std::vector<std::string> words;
+        std::string logged;    // after "<host folder>/adb"
+        std::string recorded;  // the fake's argument line
+    };
+    const Case cases[] = {
+        {true,
+         {"settings", "put", "global", "airplane_mode_on", "1"},
+         " shell settings put global airplane_mode_on 1",
+         kAirplaneOn},
+        {true,
+         {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"},
+         " shell am broadcast -a android.intent.action.AIRPLANE_MODE",
+         kBroadcast},
+        {false, {"root"}, " root", "root"},
+    };
+    const PauseHandler previous = SetPauseHandler(&KeepPause);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        fs::remove(adb_ + "/adb_calls.log");
+        ClearSeen();
+        g_pauses.clear();
+        const AdbOutcome outcome =
+            c.shell ? RunAdbShellCommand(Id(), c.words) : RunAdbCommand(Id(), c.words);
+        EXPECT_EQ(outcome, AdbOutcome::kDone);
+        EXPECT_EQ(AdbCalls(), std::vector<std::string>{c.recorded});
+        EXPECT_EQ(LinesWith("MAXThreadnumbers = 1,ADB = " + adb_ + "/adb" + c.logged).size(), 1u);
+        EXPECT_EQ(g_pauses, std::vector<uint32_t>{500u});
+    }
+
+    fs::remove(adb_ + "/adb");
+    g_pauses.clear();
+    g_messages.clear();
+    EXPECT_EQ(RunAdbShellCommand(Id(), {"settings", "put", "global", "airplane_mode_on", "1"}),
+              AdbOutcome::kFailed);
+    EXPECT_EQ(RunAdbCommand(Id(), {"root"}), AdbOutcome::kFailed);
+    SetPauseHandler(previous);
+    EXPECT_TRUE(g_pauses.empty());
+    EXPECT_EQ(g_messages, (std::vector<std::string>{"Notify: Unable to open program: adb.exe!",
+                                                    "Notify: Unable to open program: adb.exe!"}));
+}
+
 // A file of the calibration's name is never replaced: the rename fails, which is logged and
 // not an error; the pulled file stays under its pulling name.
 TEST_F(WcnAdbFlowTest, AnNvramFileOfTheNameAlreadyStaysAndTheFlowPasses) {
@@ -217,14 +265,18 @@ TEST_F(WcnAdbFlowTest, AnAdbCommandThatFailsEndsTheFlowWith4001) {
     EXPECT_EQ(Airplane(), "0");
 }
 
-// A failing item keeps its own error, and the phone stays in airplane mode.
+// A failing item reports its own error and ends the run by its result; the phone stays in
+// airplane mode.
 TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndLeavesThePhoneInAirplaneMode) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     wcn::Knobs knobs;
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
-    EXPECT_EQ(PowerCal(), 4000);
+    EXPECT_EQ(PowerCal(), 1);
+    EXPECT_TRUE(resultCode_);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
     EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
     EXPECT_EQ(Airplane(), "1");
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
