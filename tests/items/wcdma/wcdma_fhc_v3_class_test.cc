@@ -812,6 +812,51 @@ TEST_F(WcdmaFhcV3Test, AbsurdTxPowersFailTheSweepNamingTheFetch) {
     }
 }
 
+// Each sweep is flagged to the phone as started ({0, 1}) and done ({3, 0}); a refused joint
+// write fails 4001, logged once under the write command's own step and once under the item's
+// write.
+TEST_F(WcdmaFhcV3Test, EachSweepIsFlaggedStartedAndDoneAndARefusedWriteNamesItsStep) {
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    std::vector<std::string> flags;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_3Grf_LowPowerCalV3_r") {
+            flags.push_back(entry.fields);
+        }
+    }
+    ASSERT_FALSE(flags.empty());
+    ASSERT_EQ(flags.size() % 2, 0u);
+    for (size_t i = 0; i < flags.size(); ++i) {
+        EXPECT_EQ(flags[i], i % 2 == 0 ? "timeout=5000 index=0 enable=1"
+                                       : "timeout=5000 index=3 enable=0")
+            << i;
+    }
+
+    TearDown();
+    SetUp();
+    quorsim::failures::Inject({"QUOR_3Grf_SetRxTxCalibrationDataV3_r", 1, 1, Id(), 7, "PHONE BUSY"});
+    testing_support::CapturedLog log;
+    EXPECT_EQ(RunFhc(), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(LastError().code, 4001u);
+    const std::string detail =
+        "Command:QUOR_3Grf_SetRxTxCalibrationDataV3_r, ReturnCode:7, Error String: PHONE BUSY";
+    EXPECT_EQ(LastError().detail, detail);
+    size_t command = 0;
+    size_t write = 0;
+    for (const std::string& line : log.TextsOf(Id())) {
+        if (line.find(detail) == std::string::npos) {
+            continue;
+        }
+        command += line.rfind("QUORCalibrationLibrary::CWcdmaFhcV3Class::"
+                              "ExcuteWriteCalibrationDataCmd() ",
+                              0) == 0;
+        write +=
+            line.rfind("QUORCalibrationLibrary::CWcdmaFhcV3Class::WriteCalibrationData() ", 0) == 0;
+    }
+    EXPECT_EQ(command, 1u);
+    EXPECT_EQ(write, 1u);
+}
+
 TEST_F(WcdmaFhcV3Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {
     const std::vector<std::string> calls = {"VANTIX_WCDMA_FHC_PreSetting_r",
                                             "VANTIX_WCDMA_FHC_StartIteration_r",
