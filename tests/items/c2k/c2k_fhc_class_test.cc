@@ -122,6 +122,14 @@ class C2kFhc : public C2kLegacyItemTest {
     std::unique_ptr<CC2kFhcClass> item_;
 };
 
+// The instrument's sweep time-out covers every power step of every frequency: 30 ms steps over
+// P = 8 power steps and F = 5 frequencies are 1.2 s, 1 s whole, and 5 s more.
+TEST_F(C2kFhc, TheSweepTimeOutCoversTheStepsOfEveryFrequency) {
+    UseCfg(Cfg("0x01") + "[C2K FHC Factory Settings]\nSTEP_DURATION_FOR_QSIM-RCT100(ms)=30\n");
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(item_->BandPlan(0).instrumentPlan.timeoutS, 6.0);
+}
+
 // One sweep of F = 5 frequencies (the Tx item's) and P = 8 power steps (its sections): the
 // Rx compensations, PA gains, coupler losses and sub-band compensations the phone then holds
 // are those the truth gives for what the sweep sent.
