@@ -883,6 +883,26 @@ TEST_F(LteFhc2PortTest, TheDiversityPortPassCalibratesTheDiversityLossesAndTheTx
     EXPECT_EQ(mainRx, 0u);
 }
 
+// With the calibrated temperature meter on, the sensor's index (2 for this table at the
+// phone's temperature) goes to the two-port Rx item and to the Rx item; the Tx item gets none.
+TEST_F(LteFhc2PortTest, TheSensorsTemperatureIndexGoesToTheRxItemsOnly) {
+    SetLteItem(kItemTemperatureInfo, 0);
+    UseCfg(Cfg("", "LTE_FHC_USE_CALIBRATED_TEMPERATURE_METER=1\n") +
+           "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
+    const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
+    for (int i = 0; i < 8; ++i) {
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
+    }
+    Items items = MakeItems();
+    CLteAgc2PortCalClass twoPort(Handle(), id_, true);
+    CLteFhc2PortCalClass fhc(Handle(), id_, items.rx.get(), items.tx.get(), &twoPort);
+    ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    EXPECT_EQ(twoPort.CurrentTemperatureIndex(), 2);
+    EXPECT_EQ(items.rx->CurrentTemperatureIndex(), 2);
+    EXPECT_NE(items.tx->CalibrationTemperatureIndex(), 2);
+}
+
 TEST_F(LteFhc2PortTest, AFailedStepOfThePassIsLoggedInThePassesName) {
     struct Case {
         const char* call;
