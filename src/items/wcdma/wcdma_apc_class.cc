@@ -466,8 +466,7 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
         round.computed = next;
         round.previousPower = power;
         round.previousGain = round.gain;
-        // Clamped to the mode's limits, never wrapped: a search that overshoots stays on the
-        // PA's own range.
+        // Held at the mode's maximum, never wrapped.
         const uint16_t gain = ClampedGain(band, mode, next);
         round.gain = gain;
         SetPaGainByPaOctLevelControlIndex(band, level, gain);
