@@ -118,16 +118,6 @@ void CWcdmaAgcClass::RetrieveTempIdx() {
     SetCurrentTemperatureIndex(static_cast<uint8_t>(confirm.temperatureIndex));
 }
 
-void CWcdmaAgcClass::RequireChannels(uint32_t band) {
-    for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
-        if (GetMaxUarfcn(band, m_temperatureIndex, ch) != 0) {
-            return;
-        }
-    }
-    Fail("QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration", 2002,
-         ErrorDetailSection(MainSection(band).c_str()));
-}
-
 void CWcdmaAgcClass::StartLnaCalibration(uint32_t band) {
     static const char* const kName = "QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration";
     Log(m_handleId, "CWcdmaAgcClass::StartLnaCalibration(): Band(%u)", band + 1);

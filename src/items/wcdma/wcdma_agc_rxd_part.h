@@ -164,9 +164,6 @@ class WcdmaAgcRxdPart : public Base {
         const bool diversity = IsDiversityBand(band) && this->IsRxdCheckEnabled();
         Log(this->m_handleId, "CWcdmaAgcRxDClass::StartLnaCalibration(): RxD support: %s",
             diversity ? "true" : "false");
-        if (diversity) {
-            this->RequireChannels(band);
-        }
         const uint32_t row = this->m_temperatureIndex;
         for (uint32_t mode = 0; mode < this->GetLnaModeCount(); ++mode) {
             this->m_owner->ReportLine(this->GetDisplayName(), "LNA mode( %u )", mode);
