@@ -663,7 +663,7 @@ void CWcdmaAgcV3Class::PopulateInitialValues() {
             // The phone holds the starting losses before any measurement.
             ComposeAndWrite(0);
         },
-        OtherFailureLine::kFailed);
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::WriteCalibrationData() {
@@ -673,7 +673,7 @@ void CWcdmaAgcV3Class::WriteCalibrationData() {
             Log(m_handleId, V3Lines().write);
             ComposeAndWrite(1);
         },
-        OtherFailureLine::kFailed);
+        OtherFailureLineOfSteps());
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -37,7 +37,7 @@ void CWcdmaAgcV3Class::ParseInitialValues() {
                 }
             }
         },
-        OtherFailureLine::kFailed);
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::DumpCalibrationData() {
@@ -55,7 +55,7 @@ void CWcdmaAgcV3Class::DumpCalibrationData() {
                 }
             }
         },
-        OtherFailureLine::kFailed);
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::ComposeAgcNvramData(WcdmaRxTxCompositionV3& record) {
