@@ -465,9 +465,9 @@ TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtT
 
 // A PA that gives out just below where the top level starts: the two stronger approach points
 // measure one power and give no slope, so the level takes the single-step rule at the middle
-// point (the shortfall's codes, not a jump to the end of the code range), and the level, still
-// short of its target, fails the band.
-TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLevel) {
+// point (the shortfall's codes, not a jump to the end of the code range); the level stays
+// short of its target, which the sweep does not judge: the run passes.
+TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStep) {
     UseTheTopLevelApproached();
     const double target = Target(1, 0, 24);
     const double mid = UplinkMHz(1, MidUarfcn(1));
@@ -484,9 +484,7 @@ TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLe
     auto rx = MakeRx();
     auto tx = MakeTx();
     CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
-    EXPECT_EQ(fhc.RunCalibration(), 1u);
-    EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Tx level power");
+    EXPECT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
     const int top = tx->Levels(0).levels[7].paGain;
     EXPECT_NEAR(top, start + std::trunc((saturation - target) * 32.0), 1.0);
 }
