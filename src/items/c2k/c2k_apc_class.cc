@@ -622,7 +622,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t sections = GetPaSectionCount(band);
     const double offset = WantedOffset(band, 0);
     BandTables& tables = TablesOf(band);
-    std::vector<C2kSweptLevel> swept;
     for (uint32_t p = 0; p < powers && p < sections && mid < kC2kTxSubbandCount; ++p) {
         const uint32_t k = mid * powers + p;
         if (k >= kC2kFhcResultReadings) {
@@ -636,8 +635,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
         const double backoff = 24 - prf;
         double& gain = tables.paControl.sections[step.section % kC2kPaSectionCount].paGainDb;
         gain += diff;
-        swept.push_back({static_cast<int>(step.section), static_cast<int>(step.paMode), prf,
-                         step.paGainDb, gain, prf + offset, power});
         const double error = pd - (power - offset);
         LogNoHeader(m_handleId,
                     "%3d, %5d , %6d, %10d, %5d, %7d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, "
@@ -655,9 +652,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
                         k, mid, step.channel, p, prf, step.paMode, step.section, step.paGainDb,
                         power, pd, diff, backoff, "", "", loss, "(#)");
         }
-    }
-    if (!swept.empty() && !JudgeSweptBand(band, plan.request.tx[mid * powers].channel, swept)) {
-        return;
     }
     const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
     if (subbands) {

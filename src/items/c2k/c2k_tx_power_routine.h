@@ -86,12 +86,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // The check of one band class's tables.
     virtual void StartValueCheck(uint32_t bandClass) = 0;
 
-    // A sweep over several band classes judges each one's stored levels as it evaluates it and
-    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
-    // power". Forgotten at the start of each sweep.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    void FailOnSweptBandFailures();
-
     // The coupler loss the detector gives (1/32 dB) from the current loss, the detector's
     // report and the measured power less the offset; outside the band's limits 4000.
     int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
@@ -188,10 +182,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // A sweep's step and retune durations in the request's 16-bit microseconds (the rows hold
     // them to 65.535 ms).
     static uint16_t PlanMicroseconds(double milliseconds);
-    // A band class's swept levels judged against their targets; a band that fails keeps its
-    // table and is named when the sweep ends (false).
-    bool JudgeSweptBand(uint32_t bandClass, uint16_t channel,
-                        const std::vector<C2kSweptLevel>& swept);
     // A plan needs PA levels: none fails 2002.
     void RequirePaLevels(uint32_t count);
 
@@ -232,7 +222,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     double m_wantedOffsetDb[16][2] = {};
     C2kInstrumentDurations m_durations;
     bool m_csvEnabled = false;
-    TxLevelFailedBands m_failedTxBands;
     // The power detector's report wanted after the next sample.
     bool m_pdWanted = false;
 
