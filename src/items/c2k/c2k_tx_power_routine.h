@@ -22,7 +22,6 @@
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/c2k/c2k_tx_band_limits.h"
-#include "items/base/tx_level_landing.h"
 #include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 
