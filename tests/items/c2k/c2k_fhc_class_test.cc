@@ -242,6 +242,30 @@ TEST_F(C2kFhc, EveryBandClassIsSweptThroughItsOwnPorts) {
     EXPECT_EQ(item_->BandPlan(1).frequencySteps, 3);
 }
 
+// The FHC item's lookups of the Tx steps: power step p of the first frequency and the channel
+// of frequency f, each answering -1 past the plan's P = 8 power steps and F = 5 frequencies.
+TEST_F(C2kFhc, TheStepLookupsEndAtThePlansCounts) {
+    ASSERT_EQ(Run(), 0u);
+    const C2kFhcBandPlan& plan = item_->BandPlan(0);
+    ASSERT_EQ(plan.powerSteps, 8);
+    ASSERT_EQ(plan.frequencySteps, 5);
+    struct Case {
+        uint32_t index;
+        double power;
+        int32_t channel;
+    };
+    const Case cases[] = {{0, kPrf[0], kTxChannels[0]},
+                          {4, kPrf[4], kTxChannels[4]},
+                          {5, kPrf[5], -1},
+                          {7, kPrf[7], -1},
+                          {8, -1.0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(tx_->GetTxPowerOfStep(plan, c.index), c.power);
+        EXPECT_EQ(tx_->GetTxChannelOfStep(plan, c.index), c.channel);
+    }
+}
+
 // A mid channel that is none of the Tx sub-bands fails the plan before anything is swept.
 TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
     UseCfg(Cfg("0x01", 384));
