@@ -296,6 +296,35 @@ TEST_F(MmC2kCrystal, ACapIdOutsideItsLimitsFailsTheCheck) {
     }
 }
 
+// The multi-mode AFC's own failure texts: two errors closer than the CFG's least difference
+// and a slope above its maximum, each with the transmitter switched off and nothing written.
+TEST_F(MmC2kCrystal, TheAfcFailsWithItsOwnTexts) {
+    struct Case {
+        const char* cfg;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"C2K_AFC_MIN_FREQ_DIFF = 100000000\r\n",
+         "AFC Cal Fail: frequency error measured at AFC DAC1 and AFC DAC2 are too near.",
+         "Frequency error"},
+        {"C2K_MAX_AFC_SLOPE = 0.0001\r\n", "AFC Cal Fail: Slope=", "Slope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(c2k_testing::AfcCfg(c.cfg));
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CMMC2kAfcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(true), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u);
+        EXPECT_NE(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 "), std::string::npos);
+    }
+}
+
 TEST_F(MmC2kCrystal, ACrystalBeyondTheLimitsFails) {
     crystal_.offsetPpb = 8000.0;
     ApplyCrystal();
