@@ -266,6 +266,19 @@ TEST_F(C2kFhc, TheStepLookupsEndAtThePlansCounts) {
     }
 }
 
+// A band class without an Rx sub-band ("Subband max uarfcn" starting with 0) has no channel for
+// its Rx steps: the plan fails with 2002 naming the Rx section before anything is swept.
+TEST_F(C2kFhc, ABandWithoutRxSubbandsFailsThePlan) {
+    UseIni(RxSection("C2K BC0 RX", "0,400,700") + RxSection("C2K BC0 Div RX", "0,400,700") +
+           TxSection(0, "100,250,400,550,700"));
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(DeliveredCodes().back(), 2002u);
+    EXPECT_NE(driver_testing::g_statuses.back().detail.find("C2K BC0 RX"), std::string::npos)
+        << driver_testing::g_statuses.back().detail;
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
+}
+
 // A mid channel that is none of the Tx sub-bands fails the plan before anything is swept.
 TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
     UseCfg(Cfg("0x01", 384));
