@@ -280,7 +280,7 @@ void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClas
     for (size_t i = 0; i < 4; ++i) {
         *startEnd[i] = reader.Real(InSection(rows::kStartEnd, name), kStartEndKeys[i]);
     }
-    table.sectionCount = static_cast<uint8_t>(reader.Integer(InSection(mm::kSections, name)));
+    table.sectionCount = static_cast<uint8_t>(reader.Integer(InSection(rows::kSectionCount, name)));
     const std::vector<uint8_t> modes =
         C2kPaModesOfLetters(reader.Text(InSection(mm::kPaModes, name)));
     const auto prf = reader.IntegerList(InSection(mm::kPrf, name), nullptr, kC2kPaSectionCount);
@@ -382,7 +382,7 @@ void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandCla
     for (size_t i = 0; i < 4; ++i) {
         write(kStartEndKeys[i], C2kText("%lf", startEnd[i]));
     }
-    write(mm::kSections.key, std::to_string(table.sectionCount));
+    write(rows::kSectionCount.key, std::to_string(table.sectionCount));
     const C2kPaOctLevel* sections = table.sections;
     write(mm::kPaModes.key, Joined(sections, kC2kPaSectionCount, [](const C2kPaOctLevel& s) {
               return std::string(1, C2kPaModeLetter(s.paMode));
