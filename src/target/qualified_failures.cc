@@ -6,7 +6,7 @@
 namespace QUORCalibrationLibrary {
 
 void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
-                        const std::function<void()>& operation) {
+                        const std::function<void()>& operation, OtherFailureLine other) {
     try {
         operation();
     } catch (CQuorErrorStatus& caught) {
@@ -16,7 +16,11 @@ void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorError
         throw;
     } catch (...) {
         status.SetError(3000, qualifiedName);
-        LogError(handleId, "%s() %s", qualifiedName, status.GetStatusText());
+        if (other == OtherFailureLine::kFailed) {
+            LogError(handleId, "%s() failed.", qualifiedName);
+        } else {
+            LogError(handleId, "%s() %s", qualifiedName, status.GetStatusText());
+        }
         throw status;
     }
 }

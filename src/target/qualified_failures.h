@@ -9,11 +9,16 @@
 
 namespace QUORCalibrationLibrary {
 
+// How an operation's failure that is no error status is logged: with the 3000 status text
+// ("%s() %s"), or as "%s() failed." with the name alone.
+enum class OtherFailureLine { kStatusText, kFailed };
+
 // Runs an operation named `qualifiedName`: an error status it throws is logged "%s() %s" and
 // passes on; a status code passes on; anything else becomes error 3000 with the name as
-// detail, logged the same way.
+// detail, logged as `other` says.
 void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
-                        const std::function<void()>& operation);
+                        const std::function<void()>& operation,
+                        OtherFailureLine other = OtherFailureLine::kStatusText);
 
 // The same for an item's own operation: an error status thrown by a call or a reader it used
 // becomes the item's own (`status`) before it passes on.

@@ -23,6 +23,7 @@ std::array<double, kMmAfcToneCount> MmAfcToneCapIds(int32_t largestCapId) {
     constexpr std::array<int32_t, kMmAfcToneCount> kFullRange = {0,   29,  58,  87,  116,
                                                                  145, 174, 203, 232, 255};
     const int32_t largest = std::clamp(largestCapId, 0, kMmAfcFullCapIdRange);
+    // Mends tones sent at CAP IDs the phone has no setting for (it runs its largest instead).
     std::array<double, kMmAfcToneCount> capIds{};
     for (size_t i = 0; i < kMmAfcToneCount; ++i) {
         capIds[i] = static_cast<double>(kFullRange[i] * largest / kMmAfcFullCapIdRange);
@@ -76,6 +77,7 @@ MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double f
         }
     }
     double best = std::fabs(EvaluateCubicPolynomial(c, 0.0));
+    // Mends a CAP ID, and a cload point, past the largest setting the phone can hold.
     for (int32_t k = 1; k <= largest; ++k) {
         const double value = std::fabs(EvaluateCubicPolynomial(c, k));
         if (value < best) {

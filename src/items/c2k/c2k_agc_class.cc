@@ -197,7 +197,7 @@ void CC2kAgcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan) {
         m_errorStatus.SetError(kInvalidCfgValue, "LNA_MODE_NUM");
         throw m_errorStatus;
     }
-    // Without a sub-band there is no channel for the band's Rx steps to copy.
+    // Mends band class 0, channel 0 sent for a band without a sub-band: no channel to copy.
     if (channels == 0) {
         LogError(m_handleId, "RX channel count of band %d is 0, please check the INI file", band);
         m_errorStatus.SetError(2002,

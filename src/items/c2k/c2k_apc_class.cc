@@ -280,7 +280,7 @@ void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClas
     for (size_t i = 0; i < 4; ++i) {
         *startEnd[i] = reader.Real(InSection(rows::kStartEnd, name), kStartEndKeys[i]);
     }
-    table.sectionCount = static_cast<uint8_t>(reader.Integer(InSection(mm::kSections, name)));
+    table.sectionCount = static_cast<uint8_t>(reader.Integer(InSection(rows::kSectionCount, name)));
     const std::vector<uint8_t> modes =
         C2kPaModesOfLetters(reader.Text(InSection(mm::kPaModes, name)));
     const auto prf = reader.IntegerList(InSection(mm::kPrf, name), nullptr, kC2kPaSectionCount);
@@ -382,7 +382,7 @@ void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandCla
     for (size_t i = 0; i < 4; ++i) {
         write(kStartEndKeys[i], C2kText("%lf", startEnd[i]));
     }
-    write(mm::kSections.key, std::to_string(table.sectionCount));
+    write(rows::kSectionCount.key, std::to_string(table.sectionCount));
     const C2kPaOctLevel* sections = table.sections;
     write(mm::kPaModes.key, Joined(sections, kC2kPaSectionCount, [](const C2kPaOctLevel& s) {
               return std::string(1, C2kPaModeLetter(s.paMode));
@@ -622,7 +622,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t sections = GetPaSectionCount(band);
     const double offset = WantedOffset(band, 0);
     BandTables& tables = TablesOf(band);
-    std::vector<C2kSweptLevel> swept;
     for (uint32_t p = 0; p < powers && p < sections && mid < kC2kTxSubbandCount; ++p) {
         const uint32_t k = mid * powers + p;
         if (k >= kC2kFhcResultReadings) {
@@ -636,8 +635,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
         const double backoff = 24 - prf;
         double& gain = tables.paControl.sections[step.section % kC2kPaSectionCount].paGainDb;
         gain += diff;
-        swept.push_back({static_cast<int>(step.section), static_cast<int>(step.paMode), prf,
-                         step.paGainDb, gain, prf + offset, power});
         const double error = pd - (power - offset);
         LogNoHeader(m_handleId,
                     "%3d, %5d , %6d, %10d, %5d, %7d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, "
@@ -655,9 +652,6 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
                         k, mid, step.channel, p, prf, step.paMode, step.section, step.paGainDb,
                         power, pd, diff, backoff, "", "", loss, "(#)");
         }
-    }
-    if (!swept.empty() && !JudgeSweptBand(band, plan.request.tx[mid * powers].channel, swept)) {
-        return;
     }
     const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
     if (subbands) {

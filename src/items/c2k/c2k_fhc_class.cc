@@ -279,9 +279,7 @@ void CC2kFhcClass::StartCalibration() {
     RequireItems();
     TesterPreSetting();
     ArrangeCalibrationPlan();
-    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
-    m_tx->FailOnSweptBandFailures();
 }
 
 // ---- Check ----

@@ -91,8 +91,6 @@ void CC2kFhcClassQuassa::StartCalibration() {
             StartCalibrationDiv();
         }
     }
-    // A diversity pass that judged Tx levels fails as the main one does.
-    m_tx->FailOnSweptBandFailures();
 }
 
 void CC2kFhcClassQuassa::StartCalibrationMain() {
@@ -101,9 +99,7 @@ void CC2kFhcClassQuassa::StartCalibrationMain() {
     m_twoPortPass = false;
     TesterPreSetting();
     ArrangeCalibrationPlan();
-    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
-    m_tx->FailOnSweptBandFailures();
 }
 
 void CC2kFhcClassQuassa::StartCalibrationDiv() {

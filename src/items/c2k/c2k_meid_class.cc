@@ -98,9 +98,13 @@ int32_t CC2kMeidClass::ImportFromFile(void* file, const char*) {
             ini != nullptr ? ini->ReadString(kSection, kMeidKey, "") : std::string();
         const std::string esn =
             ini != nullptr ? ini->ReadString(kSection, kEsnKey, "") : std::string();
-        CopyField(meid, m_record.meid, sizeof m_record.meid, kC2kMeidDigits);
-        CopyField(esn, m_record.esn, sizeof m_record.esn, kC2kEsnDigits);
-        RefuseInvalidMeid(Meid());
+        // Mends a refused MEID staying in the record for a later write to send: the record
+        // takes the texts only once the MEID is valid.
+        C2kIdentityRecord imported = m_record;
+        CopyField(meid, imported.meid, sizeof imported.meid, kC2kMeidDigits);
+        CopyField(esn, imported.esn, sizeof imported.esn, kC2kEsnDigits);
+        RefuseInvalidMeid(FieldText(imported.meid, kC2kMeidDigits));
+        m_record = imported;
     });
 }
 

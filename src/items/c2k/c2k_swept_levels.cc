@@ -38,33 +38,4 @@ void ReportUnconvergedC2kLevel(ReportManager& reports, uint32_t handleId, uint32
     ReportFailedLevel(reports, handleId, bandClass, channel, level, v);
 }
 
-bool JudgeC2kSweptLevels(ReportManager& reports, uint32_t handleId, uint32_t bandClass,
-                         uint16_t channel, const std::vector<C2kSweptLevel>& levels,
-                         double toleranceDb) {
-    const auto driveOf = [](int32_t prf, double gainDb) { return prf - gainDb; };
-    std::vector<TxSweepPoint> modes[3];
-    for (const C2kSweptLevel& l : levels) {
-        modes[l.paMode >= 0 && l.paMode < 3 ? l.paMode : 0].push_back(
-            {driveOf(l.prfDbm, l.sweptGainDb), l.measuredDbm});
-    }
-    const std::string band = std::to_string(bandClass);
-    bool passed = true;
-    for (const C2kSweptLevel& l : levels) {
-        const TxLevelToJudge judged{l.level,
-                                    {driveOf(l.prfDbm, l.sweptGainDb), l.measuredDbm},
-                                    driveOf(l.prfDbm, l.storedGainDb),
-                                    l.targetDbm,
-                                    toleranceDb};
-        const TxLevelVerdict v =
-            JudgeTxLevel(modes[l.paMode >= 0 && l.paMode < 3 ? l.paMode : 0], judged);
-        if (v.passed) {
-            continue;
-        }
-        passed = false;
-        ReportFailedLevel(reports, handleId, bandClass, channel, l, v);
-    }
-    reports.ResetProperties();
-    return passed;
-}
-
 }  // namespace QUORCalibrationLibrary

@@ -17,18 +17,12 @@ C2kTadcShift ShiftC2kTadcTable(const C2kTemperatureTableRecord& table, double te
         return shift;
     }
     if (k == 0) {
-        if (temperatureC < p[0].temperatureC) {
-            shift.fault = C2kTadcShift::Fault::kBelow;
-            return shift;
-        }
-        k = 1;  // on the first point: the first segment
-    }
-    shift.lower = p[k - 1].temperatureC;
-    shift.upper = p[k].temperatureC;
-    if (shift.upper <= shift.lower) {
-        shift.fault = C2kTadcShift::Fault::kNotAscending;
+        shift.fault = C2kTadcShift::Fault::kBelow;
         return shift;
     }
+    // The point before k lies below the temperature and k not: the segment rises.
+    shift.lower = p[k - 1].temperatureC;
+    shift.upper = p[k].temperatureC;
     const double w = p[k - 1].adc;
     const double reference = w + (temperatureC - shift.lower) *
                                      (static_cast<double>(p[k].adc) - p[k - 1].adc) /

@@ -132,27 +132,11 @@ uint16_t C2kTxPowerRoutine::PlanMicroseconds(double milliseconds) {
     return static_cast<uint16_t>(std::clamp(milliseconds * 1000.0, 0.0, 65535.0));
 }
 
-bool C2kTxPowerRoutine::JudgeSweptBand(uint32_t bandClass, uint16_t channel,
-                                       const std::vector<C2kSweptLevel>& swept) {
-    if (JudgeC2kSweptLevels(m_reportManager, m_handleId, bandClass, channel, swept,
-                            m_toleranceDb)) {
-        return true;
-    }
-    m_failedTxBands.Add(std::to_string(bandClass));
-    return false;
-}
-
 void C2kTxPowerRoutine::RequirePaLevels(uint32_t count) {
     if (count == 0) {
         LogError(m_handleId,
                  "TX power step is 0, please check if ini's [PA OCTLEVEL Sections=] is correct");
         Fail(kInvalidIniValue, ErrorDetailSection("[PA OCTLEVEL Sections=]"));
-    }
-}
-
-void C2kTxPowerRoutine::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
-        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

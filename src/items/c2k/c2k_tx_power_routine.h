@@ -22,7 +22,6 @@
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/c2k/c2k_tx_band_limits.h"
-#include "items/base/tx_level_landing.h"
 #include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 
@@ -85,12 +84,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     void WriteCalibrationData() override;
     // The check of one band class's tables.
     virtual void StartValueCheck(uint32_t bandClass) = 0;
-
-    // A sweep over several band classes judges each one's stored levels as it evaluates it and
-    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
-    // power". Forgotten at the start of each sweep.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    void FailOnSweptBandFailures();
 
     // The coupler loss the detector gives (1/32 dB) from the current loss, the detector's
     // report and the measured power less the offset; outside the band's limits 4000.
@@ -188,10 +181,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // A sweep's step and retune durations in the request's 16-bit microseconds (the rows hold
     // them to 65.535 ms).
     static uint16_t PlanMicroseconds(double milliseconds);
-    // A band class's swept levels judged against their targets; a band that fails keeps its
-    // table and is named when the sweep ends (false).
-    bool JudgeSweptBand(uint32_t bandClass, uint16_t channel,
-                        const std::vector<C2kSweptLevel>& swept);
     // A plan needs PA levels: none fails 2002.
     void RequirePaLevels(uint32_t count);
 
@@ -232,7 +221,6 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     double m_wantedOffsetDb[16][2] = {};
     C2kInstrumentDurations m_durations;
     bool m_csvEnabled = false;
-    TxLevelFailedBands m_failedTxBands;
     // The power detector's report wanted after the next sample.
     bool m_pdWanted = false;
 

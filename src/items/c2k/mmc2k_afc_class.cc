@@ -103,17 +103,18 @@ void CMMC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slo
                            m_afcData.initDac = initialDac;
                            SetSlope(slope);
                            if (TIniFile* file = m_owner->GetCalibrationResult()) {
-                               WriteAfcControl(*file);
+                               WriteAfcControl(*file, slope);
                            }
                            WriteNvram();
                        });
 }
 
-void CMMC2kAfcClass::WriteAfcControl(TIniFile& file) {
+void CMMC2kAfcClass::WriteAfcControl(TIniFile& file, std::optional<double> mmrfSlope) {
     if (m_mmrfMode) {
-        CheckCalibrationDataWritten(m_handleId,
-                                    WriteAfcInitValueAndSlope(file, m_afcData.initDac, GetSlope()),
-                                    kMmrfSection);
+        CheckCalibrationDataWritten(
+            m_handleId,
+            WriteAfcInitValueAndSlope(file, m_afcData.initDac, mmrfSlope.value_or(GetSlope())),
+            kMmrfSection);
         CheckCalibrationDataWritten(m_handleId, WriteCapId(file, m_afcData.capId), kMmrfSection);
         return;
     }

@@ -10,6 +10,7 @@
 // slope go into the phone's C2K AFC data (or the target AFC setting) at once.
 
 #include <cstdint>
+#include <optional>
 
 #include "items/base/c2k/c2k_afc_interface.h"
 #include "items/base/crystal_sharing.h"
@@ -71,7 +72,8 @@ class CMMC2kAfcClass : public IC2kAfcInterface, public virtual IMultiRatAfcCalib
     bool m_transmitterOn = false;
 
   private:
-    void WriteAfcControl(TIniFile& file);
+    // `mmrfSlope` is the "Slope" written in multi-mode AFC mode (the record's when absent).
+    void WriteAfcControl(TIniFile& file, std::optional<double> mmrfSlope = std::nullopt);
 
     bool m_mmrfMode;
     MmC2kAfcData m_afcData{};

@@ -843,7 +843,6 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
     const uint32_t powers = plan.powerSteps;
     const double offset = WantedOffset(band, rfMode);
     MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
-    std::vector<C2kSweptLevel> swept;
     for (uint32_t i = 0; i < levels && i < powers; ++i) {
         const uint32_t level = levels - 1 - i;
         const uint32_t s = powers * reference + i;
@@ -857,8 +856,6 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
         entry.paGainDb += diff;
         const double pdDelta = pd - (tx - offset);
         const uint32_t paMode = entry.paMode % kMmC2kPaModeCount;
-        swept.push_back({static_cast<int>(level), static_cast<int>(paMode), prf,
-                         m_initialPaGainDb[level], entry.paGainDb, target, tx});
         const uint16_t channel = plan.request.tx[powers * reference].channel;
         LogNoHeader(
             m_handleId,
@@ -877,9 +874,6 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
                         s, reference, channel, i, prf, entry.paMode, old, tx, pd, pdDelta, offset,
                         "", record.couplerLossDb[paMode], "(#)");
         }
-    }
-    if (!JudgeSweptBand(band, plan.request.tx[powers * reference].channel, swept)) {
-        return;
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);

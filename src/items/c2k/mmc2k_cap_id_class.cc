@@ -47,7 +47,7 @@ void CMMC2kCapIdClass::WriteCapIdByInput(uint32_t capId) {
         SetTargetAfcValue3(capId);
         return;
     }
-    // The phone's record with the new CAP ID: a DAC and slope calibrated before it stay.
+    // Mends a later CAP ID wiping the calibrated DAC and slope: only the CAP ID is replaced.
     MmC2kAfcData data = ReadPhoneAfcData();
     data.capId = static_cast<uint16_t>(capId);
     SetAfcData(data);

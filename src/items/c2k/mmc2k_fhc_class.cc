@@ -151,8 +151,6 @@ void CMMC2kFhcClass::StartCalibration() {
             StartCalibrationDiv();
         }
     }
-    // A diversity pass that judged Tx levels fails as the main one does.
-    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationMain() {
@@ -160,9 +158,7 @@ void CMMC2kFhcClass::StartCalibrationMain() {
     m_diversityPass = 0;
     TesterPreSetting();
     ArrangeCalibrationPlan();
-    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
-    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationDiv() {

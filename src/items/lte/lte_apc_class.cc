@@ -1,5 +1,6 @@
 #include "items/lte/lte_apc_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -424,18 +425,13 @@ double CLteApcClass::TargetPower(uint8_t bandIndex, uint8_t paMode, int prf, int
 
 uint16_t CLteApcClass::ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t gain) {
     const uint16_t maximum = m_paGainMax[bandIndex][paMode];
-    const uint16_t minimum = m_paGainMin[bandIndex][paMode];
     if (gain > maximum) {
         LogFatal(ItemHandleId(), "PA Gain (%d) exceed the max limit(%d), so set to max", maximum,
                  maximum);
         return maximum;
     }
-    if (gain < minimum) {
-        LogFatal(ItemHandleId(), "PA Gain (%lld) below the min limit(%d), so set to min",
-                 static_cast<long long>(gain), minimum);
-        return minimum;
-    }
-    return static_cast<uint16_t>(gain);
+    // Mends a negative gain wrapping to the top of the 16-bit range: it is held at 0.
+    return static_cast<uint16_t>(std::max<int64_t>(gain, 0));
 }
 
 void CLteApcClass::StartPaControlLevelCalibration(uint8_t bandIndex) {

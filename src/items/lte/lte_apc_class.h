@@ -55,11 +55,6 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The band's number of leading non-zero sub-band frequencies.
     virtual uint32_t GetFrequencyStep(uint8_t bandIndex);
 
-    // After the evaluation of every band of a sweep: 4000 "Tx level power" with a line naming
-    // each band whose stored levels failed their judgement (a FAIL row and an error line per
-    // level were given as each band was evaluated); nothing when none failed.
-    void FailOnSweptBandFailures();
-
     void SetCurrentTemperatureIndex(uint8_t index);
     uint8_t CalibrationTemperatureIndex() const { return m_calTemperatureIndex; }
     // The phone's temperature index, where its capability reports one.
@@ -168,14 +163,6 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // A point's power as the fast-hopping fetch measured it, judged before any arithmetic: a
     // link the instrument cannot measure through fails the item (5011) naming the fetch.
     double FhcMeasuredPower(const LteFhcBandPlan& plan, int entry, size_t point);
-    // A level whose stored gain was moved from its own point, judged where that gain lands
-    // among the level's own measured points, against its target within LTE_TPC_DELTA.
-    struct SweptLevel {
-        TxLevelToJudge judged;
-        int prf = 0;
-        std::vector<TxSweepPoint> points;
-    };
-    void JudgeSweptLevels(uint8_t bandIndex, const std::vector<SweptLevel>& levels);
     // A level's PA gain outside its PA mode's limits: an error line and a FAIL row naming band
     // and level with the gain and the limits.
     void ReportFailedPaGain(uint8_t bandIndex, const LteTpcRecord& record, size_t level);
@@ -190,7 +177,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The target power of a level: the wanted power at its TPC index plus the band's offset;
     // 3000 for a TPC index outside the wanted-power row.
     double TargetPower(uint8_t bandIndex, uint8_t paMode, int prf, int* tpcIndex);
-    // Clamps a computed PA gain to the PA mode's limits, logging a clamp.
+    // Holds a computed PA gain at the PA mode's maximum, logging it; never wrapped.
     uint16_t ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t gain);
     bool SubbandCalibrationOn() const;
     uint16_t BandNumber(uint8_t bandIndex) const { return GetBandNumberByIndex(bandIndex); }
@@ -229,7 +216,6 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The fetch that measured the evaluated plan's powers (the CA item copies in its own's).
     const char* m_fhcFetchCall = "VANTIX_LTE_FHC_FetchResult_r";
     double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};
-    TxLevelFailedBands m_failedTxBands;
     double m_midDetectorOffset[kLteBandIndexLimit][kLteTpcPaModes] = {};
     RouteRecords<LteTpcRecord> m_tables;  // [table][band], the phone's bands only
 };

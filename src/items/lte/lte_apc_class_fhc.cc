@@ -3,6 +3,7 @@
 // detector reports and measured powers of the points into the record's figures, with the same
 // limits as the traditional sweep.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -45,29 +46,7 @@ void CLteApcClass::PreArrangeCalibrationPlan() {
 
 void CLteApcClass::PreEvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteApcClass::PreEvaluateCalibrationResult()");
-    m_failedTxBands.Clear();
     RetrieveTempIdx();
-}
-
-void CLteApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(ItemHandleId(), "LTE")) {
-        Fail(4000, "Tx level power");
-    }
-}
-
-void CLteApcClass::JudgeSweptLevels(uint8_t bandIndex, const std::vector<SweptLevel>& levels) {
-    const std::string band = std::to_string(BandNumber(bandIndex));
-    for (const SweptLevel& level : levels) {
-        const TxLevelVerdict v = JudgeTxLevel(level.points, level.judged);
-        if (v.passed) {
-            continue;
-        }
-        const std::string line = TxLevelFailureLine("LTE", band.c_str(), v);
-        LogError(ItemHandleId(), "%s", line.c_str());
-        ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line.c_str());
-        ReportTxLevelRow(bandIndex, level.prf, v.level, v.landingDbm, v.lowerDbm, v.upperDbm);
-        m_failedTxBands.Add(band);
-    }
 }
 
 // ---- the plan ----
@@ -365,8 +344,9 @@ void CLteApcClass::StoreFhcPaGain(uint8_t bandIndex, uint8_t paMode, int level, 
     const int16_t compensation = GetTpcTableReferenceByTableIndex(1, bandIndex)
                                      .paCompensation[paMode][m_calTemperatureIndex][middle];
     const uint16_t clamped = ClampPaGain(bandIndex, paMode, gain);
-    GetTpcTableReferenceByTableIndex(0, bandIndex).paGain[level] =
-        ClampPaGain(bandIndex, paMode, OffsetPaGainCompensation(clamped, compensation));
+    // Mends the offset gain wrapping as a 16-bit value: it is held within the field.
+    GetTpcTableReferenceByTableIndex(0, bandIndex).paGain[level] = static_cast<uint16_t>(
+        std::clamp<int64_t>(OffsetPaGainCompensation(clamped, compensation), 0, 65535));
 }
 
 void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,
@@ -376,12 +356,6 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
     const LteFhcTxRequestEntry& step = plan.tx[entry];
     const LteFhcTxDetectorRow& detector = plan.txDetector[entry];
     const double offset = m_wantedPowerOffset[bandIndex];
-    // The drive of a point, in dB up to a constant of the mode: its requested power, less its
-    // gain code (a higher code asks for less output).
-    const auto driveOf = [&step](size_t point, double code) {
-        return step.requestedPower[point] / 256.0 - code / 32.0;
-    };
-    std::vector<SweptLevel> judged;
     for (size_t level = 0; level < TpcLevelCount(record); ++level) {
         ICommonInterface::Owner().CheckIfUserTerminate();
         if (record.paMode[level] != paMode) {
@@ -402,17 +376,6 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
-        // Only the level's own points: each level has a gain step of its own, and a line
-        // through points of levels whose gains differ by a dB or more tells that difference,
-        // not whether the PA follows its drive.
-        std::vector<TxSweepPoint> ownPoints;
-        for (size_t i = 0; i < static_cast<size_t>(perLevel); ++i) {
-            ownPoints.push_back({driveOf(p + i, point(p + i).gain), point(p + i).measured});
-        }
-        // The gain is moved from the single point, or read off the line or spline at the
-        // second point.
-        const size_t ownPoint = perLevel == 1 ? p : p + 1;
-        const LteFhcGainPoint own = point(ownPoint);
         int64_t gain = 0;
         if (perLevel == 1) {
             const LteFhcGainPoint only = point(p);
@@ -482,16 +445,7 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
             gain = spline.gain;
         }
         StoreFhcPaGain(bandIndex, paMode, l, gain, entry);
-        const double stored = ClampPaGain(bandIndex, paMode, gain);
-        judged.push_back({{l,
-                           {driveOf(ownPoint, own.gain), own.measured},
-                           driveOf(ownPoint, stored),
-                           target,
-                           m_tpcDelta},
-                          prf,
-                          std::move(ownPoints)});
     }
-    JudgeSweptLevels(bandIndex, judged);
 }
 
 void CLteApcClass::EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,

@@ -87,7 +87,7 @@ void CLteFhc2PortCalClass::StartCalibration() {
 
 void CLteFhc2PortCalClass::ArrangeCalibrationPlan() {
     Log(ItemHandleId(), "CLteFhc2PortCalClass::ArrangeCalibrationPlan()");
-    ArrangeBands(m_twoPortRx, kArrangementWord);
+    ArrangeBands(m_twoPortRx, kArrangementWord, true);
 }
 
 uint32_t CLteFhc2PortCalClass::RoundTimeoutMs(uint32_t bands, uint32_t txSteps,

@@ -365,9 +365,6 @@ void CLteFhcCaClass::EvaluateCalibrationResult() {
             m_rx->EvaluateCalibrationResult(*plan);
         }
     }
-    if (m_tx != nullptr) {
-        m_tx->FailOnSweptBandFailures();
-    }
 }
 
 }  // namespace QUORCalibrationLibrary

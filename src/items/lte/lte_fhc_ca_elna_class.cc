@@ -89,9 +89,6 @@ void CLteFhcCaELnaClass::EvaluateCalibrationResult() {
             m_rx->EvaluateCalibrationResult(plan);
         }
     }
-    if (m_tx != nullptr) {
-        m_tx->FailOnSweptBandFailures();
-    }
 }
 
 void CLteFhcCaELnaClass::RecollectRXdResultFromNextRound(LteFhcBandPlan& current,

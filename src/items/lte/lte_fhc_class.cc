@@ -265,19 +265,32 @@ void CLteFhcClass::ArrangeCalibrationPlan() {
     ArrangeBands(m_rx, kArrangementWord);
 }
 
-void CLteFhcClass::ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord) {
+void CLteFhcClass::ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord, bool askLargerAgain) {
     m_plans.clear();
+    const auto rxCountOf = [rx](uint8_t band) {
+        return rx != nullptr ? rx->GetCalibrationFrequencyCount(band) : 0;
+    };
+    const auto txCountOf = [this](uint8_t band) {
+        return m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
+    };
     for (const uint8_t band : m_calibrationBandList) {
         const uint32_t rounds = RoundsOfBand(band);
         for (uint32_t r = 0; r < rounds; ++r) {
-            const uint32_t rxCount = rx != nullptr ? rx->GetCalibrationFrequencyCount(band) : 0;
-            const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
-            ICommonInterface::Owner().CheckIfUserTerminate();
+            if (askLargerAgain) {
+                ICommonInterface::Owner().CheckIfUserTerminate();
+            }
+            const uint32_t rxCount = rxCountOf(band);
+            const uint32_t txCount = txCountOf(band);
+            if (!askLargerAgain) {
+                ICommonInterface::Owner().CheckIfUserTerminate();
+            }
             auto plan = std::make_unique<LteFhcBandPlan>();
             std::memset(plan.get(), 0, sizeof(LteFhcBandPlan));
             plan->bandIndex = band;
             plan->duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
-            plan->stepCount = std::max(rxCount, txCount);
+            plan->stepCount = !askLargerAgain     ? std::max(rxCount, txCount)
+                              : rxCount > txCount ? rxCountOf(band)
+                                                  : txCountOf(band);
             // A band of several rounds numbers them in its records.
             plan->arrangement = rounds > 1 ? r : arrangementWord;
             m_plans.push_back(std::move(plan));
@@ -453,9 +466,6 @@ void CLteFhcClass::EvaluateBands(CLteAgcClass* rx) {
         if (agc) {
             rx->EvaluateCalibrationResult(*plan);
         }
-    }
-    if (tx) {
-        m_tx->FailOnSweptBandFailures();
     }
 }
 

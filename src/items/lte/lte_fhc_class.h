@@ -71,7 +71,9 @@ class CLteFhcClass : public ILteFhcInterface, public ILteSetCalModeInterface {
     // The sweep of StartCalibration from the Tx item's preparation on: pre-setting,
     // calibration mode on, arrangement, execution and evaluation, calibration mode off.
     void RunSweep();
-    void ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord);
+    // `askLargerAgain`: the stop flag is polled before the counts, and the item whose count is
+    // the larger gives it once more for the record.
+    void ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord, bool askLargerAgain = false);
     // The records a calibration band gets; a band of several rounds numbers them 0, 1, ... in
     // the record's arrangement word instead of `arrangementWord`.
     virtual uint32_t RoundsOfBand(uint8_t /*bandIndex*/) { return 1; }

@@ -12,7 +12,6 @@
 #include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
-#include "items/base/tx_level_landing.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
 #include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/checked_calls.h"
@@ -733,9 +732,7 @@ uint16_t NewMaxPowerDac(const TdscdmaTxDacRecord& record, double measured) {
 void CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                           uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult()");
-    const uint16_t swept = m_records[entry.nvBand].maxPowerDac;
     EvaluateMaxPowerDac(entry, middle, 0);
-    JudgeSweptPowers(entry, middle, swept);
 }
 
 void CTdscdmaApcClass::EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle) {
@@ -760,17 +757,14 @@ void CTdscdmaApcClass::EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t m
 void CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                           uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult()");
-    const uint16_t swept = m_records[entry.nvBand].maxPowerDac;
     EvaluateFirstPowers(entry, middle);
     EvaluateMaxPowerDac(entry, middle, 4);
-    JudgeSweptPowers(entry, middle, swept);
 }
 
 void CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                             uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult()");
     TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    const uint16_t swept = record.maxPowerDac;
     EvaluateFirstPowers(entry, middle);
     // The low mode's power is what the low step measured at the DAC the record keeps; the
     // shifted middle step is a point of the middle mode, no correction of the low one.
@@ -778,81 +772,6 @@ void CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& 
     Log(m_handleId, "Low Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 6),
         record.power[kLow][0]);
     EvaluateMaxPowerDac(entry, middle, 8);
-    JudgeSweptPowers(entry, middle, swept);
-}
-
-void CTdscdmaApcClass::JudgeSweptPowers(TdscdmaFhcBandPlan& entry, uint32_t middle,
-                                        uint16_t sweptMaxPowerDac) {
-    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    const uint32_t band = entry.nvBand;
-    // A DAC step is 1/32 dB of drive, a higher DAC more output.
-    const auto driveOf = [](uint16_t dac) { return dac / 32.0; };
-    std::vector<TxSweepPoint> modes[kTdscdmaPaModes];
-    for (uint32_t k = 0; k < entry.txStepCount && k < kTdscdmaFhcTxSteps; ++k) {
-        if (entry.txPaMode[k] < kTdscdmaPaModes) {
-            modes[entry.txPaMode[k]].push_back(
-                {driveOf(entry.txApcDac[k]), entry.TxValue(middle, 2 * k)});
-        }
-    }
-    const std::string bandText = kTdscdmaSubbandNames[band];
-    bool passed = true;
-    const auto judge = [&](uint32_t mode, int point, uint16_t dac, const TxLevelVerdict& v) {
-        if (v.passed) {
-            return;
-        }
-        passed = false;
-        Owner().ReportLine(GetDisplayName(), "Band: (%s)", kTdscdmaReportBandNames[band]);
-        Owner().ReportLine(GetDisplayName(), "%s, %d, %d, %.5f, %.2f, %.2f, FAIL",
-                           kPaModeNames[mode], point, dac, v.landingDbm, v.upperDbm, v.lowerDbm);
-        m_reportManager.ResetProperties();
-        m_reportManager.SetProperty(0, "TDSCDMA");
-        m_reportManager.SetProperty(2, band);
-        m_reportManager.SetProperty(23, point);
-        const std::string item = "Tx-PA" + std::to_string(mode) + "-Power";
-        m_reportManager.CheckAndReport(item.c_str(), "dBm", v.landingDbm, v.upperDbm, v.lowerDbm);
-        LogError(m_handleId, "%s", TxLevelFailureLine("TDSCDMA", bandText.c_str(), v).c_str());
-    };
-    for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
-        if (modes[mode].empty() || record.vgaDac[mode][0] == 0) {
-            continue;
-        }
-        for (uint32_t i = 0; i < kTdscdmaTxPoints && record.vgaDac[mode][i] != 0; ++i) {
-            // Only point 0 of a mode is measured; the others keep the powers they had.
-            const double upper = m_maxPower[band][mode][i];
-            const double lower = m_minPower[band][mode][i];
-            TxLevelVerdict v;
-            v.level = static_cast<int>(i);
-            v.targetDbm = (upper + lower) / 2.0;
-            v.landingDbm = record.power[mode][i] / 32.0;
-            v.lowerDbm = lower;
-            v.upperDbm = upper;
-            v.passed = lower <= v.landingDbm && v.landingDbm <= upper;
-            judge(mode, static_cast<int>(i), record.vgaDac[mode][i], v);
-        }
-    }
-    // The maximum-power DAC, moved by its step's miss, judged where it lands.
-    if (!modes[kHigh].empty()) {
-        const TxSweepPoint own{driveOf(sweptMaxPowerDac),
-                               entry.TxValue(middle, 2 * (entry.txStepCount - 1u))};
-        const TxLevelToJudge maxPower{kTdscdmaTxPoints, own, driveOf(record.maxPowerDac),
-                                      record.maxPower / 32.0, m_delta};
-        judge(kHigh, kTdscdmaTxPoints, record.maxPowerDac, JudgeTxLevel(modes[kHigh], maxPower));
-    }
-    m_reportManager.ResetProperties();
-    if (!passed) {
-        m_failedTxBands.Add(bandText);
-    }
-}
-
-bool CTdscdmaApcClass::SweptBandFailed(uint32_t nvBand) const {
-    return nvBand < kTdscdmaNvBandCount && m_failedTxBands.Has(kTdscdmaSubbandNames[nvBand]);
-}
-
-void CTdscdmaApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(m_handleId, "TDSCDMA")) {
-        m_errorStatus.SetError(4000, "PA Power");
-        throw m_errorStatus;
-    }
 }
 
 void CTdscdmaApcClass::CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes,

@@ -16,7 +16,6 @@
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
 #include "items/base/tdscdma/tdscdma_apc_interface.h"
 #include "items/base/tdscdma/tdscdma_fhc_band_plan.h"
-#include "items/base/tx_level_landing.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -41,12 +40,6 @@ extern const char* const kTdscdmaTpcSections[kTdscdmaNvBandCount];
 
 class CTdscdmaApcClass : public ITdscdmaApcInterface {
   public:
-    // A sweep over several bands judges each band's stored powers as it evaluates the band and
-    // fails only after the last, naming every band whose powers failed: 4000 "PA Power".
-    // Forgotten at the start of each sweep; a failed band skips its sub-band compensation.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    bool SweptBandFailed(uint32_t nvBand) const;
-    void FailOnSweptBandFailures();
     CTdscdmaApcClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~CTdscdmaApcClass() override;
 
@@ -118,12 +111,6 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     // maximum-power DAC from the value at `index` there.
     void EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle);
     void EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle, uint32_t index);
-    // After a sweep's evaluation: every point of a swept PA mode (against its CFG limits) and
-    // the new maximum-power DAC (where it lands among the high mode's measurements, against the
-    // maximum power within the APC delta) is judged;
-    // a FAIL row and an error line naming the band for each one outside, and the band noted
-    // as failed (nothing is written).
-    void JudgeSweptPowers(TdscdmaFhcBandPlan& entry, uint32_t middle, uint16_t sweptMaxPowerDac);
     // Sub-band compensation of each calibrated mode from its value offset within a point.
     void CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle,
                             const uint32_t offsets[kTdscdmaPaModes]);
@@ -134,7 +121,6 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
                              const char* qualifiedName);
 
     TdscdmaTxDacRecord m_records[kTdscdmaNvBandCount]{};
-    TxLevelFailedBands m_failedTxBands;
     double m_delta = 0.5;
     uint8_t m_paModeNum = 2;
     bool m_temperatureTrace = false;

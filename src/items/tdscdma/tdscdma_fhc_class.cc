@@ -135,9 +135,7 @@ void CTdscdmaFhcClass::StartCalibration() {
         4000.0,
         static_cast<uint8_t>((TdscdmaCapability().capability & kTdscdmaFhcSingleType) != 0)};
     Calls().VANTIX_TDSCDMA_FHC_PreSetting_r(static_cast<int>(m_handleId), &setting);
-    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
-    m_tx->FailOnSweptBandFailures();
     Owner().CheckIfUserTerminate();
 }
 
@@ -365,8 +363,7 @@ void CTdscdmaFhcClass::EvaluateCalibrationResult(TdscdmaFhcBandPlan& entry) {
             m_errorStatus.SetError(3000, "apcCalibrationInterface->m_ucTDA_APC_CAL_MODE_NUM");
             throw m_errorStatus;
     }
-    if (Owner().GetStartConfig().Flag(START_FLAG_TDSCDMA_APC_OPTION) &&
-        !m_tx->SweptBandFailed(entry.nvBand)) {
+    if (Owner().GetStartConfig().Flag(START_FLAG_TDSCDMA_APC_OPTION)) {
         m_tx->SubbandCompensation(entry, modes, middle);
     }
 }

@@ -46,36 +46,15 @@ uint32_t AfcBitmap(IItemHandle& owner) {
 }
 
 // The band index of the number after the name's first four characters ("BAND1" is band 1).
-// A name without a number there, or with one of no WCDMA band, names no band (an index past
-// the bands): its run has no frequency scale and fails the slope check. False only for a
-// name too short to hold the four characters.
-bool BandIndexOfName(const std::string& name, uint32_t* index) {
+// A name without a number there (also one too short to hold the four characters), or with one
+// of no WCDMA band, names no band (an index past the bands): its run has no frequency scale
+// and fails the slope check.
+uint32_t BandIndexOfName(const std::string& name) {
     constexpr size_t kPrefix = 4;
-    if (name.size() < kPrefix) {
-        return false;
-    }
-    const long number = std::strtol(name.c_str() + kPrefix, nullptr, 10);
-    *index = number >= 1 && number <= static_cast<long>(kWcdmaBandCount)
-                 ? static_cast<uint32_t>(number - 1)
-                 : kWcdmaBandCount;
-    return true;
-}
-
-// The downlink UARFCN is a channel of some band, but not of `bandIndex`, a band with
-// channels of its own (bands 15 to 18 have none: their run fails on the scale instead).
-bool IsChannelOfAnotherBandOnly(uint32_t bandIndex, uint16_t uarfcn) {
-    constexpr uint32_t kFirstBandWithoutChannels = 14;
-    constexpr uint32_t kLastBandWithoutChannels = 17;
-    if (IsValidWcdmaDlUarfcn(bandIndex, &uarfcn) ||
-        (bandIndex >= kFirstBandWithoutChannels && bandIndex <= kLastBandWithoutChannels)) {
-        return false;
-    }
-    for (uint32_t other = 0; other < kWcdmaBandCount; ++other) {
-        if (IsValidWcdmaDlUarfcn(other, &uarfcn)) {
-            return true;
-        }
-    }
-    return false;
+    const long number = name.size() < kPrefix ? 0 : std::strtol(name.c_str() + kPrefix, nullptr, 10);
+    return number >= 1 && number <= static_cast<long>(kWcdmaBandCount)
+               ? static_cast<uint32_t>(number - 1)
+               : kWcdmaBandCount;
 }
 
 }  // namespace
@@ -125,19 +104,7 @@ void CWcdmaAfcClass::ParseCalibrationConfig() {
             ConfigReader reader(cfg, Status());
             m_downlinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
             m_bandName = reader.Text(rows::kBand);
-            if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
-                ConfigReader(cfg, Status(), 1002)
-                    .Refuse(rows::kBand, nullptr, m_bandName,
-                            "four characters and the band number");
-            }
-            // A channel of another band would be measured at that band's
-            // frequency and give a slope of the wrong scale. (A channel of no
-            // band at all fails later with its own code.)
-            if (m_bandIndex < kWcdmaBandCount &&
-                IsChannelOfAnotherBandOnly(m_bandIndex, m_downlinkUarfcn)) {
-                reader.Refuse(rows::kDownlinkUarfcn, nullptr, std::to_string(m_downlinkUarfcn),
-                              "no downlink channel of " + m_bandName);
-            }
+            m_bandIndex = BandIndexOfName(m_bandName);
             m_downlinkPower = reader.Real(rows::kDownlinkPower);
             m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
             m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));

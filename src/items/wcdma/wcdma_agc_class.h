@@ -183,9 +183,6 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     uint32_t ElnaTypeOfBand(uint32_t band) const;
     void ParseCalibrationConfigForLNA(TIniFile* cfg);
     void ParseCalibrationConfigForELNA(TIniFile* cfg);
-    // Every non-zero channel UARFCN of the band in the row; a band without one has nothing to
-    // calibrate and fails with 2002 naming its section.
-    void RequireChannels(uint32_t band);
     void ParseRxPathLossDataInitialValuesEx(uint32_t band, const std::string& section);
     void ParseRxPathLossDataInitialValues(uint32_t band, const std::string& section);
     void DumpRxPathLossDataCalibrationDataEx(uint32_t band);

@@ -118,16 +118,6 @@ void CWcdmaAgcClass::RetrieveTempIdx() {
     SetCurrentTemperatureIndex(static_cast<uint8_t>(confirm.temperatureIndex));
 }
 
-void CWcdmaAgcClass::RequireChannels(uint32_t band) {
-    for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
-        if (GetMaxUarfcn(band, m_temperatureIndex, ch) != 0) {
-            return;
-        }
-    }
-    Fail("QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration", 2002,
-         ErrorDetailSection(MainSection(band).c_str()));
-}
-
 void CWcdmaAgcClass::StartLnaCalibration(uint32_t band) {
     static const char* const kName = "QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration";
     Log(m_handleId, "CWcdmaAgcClass::StartLnaCalibration(): Band(%u)", band + 1);
@@ -135,7 +125,6 @@ void CWcdmaAgcClass::StartLnaCalibration(uint32_t band) {
     const bool rxd = CalibratesRxd(band);
     Log(m_handleId, "CWcdmaAgcClass::StartLnaCalibration(): RxD support: %s",
         rxd ? "true" : "false");
-    RequireChannels(band);
     const uint32_t row = m_temperatureIndex;
     for (uint32_t mode = 0; mode < GetLnaModeCount(); ++mode) {
         m_owner->ReportLine(GetDisplayName(), "LNA mode( %u )", mode);
@@ -348,10 +337,10 @@ void CWcdmaAgcClass::CheckPathLosses(uint32_t band, bool diversity, const char* 
                                           "(Low Power Mode)"};
     static const char* const kDetails[] = {"path loss(HIGH Mode)", "path loss(MIDDLE Mode)",
                                            "path loss(LOW Mode)"};
-    // Every channel with a UARFCN is checked, also one after an empty entry.
+    // The band's channels up to its first empty entry.
     for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
         if (GetMaxUarfcn(band, m_temperatureIndex, ch) == 0) {
-            continue;
+            break;
         }
         for (uint32_t mode = 0; mode < GetLnaModeCount(); ++mode) {
             int32_t loss = 0;

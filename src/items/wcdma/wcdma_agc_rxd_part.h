@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -86,73 +87,74 @@ class WcdmaAgcRxdPart : public Base {
         Base::StartCalibration();
     }
 
+    // A step of the item under its qualified name: an error status passes on logged; anything
+    // else is logged "<name>() failed." and becomes 3000.
+    void Guarded(const char* operation, const std::function<void()>& body) {
+        RunLoggingFailures(this->m_handleId, Qualified(operation).c_str(), this->m_errorStatus,
+                           body, OtherFailureLine::kFailed);
+    }
+
     void PopulateInitialValues() override {
-        RunLoggingFailures(this->m_handleId, Qualified("PopulateInitialValues").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "%s", RxdLines().populate);
-                               for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                                   if (!IsDiversityBand(band)) {
-                                       continue;
-                                   }
-                                   this->ParsePathLossDataInitialValues(band);
-                                   this->ParsePathLossDataInitialValues_RxD(band);
-                                   this->WriteRxDNvramDataSingleBand(band);
-                               }
-                           });
+        Guarded("PopulateInitialValues", [&] {
+            Log(this->m_handleId, "%s", RxdLines().populate);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (!IsDiversityBand(band)) {
+                    continue;
+                }
+                this->ParsePathLossDataInitialValues(band);
+                this->ParsePathLossDataInitialValues_RxD(band);
+                this->WriteRxDNvramDataSingleBand(band);
+            }
+        });
     }
 
     void WriteCalibrationData() override {
-        RunLoggingFailures(this->m_handleId, Qualified("WriteCalibrationData").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "%s", RxdLines().write);
-                               for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                                   if (IsDiversityBand(band)) {
-                                       this->DumpPathLossDataCalibrationData_RxD(band);
-                                       this->WriteRxDNvramDataSingleBand(band);
-                                   }
-                               }
-                           });
+        Guarded("WriteCalibrationData", [&] {
+            Log(this->m_handleId, "%s", RxdLines().write);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (IsDiversityBand(band)) {
+                    this->DumpPathLossDataCalibrationData_RxD(band);
+                    this->WriteRxDNvramDataSingleBand(band);
+                }
+            }
+        });
     }
 
     void TesterPreSetting() override {
-        RunLoggingFailures(
-            this->m_handleId, Qualified("TesterPreSetting").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "%s", RxdLines().preSetting);
-                const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
-                                                    this->m_pichPdl, this->m_pccpchPdl,
-                                                    this->m_dpchPdl};
-                this->Calls().VANTIX_WCDMA_AGC_RXD_PreSetting_r(static_cast<int>(this->m_handleId),
-                                                                &setting);
-            });
+        Guarded("TesterPreSetting", [&] {
+            Log(this->m_handleId, "%s", RxdLines().preSetting);
+            const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
+                                                this->m_pichPdl, this->m_pccpchPdl,
+                                                this->m_dpchPdl};
+            this->Calls().VANTIX_WCDMA_AGC_RXD_PreSetting_r(static_cast<int>(this->m_handleId),
+                                                            &setting);
+        });
     }
 
     // Each band's diversity port with its own cable loss, not the first band's.
     void TesterChangeBand(uint32_t band) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeBand").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, RxdLines().changeBand, band);
-                               this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
-                                   static_cast<int>(this->m_handleId), band);
-                           });
+        Guarded("TesterChangeBand", [&] {
+            Log(this->m_handleId, RxdLines().changeBand, band);
+            this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
+            this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(static_cast<int>(this->m_handleId),
+                                                                band);
+        });
     }
 
     void TesterChangeChannel(uint16_t uarfcn) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeChannel").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, RxdLines().changeChannel, uarfcn);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
-                                   static_cast<int>(this->m_handleId), uarfcn);
-                           });
+        Guarded("TesterChangeChannel", [&] {
+            Log(this->m_handleId, RxdLines().changeChannel, uarfcn);
+            this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(static_cast<int>(this->m_handleId),
+                                                               uarfcn);
+        });
     }
 
     void TesterChangePower(double dbm) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangePower").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, RxdLines().changePower, dbm);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
-                                   static_cast<int>(this->m_handleId), dbm);
-                           });
+        Guarded("TesterChangePower", [&] {
+            Log(this->m_handleId, RxdLines().changePower, dbm);
+            this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(static_cast<int>(this->m_handleId),
+                                                                 dbm);
+        });
     }
 
     void StartLnaCalibration(uint32_t band) override {
@@ -162,9 +164,6 @@ class WcdmaAgcRxdPart : public Base {
         const bool diversity = IsDiversityBand(band) && this->IsRxdCheckEnabled();
         Log(this->m_handleId, "CWcdmaAgcRxDClass::StartLnaCalibration(): RxD support: %s",
             diversity ? "true" : "false");
-        if (diversity) {
-            this->RequireChannels(band);
-        }
         const uint32_t row = this->m_temperatureIndex;
         for (uint32_t mode = 0; mode < this->GetLnaModeCount(); ++mode) {
             this->m_owner->ReportLine(this->GetDisplayName(), "LNA mode( %u )", mode);

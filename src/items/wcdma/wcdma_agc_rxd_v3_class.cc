@@ -65,17 +65,23 @@ void CWcdmaAgcRxdV3Class::StartCheck() {
 }
 
 void CWcdmaAgcRxdV3Class::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcRxdV3Class::PopulateInitialValues()");
-        ComposeAndWrite(0, false);
-    });
+    RunLoggingFailures(
+        m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, "CWcdmaAgcRxdV3Class::PopulateInitialValues()");
+            ComposeAndWrite(0, false);
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CWcdmaAgcRxdV3Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcRxdV3Class::WriteCalibrationData()");
-        ComposeAndWrite(1, false);
-    });
+    RunLoggingFailures(
+        m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, "CWcdmaAgcRxdV3Class::WriteCalibrationData()");
+            ComposeAndWrite(1, false);
+        },
+        OtherFailureLine::kFailed);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -56,7 +56,8 @@ void CWcdmaAgcV2Class::ParseCalibrationConfig() {
     namespace rows = wcdma_rx_rows;
     RunLoggingFailures(
         m_handleId, "QUORCalibrationLibrary::CWcdmaAgcV2Class::ParseCalibrationConfig",
-        m_errorStatus, [&] {
+        m_errorStatus,
+        [&] {
             Log(m_handleId, "CWcdmaAgcV2Class::ParseCalibrationConfig()");
             TIniFile* cfg = m_owner->GetCfg();
             ParseWcdmaCalibrationConfig(m_handleId, cfg);
@@ -79,7 +80,8 @@ void CWcdmaAgcV2Class::ParseCalibrationConfig() {
                 const std::string n = std::to_string(step);
                 m_lpmRxGain[step - 1] = reader.Real(rows::kV2LpmGain, n.c_str(), m_rxGain[1]);
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 const WcdmaLnaCalMode& CWcdmaAgcV2Class::CalMode(uint32_t calMode, const char* logText) {
@@ -265,7 +267,8 @@ void CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection(const std::string
     RunLoggingFailures(
         m_handleId,
         "QUORCalibrationLibrary::CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection",
-        m_errorStatus, [&] {
+        m_errorStatus,
+        [&] {
             Log(m_handleId, "CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection() %s",
                 section.c_str());
             ConfigReader reader(m_owner->GetIni(), m_errorStatus);
@@ -297,27 +300,30 @@ void CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection(const std::string
                     }
                 }
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CWcdmaAgcV2Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CWcdmaAgcV2Class::WriteCalibrationData",
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CWcdmaAgcV2Class::WriteCalibrationData()");
-                           for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                               if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                                   continue;
-                               }
-                               DumpRxPathLossData(band);
-                               WriteNvramDataSingleBand(band);
-                               // With "RXD Two Port" the diversity table was never read here:
-                               // the two-port item owns it.
-                               if (IsRxdOutputBand(band)) {
-                                   DumpPathLossDataCalibrationData_RxD(band);
-                                   WriteRxDNvramDataSingleBand(band);
-                               }
-                           }
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CWcdmaAgcV2Class::WriteCalibrationData", m_errorStatus,
+        [&] {
+            Log(m_handleId, "CWcdmaAgcV2Class::WriteCalibrationData()");
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                    continue;
+                }
+                DumpRxPathLossData(band);
+                WriteNvramDataSingleBand(band);
+                // With "RXD Two Port" the diversity table was never read here:
+                // the two-port item owns it.
+                if (IsRxdOutputBand(band)) {
+                    DumpPathLossDataCalibrationData_RxD(band);
+                    WriteRxDNvramDataSingleBand(band);
+                }
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CWcdmaAgcV2Class::DumpRxPathLossData(uint32_t band) {
@@ -333,7 +339,8 @@ void CWcdmaAgcV2Class::DumpPathLossDataCalibrationDataBySection(
     RunLoggingFailures(
         m_handleId,
         "QUORCalibrationLibrary::CWcdmaAgcV2Class::DumpPathLossDataCalibrationDataBySection",
-        m_errorStatus, [&] {
+        m_errorStatus,
+        [&] {
             Log(m_handleId, "CWcdmaAgcV2Class::DumpPathLossDataCalibrationDataBySection() %s",
                 section.c_str());
             TIniFile* file = m_owner->GetCalibrationResult();
@@ -374,7 +381,8 @@ void CWcdmaAgcV2Class::DumpPathLossDataCalibrationDataBySection(
                         m_handleId, file->WriteString(name, key.c_str(), values.c_str()), name);
                 }
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CWcdmaAgcV2Class::WriteNvramDataSingleBand(uint32_t band) {

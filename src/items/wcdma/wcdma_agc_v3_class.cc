@@ -656,18 +656,24 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag, bool withMain) {
 }
 
 void CWcdmaAgcV3Class::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, V3Lines().populate);
-        // The phone holds the starting losses before any measurement.
-        ComposeAndWrite(0);
-    });
+    RunLoggingFailures(
+        m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, V3Lines().populate);
+            // The phone holds the starting losses before any measurement.
+            ComposeAndWrite(0);
+        },
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, V3Lines().write);
-        ComposeAndWrite(1);
-    });
+    RunLoggingFailures(
+        m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, V3Lines().write);
+            ComposeAndWrite(1);
+        },
+        OtherFailureLineOfSteps());
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -32,6 +32,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_agc_class.h"
+#include "target/qualified_failures.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 
@@ -291,6 +292,8 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
 
     // "QUORCalibrationLibrary::<class>::<operation>".
     std::string Qualified(const char* operation) const;
+    // How a guarded step logs a failure that is no error status: "<name>() failed." here.
+    virtual OtherFailureLine OtherFailureLineOfSteps() const { return OtherFailureLine::kFailed; }
     // Whether entry k of the phone's calibration information, naming `band`, is taken: a band
     // that exists and was asked for (its number indexes the band tables); else logged.
     bool TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked);

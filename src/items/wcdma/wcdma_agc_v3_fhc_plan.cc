@@ -23,33 +23,39 @@ constexpr uint32_t kFirstLpmGain = 3;
 }  // namespace
 
 void CWcdmaAgcV3Class::ParseInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, V3Lines().parseInitial);
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                continue;
+    RunLoggingFailures(
+        m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, V3Lines().parseInitial);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                    continue;
+                }
+                ParseBlock(band, kWcdmaRxmPath, MainSection(band));
+                if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+                    ParseBlock(band, kWcdmaRxdPath, DiversitySection(band));
+                }
             }
-            ParseBlock(band, kWcdmaRxmPath, MainSection(band));
-            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
-                ParseBlock(band, kWcdmaRxdPath, DiversitySection(band));
-            }
-        }
-    });
+        },
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::DumpCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("DumpCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, V3Lines().dumpCalibration);
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                continue;
+    RunLoggingFailures(
+        m_handleId, Qualified("DumpCalibrationData").c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, V3Lines().dumpCalibration);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                    continue;
+                }
+                DumpBlock(band, kWcdmaRxmPath, MainSection(band));
+                if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+                    DumpBlock(band, kWcdmaRxdPath, DiversitySection(band));
+                }
             }
-            DumpBlock(band, kWcdmaRxmPath, MainSection(band));
-            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
-                DumpBlock(band, kWcdmaRxdPath, DiversitySection(band));
-            }
-        }
-    });
+        },
+        OtherFailureLineOfSteps());
 }
 
 void CWcdmaAgcV3Class::ComposeAgcNvramData(WcdmaRxTxCompositionV3& record) {

@@ -79,6 +79,10 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
                         int32_t delta);
 
   protected:
+    // The V5 and V7 steps log such a failure with the 3000 status text.
+    OtherFailureLine OtherFailureLineOfSteps() const override {
+        return OtherFailureLine::kStatusText;
+    }
     void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
                     uint32_t* gain) override;
     std::string ModeName(uint32_t band, uint32_t mode, uint32_t path) override;

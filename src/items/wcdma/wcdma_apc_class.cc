@@ -233,7 +233,11 @@ int CWcdmaApcClass::LastLevelOfPaMode(uint32_t band, int paMode) const {
 }
 
 uint16_t CWcdmaApcClass::GetCouplerLossByPaMode(uint32_t band, int paMode) const {
-    return m_txDac[band].modes[paMode].vga[1];
+    const uint16_t loss = m_txDac[band].modes[paMode].vga[1];
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::GetCouplerLossByPaMode(): Band: %d, PA mode: %d, coupler_loss: %d",
+        static_cast<int>(band + 1), paMode, loss);
+    return loss;
 }
 
 void CWcdmaApcClass::SetCouplerLossByPaMode(uint32_t band, int paMode, uint16_t loss) {
@@ -246,7 +250,12 @@ void CWcdmaApcClass::SetCouplerLossByPaMode(uint32_t band, int paMode, uint16_t 
 
 int16_t CWcdmaApcClass::GetPaSubbandCompensationByFrequency(uint32_t band, int paMode,
                                                             int subband) const {
-    return m_txDac[band].modes[paMode].subbands[subband].compensation;
+    const int16_t value = m_txDac[band].modes[paMode].subbands[subband].compensation;
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::GetPaSubbandCompensationByFrequency(): Band: %d, PA mode: %d, freq_idx: "
+        "%d, compensation: %d",
+        static_cast<int>(band + 1), paMode, subband, value);
+    return value;
 }
 
 void CWcdmaApcClass::SetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband,
@@ -259,7 +268,12 @@ void CWcdmaApcClass::SetPaSubbandCompensationByFrequency(uint32_t band, int paMo
 }
 
 int16_t CWcdmaApcClass::GetCouplerSubbandCompensationByFrequency(uint32_t band, int subband) const {
-    return m_txDac[band].detectorSubbands[subband].compensation;
+    const int16_t value = m_txDac[band].detectorSubbands[subband].compensation;
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::GetCouplerSubbandCompensationByFrequency(): Band: %d, PA mode: %d, "
+        "freq_idx: %d, compensation: %d",
+        static_cast<int>(band + 1), 1, subband, value);
+    return value;
 }
 
 void CWcdmaApcClass::SetCouplerSubbandCompensationByFrequency(uint32_t band, int subband,
@@ -353,13 +367,16 @@ void CWcdmaApcClass::RunWithinTxCalibrationSetUp(bool holdPowerControlMode,
 }
 
 void CWcdmaApcClass::CalibrateUsedBands() {
+    bool switched = false;
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
         if (!IsBandUsed(band)) {
             continue;
         }
-        // Each band through its own port and cable loss: a band measured through the first
-        // band's compensation would be off by the difference of the two.
-        SwitchAndConfigTxPort(band);
+        // One Tx port and cable loss for the whole run, those of the first supported band.
+        if (!switched) {
+            SwitchAndConfigTxPort(0xFFFFFFFFu);  // all bits: the first supported band
+            switched = true;
+        }
         Owner().ReportLine(GetDisplayName(), "[APC Band (%d)]", static_cast<int>(band + 1));
         TesterChangeBandForMidChannel(band);
         StartPaControlLevelCalibration(band);
@@ -373,8 +390,8 @@ void CWcdmaApcClass::CalibrateUsedBands() {
 void CWcdmaApcClass::StartPaControlLevelCalibration(uint32_t band) {
     Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::StartPaControlLevelCalibration()");
     Owner().ReportLine(GetDisplayName(), "[PA Gain calibration]");
-    // The band's own levels, top first: a band with fewer than eight has no others to search.
-    for (int level = GetNumberOfActivePaOctLevlControl(band) - 1; level >= 0; --level) {
+    // All eight levels, top first, whatever the band's count: an inactive one fails its check.
+    for (int level = static_cast<int>(kWcdmaPaOctLevels) - 1; level >= 0; --level) {
         Owner().CheckIfUserTerminate();
         StartPaControlLevelCalibrationByIndex(band, level);
     }
@@ -449,8 +466,7 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
         round.computed = next;
         round.previousPower = power;
         round.previousGain = round.gain;
-        // Clamped to the mode's limits, never wrapped: a search that overshoots stays on the
-        // PA's own range.
+        // Held at the mode's maximum, never wrapped.
         const uint16_t gain = ClampedGain(band, mode, next);
         round.gain = gain;
         SetPaGainByPaOctLevelControlIndex(band, level, gain);
@@ -461,18 +477,13 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
 
 uint16_t CWcdmaApcClass::ClampedGain(uint32_t band, int paMode, int32_t gain) {
     const int32_t gainMax = m_config[band].gainMax[paMode];
-    const int32_t gainMin = m_config[band].gainMin[paMode];
     if (gain > gainMax) {
         Log(ICalibrationInterface::GetHandleId(),
             "PA Gain (%d) exceed the max limit(%d), so set to max", gainMax, gainMax);
         return static_cast<uint16_t>(gainMax);
     }
-    if (gain < gainMin) {
-        Log(ICalibrationInterface::GetHandleId(),
-            "PA Gain (%d) below the min limit(%d), so set to min", gain, gainMin);
-        return static_cast<uint16_t>(gainMin);
-    }
-    return static_cast<uint16_t>(gain);
+    // Mends a negative gain wrapping to the top of the 16-bit range: it is held at 0.
+    return static_cast<uint16_t>(std::max<int32_t>(gain, 0));
 }
 
 uint8_t CWcdmaApcClass::GetCouplerLossCalibrationTpcIndex(uint32_t band, int paMode) const {

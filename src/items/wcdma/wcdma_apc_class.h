@@ -106,11 +106,6 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void ZeroSubbandCompensation(uint32_t band);
     // The phone's PA supply voltages, asked anew (only for phones whose levels carry one).
     void UpdateVpaVoltageStringPairList();
-    // A sweep over several bands judges each band's stored levels as it evaluates the band and
-    // fails only after the last one, naming every band whose levels failed: 4000 "Tx level
-    // power". Forgotten at the start of each sweep.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    void FailOnSweptBandFailures();
     // The detector report in dB for the phone's RF chip.
     double ConvertPdReportToPower(uint16_t report);
 
@@ -207,25 +202,17 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
   private:
     template <typename Result>
-    // False when the band's stored levels failed: the band's remaining evaluation is skipped.
-    bool EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid);
+    void EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid);
     template <typename Entry, typename Result>
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
     // The target of a level in the plan: its PRF lowered by the plan's back-off on level 0.
     double PlanTarget(uint32_t band, int level) const;
-    // Every level the sweep stored a gain for, judged where that gain lands among its PA
-    // mode's measurements against its target within the delta: a FAIL row naming the band
-    // and level and an error line for each one outside, and the band noted as failed; false
-    // then.
-    bool JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
-                          const std::vector<TxLevelToJudge>& levels);
     // A level whose gain search gave up at `measuredDbm`: its FAIL row and error line, as a
     // swept level's.
     void ReportUnconvergedLevel(uint32_t band, int level, const TxLevelToJudge& wanted,
                                 double measuredDbm);
     void ReportFailedLevel(uint32_t band, const TxLevelVerdict& v);
 
-    TxLevelFailedBands m_failedTxBands;
     double m_detectorReference[kWcdmaBandCount][3] = {};
     double m_referencePower[kWcdmaBandCount][3] = {};
     int m_approachPoints = 0;
@@ -287,7 +274,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
     WcdmaTxDacRecord& MutableTxDac(uint32_t band) { return m_txDac[band]; }
     int32_t RecursiveTimes() const { return m_recursiveTimes; }
-    // A gain code held to the PA mode's CFG limits (never wrapped), with a line when held.
+    // A gain code held at the PA mode's CFG maximum, with a line when held; never wrapped.
     uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
 
     uint32_t TxCapabilityWord() const { return WcdmaCapability().capability; }

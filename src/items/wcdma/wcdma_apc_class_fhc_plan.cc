@@ -412,15 +412,13 @@ void CWcdmaApcClass::EvaluatePlan(const WcdmaFhcBandPlan& plan) {
         FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
     }
     const int mid = MidFrequencyStep(band, entry.txUarfcn, entry.frequencySteps);
-    if (!EvaluateTxPowerResult<Result>(plan, mid)) {
-        return;
-    }
+    EvaluateTxPowerResult<Result>(plan, mid);
     EvaluateTxSubbandCalibrationResult<Entry, Result>(plan, mid);
     EvaluateFixGainCalibrationResult(plan, mid);
 }
 
 template <typename Result>
-bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid) {
+void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     const Result result = plan.Result<Result>();
@@ -432,10 +430,6 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
     LogTxEvaluationHeader(id);
     bool referenceSet[3] = {};
     double approach[3] = {};
-    // The output follows the code down: a step's drive is its code's, in dB.
-    const auto driveOf = [](int32_t code) { return -code / 32.0; };
-    std::vector<TxSweepPoint> swept[3];
-    std::vector<TxLevelToJudge> judged;
     for (size_t s = 0; s < steps.size(); ++s) {
         const FhcTxStep& step = steps[s];
         const double power = MeasuredPower(plan, mid, s);
@@ -487,7 +481,6 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         const int gain = GetPaGainByPaOctLevelControlIndex(band, step.level);
         row.prf = GetPrfByPaOctLevelControlIndex(band, step.level);
         row.difference = power + correction - target;
-        swept[mode].push_back({driveOf(PlannedPaGain(plan, s)), power + correction});
         int32_t next = gain;
         if (step.approach < 0) {
             CheckLevelPowerAgainstPrf(band, step.level, power);
@@ -540,14 +533,9 @@ bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         referenceSet[mode] = true;
         const uint16_t clamped = ClampedGain(band, mode, next);
         SetPaGainByPaOctLevelControlIndex(band, step.level, clamped);
-        // The level's own point: its single measurement, or the middle approach point.
-        const TxSweepPoint own =
-            step.approach < 0 ? swept[mode].back() : TxSweepPoint{driveOf(gain), approach[1]};
-        judged.push_back({step.level, own, driveOf(clamped), target, Delta()});
         row.result = clamped;
         LogTxEvaluationRow(id, row);
     }
-    return JudgeSweptLevels(band, swept, judged);
 }
 
 template <typename Entry, typename Result>

@@ -61,30 +61,6 @@ void CWcdmaApcClass::ReportFailedLevel(uint32_t band, const TxLevelVerdict& v) {
     m_reportManager.ResetProperties();
 }
 
-bool CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
-                                      const std::vector<TxLevelToJudge>& levels) {
-    bool passed = true;
-    for (const TxLevelToJudge& level : levels) {
-        const int mode = GetPaModeByPaOctLevelControlIndex(band, level.level);
-        const TxLevelVerdict v = JudgeTxLevel(modes[mode >= 0 && mode < 3 ? mode : 0], level);
-        if (v.passed) {
-            continue;
-        }
-        passed = false;
-        ReportFailedLevel(band, v);
-    }
-    if (!passed) {
-        m_failedTxBands.Add(std::to_string(band + 1));
-    }
-    return passed;
-}
-
-void CWcdmaApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(ICalibrationInterface::GetHandleId(), "WCDMA")) {
-        Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
-    }
-}
-
 void CWcdmaApcClass::StartCheck() {
     Owner().ReportLine(GetDisplayName(), "[WCDMA APC Check]");
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {

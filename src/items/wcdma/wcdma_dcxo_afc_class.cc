@@ -166,6 +166,11 @@ void CWcdmaDcxoAfcClass::CapIdCalibration() {
         Fail(3000, ErrorDetailNullPointer("result").c_str());
     }
     WCDMA_SetCAPID(*result);
+    if (*result == 0) {
+        LogError(id,
+                 "CWcdmaDcxoAfcClass::CapIdCalibration() Exception occured in CAP ID binary search");
+        Fail(3000, "CWcdmaDcxoAfcClass::CapIdCalibration() , cap_id = 0");
+    }
     m_capId = static_cast<int32_t>(*result);
     m_capIdCalibrated = true;
     Log(id, "Set CAP ID into class runtime value %d", m_capId);

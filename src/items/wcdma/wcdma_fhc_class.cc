@@ -176,10 +176,8 @@ void CWcdmaFhcClass::RunSweep() {
     m_txItem->UpdateVpaVoltageStringPairList();
     TesterPreSetting();
     ArrangeCalibrationPlan();
-    m_txItem->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
     gainTable.Restore();
-    m_txItem->FailOnSweptBandFailures();
 }
 
 void CWcdmaFhcClass::TesterPreSetting() {

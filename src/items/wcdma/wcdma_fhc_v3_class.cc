@@ -71,7 +71,7 @@ void CWcdmaFhcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
 // ---- Configuration, initial values, writing ----
 
 void CWcdmaFhcV3Class::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+    RunGuarded("ParseCalibrationConfig", [&] {
         Log(m_handleId, "CWcdmaFhcV3Class::ParseCalibrationConfig()");
         TIniFile* cfg = m_owner->GetCfg();
         ParseWcdmaCalibrationConfig(m_handleId, cfg);
@@ -87,7 +87,7 @@ void CWcdmaFhcV3Class::ParseCalibrationConfig() {
 }
 
 void CWcdmaFhcV3Class::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+    RunGuarded("PopulateInitialValues", [&] {
         Log(m_handleId, "CWcdmaFhcV3Class::PopulateInitialValues()");
         // The phone gets the starting data with each band's request: nothing is sent here.
         m_rx->ParseInitialValues();
@@ -96,7 +96,7 @@ void CWcdmaFhcV3Class::PopulateInitialValues() {
 }
 
 void CWcdmaFhcV3Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+    RunGuarded("WriteCalibrationData", [&] {
         Log(m_handleId, "CWcdmaFhcV3Class::WriteCalibrationData()");
         auto buffer = std::make_unique<WcdmaRxTxCompositionV3>();
         buffer->head.flag = 1;
@@ -137,9 +137,20 @@ void CWcdmaFhcV3Class::WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3
         requests.push_back(std::move(request));
     }
     for (const auto& request : requests) {
-        Calls().QUOR_3Grf_SetRxTxCalibrationDataV3_r(static_cast<int>(m_handleId), kWriteTimeoutMs,
-                                                     request.get());
+        ExcuteWriteCalibrationDataCmd(*request);
     }
+}
+
+void CWcdmaFhcV3Class::ExcuteWriteCalibrationDataCmd(WcdmaRxTxCalibrationDataV3& request) {
+    RunGuarded("ExcuteWriteCalibrationDataCmd", [&] {
+        Calls().QUOR_3Grf_SetRxTxCalibrationDataV3_r(static_cast<int>(m_handleId), kWriteTimeoutMs,
+                                                     &request);
+    });
+}
+
+void CWcdmaFhcV3Class::RunGuarded(const char* operation, const std::function<void()>& body) {
+    RunLoggingFailures(m_handleId, Qualified(operation).c_str(), m_errorStatus, body,
+                       OtherFailureLine::kFailed);
 }
 
 // ---- The checks ----

@@ -113,6 +113,11 @@ class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
 
   private:
     void WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3& buffer);
+    // Sends one of the joint write's requests.
+    void ExcuteWriteCalibrationDataCmd(WcdmaRxTxCalibrationDataV3& request);
+    // Runs an operation of the item under its qualified name: an error status passes on
+    // logged; anything else is logged "<name>() failed." and becomes 3000.
+    void RunGuarded(const char* operation, const std::function<void()>& body);
 
     CWcdmaAgcV3Class* m_rx;
     CWcdmaApcV3Class* m_tx;

@@ -130,9 +130,9 @@ int32_t CWcdmaPrachTxClass::ReadFromTarget(void*) {
                 static_cast<int>(id), &entry.table, entry.record.data(),
                 static_cast<unsigned int>(entry.record.size()));
         }
-        // Only the bands read hold data.
-        for (uint32_t band : read) {
-            m_bands[band].held = true;
+        // A read leaves every band present; the phone's bands alone are written and exported.
+        for (Band& band : m_bands) {
+            band.held = true;
         }
         return true;
     });
@@ -256,8 +256,8 @@ int32_t CWcdmaPrachTxClass::ExportToFile(void* file, const char*) {
                                                                    WcdmaCapability().rfChipId);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             const Band& entry = m_bands[band];
-            // A band never read nor imported holds no data to export.
-            if (!IsPhoneBand(band) || !entry.held) {
+            // Every band of the phone, also one never read nor imported (its zeros).
+            if (!IsPhoneBand(band)) {
                 continue;
             }
             bool ok = ini->WriteString(entry.section.c_str(), "RF Chip ID",

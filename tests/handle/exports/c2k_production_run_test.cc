@@ -1000,8 +1000,8 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneWithTheFhcFlagIsCalibratedInTwoSweeps
     }
 }
 
-// A PA that saturates at 20 dBm: the sweep's own measurements show the high PA mode's top
-// sections short of their targets, and the FHC run fails with 4000 before its check.
+// A PA that saturates at 20 dBm: the sweep corrects the high PA mode's top sections by the
+// shortfall it measured, and the FHC run's check fails their gain below its 20 dB minimum.
 TEST_F(C2kProductionRun, ALegacyQuassaPaGivingOutFailsTheFhcRun) {
     // 20 dB: the sample's 22 dBm section needs about 21 dB on a PA that does not give out.
     const std::string limit = "BC0_C2K_TPC_PA_HIGH_GAIN_MIN = 640\r\n";
@@ -1022,7 +1022,7 @@ TEST_F(C2kProductionRun, ALegacyQuassaPaGivingOutFailsTheFhcRun) {
         ASSERT_EQ(errors.size(), weak ? 1u : 0u);
         if (weak) {
             EXPECT_EQ(errors[0].code, 4000u);
-            EXPECT_STREQ(errors[0].extraMessage, "Tx level power");
+            EXPECT_STREQ(errors[0].extraMessage, "PA gain Dac");
             EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
         }
     }

@@ -449,10 +449,16 @@ TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
     EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
               (std::vector<std::string>{"type=2 ", "type=3 ", "type=5 ", "type=6 "}));
 
+    // A section count above the table's eight is kept as written; only eight sections are used.
     UseIni(TxSection({{"PA OCTLEVEL Sections", "9"}}));
-    CC2kApcClass refused(handle_, id_);
-    refused.ParseCalibrationConfig();
-    EXPECT_THROW(refused.PopulateInitialValues(), CQuorErrorStatus);
+    CC2kApcClass nine(handle_, id_);
+    nine.ParseCalibrationConfig();
+    ASSERT_NO_THROW(nine.PopulateInitialValues());
+    EXPECT_EQ(nine.GetPaSectionCount(0), 8u);
+    EXPECT_EQ(nine.GetPrfByPaOctLevelControlIndex(0, 8), -1);
+    nine.WriteCalibrationData();
+    EXPECT_EQ(CalibrationData().ReadString("C2K BC0 TX", "PA OCTLEVEL Sections", ""), "9");
+    EXPECT_EQ(NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType).sectionCount, 9);
 }
 
 // A stop before the first PA section ends the run with 6002, CDMA and the transmitter off.

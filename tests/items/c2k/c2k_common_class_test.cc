@@ -107,6 +107,20 @@ TEST_F(C2kCommon, ThePhonesOwnPocDataIsReadBackAndRecorded) {
     EXPECT_EQ(Cal("C2K Temperature Sensor", "TempCelsius"), "-20,0,20,40,60,80,100,120");
 }
 
+// A POC mode other than 0 and 1 runs no power-on calibration: no POC command, record or
+// section; the defaults still reach the phone and the file.
+TEST_F(C2kCommon, APocModeOtherThanZeroOrOneRunsNoPoc) {
+    UseCfg("[C2K Common]\r\nC2K_BAND = 0x03\r\nPOWER_ON_CALIBRATION = 2\r\n");
+    UseInitValues(kDefaults);
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(Sent("QUOR_C2K_PocCalibration_r"), 0u);
+    EXPECT_EQ(Written(), (std::vector<std::string>{"0/17", "1/31", "0/32"}));
+    EXPECT_EQ(Cal("C2K BC0 POC DATA", "POC DATA"), "(none)");
+    EXPECT_EQ(Cal("C2K BC0 AGPS", "Group delay"), "321");
+    EXPECT_EQ(FieldsOf("QUOR_C2K_CalInitNvramEx_r"),
+              (std::vector<std::string>{"timeout=8000 zero=0 mode=1"}));
+}
+
 TEST_F(C2kCommon, PocDataThatIsNotThePhonesSizeFails) {
     UseCfg(kFileFedPoc);
     struct Case {

@@ -124,6 +124,29 @@ TEST(C2kAfcTwoPoint, RefinementStopsAtTheFirstPassWithin30Hz) {
     EXPECT_EQ(crystal.dacs, (std::vector<uint16_t>{3000, 5000, 4210}));
 }
 
+// An error whose whole hertz are 30 ends the refinement on that pass (30.9 Hz counts as 30);
+// 31 Hz goes on to the next DAC.
+TEST(C2kAfcTwoPoint, TheRefinementCountsTheWholeHertzOfTheError) {
+    struct Case {
+        double errorHz;
+        size_t passes;
+    };
+    for (const Case& c : {Case{30.9, 1}, Case{-30.9, 1}, Case{31.0, 5}}) {
+        SCOPED_TRACE(c.errorHz);
+        C2kAfcSettings s = DefaultSettings();
+        s.calibrationType = 1;
+        LinearCrystal crystal(4200.0, 1.0);
+        crystal.stuckHz = c.errorHz;
+        CQuorErrorStatus status;
+        if (c.passes == 1) {
+            EXPECT_EQ(CalibrateC2kAfc(0, s, 900.0, kTexts, crystal, status).calibratedDac, 4200);
+        } else {
+            EXPECT_THROW(CalibrateC2kAfc(0, s, 900.0, kTexts, crystal, status), CQuorErrorStatus);
+        }
+        EXPECT_EQ(crystal.dacs.size(), 2 + c.passes);
+    }
+}
+
 TEST(C2kAfcTwoPoint, TheCheckRejectsARecordWithoutSlope) {
     ReportManager reports(nullptr, 0);
     CQuorErrorStatus status;

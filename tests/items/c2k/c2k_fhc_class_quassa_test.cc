@@ -440,8 +440,8 @@ TEST_F(C2kFhcQuassa, PlansAndDurationsNoSweepCanHoldAreRefused) {
     EXPECT_TRUE(JournalledFields("VANTIX_C2K_FHC_StartIteration_r").empty());
 }
 
-// A PA that saturates at 20 dBm: the first sections cannot reach their targets, and the run
-// fails with 4000 and nothing written.
+// A PA that saturates at 20 dBm: the sweep corrects the first sections' gains by the shortfall
+// it measured, and the check then fails the high PA mode's gain below its 18 dB minimum.
 TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
     // 18 dB: the first sections need about 20 dB on a PA that does not give out.
     UseCfg(Cfg("0x01", "BC0_C2K_TPC_PA_HIGH_GAIN_MIN=576\n"));
@@ -455,20 +455,12 @@ TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
     handle_->RegisterReportCallback(nullptr, nullptr);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
-    // The sweep's own measurements show the top sections short of their targets: a FAIL row
-    // for each, naming band class 0 and the section, none for a section 3 dB below 20 dBm.
-    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
-    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
-    ASSERT_FALSE(rows.empty());
-    bool topSection = false;
-    for (const S_REPORT_ITEM_T& row : rows) {
-        EXPECT_STREQ(row.rat, "C2K");
-        EXPECT_EQ(row.band, 0u);
-        EXPECT_GT(row.power, 20.0 - 3.0) << "section " << row.powerStep;
-        topSection = topSection || row.powerStep == 0;
-    }
-    EXPECT_TRUE(topSection);
-    EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA gain Dac");
+    // No landing power of the sweep is judged: the failing row is the gain's.
+    EXPECT_TRUE(driver_testing::FailedRows("Tx-PA0-Power").empty());
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Mid-Tx-PA0-GainDAC");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(rows[0].value, 576.0);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
 

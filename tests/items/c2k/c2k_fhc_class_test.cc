@@ -57,19 +57,20 @@ std::string TxSection(int bandClass, const std::string& channels) {
 
 class C2kFhc : public C2kLegacyItemTest {
   protected:
-    // A PA that gives out 2 dB below the top section's PRF: the sweep fails with 4000 "Tx level
-    // power", its report rows kept.
+    // A PA that gives out 2 dB below the top section's PRF: the sweep keeps what its evaluation
+    // gives and the run passes (gains within their limits); no landing power is judged.
     void RunWithAPaThatGivesOutBelowTheTopSection() {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.faults.paSaturationDbm = kPrf[0] - 2.0;
         quorsim::truth::Set(Id(), truth);
         driver_testing::g_rows.clear();
         handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
-        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                     ? std::string()
+                                     : driver_testing::g_statuses.back().detail);
         handle_->RegisterReportCallback(nullptr, nullptr);
-        ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(DeliveredCodes().back(), 4000u);
-        EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+        EXPECT_TRUE(driver_testing::FailedRows("Tx-PA").empty());
+        EXPECT_TRUE(driver_testing::LinesWith("Tx levels failed").empty());
     }
     void SetUp() override {
         C2kLegacyItemTest::SetUp();
@@ -121,6 +122,14 @@ class C2kFhc : public C2kLegacyItemTest {
     std::unique_ptr<CC2kApcClass> tx_;
     std::unique_ptr<CC2kFhcClass> item_;
 };
+
+// The instrument's sweep time-out covers every power step of every frequency: 30 ms steps over
+// P = 8 power steps and F = 5 frequencies are 1.2 s, 1 s whole, and 5 s more.
+TEST_F(C2kFhc, TheSweepTimeOutCoversTheStepsOfEveryFrequency) {
+    UseCfg(Cfg("0x01") + "[C2K FHC Factory Settings]\nSTEP_DURATION_FOR_QSIM-RCT100(ms)=30\n");
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(item_->BandPlan(0).instrumentPlan.timeoutS, 6.0);
+}
 
 // One sweep of F = 5 frequencies (the Tx item's) and P = 8 power steps (its sections): the
 // Rx compensations, PA gains, coupler losses and sub-band compensations the phone then holds
@@ -233,6 +242,43 @@ TEST_F(C2kFhc, EveryBandClassIsSweptThroughItsOwnPorts) {
     EXPECT_EQ(item_->BandPlan(1).frequencySteps, 3);
 }
 
+// The FHC item's lookups of the Tx steps: power step p of the first frequency and the channel
+// of frequency f, each answering -1 past the plan's P = 8 power steps and F = 5 frequencies.
+TEST_F(C2kFhc, TheStepLookupsEndAtThePlansCounts) {
+    ASSERT_EQ(Run(), 0u);
+    const C2kFhcBandPlan& plan = item_->BandPlan(0);
+    ASSERT_EQ(plan.powerSteps, 8);
+    ASSERT_EQ(plan.frequencySteps, 5);
+    struct Case {
+        uint32_t index;
+        double power;
+        int32_t channel;
+    };
+    const Case cases[] = {{0, kPrf[0], kTxChannels[0]},
+                          {4, kPrf[4], kTxChannels[4]},
+                          {5, kPrf[5], -1},
+                          {7, kPrf[7], -1},
+                          {8, -1.0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(tx_->GetTxPowerOfStep(plan, c.index), c.power);
+        EXPECT_EQ(tx_->GetTxChannelOfStep(plan, c.index), c.channel);
+    }
+}
+
+// A band class without an Rx sub-band ("Subband max uarfcn" starting with 0) has no channel for
+// its Rx steps: the plan fails with 2002 naming the Rx section before anything is swept.
+TEST_F(C2kFhc, ABandWithoutRxSubbandsFailsThePlan) {
+    UseIni(RxSection("C2K BC0 RX", "0,400,700") + RxSection("C2K BC0 Div RX", "0,400,700") +
+           TxSection(0, "100,250,400,550,700"));
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(DeliveredCodes().back(), 2002u);
+    EXPECT_NE(driver_testing::g_statuses.back().detail.find("C2K BC0 RX"), std::string::npos)
+        << driver_testing::g_statuses.back().detail;
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
+}
+
 // A mid channel that is none of the Tx sub-bands fails the plan before anything is swept.
 TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
     UseCfg(Cfg("0x01", 384));
@@ -243,46 +289,36 @@ TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
 
 // An injected failure of the sweep's phone or instrument calls ends the run with a failure
 // status (the phone command's 4001) and nothing written.
-// A PA that gives out 2 dB below the top section's 24 dBm: the sweep fails with 4000, a FAIL
-// row naming band class 0 and section 0 (and none for a section 3 dB or more below the PA's
-// edge), and no calibrated PA table is written.
-TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+// A PA that gives out 2 dB below the top section's 24 dBm: the top section's gain is corrected
+// once by the shortfall its step measured, written as evaluated, and the sub-band evaluation
+// that follows still runs.
+TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelKeepsTheEvaluatedGain) {
     ASSERT_NO_FATAL_FAILURE(RunWithAPaThatGivesOutBelowTheTopSection());
-    bool top = false;
-    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
-        EXPECT_STREQ(row.rat, "C2K");
-        EXPECT_EQ(row.band, 0u);
-        EXPECT_GT(row.power, kPrf[0] - 2.0 - 3.0) << "section " << row.powerStep;
-        top = top || row.powerStep == 0;
-    }
-    EXPECT_TRUE(top);
-    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
-    EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+    const double measured = Output(0, kInitialGain[0], kMid);
+    EXPECT_LT(measured, kPrf[0] - 1.0) << "the truth's PA gives out";
+    const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
+    EXPECT_NEAR(pa.sections[0].paGainDb, kInitialGain[0] + measured - kPrf[0], 1e-9);
+    EXPECT_GE(Written(0, kC2kPaSubbandRecordType), 1u);
+    EXPECT_EQ(LinesWith("CC2kApcClass::EvaluateTxSubbandCalibrationResult() band(0)"), 1u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
 
-// The same PA on a sweep of band classes 0 and 1: the second band class is swept and judged
-// after the first failed, both get their FAIL rows, the failure names both, and neither
-// band's PA table is written.
-TEST_F(C2kFhc, AWeakPaOnTwoBandClassesNamesBothBeforeFailing) {
+// The same PA on a sweep of band classes 0 and 1: both are swept, evaluated and written.
+TEST_F(C2kFhc, AWeakPaOnTwoBandClassesIsWrittenAsTheSweepEvaluatedIt) {
     UseCfg(Cfg("0x03"));
     UseIni(RxSection("C2K BC0 RX", "100,400,700") + RxSection("C2K BC0 Div RX", "100,400,700") +
            TxSection(0, "100,250,400,550,700") + RxSection("C2K BC1 RX", "300,600,900") +
            RxSection("C2K BC1 Div RX", "300,600,900") + TxSection(1, "300,600,900"));
     ASSERT_NO_FATAL_FAILURE(RunWithAPaThatGivesOutBelowTheTopSection());
-    std::set<uint32_t> bands;
-    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
-        bands.insert(row.band);
-    }
-    EXPECT_EQ(bands, (std::set<uint32_t>{0, 1}));
     EXPECT_EQ(JournalledFields("QUOR_C2K_FhcStart_r").size(), 2u);
-    EXPECT_EQ(driver_testing::LinesWith("C2K Tx levels failed in band 0, band 1").size(), 1u);
-    EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
-    EXPECT_EQ(Written(1, kC2kPaControlRecordType), 0u);
+    for (uint32_t band = 0; band < 2; ++band) {
+        const auto pa = NvramRecord<C2kPaControlTable>(band, kC2kPaControlRecordType);
+        EXPECT_LT(pa.sections[0].paGainDb, kInitialGain[0] - 1.0) << "band class " << band;
+    }
 }
 
 // Power noise at a quarter of the CFG's default 0.5 dB delta: every sweep of the sound phone
-// passes its sections' judgement.
+// passes its value check.
 TEST_F(C2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
     quorsim::NoiseSigma sigma;
     sigma.powerDb = 0.5 / 4;

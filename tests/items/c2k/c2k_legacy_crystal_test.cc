@@ -54,6 +54,26 @@ TEST_F(C2kLegacyCrystal, DcxoFindsTheCrystalsCapIdDacAndSlope) {
     }
 }
 
+// A legacy phone keeps a shared AFC result as 4096 / slope truncated toward zero, and a later
+// share to the same handle replaces the earlier one.
+TEST_F(C2kLegacyCrystal, ASharedSlopeIsKeptAsItsTruncatedInverse) {
+    struct Case {
+        uint16_t dac;
+        double slope;
+        uint16_t inverse;
+    };
+    for (const Case& c : {Case{4000, 2.5, 1638}, Case{4001, 3.0, 1365}, Case{4002, 2.4, 1706}}) {
+        SCOPED_TRACE(c.slope);
+        CC2kAfcClass(handle_, id_, true).WriteCalibrationDataByInput(c.dac, c.slope);
+        const C2kCrystalShareRecord& entry = *C2kCrystalShareEntry(id_);
+        EXPECT_EQ(entry.afcPresent, 1);
+        EXPECT_EQ(entry.initDac, c.dac);
+        EXPECT_EQ(entry.slopeInv, c.inverse);
+    }
+    EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 0u) << "nothing reaches the phone";
+    *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};  // the table outlives the test
+}
+
 TEST_F(C2kLegacyCrystal, SharedValuesReplaceTheMeasurementsOfThisRunOnly) {
     // A slope without an inverse the records hold is refused, not wrapped.
     for (double slope : {0.0, 0.1, -2.5}) {

@@ -118,7 +118,26 @@ TEST_F(C2kMeid, AFailedReadOrWriteAnswersOne) {
     const char* section = nullptr;
     EXPECT_EQ(item.GetCalDataItemInfo(&name, &rat, &section, nullptr), 0);
     EXPECT_STREQ(name, "MEID");
+    EXPECT_STREQ(rat, "C2K");
     EXPECT_STREQ(section, "C2K MEID");
+}
+
+// Read, a refused import, then write: the phone gets back the identity it gave, never the
+// refused texts.
+TEST_F(C2kMeid, ARefusedImportLeavesTheReadIdentityForTheWrite) {
+    C2kIdentityRecord held{};
+    std::memcpy(held.meid, "A0000012345678", 14);
+    std::memcpy(held.esn, "8012ABCD", 8);
+    SetPhoneRecord(held);
+    CC2kMeidClass item(handle_, id_);
+    ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
+    EXPECT_EQ(item.ImportFromFile(&FileWith("[C2K MEID]\nMEID=A00000123G5678\nESN=11111111\n"),
+                                  nullptr),
+              1);
+    ASSERT_EQ(item.WriteToTarget(nullptr), 0);
+    const C2kIdentityRecord written = PhoneRecord();
+    EXPECT_EQ(std::string(written.meid, 14), "A0000012345678");
+    EXPECT_EQ(std::string(written.esn, 8), "8012ABCD");
 }
 
 }  // namespace

@@ -142,6 +142,29 @@ TEST_F(MmC2kCrystal, MultiModeAfcModeWritesOnlyTheTargetSetting) {
               static_cast<int>(g_mmrfSetting.value3));
 }
 
+// An AFC result shared into the phone: the slope inverse rounded (4096 / 2.4 = 1706.67 gives
+// 1707); in multi-mode AFC mode the file's "Slope" is the slope that was shared.
+TEST_F(MmC2kCrystal, ASharedAfcResultKeepsItsSlopeAndRoundsItsInverse) {
+    const MmC2kAfcData earlier{4096, 1024, 66};
+    ASSERT_EQ(platform::QUOR_MMC2K_SetAfcData_r(Id(), 5000, 1, &earlier), 0);
+    CC2kAfcClass(handle_, id_, true).WriteCalibrationDataByInput(4402, 2.4);
+    const MmC2kAfcData record = MultiModeRecord();
+    EXPECT_EQ(record.initDac, 4402);
+    EXPECT_EQ(record.slopeInv, 1707);
+    EXPECT_EQ(record.capId, 66) << "the phone's CAP ID";
+    EXPECT_EQ(CalibrationData().ReadInteger("C2K AFC control", "AfcSlopeInv", -1), 1707);
+
+    gsm_testing::g_mmrf.items[kMmrfAfcNvram] = 0x1;
+    g_mmrfSetting = {4000, 1000, 75, 9, 3, 0};
+    handle_->ResetTargetInfo();
+    CC2kAfcClass(handle_, id_, true).WriteCalibrationDataByInput(4403, 2.4);
+    EXPECT_EQ(g_mmrfSetting.value1, 4403u);
+    EXPECT_EQ(g_mmrfSetting.value2, 1707u);
+    EXPECT_EQ(g_mmrfSetting.value3, 75u) << "the setting's CAP ID";
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "Initial value", -1), 4403);
+    EXPECT_DOUBLE_EQ(CalibrationData().ReadFloat("MMRF AFC control", "Slope", -1.0), 2.4);
+}
+
 TEST_F(MmC2kCrystal, EveryFailingCallOfTheRunFailsIt) {
     // Survivable by design: the capability-format question, the driver's sync mark and
     // unlock, the carkit-mode question of the port switch, and the RF chip text that the GSM
@@ -270,6 +293,35 @@ TEST_F(MmC2kCrystal, ACapIdOutsideItsLimitsFailsTheCheck) {
                           .size(),
                       1u);
         }
+    }
+}
+
+// The multi-mode AFC's own failure texts: two errors closer than the CFG's least difference
+// and a slope above its maximum, each with the transmitter switched off and nothing written.
+TEST_F(MmC2kCrystal, TheAfcFailsWithItsOwnTexts) {
+    struct Case {
+        const char* cfg;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"C2K_AFC_MIN_FREQ_DIFF = 100000000\r\n",
+         "AFC Cal Fail: frequency error measured at AFC DAC1 and AFC DAC2 are too near.",
+         "Frequency error"},
+        {"C2K_MAX_AFC_SLOPE = 0.0001\r\n", "AFC Cal Fail: Slope=", "Slope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(c2k_testing::AfcCfg(c.cfg));
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CMMC2kAfcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(true), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u);
+        EXPECT_NE(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 "), std::string::npos);
     }
 }
 

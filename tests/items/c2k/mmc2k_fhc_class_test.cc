@@ -384,51 +384,31 @@ TEST_F(MmC2kFhc, AWeakReceiverFailsTheCheck) {
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
 }
 
-// A PA that gives out 2 dB below the top level (22 dBm): the sweep fails with 4000 and a FAIL
-// row naming the band class and the top level, for each of the two band classes swept (the
-// failure line names both); levels 3 dB or more below the PA's edge pass; the phone's Tx
-// records keep the initial values.
-TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+// A PA that gives out 2 dB below the top level (22 dBm): no landing power is judged, so the
+// run passes; each band class's top level is corrected by the 2 dB and more it lacked, the
+// sub-band evaluation follows, and the phone gets the evaluated gains.
+TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelKeepsTheEvaluatedGain) {
     constexpr double kTopDbm = 22.0;  // the top level's PRF, no wanted offset
+    constexpr double kTopIniGainDb = 21.0;
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.paSaturationDbm = kTopDbm - 2.0;
     quorsim::truth::Set(Id(), truth);
     driver_testing::g_rows.clear();
     handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
-    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(RunFhc(), 0u) << (driver_testing::g_statuses.empty()
+                                    ? std::string()
+                                    : driver_testing::g_statuses.back().detail);
     handle_->RegisterReportCallback(nullptr, nullptr);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
-    bool top = false;
-    std::set<uint32_t> bands;
-    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
-        EXPECT_STREQ(row.rat, "C2K");
-        bands.insert(row.band);
-        EXPECT_GE(row.power, kTopDbm - 2.0 - 3.0) << "level " << row.powerStep;
-        if (row.band == 0 && row.powerStep == 7) {
-            top = true;
-            EXPECT_EQ(row.power, kTopDbm);
-            EXPECT_NEAR(row.lowerLimit, kTopDbm - 0.05, 1e-9) << "the CFG's delta";
-            EXPECT_NEAR(row.upperLimit, kTopDbm + 0.05, 1e-9);
-            EXPECT_LT(row.value, kTopDbm - 0.05);
-        }
-    }
-    EXPECT_TRUE(top);
-    EXPECT_EQ(bands, (std::set<uint32_t>{0, 1}));
-    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 7: aiming at 22.000 dBm").empty());
-    EXPECT_EQ(driver_testing::LinesWith("C2K Tx levels failed in band 0, band 1").size(), 1u);
-    // A band that failed its levels goes no further: no sub-band evaluation of either.
-    EXPECT_TRUE(
-        driver_testing::LinesWith("CMMC2kApcClass::EvaluateTxSubbandCalibrationResult()").empty());
-    // The phone holds the INI's gains it was given before the sweep, none calibrated.
+    EXPECT_TRUE(driver_testing::FailedRows("Tx-PA").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("Tx levels failed").empty());
+    EXPECT_GE(
+        driver_testing::LinesWith("CMMC2kApcClass::EvaluateTxSubbandCalibrationResult()").size(),
+        2u);
+    // The bench's output never passes 20 dBm: the top level's gain drops by at least 2 dB.
     const Records after = PhoneRecords();
-    const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
-    for (int rf = 0; rf < 2; ++rf) {
-        for (int level = 0; level < 8; ++level) {
-            EXPECT_EQ(after.tx[0][rf].level[level].paGainDb, iniGains[level])
-                << "RF mode " << rf << " level " << level;
-        }
+    for (int band = 0; band < 2; ++band) {
+        EXPECT_LE(after.tx[band][0].level[7].paGainDb, kTopIniGainDb - 2.0 + 1.0 / 32)
+            << "band class " << band;
     }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
@@ -504,7 +484,7 @@ TEST_F(MmC2kFhc, AbsurdTxPowersFailTheRunNamingTheFetch) {
 }
 
 // Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes
-// its levels' judgement.
+// its value check.
 TEST_F(MmC2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
     quorsim::NoiseSigma sigma;
     sigma.powerDb = 0.05 / 4;

@@ -235,6 +235,54 @@ TEST_F(LteApcTest, EveryFigureOfBands1And3LandsOnTheTruthInThePhoneAndTheFile) {
     EXPECT_EQ(ToolUsageModes(), (std::vector<std::string>{"mode=1", "mode=0"}));
 }
 
+// A downlink-only band (29) of the sweep gets the dummy tone of the first Tx band (1): one
+// point of 18 dBm at PA gain 982, level 5, PA mode 0, at band 1's uplink centre (1950 MHz),
+// repeated up to the record's step count, with its instrument steps. Read at the record's
+// offsets.
+TEST_F(LteApcTest, ADownlinkOnlyBandsRecordHoldsTheDummyToneOfTheFirstTxBand) {
+    SetBandMap(kLteBandMapSupport, {kBand1.index, kBand3.index, 28});
+    UseCfg("[LTE Common]\nLTE_BAND=1,3,29\n[LTE TPC table]\n");
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    auto plan = std::make_unique<LteFhcBandPlan>();
+    std::memset(plan.get(), 0, sizeof *plan);
+    auto* bytes = reinterpret_cast<uint8_t*>(plan.get());
+    bytes[0] = 28;                          // band index
+    bytes[1] = 1;                           // duplex mode
+    const uint32_t steps = 3;
+    std::memcpy(bytes + 4, &steps, 4);      // frequency-step count
+    item->ArrangeCalibrationPlan(*plan);
+    const auto u16 = [&](size_t at) { return static_cast<int>(bytes[at] | bytes[at + 1] << 8); };
+    const auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes + at, 4);
+        return v;
+    };
+    EXPECT_EQ(bytes[8], 1) << "band number of the first Tx band";
+    EXPECT_EQ(bytes[9], 3) << "Tx step count";
+    for (size_t i = 0; i < steps; ++i) {
+        SCOPED_TRACE(i);
+        const size_t step = 10 + 166 * i;
+        EXPECT_EQ(u16(step), 19500);
+        EXPECT_EQ(bytes[step + 2], 2);
+        EXPECT_EQ(bytes[step + 3], 1) << "one point";
+        EXPECT_EQ(u16(step + 4), 18 * 256);
+        EXPECT_EQ(u16(step + 58), 982);
+        EXPECT_EQ(bytes[step + 112], 5) << "level";
+        EXPECT_EQ(bytes[step + 139], 0) << "PA mode";
+        const size_t inst = 11080 + 232 * i;
+        EXPECT_EQ(u16(inst), 19500);
+        double expected = 0.0;
+        std::memcpy(&expected, bytes + inst + 8, 8);
+        EXPECT_EQ(expected, 18.0);
+        EXPECT_EQ(bytes[inst + 224], 1);
+    }
+    EXPECT_EQ(u32(11064), 0u) << "band 1's index";
+    EXPECT_EQ(bytes[11068], 1);
+    EXPECT_EQ(u32(11072), 3u);
+}
+
 TEST_F(LteApcTest, NoiseAndTheBandChannelFormStillLandOnTheTruth) {
     quorsim::NoiseSigma noise;
     noise.powerDb = 0.01;

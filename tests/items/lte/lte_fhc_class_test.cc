@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -663,11 +664,11 @@ TEST_F(LteFhcTest, AbsurdTxReadingsFailTheRunNamingTheFetchAndWriteNothing) {
 }
 
 // PAs of bands 1 and 7 that give out 2 dB below the top level's 23 dBm: the top level, read at
-// the PA's 21 dBm, asks for a gain below the CFG's high-mode minimum of 20 dB and is held
-// there, 2 dB above the INI's 18 dB, so from its own point it lands 2 dB lower still. It fails
-// with an error line (and a FAIL row) naming band and level; band 3 passes; the failure (4000)
-// comes after every band was judged and names both; no band's Tx record is calibrated.
-TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailNamingEveryBand) {
+// the PA's 21 dBm from the INI's 18 dB (576), is given 2 dB more drive, 16 dB (512), below the
+// CFG's high-mode minimum of 20 dB (640). The sweep keeps that gain; the check after it fails
+// (4000 "PA Gain") on band 1's top level, the first value outside its limits, with an error
+// line naming band, level, gain and limits; no band's Tx record reaches the phone.
+TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailTheGainCheck) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     for (const Band* band : {&kBand1, &kBand7}) {
         truth.mmrf.tx.at({0, TxRouteId(*band)}).saturationDbm = 21.0;
@@ -680,17 +681,23 @@ TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailNamingEveryBand) {
     EXPECT_EQ(items.fhc->RunCalibration(false), 1u);
     handle_->RegisterLogCallback(nullptr);
     EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "Tx level power");
-    // Outside 23 dBm within LTE_TPC_DELTA's 0.5.
-    for (const int band : {1, 7}) {
-        EXPECT_EQ(mmrf_testing::LinesWith("LTE band " + std::to_string(band) +
-                                          " level 0: aiming at 23.000 dBm the phone lands at "
-                                          "19.000 dBm, outside the limits 22.500 to 23.500 dBm"),
-                  1u)
-            << "band " << band;
+    EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "PA Gain");
+    // The reading at the PA's 21 dBm truncates to within a code of 512.
+    int failedGain = -1;
+    size_t failedLines = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        const size_t at = line.find("LTE band 1 level 0: PA gain ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        ++failedLines;
+        EXPECT_NE(line.find(" outside the limits 640 to ", at), std::string::npos) << line;
+        failedGain = std::atoi(line.c_str() + at + std::strlen("LTE band 1 level 0: PA gain "));
     }
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band 3 level"), 0u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE Tx levels failed in band 1, band 7"), 1u);
+    EXPECT_EQ(failedLines, 1u);
+    EXPECT_NEAR(failedGain, 512, 1);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level"), 0u) << "the check stops at band 1";
+    EXPECT_EQ(mmrf_testing::LinesWith("the phone lands at"), 0u) << "no landing power is judged";
     // The phone holds the INI's gains it was given before the sweep, none calibrated.
     const int iniGains[8] = {18, 18, 18, 15, 15, 13, 12, 12};
     for (const Band* band : kBands) {
@@ -706,12 +713,12 @@ TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailNamingEveryBand) {
 // 7's level 1 has 1.2 dB more than the INI's code and level 2 0.6 dB less: a line through their
 // points climbs 1.6 dB per dB of drive, while the PA gives level 2 only the 0.6 dB it is asked
 // for; and level 0's 0.5 dB less than level 1's flattens the line from level 1 up to level 0
-// as a compressing PA would. Each level is judged by its own points: such a phone passes quiet,
-// under noise at a quarter of LTE_TPC_DELTA and with its PA smoothly compressing 0.6 dB above
-// the top level, through the compensated 2.5 dB cable. On a PA that gives out at 21 dBm the
-// one-point sweep asks for a gain below the CFG's high-mode minimum of 16.5 dB, held there short
-// of 23 dBm; the two-point sweep sees the PA give nothing more between its points.
-TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreJudgedByTheirOwnPoints) {
+// as a compressing PA would. Each level is evaluated by its own points: such a phone passes
+// quiet, under noise at a quarter of LTE_TPC_DELTA and with its PA smoothly compressing 0.6 dB
+// above the top level, through the compensated 2.5 dB cable. On a PA that gives out at 21 dBm
+// the one-point and the two-point sweeps give the top level a gain below the CFG's high-mode
+// minimum of 16.5 dB, which the check after the sweep fails.
+TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreEvaluatedByTheirOwnPoints) {
     constexpr double kDelta = 0.25;
     const std::string limits = "LTE_TPC_DELTA=0.25\nBAND7_LTE_TPC_PA_HIGH_GAIN_MIN=528\n";
     const std::string twoPoints = "FHC_MIDDLE_CHANNEL_CAL_MODE=1\n";
@@ -756,16 +763,15 @@ TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreJudgedByTheirOwnPoints) {
                 << run << ": " << items.fhc->ErrorStatus().GetStatusText();
             if (!c.passes) {
                 EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
-                EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "Tx level power");
+                EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "PA Gain");
             }
         }
         handle_->RegisterLogCallback(nullptr);
         if (!c.passes) {
-            EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level 0: aiming at 23.000 dBm"), 1u);
-            EXPECT_EQ(mmrf_testing::LinesWith("LTE Tx levels failed in band 7"), 1u);
+            EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level 0: PA gain "), static_cast<size_t>(runs));
             continue;
         }
-        EXPECT_EQ(mmrf_testing::LinesWith("Tx levels failed"), 0u);
+        EXPECT_EQ(mmrf_testing::LinesWith("outside the limits"), 0u);
         // Levels 0 and 2 hold their own gains: each gives its PRF within the delta.
         const LteTpcRecord record = PhoneTpc(kBand7);
         for (const int level : {0, 2}) {
@@ -875,6 +881,26 @@ TEST_F(LteFhc2PortTest, TheDiversityPortPassCalibratesTheDiversityLossesAndTheTx
                   entry.fields.find("portType=1") != std::string::npos;
     }
     EXPECT_EQ(mainRx, 0u);
+}
+
+// With the calibrated temperature meter on, the sensor's index (2 for this table at the
+// phone's temperature) goes to the two-port Rx item and to the Rx item; the Tx item gets none.
+TEST_F(LteFhc2PortTest, TheSensorsTemperatureIndexGoesToTheRxItemsOnly) {
+    SetLteItem(kItemTemperatureInfo, 0);
+    UseCfg(Cfg("", "LTE_FHC_USE_CALIBRATED_TEMPERATURE_METER=1\n") +
+           "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
+    const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
+    for (int i = 0; i < 8; ++i) {
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
+    }
+    Items items = MakeItems();
+    CLteAgc2PortCalClass twoPort(Handle(), id_, true);
+    CLteFhc2PortCalClass fhc(Handle(), id_, items.rx.get(), items.tx.get(), &twoPort);
+    ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    EXPECT_EQ(twoPort.CurrentTemperatureIndex(), 2);
+    EXPECT_EQ(items.rx->CurrentTemperatureIndex(), 2);
+    EXPECT_NE(items.tx->CalibrationTemperatureIndex(), 2);
 }
 
 TEST_F(LteFhc2PortTest, AFailedStepOfThePassIsLoggedInThePassesName) {

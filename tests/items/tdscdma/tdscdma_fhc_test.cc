@@ -411,40 +411,34 @@ TEST_F(TdscdmaFhcTest, TheLowModeHoldsThePowerMeasuredAtItsDac) {
     }
 }
 
-// A PA that gives out 2 dB below the maximum power (23.5 dBm): the new maximum-power DAC
-// cannot reach it, and the sweep fails with 4000 "PA Power" and a FAIL row under each band's
-// line (the second band is swept and judged after the first failed, and the failure line
-// names both) before anything calibrated is written; the phone keeps the INI's records.
-TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerFailsBeforeTheWrite) {
+// A PA that gives out 2 dB below the maximum power (23.5 dBm): no landing power is judged; each
+// band's maximum-power DAC moves by what its step lacked, and the sub-band compensation of both
+// bands follows, as on a sound PA.
+TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerKeepsTheEvaluatedDac) {
     constexpr double kMaxPowerDbm = 752 / 32.0;
+    handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, 1);
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.paSaturationDbm = kMaxPowerDbm - 2.0;
     quorsim::truth::Set(Id(), truth);
     auto item = RunFhc();
-    EXPECT_EQ(result_, 1u);
-    EXPECT_EQ(tx_->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(tx_->ErrorStatus().GetDetail(), "PA Power");
-    // The report's FAIL row of the maximum-power point (index 4), under its band's line.
-    handle_->FlushReports(false);
-    const std::vector<std::string> lines =
-        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
-    size_t failRows = 0;
-    for (size_t k = 1; k < lines.size(); ++k) {
-        if (lines[k].rfind("PA high mode, 4, ", 0) == 0 &&
-            lines[k].find(", 24.00, 23.00, FAIL") != std::string::npos) {
-            ++failRows;
-            EXPECT_NE(lines[k - 1].find("Band: ("), std::string::npos) << lines[k - 1];
-        }
-    }
-    EXPECT_EQ(failRows, 2u);
-    EXPECT_EQ(driver_testing::LinesWith("level 4: aiming at 23.500 dBm").size(), 2u);
-    EXPECT_EQ(driver_testing::LinesWith(
-                  "TDSCDMA Tx levels failed in band 1850-1930MHz, band 2010-2025MHz")
-                  .size(),
-              1u);
+    EXPECT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+    EXPECT_TRUE(driver_testing::LinesWith("Tx levels failed").empty());
+    EXPECT_TRUE(driver_testing::LinesWith("aiming at").empty());
+    EXPECT_EQ(driver_testing::LinesWith("(START) Subband Compensation").size(), 2u);
     for (int band = 0; band < 2; ++band) {
-        EXPECT_EQ(TxField(band, kMaxPowerDacAt), kMaxDac) << "the INI's, not a calibrated one";
-        EXPECT_EQ(TxField(band, kPowerAt), std::trunc(32.0 * 20.75));
+        SCOPED_TRACE(band);
+        const uint16_t q = kPoints[band][kMiddle];
+        const double measured = TxTruth(band, 0, kMaxDac, q);
+        EXPECT_LT(measured, kMaxPowerDbm - 1.0) << "the truth's PA gives out";
+        EXPECT_NEAR(TxField(band, kMaxPowerDacAt), std::trunc(752 - 32.0 * measured + kMaxDac),
+                    1.0);
+        for (const int p : kOthers) {
+            const uint16_t u = kPoints[band][p];
+            EXPECT_NEAR(
+                TxField(band, kCompensationAt + 2 * p),
+                std::trunc(32.0 * (TxTruth(band, 0, kHighDac, q) - TxTruth(band, 0, kHighDac, u))),
+                1.0);
+        }
     }
 }
 

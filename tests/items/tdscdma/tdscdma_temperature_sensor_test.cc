@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -177,6 +178,28 @@ TEST_F(TdscdmaTemperatureSensorTest, FilesAndCapabilityWordsChooseKeySectionTabl
     UseFiles(30.0, kReferenceA);
     SetChamber(30.0);
     EXPECT_EQ(MakeSensor()->RunCalibration(), 0u) << LastDetail();
+}
+
+// Without a current-temperature key the phone is taken at 25 degrees: at 25 degrees in the
+// chamber the table reads the phone's ADC there, and at 35 it does not.
+TEST_F(TdscdmaTemperatureSensorTest, WithoutACurrentTemperatureThePhoneIsAt25Degrees) {
+    UseCapability(kQueryExApi);
+    for (const double chamber : {25.0, 35.0}) {
+        SCOPED_TRACE(chamber);
+        UseFiles(60.0, kReferenceA, kSection, "NOT_THE_CURRENT_TEMPERATURE");
+        SetChamber(chamber);
+        auto sensor = MakeSensor();
+        ASSERT_EQ(sensor->RunCalibration(), 0u) << LastDetail();
+        SetChamber(25.0);
+        const double apart =
+            std::fabs(TableAt(StoredTable(kTdLid), kReferenceA, 25.0) -
+                      quorsim::phone::ThermistorAdc(Id()));
+        if (chamber == 25.0) {
+            EXPECT_LE(apart, 1.5);
+        } else {
+            EXPECT_GT(apart, 10.0);
+        }
+    }
 }
 
 TEST_F(TdscdmaTemperatureSensorTest, TheCapabilityAndTheBenchMakeTheRunFail) {

@@ -311,12 +311,13 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDA\r\n", 4000,
          "AFC slope"},
         {"band 0", "WCDMA_AFC_BAND = BAND0\r\n", 4000, "AFC slope"},
-        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
-         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_BAND, value:BAN"},
+        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 4000, "AFC slope"},
         {"a UARFCN of no band", "WCDMA_AFC_UARFCN_DL = 100\r\n", 4005,
          "Can't convert from uarfcn to band index"},
-        {"a UARFCN of band 8 under band 1", "WCDMA_AFC_UARFCN_DL = 3010\r\n", 1002,
-         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_UARFCN_DL, value:3010"},
+        // Measured as configured: the UARFCN's own band (8, not one of this phone's) decides,
+        // the band name only gives the scale.
+        {"a UARFCN of band 8 under band 1", "WCDMA_AFC_UARFCN_DL = 3010\r\n", 4005,
+         "Can't convert from uarfcn to band index"},
         {"a DAC beyond 13 bits", "WCDMA_AFC_DAC1 = 9000\r\n", 1002,
          "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_DAC1, value:9000"},
     };

@@ -265,6 +265,23 @@ TEST_F(WcdmaAgcVariantTest, RxdItemWithoutTheRxdCheckStepsThroughAndChangesNothi
     EXPECT_EQ(Sent("QUOR_3Grf_Lpm_RxDRssi_r"), 0u);
 }
 
+// Diversity bands whose channel lists are empty have nothing to measure: the run passes without
+// a diversity RSSI.
+TEST_F(WcdmaAgcVariantTest, RxdBandsWithoutChannelsMeasureNothingAndPass) {
+    std::string ini;
+    for (const BandCase& b : kBands) {
+        const std::string n = std::to_string(b.number);
+        ini += "[WCDMA BAND" + n + " RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=0\r\n" +
+               "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n" +
+               "[WCDMA BAND" + n + " RXD loss]\r\nTemperature Offset=0\r\nMax UARFCN=0\r\n";
+    }
+    UseIni(ini);
+    CWcdmaAgcRxDClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
+    EXPECT_EQ(Sent("QUOR_3Grf_Lpm_RxDRssi_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeChannel_r"), 0u);
+}
+
 TEST_F(WcdmaAgcVariantTest, AnyOneCallOfTheElnaAndRxdRunsFailingEndsThemWithAFailure) {
     {
         SCOPED_TRACE("eLNA");

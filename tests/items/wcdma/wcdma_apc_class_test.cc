@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -141,7 +142,8 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
 
 TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     // A weak PA: even code 0 gives less than the top level's target, so the search heads
-    // below 0. The gain must stop at the CFG minimum, not wrap to a huge code.
+    // below 0. The gain must stop at 0, not wrap to a huge code; the CFG minimum is no bound of
+    // the search.
     ApcCfg setup;
     setup.gainMin = 60;
     UseSetup(setup);
@@ -168,8 +170,8 @@ TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     // Packed fields are read by value.
     const uint16_t gain = item->Levels(0).levels[7].paGain;
     const uint16_t sent = quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain;
-    EXPECT_EQ(gain, 60) << "held at the minimum";
-    EXPECT_EQ(sent, 60) << "and the phone was never sent a wrapped code";
+    EXPECT_EQ(gain, 0) << "held at 0";
+    EXPECT_EQ(sent, 0) << "and the phone was never sent a wrapped code";
 }
 
 TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
@@ -192,28 +194,101 @@ TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
     }
 }
 
-TEST_F(WcdmaApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
+// All eight levels are searched, top first, whatever the band's count: with five active
+// levels the top one has no PA mode and the band fails before anything is measured.
+TEST_F(WcdmaApcTest, ABandWithFewerLevelsFailsAtItsTopLevel) {
     UseSetup(ApcCfg{});
     UseIni(BandSection(1, kEightLevels, 3.0, "PA OCTLEVEL Sections=5\n"));
     auto item = Make();
-    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "QUORCalibrationLibrary::CWcdmaApcClass::StartPaControlLevelCalibrationByIndex");
+    EXPECT_GE(driver_testing::LinesWith("pa_mode: -1 < 0 or prf:-1 > 24").size(), 1u);
     // Without the I/Q bit the phase words take the plain form.
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 0").size(), 3u);
-    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseCompInAngle() mode: 0").size(),
-              3u);
-    const double mid = UplinkMHz(1, 9750);
-    for (int level = 0; level < 8; ++level) {
-        const LevelText& text = kEightLevels[7 - static_cast<size_t>(level)];
-        const int mode = ModeOfLetter(text.mode);
-        const int gain = item->Levels(0).levels[level].paGain;
-        const double power = TrueOutput(1, mode, gain, mid);
-        if (level < 5) {
-            EXPECT_NEAR(power, Target(1, mode, text.prf), 0.25) << level;
-        } else {
-            EXPECT_EQ(gain, TrueCode(1, mode, Target(1, mode, text.prf), mid) + 96)
-                << level << " keeps its initial gain";
+    EXPECT_GE(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 0").size(), 3u);
+    EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 0u) << "no level was measured";
+    EXPECT_EQ(Sent("QUOR_3Grf_SetTxPaOctLevData_r"), 0u);
+}
+
+// A search that lands between 0 and the CFG minimum keeps its gain: the limits are judged by
+// the check, which fails the band on the first level below its minimum.
+TEST_F(WcdmaApcTest, AGainBelowTheMinimumIsKeptByTheSearchAndFailedByTheCheck) {
+    ApcCfg setup;
+    setup.gainMax = 4000;
+    setup.gainMin = 3000;  // above every level's true code on this PA
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 2.0));
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    ASSERT_NO_THROW(item->StartCalibration());
+    ExpectLevelsOnTarget(*item, 1, 0.25);
+    try {
+        item->StartCheck();
+        FAIL() << "the check passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_STREQ(status.GetDetail(), "Pa Gain Dac");
+    }
+}
+
+// Bands 1 and 8 go through one Tx port and cable loss, those of the first supported band,
+// switched once; each band's report part opens with its band number.
+TEST_F(WcdmaApcTest, OneTxPortForTheRunAndEachBandReportedByItsNumber) {
+    ApcCfg setup;
+    setup.bandMask = 0x81;
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 1.0) + BandSection(8, kEightLevels, 1.0));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(Sent("VANTIX_WCDMA_SwitchRfPort_r"), 1u);
+    std::vector<std::string> losses;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_WCDMA_ConfigCableLoss_r") {
+            losses.push_back(entry.fields.substr(0, entry.fields.find(" direction")));
         }
     }
+    EXPECT_EQ(losses, std::vector<std::string>{"band=0"});
+    handle_->FlushReports(false);
+    std::vector<std::string> report;
+    for (std::string line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        report.push_back(line);
+    }
+    for (const char* line : {"[APC Band (1)]", "[APC Band (8)]"}) {
+        EXPECT_EQ(std::count(report.begin(), report.end(), std::string(line)), 1) << line;
+    }
+    EXPECT_EQ(std::count(report.begin(), report.end(), std::string("[APC Band (0)]")), 0);
+}
+
+// The coupler-loss and compensation getters log the band number, the PA mode, the sub-band
+// and the value they answer, the values the initial-values text gives.
+TEST_F(WcdmaApcTest, TheCouplerLossAndCompensationGettersLogWhatTheyAnswer) {
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 0.0,
+                       "VGA DAC, PA middle mode=0,321\n"
+                       "Subband power offset dB, PA middle mode=0,0,-0.5\n"
+                       "Power detector subband power offset dB=0,0,0,1.5\n"));
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(item->GetCouplerLossByPaMode(0, 1), 321);
+    EXPECT_EQ(item->GetPaSubbandCompensationByFrequency(0, 1, 2), -16);  // 1/32 dB
+    EXPECT_EQ(item->GetCouplerSubbandCompensationByFrequency(0, 3), 48);
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    const std::vector<std::string> expected = {
+        "CWcdmaApcClass::GetCouplerLossByPaMode(): Band: 1, PA mode: 1, coupler_loss: 321",
+        "CWcdmaApcClass::GetPaSubbandCompensationByFrequency(): Band: 1, PA mode: 1, freq_idx: 2, "
+        "compensation: -16",
+        "CWcdmaApcClass::GetCouplerSubbandCompensationByFrequency(): Band: 1, PA mode: 1, "
+        "freq_idx: 3, compensation: 48",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(WcdmaApcTest, TheDumpReadsBackIntoTheSameTables) {

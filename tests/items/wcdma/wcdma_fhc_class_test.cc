@@ -58,8 +58,8 @@ const char kRxIni[] =
 
 class WcdmaFhcTest : public WcdmaApcTest {
   protected:
-    // A PA that gives out at `saturationDbm`: the sweep fails with 4000 "Tx level power", its
-    // report rows and journal kept.
+    // A PA that gives out at `saturationDbm`: the sweep stores what its evaluation gives and the
+    // run passes (gains within their limits); no landing power is judged, so no FAIL row.
     void RunWithAPaThatGivesOutAt(double saturationDbm, CWcdmaAgcClass& rx, CWcdmaApcClass& tx) {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.faults.paSaturationDbm = saturationDbm;
@@ -67,10 +67,10 @@ class WcdmaFhcTest : public WcdmaApcTest {
         quorsim::journal::Clear();
         driver_testing::g_rows.clear();
         handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
-        EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+        EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 0u) << LastError().detail;
         handle_->RegisterReportCallback(nullptr, nullptr);
-        EXPECT_EQ(LastError().code, 4000u);
-        EXPECT_EQ(LastError().detail, "Tx level power");
+        EXPECT_TRUE(driver_testing::FailedRows("Tx-PA").empty());
+        EXPECT_TRUE(driver_testing::LinesWith("Tx levels failed").empty());
     }
     void SetUp() override {
         WcdmaApcTest::SetUp();
@@ -359,7 +359,7 @@ TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
 // band's failing levels get their FAIL rows, and the failure names both bands.
-TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {
+TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsIsWrittenAsTheSweepEvaluatedIt) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     ApcCfg setup;
@@ -371,34 +371,29 @@ TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
     RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
-    std::set<uint32_t> bands;
-    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
-        bands.insert(row.band);
-    }
-    EXPECT_EQ(bands, (std::set<uint32_t>{1, 8}));
-    EXPECT_EQ(driver_testing::LinesWith("WCDMA Tx levels failed in band 1, band 8").size(), 1u);
-    // Each band's Tx records got the initial values only.
+    // Each band's Tx records got the initial values, then the evaluated ones.
     for (const char* lid : {"TXPAOCTLEV_BAND1_LID", "TXPAOCTLEV_BAND8_LID"}) {
         size_t writes = 0;
         for (const std::string& fields : JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {
             writes += fields.find(lid) != std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(writes, 1u) << lid;
+        EXPECT_EQ(writes, 2u) << lid;
     }
 }
 
 // A PA that gives out 2 dB below the top level, swept from the table it was last calibrated
-// with: the levels whose stored gain the truth puts outside the delta around their target
-// (the top level among them) fail, each with a FAIL row naming band 1 and the level, and the
-// phone's Tx records keep what they held before the sweep.
-TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+// with: the top level's single step asks for the 2 dB and more it lacks (the codes of the
+// shortfall the truth measures) and lands short; the run passes and the phone's Tx records get
+// the evaluated table after the initial one.
+TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelKeepsTheEvaluatedGain) {
     UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
     const double top = Target(1, 0, kEightLevels[0].prf);
+    const double mid = wcdma_apc_testing::UplinkMHz(1, MidUarfcn(1));
+    const int start = TrueCode(1, 0, top, mid);
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
     RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
-    // Where the truth puts each stored gain: the failing levels, top first.
-    const double mid = wcdma_apc_testing::UplinkMHz(1, MidUarfcn(1));
+    // Where the truth puts each stored gain: the levels outside the delta, top first.
     std::vector<int> missing;
     for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
         const int level = LevelOfListEntry(entry);
@@ -411,20 +406,14 @@ TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     }
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(missing.front(), 7) << "the top level cannot reach its target";
-    std::vector<int> failed;
-    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
-        EXPECT_STREQ(row.rat, "WCDMA");
-        EXPECT_EQ(row.band, 1u);
-        failed.push_back(row.powerStep);
-    }
-    std::sort(failed.rbegin(), failed.rend());
-    EXPECT_EQ(failed, missing);
-    char line[96];
-    std::snprintf(line, sizeof line, "WCDMA band 1 level 7: aiming at %.3f dBm", top);
-    EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u);
-    // Only the initial values reached the phone's Tx records (one write of each).
+    // The single step from the truth's output at the planned code, the saturated one.
+    const double measured = TrueOutput(1, 0, start, mid);
+    EXPECT_LT(measured, top - 1.9);
+    EXPECT_NEAR(tx.Levels(0).levels[7].paGain, start + std::trunc((measured - top) * 32.0), 1.0);
     EXPECT_EQ(JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"),
               (std::vector<std::string>{
+                  "timeout=3000 lid=NVRAM_EF_UL1_TXPAOCTLEV_BAND1_LID record=1 length=96",
+                  "timeout=3000 lid=NVRAM_EF_UL1_TXDAC_BAND1_LID record=1 length=1224",
                   "timeout=3000 lid=NVRAM_EF_UL1_TXPAOCTLEV_BAND1_LID record=1 length=96",
                   "timeout=3000 lid=NVRAM_EF_UL1_TXDAC_BAND1_LID record=1 length=1224"}));
 }

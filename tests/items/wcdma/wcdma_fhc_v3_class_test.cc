@@ -465,9 +465,9 @@ TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtT
 
 // A PA that gives out just below where the top level starts: the two stronger approach points
 // measure one power and give no slope, so the level takes the single-step rule at the middle
-// point (the shortfall's codes, not a jump to the end of the code range), and the level, still
-// short of its target, fails the band.
-TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLevel) {
+// point (the shortfall's codes, not a jump to the end of the code range); the level stays
+// short of its target, which the sweep does not judge: the run passes.
+TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStep) {
     UseTheTopLevelApproached();
     const double target = Target(1, 0, 24);
     const double mid = UplinkMHz(1, MidUarfcn(1));
@@ -484,9 +484,7 @@ TEST_F(WcdmaFhcV3Test, ApproachPointsOnASaturatedPaTakeTheSingleStepAndFailTheLe
     auto rx = MakeRx();
     auto tx = MakeTx();
     CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
-    EXPECT_EQ(fhc.RunCalibration(), 1u);
-    EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Tx level power");
+    EXPECT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
     const int top = tx->Levels(0).levels[7].paGain;
     EXPECT_NEAR(top, start + std::trunc((saturation - target) * 32.0), 1.0);
 }
@@ -810,6 +808,51 @@ TEST_F(WcdmaFhcV3Test, AbsurdTxPowersFailTheSweepNamingTheFetch) {
             EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
         }
     }
+}
+
+// Each sweep is flagged to the phone as started ({0, 1}) and done ({3, 0}); a refused joint
+// write fails 4001, logged once under the write command's own step and once under the item's
+// write.
+TEST_F(WcdmaFhcV3Test, EachSweepIsFlaggedStartedAndDoneAndARefusedWriteNamesItsStep) {
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    std::vector<std::string> flags;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_3Grf_LowPowerCalV3_r") {
+            flags.push_back(entry.fields);
+        }
+    }
+    ASSERT_FALSE(flags.empty());
+    ASSERT_EQ(flags.size() % 2, 0u);
+    for (size_t i = 0; i < flags.size(); ++i) {
+        EXPECT_EQ(flags[i], i % 2 == 0 ? "timeout=5000 index=0 enable=1"
+                                       : "timeout=5000 index=3 enable=0")
+            << i;
+    }
+
+    TearDown();
+    SetUp();
+    quorsim::failures::Inject({"QUOR_3Grf_SetRxTxCalibrationDataV3_r", 1, 1, Id(), 7, "PHONE BUSY"});
+    testing_support::CapturedLog log;
+    EXPECT_EQ(RunFhc(), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(LastError().code, 4001u);
+    const std::string detail =
+        "Command:QUOR_3Grf_SetRxTxCalibrationDataV3_r, ReturnCode:7, Error String: PHONE BUSY";
+    EXPECT_EQ(LastError().detail, detail);
+    size_t command = 0;
+    size_t write = 0;
+    for (const std::string& line : log.TextsOf(Id())) {
+        if (line.find(detail) == std::string::npos) {
+            continue;
+        }
+        command += line.rfind("QUORCalibrationLibrary::CWcdmaFhcV3Class::"
+                              "ExcuteWriteCalibrationDataCmd() ",
+                              0) == 0;
+        write +=
+            line.rfind("QUORCalibrationLibrary::CWcdmaFhcV3Class::WriteCalibrationData() ", 0) == 0;
+    }
+    EXPECT_EQ(command, 1u);
+    EXPECT_EQ(write, 1u);
 }
 
 TEST_F(WcdmaFhcV3Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {

@@ -39,6 +39,9 @@ inline constexpr ConfigRow kCouplerLossCalPrf{
 // ---- Tx sections ----
 inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kReal, "", -1e6, 1e6, "0.0", "a start or end value"};
+// The count is kept as written in its byte; only the table's eight sections are used.
+inline constexpr ConfigRow kSectionCount{
+    "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 255, "8", "the active PA section count"};
 // Per PA mode: "PA high mode", "PA middle mode", "PA low mode".
 inline constexpr ConfigRow kPaSubbandCompensation{
     "", "Subband power offset dB, %s", K::kRealList, "dB",
@@ -62,10 +65,15 @@ inline constexpr ConfigRow kQuassaDetectorCompensation{
 
 inline constexpr const ConfigRow& kSubbandChannels = c2k_rx_rows::kSubbandChannels;
 
-inline constexpr const ConfigRow* kRows[] = {&kCouplerLossCalMode,    &kCalType,
-                                             &kCouplerLossCalPrf,     &kStartEnd,
-                                             &kPaSubbandCompensation, &kDetectorSubbandCompensation,
-                                             &kQuassaPaCompensation,  &kQuassaDetectorCompensation};
+inline constexpr const ConfigRow* kRows[] = {&kCouplerLossCalMode,
+                                             &kCalType,
+                                             &kCouplerLossCalPrf,
+                                             &kStartEnd,
+                                             &kSectionCount,
+                                             &kPaSubbandCompensation,
+                                             &kDetectorSubbandCompensation,
+                                             &kQuassaPaCompensation,
+                                             &kQuassaDetectorCompensation};
 
 }  // namespace c2k_tx_rows
 }  // namespace QUORCalibrationLibrary
