@@ -344,6 +344,47 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
     EXPECT_TRUE(unit.m_freqKhzList.empty());
 }
 
+// An LMHB group answer is one 100-byte record after its unit header whatever block count the
+// header gives: a group of index 800 answered with a count of 2, then the group of index 801,
+// both read into their units; a count of 0 leaves its unit unread (the phone holds nothing
+// for it) and fails the read, the next group still read.
+TEST_F(MultiTrxRxRecordsTest, AnLmhbAnswerIsOneRecordWhateverItsBlockCount) {
+    struct Case {
+        const char* name;
+        size_t blockBytes;  // how the phone divides the 100-byte group into counted blocks
+        bool read;
+    };
+    const Case cases[] = {{"count 1", kLmhbRecordBytes, true},
+                          {"count 2", kLmhbRecordBytes / 2, true},
+                          {"count 0", 2 * kLmhbRecordBytes, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CBasicCalibrationUnit*> routes;
+        for (const uint16_t cid : {800, 801}) {
+            CRxCalibrationUnit* lmhb = RxRoute(static_cast<uint16_t>(cid - 800), cid, 0);
+            lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+            lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+            routes.push_back(lmhb);
+            RecordBytes group(kLmhbRecordBytes);
+            group.U16(0, 3);
+            group.U8(4, cid == 800 ? 1 : 2).U32(8, 301);
+            group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
+            quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, cid, group.Bytes(),
+                                                     cid == 800 ? c.blockBytes : kLmhbRecordBytes);
+        }
+        auto fresh = MakeHandler(routes);
+        EXPECT_EQ(fresh->ReadNvramData(kNvramRxBase), c.read) << status.GetStatusText();
+        const auto& first = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
+        EXPECT_EQ(first.m_isLoaded, c.read);
+        if (c.read) {
+            EXPECT_EQ(first.m_subBandIdxList, std::vector<uint8_t>{1});
+        }
+        const auto& second = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+        EXPECT_TRUE(second.m_isLoaded);
+        EXPECT_EQ(second.m_subBandIdxList, std::vector<uint8_t>{2});
+    }
+}
+
 // The reduced base record (version 0, 1,028 bytes: band at 0, no frequencies) gives its band
 // no base list either: read before the band's LMHB group, the group's channel position 2
 // names no channel although the base unit keeps its route's three frequencies.
