@@ -249,9 +249,8 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
     TxReachedMap reached;
     TxReachedMap reached1;
     TxMeasPowerMap table1;
-    const TxMeasPowerMap table0 =
-        CollectTxMeasPower(round, results, stepMap, &reached, apt2 ? &table1 : nullptr,
-                           apt2 ? &reached1 : nullptr);
+    const TxMeasPowerMap table0 = CollectTxMeasPower(
+        round, results, stepMap, &reached, apt2 ? &table1 : nullptr, apt2 ? &reached1 : nullptr);
 
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
@@ -390,8 +389,8 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                     notFound(f, want, false);
                 }
                 answerAt(family, type, seq->second, f, want);
-                table0Used[f] = std::max(table0Used[f],
-                                         take(family, type, family.lines, seq->second, f, want));
+                table0Used[f] =
+                    std::max(table0Used[f], take(family, type, family.lines, seq->second, f, want));
                 if (&family != &kApt2 || txUnit->isDummyArrgmtTx || f + 1 != n) {
                     continue;
                 }

@@ -1073,12 +1073,11 @@ TEST_F(V8HandlerTest, AMultiCouplerBlockListingNothingAddsNoSubBandValue) {
     ASSERT_EQ(set.m_cpl_sub_compensate_value.size(), 3u);
     for (size_t l = 0; l < 3; ++l) {
         const int16_t base = static_cast<int16_t>(10 * l);
-        EXPECT_EQ(set.m_cpl_sub_compensate_value[l],
-                  (std::vector<int16_t>{static_cast<int16_t>(base + 1),
-                                        static_cast<int16_t>(base + 2),
-                                        static_cast<int16_t>(base + 3),
-                                        static_cast<int16_t>(base + 4),
-                                        static_cast<int16_t>(base + 5)}))
+        EXPECT_EQ(
+            set.m_cpl_sub_compensate_value[l],
+            (std::vector<int16_t>{static_cast<int16_t>(base + 1), static_cast<int16_t>(base + 2),
+                                  static_cast<int16_t>(base + 3), static_cast<int16_t>(base + 4),
+                                  static_cast<int16_t>(base + 5)}))
             << "level " << l;
     }
 }

@@ -204,7 +204,12 @@ TEST_F(DelegatorChecksTest, AnApt2UnitChecksBothGainTablesUnderOneHeader) {
     };
     const std::vector<Case> cases = {
         {"both tables pass", {800, 700, 600}, {800, 700, 600}, 0, 0, 0, {}},
-        {"table 1 alone fails", {800, 700, 600}, {800, 2000, 600}, 2705, 0, 1,
+        {"table 1 alone fails",
+         {800, 700, 600},
+         {800, 2000, 600},
+         2705,
+         0,
+         1,
          {"         1,    2000, Middle Channel PAGain Check"}},
         {"both tables fail",
          {2000, 700, 600},

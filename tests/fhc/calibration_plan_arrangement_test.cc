@@ -678,7 +678,13 @@ TEST_F(ArrangementTest, TheDummyTriggerComesFromTheRoundThenTheCarkitThenTheBand
         {"configured carkit 3, bypassed", 3, {3, 1}, 4, false, 0, 4},
         {"band's first non-bypassed", kNoDummyTxCarkit, {1}, 4, false, 2, 4},
         {"no Tx of the band: the list's last", kNoDummyTxCarkit, {}, 4, false, 3, 4, 5},
-        {"no Tx of the band: the list's last non-bypassed", kNoDummyTxCarkit, {4}, 4, false, 2, 4,
+        {"no Tx of the band: the list's last non-bypassed",
+         kNoDummyTxCarkit,
+         {4},
+         4,
+         false,
+         2,
+         4,
          5},
     };
     for (const Case& c : cases) {

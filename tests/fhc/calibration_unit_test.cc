@@ -328,9 +328,9 @@ TEST_F(CalibrationUnitTest, EverySharedRxUnitIsRemovedThoughTheyFollowOneAnother
     }
     ASSERT_GE(rx, 2u);
     table->RemoveSharedUnit();
-    EXPECT_EQ(std::vector<const CBasicCalibrationUnit*>(table->Units().begin(),
-                                                        table->Units().end()),
-              tx);
+    EXPECT_EQ(
+        std::vector<const CBasicCalibrationUnit*>(table->Units().begin(), table->Units().end()),
+        tx);
     EXPECT_EQ(LinesWith("unit removed for sharing LTE cal data."), rx);
 }
 

@@ -277,8 +277,8 @@ void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& 
     quorsim::journal::Clear();
     ASSERT_TRUE(run()) << dut.failure.GetStatusText();
     answers.push_back("VANTIX_Common_IsCarkitMode_r");
-    const auto calls =
-        testing_support::JournalCalls(dut.id, std::set<std::string>(answers.begin(), answers.end()));
+    const auto calls = testing_support::JournalCalls(
+        dut.id, std::set<std::string>(answers.begin(), answers.end()));
     std::set<std::string> kindsMade;
     for (const testing_support::JournalCall& call : calls) {
         kindsMade.insert(call.function);

@@ -736,9 +736,10 @@ TEST_F(RxT2DataUnitTest, AThirteenthAnchorGbgStepFails) {
     // The frequency's line comes before its fill, so a failing fill still names it.
     size_t named = 0;
     for (const auto& line : log.Lines()) {
-        named += line.text == "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::"
-                              "ComposeAnchorCalData() freqArrIdx = 0, freqIdx = 0, freq_khz = " +
-                                  std::to_string(kFrequenciesKhz[0])
+        named += line.text ==
+                         "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::"
+                         "ComposeAnchorCalData() freqArrIdx = 0, freqIdx = 0, freq_khz = " +
+                             std::to_string(kFrequenciesKhz[0])
                      ? 1
                      : 0;
     }

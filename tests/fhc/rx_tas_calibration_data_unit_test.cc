@@ -659,10 +659,10 @@ TEST_F(RxTasUnitTest, AMissingLossIsNamedByTheTasStepsPowerMode) {
                 continue;
             }
             ++lines;
-            named += line.text.find(std::string(", ") + c.word + ", freqIdx = ") !=
-                             std::string::npos
-                         ? 1
-                         : 0;
+            named +=
+                line.text.find(std::string(", ") + c.word + ", freqIdx = ") != std::string::npos
+                    ? 1
+                    : 0;
         }
         EXPECT_EQ(lines, 8u);
         EXPECT_EQ(named, 8u);
