@@ -54,14 +54,10 @@ TEST(BaseCalibrationDataUnit, DoneFlagsFollowTheKindOfTheUnit) {
         uint16_t fixed;
         size_t flags;
     };
-    const Case cases[] = {{CAL_DATA_TX, 33, 0, 3},
-                          {CAL_DATA_RX_TYPE1, 0, 2, 2},
-                          {CAL_DATA_RX_TYPE2, 16, 0, 1},
-                          {CAL_DATA_RX_TYPE1_ANCHOR, 40, 0, 1},
-                          {CAL_DATA_RX_LMHB, 40, 0, 1},
-                          {CAL_DATA_RX_CB, 3, 0, 1},
-                          {CAL_DATA_TAS_TX, 20, 0, 1},
-                          {CAL_DATA_TAS_RX, 20, 0, 1}};
+    const Case cases[] = {{CAL_DATA_TX, 33, 0, 3},       {CAL_DATA_RX_TYPE1, 0, 2, 2},
+                          {CAL_DATA_RX_TYPE2, 16, 0, 1}, {CAL_DATA_RX_TYPE1_ANCHOR, 40, 0, 1},
+                          {CAL_DATA_RX_LMHB, 40, 0, 1},  {CAL_DATA_RX_CB, 3, 0, 1},
+                          {CAL_DATA_TAS_TX, 20, 0, 1},   {CAL_DATA_TAS_RX, 20, 0, 1}};
     for (const Case& c : cases) {
         CBaseCalibrationDataUnit unit = UnitOf(c.type, c.frequencies, false, c.fixed);
         unit.ResetReadWriteNvramDoneFlag(true);
