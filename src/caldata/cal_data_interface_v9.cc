@@ -283,6 +283,13 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         }
         if (IsOneRecordPerCid(type)) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+            // Their records hold one block of a unit.
+            if (rx.GetNvramBlockCount() > 1) {
+                Fail(3000, name, "%s",
+                     type == CAL_DATA_RX_LMHB ? "More than 1 blk for RX LMHB unit"
+                     : type == CAL_DATA_RX_CB ? "More than 1 blk for RX CB unit"
+                                              : "More than 1 blk for RX TAS unit");
+            }
             // The reduced TAS record has no band or frequencies to start a shared record with.
             if (type == CAL_DATA_TAS_RX && version == kCalDataVerRxTasWexa1) {
                 const char* fill =

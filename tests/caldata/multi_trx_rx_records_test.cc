@@ -300,6 +300,39 @@ TEST_F(MultiTrxRxRecordsTest, ABandReadTwiceKeepsTheFirstBaseList) {
 
 // The reduced TAS Rx record (version 1) carries no band or frequencies: a write of the TAS
 // Rx units in it fails 3000 naming the fill and the record type, and sends nothing.
+// The LMHB, CB and TAS Rx records hold one block of a unit: a unit of 17 frequencies, two
+// blocks, fails the write before anything is sent.
+TEST_F(MultiTrxRxRecordsTest, AnSxOffsetOrTasUnitOfTwoBlocksIsRefused) {
+    struct Case {
+        uint32_t type;
+        uint32_t option;
+        const char* line;
+    };
+    const Case cases[] = {{CAL_DATA_RX_LMHB, kNvramRxBase, "More than 1 blk for RX LMHB unit"},
+                          {CAL_DATA_RX_CB, kNvramRxBase, "More than 1 blk for RX CB unit"},
+                          {CAL_DATA_TAS_RX, kNvramRxTas, "More than 1 blk for RX TAS unit"}};
+    ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {3, 102}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CRxCalibrationUnit* route = RxRoute(0, 800, 17);
+        route->MutableRouteKey().type = c.type;
+        if (c.type == CAL_DATA_TAS_RX) {
+            route->MutableRouteKey().carkits = {4, 6};
+        }
+        auto handler = MakeHandler(std::vector<CBasicCalibrationUnit*>{route});
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        status = CQuorErrorStatus();
+        EXPECT_THROW(handler->WriteNvramData(c.option), CQuorErrorStatus);
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData");
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(FieldsOf(kSet).empty());
+    }
+}
+
 TEST_F(MultiTrxRxRecordsTest, TheReducedTasRxRecordIsNotWritten) {
     ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {5, 1}});
     handle_->ResetTargetInfo();
