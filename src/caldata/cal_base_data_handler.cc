@@ -353,6 +353,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                         return std::make_unique<CTasTxCalibrationDataUnit>(
                             m_handleId, m_txSourcesInUse, m_ratIndex);
                     });
+                    tx->m_isApt2 = GetCalDataVersion(CAL_DATA_TAS_TX) == 105;
                 } else {
                     tx = std::make_unique<CTxCalibrationDataUnit>(m_handleId, m_txSourcesInUse);
                     tx->m_useTuningData = tuning;
