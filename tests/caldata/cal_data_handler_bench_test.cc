@@ -350,8 +350,7 @@ TEST_F(CalDataHandlerBenchTest, TheDynamicVccVersionsMarkTheirTxAndTasTxUnits) {
         bool txApt2;
         bool tasApt2;
     };
-    const Case cases[] = {
-        {104, 105, true, true}, {104, 102, true, false}, {100, 105, false, true}};
+    const Case cases[] = {{104, 105, true, true}, {104, 102, true, false}, {100, 105, false, true}};
     TxRoute(0, 31);
     TxRoute(1, 32)->MutableRouteKey().type = CAL_DATA_TAS_TX;
     for (const Case& c : cases) {
