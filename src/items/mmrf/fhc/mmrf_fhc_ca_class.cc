@@ -641,6 +641,8 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
     if (m_calDataState == 2) {
         return false;
     }
+    // Mends a later kind's export reported done with nothing written: a mask adding a kind
+    // prepares the units of every kind asked so far.
     const uint32_t kinds = KindsOf(mask) | m_preparedKinds;
     if (m_calDataState == 1 && kinds == m_preparedKinds) {
         return true;
