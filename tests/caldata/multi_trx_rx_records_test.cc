@@ -377,44 +377,70 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
     EXPECT_TRUE(unit.m_freqKhzList.empty());
 }
 
-// An LMHB group answer is one 100-byte record after its unit header whatever block count the
-// header gives: a group of index 800 answered with a count of 2, then the group of index 801,
-// both read into their units; a count of 0 leaves its unit unread (the phone holds nothing
-// for it) and fails the read, the next group still read.
-TEST_F(MultiTrxRxRecordsTest, AnLmhbAnswerIsOneRecordWhateverItsBlockCount) {
+// An LMHB or CB group answer is one record (100 or 172 bytes) after its unit header whatever
+// block count the header gives: a group of index 800 answered with a count of 2, then the
+// group of index 801, both read into their units; a count of 0 leaves its unit unread (the
+// phone holds nothing for it) and fails the read, the next group still read. A group holds
+// the band at 0 (CB: the index at 2) and three slots from 4 (LMHB 32 bytes: channel position,
+// route at +4; CB 56 bytes: two channel positions, route at +4).
+TEST_F(MultiTrxRxRecordsTest, AnSxOffsetAnswerIsOneRecordWhateverItsBlockCount) {
+    struct Kind {
+        uint32_t type;
+        uint32_t version;
+        size_t recordBytes;
+        size_t slotBytes;
+    };
     struct Case {
         const char* name;
-        size_t blockBytes;  // how the phone divides the 100-byte group into counted blocks
+        size_t blocks;  // the phone's count: 0, 1 or 2 for the one record
         bool read;
     };
-    const Case cases[] = {{"count 1", kLmhbRecordBytes, true},
-                          {"count 2", kLmhbRecordBytes / 2, true},
-                          {"count 0", 2 * kLmhbRecordBytes, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<CBasicCalibrationUnit*> routes;
-        for (const uint16_t cid : {800, 801}) {
-            CRxCalibrationUnit* lmhb = RxRoute(static_cast<uint16_t>(cid - 800), cid, 0);
-            lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
-            lmhb->MutableRouteKey().sxOrRfRouteList = {301};
-            routes.push_back(lmhb);
-            RecordBytes group(kLmhbRecordBytes);
-            group.U16(0, 3);
-            group.U8(4, cid == 800 ? 1 : 2).U32(8, 301);
-            group.U32(4 + 32 + 4, 0xFFFFFFFFu).U32(4 + 64 + 4, 0xFFFFFFFFu);
-            quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, cid, group.Bytes(),
-                                                     cid == 800 ? c.blockBytes : kLmhbRecordBytes);
+    const Case cases[] = {{"count 1", 1, true}, {"count 2", 2, true}, {"count 0", 0, false}};
+    ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {3, 102}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    for (const Kind& k : {Kind{CAL_DATA_RX_LMHB, kLmhbVersion, kLmhbRecordBytes, 32},
+                          Kind{CAL_DATA_RX_CB, 102, 172, 56}}) {
+        const bool cb = k.type == CAL_DATA_RX_CB;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cb ? "CB " : "LMHB ") + c.name);
+            std::vector<CBasicCalibrationUnit*> routes;
+            for (const uint16_t cid : {800, 801}) {
+                CRxCalibrationUnit* unit = RxRoute(static_cast<uint16_t>(cid - 800), cid, 0);
+                unit->MutableRouteKey().type = k.type;
+                unit->MutableRouteKey().sxOrRfRouteList = {301};
+                routes.push_back(unit);
+                const uint8_t position = cid == 800 ? 1 : 2;
+                RecordBytes group(k.recordBytes);
+                group.U16(0, 3);
+                if (cb) {
+                    group.U16(2, cid);
+                    group.U8(5, static_cast<uint8_t>(position + 1));
+                }
+                group.U8(4, position).U32(8, 301);
+                group.U32(4 + k.slotBytes + 4, 0xFFFFFFFFu);
+                group.U32(4 + 2 * k.slotBytes + 4, 0xFFFFFFFFu);
+                // The phone counts the one record as `blocks` blocks of its size.
+                const size_t counted = cid == 801 || c.blocks == 1 ? k.recordBytes
+                                       : c.blocks == 0             ? 2 * k.recordBytes
+                                                                   : k.recordBytes / c.blocks;
+                quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, k.version, cid, group.Bytes(),
+                                                         counted);
+            }
+            auto fresh = MakeHandler(routes);
+            EXPECT_EQ(fresh->ReadNvramData(kNvramRxBase), c.read) << status.GetStatusText();
+            const auto& first = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
+            EXPECT_EQ(first.m_isLoaded, c.read);
+            const auto positions = [&](uint8_t p) {
+                return cb ? std::vector<uint8_t>{p, static_cast<uint8_t>(p + 1)}
+                          : std::vector<uint8_t>{p};
+            };
+            if (c.read) {
+                EXPECT_EQ(first.m_subBandIdxList, positions(1));
+            }
+            const auto& second = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+            EXPECT_TRUE(second.m_isLoaded);
+            EXPECT_EQ(second.m_subBandIdxList, positions(2));
         }
-        auto fresh = MakeHandler(routes);
-        EXPECT_EQ(fresh->ReadNvramData(kNvramRxBase), c.read) << status.GetStatusText();
-        const auto& first = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
-        EXPECT_EQ(first.m_isLoaded, c.read);
-        if (c.read) {
-            EXPECT_EQ(first.m_subBandIdxList, std::vector<uint8_t>{1});
-        }
-        const auto& second = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
-        EXPECT_TRUE(second.m_isLoaded);
-        EXPECT_EQ(second.m_subBandIdxList, std::vector<uint8_t>{2});
     }
 }
 
