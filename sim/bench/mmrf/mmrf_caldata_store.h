@@ -172,8 +172,8 @@ class MmrfCalDataStore {
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
         std::uint16_t tuningExtraRecords = 0;
-        int trxReadGroupBlockCount = -1;  // the block count a V9 read answers a held group
-                                          // with; -1: the one block it is
+        int trxReadGroupBlockCount = -1;          // the block count a V9 read answers a held group
+                                                  // with; -1: the one block it is
         std::uint16_t trxReadExtraEntries = 0;    // SX-offset entries a V9 read claims beyond
         std::uint16_t multiReadExtraRecords = 0;  // Rx records a multi-TRx read claims beyond
         std::map<std::string, std::vector<std::vector<std::uint8_t>>> requests;  // by command
