@@ -598,6 +598,50 @@ TEST_F(PlanTxCollectionV9Test, EachFamilyLogsItsElementLinesInItsOwnForm) {
     }
 }
 
+// A WEXA1 answer whose request element is not the unit's fails with the detail of its own,
+// "raw_idx no match"; a dummy trigger's answers are matched like any other, then its report is
+// dropped with its line.
+TEST_F(PlanTxCollectionV9Test, Wexa1MismatchAndDummyTriggerReports) {
+    {
+        CTxArrangementUnit* unit = Unit(0, 2);
+        Request(*unit, kFhcTxWexa1Base, 2, 0);
+        Steps(0, {0, 1}, 2);
+        request_->txPdExt1Element[1].frequencyKhz += 1000;
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] { Collect({unit}); });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "raw_idx no match");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "[TX_WEXA1][DUT] req data in raw_idx(1) and cnf data in raw_idx(1) "
+                            "does not match, failed"),
+                  1u);
+    }
+    Reset();
+    CTxArrangementUnit* dummy = Unit(0, 2);
+    dummy->isDummyArrgmtTx = true;
+    dummy->SetFreqList(dummy->m_pCalUnit->RouteKey().frequencies);
+    dummy->SetAssignedPrfList({{320}, {320}});
+    CTxArrangementUnit* real = Unit(1, 2);
+    Request(*dummy, kFhcTxBase, 1, 0);  // a trigger plays one power a frequency
+    Request(*real, kFhcTxBase, 2, 2);
+    Steps(0, {0, 1}, 1);
+    seen_.clear();
+    Steps(1, {0, 1}, 2);
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({dummy, real}); });
+    ASSERT_EQ(code, 0) << detail;
+    ASSERT_EQ(plan_->routeReportsV9.size(), 1u);
+    EXPECT_EQ(plan_->routeReportsV9[0].unitIndex, 1);
+    EXPECT_EQ(plan_->routeReportsV9[0].txRpt.pd[0][0], 200);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, "arrgmtUnitVecIdx = 0. Dummy TX, bypass save report") +
+                  log.Count(LOG_LEVEL_INFO, "arrgmtUnitVecIdx = 0. Dummy TX, bypass save report"),
+              1u);
+    // The dummy's answers are checked too: one that is not its own fails the collection.
+    Put<uint32_t>(const_cast<uint8_t*>(ConfirmEntry(*confirm_, kFhcTxBase, 1)), 92, 5000);
+    plan_->routeReportsV9.clear();
+    EXPECT_EQ(Failure([&] { Collect({dummy, real}); }).first, 3000);
+}
+
 // Rx answers: verify index, frequency and block (the frequency's sixteenth) find a unit's RSSI
 // in its type's list. An LMHB unit of 18 frequencies has two blocks; its 17th and 18th
 // frequencies are answered in block 1. A Type1 unit finds no list to read in a confirm with
