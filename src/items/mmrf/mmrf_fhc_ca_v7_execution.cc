@@ -461,11 +461,6 @@ void CMmrfFhcCaV7Class::ExecuteCalibrationPlan() {
             FreePlanBuffers(plan);
         }
         throw CQuorErrorStatus(ErrorStatus());
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        for (calPlan& plan : m_plans) {
-            FreePlanBuffers(plan);
-        }
-        throw;
     } catch (...) {
         LogError(id, "%s() failed.", kExecute);
         ErrorStatus().SetError(3000, kExecute);
