@@ -71,6 +71,7 @@ class RxPlanSplitter {
             m_steps += entry.stepCount;
             counter += blocks;
         }
+        // Also after a close: mends a plan whose closing entry's results ran past the budget.
         m_load += cost;
         m_current.push_back(entry);
     }

@@ -1029,7 +1029,9 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
 
 // An SC block costs 1,280 bytes of the round's 61,440-byte result: twelve type-1 routes of 64
 // frequencies (four blocks each, 48 in all) fill a round whose Tx part costs nothing exactly,
-// and one more byte of Tx load moves the twelfth route to a plan of its own.
+// and one more byte of Tx load moves the twelfth route to a plan of its own. The route that
+// closes a plan counts against the next round's budget too: beside a Tx part of 35,840 bytes
+// a round has room for five routes, the closing one among them.
 TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
     constexpr size_t kRoutes = 12;
     constexpr size_t kFrequencies = 64;
@@ -1051,13 +1053,14 @@ TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
     item.ParseCalibrationConfig();
     item.PopulateInitialValues();
     struct Case {
-        uint32_t txLoad;
+        std::vector<uint32_t> txLoads;
         std::vector<size_t> routesPerPlan;
     };
-    for (const Case& c : {Case{0, {12}}, Case{1, {11, 1}}}) {
-        SCOPED_TRACE(c.txLoad);
+    const Case cases[] = {{{0}, {12}}, {{1}, {11, 1}}, {{30720, 35840}, {6, 5, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txLoads.back());
         std::vector<MmrfFhcV7RxPlan> plans;
-        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, {c.txLoad});
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, c.txLoads);
         std::vector<size_t> routesPerPlan;
         for (const MmrfFhcV7RxPlan& plan : plans) {
             routesPerPlan.push_back(plan.size());
