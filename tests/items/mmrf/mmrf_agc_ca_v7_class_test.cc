@@ -1157,6 +1157,28 @@ TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoR
               1u);
 }
 
+// Against the same saturated reading a level of -1/32 dBm leaves a loss of 32,767, past the
+// range, and one of -2/32 dBm a loss of 32,766, its last value.
+TEST_F(MmrfAgcCaV7ClassTest, TheLossRangeEndsAt32766) {
+    struct Case {
+        int16_t level;
+        size_t failedLines;
+    };
+    for (const Case& c : {Case{-1, 1}, Case{-2, 0}}) {
+        SCOPED_TRACE(c.level);
+        MmrfRxGainStepTable table;
+        std::memcpy(&table, Phone().lteTables.blocks[0].data(), sizeof table);
+        table.sc[0].dlPower = c.level;
+        std::memcpy(Phone().lteTables.blocks[0].data(), &table, sizeof table);
+        mmrf_testing::g_lines.clear();
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        Run(item);
+        EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (32767) is out of range"),
+                  c.failedLines);
+        EXPECT_EQ(LinesWith("CheckPathLossRXM failed"), c.failedLines);
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, AnLteRouteThatNrSharesIsWrittenForBothRatsAndSkippedByNr) {
     // LTE route 40 is NR route 140, the share table's index 2.
     Phone().mmrf.items[kMmrfItemRatmapSupportWm] = 1u << 8;
