@@ -353,6 +353,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                         return std::make_unique<CTasTxCalibrationDataUnit>(
                             m_handleId, m_txSourcesInUse, m_ratIndex);
                     });
+                    tx->m_isApt2 = GetCalDataVersion(CAL_DATA_TAS_TX) == 105;
                 } else {
                     tx = std::make_unique<CTxCalibrationDataUnit>(m_handleId, m_txSourcesInUse);
                     tx->m_useTuningData = tuning;
@@ -953,9 +954,9 @@ void CCalBaseDataHandler::GetTrxRfTuningData(const MmrfTuningGetRequest& request
                 set.m_pa_section_used1 = record.paSectionUsed;
                 set.m_pa_mode_used = record.paModeUsed;
                 tx->m_freqKhzList = LeadingFrequencies(record.subbandFrequencyKhz);
-                // The levels past the sections in use, and the level indexes past the PA modes
-                // in use, are no part of the table: its blocks carry exactly what the record
-                // names.
+                // Mends a sound table refused by its compose (levels counted against the
+                // sections): the levels past the sections in use, and the level indexes past
+                // the PA modes in use, are no part of the table.
                 set.m_pa_level_handle.resize(
                     std::min<size_t>(record.paSectionUsed, kTuningPaLevels));
                 for (size_t h = 0; h < set.m_pa_level_handle.size(); ++h) {

@@ -120,6 +120,7 @@ bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* coun
         if (!UnitStep([&] { return TakesPart(*unit, form.type); })) {
             continue;
         }
+        // Mends a zero-loss record written over the phone's anchors for a route imported bare.
         if (!held(*unit)) {
             Log(m_handleId, form.unheldLine, static_cast<int>(unit->m_unitIdx), RatName(),
                 static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx));
@@ -161,6 +162,7 @@ bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* coun
         }
         UnitStep([&] { unit->SetNvramDoneFlag(0); });
         filled = true;
+        // Also after split bands: mends a plain unit composed past the request's last slot.
         if (*count >= form.routes) {
             break;
         }

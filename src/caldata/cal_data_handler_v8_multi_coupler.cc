@@ -50,7 +50,8 @@ bool CCalDataHandlerV8::WriteNvramMultiCplData() {
             Fail(3000, name, "%s() unit%d of %u blocks exceeds the %zu of a request", name.c_str(),
                  static_cast<int>(cpl.m_unitIdx), blocks, kMultiCplEntries);
         }
-        if (blocksUsed + blocks > kMultiCplEntries) {
+        // Mends an entry written past the table: units of no block fill it before the blocks.
+        if (blocksUsed + blocks > kMultiCplEntries || request->count == kMultiCplEntries) {
             ExecuteSetMultiCplCalDataCmdV8(*request);
             std::memset(request.get(), 0, sizeof *request);
             request->rat = m_ratIndex;
@@ -118,7 +119,8 @@ bool CCalDataHandlerV8::ReadNvramMultiCplData() {
                  static_cast<int>(cpl.m_unitIdx), blocks, kMultiCplEntries);
         }
         cpl.m_freqKhzList.clear();
-        if (blocksAsked + blocks > kMultiCplEntries) {
+        // Mends an entry written past the table: units of no block fill it before the blocks.
+        if (blocksAsked + blocks > kMultiCplEntries || request->count == kMultiCplEntries) {
             ParseGetMultiCplCalDataV8(*request);
             std::memset(request.get(), 0, sizeof *request);
             request->rat = m_ratIndex;
@@ -209,7 +211,9 @@ void CCalDataHandlerV8::ParseGetMultiCplCalDataV8(const GetMultiCplRequest& requ
                     next, l, static_cast<int>(block.couplerLoss[l]));
                 set.m_pa_level_idx[l] = block.mode[l].prfIndex;
                 std::vector<int16_t>& row = set.m_cpl_sub_compensate_value[l];
-                row.resize(first + listed, 0);
+                if (listed > 0) {
+                    row.resize(first + listed, 0);
+                }
                 for (size_t f = 0; f < listed; ++f) {
                     row[first + f] = block.mode[l].detector[f];
                     Log(m_handleId,

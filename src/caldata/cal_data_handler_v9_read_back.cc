@@ -130,9 +130,11 @@ bool CCalDataHandlerV9::ParseGetRxSxOffsetCalDataV9(uint32_t type,
             return false;
         }
         const GetTrxV9RxEntry& entry = cb ? confirm.cb[i] : confirm.lmhb[i];
-        if (entry.blockCount != 1) {
-            LogError(m_handleId, "%s() cid %d answers %d groups, 1 asked", name.c_str(),
-                     static_cast<int>(entry.calIndex), static_cast<int>(entry.blockCount));
+        // The index's group is one record whatever the entry counts; mends a read reported
+        // as success: a count of 0 means the phone holds nothing.
+        if (entry.blockCount == 0) {
+            LogError(m_handleId, "%s() cid %d: the phone holds no data", name.c_str(),
+                     static_cast<int>(entry.calIndex));
             result = false;
             continue;
         }

@@ -283,6 +283,13 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         }
         if (IsOneRecordPerCid(type)) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+            // Their records hold one block of a unit.
+            if (rx.GetNvramBlockCount() > 1) {
+                Fail(3000, name, "%s",
+                     type == CAL_DATA_RX_LMHB ? "More than 1 blk for RX LMHB unit"
+                     : type == CAL_DATA_RX_CB ? "More than 1 blk for RX CB unit"
+                                              : "More than 1 blk for RX TAS unit");
+            }
             // The reduced TAS record has no band or frequencies to start a shared record with.
             if (type == CAL_DATA_TAS_RX && version == kCalDataVerRxTasWexa1) {
                 const char* fill =
@@ -654,16 +661,18 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
             } else {
                 targets = found->second;
             }
+            // An LMHB or CB answer is one record whatever block count its header gives.
+            const bool oneRecord = !tx && (unitHeader.version == 101 || unitHeader.version == 102);
             // A unit takes at most the blocks it asked for: more would not fit its tables.
             for (const CBaseCalibrationDataUnit* unit : targets) {
-                if (unitHeader.blockCount > m_readBlocks[unit]) {
+                if (!oneRecord && unitHeader.blockCount > m_readBlocks[unit]) {
                     LogError(m_handleId, "%s() cid %d answers %u blocks, %u asked", name.c_str(),
                              static_cast<int>(unitHeader.calIndex), unitHeader.blockCount,
                              m_readBlocks[unit]);
                     return false;
                 }
             }
-            const size_t bytes = blockBytes * unitHeader.blockCount;
+            const size_t bytes = oneRecord ? blockBytes : blockBytes * unitHeader.blockCount;
             if (records.size() - offset < bytes) {
                 LogError(m_handleId,
                          "%s() parse buff fail: offset (%zu) > bufferLength(%zu), offset overflow.",
@@ -673,7 +682,7 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
             const uint8_t* data = records.data() + offset;
             offset += bytes;
             if (unitHeader.blockCount == 0) {
-                // Nothing held for the unit: reading it back gives no data.
+                // Mends a read reported as success: a count of 0 means the phone holds nothing.
                 LogError(m_handleId, "%s() %s cid %d: the phone holds no data", name.c_str(),
                          tx ? "Tx" : "Rx", static_cast<int>(unitHeader.calIndex));
                 result = false;

@@ -294,7 +294,7 @@ bool CCalBaseDataHandler::ReadTxPerCommand(const char* method, size_t limit, Exe
     EntryUnits entries;
     std::map<size_t, CTxCalibrationDataUnit*> tpwoUnits;
     bool result = true;
-    // The TPWO of a batch is read with it; a TPWO the phone does not answer fails the read.
+    // The TPWO of a batch is read with it; mends a read that passed with its TPWO unanswered.
     const auto readTpwo = [&] {
         if (tpwoWanted && tpwo->entryCount != 0) {
             result = ParseGetTpwoData(tpwo.get(), tpwoUnits) && result;
@@ -313,6 +313,7 @@ bool CCalBaseDataHandler::ReadTxPerCommand(const char* method, size_t limit, Exe
             continue;
         }
         const uint16_t n = ReadBlockCount(*tx);
+        // Mends a unit whose blocks would run past the answer's array.
         if (n > limit) {
             LogError(m_handleId, "%s() unit%d asks %u blocks, a request holds %zu", name.c_str(),
                      static_cast<int>(tx->m_unitIdx), n, limit);

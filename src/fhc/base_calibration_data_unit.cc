@@ -89,10 +89,7 @@ void CBaseCalibrationDataUnit::ResetReadWriteNvramDoneFlag(bool value) {
     switch (m_calDataType) {
         case CAL_DATA_TX:
         case CAL_DATA_RX_TYPE1:
-        case CAL_DATA_RX_TYPE2:
-        // Multi-coupler units are written block by block as Tx units are: sizing their flags
-        // the same way lets a handler that holds them reset every unit before a write.
-        case CAL_DATA_TX_MULTI_COUPLER: {
+        case CAL_DATA_RX_TYPE2: {
             const uint32_t count = GetNvramBlockCount();
             isWriteNvramDoneFlagByIdx.assign(count != 0 ? count : m_fixedBlockCount, value);
             return;

@@ -318,11 +318,16 @@ uint32_t CCalibrationDelegator::CheckSubbandCompensation(const CTxCalibrationDat
     double gainMax = 0.0;
     double lossMin = 0.0;
     double lossMax = 0.0;
-    if (!GetSubbandPaGainCriterion(unit.m_unitIdx, &gainMin, &gainMax)) {
-        MissingData(name, Row("Get PA gain criterion failed, unit = %d", unit.m_unitIdx));
+    const bool gainKnown = GetSubbandPaGainCriterion(unit.m_unitIdx, &gainMin, &gainMax);
+    if (!gainKnown) {
+        LogError(m_handleId, "Get PA gain criterion failed, unit = %d", unit.m_unitIdx);
     }
-    if (!GetPdCouplerLossCriterion(unit.m_unitIdx, &lossMin, &lossMax)) {
-        MissingData(name, Row("Get PD coupler loss criterion failed, unit = %d", unit.m_unitIdx));
+    const bool lossKnown = GetPdCouplerLossCriterion(unit.m_unitIdx, &lossMin, &lossMax);
+    if (!lossKnown) {
+        LogError(m_handleId, "Get PD coupler loss criterion failed, unit = %d", unit.m_unitIdx);
+    }
+    if (!gainKnown || !lossKnown) {
+        Raise(3000, Qualified(name));
     }
     const bool tas = unit.m_calDataType == CAL_DATA_TAS_TX;
     uint32_t code = 0;

@@ -1,14 +1,17 @@
 // The Tx report collection of generation-7 rounds. The phone answers one element per measured
 // (Tx unit, frequency) pair; the executor sorted the answers by element type. Each pair is
-// numbered by the order of its first instrument step among the pairs of the same element list,
-// and its answer is the list's entry at that number: the answer must carry the unit's verify
+// numbered by the order of its first instrument step among the pairs of its kind (base or TAS),
+// and its answer is that entry of every element list the confirm filled for the kind, in the
+// order plain, PD extension, WEXA1, APT2: the answer must carry the unit's verify
 // index, block, frequency and bandwidth (and TAS state), as must the request element it names,
 // so that a missing or misplaced answer fails instead of shifting the later ones. Measured
 // powers come from the instrument's results through the step map; an APT2 unit's middle
 // channel measured again adds the second table's row.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "fhc/calibration_plan.h"
@@ -17,6 +20,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -118,24 +122,18 @@ constexpr TxFamilyLines kApt2Table1Lines = {
     "[TX_APT2_TABLE1][DUT][REQ] elmIdxTb1(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
     "pa_seq_num = %d"};
 
-bool IsApt2(uint32_t elementType) {
-    return elementType == kFhcTxApt2Base || elementType == kFhcTxApt2Tas;
-}
-
-const TxFamily& FamilyOf(uint32_t elementType) {
-    switch (elementType) {
-        case kFhcTxPdExt1Base:
-        case kFhcTxPdExt1Tas:
-            return kPdExt;
-        case kFhcTxWexa1Base:
-            return kWexa1;
-        case kFhcTxApt2Base:
-        case kFhcTxApt2Tas:
-            return kApt2;
-        default:
-            return kPlain;
-    }
-}
+// The families in the order a unit's frequency visits them, with their base and TAS element
+// types. Mends a sound round failed: a TAS unit never reads the WEXA1 base list, where the
+// request gives TAS units no element and every answer is another unit's.
+struct TxFamilyStep {
+    const TxFamily* family;
+    uint32_t baseType;
+    std::optional<uint32_t> tasType;
+};
+const TxFamilyStep kFamilySteps[] = {{&kPlain, kFhcTxBase, kFhcTxTas},
+                                     {&kPdExt, kFhcTxPdExt1Base, kFhcTxPdExt1Tas},
+                                     {&kWexa1, kFhcTxWexa1Base, std::nullopt},
+                                     {&kApt2, kFhcTxApt2Base, kFhcTxApt2Tas}};
 
 bool IsRxType(uint32_t type) {
     return type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_TYPE2 ||
@@ -177,24 +175,6 @@ bool RequestMatches(const TxFamily& family, const uint8_t* element, const MatchV
 
 using PairKey = std::pair<uint32_t, uint32_t>;  // (arrangement unit index, frequency index)
 
-// The element type the translator gave a Tx unit of this calibration type: every base unit of a
-// round gets the same one, and so does every TAS unit.
-std::optional<uint32_t> AssignedElementType(const MmrfFhcV9StartRequest& request,
-                                            uint32_t calType) {
-    const bool tas = calType == CAL_DATA_TAS_TX;
-    const size_t count = std::min<size_t>(request.verifyCount, kFhcV9VerifyEntries);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t type = request.verify[i].trxType;
-        const bool baseType = type == kFhcTxBase || type == kFhcTxPdExt1Base ||
-                              type == kFhcTxWexa1Base || type == kFhcTxApt2Base;
-        const bool tasType = type == kFhcTxTas || type == kFhcTxPdExt1Tas || type == kFhcTxApt2Tas;
-        if ((tas && tasType) || (!tas && baseType)) {
-            return type;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
@@ -217,29 +197,24 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         LogError(m_handleId, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
         Raise(3000, ErrorDetailNullPointer("pArrgmtUnit"));
     };
-    // Each Tx unit's element list: the type the translator gave units of its kind.
-    const auto elementTypeOf = [&](const CalUnitRouteKey& key) {
-        const std::optional<uint32_t> type = AssignedElementType(request, key.type);
-        if (!type) {
-            LogError(m_handleId, "%s() no Tx element type of unit type %d in the request, failed.",
-                     name.c_str(), static_cast<int>(key.type));
-            Raise(3000, name);
-        }
-        return *type;
-    };
+    // The phone names its Tx element types in its calibration-data type map; a failed or
+    // missing query leaves the plain ones. APT2 elements run when both kinds are APT2's.
+    CalDataTypeMap types;
+    const bool apt2 = QueryCalDataTypeMap(m_handle, m_ratIdx, &types) &&
+                      types.txBaseType == kFhcTxApt2Base && types.tasTxType == kFhcTxApt2Tas;
 
-    // Pairs numbered per element list, so that a round of base and TAS units matches each unit
-    // in its own list.
+    // Pairs numbered per kind (base or TAS), each kind's answers in lists of their own. Mends a
+    // sound mixed round failed: one count over both kinds looks past a list's own answers.
     std::map<PairKey, uint32_t> txSeq;
     std::map<PairKey, uint32_t> txSeqTable1;
-    std::map<uint32_t, uint32_t> table0Pairs;  // by element type
-    std::map<uint32_t, uint32_t> table1Pairs;
-    bool anyApt2 = false;
+    uint32_t table0Pairs[2] = {};  // by kind: 0 base, 1 TAS
+    uint32_t table1Pairs[2] = {};
     for (size_t i = 0; i < stepMap.size(); ++i) {
         const uint32_t a = stepMap[i].arrgmtUnitIdx;
         const uint32_t f = stepMap[i].freqDataIdx;
-        // The further power steps of one frequency follow its first; a step back to a power
-        // already played (APT2's second table right behind the first) is the pair again.
+        // The further power steps of one frequency follow its first. Mends a lost second
+        // table: APT2's table-1 steps right behind the same pair's table-0 steps start again
+        // from a lower power, and are the pair met again.
         if (a == kStepMapNoUnit ||
             (i > 0 && stepMap[i - 1].arrgmtUnitIdx == a && stepMap[i - 1].freqDataIdx == f &&
              stepMap[i - 1].pwrStepIdx < stepMap[i].pwrStepIdx)) {
@@ -249,17 +224,21 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         if (IsRxType(key.type)) {
             continue;
         }
-        const uint32_t type = elementTypeOf(key);
+        const size_t kind = key.type == CAL_DATA_TAS_TX ? 1 : 0;
         const PairKey pair{a, f};
         if (txSeq.count(pair) == 0) {
-            txSeq[pair] = table0Pairs[type]++;
+            txSeq[pair] = table0Pairs[kind]++;
             Log(m_handleId, "Tx Seq:%d, arrgmtUnitIndex:%d, freqIdx:%d",
                 static_cast<int>(txSeq[pair]), static_cast<int>(a), static_cast<int>(f));
-        } else if (IsApt2(type) && txSeqTable1.count(pair) == 0) {
-            txSeqTable1[pair] = table1Pairs[type]++;
-            anyApt2 = true;
+        } else if (apt2) {
+            // A pair met again takes the next number; met once more, the number then reached.
+            const uint32_t number = table1Pairs[kind];
+            if (txSeqTable1.count(pair) == 0) {
+                ++table1Pairs[kind];
+            }
+            txSeqTable1[pair] = number;
             Log(m_handleId, "Tx Seq:%d, arrgmtUnitIndex:%d, freqIdx:%d (Table1)",
-                static_cast<int>(txSeqTable1[pair]), static_cast<int>(a), static_cast<int>(f));
+                static_cast<int>(number), static_cast<int>(a), static_cast<int>(f));
         } else {
             LogError(m_handleId, "%s() Duplicated arrgmtUnitIndex: %d, freqIdx: %d", name.c_str(),
                      static_cast<int>(a), static_cast<int>(f));
@@ -270,9 +249,8 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
     TxReachedMap reached;
     TxReachedMap reached1;
     TxMeasPowerMap table1;
-    const TxMeasPowerMap table0 =
-        CollectTxMeasPower(round, results, stepMap, &reached, anyApt2 ? &table1 : nullptr,
-                           anyApt2 ? &reached1 : nullptr);
+    const TxMeasPowerMap table0 = CollectTxMeasPower(
+        round, results, stepMap, &reached, apt2 ? &table1 : nullptr, apt2 ? &reached1 : nullptr);
 
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
@@ -305,17 +283,15 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         RouteReportV9 report = NewRouteReportV9(key, n);
         report.txRpt.bwIdx = txCal->m_bwIdx;
         TxReport& tx = report.txRpt;
-        const uint32_t type = elementTypeOf(key);
-        const TxFamily& family = FamilyOf(type);
-        const FhcV9ElementKind& kind = *FhcV9Kind(type);
-        const uint32_t answered =
-            std::min<uint32_t>(ConfirmCount(confirm, type), static_cast<uint32_t>(kind.capacity));
+        const bool tas = key.type == CAL_DATA_TAS_TX;
+        const size_t kind = tas ? 1 : 0;
         const auto* requestBytes = reinterpret_cast<const uint8_t*>(&request);
         const uint32_t a = unit->arrgmtUnitIdx;
 
         // Copies one answer's four arrays; the request element it names must carry the same.
-        const auto take = [&](const TxFamilyLines& lines, uint32_t e, uint32_t f,
-                              const MatchValues& want) {
+        // Returns the element's step count.
+        const auto take = [&](const TxFamily& family, uint32_t type, const TxFamilyLines& lines,
+                              uint32_t e, uint32_t f, const MatchValues& want) {
             const uint8_t* entry = ConfirmEntry(confirm, type, e);
             const uint16_t r = FieldAt<uint16_t>(entry, 0);
             // Bounded by the request's own list, which may be shorter than the confirm's.
@@ -356,6 +332,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                 }
                 rows[k]->push_back(std::move(row));
             }
+            return p;
         };
         const auto notFound = [&](uint32_t f, const MatchValues& want, bool withTasState) {
             if (withTasState) {
@@ -374,47 +351,69 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             Raise(3000, name);
         };
         // The answer at list position e, checked against the unit.
-        const auto answerAt = [&](uint32_t e, uint32_t f, const MatchValues& want) {
-            if (e >= kind.capacity) {
+        const auto answerAt = [&](const TxFamily& family, uint32_t type, uint32_t e, uint32_t f,
+                                  const MatchValues& want) {
+            const FhcV9ElementKind& elementKind = *FhcV9Kind(type);
+            if (e >= elementKind.capacity) {
                 LogError(m_handleId, "%s() elmIdx=%d >= %d, overflow, failed", name.c_str(),
-                         static_cast<int>(e), static_cast<int>(kind.capacity));
+                         static_cast<int>(e), static_cast<int>(elementKind.capacity));
                 Raise(3000, ErrorDetailIndexOutOfRange("elmIdx"));
             }
+            const uint32_t answered = std::min<uint32_t>(
+                ConfirmCount(confirm, type), static_cast<uint32_t>(elementKind.capacity));
             if (e >= answered || !AnswerMatches(family, ConfirmEntry(confirm, type, e), want)) {
                 notFound(f, want, family.comparesTasState);
             }
         };
 
-        bool table1Row = IsApt2(type) && !txUnit->isDummyArrgmtTx;
+        bool table1Row = false;
         const uint32_t middle = txCal->m_midChannelIdx;
+        std::vector<uint8_t> table0Used(n, 0);
+        uint8_t table1Used = 0;
         for (uint32_t f = 0; f < n; ++f) {
             const MatchValues want{key.verifyIndex, key.tasState,
                                    static_cast<uint8_t>(f / kFrequenciesPerBlock), frequencies[f],
                                    txCal->m_bw};
-            const auto seq = txSeq.find({a, f});
-            if (seq == txSeq.end()) {
-                notFound(f, want, false);
-            }
-            answerAt(seq->second, f, want);
-            take(family.lines, seq->second, f, want);
-        }
-        if (table1Row) {
-            if (middle >= n) {
-                LogError(m_handleId, "%s() midChannelIdx = %d >= %d, failed", name.c_str(), middle,
-                         static_cast<int>(n));
-                Raise(3000, ErrorDetailIndexOutOfRange("mid"));
-            }
-            const auto seq = txSeqTable1.find({a, middle});
-            if (seq == txSeqTable1.end()) {
-                // The middle channel was not measured again: no second-table row.
-                table1Row = false;
-            } else {
-                const MatchValues want{key.verifyIndex, key.tasState,
-                                       static_cast<uint8_t>(middle / kFrequenciesPerBlock),
-                                       frequencies[middle], txCal->m_bw};
-                const uint32_t e1 = seq->second + table0Pairs[type];
-                answerAt(e1, middle, want);
-                take(kApt2Table1Lines, e1, middle, want);
+            // Every family the confirm answered for the unit's kind, in their order.
+            for (const TxFamilyStep& step : kFamilySteps) {
+                if (tas && !step.tasType) {
+                    continue;
+                }
+                const uint32_t type = tas ? *step.tasType : step.baseType;
+                if (ConfirmCount(confirm, type) == 0) {
+                    continue;
+                }
+                const TxFamily& family = *step.family;
+                const auto seq = txSeq.find({a, f});
+                if (seq == txSeq.end()) {
+                    notFound(f, want, false);
+                }
+                answerAt(family, type, seq->second, f, want);
+                table0Used[f] =
+                    std::max(table0Used[f], take(family, type, family.lines, seq->second, f, want));
+                if (&family != &kApt2 || txUnit->isDummyArrgmtTx || f + 1 != n) {
+                    continue;
+                }
+                if (middle >= n) {
+                    LogError(m_handleId, "%s() midChannelIdx = %d >= %d, failed", name.c_str(),
+                             middle, static_cast<int>(n));
+                    Raise(3000, ErrorDetailIndexOutOfRange("mid"));
+                }
+                // The middle channel measured again is the second table's answer, after every
+                // first-table answer of the kind.
+                const auto again = txSeqTable1.find({a, middle});
+                if (again == txSeqTable1.end()) {
+                    continue;
+                }
+                // Mends a sound answer refused: the middle channel's second-table element is
+                // stamped with its own block, not the last frequency's.
+                const MatchValues wantMiddle{key.verifyIndex, key.tasState,
+                                             static_cast<uint8_t>(middle / kFrequenciesPerBlock),
+                                             frequencies[middle], txCal->m_bw};
+                const uint32_t e1 = again->second + table0Pairs[kind];
+                answerAt(family, type, e1, middle, wantMiddle);
+                table1Used = take(family, type, kApt2Table1Lines, e1, middle, wantMiddle);
+                table1Row = true;
             }
         }
         if (txUnit->isDummyArrgmtTx) {
@@ -430,8 +429,6 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                      name.c_str(), index);
             Raise(3000, name);
         }
-        const std::vector<uint8_t> table0Used(tx.usedPwrStepNum.begin(),
-                                              tx.usedPwrStepNum.begin() + static_cast<long>(n));
         ExpectUsedStepsMeasured(table0Used, reached[index], index, name);
         tx.instMeasuredPwr = measured->second;
         if (table1Row) {
@@ -439,7 +436,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             std::vector<std::vector<bool>> marks(reached1[index].size());
             marks[middle] = reached1[index][middle];
             std::vector<uint8_t> used(n, 0);
-            used[middle] = tx.usedPwrStepNum.back();
+            used[middle] = table1Used;
             ExpectUsedStepsMeasured(used, marks, index, name);
             tx.instMeasuredPwr.push_back(table1[index][middle]);
         }

@@ -72,6 +72,8 @@ void CRxT2CalibrationDataUnit::ComposeAnchorCalData(
         MmrfRxType2AnchorItemV8& item = record->item[k];
         item.frequencyKhz = frequency;
         const uint8_t position = AnchorFrequencyPosition(frequency, kComposeAnchor);
+        Log(m_logHandle, "%s() freqArrIdx = %d, freqIdx = %d, freq_khz = %u", kComposeAnchor,
+            static_cast<int>(k), position, frequency);
         for (uint8_t mode = 0; mode < 2; ++mode) {
             const uint32_t scExpected = Sources().GetScGainStepCount(offset, mode, 0);
             const uint32_t gbgExpected = Sources().GetGbgGainStepCount(offset, mode);
@@ -118,8 +120,6 @@ void CRxT2CalibrationDataUnit::ComposeAnchorCalData(
             }
             checkCount("GBG", mode, gbgSteps, gbgExpected);
         }
-        Log(m_logHandle, "%s() freqArrIdx = %d, freqIdx = %d, freq_khz = %u", kComposeAnchor,
-            static_cast<int>(k), position, frequency);
     }
 }
 

@@ -290,7 +290,9 @@ void CTasRxCalibrationDataUnit::ComposeRecord(Record* record, const char* method
                 kPathName[path], skipped, carkit);
             continue;
         }
-        const ScGainStep gain = TasGain(path, AttributeIndex(method), method);
+        const uint16_t attribute = AttributeIndex(method);
+        const ScGainStep gain = TasGain(path, attribute, method);
+        const bool lpm = Sources().GetTasRxStepList(attribute).front().rxPowerMode != 0;
         MmtstRxCarkitEntry* entry = nullptr;
         for (size_t s = 0; s < slots && entry == nullptr; ++s) {
             MmtstRxCarkitEntry& candidate = record->entry[path][s];
@@ -313,8 +315,8 @@ void CTasRxCalibrationDataUnit::ComposeRecord(Record* record, const char* method
                     : std::nullopt;
             if (!value && i < m_freqKhzList.size()) {
                 Log(m_logHandle, "%s() data pointer is NULL, %s, %s, freqIdx = %d, nvIdx = %d ",
-                    method, path == 0 ? "m_mainPathLoss" : "m_divPathLoss", "MMTST_RX_HPM",
-                    static_cast<int>(i), gain.nvIdx);
+                    method, path == 0 ? "m_mainPathLoss" : "m_divPathLoss",
+                    lpm ? "MMTST_RX_LPM" : "MMTST_RX_HPM", static_cast<int>(i), gain.nvIdx);
             }
             entry->pathLoss[i] = value ? value->pathLoss : 0;
         }

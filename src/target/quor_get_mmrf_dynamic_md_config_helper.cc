@@ -313,23 +313,55 @@ bool MapDynamicConfigGeneration(uint32_t rat, uint8_t& generation) {
     }
 }
 
-bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
-                              std::vector<uint8_t>* rows, uint32_t* elementSize) {
+namespace {
+
+// The RAT's generation when it offers the dynamic queries; 0 when it does not.
+uint8_t DynamicQueryGeneration(IItemHandle& handle, uint32_t rat) {
     if (rat > 1) {
-        return false;
+        return 0;
     }
-    uint8_t generation = rat == 0 ? handle.GetModemGenerationByLteCapability()
-                                  : handle.GetModemGenerationByNrCapability();
+    const uint8_t generation = rat == 0 ? handle.GetModemGenerationByLteCapability()
+                                        : handle.GetModemGenerationByNrCapability();
     const uint8_t v8 = rat == 0 ? 6 : 2;
     const uint8_t v9 = rat == 0 ? 7 : 3;
     if (generation != v8 && generation != v9) {
-        return false;
+        return 0;
     }
     S_MMRF_UE_CAPABILITY mmrf{};
     handle.GetMmrfUeCapability(&mmrf);
     const size_t item = generation == v8 ? kMmrfItemSupportEnDynamicQueryCfgV8
                                          : kMmrfItemSupportEnDynamicQueryCfgV9;
-    if (!IsCapable(mmrf.items[item])) {
+    return IsCapable(mmrf.items[item]) ? generation : 0;
+}
+
+CQuorGetMMRfDynamicMdConfigHelper& DynamicQueryHelper(IItemHandle& handle, uint32_t rat,
+                                                      uint8_t generation) {
+    TargetHelperStore& store = handle.GetTargetHelpers();
+    auto* helper = store.Find<CQuorGetMMRfDynamicMdConfigHelper>(DynamicMdConfigHelperName(rat));
+    if (helper == nullptr) {
+        MapDynamicConfigGeneration(rat, generation);
+        helper = &store.Keep(
+            DynamicMdConfigHelperName(rat),
+            std::make_unique<CQuorGetMMRfDynamicMdConfigHelper>(handle, rat, generation));
+    }
+    return *helper;
+}
+
+}  // namespace
+
+bool ResetDynamicMdConfigQuery(IItemHandle& handle, uint32_t rat, uint32_t id) {
+    const uint8_t generation = DynamicQueryGeneration(handle, rat);
+    if (generation == 0) {
+        return false;
+    }
+    DynamicQueryHelper(handle, rat, generation).ResetQuery(id);
+    return true;
+}
+
+bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
+                              std::vector<uint8_t>* rows, uint32_t* elementSize) {
+    const uint8_t generation = DynamicQueryGeneration(handle, rat);
+    if (generation == 0) {
         return false;
     }
     // An id the phone's generation does not list (NR id 14 of V8, an id past the first 32)
@@ -347,15 +379,7 @@ bool GetDynamicMdConfigListRows(IItemHandle& handle, uint32_t rat, uint32_t id,
     if (rat > 1) {
         return false;
     }
-    TargetHelperStore& store = handle.GetTargetHelpers();
-    auto* helper = store.Find<CQuorGetMMRfDynamicMdConfigHelper>(DynamicMdConfigHelperName(rat));
-    if (helper == nullptr) {
-        MapDynamicConfigGeneration(rat, generation);
-        helper = &store.Keep(
-            DynamicMdConfigHelperName(rat),
-            std::make_unique<CQuorGetMMRfDynamicMdConfigHelper>(handle, rat, generation));
-    }
-    return helper->GetConfigById(id, rows, elementSize);
+    return DynamicQueryHelper(handle, rat, generation).GetConfigById(id, rows, elementSize);
 }
 
 bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map) {

@@ -61,6 +61,12 @@ class CQuorGetMMRfDynamicMdConfigHelper : public ArbitraryDataContainer,
     CQuorGetMMRfDynamicMdConfigHelper(IItemHandle& handle, uint32_t rat, uint8_t generation);
 
     bool IsLoaded(uint32_t id) const { return id < kDynamicQueryMaxIds && m_loaded[id] != 0; }
+    // The id's next request asks the phone again.
+    void ResetQuery(uint32_t id) {
+        if (id < kDynamicQueryMaxIds) {
+            m_loaded[id] = 0;
+        }
+    }
     bool LoadConfig(uint32_t id);
     // The rows of the id and their element size, loaded from the phone when the id is not
     // loaded yet. False when that load fails (the outputs stay as they were, the id not
@@ -160,6 +166,17 @@ bool QueryDynamicMdConfig(IItemHandle& handle, uint32_t rat, uint32_t id, std::v
     return QueryDynamicMdConfigRows(handle, rat, id, &rows, &elementSize) &&
            RowsAsRecords(rows, elementSize, out);
 }
+// The RAT's (0 LTE, 1 NR) kept list of a query id is dropped, its helper made when there is
+// none: the next query of the id asks the phone again. False when the RAT's generation does
+// not offer the dynamic queries.
+bool ResetDynamicMdConfigQuery(IItemHandle& handle, uint32_t rat, uint32_t id);
+inline bool ResetLteDynamicMdConfigQuery(IItemHandle& handle, uint32_t id) {
+    return ResetDynamicMdConfigQuery(handle, 0, id);
+}
+inline bool ResetNrDynamicMdConfigQuery(IItemHandle& handle, uint32_t id) {
+    return ResetDynamicMdConfigQuery(handle, 1, id);
+}
+
 template <typename T>
 bool QueryLteDynamicMdConfig(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
     return QueryDynamicMdConfig(handle, 0, id, out);

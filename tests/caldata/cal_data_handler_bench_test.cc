@@ -341,6 +341,28 @@ TEST_F(CalDataHandlerBenchTest, UnitsThatFillThePeerBufferToTheByteGoInOneExchan
     }
 }
 
+// The phone's multi-calibration-data versions mark the dynamic-VCC units: a Tx unit at the Tx
+// version 104, a TAS Tx unit at the TAS Tx version 105; other versions leave them plain.
+TEST_F(CalDataHandlerBenchTest, TheDynamicVccVersionsMarkTheirTxAndTasTxUnits) {
+    struct Case {
+        uint8_t txVersion;
+        uint8_t tasVersion;
+        bool txApt2;
+        bool tasApt2;
+    };
+    const Case cases[] = {{104, 105, true, true}, {104, 102, true, false}, {100, 105, false, true}};
+    TxRoute(0, 31);
+    TxRoute(1, 32)->MutableRouteKey().type = CAL_DATA_TAS_TX;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.txVersion) + "/" + std::to_string(c.tasVersion));
+        ReportVersions(0, {{0, c.txVersion}, {4, c.tasVersion}});
+        handle_->ResetTargetInfo();
+        auto handler = MakeHandler(Routes());
+        EXPECT_EQ(TxUnit(*handler, 0).m_isApt2, c.txApt2);
+        EXPECT_EQ(TxUnit(*handler, 1).m_isApt2, c.tasApt2);
+    }
+}
+
 // The dynamic-VCC Tx blocks (version 104) and the TAS Tx carkit record (102) through the
 // exchange: read back into fresh units they are the tables that were written.
 TEST_F(CalDataHandlerBenchTest, DynamicVccBlocksAndTheTasCarkitRecordReadBackEqual) {

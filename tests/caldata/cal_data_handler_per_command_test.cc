@@ -255,6 +255,50 @@ TEST_F(PerCommandTest, AnAnswerClaimingMoreOffsetEntriesThanAskedFailsTheRead) {
     EXPECT_TRUE(MakeHandler(Routes())->ReadNvramData(kNvramRxBase));
 }
 
+// A group answer is the index's one group whatever block count its entry gives: counted as 2
+// blocks the LMHB and CB groups are read into their units; counted as 0 (the phone holds
+// nothing) each unit stays unread and the read fails with the line naming it.
+TEST_F(PerCommandTest, AGroupAnswerIsReadWhateverItsEntryCounts) {
+    RxRoute(0, 5, kBaseFrequencies);
+    SxRoute(CAL_DATA_RX_LMHB, 1, 5, 301);
+    SxRoute(CAL_DATA_RX_CB, 2, 6, 401);
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 1000);
+    Rx(*handler, 1).m_subBandIdxList = {2};
+    Rx(*handler, 1).m_freqKhzList = {1};
+    FillRx(&Rx(*handler, 1), 2000);
+    Rx(*handler, 2).m_subBandIdxList = {1, 3};
+    Rx(*handler, 2).m_freqKhzList = {1, 2};
+    FillRx(&Rx(*handler, 2), -3000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    struct Case {
+        int count;
+        bool read;
+    };
+    for (const Case& c : {Case{2, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.count);
+        quorsim::mmrf_caldata::SetTrxReadGroupBlockCount(0, c.count);
+        auto fresh = MakeHandler(Routes());
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(fresh->ReadNvramData(kNvramRxBase), c.read);
+        EXPECT_TRUE(Rx(*fresh, 0).m_isLoaded);
+        EXPECT_EQ(Rx(*fresh, 1).m_isLoaded, c.read);
+        EXPECT_EQ(Rx(*fresh, 2).m_isLoaded, c.read);
+        if (c.read) {
+            EXPECT_EQ(Rx(*fresh, 1).m_subBandIdxList, std::vector<uint8_t>{2});
+            EXPECT_EQ(Rx(*fresh, 2).m_subBandIdxList, (std::vector<uint8_t>{1, 3}));
+        } else {
+            EXPECT_EQ(mmrf_testing::LinesWith("ParseGetRxLMHBCalDataV9() cid 5: the phone holds "
+                                              "no data"),
+                      1u);
+            EXPECT_EQ(mmrf_testing::LinesWith("ParseGetRxCBCalDataV9() cid 6: the phone holds "
+                                              "no data"),
+                      1u);
+        }
+    }
+    quorsim::mmrf_caldata::SetTrxReadGroupBlockCount(0, -1);
+}
+
 // The CB group of an index with two CB units, byte by byte from its layout: band at 0, the
 // calibration index at 2, three 56-byte slots from 4, each two frequency positions, two
 // reserved bytes, the RF route (all bits set in a free slot), then the main and the diversity

@@ -1043,6 +1043,62 @@ TEST_F(V8HandlerTest, MultiCouplerBlocksReadBackByAllThreeKeys) {
     }
 }
 
+// A read-back block whose first sub-band frequency is 0 adds no frequency and no sub-band
+// compensation: after a first block listing 5 frequencies, a second listing none leaves each
+// level's row at the 5 values of the first, while its coupler losses still replace the first's.
+TEST_F(V8HandlerTest, AMultiCouplerBlockListingNothingAddsNoSubBandValue) {
+    MultiCpl(0, 30, 1);
+    auto writer = MakeV8();
+    auto& cpl = As<CTxMultiCplCalibrationDataUnit>(*writer, 0);
+    std::vector<uint32_t> frequencies = Frequencies(1920000, 5);
+    frequencies.resize(17, 0);  // the list's first 0 ends each block's run
+    FillTx(&cpl, frequencies, 3);
+    cpl.m_band = 1;
+    TxCalTableSet& sent = cpl.m_txCalTable[kTxSetResult];
+    sent.m_couplerLoss = {-41, -42, -43};
+    for (size_t l = 0; l < 3; ++l) {
+        sent.m_cpl_sub_compensate_value[l].assign(17, 0);
+        for (size_t f = 0; f < 5; ++f) {
+            sent.m_cpl_sub_compensate_value[l][f] = static_cast<int16_t>(10 * l + f + 1);
+        }
+    }
+    ASSERT_TRUE(writer->WriteNvramMultiCplData()) << status.GetStatusText();
+    auto fresh = MakeV8();
+    As<CTxMultiCplCalibrationDataUnit>(*fresh, 0).m_freqKhzList = frequencies;
+    ASSERT_TRUE(fresh->ReadNvramMultiCplData()) << status.GetStatusText();
+    const auto& read = As<CTxMultiCplCalibrationDataUnit>(*fresh, 0);
+    EXPECT_EQ(read.m_freqKhzList, Frequencies(1920000, 5));
+    const TxCalTableSet& set = read.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(set.m_couplerLoss, (std::vector<int16_t>{-41, -42, -43}));
+    ASSERT_EQ(set.m_cpl_sub_compensate_value.size(), 3u);
+    for (size_t l = 0; l < 3; ++l) {
+        const int16_t base = static_cast<int16_t>(10 * l);
+        EXPECT_EQ(
+            set.m_cpl_sub_compensate_value[l],
+            (std::vector<int16_t>{static_cast<int16_t>(base + 1), static_cast<int16_t>(base + 2),
+                                  static_cast<int16_t>(base + 3), static_cast<int16_t>(base + 4),
+                                  static_cast<int16_t>(base + 5)}))
+            << "level " << l;
+    }
+}
+
+// Units of no block take an entry each but no block: 261 of them need a second request, since
+// one holds 260 entries; the read asks them over two requests the same way.
+TEST_F(V8HandlerTest, MultiCouplerUnitsOfNoBlockStillFillAtMost260Entries) {
+    for (uint16_t i = 0; i < 261; ++i) {
+        MultiCpl(i, static_cast<uint16_t>(30 + i), 1);
+    }
+    auto handler = MakeV8();
+    ASSERT_TRUE(handler->WriteNvramMultiCplData()) << status.GetStatusText();
+    const std::vector<v8::MultiCplRequest> sent = v8::MultiCplRequests(0);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].blockCounts, std::vector<uint16_t>(260, 0));
+    EXPECT_EQ(sent[1].blockCounts, std::vector<uint16_t>{0});
+    EXPECT_TRUE(sent[2].marker);
+    EXPECT_TRUE(handler->ReadNvramMultiCplData()) << status.GetStatusText();
+    EXPECT_EQ(FieldsOf(kGetCpl).size(), 2u);
+}
+
 class V8CalibrationTest : public V8HandlerTest {
   protected:
     int16_t Prf(size_t section) const {

@@ -300,6 +300,39 @@ TEST_F(MultiTrxRxRecordsTest, ABandReadTwiceKeepsTheFirstBaseList) {
 
 // The reduced TAS Rx record (version 1) carries no band or frequencies: a write of the TAS
 // Rx units in it fails 3000 naming the fill and the record type, and sends nothing.
+// The LMHB, CB and TAS Rx records hold one block of a unit: a unit of 17 frequencies, two
+// blocks, fails the write before anything is sent.
+TEST_F(MultiTrxRxRecordsTest, AnSxOffsetOrTasUnitOfTwoBlocksIsRefused) {
+    struct Case {
+        uint32_t type;
+        uint32_t option;
+        const char* line;
+    };
+    const Case cases[] = {{CAL_DATA_RX_LMHB, kNvramRxBase, "More than 1 blk for RX LMHB unit"},
+                          {CAL_DATA_RX_CB, kNvramRxBase, "More than 1 blk for RX CB unit"},
+                          {CAL_DATA_TAS_RX, kNvramRxTas, "More than 1 blk for RX TAS unit"}};
+    ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {3, 102}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CRxCalibrationUnit* route = RxRoute(0, 800, 17);
+        route->MutableRouteKey().type = c.type;
+        if (c.type == CAL_DATA_TAS_RX) {
+            route->MutableRouteKey().carkits = {4, 6};
+        }
+        auto handler = MakeHandler(std::vector<CBasicCalibrationUnit*>{route});
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        status = CQuorErrorStatus();
+        EXPECT_THROW(handler->WriteNvramData(c.option), CQuorErrorStatus);
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CCalDataInterfaceV9::FillNvramCmdMultiCalData");
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(FieldsOf(kSet).empty());
+    }
+}
+
 TEST_F(MultiTrxRxRecordsTest, TheReducedTasRxRecordIsNotWritten) {
     ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {5, 1}});
     handle_->ResetTargetInfo();
@@ -342,6 +375,73 @@ TEST_F(MultiTrxRxRecordsTest, ATxRecordGivesNoBaseFrequencies) {
     EXPECT_TRUE(unit.m_isLoaded);
     EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
     EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
+// An LMHB or CB group answer is one record (100 or 172 bytes) after its unit header whatever
+// block count the header gives: a group of index 800 answered with a count of 2, then the
+// group of index 801, both read into their units; a count of 0 leaves its unit unread (the
+// phone holds nothing for it) and fails the read, the next group still read. A group holds
+// the band at 0 (CB: the index at 2) and three slots from 4 (LMHB 32 bytes: channel position,
+// route at +4; CB 56 bytes: two channel positions, route at +4).
+TEST_F(MultiTrxRxRecordsTest, AnSxOffsetAnswerIsOneRecordWhateverItsBlockCount) {
+    struct Kind {
+        uint32_t type;
+        uint32_t version;
+        size_t recordBytes;
+        size_t slotBytes;
+    };
+    struct Case {
+        const char* name;
+        size_t blocks;  // the phone's count: 0, 1 or 2 for the one record
+        bool read;
+    };
+    const Case cases[] = {{"count 1", 1, true}, {"count 2", 2, true}, {"count 0", 0, false}};
+    ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {3, 102}, {5, kTasRxVersion}});
+    handle_->ResetTargetInfo();
+    for (const Kind& k : {Kind{CAL_DATA_RX_LMHB, kLmhbVersion, kLmhbRecordBytes, 32},
+                          Kind{CAL_DATA_RX_CB, 102, 172, 56}}) {
+        const bool cb = k.type == CAL_DATA_RX_CB;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cb ? "CB " : "LMHB ") + c.name);
+            std::vector<CBasicCalibrationUnit*> routes;
+            for (const uint16_t cid : {800, 801}) {
+                CRxCalibrationUnit* unit = RxRoute(static_cast<uint16_t>(cid - 800), cid, 0);
+                unit->MutableRouteKey().type = k.type;
+                unit->MutableRouteKey().sxOrRfRouteList = {301};
+                routes.push_back(unit);
+                const uint8_t position = cid == 800 ? 1 : 2;
+                RecordBytes group(k.recordBytes);
+                group.U16(0, 3);
+                if (cb) {
+                    group.U16(2, cid);
+                    group.U8(5, static_cast<uint8_t>(position + 1));
+                }
+                group.U8(4, position).U32(8, 301);
+                group.U32(4 + k.slotBytes + 4, 0xFFFFFFFFu);
+                group.U32(4 + 2 * k.slotBytes + 4, 0xFFFFFFFFu);
+                // The phone counts the one record as `blocks` blocks of its size.
+                const size_t counted = cid == 801 || c.blocks == 1 ? k.recordBytes
+                                       : c.blocks == 0             ? 2 * k.recordBytes
+                                                                   : k.recordBytes / c.blocks;
+                quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, k.version, cid, group.Bytes(),
+                                                         counted);
+            }
+            auto fresh = MakeHandler(routes);
+            EXPECT_EQ(fresh->ReadNvramData(kNvramRxBase), c.read) << status.GetStatusText();
+            const auto& first = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
+            EXPECT_EQ(first.m_isLoaded, c.read);
+            const auto positions = [&](uint8_t p) {
+                return cb ? std::vector<uint8_t>{p, static_cast<uint8_t>(p + 1)}
+                          : std::vector<uint8_t>{p};
+            };
+            if (c.read) {
+                EXPECT_EQ(first.m_subBandIdxList, positions(1));
+            }
+            const auto& second = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+            EXPECT_TRUE(second.m_isLoaded);
+            EXPECT_EQ(second.m_subBandIdxList, positions(2));
+        }
+    }
 }
 
 // The reduced base record (version 0, 1,028 bytes: band at 0, no frequencies) gives its band

@@ -45,8 +45,8 @@ TEST(BaseCalibrationDataUnit, BlocksCarrySixteenFrequenciesAndAPartialUnitFallsB
 }
 
 // The kinds written block by block get one flag per block (the route's count when they hold
-// no frequency); the kinds that travel as one record get one. A multi-coupler unit is written
-// block by block too, so a handler holding one can reset it.
+// no frequency); the kinds that travel as one record get one. A multi-coupler unit, written
+// without done flags, and a type of no name have none to reset.
 TEST(BaseCalibrationDataUnit, DoneFlagsFollowTheKindOfTheUnit) {
     struct Case {
         uint32_t type;
@@ -54,25 +54,31 @@ TEST(BaseCalibrationDataUnit, DoneFlagsFollowTheKindOfTheUnit) {
         uint16_t fixed;
         size_t flags;
     };
-    const Case cases[] = {{CAL_DATA_TX, 33, 0, 3},
-                          {CAL_DATA_RX_TYPE1, 0, 2, 2},
-                          {CAL_DATA_RX_TYPE2, 16, 0, 1},
-                          {CAL_DATA_TX_MULTI_COUPLER, 20, 0, 2},
-                          {CAL_DATA_RX_TYPE1_ANCHOR, 40, 0, 1},
-                          {CAL_DATA_RX_LMHB, 40, 0, 1},
-                          {CAL_DATA_RX_CB, 3, 0, 1},
-                          {CAL_DATA_TAS_TX, 20, 0, 1},
-                          {CAL_DATA_TAS_RX, 20, 0, 1}};
+    const Case cases[] = {{CAL_DATA_TX, 33, 0, 3},       {CAL_DATA_RX_TYPE1, 0, 2, 2},
+                          {CAL_DATA_RX_TYPE2, 16, 0, 1}, {CAL_DATA_RX_TYPE1_ANCHOR, 40, 0, 1},
+                          {CAL_DATA_RX_LMHB, 40, 0, 1},  {CAL_DATA_RX_CB, 3, 0, 1},
+                          {CAL_DATA_TAS_TX, 20, 0, 1},   {CAL_DATA_TAS_RX, 20, 0, 1}};
     for (const Case& c : cases) {
         CBaseCalibrationDataUnit unit = UnitOf(c.type, c.frequencies, false, c.fixed);
         unit.ResetReadWriteNvramDoneFlag(true);
         EXPECT_EQ(unit.isWriteNvramDoneFlagByIdx, std::vector<bool>(c.flags, true))
             << CalDataTypeName(c.type);
     }
-    CBaseCalibrationDataUnit unknown = UnitOf(10, 4);
-    EXPECT_EQ(CodeOf([&] { unknown.ResetReadWriteNvramDoneFlag(false); }), 3000);
-    EXPECT_NE(std::string(unknown.m_status.GetStatusText()).find("ResetReadWriteNvramDoneFlag"),
-              std::string::npos);
+    for (const uint32_t type : {uint32_t{CAL_DATA_TX_MULTI_COUPLER}, uint32_t{10}}) {
+        CBaseCalibrationDataUnit unknown = UnitOf(type, 4);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unknown.ResetReadWriteNvramDoneFlag(false); }), 3000);
+        EXPECT_STREQ(unknown.m_status.GetDetail(),
+                     "QUORCalibrationLibrary::CBaseCalibrationDataUnit::"
+                     "ResetReadWriteNvramDoneFlag");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "QUORCalibrationLibrary::CBaseCalibrationDataUnit::"
+                            "ResetReadWriteNvramDoneFlag() m_calDataType = " +
+                                std::to_string(type) + ", unexpected condition"),
+                  1u)
+            << type;
+        EXPECT_TRUE(unknown.isWriteNvramDoneFlagByIdx.empty());
+    }
 }
 
 TEST(BaseCalibrationDataUnit, AUnitIsCompleteOnceEveryBlockIsMarkedAndIndexesAreChecked) {

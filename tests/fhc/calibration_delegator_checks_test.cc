@@ -189,6 +189,57 @@ TEST_F(DelegatorChecksTest, TxChecksNameEveryFailedCheckAndKeepTheFirstCode) {
     EXPECT_EQ(LinesWith("---- Check"), 0u);
 }
 
+// An APT 2.0 unit's middle channel is checked over both gain tables, each its own gains; the
+// table header is logged once, before the check's first failure, so a check whose table 0
+// failed shows no table-1 header.
+TEST_F(DelegatorChecksTest, AnApt2UnitChecksBothGainTablesUnderOneHeader) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> table0;
+        std::vector<uint16_t> table1;
+        uint32_t code;
+        size_t table0Headers;
+        size_t table1Headers;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"both tables pass", {800, 700, 600}, {800, 700, 600}, 0, 0, 0, {}},
+        {"table 1 alone fails",
+         {800, 700, 600},
+         {800, 2000, 600},
+         2705,
+         0,
+         1,
+         {"         1,    2000, Middle Channel PAGain Check"}},
+        {"both tables fail",
+         {2000, 700, 600},
+         {800, 700, 2000},
+         2705,
+         1,
+         0,
+         {"         0,    2000, Middle Channel PAGain Check",
+          "         2,    2000, Middle Channel PAGain Check"}},
+    };
+    auto delegator = Configure("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_testing::g_lines.clear();
+        TxDataUnit unit = Tx();
+        unit.m_isApt2 = true;
+        unit.m_paPwrLvNum[1] = 3;
+        unit.gains = c.table0;
+        unit.table1Gains = c.table1;
+        EXPECT_EQ(delegator->CheckTxResult(&unit), c.code);
+        EXPECT_EQ(LinesWith("---- Check Middle Channel PA Gain (APT2.0 flow) ----"), 1u);
+        EXPECT_EQ(LinesWith("Power Step, PA Gain, Fail Reason (table 0)"), c.table0Headers);
+        EXPECT_EQ(LinesWith("Power Step, PA Gain, Fail Reason (table 1)"), c.table1Headers);
+        EXPECT_EQ(LinesWith(", Middle Channel PAGain Check"), c.rows.size());
+        for (const std::string& row : c.rows) {
+            EXPECT_EQ(LinesWith(row), 1u) << row;
+        }
+    }
+}
+
 // A TAS Tx unit's compensations are in 1/16 dB; a multi-coupler unit's in 1/32 dB whatever
 // its scale.
 TEST_F(DelegatorChecksTest, CompensationScalesFollowTheUnitKind) {

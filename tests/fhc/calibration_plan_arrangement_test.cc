@@ -667,14 +667,25 @@ TEST_F(ArrangementTest, TheDummyTriggerComesFromTheRoundThenTheCarkitThenTheBand
         bool txInRound;
         int source;
         size_t dummyFreqs;
+        uint16_t rxBand = 1;
     };
     // Units: Tx 0 band 3 carkit 3; Tx 1 band 1 carkit 1; Tx 2 band 1 carkit 2; Tx 3 band 7
-    // carkit 4 (dummy-only unit of the route table); Rx 4 band 1 on (1, 5) or Rx 5 band 7.
+    // carkit 4 (dummy-only unit of the route table); Rx 4 of band 1, or of band 5, which no Tx
+    // unit has, on (1, 5) or (8, 5).
     const Case cases[] = {
         {"round's own Tx covers 8 of 12", kNoDummyTxCarkit, {}, 12, true, 1, 12},
         {"no Tx, 20 Rx frequencies", kNoDummyTxCarkit, {}, 20, false, 1, 16},
         {"configured carkit 3, bypassed", 3, {3, 1}, 4, false, 0, 4},
         {"band's first non-bypassed", kNoDummyTxCarkit, {1}, 4, false, 2, 4},
+        {"no Tx of the band: the list's last", kNoDummyTxCarkit, {}, 4, false, 3, 4, 5},
+        {"no Tx of the band: the list's last non-bypassed",
+         kNoDummyTxCarkit,
+         {4},
+         4,
+         false,
+         2,
+         4,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -690,7 +701,7 @@ TEST_F(ArrangementTest, TheDummyTriggerComesFromTheRoundThenTheCarkitThenTheBand
             Steps(i, 8, 1);
         }
         // Without a Tx of its own the Rx unit listens on carkits no Tx unit has.
-        units_.Rx(4, 1, CAL_DATA_RX_TYPE1, c.txInRound ? 1 : 8, 5, c.rxFreqs);
+        units_.Rx(4, c.rxBand, CAL_DATA_RX_TYPE1, c.txInRound ? 1 : 8, 5, c.rxFreqs);
         config_.bypassed = c.bypassed;
         settings_.instLimit = {100, 200};
         settings_.dummyTxUseCarkit = c.dummyTxUseCarkit;

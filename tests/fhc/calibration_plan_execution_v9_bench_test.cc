@@ -20,6 +20,7 @@
 #include "foundation/ports/captured_log.h"
 #include "plan_execution_bench_support.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/mmrf_afc.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_truth.h"
@@ -252,9 +253,13 @@ class PlanExecutionV9BenchTest : public execution_testing::TwoDutBench {
     // occurrence, ends the run with a failure: never with a pass, never with the `reports` of
     // every unit. The phase marks, the shared frame, the port switches, the averaged loss, the
     // step form, the phone's run, the fetch and the loss offsets of both directions.
+    // The Tx collection's calibration-data type map query (with the capability reads that tell
+    // whether the phone has it) is an answer too: refused, the Tx elements are the plain ones.
     static void ExpectEachCallFailedOnItsOwnEndsTheRun(BenchDut& dut, size_t reports) {
         execution_testing::ExpectEachCallFailedEndsTheRun(
-            dut, [&dut] { return Run(dut); }, 8, dut.plan->routeReportsV9, reports);
+            dut, [&dut] { return Run(dut); }, 8, dut.plan->routeReportsV9, reports,
+            {"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r", "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r",
+             "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_MMRf_GetRfCapability_r"});
     }
 
     std::vector<std::unique_ptr<FhcRoundTranslatorV9>> translators;
@@ -437,6 +442,10 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
                 break;
         }
         for (auto& dut : duts) {
+            // The phone's calibration-data type map names the forms the request runs.
+            quorsim::dynamic::SetCalDataTypeMap(
+                dut->id, 0,
+                {{0, request.txBaseType}, {1, request.rxBaseType}, {4, request.tasTxType}});
             // The WEXA1 unit's INI levels name the entries backwards: 23 dBm on entry 6.
             dut->sources.iniLevels.clear();
             for (size_t e = 0; e < kPdExtPrf.size(); ++e) {

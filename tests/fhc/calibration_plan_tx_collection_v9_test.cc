@@ -1,5 +1,5 @@
 // The generation-7 Tx report collection on records the test writes: each (unit, frequency) pair
-// numbered by its first instrument step within its unit's element list, the answer at that
+// numbered by its first instrument step among the pairs of its kind, the answer at that
 // number checked against the unit and against the request element it names, the answer's
 // readings and the measured powers copied; APT2's second table at the middle channel. Rx units
 // found in their type's list by block.
@@ -20,6 +20,7 @@
 #include "fhc/calibration_plan.h"
 #include "fhc/round_confirm_v9.h"
 #include "foundation/ports/captured_log.h"
+#include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,8 +52,17 @@ class PlanTxCollectionV9Test : public target_testing::DynamicPhoneTest {
         DynamicPhoneTest::TearDown();
     }
 
-    // A fresh request, confirm and instrument result for the next case.
+    // The phone's calibration-data type map naming the Tx element types of base and TAS units.
+    void UsePhoneTypes(uint32_t base, uint32_t tas) {
+        quorsim::dynamic::SetCalDataTypeMap(Id(), 0, {{0, base}, {1, kFhcRxBase}, {4, tas}});
+        handle_->ResetTargetInfo();  // the handle keeps the lists it read
+    }
+    void UseApt2Phone() { UsePhoneTypes(kFhcTxApt2Base, kFhcTxApt2Tas); }
+
+    // A fresh request, confirm and instrument result for the next case, on a phone of plain
+    // Tx elements.
     void Reset() {
+        UsePhoneTypes(kFhcTxBase, kFhcTxTas);
         confirm_ = std::make_unique<MmrfFhcV9StartConfirm>();
         request_ = std::make_unique<MmrfFhcV9StartRequest>();
         plan_->routeReportsV9.clear();
@@ -303,45 +313,136 @@ TEST_F(PlanTxCollectionV9Test, PdExtensionTakesTwentyStepsAndNamesOneMore) {
               1u);
 }
 
-// APT2: the middle channel measured again is the second table's answer after every first-table
-// answer, and one more row of every list; without it, n rows. A unit of one frequency measured
-// twice gets its second-table row too.
+// APT2 (the phone's type map naming types 10 and 11): the middle channel measured again is the
+// second table's answer after every first-table answer, and one more row of every list;
+// without it, n rows. A unit of one frequency measured twice gets its second-table row too; a
+// middle channel in block 0 of a unit of 18 frequencies is answered in its own block; a pair
+// met a third time (the middle channel's second power after another frequency's) takes the
+// number then reached.
 TEST_F(PlanTxCollectionV9Test, Apt2AddsTheMiddleChannelsSecondTableRow) {
-    for (const auto& [frequencies, order, rows] :
-         {std::tuple<size_t, std::vector<uint32_t>, size_t>{5, {0, 1, 2, 3, 4, 2}, 6},
-          {5, {0, 1, 2, 3, 4}, 5},
-          {1, {0, 0}, 2}}) {
-        SCOPED_TRACE(rows);
+    struct Case {
+        const char* name;
+        size_t frequencies;
+        std::vector<uint32_t> order;
+        uint32_t middle;
+        std::vector<uint32_t> again;  // the frequencies of the answers after the first table
+        size_t table1Answer;          // the list position of the middle channel's second answer
+        std::vector<std::pair<uint32_t, uint32_t>> single = {};  // (frequency, power) steps after
+    };
+    std::vector<uint32_t> eighteen;
+    for (uint32_t f = 0; f < 18; ++f) {
+        eighteen.push_back(f);
+    }
+    std::vector<uint32_t> eighteenAgain = eighteen;
+    eighteenAgain.push_back(2);
+    const Case cases[] = {
+        {"middle again", 5, {0, 1, 2, 3, 4, 2}, 2, {2}, 5},
+        {"middle once", 5, {0, 1, 2, 3, 4}, 2, {}, 0},
+        {"one frequency twice", 1, {0, 0}, 0, {0}, 1},
+        {"18 frequencies", 18, eighteenAgain, 2, {2}, 18},
+        {"middle a third time", 5, {0, 1, 2, 3, 4}, 2, {2, 3, 2}, 7, {{2, 0}, {3, 0}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Reset();
-        CTxArrangementUnit* unit = Unit(0, frequencies);
+        UseApt2Phone();
+        CTxArrangementUnit* unit = Unit(0, c.frequencies);
         auto* cal = const_cast<CTxCalibrationUnit*>(
             static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
-        cal->m_midChannelIdx = frequencies == 1 ? 0 : 2;
+        cal->m_midChannelIdx = c.middle;
         Request(*unit, kFhcTxApt2Base, 2, 0);
-        if (rows > frequencies) {
-            const CTxCalibrationUnit& c = *cal;
-            AddElement(c, kFhcTxApt2Base, false, true, cal->m_midChannelIdx, 2,
-                       static_cast<uint32_t>(frequencies));
+        for (size_t k = 0; k < c.again.size(); ++k) {
+            AddElement(*cal, kFhcTxApt2Base, false, true, c.again[k], 2,
+                       static_cast<uint32_t>(c.frequencies + k));
         }
-        Steps(0, order, 2);
+        Steps(0, c.order, 2);
+        for (const auto& [f, p] : c.single) {
+            results_.push_back({kFhcStepTx, 0, 50.0 + f + p});
+            map_.push_back({0, f, p, 0});
+        }
         const auto [code, detail] = Failure([&] { Collect({unit}); });
         ASSERT_EQ(code, 0) << detail;
         const TxReport& tx = ReportOf(0).txRpt;
+        const size_t rows = c.frequencies + (c.again.empty() ? 0 : 1);
         ASSERT_EQ(tx.pd.size(), rows);
         ASSERT_EQ(tx.instMeasuredPwr.size(), rows);
-        if (rows > frequencies) {
-            const uint32_t m = cal->m_midChannelIdx;
-            EXPECT_EQ(tx.pd.back()[0], 100 * frequencies);
+        if (!c.again.empty()) {
+            EXPECT_EQ(tx.pd.back()[0], 100 * c.table1Answer);
+            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[c.middle][1], c.middle + 0.25);
+        }
+        if (c.again.size() == 1) {
             // The middle channel's second steps: its first measurement plus 0.5.
-            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr.back()[1], m + 0.25 + 0.5);
-            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[m][1], m + 0.25);
+            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr.back()[1], c.middle + 0.25 + 0.5);
         }
     }
+}
+
+// Whether the DUT runs APT2 elements is the phone's type map's to say: a map of plain types
+// makes the middle channel measured again a pair met twice, whatever the request holds.
+TEST_F(PlanTxCollectionV9Test, APhoneOfPlainTypesFailsAPairMetAgain) {
+    CTxArrangementUnit* unit = Unit(0, 5);
+    auto* cal =
+        const_cast<CTxCalibrationUnit*>(static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
+    cal->m_midChannelIdx = 2;
+    UsePhoneTypes(kFhcTxBase, kFhcTxTas);
+    Request(*unit, kFhcTxApt2Base, 2, 0);
+    AddElement(*cal, kFhcTxApt2Base, false, true, 2, 2, 5);
+    Steps(0, {0, 1, 2, 3, 4, 2}, 2);
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({unit}); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, kName);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                        std::string(kName) + "() Duplicated arrgmtUnitIndex: 0, freqIdx: 2"),
+              1u);
+}
+
+// Each frequency takes the answer of every element list the confirm filled for the unit's kind,
+// plain before PD extension; a TAS unit never reads the WEXA1 base list, so a round of a WEXA1
+// base unit and a plain TAS unit collects both.
+TEST_F(PlanTxCollectionV9Test, EveryFilledListOfTheKindGivesItsRow) {
+    {
+        CTxArrangementUnit* unit = Unit(0, 2);
+        Request(*unit, kFhcTxBase, 2, 0);
+        Request(*unit, kFhcTxPdExt1Base, 2, 0);
+        Steps(0, {0, 1}, 2);
+        testing_support::CapturedLog log;
+        Collect({unit});
+        const TxReport& tx = ReportOf(0).txRpt;
+        ASSERT_EQ(tx.pd.size(), 4u);
+        EXPECT_EQ(tx.pd[0].size(), 10u);
+        EXPECT_EQ(tx.pd[1], (std::vector<uint16_t>{0, 1}));
+        EXPECT_EQ(tx.pd[2].size(), 10u);
+        EXPECT_EQ(tx.pd[3], (std::vector<uint16_t>{100, 101}));
+        EXPECT_EQ(tx.usedPwrStepNum, (std::vector<uint8_t>{2, 2, 2, 2}));
+        std::vector<std::string> taken;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("[DUT][REQ]") != std::string::npos) {
+                taken.push_back(line.text.substr(0, line.text.find(" elmIdx")));
+            }
+        }
+        EXPECT_EQ(taken, (std::vector<std::string>{"[TX][DUT][REQ]", "[TX_PD_EXT1][DUT][REQ]",
+                                                   "[TX][DUT][REQ]", "[TX_PD_EXT1][DUT][REQ]"}));
+    }
+    Reset();
+    CTxArrangementUnit* base = Unit(0, 2);
+    CTxArrangementUnit* tas = Unit(1, 3, CAL_DATA_TAS_TX);
+    Request(*base, kFhcTxWexa1Base, 2, 0);
+    Request(*tas, kFhcTxTas, 2, 0);
+    Steps(0, {0, 1}, 2);
+    seen_.clear();
+    Steps(1, {0, 1, 2}, 2);
+    const auto [code, detail] = Failure([&] { Collect({base, tas}); });
+    ASSERT_EQ(code, 0) << detail;
+    EXPECT_EQ(ReportOf(0).txRpt.pd.size(), 2u);
+    EXPECT_EQ(ReportOf(1).txRpt.pd.size(), 3u);
+    EXPECT_EQ(ReportOf(1).txRpt.pd[2].size(), 10u);
 }
 
 // The APT2 collection names its table on every measured line: the middle channel's first
 // steps "(table 0)", its steps measured again "(table 1)".
 TEST_F(PlanTxCollectionV9Test, Apt2MeasuredLinesNameTheirTable) {
+    UseApt2Phone();
     CTxArrangementUnit* unit = Unit(0, 5);
     auto* cal =
         const_cast<CTxCalibrationUnit*>(static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
@@ -399,6 +500,7 @@ TEST_F(PlanTxCollectionV9Test, EachFamilyLogsItsElementLinesInItsOwnForm) {
         std::string mismatch;
     };
     const auto apt2 = [](PlanTxCollectionV9Test& t) {
+        t.UseApt2Phone();
         CTxArrangementUnit* unit = t.Unit(0, 5);
         auto* cal = const_cast<CTxCalibrationUnit*>(
             static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
@@ -494,6 +596,50 @@ TEST_F(PlanTxCollectionV9Test, EachFamilyLogsItsElementLinesInItsOwnForm) {
             }
         }
     }
+}
+
+// A WEXA1 answer whose request element is not the unit's fails with the detail of its own,
+// "raw_idx no match"; a dummy trigger's answers are matched like any other, then its report is
+// dropped with its line.
+TEST_F(PlanTxCollectionV9Test, Wexa1MismatchAndDummyTriggerReports) {
+    {
+        CTxArrangementUnit* unit = Unit(0, 2);
+        Request(*unit, kFhcTxWexa1Base, 2, 0);
+        Steps(0, {0, 1}, 2);
+        request_->txPdExt1Element[1].frequencyKhz += 1000;
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] { Collect({unit}); });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "raw_idx no match");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
+                            "[TX_WEXA1][DUT] req data in raw_idx(1) and cnf data in raw_idx(1) "
+                            "does not match, failed"),
+                  1u);
+    }
+    Reset();
+    CTxArrangementUnit* dummy = Unit(0, 2);
+    dummy->isDummyArrgmtTx = true;
+    dummy->SetFreqList(dummy->m_pCalUnit->RouteKey().frequencies);
+    dummy->SetAssignedPrfList({{320}, {320}});
+    CTxArrangementUnit* real = Unit(1, 2);
+    Request(*dummy, kFhcTxBase, 1, 0);  // a trigger plays one power a frequency
+    Request(*real, kFhcTxBase, 2, 2);
+    Steps(0, {0, 1}, 1);
+    seen_.clear();
+    Steps(1, {0, 1}, 2);
+    testing_support::CapturedLog log;
+    const auto [code, detail] = Failure([&] { Collect({dummy, real}); });
+    ASSERT_EQ(code, 0) << detail;
+    ASSERT_EQ(plan_->routeReportsV9.size(), 1u);
+    EXPECT_EQ(plan_->routeReportsV9[0].unitIndex, 1);
+    EXPECT_EQ(plan_->routeReportsV9[0].txRpt.pd[0][0], 200);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, "arrgmtUnitVecIdx = 0. Dummy TX, bypass save report") +
+                  log.Count(LOG_LEVEL_INFO, "arrgmtUnitVecIdx = 0. Dummy TX, bypass save report"),
+              1u);
+    // The dummy's answers are checked too: one that is not its own fails the collection.
+    Put<uint32_t>(const_cast<uint8_t*>(ConfirmEntry(*confirm_, kFhcTxBase, 1)), 92, 5000);
+    plan_->routeReportsV9.clear();
+    EXPECT_EQ(Failure([&] { Collect({dummy, real}); }).first, 3000);
 }
 
 // Rx answers: verify index, frequency and block (the frequency's sixteenth) find a unit's RSSI

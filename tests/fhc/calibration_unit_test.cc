@@ -311,6 +311,29 @@ TEST_F(CalibrationUnitTest, UnitsCarryTheRoutesThePhoneDescribedInAgentOrder) {
     EXPECT_EQ(LinesWith("Add TX unit"), expected.size() - 6);
 }
 
+// Every shared Rx unit goes, the walk going on after each one: the base, TAS and SX-offset
+// units follow one another in the list, and the Tx units stay in their order.
+TEST_F(CalibrationUnitTest, EverySharedRxUnitIsRemovedThoughTheyFollowOneAnother) {
+    Describe();
+    const auto table = Run();
+    std::vector<const CBasicCalibrationUnit*> tx;
+    size_t rx = 0;
+    for (CBasicCalibrationUnit* unit : table->Units()) {
+        if (auto* r = dynamic_cast<CRxCalibrationUnit*>(unit)) {
+            r->m_isShared = 1;
+            ++rx;
+        } else {
+            tx.push_back(unit);
+        }
+    }
+    ASSERT_GE(rx, 2u);
+    table->RemoveSharedUnit();
+    EXPECT_EQ(
+        std::vector<const CBasicCalibrationUnit*>(table->Units().begin(), table->Units().end()),
+        tx);
+    EXPECT_EQ(LinesWith("unit removed for sharing LTE cal data."), rx);
+}
+
 TEST_F(CalibrationUnitTest, TheTasStatesArePrintedPerVerifyIndexAndPath) {
     Describe();
     const auto table = Run();

@@ -268,13 +268,17 @@ struct BenchDut {
 // Every phone and instrument call of a passing `run` of the DUT (at least `kinds` different
 // ones), failed on its own at its own occurrence, ends the run with a status of its own and
 // fewer than `reports` of the reports `held` (cleared before each run). The port handle's
-// carkit-mode query is one whose refusal is an answer (the per-band loss).
+// carkit-mode query is one whose refusal is an answer (the per-band loss), as are the calls
+// named in `answers`.
 template <typename Reports>
 void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run, size_t kinds,
-                                    Reports& held, size_t reports) {
+                                    Reports& held, size_t reports,
+                                    std::vector<std::string> answers = {}) {
     quorsim::journal::Clear();
     ASSERT_TRUE(run()) << dut.failure.GetStatusText();
-    const auto calls = testing_support::JournalCalls(dut.id, {"VANTIX_Common_IsCarkitMode_r"});
+    answers.push_back("VANTIX_Common_IsCarkitMode_r");
+    const auto calls = testing_support::JournalCalls(
+        dut.id, std::set<std::string>(answers.begin(), answers.end()));
     std::set<std::string> kindsMade;
     for (const testing_support::JournalCall& call : calls) {
         kindsMade.insert(call.function);

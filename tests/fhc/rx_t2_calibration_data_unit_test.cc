@@ -733,6 +733,17 @@ TEST_F(RxT2DataUnitTest, AThirteenthAnchorGbgStepFails) {
                         "pwrModeIdx = 0, stepIdx = 11 >= expectedStepCount = 11, unexpected "
                         "condition"),
               1u);
+    // The frequency's line comes before its fill, so a failing fill still names it.
+    size_t named = 0;
+    for (const auto& line : log.Lines()) {
+        named += line.text ==
+                         "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::"
+                         "ComposeAnchorCalData() freqArrIdx = 0, freqIdx = 0, freq_khz = " +
+                             std::to_string(kFrequenciesKhz[0])
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(named, 1u);
     sources.calibratedGbg.push_back({1, 1, 0});
     sources.gbgCount = 13;
     log.Clear();

@@ -635,5 +635,41 @@ TEST_F(RxTasUnitTest, TheDumpWritesTheFormatsSectionsAndKeysInOrder) {
               fhc_testing::FileValues({"-1.25000", "-2.28125", "-3.31250", "-4.34375"}, 16));
 }
 
+// A path loss the unit lacks is named by the TAS step's power mode: each of the unit's four
+// frequencies on either path, values left 0.
+TEST_F(RxTasUnitTest, AMissingLossIsNamedByTheTasStepsPowerMode) {
+    struct Case {
+        uint8_t powerMode;
+        const char* word;
+    };
+    for (const Case& c : {Case{0, "MMTST_RX_HPM"}, Case{1, "MMTST_RX_LPM"}}) {
+        SCOPED_TRACE(c.word);
+        sources.tasSteps = {{c.powerMode, 1}};
+        CTasRxCalibrationDataUnit unit = Unit();
+        unit.m_freqKhzList = kFrequencies;
+        MmtstQuorRxCarkitCalDataV9r record{};
+        record.entry[0][0].carkit = 255;
+        record.entry[1][0].carkit = 255;
+        testing_support::CapturedLog log;
+        unit.ComposeTasCalData(&record);
+        size_t named = 0;
+        size_t lines = 0;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("data pointer is NULL") == std::string::npos) {
+                continue;
+            }
+            ++lines;
+            named +=
+                line.text.find(std::string(", ") + c.word + ", freqIdx = ") != std::string::npos
+                    ? 1
+                    : 0;
+        }
+        EXPECT_EQ(lines, 8u);
+        EXPECT_EQ(named, 8u);
+        EXPECT_EQ(record.entry[0][0].carkit, kMainCarkit);
+        EXPECT_EQ(record.entry[0][0].pathLoss[3], 0);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

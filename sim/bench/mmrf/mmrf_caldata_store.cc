@@ -597,6 +597,9 @@ bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& reque
         std::size_t at = i;
         entry.blockCount = static_cast<std::uint8_t>(CopyBlocks(
             rxUnit(kVersionLmhb, entry.calIndex), 1, confirm->lmhbGroups, kSetTrxV9Lmhb, &at));
+        if (entry.blockCount != 0 && phone.trxReadGroupBlockCount >= 0) {
+            entry.blockCount = static_cast<std::uint8_t>(phone.trxReadGroupBlockCount);
+        }
         confirm->lmhb[i] = entry;
     }
     for (std::size_t i = 0; i < request.cbCount; ++i) {
@@ -604,6 +607,9 @@ bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& reque
         std::size_t at = i;
         entry.blockCount = static_cast<std::uint8_t>(
             CopyBlocks(rxUnit(kVersionCb, entry.calIndex), 1, confirm->cbGroups, kSetTrxV9Cb, &at));
+        if (entry.blockCount != 0 && phone.trxReadGroupBlockCount >= 0) {
+            entry.blockCount = static_cast<std::uint8_t>(phone.trxReadGroupBlockCount);
+        }
         confirm->cb[i] = entry;
     }
     next = 0;
@@ -758,6 +764,14 @@ void MmrfCalDataStore::SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
     m_phones[handle].trxReadExtraEntries = extra;
 }
 
+void MmrfCalDataStore::SetTrxReadGroupBlockCount(int handle, int count) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].trxReadGroupBlockCount = count;
+}
+
 void MmrfCalDataStore::SetMultiReadExtraRecords(int handle, std::uint16_t extra) {
     if (!Valid(handle)) {
         return;
@@ -782,6 +796,10 @@ void SetTuningExtraRecords(int handle, std::uint16_t extra) {
 
 void SetTrxReadExtraEntries(int handle, std::uint16_t extra) {
     MmrfCalDataStore::Instance().SetTrxReadExtraEntries(handle, extra);
+}
+
+void SetTrxReadGroupBlockCount(int handle, int count) {
+    MmrfCalDataStore::Instance().SetTrxReadGroupBlockCount(handle, count);
 }
 
 void SetMultiReadExtraRecords(int handle, std::uint16_t extra) {

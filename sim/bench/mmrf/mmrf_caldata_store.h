@@ -136,6 +136,7 @@ class MmrfCalDataStore {
     void SetTuningExtraRecords(int handle, std::uint16_t extra);
     std::uint16_t TuningExtraRecords(int handle) const;
     void SetTrxReadExtraEntries(int handle, std::uint16_t extra);
+    void SetTrxReadGroupBlockCount(int handle, int count);
     // A phone whose multi-TRx read confirm claims `extra` Rx records beyond those it answered.
     void SetMultiReadExtraRecords(int handle, std::uint16_t extra);
     // The requests of each calibration-data command the phone took, byte for byte as sent,
@@ -171,6 +172,8 @@ class MmrfCalDataStore {
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
         std::uint16_t tuningExtraRecords = 0;
+        int trxReadGroupBlockCount = -1;          // the block count a V9 read answers a held group
+                                                  // with; -1: the one block it is
         std::uint16_t trxReadExtraEntries = 0;    // SX-offset entries a V9 read claims beyond
         std::uint16_t multiReadExtraRecords = 0;  // Rx records a multi-TRx read claims beyond
         std::map<std::string, std::vector<std::vector<std::uint8_t>>> requests;  // by command

@@ -76,6 +76,9 @@ std::optional<std::vector<std::uint8_t>> StoredTasRxRecord(int handle, int rat,
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 // The phone's V9 Get TRx answers claim this many LMHB and CB entries more than were asked for.
 void SetTrxReadExtraEntries(int handle, std::uint16_t extra);
+// The phone's V9 Get TRx answers give each LMHB and CB group it holds this block count (the
+// group itself as held); -1, the default, the one block it is.
+void SetTrxReadGroupBlockCount(int handle, int count);
 // The phone's multi-TRx read confirms claim this many Rx records more than they answered.
 void SetMultiReadExtraRecords(int handle, std::uint16_t extra);
 

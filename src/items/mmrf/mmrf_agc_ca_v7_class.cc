@@ -71,6 +71,7 @@ class RxPlanSplitter {
             m_steps += entry.stepCount;
             counter += blocks;
         }
+        // Also after a close: mends a plan whose closing entry's results ran past the budget.
         m_load += cost;
         m_current.push_back(entry);
     }
@@ -757,6 +758,7 @@ void CMmrfAgcCaV7Class::EvaluateRxScRouteCalibrationResult(uint16_t route,
             const int32_t l2 = unit[ScUnitIndex(RX_POWER_MODE_LPM, a, 2)];
             for (size_t s = 0; s < 2; ++s) {
                 const int32_t h = unit[ScUnitIndex(RX_POWER_MODE_HPM, a, s)];
+                // Saturated, not wrapped: mends a derived loss that flips its sign.
                 derived[a][s] = static_cast<int16_t>(std::clamp(h - (h2 - l2), -32768, 32767));
                 unit[ScUnitIndex(RX_POWER_MODE_LPM, a, s)] = derived[a][s];
             }
@@ -1028,6 +1030,7 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
                         record.type2[f][a][GbgPair(kGbgDerivationElna, p, i0, i1)].hpm;
                     const int32_t l2 =
                         record.type2[f][a][GbgPair(kGbgDerivationElna, p, i0, i1)].lpm;
+                    // Saturated, not wrapped: mends a derived loss that flips its sign.
                     values[a] = static_cast<int16_t>(std::clamp(h - h2 + l2, -32768, 32767));
                     if ((a == 0 && storeMain) || (a == 1 && storeDiv)) {
                         record.type2[f][a][GbgPair(e, p, i0, i1)].lpm = values[a];

@@ -324,18 +324,8 @@ void CMmrfApcCaV7Class::EvaluateCalibrationResult(calPlan& plan) {
         for (const MmrfFhcV7TxRouteEntry& entry : plan.tx) {
             entries += entry.dutEntryCount;
         }
-        const bool temperature = IsPaTemperatureCompensationSupported(Owner());
-        // Every plan that asked for temperature records uses them up, evaluated or not.
-        const auto consume = [&] {
-            if (temperature) {
-                const size_t n = std::min(entries, m_temperatureRecords.size());
-                m_temperatureRecords.erase(m_temperatureRecords.begin(),
-                                           m_temperatureRecords.begin() + static_cast<long>(n));
-            }
-        };
         if (plan.rxOnlyBand != 0) {
             Log(id, "This band (%d) is RX only band, therefore, bypass evaluation.", plan.band);
-            consume();
             return;
         }
         EvaluateMiddleChannelCalibrationResult(plan);
@@ -343,7 +333,12 @@ void CMmrfApcCaV7Class::EvaluateCalibrationResult(calPlan& plan) {
         if (SubbandEnabled()) {
             EvaluateSubbandChannelCalibrationResult(plan);
         }
-        consume();
+        // The records of the plan's own entries; the driver hands over those of evaluated plans.
+        if (IsPaTemperatureCompensationSupported(Owner())) {
+            const size_t n = std::min(entries, m_temperatureRecords.size());
+            m_temperatureRecords.erase(m_temperatureRecords.begin(),
+                                       m_temperatureRecords.begin() + static_cast<long>(n));
+        }
         Log(id, "%s - TX end", RatName());
     });
 }

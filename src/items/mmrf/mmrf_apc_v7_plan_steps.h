@@ -19,7 +19,8 @@ inline constexpr int16_t kTxRxExtensionPower = 736;
 // The kHz the instrument adds to the Tx frequencies.
 inline constexpr uint32_t kTxFrequencyOffsetKhz = 90;
 
-// The most DUT Tx entries a round's request holds; a Tx plan keeps below it.
+// The most DUT Tx entries a round's request holds; a Tx plan keeps below it. Mends a plan of
+// up to 100 entries that overran the request's 71.
 inline constexpr size_t kTxPlanDutEntries = kFhcV7TxEntries;
 
 // A route and bandwidth to plan: its entry and the DUT Tx entries (blocks of 16 frequencies)

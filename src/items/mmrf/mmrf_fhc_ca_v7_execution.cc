@@ -312,7 +312,8 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
 }
 
 // The records of every Tx entry of the round, asked for unless the round starts with a dummy
-// Tx; the Tx item gets those of the plans it evaluates (not the dummy ones), in entry order.
+// Tx; the Tx item gets those of the plans it evaluates (neither the dummy ones nor those of a
+// band without Tx), in entry order.
 void CMmrfFhcCaV7Class::ReadTemperatureCompensation(size_t first, size_t last, uint32_t timeoutMs) {
     if (m_txItem == nullptr || m_plans[first].kind == FHC_V7_PLAN_DUMMY_TX ||
         !IsPaTemperatureCompensationSupported(Owner())) {
@@ -335,7 +336,7 @@ void CMmrfFhcCaV7Class::ReadTemperatureCompensation(size_t first, size_t last, u
         const size_t planEntries =
             m_plans[p].pDutArrangedPlanV7 ? m_plans[p].pDutArrangedPlanV7->txEntries.size() : 0;
         for (size_t e = 0; e < planEntries && record < count; ++e, ++record) {
-            if (m_plans[p].kind != FHC_V7_PLAN_DUMMY_TX) {
+            if (m_plans[p].kind != FHC_V7_PLAN_DUMMY_TX && m_plans[p].rxOnlyBand == 0) {
                 m_txItem->AddTemperatureRecord(confirm->record[record]);
             }
         }
@@ -461,11 +462,6 @@ void CMmrfFhcCaV7Class::ExecuteCalibrationPlan() {
             FreePlanBuffers(plan);
         }
         throw CQuorErrorStatus(ErrorStatus());
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        for (calPlan& plan : m_plans) {
-            FreePlanBuffers(plan);
-        }
-        throw;
     } catch (...) {
         LogError(id, "%s() failed.", kExecute);
         ErrorStatus().SetError(3000, kExecute);

@@ -1029,7 +1029,9 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
 
 // An SC block costs 1,280 bytes of the round's 61,440-byte result: twelve type-1 routes of 64
 // frequencies (four blocks each, 48 in all) fill a round whose Tx part costs nothing exactly,
-// and one more byte of Tx load moves the twelfth route to a plan of its own.
+// and one more byte of Tx load moves the twelfth route to a plan of its own. The route that
+// closes a plan counts against the next round's budget too: beside a Tx part of 35,840 bytes
+// a round has room for five routes, the closing one among them.
 TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
     constexpr size_t kRoutes = 12;
     constexpr size_t kFrequencies = 64;
@@ -1051,13 +1053,14 @@ TEST_F(MmrfAgcCaV7ClassTest, FortyEightScBlocksFillTheRoundsResultExactly) {
     item.ParseCalibrationConfig();
     item.PopulateInitialValues();
     struct Case {
-        uint32_t txLoad;
+        std::vector<uint32_t> txLoads;
         std::vector<size_t> routesPerPlan;
     };
-    for (const Case& c : {Case{0, {12}}, Case{1, {11, 1}}}) {
-        SCOPED_TRACE(c.txLoad);
+    const Case cases[] = {{{0}, {12}}, {{1}, {11, 1}}, {{30720, 35840}, {6, 5, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txLoads.back());
         std::vector<MmrfFhcV7RxPlan> plans;
-        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, {c.txLoad});
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(100000, 1, &plans, c.txLoads);
         std::vector<size_t> routesPerPlan;
         for (const MmrfFhcV7RxPlan& plan : plans) {
             routesPerPlan.push_back(plan.size());
@@ -1152,6 +1155,28 @@ TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoR
     EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (33088) is out of range (min: -32767, "
                         "max: 32767)"),
               1u);
+}
+
+// Against the same saturated reading a level of -1/32 dBm leaves a loss of 32,767, past the
+// range, and one of -2/32 dBm a loss of 32,766, its last value.
+TEST_F(MmrfAgcCaV7ClassTest, TheLossRangeEndsAt32766) {
+    struct Case {
+        int16_t level;
+        size_t failedLines;
+    };
+    for (const Case& c : {Case{-1, 1}, Case{-2, 0}}) {
+        SCOPED_TRACE(c.level);
+        MmrfRxGainStepTable table;
+        std::memcpy(&table, Phone().lteTables.blocks[0].data(), sizeof table);
+        table.sc[0].dlPower = c.level;
+        std::memcpy(Phone().lteTables.blocks[0].data(), &table, sizeof table);
+        mmrf_testing::g_lines.clear();
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        Run(item);
+        EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (32767) is out of range"),
+                  c.failedLines);
+        EXPECT_EQ(LinesWith("CheckPathLossRXM failed"), c.failedLines);
+    }
 }
 
 TEST_F(MmrfAgcCaV7ClassTest, AnLteRouteThatNrSharesIsWrittenForBothRatsAndSkippedByNr) {

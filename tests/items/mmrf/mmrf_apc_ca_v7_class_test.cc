@@ -725,6 +725,25 @@ TEST_F(MmrfApcCaV7ClassTest, TemperatureRecordsOfEveryPlanAreUsedUpInCombinedRou
     EXPECT_GE(LinesWith((std::string(",") + std::string(50, ' ') + "2048,").c_str()), 1u);
 }
 
+// A band plan of a band without Tx is not evaluated and leaves the temperature records to the
+// plans that are.
+TEST_F(MmrfApcCaV7ClassTest, ARxOnlyBandPlanLeavesTheTemperatureRecords) {
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.AddTemperatureRecord(MmrfFhcV7PaPdTemperatureRecord{});
+    calPlan plan;
+    plan.band = 7;
+    plan.rxOnlyBand = 1;
+    MmrfFhcV7TxRouteEntry entry;
+    entry.route = kRoute1;
+    entry.dutEntryCount = 1;
+    plan.tx = {entry};
+    item.EvaluateCalibrationResult(plan);
+    EXPECT_EQ(item.TemperatureRecordCount(), 1u);
+    EXPECT_EQ(LinesWith("This band (7) is RX only band, therefore, bypass evaluation."), 1u);
+}
+
 TEST_F(MmrfApcCaV7ClassTest, TxPlansFollowTheStepLimitTheCarkitsAndTheBandsWithoutTx) {
     // Band 7 has Rx only: its Rx routes are triggered by band 1's first route.
     Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}, {7, 1, 0}};

@@ -633,6 +633,34 @@ TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
     EXPECT_EQ(rounds[1].ratAndMode, 0u);
 }
 
+// A status code thrown inside the rounds (here by the Rx item's band arrangement) ends the
+// execution as the item's failure 3000 naming the execution, after its "failed." line.
+TEST_F(MmrfFhcCaV7ClassTest, AStatusCodeInsideTheRoundsBecomesFailure3000) {
+    PlanOnlyRxPart rx(Handle(), Id());
+    MmrfFhcV7RxRouteEntry rxEntry;
+    rxEntry.route = 40;
+    rx.plans[1] = {{rxEntry}};
+    rx.arrangementThrows = 2708;
+    UseCfg("[LTE Common]\nLTE_BAND=1\n");
+    CMmrfFhcCaV7Class driver = Driver(&rx);
+    driver.ParseCalibrationConfig();
+    driver.ArrangeCalibrationPlan();
+    mmrf_testing::g_lines.clear();
+    const char* method = "QUORCalibrationLibrary::CMmrfFhcCaV7Class::ExecuteCalibrationPlan";
+    try {
+        driver.ExecuteCalibrationPlan();
+        ADD_FAILURE() << "the execution passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), method);
+    } catch (...) {
+        ADD_FAILURE() << "the execution's failure is not the item's status";
+    }
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(LinesWith(std::string(method) + "() failed."), 1u);
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), 0u);
+}
+
 // A combined round's request holds at most 71 Tx entries: 36 routes of band 1 and 35 of band 3
 // (one entry each) fill one round exactly, each route measured on its truth; a 36th route of
 // band 3 sends that band in a round of its own.

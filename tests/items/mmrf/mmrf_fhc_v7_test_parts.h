@@ -143,7 +143,11 @@ class PlanOnlyRxPart final : public IMmrfFhcV7RxPart {
         out->clear();
     }
     bool IsDeferredRxRoute(uint16_t route) override { return deferred.count(route) != 0; }
-    void ArrangeCalibrationPlan(calPlan&) override {}
+    void ArrangeCalibrationPlan(calPlan&) override {
+        if (arrangementThrows != 0) {
+            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(arrangementThrows);
+        }
+    }
     void CollectDutRxScCalibrationRpt(uint8_t, uint32_t*, const MmrfFhcV7Request&,
                                       const MmrfFhcV7Confirm&, MmrfFhcV7RxReport*) override {}
     void CollectDutRxGbgCalibrationRpt(uint8_t, uint32_t*, const MmrfFhcV7Request&,
@@ -160,6 +164,7 @@ class PlanOnlyRxPart final : public IMmrfFhcV7RxPart {
     std::map<uint16_t, std::vector<MmrfFhcV7RxPlan>> plans;
     std::map<uint16_t, std::vector<uint32_t>> loadsSeen;
     std::set<uint16_t> deferred;
+    int arrangementThrows = 0;  // a status code the band's arrangement throws
 };
 
 // Fills one Rx SC command per type-1 route of a plan: the route's frequencies (at most 16) and

@@ -607,10 +607,15 @@ void CMmrfFhcCaClass::WriteCalibrationData() {
 
 void CMmrfFhcCaClass::PostCalibration() {
     Log(GetHandleId(), "%s()", Qualified("PostCalibration").c_str());
-    // The FHC changed what the phone answers to the cached modem-configuration queries: the
-    // next item asks the target afresh.
+    // The FHC changed what the phone answers to its modem-configuration query of the
+    // generation: the next reader asks the target afresh.
     if (m_generation == 6 || m_generation == 7) {
-        Owner().GetTargetHelpers().Clear();
+        const uint32_t query = m_generation == 6 ? 13 : 9;
+        if (m_rat == 0) {
+            ResetLteDynamicMdConfigQuery(Owner(), query);
+        } else {
+            ResetNrDynamicMdConfigQuery(Owner(), query);
+        }
     }
 }
 
@@ -636,6 +641,8 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
     if (m_calDataState == 2) {
         return false;
     }
+    // Mends a later kind's export reported done with nothing written: a mask adding a kind
+    // prepares the units of every kind asked so far.
     const uint32_t kinds = KindsOf(mask) | m_preparedKinds;
     if (m_calDataState == 1 && kinds == m_preparedKinds) {
         return true;

@@ -16,6 +16,7 @@
 #include "items/mmrf/mmrf_fhc_guarded_step.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_lte_fhc_records.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -453,9 +454,13 @@ void CMmrfFhcMultiCplV8Class::WriteCalibrationData() {
 
 void CMmrfFhcMultiCplV8Class::PostCalibration() {
     Log(GetHandleId(), "%s()", Qualified("PostCalibration").c_str());
-    // The calibration changed what the phone answers to the cached modem-configuration
-    // queries, on every generation: the next item asks the target afresh.
-    Owner().GetTargetHelpers().Clear();
+    // The calibration changed what the phone answers to its modem-configuration query 13, on
+    // every generation: the next reader asks the target afresh.
+    if (m_rat == 0) {
+        ResetLteDynamicMdConfigQuery(Owner(), 13);
+    } else {
+        ResetNrDynamicMdConfigQuery(Owner(), 13);
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

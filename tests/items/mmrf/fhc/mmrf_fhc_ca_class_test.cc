@@ -659,22 +659,27 @@ TEST_P(MmrfFhcCaClassGenerationTest, AMultiDutRetryWhoseLastSyncCallFailsKeepsTh
     }
 }
 
-// After the run the driver drops the modem-configuration queries the handle kept (id 13 on
-// generation 6, 9 on generation 7): the next item asks the phone again.
+// After the run the driver drops the modem-configuration query the handle kept of its
+// generation (id 13 on generation 6, 9 on generation 7): the next item asks the phone again
+// for it, and only for it (the band list stays kept).
 TEST_P(MmrfFhcCaClassGenerationTest, PostCalibrationDropsTheKeptModemQueries) {
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
     driver.ParseCalibrationConfig();
     const uint32_t query = Generation() == 6 ? 13 : 9;
     std::vector<MMTST_TX_INFO_V9_T> rows;
-    const auto asked = [&] {
+    std::vector<MmrfBandRecord> bands;
+    const auto asked = [&](bool band) {
         quorsim::journal::Clear();
-        EXPECT_TRUE(QueryDynamicMdConfig(*Dut().handle, 0, query, &rows));
+        EXPECT_TRUE(band ? QueryDynamicMdConfig(*Dut().handle, 0, 0, &bands)
+                         : QueryDynamicMdConfig(*Dut().handle, 0, query, &rows));
         return quorsim::journal::EntriesOf(Dut().id).size();
     };
-    asked();
-    EXPECT_EQ(asked(), 0u) << "kept";
+    asked(false);
+    asked(true);
+    EXPECT_EQ(asked(false), 0u) << "kept";
     driver.PostCalibration();
-    EXPECT_GT(asked(), 0u) << "asked again";
+    EXPECT_EQ(asked(true), 0u) << "the band list kept";
+    EXPECT_GT(asked(false), 0u) << "asked again";
 }
 
 // Without a retry the same error fails the run with the check's status.

@@ -459,16 +459,17 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheRoundCarkitsAreTheCouplerUnitsOwnInOrder) 
     EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
 }
 
-// After the calibration the handle asks the phone its modem configuration afresh, whatever
-// the generation: a query kept before (generation 6: query 13) is asked again.
-TEST_F(MmrfFhcMultiCplV8ClassTest, PostCalibrationDropsTheKeptQueriesOnEveryGeneration) {
+// After the calibration the handle asks the phone its modem-configuration query 13 afresh,
+// whatever the generation; the other queries it kept stay kept (query 9 of generation 7).
+TEST_F(MmrfFhcMultiCplV8ClassTest, PostCalibrationDropsQuery13OnEveryGeneration) {
     struct Case {
         uint8_t generation;
         void (*use)(int);
         uint32_t query;
+        bool askedAgain;
     };
-    for (const Case& c : {Case{6, &quorsim::dynamic::UseDornPhone, 13},
-                          Case{7, &quorsim::dynamic::UseElvaPhone, 9}}) {
+    for (const Case& c : {Case{6, &quorsim::dynamic::UseDornPhone, 13, true},
+                          Case{7, &quorsim::dynamic::UseElvaPhone, 9, false}}) {
         SCOPED_TRACE(static_cast<int>(c.generation));
         c.use(Dut().id);
         Dut().handle->ResetTargetInfo();
@@ -482,7 +483,7 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, PostCalibrationDropsTheKeptQueriesOnEveryGene
         EXPECT_EQ(asked(), 0u) << "kept";
         CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
         driver.PostCalibration();
-        EXPECT_GT(asked(), 0u) << "asked again";
+        EXPECT_EQ(asked() > 0, c.askedAgain);
     }
 }
 
