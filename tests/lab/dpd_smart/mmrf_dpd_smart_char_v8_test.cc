@@ -215,6 +215,15 @@ TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
     EXPECT_EQ(ParseCode(), 1002);
     EXPECT_NE(failure_.find("is invalid, should be [4, 16, 64, 256]"), std::string::npos)
         << failure_;
+    // Without "Uplink MCS" the message names the key the bad value came from.
+    std::string mode = TestCases();
+    mode.replace(mode.find("MCS Mode = 16"), 13, "MCS Mode = 32");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", mode));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("cfg [LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1] MCS Mode(32) is "
+                            "invalid, should be [4, 16, 64, 256]"),
+              std::string::npos)
+        << failure_;
     std::string far = TestCases();
     far.replace(far.find("19500"), 5, "19900");
     UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", far));
