@@ -1161,7 +1161,7 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             LogError(id,
                      "CW adress = %d invalid, please check Cfg's [PA_Bias_Search_Range_Lut%d_%d] "
                      "value and retry",
-                     merge.missingAddress, lut, candidate);
+                     merge.missingAddress, lut, candidateIdx);
             merged = false;
             return;
         }
@@ -1169,7 +1169,7 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             LogError(id,
                      "CW adress invalid, please check Cfg's [PA_Bias_Search_Range_Lut%d_%d] value "
                      "and retry",
-                     lut, candidate);
+                     lut, candidateIdx);
             merged = false;
             return;
         }

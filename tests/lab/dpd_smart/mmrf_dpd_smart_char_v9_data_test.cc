@@ -687,6 +687,13 @@ TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
                                       "[PA_Bias_Search_Range_Lut0_2] value and retry"),
               1u);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnSetPaBiasCw_V9_r"), 0u);
+    // The final pass merges LUT 0's optimum and names the candidate index it was given.
+    item_->SetOptPaBiasCandidate(0, 2);
+    EXPECT_FALSE(item_->SetDpdCwInfo(65535, 1));
+    EXPECT_EQ(mmrf_testing::LinesWith("CW adress = 19 invalid, please check Cfg's "
+                                      "[PA_Bias_Search_Range_Lut0_65535] value and retry"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnSetPaBiasCw_V9_r"), 0u);
     // The phone's error report in the confirm fails the set.
     etdpd::Knobs knobs;
     knobs.paCwSetErrorType = 3;
