@@ -976,6 +976,25 @@ TEST_F(EtLabTuningV7Test, BandwidthAndScsIndicesLogWhatTheyCannotName) {
     EXPECT_EQ(item_->GetNrBandwidthIndex(100.7), 11);
     EXPECT_NE(Logged().find("LTE Invalid Bandwidth(MHz) (1.500000)"), std::string::npos);
     EXPECT_NE(Logged().find("NR Invalid Bandwidth(MHz) (99.900000)"), std::string::npos);
+    // Parameters the MPR tables lack give 0 dB and say which; those they hold say nothing.
+    EXPECT_DOUBLE_EQ(item_->LTECalculateMpr(0, 6, 100), 0.0);
+    EXPECT_DOUBLE_EQ(item_->LTECalculateMpr(0, 3, 13), 1.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(9, 1, 11, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 3, 11, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 1, 12, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 1, 11, 100, 50, 3), 1.5);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTECalculateMpr() invalid parameter: cbwIdx(6)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTECalculateMpr() invalid parameter"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(9), scsIdx(1), cbwIdx(11)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(1), scsIdx(3), cbwIdx(11)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(1), scsIdx(1), cbwIdx(12)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NRCalculateMpr() invalid parameter"), 3u);
     try {
         item_->GetScsIndex(45);
         ADD_FAILURE() << "45 kHz named an SCS";
