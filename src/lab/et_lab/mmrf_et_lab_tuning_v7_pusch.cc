@@ -42,8 +42,8 @@ double CMmrfEtLabTuningV7::NRCalculateMpr(uint8_t mcsMode, uint8_t scsIndex,
                                           uint16_t rbStart, uint8_t powerClass) {
     if (!et_tuning::AreNrMprParameters(mcsMode, scsIndex, bandwidthIndex)) {
         LogError(GetHandleId(),
-                 "NRCalculateMpr() invalid parameter: mcsMode(%d), scsIdx(%d), cbwIdx(%d)",
-                 mcsMode, scsIndex, bandwidthIndex);
+                 "NRCalculateMpr() invalid parameter: mcsMode(%d), scsIdx(%d), cbwIdx(%d)", mcsMode,
+                 scsIndex, bandwidthIndex);
     }
     return et_tuning::NrCalculateMpr(mcsMode, scsIndex, bandwidthIndex, rbLength, rbStart,
                                      powerClass);
