@@ -1065,8 +1065,8 @@ void CMmrfDpdSmartCharV9::GetDpdCwInfo() {
         // written back.
         const int index = paBlanks.IndexOf(g.paBiasIdx, g.paBiasBwIdx, g.paBiasSubbandIdx);
         if (index < 0) {
-            FailWith(3000,
-                     Format("paBlank[] exceeds max size(%d)", static_cast<int>(kPaCwSetBlanks)));
+            LogError(id, "paBlank[] exceeds max size(%d)", static_cast<int>(kPaCwSetBlanks));
+            Fail(3000, "");
         }
         if (paBlanks.Count() != before) {
             PaCwBlank blank = paBlanks.At(static_cast<size_t>(index));
@@ -1121,7 +1121,8 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
         "= %d",
         candidateIdx, finalFlag);
     if (m_paCwInfoNum >= kPaCwSetBlanks || !m_paCwInfo) {
-        FailWith(3000, Format("pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum)));
+        LogError(id, "pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum));
+        Fail(3000, "");
     }
     InitialCwReqPeer();
     Log(id, "==== Set PA Data Information ====");
@@ -1192,12 +1193,13 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
         const PaCwErrorReport& nv = confirm.updateNvram[i];
         if (set.errorType != 0 || nv.errorType != 0) {
             const int k = static_cast<int>(i);
-            FailWith(4005,
-                     Format("Set DPD cw with error. set_bias_error_report[%d].error_idx: %d, "
-                            "set_bias_error_report[%d].error_type: %d, "
-                            "update_nvram_error_report[%d].error_idx: %d, "
-                            "update_nvram_error_report[%d].error_type: %d",
-                            k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType));
+            LogError(id,
+                     "Set DPD cw with error. set_bias_error_report[%d].error_idx: %d, "
+                     "set_bias_error_report[%d].error_type: %d, "
+                     "update_nvram_error_report[%d].error_idx: %d, "
+                     "update_nvram_error_report[%d].error_type: %d",
+                     k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType);
+            Fail(4005, "");
         }
     }
     Log(id,

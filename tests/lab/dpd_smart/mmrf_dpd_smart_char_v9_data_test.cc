@@ -698,7 +698,13 @@ TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     etdpd::Knobs knobs;
     knobs.paCwSetErrorType = 3;
     etdpd::SetKnobs(Id(), knobs);
-    EXPECT_EQ(Code([&] { item_->SetDpdCwInfo(1, 0); }), 4005);
+    try {
+        item_->SetDpdCwInfo(1, 0);
+        ADD_FAILURE() << "the phone's error report passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4005);
+        EXPECT_STREQ(e.GetDetail(), "") << "the line is logged, not carried";
+    }
     EXPECT_EQ(mmrf_testing::LinesWith("Set DPD cw with error. set_bias_error_report[0]"), 1u);
 }
 
