@@ -1,10 +1,6 @@
 // The staged run of the eighth-generation ET smart characterisation: per band the report file,
 // the candidate databases, the instrument's spur set-up and the tuning stages over their
 // candidates, the stage decision and the band's summary.
-//
-// Two parts are not done yet: the group-delay searches and the GC stage's write-back (the
-// phone's full GC optimum stored into the band's ET data). A stage that needs one fails: it
-// never reports an optimum it did not store.
 
 #include <optional>
 #include <string>

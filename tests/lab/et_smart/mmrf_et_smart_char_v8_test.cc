@@ -2440,6 +2440,23 @@ TEST_F(EtSmartV8WholeRunTest, OneCalibrationRunsEveryStageAndWritesItsChoicesBac
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
+// A pre-GC search that finds its optimum ends the band: no ETM, PA-bias, GC or final delay
+// search follows, and the summary holds the pre-GC line alone.
+TEST_F(EtSmartV8WholeRunTest, APassingPreGcSearchEndsTheBand) {
+    items_.preGcSearch = true;
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u + 1u);  // the GC trials, the initial delay
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtmBiasTuningResult_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtPaBiasTuningResult_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 1u);  // the initial search only
+    const std::string file = BandFile(1);
+    EXPECT_TRUE(HasLine(file, "band_1 pre GC optimal, PASS")) << file;
+    EXPECT_EQ(file.find("ETM bias optimal"), std::string::npos);
+    EXPECT_EQ(file.find("[LTE ETM RF KPI]"), std::string::npos);
+    EXPECT_EQ(file.find("band_1 GC optimal"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+}
+
 // The same run with the PA's GC optimum far above every trial: the earlier stages still pass
 // and are written back, GC fails, the band's file is complete, the characterisation is ended and
 // the run fails with 3000 before its final delay search.
