@@ -1929,7 +1929,8 @@ TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
         std::string line;
         bool inside = false;
         size_t rows = 0;
-        const std::string expected = spec[0] == '-' ? "P" : "F";
+        // A passed test is marked with a blank, a failed one with "X".
+        const std::string expected = spec[0] == '-' ? "" : "X";
         while (std::getline(in, line)) {
             if (!line.empty() && line[0] == '[') {
                 inside = line == "[LTE ETM RF KPI]";
@@ -1942,10 +1943,11 @@ TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
             std::stringstream parts(line);
             std::string field;
             while (std::getline(parts, field, ',')) {
-                fields.push_back(field.substr(field.find_first_not_of(' ')));
+                const size_t text = field.find_first_not_of(' ');
+                fields.push_back(text == std::string::npos ? "" : field.substr(text));
             }
             ASSERT_GE(fields.size(), 7u) << line;
-            EXPECT_EQ(fields[fields.size() - 7], "P") << line;  // power
+            EXPECT_EQ(fields[fields.size() - 7], "") << line;  // power
             EXPECT_EQ(fields[fields.size() - 5], expected) << spec << " " << line;
             ++rows;
         }
