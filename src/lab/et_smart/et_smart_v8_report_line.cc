@@ -1,6 +1,7 @@
 #include "lab/et_smart/et_smart_v8_report_line.h"
 
 #include "lab/et_smart/et_smart_v8_text.h"
+#include "lab/smart/smart_char_report_columns.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v8 {
@@ -15,6 +16,11 @@ const char* Mark(uint8_t bit, uint8_t pass) {
 }
 
 }  // namespace
+
+std::string RfKpiHeader(uint32_t stage) {
+    return std::string("Candidate, ") + (stage == kStageGc ? "GC, " : kSmartCodeWordColumns) +
+           "lutIdx, " + kSmartRfKpiColumns;
+}
 
 std::string RfKpiReportLine(const RfKpiLineContext& context, const EtTestCase& testCase,
                             uint16_t subCase, const et_tuning::EtLabKpiResult& r) {

@@ -20,6 +20,9 @@ struct RfKpiLineContext {
     bool desenseOptimize = false;  // the receivers are searched afterwards, not in this test
 };
 
+// The column titles of a stage's RF KPI lines: the GC stage's GC in place of the registers.
+std::string RfKpiHeader(uint32_t stage);
+
 std::string RfKpiReportLine(const RfKpiLineContext& context, const EtTestCase& testCase,
                             uint16_t subCase, const et_tuning::EtLabKpiResult& r);
 

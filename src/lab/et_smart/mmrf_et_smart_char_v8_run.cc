@@ -8,6 +8,7 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
+#include "lab/et_smart/et_smart_v8_report_line.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_char_report_columns.h"
@@ -168,9 +169,7 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     Log(id, "maxCandidate = %d", static_cast<int>(count));
     const std::string kpiSection = Format("[%s %s RF KPI]", m_ratName, StageName(s));
     const std::string desenseSection = Format("[%s %s De-sense]", m_ratName, StageName(s));
-    Owner().AddReportLine(kpiSection, std::string("Candidate, ") +
-                                          (s == kStageGc ? "GC, " : kSmartCodeWordColumns) +
-                                          "lutIdx, " + kSmartRfKpiColumns);
+    Owner().AddReportLine(kpiSection, RfKpiHeader(s));
     Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_rfKpiResults.clear();
     const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;

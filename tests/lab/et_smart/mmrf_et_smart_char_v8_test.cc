@@ -1803,6 +1803,33 @@ TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAcl
     EXPECT_FALSE(etdpd::HeldEtV8Candidate(Id()).has_value());
 }
 
+// The stage's parameter section ends with the chosen candidate's RF KPI lines under their own
+// column titles, an empty line after the slot.
+TEST_F(EtSmartV8RunTest, TheParameterSectionEndsWithTheChosenCandidatesKpiLines) {
+    RunAll();
+    std::istringstream in(BandFile(1));
+    std::string line;
+    bool inside = false;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[LTE ETM Parameter]";
+            continue;
+        }
+        if (inside) {
+            lines.push_back(line);
+        }
+    }
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]", 0) == 0;
+    });
+    ASSERT_NE(header, lines.end());
+    // The chosen candidate 1's one sub-case, then the slot's empty line.
+    ASSERT_EQ(lines.end() - header, 3) << line;
+    EXPECT_EQ(header[1].rfind("1,0x", 0), 0u) << header[1];
+    EXPECT_EQ(header[2], "");
+}
+
 // Every candidate failing its ACLR (the bench's ETM penalties beyond the CFG's limit) leaves the
 // slot without an optimum: nothing is written back and the band reports its ETM search failed.
 TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
