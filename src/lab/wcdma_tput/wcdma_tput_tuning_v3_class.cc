@@ -32,7 +32,7 @@ constexpr ConfigRow kBandRow{
     "the WCDMA bands tuned (a byte each)"};
 constexpr ConfigRow kSubbandRow{
     kSection, "Band%s Subband", K::kIntegerList, "", 0, 65535, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-    "the downlink UARFCNs of a band's channels (0: no channel)"};
+    "the downlink UARFCNs of a band's channels"};
 // clang-format on
 
 }  // namespace
