@@ -124,11 +124,9 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
         ReportBandOptResult(bandIndex);
         return;
     }
+    // The write-back has said why ("… GC optimal not found").
     if (selected.gc && !stage("==== %s%d GC search ====", kStageGc, 3)) {
-        const std::string line =
-            Format("%s band_%d GC search failed", m_ratName, static_cast<int>(band));
-        LogError(id, "%s", line.c_str());
-        Fail(3000, line);
+        Fail(3000, "");
     }
     if (selected.finalDelay) {
         delaySearch(false);

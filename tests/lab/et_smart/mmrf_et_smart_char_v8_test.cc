@@ -2173,7 +2173,7 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     EXPECT_EQ(RunAll(), 3000) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = 6"), 1u);  // "GC_Trial_Number = 6"
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    EXPECT_EQ(detail_, "");  // the write-back's line says why
     const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
     EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
@@ -2496,7 +2496,8 @@ TEST_F(EtSmartV8WholeRunTest, EveryGcTrialFailingEndsTheRunWithTheBandFileComple
     pa.routes[0].gcDefault = 100;  // the ETM and PA-bias stages still at the optimum
     etdpd::SetTruth(Id(), pa);
     EXPECT_EQ(RunAll(), 3000) << detail_;
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    EXPECT_EQ(detail_, "");
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC optimal not found"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
     // No GC written back: the INI file of initial values keeps its own value.
     TIniFile saved(folder_.File("initial.ini").c_str());
