@@ -280,12 +280,20 @@ TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
          "Keyword:Vpa_Result_Offset, value:0.3V"},
         {"a short limit list", "", "EVM Spec(%) = 1,2\n",
          "(EVM Spec(%)) value is invalid, need 7 items"},
-        {"retries without end", "", "Retry_Count = 100000\n", "Keyword:Retry_Count"},
     };
     for (const Case& c : cases) {
         UseCfg(Cfg(c.tuning, "", c.common));
         EXPECT_EQ(PrepareCode(), 1002) << c.what;
         EXPECT_NE(failure_.find(c.text), std::string::npos) << c.what << ": " << failure_;
+    }
+}
+
+// The retry count is any 32-bit number: a large one only repeats a failing attempt, one
+// below 1 runs a single attempt.
+TEST_F(DpdSmartCharV9Test, AnyRetryCountIsAccepted) {
+    for (const char* retries : {"Retry_Count = 100000\n", "Retry_Count = -1\n"}) {
+        UseCfg(Cfg("", "", retries));
+        EXPECT_EQ(PrepareCode(), 0) << retries << failure_;
     }
 }
 
