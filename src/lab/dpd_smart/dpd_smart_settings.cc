@@ -30,12 +30,11 @@ bool ReadNumbers(const DpdItemContext& item, const std::string& section, const c
     ConfigReader reader(item.cfg, *item.status);
     const std::string text = reader.Raw(In(kNumberList, section), key);
     std::vector<double> values(count, 0.0);
-    if (item.cfg->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count)) <
-        static_cast<int>(count)) {
-        return false;
-    }
+    const int read =
+        item.cfg->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
+    // A short list keeps the values it gives; the rest are zero, not another setting's.
     std::copy(values.begin(), values.end(), out);
-    return true;
+    return read >= static_cast<int>(count);
 }
 
 }  // namespace

@@ -297,6 +297,21 @@ TEST_F(DpdSmartCharV9Test, AnyRetryCountIsAccepted) {
     }
 }
 
+// A short de-sense limit list is only warned about: the LUTs it names take its values, the
+// others none.
+TEST_F(DpdSmartCharV9Test, AShortDesenseLimitListIsWarnedAndKeepsItsValues) {
+    UseCfg(Cfg("", "", "De-sense Spec(dB) = 1.5,2.5\n"));
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Cfg's [LTE DPD Lab Tool RF KPI Meas NSFT Common "
+                                      "Settings_SetA] (De-sense Spec(dB)) value is invalid, "
+                                      "need 7 items"),
+              1u);
+    const double expected[7] = {1.5, 2.5, 0, 0, 0, 0, 0};
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_DOUBLE_EQ(item_->RfKpi().desenseSpec[l], expected[l]) << l;
+    }
+}
+
 // A LUT may search one VPA level: equal minimum and maximum are accepted; a minimum one step
 // above its maximum is not.
 TEST_F(DpdSmartCharV9Test, EqualVpaSearchBoundsAreAccepted) {
