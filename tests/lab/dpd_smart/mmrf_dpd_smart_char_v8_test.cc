@@ -2647,8 +2647,8 @@ TEST_F(DpdSmartCharV8RunTest, AStopMidCandidateSwitchesTheModeOff) {
 }
 
 // The mode switch refused: switching on fails the run before any band; switching off at the end
-// of a run that passed fails it too.
-TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
+// of a run that passed is only warned about, and the run passes.
+TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchOnFailsTheRunAndOffIsWarned) {
     quorsim::FailureSpec on;
     on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
     on.handle = Id();
@@ -2660,8 +2660,9 @@ TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
     quorsim::FailureSpec off = on;
     off.nthCall = 2;
     quorsim::failures::Inject(off);
-    EXPECT_EQ(Run(kV8Vreq, {true, false}), 4001);
+    EXPECT_EQ(Run(kV8Vreq, {true, false}), 0) << failure_;
     quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("[Warning] QUOR_MMRf_DpdSCInitDeinit_V8_r(1)"), 1u);
     EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, PASS").size(), 1u);
 }
 
