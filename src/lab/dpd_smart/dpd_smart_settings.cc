@@ -64,7 +64,9 @@ void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
         Log(item.handleId, "vpa_err_msg[%d]: %.32s", k, vpaTexts[k]);
     }
     if (paErrCnt != 0 || vpaErrCnt != 0) {
-        FailItem(item, 4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+        LogError(item.handleId, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+        item.status->SetError(4005, "");
+        throw *item.status;
     }
 }
 

@@ -892,8 +892,9 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
             }
             if (index == blanks.size()) {
                 if (blanks.size() >= kMostBlanks) {
-                    FailWith(1002, Format("blank_input[] exceeds max size(%d)",
-                                          static_cast<int>(kMostBlanks)));
+                    LogError(id, "blank_input[] exceeds max size(%d)",
+                             static_cast<int>(kMostBlanks));
+                    Fail(1002, "");
                 }
                 blanks.push_back(in);
                 AdjustedTxPowerRequest request{};
@@ -921,13 +922,14 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
         });
     m_blankPowers.assign(blanks.size(), DpdBlankPowers{});
     m_powerAgent->SetAdjustedTxPowerQueryEnable(true);
+    // The agent logs its own failures.
     if (!m_powerAgent->QueryAdjustedTxPowerInfo(requests)) {
-        FailWith(4004, "the adjusted Tx power query failed");
+        Fail(4004, "");
     }
     for (size_t i = 0; i < blanks.size(); ++i) {
         float adjusted = 0, mpr = 0, wtpo = 0, pcmax = 0;
         if (!m_powerAgent->GetAdjustedTxPower(requests[i], &adjusted, &mpr, &wtpo, &pcmax)) {
-            FailWith(4004, Format("no adjusted Tx power for blank %d", static_cast<int>(i)));
+            Fail(4004, "");
         }
         blanks[i].mpr = ToI16Scaled(mpr, 32.0).value_or(0);
         blanks[i].wtpo = ToI16Scaled(wtpo, 32.0).value_or(0);
@@ -971,10 +973,7 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
             if (g.etMode == 0) {
                 LogError(id, "@blank(%d) => the prf(%.1f) will be in APT mode", b, in.prf / 32.0);
             }
-            // Both lines are logged already: the status carries the first.
-            Fail(4005, Format("@blank(%d) => test case is invalid reported by target, please "
-                              "check cfg file",
-                              b));
+            Fail(4005, "");
         }
         // The PA-bias indexes key the search's per-LUT tables as the VPA ones do: both are
         // checked when the stage reads them.
@@ -982,10 +981,12 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
                            (g.paBiasLutIdx > m_maxLutIdx || g.paBiasSubbandIdx >= kSubBands);
         if (g.vpaLutIdx > m_maxLutIdx || g.vpaSubbandIdx >= kSubBands ||
             g.vpaBlkIdx >= kMostBlocks || paOut) {
-            FailWith(4005, Format("@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or "
-                                  "vpa_blk_idx(%d) value is invalid",
-                                  b, paOut ? g.paBiasLutIdx : g.vpaLutIdx,
-                                  paOut ? g.paBiasSubbandIdx : g.vpaSubbandIdx, g.vpaBlkIdx));
+            LogError(id,
+                     "@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or vpa_blk_idx(%d) value "
+                     "is invalid",
+                     b, paOut ? g.paBiasLutIdx : g.vpaLutIdx,
+                     paOut ? g.paBiasSubbandIdx : g.vpaSubbandIdx, g.vpaBlkIdx);
+            Fail(4005, "");
         }
         m_dpdScGroupInfo.push_back(g);
         DpdBlankPowers& p = m_blankPowers[i];

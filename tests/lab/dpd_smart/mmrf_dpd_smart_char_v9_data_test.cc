@@ -542,6 +542,8 @@ TEST_F(DpdSmartCharV9DbTest, TheDatabasesFaultsFailTheQuery) {
         etdpd::SetKnobs(Id(), c.knobs);
         EXPECT_EQ(Code([&] { Queried(); }), 4005) << c.name;
         EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u) << c.name;
+        // The line is logged; the status carries the code alone.
+        EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "") << c.name;
         quorsim::journal::Clear();
     }
 }
@@ -556,6 +558,7 @@ TEST_F(DpdSmartCharV9DbTest, A601stDistinctBlankIsRefused) {
     UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n", more));
     EXPECT_EQ(Code([&] { Queried(); }), 1002);
     EXPECT_EQ(mmrf_testing::LinesWith("blank_input[] exceeds max size(600)"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
 }
 
