@@ -902,16 +902,20 @@ TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
     // The failing blank's group line is written before the error.
     EXPECT_EQ(mmrf_testing::LinesWith("  1,   3,  20000, 1950000,  15,  12, 10.0,  1, "), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("@blank(1) => the prf(10.0) will be in APT mode"), 1u);
+    // The lines are logged; the status carries the code alone.
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     knobs = etdpd::Knobs{};
     knobs.smartCharBadIndex = 1;
     etdpd::SetKnobs(Id(), knobs);
     EXPECT_EQ(QueryCode(), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("@blank(0) => lut_idx(6) or vpa_subband_idx"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     knobs = etdpd::Knobs{};
     knobs.smartCharVpaErrors = 2;
     etdpd::SetKnobs(Id(), knobs);
     EXPECT_EQ(QueryCode(), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
 }
 
 // The phone's candidate register, read after the band's database query into the result
