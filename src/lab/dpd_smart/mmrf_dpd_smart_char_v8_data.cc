@@ -257,7 +257,8 @@ void CMmrfDpdSmartCharV8::ProcessSetPartialCommandV8() {
     const std::string status(confirm.statusMsg,
                              strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
     if (status != "OK") {
-        FailWith(4001, Format("QUOR_MMRf_SetDpd_V8_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_SetDpd_V8_r with error. status_msg: %s", status.c_str());
+        Fail(4001, "");
     }
     Log(id, "QUOR_MMRf_SetDpd_V8_r is OK (1)");
 }

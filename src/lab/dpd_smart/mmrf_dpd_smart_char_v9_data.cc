@@ -527,7 +527,8 @@ void CMmrfDpdSmartCharV9::ProcessSetPartialCommand() {
     const std::string status(confirm.statusMsg,
                              strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
     if (status != "OK") {
-        FailWith(4005, Format("QUOR_MMRf_SetDpd_V9_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_SetDpd_V9_r with error. status_msg: %s", status.c_str());
+        Fail(4005, "");
     }
     Log(id, "QUOR_MMRf_SetDpd_V9_r is OK (1)");
 }
@@ -559,13 +560,16 @@ void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
     const std::string status(m_getCnf.statusMsg,
                              strnlen(m_getCnf.statusMsg, sizeof m_getCnf.statusMsg));
     if (status != "OK") {
-        FailWith(4005, Format("QUOR_MMRf_GetDpd_V9_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_GetDpd_V9_r with error. status_msg: %s", status.c_str());
+        Fail(4005, "");
     }
     Log(id, "QUOR_MMRf_GetDpd_V9_r is OK (1)");
     if (m_getCnf.numOfBw != m_getReq.numOfBw) {
-        FailWith(4005, Format("QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(%d) doesn't match "
-                              "request num_of_bw(%d)",
-                              m_getCnf.numOfBw, m_getReq.numOfBw));
+        LogError(id,
+                 "QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(%d) doesn't match request "
+                 "num_of_bw(%d)",
+                 m_getCnf.numOfBw, m_getReq.numOfBw);
+        Fail(4005, "");
     }
     // The returned blocks are read through their offsets; a pair past the data area would
     // make the write-back read outside it.

@@ -698,6 +698,7 @@ TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     etdpd::SetDpdV8Knobs(Id(), knobs);
     EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
 }
 

@@ -233,6 +233,8 @@ TEST_F(DpdSmartCharV9DataTest, ThePhonesRefusalsOfTheDataFail) {
     etdpd::SetDpdV9Knobs(Id(), knobs);
     EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V9_r with error. status_msg: ok"), 1u);
+    // The line is logged; the status carries the code alone.
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
 
     knobs.setStatus = "OK";
     knobs.getStatus = "NOT_READY";
@@ -243,6 +245,7 @@ TEST_F(DpdSmartCharV9DataTest, ThePhonesRefusalsOfTheDataFail) {
     EXPECT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpd_V9_r with error. status_msg: NOT_READY"),
               1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     // Without a pending key nothing is asked.
     quorsim::journal::Clear();
     PrepareGet(*item_, 0);
