@@ -620,7 +620,7 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
         }
     };
     for (size_t k = 0; k < keys.size();) {
-        const uint32_t size = BandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
+        const uint32_t size = GetBandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
         if (bytes + size > kMmrfDpdV8DataBytes) {
             // A bandwidth no request can carry would be asked for again and again.
             if (m_getReq.numOfBw == 0) {
