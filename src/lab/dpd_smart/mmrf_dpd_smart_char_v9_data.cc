@@ -1134,6 +1134,17 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
     Log(id,
         "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
         "adress4, data4");
+    // The final write gives each PA blank the optimum of its own group: a LUT's optimum of
+    // another group would land on blanks that never passed with it.
+    std::map<uint32_t, uint32_t> optimumOfGroup;
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        (void)subGroup;
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            if (o.candidate != kNoOptimum) {
+                optimumOfGroup.emplace(o.groupIdx, o.candidate);
+            }
+        }
+    }
     bool merged = true;
     ForEachEnabledStep([&](DpdTestRoute&, DpdTestBw&, DpdTestSlot& slot, SmartCharTestCase&,
                            size_t k) {
@@ -1147,10 +1158,14 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             FailWith(4005,
                      Format("blankIdx = %d: lut_idx(%d) or paBlankIdx(%d) is invalid", b, lut, p));
         }
-        if (finalFlag != 0 && m_optPaBiasCandidateByLut[lut] == kNoOptimum) {
-            return;
+        uint32_t candidate = candidateIdx;
+        if (finalFlag != 0) {
+            const auto optimum = optimumOfGroup.find(m_dpdScGroupInfo.at(b).paBiasGroupIdx);
+            if (optimum == optimumOfGroup.end()) {
+                return;
+            }
+            candidate = optimum->second;
         }
-        const uint32_t candidate = finalFlag != 0 ? m_optPaBiasCandidateByLut[lut] : candidateIdx;
         DpdPaBiasLutSetting setting{};
         const auto found = m_paBiasSearchMap.find(candidate);
         if (found != m_paBiasSearchMap.end()) {
