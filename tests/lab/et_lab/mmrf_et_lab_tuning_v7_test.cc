@@ -431,6 +431,25 @@ TEST_F(EtLabTuningV7Test, ConfigurationErrorsNameWhatIsWrong) {
     }
 }
 
+// The RF KPI retries are any unsigned count: a large one only repeats a failing attempt. A
+// negative one would wrap into billions of retries and is refused.
+TEST_F(EtLabTuningV7Test, AnyUnsignedRetryCountIsTaken) {
+    for (const uint32_t retries : {0u, 101u, 100000u, 2147483647u}) {
+        SCOPED_TRACE(retries);
+        run_ = EtLabTuningRunSettings{};
+        run_.lteSwitches[2] = 1;
+        UseLabCfg(KpiCommon() + "Retry_Count = " + std::to_string(retries) + "\n" + ThreeCases());
+        ASSERT_EQ(Parse(), 0) << detail_;
+        EXPECT_EQ(item_->RetryCount(), retries);
+    }
+    run_ = EtLabTuningRunSettings{};
+    run_.lteSwitches[2] = 1;
+    UseLabCfg(KpiCommon() + "Retry_Count = -1\n" + ThreeCases());
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
+}
+
 TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
     UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
                  TestCase(4, "BAND1", 1.4, 21400, 19500,
