@@ -734,6 +734,23 @@ TEST_F(EtLabDelayTest, ARouteThePhoneLacksAndASubBandWithoutFrequencyAreSkipped)
     EXPECT_FALSE(item_->DelayResult(0, 7, 3).isValid[0]);
 }
 
+// A phone with more routes than two confirms hold (75 each): the item asks twice and no more,
+// even though the second part says more follow, and keeps the 150 records it got.
+TEST_F(EtLabDelayTest, TheRouteReadStopsAfterTheSecondPart) {
+    for (uint16_t r = 0; r < 160; ++r) {
+        pa_.routes.push_back(RouteOf(etdpd::EtRat::kLte, kLteBand, static_cast<uint16_t>(200 + r),
+                                     kLteSubBands, 20000, {0, 1, 3}));
+    }
+    etdpd::SetTruth(Id(), pa_);
+    UseLteCfg(Range(-1, 0));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetEtLabTuningParameter_V7_r", Id()), 2u);
+    ASSERT_EQ(item_->RoutesOffered().size(), 150u);
+    EXPECT_EQ(item_->RoutesOffered()[0].compRoute, kLteRoute);
+    EXPECT_EQ(item_->RoutesOffered()[149].compRoute, 200 + 148);
+}
+
 TEST_F(EtLabDelayTest, ARatFieldThatIsNeitherIsRefused) {
     try {
         CMmrfEtLabTuningDelayV7 item(Handle(), id_, 48);
