@@ -373,6 +373,26 @@ TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
 }
 
+// The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
+// NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
+TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
+    pa_.routes[1].delayCaseIds[2] = 12;  // the phone holds a delay case for it
+    etdpd::SetTruth(Id(), pa_);
+    UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+        "[NR ET Lab Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\nNR_ET_Manual_Rb_Case_Index = 12\n"
+        "NR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -1,-1,-1,-1,-1,-1,-1,-1\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 0,0,0,0,0,0,0,0\n");
+    quorsim::journal::Clear();
+    const uint32_t result = Run(CMmrfEtCalibrationV7::kRatNr);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 2u)
+        << result << " " << code_ << " " << detail_;
+    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 2u);
+}
+
 // Each RAT's determination limits and delay search settings come from its own keys; absent
 // keys give the defaults of each RAT (they differ for the RB cases, the ranges and the
 // pre-search flag).
