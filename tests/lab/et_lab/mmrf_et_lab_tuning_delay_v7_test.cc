@@ -627,6 +627,35 @@ TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {
     EXPECT_EQ(nr.bandwidthKhz, 60000u);
 }
 
+// Case 17 is the first aggregated one (25 MHz = 20 + 5 MHz), case 16 the last single 20 MHz
+// carrier: the request, the instrument step and the presetting change form between them.
+TEST_F(EtLabDelayTest, TheFirstAggregatedCaseSendsTwoCarriers) {
+    UseLteCfg(Range(-1, -1));
+    item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+    item_->ParseCalibrationConfig();
+    const uint32_t f = 19000;
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 16, f, 0, 0);
+    EXPECT_EQ(pusch.carrierCount, 1);
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, f);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 5);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 100);
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 17, f, 0, 0);
+    EXPECT_EQ(pusch.carrierCount, 2);
+    // s = 50, h = (50 - 8 + 200) / 2 = 121: the primary at f - 21, the secondary at f + 96.
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, f - 21);
+    EXPECT_EQ(pusch.carriers[1].ulFrequency100Khz, f + 96);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 5);
+    EXPECT_EQ(pusch.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 12);
+    EXPECT_EQ(pusch.carriers[1].rbLength, 0);
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->LTESetupInsCmd(kLteBand, true, 16, f, 20.0, 0, &setup);
+    EXPECT_EQ(setup.carriers, 1);
+    item_->LTESetupInsCmd(kLteBand, true, 17, f, 20.0, 0, &setup);
+    EXPECT_EQ(setup.carriers, 2);
+}
+
 TEST_F(EtLabDelayTest, ANoisyBenchStillFindsTheOptimumWithinAStep) {
     UseLteCfg(Range(-20, 20), "", "Instrument_average = 16\n");
     SetKnobs([](etdpd::Knobs& k) { k.aclrNoiseDb = 0.05; });
