@@ -250,6 +250,25 @@ TEST_F(EtLabDelayTest, TheSummaryAddsTheIniDelayAndMarksALimitReached) {
     EXPECT_EQ(Fields(summary[3])[11], "N");
 }
 
+// "LUT_index" 1 searches LUT1 alone and writes only its summary block.
+TEST_F(EtLabDelayTest, LutIndexOneSearchesAndSummarisesLutOneAlone) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 1\n"
+        "[LTE ET Lab Tuning TX power Settings]\nLTE_Target_Power_manual = 1\n"
+        "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
+        "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
+        "[LTE ET Lab Tuning Delay Settings]\nLTE_ET_Manual_BW = 0\n"
+        "LTE_ET_Manual_Rb_Case_Index = 3\n" +
+        Range(-1, 0));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_TRUE(item_->DelayResult(0, 1, 3).isValid[1]);
+    EXPECT_FALSE(item_->DelayResult(0, 1, 3).isValid[0]);
+    EXPECT_EQ(SummaryRows("[Band1 Route1 Lut1").size(), 1u);
+    EXPECT_EQ(SummaryRows("[Band1 Route1 Lut0").size(), 0u);
+    EXPECT_EQ(ReportLines(" , Optimal delay, Ini Delay").size(), 1u);
+}
+
 TEST_F(EtLabDelayTest, TheFastSearchNarrowsTheRangeAroundTheCoarseBest) {
     UseLteCfg(Range(-20, 20), "LTE_ET_Fast_Search_Flag = 1\n");
     quorsim::journal::Clear();
