@@ -181,8 +181,8 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadTxPower() {
     for (const Powers& p : IsLte() ? lte : nr) {
         const std::string key = Format(p.keyFormat, ModeName());
         const std::vector<double> values =
-            reader.RealListOver(WithKey(InSection(rows::kTxPower, section.c_str()), key.c_str()),
-                                nullptr, 3, p.fallback);
+            reader.RealList(WithKey(InSection(rows::kTxPower, section.c_str()), key.c_str()),
+                            nullptr, 3, p.fallback);
         for (size_t k = 0; k < values.size(); ++k) {
             p.field[k] = values[k];
             Log(m_handleId, p.line, static_cast<int>(k), values[k]);

@@ -48,6 +48,7 @@ CMmrfLabPaBiasProcessorV7::CMmrfLabPaBiasProcessorV7(IItemHandle* handle, uint32
     m_errorStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_TUNING, MODE_INDEX_APT);
     m_infoStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_TUNING, MODE_INDEX_APT);
     std::copy(std::begin(routes), std::end(routes), std::begin(m_route));
+    // More routes than the lists hold would be read and written past their 100 entries.
     if (routeCount > kLabPaBiasRoutes) {
         char detail[96];
         std::snprintf(detail, sizeof detail, "PA bias route count %u, at most %d",

@@ -137,7 +137,7 @@ DpdDesenseSetup DesenseSetupOf(const DpdDesenseItem& item, const DpdRfKpiSetting
     setup.keys.testCaseNumber = t.testCaseIndex;
     setup.keys.band = t.band;
     setup.keys.compRoute = at.compRoute;
-    setup.keys.febwIdx = at.bwIdx;
+    setup.keys.febwIdx = t.ownerWord;
     setup.keys.modulationOrder = item.modulationOrder;
     setup.keys.dlFrequency = t.dlFrequency;
     setup.keys.desenseSpec = k.desenseSpec[item.lut];

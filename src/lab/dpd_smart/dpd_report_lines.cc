@@ -67,7 +67,7 @@ std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& t
     line += context.codeWords;
     line += Format(context.v8 ? "%d,0x%X,0x%X,%d,%d,%d,%d, " : "%d,0x%08X,0x%08X,%d,%d,%d,%d, ",
                    context.blankLut, r.groupIdx, r.subGroupIdx, tc.testCaseIndex, tc.band,
-                   r.compRoute, r.bwIdx);
+                   r.compRoute, tc.ownerWord);
     line += Carriers(tc, step, r, context.modulationOrder);
     line += step.txPowerBitMap != 0 ? Format("%f,", r.pwr) : std::string("NA,");
     line += Aclr(step.aclrBitMap, small, r);

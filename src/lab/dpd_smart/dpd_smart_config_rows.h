@@ -31,9 +31,9 @@ inline constexpr ConfigRow kPerformanceCheck{
 inline constexpr ConfigRow kStartCalTimeout{
     "", "Start Cal Timeout", K::kInteger, "s", 0, 4294967, "90",
     "the time-out of a tuning start"};
-// The retries bound a loop of measurements.
+// A count below 1 retries nothing.
 inline constexpr ConfigRow kRetryCount{
-    "", "Retry_Count", K::kInteger, "", 0, 100, "0", "the RF KPI retries"};
+    "", "Retry_Count", K::kInteger, "", -2147483648.0, 2147483647.0, "0", "the RF KPI retries"};
 inline constexpr ConfigRow kU16Count{"", "%s", K::kInteger, "", 0, 65535, "1", "a 16-bit count"};
 inline constexpr ConfigRow kU16Value{"", "%s", K::kInteger, "", 0, 65535, "0", "a 16-bit value"};
 inline constexpr ConfigRow kI16Value{

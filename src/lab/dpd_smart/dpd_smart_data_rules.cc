@@ -40,6 +40,13 @@ uint32_t BandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
     return bytes;
 }
 
+uint32_t GetBandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
+    constexpr unsigned kReturnedOnly = 6;
+    const uint32_t returned =
+        (bitmap >> kReturnedOnly & 1u) != 0 ? BlockBytes(kReturnedOnly) * blkNum : 0;
+    return BandwidthBytes(bitmap, blkNum) + returned;
+}
+
 namespace {
 
 template <typename Payload, size_t N>

@@ -51,6 +51,9 @@ uint32_t BlockBytes(unsigned type);
 // Bytes of one bandwidth in a request: the key when bit 0 is set, plus per sent type of the
 // bitmap the block count times the type's size.
 uint32_t BandwidthBytes(uint32_t bitmap, uint16_t blkNum);
+// Bytes of one bandwidth in a get answer: as above, with the type-6 blocks the phone returns
+// (never built or sent) counted too.
+uint32_t GetBandwidthBytes(uint32_t bitmap, uint16_t blkNum);
 
 // One bandwidth of a set series: its blocks and its bytes in a request.
 struct SeriesBandwidth {

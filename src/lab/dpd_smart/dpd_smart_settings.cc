@@ -30,12 +30,11 @@ bool ReadNumbers(const DpdItemContext& item, const std::string& section, const c
     ConfigReader reader(item.cfg, *item.status);
     const std::string text = reader.Raw(In(kNumberList, section), key);
     std::vector<double> values(count, 0.0);
-    if (item.cfg->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count)) <
-        static_cast<int>(count)) {
-        return false;
-    }
+    const int read =
+        item.cfg->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
+    // A short list keeps the values it gives; the rest are zero, not another setting's.
     std::copy(values.begin(), values.end(), out);
-    return true;
+    return read >= static_cast<int>(count);
 }
 
 }  // namespace
@@ -65,7 +64,9 @@ void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
         Log(item.handleId, "vpa_err_msg[%d]: %.32s", k, vpaTexts[k]);
     }
     if (paErrCnt != 0 || vpaErrCnt != 0) {
-        FailItem(item, 4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+        LogError(item.handleId, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+        item.status->SetError(4005, "");
+        throw *item.status;
     }
 }
 

@@ -487,22 +487,22 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
     }
     if (lte) {
         const uint16_t orders[4] = {4, 16, 64, 256};
-        const auto modulation = [&](double order, uint8_t* out) {
+        const auto modulation = [&](const char* key, double order, uint8_t* out) {
             const auto at = std::find(std::begin(orders), std::end(orders), order);
             if (at == std::end(orders)) {
                 FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
-                                      s.c_str(), "Uplink MCS", ShownInteger(order)));
+                                      s.c_str(), key, ShownInteger(order)));
             }
             *out = static_cast<uint8_t>(at - std::begin(orders));
         };
         if (cfg.KeyExists(s.c_str(), "Uplink MCS")) {
             const std::vector<double> mcs = ReadSteps(s, "Uplink MCS", tokens);
             for (size_t i = 0; i < tokens; ++i) {
-                modulation(mcs[i], &tc.subCases[i].mcsMode);
+                modulation("Uplink MCS", mcs[i], &tc.subCases[i].mcsMode);
             }
         } else {
             uint8_t mode = 0;
-            modulation(integer("MCS Mode", 0), &mode);
+            modulation("MCS Mode", integer("MCS Mode", 0), &mode);
             for (SmartCharSubCase& step : tc.subCases) {
                 step.mcsMode = mode;
             }

@@ -193,9 +193,8 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // report file; one that cannot be opened fails 3000.
     void CreateBandReportFile(uint16_t band);
     void WriteBandResult(uint16_t band);
-    // The mode off. At the end of a run that went well a refused switch fails it (4001); on the
-    // way out of a failure it is only a warning.
-    void DeinitDpdSc(bool failsTheRun);
+    // The mode off; a refused switch is only a warning.
+    void DeinitDpdSc();
     // The stages' verdicts of the band under way: 1 passed, 0 failed, 0xFF not run.
     uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
     uint8_t VpaTuningResult() const { return m_vpaTuningResult; }

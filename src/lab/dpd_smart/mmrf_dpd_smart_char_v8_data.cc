@@ -257,7 +257,8 @@ void CMmrfDpdSmartCharV8::ProcessSetPartialCommandV8() {
     const std::string status(confirm.statusMsg,
                              strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
     if (status != "OK") {
-        FailWith(4001, Format("QUOR_MMRf_SetDpd_V8_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_SetDpd_V8_r with error. status_msg: %s", status.c_str());
+        Fail(4001, "");
     }
     Log(id, "QUOR_MMRf_SetDpd_V8_r is OK (1)");
 }
@@ -312,8 +313,8 @@ void CMmrfDpdSmartCharV8::QuerySmartCharDb(size_t bandIdx) {
                     }
                     if (index == blanks.size()) {
                         if (blanks.size() >= static_cast<size_t>(kDpdScDbV8Blanks)) {
-                            FailWith(3000, Format("blank_input[] exceeds max size(%d)",
-                                                  kDpdScDbV8Blanks));
+                            LogError(id, "blank_input[] exceeds max size(%d)", kDpdScDbV8Blanks);
+                            Fail(3000, "");
                         }
                         in.mpr = ToI16Scaled(GetMpr(t, k, bw.maxPrf), 32.0).value_or(0);
                         in.wtpo = ToI16Scaled(bw.wantedPowerOffset, 32.0).value_or(0);
@@ -416,15 +417,14 @@ void CMmrfDpdSmartCharV8::QuerySmartCharDb(size_t bandIdx) {
             if (adjusted && g.checkPower == 0) {
                 LogError(id, "@blank(%d) => the prf(%.1f) will be in APT mode", b, in.prf / 32.0);
             }
-            // Both lines are logged already: the status carries the first.
-            Fail(4005, Format("@blank(%d) => test case is invalid reported by target, please "
-                              "check cfg file",
-                              b));
+            Fail(4005, "");
         }
         if (g.lutIdx >= kV8Luts || g.vpaSubbandIdx >= kSubBands || g.vpaBlkIdx >= kMostBlocks) {
-            FailWith(4005, Format("@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or "
-                                  "vpa_blk_idx(%d) value is invalid",
-                                  b, g.lutIdx, g.vpaSubbandIdx, g.vpaBlkIdx));
+            LogError(id,
+                     "@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or vpa_blk_idx(%d) value "
+                     "is invalid",
+                     b, g.lutIdx, g.vpaSubbandIdx, g.vpaBlkIdx);
+            Fail(4005, "");
         }
         madeBy[i]->maxCandidates = std::max(madeBy[i]->maxCandidates, g.paBiasCandidateNum);
     }

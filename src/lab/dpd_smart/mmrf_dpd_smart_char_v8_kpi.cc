@@ -157,7 +157,7 @@ bool CMmrfDpdSmartCharV8::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
         Log(id,
             "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
             "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
-            blankIdx, t.band, m_position.compRoute, m_position.bwIdx, t.ulBandwidth[0],
+            blankIdx, t.band, m_position.compRoute, t.ownerWord, t.ulBandwidth[0],
             static_cast<int>(t.ulFrequency[0]), t.ulScs, effectivePrf, sub.rbOffset,
             sub.rbLength[0], order);
     } else {
@@ -165,10 +165,9 @@ bool CMmrfDpdSmartCharV8::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
             "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW PCC: %.1f, UL BW SCC: %.1f, "
             "Frequency PCC: %d, Frequency SCC: %d, SCS: %d, Prf PCC: %f, Prf SCC: %f, RB Offset: "
             "%d, RB Length PCC: %d, RB Length SCC: %d, MCS: %d ***",
-            blankIdx, t.band, m_position.compRoute, m_position.bwIdx, t.ulBandwidth[0],
-            t.ulBandwidth[1], static_cast<int>(t.ulFrequency[0]),
-            static_cast<int>(t.ulFrequency[1]), t.ulScs, sub.ulPower[0], sub.ulPower[1],
-            sub.rbOffset, sub.rbLength[0], sub.rbLength[1], order);
+            blankIdx, t.band, m_position.compRoute, t.ownerWord, t.ulBandwidth[0], t.ulBandwidth[1],
+            static_cast<int>(t.ulFrequency[0]), static_cast<int>(t.ulFrequency[1]), t.ulScs,
+            sub.ulPower[0], sub.ulPower[1], sub.rbOffset, sub.rbLength[0], sub.rbLength[1], order);
     }
 
     // The powers of the step: the MPR of its allocation, the segment's wanted power offset

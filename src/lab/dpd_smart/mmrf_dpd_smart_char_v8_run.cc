@@ -50,12 +50,12 @@ void CMmrfDpdSmartCharV8::StartCalibration() {
             // The band's verdicts so far stay in its file, and the mode goes off before the
             // failure leaves; a refused switch then must not replace that failure.
             WriteBandResult(band);
-            DeinitDpdSc(false);
+            DeinitDpdSc();
             throw;
         }
         WriteBandResult(band);
     }
-    DeinitDpdSc(true);
+    DeinitDpdSc();
 }
 
 bool CMmrfDpdSmartCharV8::ScModeSupported() {
@@ -64,18 +64,12 @@ bool CMmrfDpdSmartCharV8::ScModeSupported() {
     return (capability.items[kMmrfScInitDeinitItem] & 1u) != 0;
 }
 
-void CMmrfDpdSmartCharV8::DeinitDpdSc(bool failsTheRun) {
+void CMmrfDpdSmartCharV8::DeinitDpdSc() {
     const uint32_t id = GetHandleId();
     if (!ScModeSupported()) {
         return;
     }
     const EtScInitDeinitReq request{m_ratSel, 1};
-    if (failsTheRun) {
-        // A phone left in its characterisation mode after a run that ends well is a failed
-        // run, not a warning.
-        Calls().QUOR_MMRf_DpdSCInitDeinit_V8_r(static_cast<int>(id), kScModeTimeoutMs, &request);
-        return;
-    }
     const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_DpdSCInitDeinit_V8_r(
         static_cast<int>(id), kScModeTimeoutMs, &request);
     if (result != 0) {

@@ -255,9 +255,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     const std::vector<MmrfDpdV8BwInfo>& BwInfoPdu() const { return m_bwInfoPdu; }
     uint32_t PaCwInfoNum() const { return m_paCwInfoNum; }
     const PaCwInfo& PaCwInfoAt(size_t i) const { return m_paCwInfo[i]; }
-    // The optimum candidate per LUT that the final code-word write takes (65535: none).
+    // The optimum candidate per LUT as the PA-bias result reports it (65535: none).
     void SetOptPaBiasCandidate(size_t lut, uint32_t candidate) {
         m_optPaBiasCandidateByLut[lut] = candidate;
+    }
+    // A group's decision, as the stage's decision files it under its sub-group.
+    void AddOptResult(uint32_t subGroupIdx, const dpd_smart::DpdOptResult& decision) {
+        m_optResultMap[subGroupIdx].push_back(decision);
     }
     const std::map<uint16_t, std::vector<std::string>>& PaBiasTestMap() const {
         return m_dpdPaBiasTestMap;

@@ -527,7 +527,8 @@ void CMmrfDpdSmartCharV9::ProcessSetPartialCommand() {
     const std::string status(confirm.statusMsg,
                              strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
     if (status != "OK") {
-        FailWith(4005, Format("QUOR_MMRf_SetDpd_V9_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_SetDpd_V9_r with error. status_msg: %s", status.c_str());
+        Fail(4005, "");
     }
     Log(id, "QUOR_MMRf_SetDpd_V9_r is OK (1)");
 }
@@ -559,13 +560,16 @@ void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
     const std::string status(m_getCnf.statusMsg,
                              strnlen(m_getCnf.statusMsg, sizeof m_getCnf.statusMsg));
     if (status != "OK") {
-        FailWith(4005, Format("QUOR_MMRf_GetDpd_V9_r with error. status_msg: %s", status.c_str()));
+        LogError(id, "QUOR_MMRf_GetDpd_V9_r with error. status_msg: %s", status.c_str());
+        Fail(4005, "");
     }
     Log(id, "QUOR_MMRf_GetDpd_V9_r is OK (1)");
     if (m_getCnf.numOfBw != m_getReq.numOfBw) {
-        FailWith(4005, Format("QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(%d) doesn't match "
-                              "request num_of_bw(%d)",
-                              m_getCnf.numOfBw, m_getReq.numOfBw));
+        LogError(id,
+                 "QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(%d) doesn't match request "
+                 "num_of_bw(%d)",
+                 m_getCnf.numOfBw, m_getReq.numOfBw);
+        Fail(4005, "");
     }
     // The returned blocks are read through their offsets; a pair past the data area would
     // make the write-back read outside it.
@@ -616,7 +620,7 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
         }
     };
     for (size_t k = 0; k < keys.size();) {
-        const uint32_t size = BandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
+        const uint32_t size = GetBandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
         if (bytes + size > kMmrfDpdV8DataBytes) {
             // A bandwidth no request can carry would be asked for again and again.
             if (m_getReq.numOfBw == 0) {
@@ -892,8 +896,9 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
             }
             if (index == blanks.size()) {
                 if (blanks.size() >= kMostBlanks) {
-                    FailWith(1002, Format("blank_input[] exceeds max size(%d)",
-                                          static_cast<int>(kMostBlanks)));
+                    LogError(id, "blank_input[] exceeds max size(%d)",
+                             static_cast<int>(kMostBlanks));
+                    Fail(1002, "");
                 }
                 blanks.push_back(in);
                 AdjustedTxPowerRequest request{};
@@ -921,13 +926,14 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
         });
     m_blankPowers.assign(blanks.size(), DpdBlankPowers{});
     m_powerAgent->SetAdjustedTxPowerQueryEnable(true);
+    // The agent logs its own failures.
     if (!m_powerAgent->QueryAdjustedTxPowerInfo(requests)) {
-        FailWith(4004, "the adjusted Tx power query failed");
+        Fail(4004, "");
     }
     for (size_t i = 0; i < blanks.size(); ++i) {
         float adjusted = 0, mpr = 0, wtpo = 0, pcmax = 0;
         if (!m_powerAgent->GetAdjustedTxPower(requests[i], &adjusted, &mpr, &wtpo, &pcmax)) {
-            FailWith(4004, Format("no adjusted Tx power for blank %d", static_cast<int>(i)));
+            Fail(4004, "");
         }
         blanks[i].mpr = ToI16Scaled(mpr, 32.0).value_or(0);
         blanks[i].wtpo = ToI16Scaled(wtpo, 32.0).value_or(0);
@@ -971,10 +977,7 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
             if (g.etMode == 0) {
                 LogError(id, "@blank(%d) => the prf(%.1f) will be in APT mode", b, in.prf / 32.0);
             }
-            // Both lines are logged already: the status carries the first.
-            Fail(4005, Format("@blank(%d) => test case is invalid reported by target, please "
-                              "check cfg file",
-                              b));
+            Fail(4005, "");
         }
         // The PA-bias indexes key the search's per-LUT tables as the VPA ones do: both are
         // checked when the stage reads them.
@@ -982,10 +985,12 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
                            (g.paBiasLutIdx > m_maxLutIdx || g.paBiasSubbandIdx >= kSubBands);
         if (g.vpaLutIdx > m_maxLutIdx || g.vpaSubbandIdx >= kSubBands ||
             g.vpaBlkIdx >= kMostBlocks || paOut) {
-            FailWith(4005, Format("@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or "
-                                  "vpa_blk_idx(%d) value is invalid",
-                                  b, paOut ? g.paBiasLutIdx : g.vpaLutIdx,
-                                  paOut ? g.paBiasSubbandIdx : g.vpaSubbandIdx, g.vpaBlkIdx));
+            LogError(id,
+                     "@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or vpa_blk_idx(%d) value "
+                     "is invalid",
+                     b, paOut ? g.paBiasLutIdx : g.vpaLutIdx,
+                     paOut ? g.paBiasSubbandIdx : g.vpaSubbandIdx, g.vpaBlkIdx);
+            Fail(4005, "");
         }
         m_dpdScGroupInfo.push_back(g);
         DpdBlankPowers& p = m_blankPowers[i];
@@ -1065,8 +1070,8 @@ void CMmrfDpdSmartCharV9::GetDpdCwInfo() {
         // written back.
         const int index = paBlanks.IndexOf(g.paBiasIdx, g.paBiasBwIdx, g.paBiasSubbandIdx);
         if (index < 0) {
-            FailWith(3000,
-                     Format("paBlank[] exceeds max size(%d)", static_cast<int>(kPaCwSetBlanks)));
+            LogError(id, "paBlank[] exceeds max size(%d)", static_cast<int>(kPaCwSetBlanks));
+            Fail(3000, "");
         }
         if (paBlanks.Count() != before) {
             PaCwBlank blank = paBlanks.At(static_cast<size_t>(index));
@@ -1121,13 +1126,25 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
         "= %d",
         candidateIdx, finalFlag);
     if (m_paCwInfoNum >= kPaCwSetBlanks || !m_paCwInfo) {
-        FailWith(3000, Format("pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum)));
+        LogError(id, "pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum));
+        Fail(3000, "");
     }
     InitialCwReqPeer();
     Log(id, "==== Set PA Data Information ====");
     Log(id,
         "paBlankIdx, lutIdx, adress0, data0, adress1, data1, adress2, data2, adress3, data3, "
         "adress4, data4");
+    // The final write gives each PA blank the optimum of its own group: a LUT's optimum of
+    // another group would land on blanks that never passed with it.
+    std::map<uint32_t, uint32_t> optimumOfGroup;
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        (void)subGroup;
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            if (o.candidate != kNoOptimum) {
+                optimumOfGroup.emplace(o.groupIdx, o.candidate);
+            }
+        }
+    }
     bool merged = true;
     ForEachEnabledStep([&](DpdTestRoute&, DpdTestBw&, DpdTestSlot& slot, SmartCharTestCase&,
                            size_t k) {
@@ -1141,10 +1158,14 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             FailWith(4005,
                      Format("blankIdx = %d: lut_idx(%d) or paBlankIdx(%d) is invalid", b, lut, p));
         }
-        if (finalFlag != 0 && m_optPaBiasCandidateByLut[lut] == kNoOptimum) {
-            return;
+        uint32_t candidate = candidateIdx;
+        if (finalFlag != 0) {
+            const auto optimum = optimumOfGroup.find(m_dpdScGroupInfo.at(b).paBiasGroupIdx);
+            if (optimum == optimumOfGroup.end()) {
+                return;
+            }
+            candidate = optimum->second;
         }
-        const uint32_t candidate = finalFlag != 0 ? m_optPaBiasCandidateByLut[lut] : candidateIdx;
         DpdPaBiasLutSetting setting{};
         const auto found = m_paBiasSearchMap.find(candidate);
         if (found != m_paBiasSearchMap.end()) {
@@ -1161,7 +1182,7 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             LogError(id,
                      "CW adress = %d invalid, please check Cfg's [PA_Bias_Search_Range_Lut%d_%d] "
                      "value and retry",
-                     merge.missingAddress, lut, candidate);
+                     merge.missingAddress, lut, candidateIdx);
             merged = false;
             return;
         }
@@ -1169,7 +1190,7 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
             LogError(id,
                      "CW adress invalid, please check Cfg's [PA_Bias_Search_Range_Lut%d_%d] value "
                      "and retry",
-                     lut, candidate);
+                     lut, candidateIdx);
             merged = false;
             return;
         }
@@ -1192,12 +1213,13 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
         const PaCwErrorReport& nv = confirm.updateNvram[i];
         if (set.errorType != 0 || nv.errorType != 0) {
             const int k = static_cast<int>(i);
-            FailWith(4005,
-                     Format("Set DPD cw with error. set_bias_error_report[%d].error_idx: %d, "
-                            "set_bias_error_report[%d].error_type: %d, "
-                            "update_nvram_error_report[%d].error_idx: %d, "
-                            "update_nvram_error_report[%d].error_type: %d",
-                            k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType));
+            LogError(id,
+                     "Set DPD cw with error. set_bias_error_report[%d].error_idx: %d, "
+                     "set_bias_error_report[%d].error_type: %d, "
+                     "update_nvram_error_report[%d].error_idx: %d, "
+                     "update_nvram_error_report[%d].error_type: %d",
+                     k, set.errorIdx, k, set.errorType, k, nv.errorIdx, k, nv.errorType);
+            Fail(4005, "");
         }
     }
     Log(id,

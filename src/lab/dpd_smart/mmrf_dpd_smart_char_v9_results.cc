@@ -113,9 +113,12 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
         }
     }
     OutputOptResult(0, section);
-    // The phone's words are the code-word setter's to judge; the stage's result is the
-    // decisions'.
-    SetDpdCwInfo(dpd_smart::kNoCandidate, 1);
+    // Optimum words that never reached the phone are no passing stage.
+    if (!SetDpdCwInfo(dpd_smart::kNoCandidate, 1)) {
+        LogError(GetHandleId(), "%s",
+                 "SetPaBiasTuningResult(): the optimum code words were not set on the phone");
+        result = false;
+    }
     // A lost save would leave the next setting on the old data while the stage reports a pass.
     if (!OutputTuningDataToIni(0)) {
         LogError(GetHandleId(), "%s",

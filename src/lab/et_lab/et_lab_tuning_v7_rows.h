@@ -64,9 +64,10 @@ inline constexpr ConfigRow kKpiCount{
 inline constexpr ConfigRow kKpiSigned{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", -32768, 32767, "0",
     "a signed 16-bit setting of the spur test"};
+// Any unsigned count: a negative one would wrap into billions of retries.
 inline constexpr ConfigRow kRetryCount{
-    "ET Lab Tool RF KPI Meas NSFT Common Settings", "Retry_Count", K::kInteger, "", 0, 1000,
-    "0", "the retries of an RF KPI test"};
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "Retry_Count", K::kInteger, "", 0,
+    2147483647.0, "0", "the retries of an RF KPI test"};
 inline constexpr ConfigRow kKpiReal{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kReal, "", -kAnyFinite, kAnyFinite,
     "0", "a limit or criterion of the RF KPI tests"};

@@ -89,8 +89,16 @@ uint16_t NrMaxRb(uint32_t scsIndex, uint8_t bwIndex) {
     return scsIndex < 3 && bwIndex < 12 ? kNrMaxRbs[scsIndex][bwIndex] : 0;
 }
 
+bool IsLteMprBandwidthIndex(uint16_t bandwidthIndex) {
+    return bandwidthIndex < std::size(kLteMprLimits);
+}
+
+bool AreNrMprParameters(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidthIndex) {
+    return mcsMode <= 8 && scsIndex < 3 && bandwidthIndex < 12;
+}
+
 double LteCalculateMpr(uint8_t modulation, uint16_t bandwidthIndex, uint16_t rbCount) {
-    if (bandwidthIndex >= std::size(kLteMprLimits)) {
+    if (!IsLteMprBandwidthIndex(bandwidthIndex)) {
         return 0.0;
     }
     const bool within = rbCount <= kLteMprLimits[bandwidthIndex];
@@ -110,7 +118,7 @@ double LteCalculateMpr(uint8_t modulation, uint16_t bandwidthIndex, uint16_t rbC
 
 double NrCalculateMpr(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidthIndex, uint16_t rbLength,
                       uint16_t rbStart, uint8_t powerClass) {
-    if (mcsMode > 8 || scsIndex >= 3 || bandwidthIndex >= 12) {
+    if (!AreNrMprParameters(mcsMode, scsIndex, bandwidthIndex)) {
         return 0.0;
     }
     const int n = kNrMaxRbs[scsIndex][bandwidthIndex];

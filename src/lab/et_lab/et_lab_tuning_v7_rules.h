@@ -30,6 +30,9 @@ uint16_t LteMaxRb(uint8_t bwIndex);
 uint16_t NrMaxRb(uint32_t scsIndex, uint8_t bwIndex);
 
 // The maximum power reductions (dB); an invalid argument gives 0.
+// Whether the MPR tables hold the parameters; outside them the MPR is 0 dB.
+bool IsLteMprBandwidthIndex(uint16_t bandwidthIndex);
+bool AreNrMprParameters(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidthIndex);
 double LteCalculateMpr(uint8_t modulation, uint16_t bandwidthIndex, uint16_t rbCount);
 double NrCalculateMpr(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidthIndex, uint16_t rbLength,
                       uint16_t rbStart, uint8_t powerClass);

@@ -401,12 +401,6 @@ void CMmrfEtLabCommonV7::GrpDlySearchScope() {
                 continue;
             }
             const uint32_t g = et_lab::kFirstGroupDelay[f] + c;
-            // A case without any allocation of this RAT has nothing to send.
-            if (!et_lab::HasAllocation(Rat(), g)) {
-                Log(id, "RB case %d of FE-BW %d has no allocation: skipped", static_cast<int>(c),
-                    f);
-                continue;
-            }
             mGrpDlyTestFlag[g] = 1;
         }
     }

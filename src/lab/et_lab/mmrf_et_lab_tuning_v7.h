@@ -79,6 +79,10 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     uint8_t GetNrBandwidthIndex(double mhz);
     // An SCS the tables lack fails with 3000.
     uint32_t GetScsIndex(uint16_t khz);
+    // The MPR of an allocation; parameters outside the tables are logged and give 0 dB.
+    double LTECalculateMpr(uint8_t modulation, uint16_t bandwidthIndex, uint16_t rbCount);
+    double NRCalculateMpr(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidthIndex,
+                          uint16_t rbLength, uint16_t rbStart, uint8_t powerClass);
     void LTESetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
                         S_LTE_ET_TUNING_SETUP* setup);
     void NRSetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,

@@ -33,6 +33,8 @@ struct EtLabKpiResult {
     uint16_t compRoute = 0;
     int8_t gcCode = 0;          // 1/16 dB, GC stage only
     uint16_t detroughCode = 0;  // 1/32 dB, GC stage only
+    float prf = 0.0F;           // dBm, the test's Prf
+    float targetPower = 0.0F;   // dBm, what the phone is asked to send
     float expectedPower = 0.0F;
     float mpr = 0.0F;
     double txPower = 0.0;

@@ -161,12 +161,11 @@ bool CMmrfEtLabTuningV7::RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t su
     GetCandidateGroupIndex(stage, blankIdx, &row.groupIdx, &row.subGroupIdx);
     double mpr = 0.0;
     if (lte) {
-        mpr = et_tuning::LteCalculateMpr(sub.modulation, GetLteBandwidthIndex(tc.ulBw[0]),
-                                         sub.rbLength[0]);
+        mpr = LTECalculateMpr(sub.modulation, GetLteBandwidthIndex(tc.ulBw[0]), sub.rbLength[0]);
     } else {
         const bool classTwo = (tc.band == 41 || tc.band == 77 || tc.band == 78 || tc.band == 79) &&
                               maxTxPower > 23.0F;
-        mpr = et_tuning::NrCalculateMpr(
+        mpr = NRCalculateMpr(
             sub.modulation, static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(tc.ulScs)),
             GetNrBandwidthIndex(tc.ulBw[0]), sub.rbLength[0], sub.rbOffset, classTwo ? 2 : 3);
     }

@@ -29,6 +29,26 @@ bool CMmrfEtLabTuningV7::RatCapabilityFlag() {
     return m_capability->GetRatCapabilityFlag();
 }
 
+double CMmrfEtLabTuningV7::LTECalculateMpr(uint8_t modulation, uint16_t bandwidthIndex,
+                                           uint16_t rbCount) {
+    if (!et_tuning::IsLteMprBandwidthIndex(bandwidthIndex)) {
+        LogError(GetHandleId(), "LTECalculateMpr() invalid parameter: cbwIdx(%d)", bandwidthIndex);
+    }
+    return et_tuning::LteCalculateMpr(modulation, bandwidthIndex, rbCount);
+}
+
+double CMmrfEtLabTuningV7::NRCalculateMpr(uint8_t mcsMode, uint8_t scsIndex,
+                                          uint16_t bandwidthIndex, uint16_t rbLength,
+                                          uint16_t rbStart, uint8_t powerClass) {
+    if (!et_tuning::AreNrMprParameters(mcsMode, scsIndex, bandwidthIndex)) {
+        LogError(GetHandleId(),
+                 "NRCalculateMpr() invalid parameter: mcsMode(%d), scsIdx(%d), cbwIdx(%d)", mcsMode,
+                 scsIndex, bandwidthIndex);
+    }
+    return et_tuning::NrCalculateMpr(mcsMode, scsIndex, bandwidthIndex, rbLength, rbStart,
+                                     powerClass);
+}
+
 uint8_t CMmrfEtLabTuningV7::GetLteBandwidthIndex(double mhz) {
     const std::optional<uint8_t> index = et_tuning::LteBandwidthIndex(mhz);
     if (!index) {

@@ -278,7 +278,7 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ChangeCellPower(double dbm);
     bool SetBiasTuningResult(uint32_t bandIndex, uint32_t stage);
     // The RF KPI rows of every chosen candidate, under the stage's parameter section.
-    void WriteOptimalRfKpiRows(uint32_t stage, const std::string& section);
+    void WriteOptimalRfKpiResults(uint32_t stage, const std::string& section);
     void WriteRfKpiReportLine(uint32_t stage, const std::string& section, uint16_t subCase,
                               const et_smart_v8::EtTestCase& testCase,
                               const et_tuning::EtLabKpiResult& row);

@@ -15,6 +15,8 @@
 #include "lab/apt_smart/apt_smart_decision.h"
 #include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
+#include "lab/et_smart/et_smart_v8_candidate_registers.h"
+#include "lab/et_smart/et_smart_v8_report_line.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/mix_rx_step.h"
@@ -266,6 +268,8 @@ bool CMmrfEtSmartCharV8::RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t su
         // The phone's database gives the power it expects back.
         checkPower = group.checkPower / 32.0;
     }
+    row.prf = static_cast<float>(prf);
+    row.targetPower = m_targetPower;
     row.expectedPower = static_cast<float>(checkPower);
     row.mpr = static_cast<float>(mpr);
 
@@ -593,53 +597,21 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
 void CMmrfEtSmartCharV8::WriteRfKpiReportLine(uint32_t stage, const std::string& section,
                                               uint16_t subCase, const EtTestCase& testCase,
                                               const EtLabKpiResult& r) {
-    const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    const bool two = t.caFlag != 0;
-    const uint8_t lut = r.blankIdx < m_blankList.size() ? m_blankList[r.blankIdx].lutIdx : 0;
-    std::string line = Format("%d, ", r.candidateIdx);
-    if (stage == kStageGc) {
-        line += Format("%f, ", r.gcCode * 0.0625);
-    } else {
+    RfKpiLineContext context;
+    context.stage = stage;
+    context.lut = r.blankIdx < m_blankList.size() ? m_blankList[r.blankIdx].lutIdx : 0;
+    context.modulationOrder = GetModulationOrder(testCase.base.subCases.at(subCase).mcsMode);
+    context.desenseOptimize = m_kpi.desenseOptimize != 0;
+    if (stage != kStageGc) {
         char registers[256];
         const int32_t n = stage == kStageEtm
                               ? FormatEtmCandidateRegisters(r.groupIdx, r.candidateIdx, registers,
                                                             sizeof registers)
                               : FormatPaCandidateRegisters(r.groupIdx, r.candidateIdx, registers,
                                                            sizeof registers);
-        line += n >= 0 ? std::string(registers) : std::string("NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
-        line += " ";
+        context.registers = n >= 0 ? std::string(registers) : std::string(kNoCandidateRegisters);
     }
-    const auto pf = [](uint8_t flag) { return flag != 0 ? "P" : "F"; };
-    const double ulKhz = m_ratSel == 0 ? t.ulFrequency[0] * 100.0 : t.ulFrequency[0];
-    const double ulKhz1 = m_ratSel == 0 ? t.ulFrequency[1] * 100.0 : t.ulFrequency[1];
-    line += Format("%d, 0x%X, 0x%X, %d, %d, %d, %d, %d, ", lut, r.groupIdx, r.subGroupIdx,
-                   testCase.number, t.band, r.compRoute, testCase.feBw, two ? 2 : 1);
-    line +=
-        two ? Format("%.1f, %.1f, %d, %d, %.0f, %.0f, %.1f, %.1f, ", t.ulBandwidth[0],
-                     t.ulBandwidth[1], t.ulScs, t.ulScs, ulKhz, ulKhz1, s.ulPower[0], s.ulPower[1])
-            : Format("%.1f, NA, %d, NA, %.0f, NA, %.1f, NA, ", t.ulBandwidth[0], t.ulScs, ulKhz,
-                     s.ulPower[0]);
-    line += Format("%.2f, %.2f, %.2f, %d, %d, ", m_targetPower, r.expectedPower, r.mpr, s.rbOffset,
-                   s.rbLength[0]);
-    line += two ? Format("%d, %d, ", s.rbOffset, s.rbLength[1]) : std::string("NA, NA, ");
-    line += Format("%d, %.2f, ", static_cast<int>(GetModulationOrder(s.mcsMode)), r.txPower);
-    for (double a : r.aclr) {
-        line += Format("%.2f, ", a);
-    }
-    line += Format("%.2f, %.2f, ", r.eutraMargin, r.utra1Margin);
-    line += m_ratSel == 0 && t.ulBandwidth[0] < 5.0 ? std::string("NA, ")
-                                                    : Format("%.2f, ", r.utra2Margin);
-    for (int a = 0; a < 4; ++a) {
-        line += Format("%.2f, %.2f, ", r.semLeft[a], r.semRight[a]);
-    }
-    line += Format("%.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %d, ", r.semMargin, r.spurLeft, r.spurRight,
-                   r.spurMargin, r.evm, r.current, static_cast<int>(t.dlFrequency));
-    line += Format("%.1f, %.4f, %.1f, %.4f, %.2f, ", r.refSense[0], r.refSenseBer[0] * 100.0,
-                   r.refSense[1], r.refSenseBer[1] * 100.0, r.desense);
-    line += Format("%s, %s, %s, %s, %s, %s, %s", pf(r.powerPass), pf(r.aclrPass), pf(r.semPass),
-                   pf(r.spurPass), pf(r.evmPass), pf(r.currentPass), pf(r.desensePass));
-    Owner().AddReportLine(section, line);
+    Owner().AddReportLine(section, RfKpiReportLine(context, testCase, subCase, r));
 }
 
 }  // namespace QUORCalibrationLibrary

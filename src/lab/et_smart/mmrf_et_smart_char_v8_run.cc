@@ -1,10 +1,6 @@
 // The staged run of the eighth-generation ET smart characterisation: per band the report file,
 // the candidate databases, the instrument's spur set-up and the tuning stages over their
 // candidates, the stage decision and the band's summary.
-//
-// Two parts are not done yet: the group-delay searches and the GC stage's write-back (the
-// phone's full GC optimum stored into the band's ET data). A stage that needs one fails: it
-// never reports an optimum it did not store.
 
 #include <optional>
 #include <string>
@@ -12,6 +8,7 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
+#include "lab/et_smart/et_smart_v8_report_line.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_char_report_columns.h"
@@ -127,11 +124,9 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
         ReportBandOptResult(bandIndex);
         return;
     }
+    // The write-back has said why ("… GC optimal not found").
     if (selected.gc && !stage("==== %s%d GC search ====", kStageGc, 3)) {
-        const std::string line =
-            Format("%s band_%d GC search failed", m_ratName, static_cast<int>(band));
-        LogError(id, "%s", line.c_str());
-        Fail(3000, line);
+        Fail(3000, "");
     }
     if (selected.finalDelay) {
         delaySearch(false);
@@ -172,9 +167,7 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     Log(id, "maxCandidate = %d", static_cast<int>(count));
     const std::string kpiSection = Format("[%s %s RF KPI]", m_ratName, StageName(s));
     const std::string desenseSection = Format("[%s %s De-sense]", m_ratName, StageName(s));
-    Owner().AddReportLine(kpiSection, std::string("Candidate, ") +
-                                          (s == kStageGc ? "GC, " : kSmartCodeWordColumns) +
-                                          "lutIdx, " + kSmartRfKpiColumns);
+    Owner().AddReportLine(kpiSection, RfKpiHeader(s));
     Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_rfKpiResults.clear();
     const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;

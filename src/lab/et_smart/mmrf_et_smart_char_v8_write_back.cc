@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "lab/et_smart/et_smart_v8_report_line.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "platform/quor_core_mmrf_et_smart_v8_results_records.h"
@@ -190,11 +191,12 @@ bool CMmrfEtSmartCharV8::SetBiasTuningResult(uint32_t bandIndex, uint32_t stage)
         }
         Owner().AddReportLine(section, "");
     }
-    WriteOptimalRfKpiRows(stage, section);
+    WriteOptimalRfKpiResults(stage, section);
     return pass;
 }
 
-void CMmrfEtSmartCharV8::WriteOptimalRfKpiRows(uint32_t stage, const std::string& section) {
+void CMmrfEtSmartCharV8::WriteOptimalRfKpiResults(uint32_t stage, const std::string& section) {
+    Owner().AddReportLine(section, RfKpiHeader(stage));
     for (const auto& [subGroup, records] : m_optResults) {
         (void)subGroup;
         for (const EtLabOptResult& r : records) {
@@ -209,9 +211,9 @@ void CMmrfEtSmartCharV8::WriteOptimalRfKpiRows(uint32_t stage, const std::string
                                          row);
                 }
             }
+            Owner().AddReportLine(section, "");
         }
     }
-    Owner().AddReportLine(section, "");
 }
 
 }  // namespace QUORCalibrationLibrary
@@ -374,7 +376,7 @@ bool CMmrfEtSmartCharV8::SetGcTuningResult(uint32_t bandIndex) {
         }
         Owner().AddReportLine(section, "");
     }
-    WriteOptimalRfKpiRows(kStageGc, section);
+    WriteOptimalRfKpiResults(kStageGc, section);
     WriteGcAndDetrough(bandIndex);
     return pass;
 }

@@ -1145,6 +1145,18 @@ uint32_t CMmrfEtSmartCharV9r2::GetGroupDelayFlag(uint32_t stage, uint8_t reducti
     return GroupDelayFlag(stage, reductionFlag, searchMode);
 }
 
+void CMmrfEtSmartCharV9r2::GetBlankGroupBitmaps(uint32_t stage, uint16_t blankIdx,
+                                                uint32_t* groupBitmap,
+                                                uint32_t* subGroupBitmap) const {
+    *groupBitmap = 0;
+    *subGroupBitmap = 0;
+    // The blanks hold each group record's GC group and sub-group, one blank per record.
+    if (stage == 1 && blankIdx < m_blanks.size()) {
+        *groupBitmap = m_blanks[blankIdx].groupBitmap;
+        *subGroupBitmap = m_blanks[blankIdx].subGroupBitmap;
+    }
+}
+
 void CMmrfEtSmartCharV9r2::SendStatusText(const std::string& text) {
     Owner().NotifyStatusText(text.c_str());
 }

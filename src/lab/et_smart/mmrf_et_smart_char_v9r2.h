@@ -351,6 +351,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
     uint32_t GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag, uint8_t searchMode);
+    // The GC group and sub-group of a blank in the GC stage (1); 0 and 0 otherwise.
+    void GetBlankGroupBitmaps(uint32_t stage, uint16_t blankIdx, uint32_t* groupBitmap,
+                              uint32_t* subGroupBitmap) const;
     void SendStatusText(const std::string& text);
 
     // ---- state the searches read ----

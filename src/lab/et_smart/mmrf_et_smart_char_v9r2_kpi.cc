@@ -181,10 +181,7 @@ bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool mea
     r.subCaseIdx = m_currSubCaseIdx;
     r.blankIdx = blankIdx;
     r.candidateIdx = static_cast<uint16_t>(m_currRound);
-    if (m_currStage == kGcStage) {
-        r.groupBitmap = blank.groupBitmap;
-        r.subGroupBitmap = blank.subGroupBitmap;
-    }
+    GetBlankGroupBitmaps(m_currStage, blankIdx, &r.groupBitmap, &r.subGroupBitmap);
     r.cid = static_cast<uint16_t>(m_testBands[m_currBandIdx].routes[m_currRouteIdx].route);
     r.prf = prf;
     r.puschTxPower = static_cast<float>(step.txPower);

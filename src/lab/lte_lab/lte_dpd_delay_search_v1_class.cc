@@ -451,6 +451,7 @@ void CLteDpdDelaySearchV1Class::WriteTrValToIniFile() {
             const std::string text = JoinDpdValues(DpdWriteBackValues(averages, trValues));
             for (int u = 0; u < kDpdSubBands; ++u) {
                 const std::string key = DpdTrKeyName(pass, u);
+                // Mends a TR value the file refused passing as written.
                 if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
                     Fail(2002, "Section:[" + section + "], Keyword:" + key + ", value:" + text);
                 }
@@ -458,6 +459,7 @@ void CLteDpdDelaySearchV1Class::WriteTrValToIniFile() {
             }
         }
     }
+    // Mends an unsaved file of TR values passing as saved.
     if (ini->SaveFile() != E_INI_FILE_OK) {
         LogError(m_handleId, "The INI file of initial values was not saved");
         Fail(2002, "The INI file of initial values was not saved");

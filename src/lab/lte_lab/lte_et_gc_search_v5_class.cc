@@ -61,7 +61,8 @@ void CLteEtGcSearchV5Class::ReadSettings() {
     m_settings = Settings{};
     Settings& s = m_settings;
     s.manual = ReadManualSelection(reader);
-    s.trials = reader.Integer(rows::kGcTrialNumber);
+    // A count below 1 measures nothing.
+    s.trials = std::max(0, reader.Integer(v5rows::kGcTrialNumber));
     ReadGcSettings(reader, false);
     ReadGcSettings(reader, true);
     s.mode = reader.Integer(v5rows::kDetermineGcMode);
@@ -335,9 +336,16 @@ void CLteEtGcSearchV5Class::MeasurePoint(size_t record, int subband, int lut, in
             }
             ExecutePuschTxCmd(request);
         }
-        // Any answer but 0 is a failed measurement: its zeroed record would pass the limits.
+        // A -1 fails the search with 3000 (the guard stops the test mode). Mends a fetch that
+        // answers any other failure reading as a measurement: its zeroed record would pass.
         S_LTE_ET_GC_RESULT result{};
-        Calls().VANTIX_LTE_ET_GC_FetchResult_r(static_cast<int>(id), &setup, &result);
+        Calls()
+            .WithFailureAction([this](int32_t answer) {
+                if (answer == -1) {
+                    Throw(3000, "");
+                }
+            })
+            .VANTIX_LTE_ET_GC_FetchResult_r(static_cast<int>(id), &setup, &result);
         CollectInstrumentResult(record, subband, trial, lut, result, m);
         if (m_settings.mode != 3 || m != 0) {
             onAir->Stopped();

@@ -32,7 +32,7 @@ constexpr ConfigRow kBandRow{
     "the WCDMA bands tuned (a byte each)"};
 constexpr ConfigRow kSubbandRow{
     kSection, "Band%s Subband", K::kIntegerList, "", 0, 65535, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-    "the downlink UARFCNs of a band's channels (0: no channel)"};
+    "the downlink UARFCNs of a band's channels"};
 // clang-format on
 
 }  // namespace
@@ -87,21 +87,13 @@ void CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig(TIniFile* cfg, const ch
     const ConfigRow bandRow = InSection(kBandRow, section);
     Log(id, "User configure TPut Band: %s", reader.Raw(bandRow, nullptr).c_str());
     for (int32_t band : reader.IntegerList(bandRow, nullptr, kWcdmaTPutMaxBands)) {
+        // Mends a band number outside the band tables indexing them out of bounds.
         if (band < 1 || band > static_cast<int32_t>(kWcdmaTPutMaxBands)) {
             LogWarning(id,
                        "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig() Band(%d) is no WCDMA "
                        "band, skipped",
                        static_cast<int>(band));
             continue;
-        }
-        // Without the phone's entry the gain query and the received power would carry zeros.
-        if (CalInfoEntry(static_cast<uint8_t>(band)) == nullptr) {
-            LogError(id,
-                     "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig() Band(%d) has no "
-                     "calibration information",
-                     static_cast<int>(band));
-            Fail(4004, "WCDMA band " + std::to_string(band) +
-                           " is not in the phone's calibration information");
         }
         WcdmaTPutBandConfig config;
         config.band = static_cast<uint8_t>(band);
@@ -354,9 +346,6 @@ void CWcdmaTPutTuningV3Class::TriggerIqDumpByBand(const WcdmaTPutBandConfig& con
     const uint16_t top = GetWcdmaDlMaxUarfcn(ConvertWcdmaBandToIndex(config.band));
     for (uint16_t k = 0; k < config.channelCount && k < kWcdmaTPutMaxChannels; ++k) {
         const uint16_t u = config.uarfcn[k];
-        if (u == 0) {
-            continue;  // no channel
-        }
         const uint16_t t = wcdma_tput::TestUarfcn(u, top);
         Log(id,
             "CWcdmaTPutTuningV3Class::TriggerIqDumpByBand() Band:(%2u), Original UARFCN:(%3u) , "

@@ -510,7 +510,7 @@ TEST_F(LabItemRows, ALabRunWithACarkitPhoneMeasuresOnTheCarkitsPorts) {
 }
 
 // Either DPD search flag builds the DPD smart characterisation of the phone's DPD generation
-// (LTE DPD parameter 6: the ninth, 5: the eighth). The run has no search settings in its CFG, so
+// (LTE DPD parameter 6 or 7: the ninth, any other: the eighth). The run has no search settings in its CFG, so
 // the item fails the run rather than passing without a search.
 TEST_F(LabItemRows, ADpdSearchFlagBuildsTheDpdSmartCharacterisation) {
     constexpr size_t kLteDpdItem = 14;
@@ -518,7 +518,9 @@ TEST_F(LabItemRows, ADpdSearchFlagBuildsTheDpdSmartCharacterisation) {
         uint32_t parameter;
         const char* built;  // what the generation's item logs first
     } generations[] = {{6, "This build DPD SmartChar 2.0 was compiled at "},
-                       {5, "CMmrfDpdSmartCharV8::ParseCalibrationConfig()"}};
+                       {7, "This build DPD SmartChar 2.0 was compiled at "},
+                       {5, "CMmrfDpdSmartCharV8::ParseCalibrationConfig()"},
+                       {8, "CMmrfDpdSmartCharV8::ParseCalibrationConfig()"}};
     for (const auto& g : generations) {
         for (size_t flag : {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, LAB_FLAG_LTE_DPD_VPA_SEARCH}) {
             SCOPED_TRACE(std::to_string(g.parameter) + " " + std::to_string(flag));

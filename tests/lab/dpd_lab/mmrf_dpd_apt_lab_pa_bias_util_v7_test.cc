@@ -180,6 +180,17 @@ TEST_F(DpdLabPaBiasUtilTest, ManualTargetPowersAndTheNrKeys) {
     EXPECT_EQ(LinesWith("m_labCommonSetting.lteTxFullRb[2] = 23.500000"), 1u);
     EXPECT_EQ(LinesWith("m_labCommonSetting.lteTxPartialRb[0] = 23.000000"), 1u);
 
+    // A shorter list sets only the classes it names; the others stay at zero.
+    mmrf_testing::g_lines.clear();
+    CMmrfDpdAptLabPaBiasUtilV7& shortList = Parsed(std::string(kLabCfg) +
+                                                   "[LTE DPD Bias Tuning TX power Settings]\n"
+                                                   "LTE_Target_Power_manual = 1\n"
+                                                   "LTE_DPD_Tx_Power_BW_Partial_RB = 20.5\n");
+    EXPECT_EQ(shortList.GetLabCommonSetting().lteTxPartialRb[0], 20.5);
+    EXPECT_EQ(shortList.GetLabCommonSetting().lteTxPartialRb[1], 0.0);
+    EXPECT_EQ(shortList.GetLabCommonSetting().lteTxPartialRb[2], 0.0);
+    EXPECT_EQ(LinesWith("m_labCommonSetting.lteTxPartialRb[1]"), 0u);
+
     CMmrfDpdAptLabPaBiasUtilV7& nr = Parsed(
         "[General DPD Bias Parameter]\n"
         "NR_Manual_Comp_Route = 5\n"

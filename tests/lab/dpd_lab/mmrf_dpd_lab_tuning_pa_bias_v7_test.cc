@@ -294,6 +294,22 @@ TEST_F(DpdLabPaBiasTest, TheSweepMeasuresEveryCaseAndMarksTheLastQualifyingOne) 
     EXPECT_EQ(marks, 10u);
 }
 
+// Power level 1 sweeps two supplies (3.0 and 3.2 V) where level 0 sweeps three: at the third
+// supply level 1 stays at its last, 3.2 V, and the levels not in use take the INI's.
+TEST_F(DpdLabPaBiasTest, ALevelWithFewerSuppliesKeepsItsLastWhileTheOthersSweepOn) {
+    std::string cfg = Cfg("Power_level", "Power_level = 1,1,0,0,0,0");
+    const std::string stops = "LTE_VCC_Tuning_Stop = 3.4,3.4,3.4,3.4,3.4,3.4";
+    cfg.replace(cfg.find(stops), stops.size(), "LTE_VCC_Tuning_Stop = 3.4,3.2,3.4,3.4,3.4,3.4");
+    UseCfg(cfg);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, kBand, kRoute, 20000);
+    ASSERT_TRUE(held.has_value());
+    const int levels[6] = {34, 32, 25, 20, 15, 10};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_EQ(+held->blocks[0].head.levels[n].dc2dcLevel, levels[n]) << n;
+    }
+}
+
 TEST_F(DpdLabPaBiasTest, ACodeWordWhoseFirstCaseFailsAndNoOtherPassesChoosesNothing) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     // The run's table was rebuilt after its one iteration; run the decision on a sweep again.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/dpd_smart/dpd_kpi_steps.h"
 #include "lab/dpd_smart/dpd_report_lines.h"
 
 namespace QUORCalibrationLibrary {
@@ -22,6 +23,7 @@ SmartCharTestCase Case(double ulBwMhz) {
     tc.dlFrequency = 18400;
     tc.ulFrequency[0] = 17450;
     tc.ulBandwidth[0] = ulBwMhz;
+    tc.ownerWord = 1;  // the route's bandwidth segment 1
     return tc;
 }
 
@@ -116,6 +118,44 @@ TEST(DpdReportLinesTest, ANarrowCarrierHasNoSecondUtraAndNoFourthSegment) {
                         "4.000000, -50.000000"),
               std::string::npos)
         << line;
+}
+
+// The FEBW column is the test case's bandwidth segment, not the position of the segment among
+// the route's DPD segments: an earlier segment without DPD leaves the two apart.
+TEST(DpdReportLinesTest, TheFebwColumnIsTheSegmentOfTheTestCase) {
+    SmartCharTestCase tc = Case(10.0);
+    tc.ownerWord = 2;
+    DpdRfKpiResult r = Record();
+    r.bwIdx = 0;
+    EXPECT_NE(KpiLine(Context(false), tc, Step(1), r).find(",7,3,41,2, 1,10.0,"),
+              std::string::npos);
+    DpdTestPosition at;
+    at.bwIdx = 0;
+    at.compRoute = 41;
+    const DpdDesenseSetup setup =
+        DesenseSetupOf(DpdDesenseItem{}, DpdRfKpiSettings{}, at, tc, Step(1), 2, true, 10.0);
+    EXPECT_EQ(setup.keys.febwIdx, 2);
+    EXPECT_EQ(setup.keys.compRoute, 41);
+}
+
+// A carrier narrower than 5 MHz drops the second UTRA and the fourth SEM segment; 5 MHz keeps them.
+TEST(DpdReportLinesTest, TheNarrowCarrierRuleEndsBelowFiveMegahertz) {
+    const struct {
+        double mhz;
+        bool narrow;
+    } rows[] = {{1.4, true}, {4.9, true}, {5.0, false}, {20.0, false}};
+    for (const auto& row : rows) {
+        const std::string line = KpiLine(Context(false), Case(row.mhz), Step(1), Record());
+        EXPECT_EQ(line.find("-43.000000,NA,NA,10.000000,11.000000,NA, ") != std::string::npos,
+                  row.narrow)
+            << row.mhz << ": " << line;
+        EXPECT_EQ(line.find("-37.000000,NA,NA,4.000000, ") != std::string::npos, row.narrow)
+            << row.mhz << ": " << line;
+        EXPECT_EQ(line.find("-43.000000,-44.000000,-45.000000,10.000000,11.000000,12.000000, ") !=
+                      std::string::npos,
+                  !row.narrow)
+            << row.mhz << ": " << line;
+    }
 }
 
 TEST(DpdReportLinesTest, FailedTestsAndAnUnmeasuredCurrentAreMarked) {

@@ -144,5 +144,27 @@ TEST(DpdSmartDataRules, OnlyTheSelectedTypesWithBlocksAreLaidOneAfterAnother) {
     EXPECT_EQ(payload->data[128 + 1904], 0);
 }
 
+// A bandwidth's bytes from the block sizes 12, 116, 126, 1904, 1540, 200, (110), 4 of types 0 to
+// 7: a set request counts the types it sends, a get answer also the type-6 blocks.
+TEST(DpdSmartDataRules, ABandwidthsBytesInASetRequestAndInAGetAnswer) {
+    struct Case {
+        uint32_t bitmap;
+        uint16_t blocks;
+        uint32_t set;
+        uint32_t get;
+    };
+    const Case cases[] = {
+        {0x1F, 4, 12 + 4 * (116 + 126 + 1904 + 1540), 12 + 4 * (116 + 126 + 1904 + 1540)},
+        {0xE1, 4, 12 + 4 * (200 + 4), 12 + 4 * (200 + 110 + 4)},
+        {0x40, 2, 0, 2 * 110},
+        {0x01, 0, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitmap);
+        EXPECT_EQ(BandwidthBytes(c.bitmap, c.blocks), c.set);
+        EXPECT_EQ(GetBandwidthBytes(c.bitmap, c.blocks), c.get);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

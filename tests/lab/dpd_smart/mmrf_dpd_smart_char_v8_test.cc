@@ -215,6 +215,15 @@ TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
     EXPECT_EQ(ParseCode(), 1002);
     EXPECT_NE(failure_.find("is invalid, should be [4, 16, 64, 256]"), std::string::npos)
         << failure_;
+    // Without "Uplink MCS" the message names the key the bad value came from.
+    std::string mode = TestCases();
+    mode.replace(mode.find("MCS Mode = 16"), 13, "MCS Mode = 32");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", mode));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("cfg [LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1] MCS Mode(32) is "
+                            "invalid, should be [4, 16, 64, 256]"),
+              std::string::npos)
+        << failure_;
     std::string far = TestCases();
     far.replace(far.find("19500"), 5, "19900");
     UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", far));
@@ -689,6 +698,7 @@ TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     etdpd::SetDpdV8Knobs(Id(), knobs);
     EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
 }
 
@@ -893,16 +903,20 @@ TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
     // The failing blank's group line is written before the error.
     EXPECT_EQ(mmrf_testing::LinesWith("  1,   3,  20000, 1950000,  15,  12, 10.0,  1, "), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("@blank(1) => the prf(10.0) will be in APT mode"), 1u);
+    // The lines are logged; the status carries the code alone.
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     knobs = etdpd::Knobs{};
     knobs.smartCharBadIndex = 1;
     etdpd::SetKnobs(Id(), knobs);
     EXPECT_EQ(QueryCode(), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("@blank(0) => lut_idx(6) or vpa_subband_idx"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     knobs = etdpd::Knobs{};
     knobs.smartCharVpaErrors = 2;
     etdpd::SetKnobs(Id(), knobs);
     EXPECT_EQ(QueryCode(), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
 }
 
 // The phone's candidate register, read after the band's database query into the result
@@ -2638,8 +2652,8 @@ TEST_F(DpdSmartCharV8RunTest, AStopMidCandidateSwitchesTheModeOff) {
 }
 
 // The mode switch refused: switching on fails the run before any band; switching off at the end
-// of a run that passed fails it too.
-TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
+// of a run that passed is only warned about, and the run passes.
+TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchOnFailsTheRunAndOffIsWarned) {
     quorsim::FailureSpec on;
     on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
     on.handle = Id();
@@ -2651,8 +2665,9 @@ TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
     quorsim::FailureSpec off = on;
     off.nthCall = 2;
     quorsim::failures::Inject(off);
-    EXPECT_EQ(Run(kV8Vreq, {true, false}), 4001);
+    EXPECT_EQ(Run(kV8Vreq, {true, false}), 0) << failure_;
     quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("[Warning] QUOR_MMRf_DpdSCInitDeinit_V8_r(1)"), 1u);
     EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, PASS").size(), 1u);
 }
 

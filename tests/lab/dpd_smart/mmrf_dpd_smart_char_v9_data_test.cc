@@ -233,6 +233,8 @@ TEST_F(DpdSmartCharV9DataTest, ThePhonesRefusalsOfTheDataFail) {
     etdpd::SetDpdV9Knobs(Id(), knobs);
     EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V9_r with error. status_msg: ok"), 1u);
+    // The line is logged; the status carries the code alone.
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
 
     knobs.setStatus = "OK";
     knobs.getStatus = "NOT_READY";
@@ -243,6 +245,7 @@ TEST_F(DpdSmartCharV9DataTest, ThePhonesRefusalsOfTheDataFail) {
     EXPECT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 4005);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpd_V9_r with error. status_msg: NOT_READY"),
               1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     // Without a pending key nothing is asked.
     quorsim::journal::Clear();
     PrepareGet(*item_, 0);
@@ -542,6 +545,8 @@ TEST_F(DpdSmartCharV9DbTest, TheDatabasesFaultsFailTheQuery) {
         etdpd::SetKnobs(Id(), c.knobs);
         EXPECT_EQ(Code([&] { Queried(); }), 4005) << c.name;
         EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u) << c.name;
+        // The line is logged; the status carries the code alone.
+        EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "") << c.name;
         quorsim::journal::Clear();
     }
 }
@@ -556,6 +561,7 @@ TEST_F(DpdSmartCharV9DbTest, A601stDistinctBlankIsRefused) {
     UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n", more));
     EXPECT_EQ(Code([&] { Queried(); }), 1002);
     EXPECT_EQ(mmrf_testing::LinesWith("blank_input[] exceeds max size(600)"), 1u);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "");
     EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
 }
 
@@ -614,6 +620,44 @@ TEST_F(DpdSmartCharV9DbTest, ACandidatesCodeWordsReachThePhonesPaBlanks) {
     EXPECT_STREQ(text, "0x10,0x11,0x12,0x0,0x0,0x35,0x22,0x44,0x0,0x0,");
     item_->GetCandidateCWString(0, 9, 1, text, sizeof text);
     EXPECT_STREQ(text, "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
+}
+
+// The final write gives each PA blank the optimum of its own group: the LUT-1 groups of 1950
+// and 1970 MHz chose candidates 1 and 2, whose words hold 0x34 and 0x35 at 0x10.
+TEST_F(DpdSmartCharV9DbTest, TheFinalWriteGivesEachBlankTheOptimumOfItsOwnGroup) {
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
+    const uint16_t s1950 = SubBandOf(1950000);
+    const uint16_t s1970 = SubBandOf(1970000);
+    ASSERT_NE(s1950, s1970);
+    std::set<uint32_t> decided;
+    for (const SmartCharDbV9Group& g : item_->DpdScGroupInfo()) {
+        if (g.paBiasLutIdx != 1 || decided.count(g.paBiasGroupIdx) != 0) {
+            continue;
+        }
+        decided.insert(g.paBiasGroupIdx);
+        dpd_smart::DpdOptResult decision;
+        decision.groupIdx = g.paBiasGroupIdx;
+        decision.candidate = g.paBiasSubbandIdx == s1950 ? 1 : 2;
+        item_->AddOptResult(g.paBiasSubGroupIdx, decision);
+    }
+    ASSERT_EQ(decided.size(), 2u);
+    const std::vector<PaCwPair> lut0 = PhoneWords(s1950, 0);
+    ASSERT_TRUE(item_->SetDpdCwInfo(65535, 1));
+    for (const auto& [subBand, word] :
+         {std::pair<uint16_t, uint16_t>{s1950, 0x34}, std::pair<uint16_t, uint16_t>{s1970, 0x35}}) {
+        const auto nvram = etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, subBand, 1);
+        ASSERT_TRUE(nvram.has_value()) << subBand;
+        EXPECT_EQ((*nvram)[0], word) << subBand;
+    }
+    // LUT 0 has no decision: the blank keeps the phone's own words there.
+    const auto nvram = etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, s1950, 0);
+    ASSERT_TRUE(nvram.has_value());
+    for (size_t k = 0; k < lut0.size() && k < nvram->size(); ++k) {
+        if (lut0[k].address != 0) {
+            EXPECT_EQ((*nvram)[k], lut0[k].data) << k;
+        }
+    }
 }
 
 // The KPI line of a record: the candidate's words from the CFG, the LUT of the blank as the
@@ -687,11 +731,33 @@ TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
                                       "[PA_Bias_Search_Range_Lut0_2] value and retry"),
               1u);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnSetPaBiasCw_V9_r"), 0u);
+    // The final pass merges the optimum of the LUT-0 blank's group and names the candidate
+    // index it was given.
+    for (const SmartCharDbV9Group& g : item_->DpdScGroupInfo()) {
+        if (g.paBiasLutIdx == 0) {
+            dpd_smart::DpdOptResult decision;
+            decision.groupIdx = g.paBiasGroupIdx;
+            decision.candidate = 2;
+            item_->AddOptResult(g.paBiasSubGroupIdx, decision);
+            break;
+        }
+    }
+    EXPECT_FALSE(item_->SetDpdCwInfo(65535, 1));
+    EXPECT_EQ(mmrf_testing::LinesWith("CW adress = 19 invalid, please check Cfg's "
+                                      "[PA_Bias_Search_Range_Lut0_65535] value and retry"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnSetPaBiasCw_V9_r"), 0u);
     // The phone's error report in the confirm fails the set.
     etdpd::Knobs knobs;
     knobs.paCwSetErrorType = 3;
     etdpd::SetKnobs(Id(), knobs);
-    EXPECT_EQ(Code([&] { item_->SetDpdCwInfo(1, 0); }), 4005);
+    try {
+        item_->SetDpdCwInfo(1, 0);
+        ADD_FAILURE() << "the phone's error report passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4005);
+        EXPECT_STREQ(e.GetDetail(), "") << "the line is logged, not carried";
+    }
     EXPECT_EQ(mmrf_testing::LinesWith("Set DPD cw with error. set_bias_error_report[0]"), 1u);
 }
 

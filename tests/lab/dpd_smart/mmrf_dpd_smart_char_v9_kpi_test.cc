@@ -812,6 +812,31 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
 }
 
+// The optimum's words name registers the phone's PA blank no longer holds (its LUT-1 registers
+// moved to 0x31 and 0x32): no word reaches the NVRAM, and the stage fails instead of passing.
+TEST_F(DpdSmartCharV9DecisionTest, OptimumWordsThePhoneCannotTakeFailTheStage) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    const uint8_t levels[3] = {13, 11, 12};
+    UseStageCfg(vpas, "0", true);
+    ASSERT_EQ(Decide(levels).candidate, 2u);
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    etdpd::PhoneTruth truth = etdpd::Truth(Id());
+    for (etdpd::RouteTruth& route : truth.routes) {
+        route.paRegisterAddr[1][0] = 0x31;
+        route.paRegisterAddr[1][1] = 0x32;
+    }
+    etdpd::SetTruth(Id(), truth);
+    ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
+    bool result = true;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(); }), 0) << failure_;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(mmrf_testing::LinesWith("CW adress = 17 invalid"), 1u);
+    EXPECT_FALSE(
+        etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, SubBandOf(1950000), 1).has_value());
+}
+
 // The group index names where the PA-bias data sit: its top byte the PA block, its next byte
 // the data index. A phone whose PA-bias groups sit in block 2 shows 2 and the sub-band of
 // 1950 MHz in the parameter line of the optimum.

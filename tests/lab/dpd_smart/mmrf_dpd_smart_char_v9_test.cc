@@ -280,12 +280,35 @@ TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
          "Keyword:Vpa_Result_Offset, value:0.3V"},
         {"a short limit list", "", "EVM Spec(%) = 1,2\n",
          "(EVM Spec(%)) value is invalid, need 7 items"},
-        {"retries without end", "", "Retry_Count = 100000\n", "Keyword:Retry_Count"},
     };
     for (const Case& c : cases) {
         UseCfg(Cfg(c.tuning, "", c.common));
         EXPECT_EQ(PrepareCode(), 1002) << c.what;
         EXPECT_NE(failure_.find(c.text), std::string::npos) << c.what << ": " << failure_;
+    }
+}
+
+// The retry count is any 32-bit number: a large one only repeats a failing attempt, one
+// below 1 runs a single attempt.
+TEST_F(DpdSmartCharV9Test, AnyRetryCountIsAccepted) {
+    for (const char* retries : {"Retry_Count = 100000\n", "Retry_Count = -1\n"}) {
+        UseCfg(Cfg("", "", retries));
+        EXPECT_EQ(PrepareCode(), 0) << retries << failure_;
+    }
+}
+
+// A short de-sense limit list is only warned about: the LUTs it names take its values, the
+// others none.
+TEST_F(DpdSmartCharV9Test, AShortDesenseLimitListIsWarnedAndKeepsItsValues) {
+    UseCfg(Cfg("", "", "De-sense Spec(dB) = 1.5,2.5\n"));
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Cfg's [LTE DPD Lab Tool RF KPI Meas NSFT Common "
+                                      "Settings_SetA] (De-sense Spec(dB)) value is invalid, "
+                                      "need 7 items"),
+              1u);
+    const double expected[7] = {1.5, 2.5, 0, 0, 0, 0, 0};
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_DOUBLE_EQ(item_->RfKpi().desenseSpec[l], expected[l]) << l;
     }
 }
 

@@ -71,6 +71,17 @@ TEST(EtLabTablesTest, DownlinkOffsetsDuplexAndBandwidthIndices) {
     EXPECT_FALSE(IsLteTddBand(1));
     EXPECT_TRUE(IsNrTddBand(78));
     EXPECT_FALSE(IsNrTddBand(1));
+    // TDD: 34 to 51, 77 to 79 and 90; LTE's TDD range is 33 to 54.
+    for (const uint16_t band : {34, 51, 77, 79, 90}) {
+        EXPECT_TRUE(IsNrTddBand(band)) << band;
+    }
+    for (const uint16_t band : {33, 52, 76, 80, 89, 91}) {
+        EXPECT_FALSE(IsNrTddBand(band)) << band;
+    }
+    EXPECT_TRUE(IsLteTddBand(33));
+    EXPECT_TRUE(IsLteTddBand(54));
+    EXPECT_FALSE(IsLteTddBand(32));
+    EXPECT_FALSE(IsLteTddBand(55));
     EXPECT_EQ(BandwidthIndexOfMhz(1.4f), 0u);
     EXPECT_EQ(BandwidthIndexOfMhz(100.0f), 14u);
     EXPECT_FALSE(BandwidthIndexOfMhz(45.0f).has_value());

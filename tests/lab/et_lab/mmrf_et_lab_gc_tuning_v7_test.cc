@@ -510,6 +510,30 @@ TEST_F(EtLabGcTest, OnlyTheItemsOwnRatsSearchBandwidthsAreFlaggedAndLogged) {
     }
 }
 
+// Band 79 takes the flag of the next front-end bandwidth: its 20 MHz segment is searched when
+// the 60 MHz bandwidth is, and band 78's is not.
+TEST_F(EtLabGcTest, BandSeventyNineIsAdmittedByTheNextFrontEndBandwidth) {
+    etdpd::EtV7Truth calibration = etdpd::EtV7TruthOf(Id());
+    calibration.routes.push_back({etdpd::EtRat::kNr, 79, kNrRoute, {{1, 20000, true}}});
+    etdpd::SetEtV7Truth(Id(), calibration);
+    const struct {
+        const char* searched;
+        bool band78;
+        bool band79;
+    } cases[] = {{"NR_ET_GC_Search_BW0 = 20\nNR_ET_GC_Search_BW1 = \n", true, false},
+                 {"NR_ET_GC_Search_BW0 = \nNR_ET_GC_Search_BW1 = 50\n", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.searched);
+        UseCfg(0, c.searched, true);
+        testing_support::CapturedLog log;
+        item_ = std::make_unique<CMmrfEtLabTuningGCV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatNr);
+        item_->ParseCalibrationConfig();
+        EXPECT_EQ(item_->IsCalTheBW(kNrBand, kNrRoute, 0), c.band78);
+        EXPECT_EQ(item_->IsCalTheBW(79, kNrRoute, 0), c.band79);
+        EXPECT_EQ(log.Count(0, "GC IsCalTheBW compRoute: 2, bwIdx: 1"), c.band79 ? 1u : 0u);
+    }
+}
+
 // A pattern list longer than the RAT holds keeps its first entries: five for LTE, eight for NR;
 // the values beyond them are not read (an LTE 5 there is no refusal).
 TEST_F(EtLabGcTest, APatternListKeepsTheFirstFiveForLteAndEightForNr) {

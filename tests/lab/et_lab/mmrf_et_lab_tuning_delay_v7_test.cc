@@ -250,6 +250,25 @@ TEST_F(EtLabDelayTest, TheSummaryAddsTheIniDelayAndMarksALimitReached) {
     EXPECT_EQ(Fields(summary[3])[11], "N");
 }
 
+// "LUT_index" 1 searches LUT1 alone and writes only its summary block.
+TEST_F(EtLabDelayTest, LutIndexOneSearchesAndSummarisesLutOneAlone) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 1\n"
+        "[LTE ET Lab Tuning TX power Settings]\nLTE_Target_Power_manual = 1\n"
+        "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
+        "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
+        "[LTE ET Lab Tuning Delay Settings]\nLTE_ET_Manual_BW = 0\n"
+        "LTE_ET_Manual_Rb_Case_Index = 3\n" +
+        Range(-1, 0));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_TRUE(item_->DelayResult(0, 1, 3).isValid[1]);
+    EXPECT_FALSE(item_->DelayResult(0, 1, 3).isValid[0]);
+    EXPECT_EQ(SummaryRows("[Band1 Route1 Lut1").size(), 1u);
+    EXPECT_EQ(SummaryRows("[Band1 Route1 Lut0").size(), 0u);
+    EXPECT_EQ(ReportLines(" , Optimal delay, Ini Delay").size(), 1u);
+}
+
 TEST_F(EtLabDelayTest, TheFastSearchNarrowsTheRangeAroundTheCoarseBest) {
     UseLteCfg(Range(-20, 20), "LTE_ET_Fast_Search_Flag = 1\n");
     quorsim::journal::Clear();
@@ -371,6 +390,26 @@ TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[1].c_str()), -6);
     EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 9);  // sub-band 1 of "NR n78 BW1 ET"
     EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
+}
+
+// The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
+// NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
+TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
+    pa_.routes[1].delayCaseIds[2] = 12;  // the phone holds a delay case for it
+    etdpd::SetTruth(Id(), pa_);
+    UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+        "[NR ET Lab Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\nNR_ET_Manual_Rb_Case_Index = 12\n"
+        "NR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -1,-1,-1,-1,-1,-1,-1,-1\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 0,0,0,0,0,0,0,0\n");
+    quorsim::journal::Clear();
+    const uint32_t result = Run(CMmrfEtCalibrationV7::kRatNr);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 2u)
+        << result << " " << code_ << " " << detail_;
+    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 2u);
 }
 
 // Each RAT's determination limits and delay search settings come from its own keys; absent
@@ -607,6 +646,35 @@ TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {
     EXPECT_EQ(nr.bandwidthKhz, 60000u);
 }
 
+// Case 17 is the first aggregated one (25 MHz = 20 + 5 MHz), case 16 the last single 20 MHz
+// carrier: the request, the instrument step and the presetting change form between them.
+TEST_F(EtLabDelayTest, TheFirstAggregatedCaseSendsTwoCarriers) {
+    UseLteCfg(Range(-1, -1));
+    item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+    item_->ParseCalibrationConfig();
+    const uint32_t f = 19000;
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 16, f, 0, 0);
+    EXPECT_EQ(pusch.carrierCount, 1);
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, f);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 5);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 100);
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 17, f, 0, 0);
+    EXPECT_EQ(pusch.carrierCount, 2);
+    // s = 50, h = (50 - 8 + 200) / 2 = 121: the primary at f - 21, the secondary at f + 96.
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, f - 21);
+    EXPECT_EQ(pusch.carriers[1].ulFrequency100Khz, f + 96);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 5);
+    EXPECT_EQ(pusch.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 12);
+    EXPECT_EQ(pusch.carriers[1].rbLength, 0);
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->LTESetupInsCmd(kLteBand, true, 16, f, 20.0, 0, &setup);
+    EXPECT_EQ(setup.carriers, 1);
+    item_->LTESetupInsCmd(kLteBand, true, 17, f, 20.0, 0, &setup);
+    EXPECT_EQ(setup.carriers, 2);
+}
+
 TEST_F(EtLabDelayTest, ANoisyBenchStillFindsTheOptimumWithinAStep) {
     UseLteCfg(Range(-20, 20), "", "Instrument_average = 16\n");
     SetKnobs([](etdpd::Knobs& k) { k.aclrNoiseDb = 0.05; });
@@ -732,6 +800,23 @@ TEST_F(EtLabDelayTest, ARouteThePhoneLacksAndASubBandWithoutFrequencyAreSkipped)
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_PreSetting_r", Id()), 1u);
     EXPECT_EQ(item_->RouteInUse(1, 0).band, 0);
     EXPECT_FALSE(item_->DelayResult(0, 7, 3).isValid[0]);
+}
+
+// A phone with more routes than two confirms hold (75 each): the item asks twice and no more,
+// even though the second part says more follow, and keeps the 150 records it got.
+TEST_F(EtLabDelayTest, TheRouteReadStopsAfterTheSecondPart) {
+    for (uint16_t r = 0; r < 160; ++r) {
+        pa_.routes.push_back(RouteOf(etdpd::EtRat::kLte, kLteBand, static_cast<uint16_t>(200 + r),
+                                     kLteSubBands, 20000, {0, 1, 3}));
+    }
+    etdpd::SetTruth(Id(), pa_);
+    UseLteCfg(Range(-1, 0));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetEtLabTuningParameter_V7_r", Id()), 2u);
+    ASSERT_EQ(item_->RoutesOffered().size(), 150u);
+    EXPECT_EQ(item_->RoutesOffered()[0].compRoute, kLteRoute);
+    EXPECT_EQ(item_->RoutesOffered()[149].compRoute, 200 + 148);
 }
 
 TEST_F(EtLabDelayTest, ARatFieldThatIsNeitherIsRefused) {

@@ -431,6 +431,25 @@ TEST_F(EtLabTuningV7Test, ConfigurationErrorsNameWhatIsWrong) {
     }
 }
 
+// The RF KPI retries are any unsigned count: a large one only repeats a failing attempt. A
+// negative one would wrap into billions of retries and is refused.
+TEST_F(EtLabTuningV7Test, AnyUnsignedRetryCountIsTaken) {
+    for (const uint32_t retries : {0u, 101u, 100000u, 2147483647u}) {
+        SCOPED_TRACE(retries);
+        run_ = EtLabTuningRunSettings{};
+        run_.lteSwitches[2] = 1;
+        UseLabCfg(KpiCommon() + "Retry_Count = " + std::to_string(retries) + "\n" + ThreeCases());
+        ASSERT_EQ(Parse(), 0) << detail_;
+        EXPECT_EQ(item_->RetryCount(), retries);
+    }
+    run_ = EtLabTuningRunSettings{};
+    run_.lteSwitches[2] = 1;
+    UseLabCfg(KpiCommon() + "Retry_Count = -1\n" + ThreeCases());
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
+}
+
 TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
     UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
                  TestCase(4, "BAND1", 1.4, 21400, 19500,
@@ -976,6 +995,25 @@ TEST_F(EtLabTuningV7Test, BandwidthAndScsIndicesLogWhatTheyCannotName) {
     EXPECT_EQ(item_->GetNrBandwidthIndex(100.7), 11);
     EXPECT_NE(Logged().find("LTE Invalid Bandwidth(MHz) (1.500000)"), std::string::npos);
     EXPECT_NE(Logged().find("NR Invalid Bandwidth(MHz) (99.900000)"), std::string::npos);
+    // Parameters the MPR tables lack give 0 dB and say which; those they hold say nothing.
+    EXPECT_DOUBLE_EQ(item_->LTECalculateMpr(0, 6, 100), 0.0);
+    EXPECT_DOUBLE_EQ(item_->LTECalculateMpr(0, 3, 13), 1.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(9, 1, 11, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 3, 11, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 1, 12, 100, 50, 3), 0.0);
+    EXPECT_DOUBLE_EQ(item_->NRCalculateMpr(1, 1, 11, 100, 50, 3), 1.5);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTECalculateMpr() invalid parameter: cbwIdx(6)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTECalculateMpr() invalid parameter"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(9), scsIdx(1), cbwIdx(11)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(1), scsIdx(3), cbwIdx(11)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "NRCalculateMpr() invalid parameter: mcsMode(1), scsIdx(1), cbwIdx(12)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NRCalculateMpr() invalid parameter"), 3u);
     try {
         item_->GetScsIndex(45);
         ADD_FAILURE() << "45 kHz named an SCS";

@@ -1803,6 +1803,33 @@ TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAcl
     EXPECT_FALSE(etdpd::HeldEtV8Candidate(Id()).has_value());
 }
 
+// The stage's parameter section ends with the chosen candidate's RF KPI lines under their own
+// column titles, an empty line after the slot.
+TEST_F(EtSmartV8RunTest, TheParameterSectionEndsWithTheChosenCandidatesKpiLines) {
+    RunAll();
+    std::istringstream in(BandFile(1));
+    std::string line;
+    bool inside = false;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[LTE ETM Parameter]";
+            continue;
+        }
+        if (inside) {
+            lines.push_back(line);
+        }
+    }
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]", 0) == 0;
+    });
+    ASSERT_NE(header, lines.end());
+    // The chosen candidate 1's one sub-case, then the slot's empty line.
+    ASSERT_EQ(lines.end() - header, 3) << line;
+    EXPECT_EQ(header[1].rfind("1,0x", 0), 0u) << header[1];
+    EXPECT_EQ(header[2], "");
+}
+
 // Every candidate failing its ACLR (the bench's ETM penalties beyond the CFG's limit) leaves the
 // slot without an optimum: nothing is written back and the band reports its ETM search failed.
 TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
@@ -1929,7 +1956,8 @@ TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
         std::string line;
         bool inside = false;
         size_t rows = 0;
-        const std::string expected = spec[0] == '-' ? "P" : "F";
+        // A passed test is marked with a blank, a failed one with "X".
+        const std::string expected = spec[0] == '-' ? "" : "X";
         while (std::getline(in, line)) {
             if (!line.empty() && line[0] == '[') {
                 inside = line == "[LTE ETM RF KPI]";
@@ -1942,10 +1970,11 @@ TEST_F(EtSmartV8RunTest, EachCandidatesRowCarriesItsSemVerdict) {
             std::stringstream parts(line);
             std::string field;
             while (std::getline(parts, field, ',')) {
-                fields.push_back(field.substr(field.find_first_not_of(' ')));
+                const size_t text = field.find_first_not_of(' ');
+                fields.push_back(text == std::string::npos ? "" : field.substr(text));
             }
             ASSERT_GE(fields.size(), 7u) << line;
-            EXPECT_EQ(fields[fields.size() - 7], "P") << line;  // power
+            EXPECT_EQ(fields[fields.size() - 7], "") << line;  // power
             EXPECT_EQ(fields[fields.size() - 5], expected) << spec << " " << line;
             ++rows;
         }
@@ -2144,7 +2173,7 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     EXPECT_EQ(RunAll(), 3000) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = 6"), 1u);  // "GC_Trial_Number = 6"
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    EXPECT_EQ(detail_, "");  // the write-back's line says why
     const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
     EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
@@ -2440,6 +2469,23 @@ TEST_F(EtSmartV8WholeRunTest, OneCalibrationRunsEveryStageAndWritesItsChoicesBac
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
+// A pre-GC search that finds its optimum ends the band: no ETM, PA-bias, GC or final delay
+// search follows, and the summary holds the pre-GC line alone.
+TEST_F(EtSmartV8WholeRunTest, APassingPreGcSearchEndsTheBand) {
+    items_.preGcSearch = true;
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u + 1u);  // the GC trials, the initial delay
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtmBiasTuningResult_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtPaBiasTuningResult_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 1u);  // the initial search only
+    const std::string file = BandFile(1);
+    EXPECT_TRUE(HasLine(file, "band_1 pre GC optimal, PASS")) << file;
+    EXPECT_EQ(file.find("ETM bias optimal"), std::string::npos);
+    EXPECT_EQ(file.find("[LTE ETM RF KPI]"), std::string::npos);
+    EXPECT_EQ(file.find("band_1 GC optimal"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+}
+
 // The same run with the PA's GC optimum far above every trial: the earlier stages still pass
 // and are written back, GC fails, the band's file is complete, the characterisation is ended and
 // the run fails with 3000 before its final delay search.
@@ -2450,7 +2496,8 @@ TEST_F(EtSmartV8WholeRunTest, EveryGcTrialFailingEndsTheRunWithTheBandFileComple
     pa.routes[0].gcDefault = 100;  // the ETM and PA-bias stages still at the optimum
     etdpd::SetTruth(Id(), pa);
     EXPECT_EQ(RunAll(), 3000) << detail_;
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    EXPECT_EQ(detail_, "");
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC optimal not found"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
     // No GC written back: the INI file of initial values keeps its own value.
     TIniFile saved(folder_.File("initial.ini").c_str());

@@ -1015,7 +1015,12 @@ TEST_F(MmrfEtSmartCharV9r2ConfigTest, TestCaseTakesTheSegmentOfItsUplinkBandwidt
     wide.feBw = 3;
     wide.lowerBwKhz = 15000;
     wide.bwBoundaryKhz = 20000;
-    route.bandwidths = {narrow, wide};
+    // Ahead of the right one: its lower bound is the case's bandwidth, which lies outside it.
+    EtTestBw above;
+    above.feBw = 5;
+    above.lowerBwKhz = 20000;
+    above.bwBoundaryKhz = 40000;
+    route.bandwidths = {above, narrow, wide};
     bands[0].routes.push_back(route);
     item_->SetTestBands(bands);
     et_smart_v9r2::EtTestCase record;
@@ -1029,7 +1034,7 @@ TEST_F(MmrfEtSmartCharV9r2ConfigTest, TestCaseTakesTheSegmentOfItsUplinkBandwidt
     // Route 1's 20 MHz entry (0 < 20,000 <= 20,000) matches, then route 2's (15,000 < 20,000
     // <= 20,000): the last stays.
     EXPECT_EQ(record.feBw, 3);
-    EXPECT_EQ(record.feBwIdx, 1);
+    EXPECT_EQ(record.feBwIdx, 2);
     // A band the list does not hold leaves the fields.
     item_->SetTestBands({});
     et_smart_v9r2::EtTestCase other;

@@ -229,6 +229,18 @@ TEST_F(LteDpdDelaySearchV1Test, FindsTheTrueOptimumOfEveryPointAndWritesItBack) 
 // A lossy cable: compensated in full the last step reads the power the phone sent (20 dBm, below
 // its full-allocation limit, plus its PA's gain error); compensated for 1.5 dB less than it
 // loses, 1.5 dB low. The ACLR is a ratio, so the optima stay at t* either way.
+// Without the second band-28 pass, band 28 is "Band28A" in every part and nothing of "Band28B"
+// is reported.
+TEST_F(LteDpdDelaySearchV1Test, WithoutTheSecondBand28PassNothingOfBand28BIsReported) {
+    UseSweepCfg("LTE_DPD_Test_Time=1\nLTE_DPD_Enable_Band28B=0\n");
+    CLteDpdDelaySearchV1Class item(handle_, id_);
+    ASSERT_EQ(Run(item), 0);
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("Band28A\n,Subband 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("Band28A, BW = 20.0, ACLR"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Band28B"), std::string::npos) << report;
+}
+
 TEST_F(LteDpdDelaySearchV1Test, ALossyCompensatedCableLeavesTheOptimaAtTheTruth) {
     const Link links[] = {{{6.0, 6.0}, {2.5, 2.5}, {1.5, 1.5}},
                           {{4.5, 3.0}, {2.5, 2.5}, {1.5, 1.5}}};

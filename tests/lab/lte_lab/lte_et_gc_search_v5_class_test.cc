@@ -311,6 +311,20 @@ TEST_F(EtGcSearchV5Test, TheRfGainIndexOfEveryTrialIsThePhonesChoiceForItsGc) {
               std::string::npos);
 }
 
+// The presetting asks for the SEM and EVM steps only in determination mode 3.
+TEST_F(EtGcSearchV5Test, ThePresettingFlagsTheSemAndEvmStepsOfModeThree) {
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        UseCfg(SmallCfg(mode));
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::string presetting = OnlyFields("VANTIX_LTE_ET_GC_PreSetting_r");
+        EXPECT_EQ(presetting.rfind("band=1 ", 0), 0u) << presetting;
+        EXPECT_NE(presetting.find(mode == 3 ? "semEvm=1|" : "semEvm=0|"), std::string::npos)
+            << presetting;
+    }
+}
+
 // The GC goes into the record in 1/16 dB truncated toward zero: -0.3 dB as -4, and trial 2 of
 // 1.5 dB stepping -0.25 dB as 16.
 TEST_F(EtGcSearchV5Test, TheGcCodeTruncatesTowardZero) {
@@ -333,6 +347,13 @@ TEST_F(EtGcSearchV5Test, TheGcCodeTruncatesTowardZero) {
 }
 
 TEST_F(EtGcSearchV5Test, WithoutTrialsNothingIsCalibratedOrMeasuredAndTheReportStillRuns) {
+    // A negative count is no trial either.
+    UseCfg(Cfg(1, "", -1));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V5_r"), 0u);
+    EXPECT_EQ(Sent(kPuschCall), 0u);
+    TearDown();
+    SetUp();
     UseCfg(Cfg(1, "", 0));
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V5_r"), 0u);
@@ -358,7 +379,6 @@ TEST_F(EtGcSearchV5Test, SettingsTheSearchCannotRunAreRefusedBeforeTheEtStart) {
         {"a GC of 8 dB", SmallCfg(0, "8.0"), 1},
         {"a GC below -8 dB", SmallCfg(0, "-8.0625"), 1},
         {"more than 128 trials", Cfg(0, "", 129), 1},
-        {"a negative trial count", Cfg(0, "", -1), 1},
         {"a determination mode beyond 3", Cfg(4), 1},
         {"the current measured without a power supply", Cfg(2), 0},
     };
@@ -402,22 +422,31 @@ TEST_F(EtGcSearchV5Test, AnRbConfigurationBeyondTheTableFailsBeforeThePointIsSen
     EXPECT_EQ(ToolUsageModes().back(), 0);
 }
 
-// A fetch that answers 5 (not only -1) is a failed measurement: its zeroed record would pass
-// the EVM and current limits.
+// A fetch answering -1 ends the search with 3000 and no detail; one that answers 5 is a failed
+// measurement too: its zeroed record would pass the EVM and current limits.
 TEST_F(EtGcSearchV5Test, AFetchAnsweringAnyFailureFailsTheRunAndLeavesThePhoneSilent) {
-    UseCfg(SmallCfg(3));
-    quorsim::FailureSpec spec;
-    spec.function = kFetchCall;
-    spec.handle = Id();
-    spec.nthCall = 2;
-    spec.result = 5;
-    quorsim::failures::Inject(spec);
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_NE(code_, 0);
-    EXPECT_EQ(Sent(kFetchCall), 2u) << "the failed fetch ends the run";
-    EXPECT_EQ(Sent(kStopCall), 1u) << "the point begun is stopped";
-    EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on);
-    EXPECT_TRUE(SectionLines(kGcSection).empty()) << "no result of a failed run is reported";
+    for (const int32_t answer : {-1, 5}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        UseCfg(SmallCfg(3));
+        quorsim::FailureSpec spec;
+        spec.function = kFetchCall;
+        spec.handle = Id();
+        spec.nthCall = 2;
+        spec.result = answer;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+        if (answer == -1) {
+            EXPECT_EQ(code_, 3000);
+            EXPECT_EQ(detail_, "");
+        }
+        EXPECT_EQ(Sent(kFetchCall), 2u) << "the failed fetch ends the run";
+        EXPECT_EQ(Sent(kStopCall), 1u) << "the point begun is stopped";
+        EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on);
+        EXPECT_TRUE(SectionLines(kGcSection).empty()) << "no result of a failed run is reported";
+    }
 }
 
 TEST_F(EtGcSearchV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
