@@ -770,7 +770,7 @@ void CMmrfFuncCheck::CheckFunctionality() {
     Log(id, "%s::CheckFunctionality()", m_variant.className);
     if (m_chamberEnable) {
         S_TEMP_CHAMBER_START_RECORD record{};
-        record.enable = 1;
+        Owner().FillTempChamberStartRecord(&record);
         // Raw: the failure is the check's own code.
         if (platform::VANTIX_TempChamber_Common_Initialize_r(static_cast<int>(id), &record,
                                                              sizeof record) != 0) {
@@ -784,7 +784,8 @@ void CMmrfFuncCheck::CheckFunctionality() {
         if (m_chamberEnable) {
             WaitForChamber(temperature);
         }
-        for (const FuncCheckBand& b : m_bandPlan) {
+        for (size_t bandIdx = 0; bandIdx < m_bandPlan.size(); ++bandIdx) {
+            const FuncCheckBand& b = m_bandPlan[bandIdx];
             m_cursor.band = b.band;
             OpenBandFiles(b.band, t, temperature);
             m_rfKpiSection =
@@ -799,13 +800,14 @@ void CMmrfFuncCheck::CheckFunctionality() {
             AddLine(m_defaultSection,
                     "Band, Comp Route, FEBW, UL_BW(MHz), Decision, Subband Start(1KHz), Subband "
                     "Stop(1KHz)");
-            for (const FuncCheckRoute& r : b.routes) {
+            for (size_t routeIdx = 0; routeIdx < b.routes.size(); ++routeIdx) {
+                const FuncCheckRoute& r = b.routes[routeIdx];
                 m_cursor.compRoute = r.compRoute;
                 m_cursor.commandRoute = CommandRouteOf(r.compRoute);
-                for (const FuncCheckFebw& f : r.febws) {
-                    m_cursor.febw = f.febwIdx;
+                for (size_t febwIdx = 0; febwIdx < r.febws.size(); ++febwIdx) {
+                    m_cursor.febw = r.febws[febwIdx].febwIdx;
                     Owner().CheckIfUserTerminate();
-                    CheckByCbwSubband(f);
+                    CheckByCbwSubband(bandIdx, routeIdx, febwIdx);
                 }
             }
             Owner().CloseFirstReportFile();
@@ -854,10 +856,11 @@ void CMmrfFuncCheck::SelectLut(uint8_t lut) {
         .QUOR_MMRf_CheckDpdFunctionality_r(static_cast<int>(id), kParameterTimeoutMs, &request);
 }
 
-void CMmrfFuncCheck::CheckByCbwSubband(const FuncCheckFebw& febw) {
+void CMmrfFuncCheck::CheckByCbwSubband(size_t bandIdx, size_t routeIdx, size_t febwIdx) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::CheckByCbwSubband() band: %d, route: %d, bwIdx: %d", m_variant.className,
-        m_cursor.band, m_cursor.compRoute, febw.febwIdx);
+    Log(id, "%s::CheckByCbwSubband() bandIdx: %d, routeIdx: %d, bwIdx: %d", m_variant.className,
+        static_cast<int>(bandIdx), static_cast<int>(routeIdx), static_cast<int>(febwIdx));
+    const FuncCheckFebw& febw = m_bandPlan[bandIdx].routes[routeIdx].febws[febwIdx];
     for (const FuncCheckCbw& cbw : febw.cbws) {
         if (cbw.testCaseIdx.empty()) {
             continue;

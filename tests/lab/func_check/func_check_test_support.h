@@ -48,6 +48,10 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
         start.calResultPath = cal_.c_str();
         start.resultFolder = results_.c_str();
         handle_->StartConfig().Assign(start);
+        // The lab start names the configuration file the chamber's driver reads.
+        S_LAB_TUNING_START_CONFIG lab{};
+        lab.cfgPath = LabCfgPath().c_str();
+        handle_->LabStartConfig().Assign(lab);
         // A test that sets up again starts without the band files of its first run.
         for (int band : {1, 41}) {
             for (const char* extension : {".csv", ".log"}) {
@@ -67,6 +71,12 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
         const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
         std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
         SetGeneration(5);
+    }
+    const std::wstring& LabCfgPath() {
+        if (labCfg_.empty()) {
+            labCfg_ = folder_.WideFile("lab.cfg");
+        }
+        return labCfg_;
     }
     std::string BandFile(int band) const {
         return "run_" + ratName_ + "_band_" + std::to_string(band);
@@ -184,7 +194,7 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     std::string ratName_;
     quorsim::etdpd::PhoneTruth pa_;
     quorsim::func_check::FuncCheckTruth truth_;
-    std::wstring cal_, results_;
+    std::wstring cal_, results_, labCfg_;
     std::unique_ptr<CMmrfFuncCheck> item_;
     // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
     // no car-kit mode.
