@@ -71,6 +71,9 @@ TEST_F(EdgeNsftItemTest, EachStepsRowsRunFromItsPowerWindowToItsOriginOffsetAndP
         }
         for (const S_REPORT_ITEM_T& row : BandRows(band, "RxLevel")) {
             EXPECT_EQ(row.value, std::lround(-85.0 - kMainRxLossDb + 110.0));
+            // Expected at the BCH cell power + 110 within the default tolerance of 4.
+            EXPECT_DOUBLE_EQ(row.lowerLimit, -85.0 + 110.0 - 4.0);
+            EXPECT_DOUBLE_EQ(row.upperLimit, -85.0 + 110.0 + 4.0);
         }
     }
     // The result columns: the disabled offsets "SKIP", once per step.
