@@ -484,6 +484,52 @@ TEST_F(TasRouteMaximumBenchTest, PathShortOfItsMaximumFailsOnlyItsRow) {
     EXPECT_NEAR(failed[0].value, std::min(kRoute10MaxDbm, kPhoneCeilingDbm) - 1.5, 0.05);
 }
 
+// The CFG bypasses the test paths of a band by front end and layout group: band 1's Tx path
+// (verify index 10, FE 2 in layout group 1 on this phone) leaves its entry out of the verify
+// list, so band 1 is neither sent nor heard; band 3's entry stays.
+TEST_F(TasRouteMaximumBenchTest, ABypassedTxPathTakesItsEntryOutOfTheVerifyList) {
+    struct Case {
+        const char* pair;
+        bool bypassed;
+    };
+    const Case cases[] = {{"2.1", true}, {"2", true}, {"2.2", false}, {"3.1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        UseCfg(LteCfg(std::string(kBroadcast) + "LTE_TX_BYPASS_FE_BAND1=" + c.pair + "\n"));
+        mmrf_testing::g_lines.clear();
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code), 0) << code;
+        EXPECT_EQ(Step0(1, 10) == nullptr, c.bypassed);
+        EXPECT_NE(Step0(3, 11), nullptr);
+        EXPECT_EQ(RxReport(RxPaths{1, 20, 0, 0.0, 0.0}, 3) == nullptr, c.bypassed);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "[Bypass]TX Verify Index:( 10), Band:( 1), FE:(  2), FELG:(  1)"),
+                  c.bypassed ? 1u : 0u);
+        for (const char* direction : {"TX", "RX"}) {
+            EXPECT_EQ(
+                mmrf_testing::LinesWith(std::string("QUORCalibrationLibrary::LteTasActionStrategy::"
+                                                    "BypassTestPath() [") +
+                                        direction + "]"),
+                1u)
+                << direction;
+        }
+    }
+}
+
+// A band's bypass needs the front end of every path of the band: a verify index the phone's
+// test-unit table does not hold fails the run with 4005 before any step is sent.
+TEST_F(TasRouteMaximumBenchTest, ABypassOverAnUnknownVerifyIndexFailsTheRun4005) {
+    Phone().tasVerify.lists[4].push_back(Entry(1, 99, 20, 1, 0, 0, 2, 3));
+    UseCfg(LteCfg(std::string(kBroadcast) + "LTE_TX_BYPASS_FE_BAND1=2.1\n"));
+    mmrf_testing::g_lines.clear();
+    int32_t code = -1;
+    EXPECT_NE(Run(&code), 0);
+    EXPECT_EQ(code, 4005);
+    EXPECT_EQ(std::string(framework->GetErrorStatus().GetDetail()),
+              "Get Tx test path attribute failed");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
 }  // namespace
 }  // namespace tas_testing
 }  // namespace QUORCalibrationLibrary
