@@ -42,8 +42,6 @@ constexpr size_t kMostTemperatures = 8;
 constexpr uint16_t kMostCheckTimes = 500;
 constexpr int kTestCaseSections = 256;
 constexpr int kChamberInTolerance = 60;
-// A chamber that never settles fails the run instead of holding it: two hours of reads.
-constexpr int kMostChamberReads = 7200;
 constexpr uint32_t kDynamicQueryTxVerifyIdx = 1;
 constexpr size_t kTxVerifyRecordSize = 28;
 const char* const kLteCbwNames[6] = {"1M4", "3M", "5M", "10M", "15M", "20M"};
@@ -737,13 +735,10 @@ void CMmrfFuncCheck::WaitForChamber(int16_t target) {
     Calls().VANTIX_TempChamber_SetTemperature_r(static_cast<int>(id), static_cast<float>(target));
     int inTolerance = 0;
     float reading = std::nanf("");
-    for (int read = 0;; ++read) {
-        if (read == kMostChamberReads) {
-            LogError(id, "Chamber did not reach %d degC", target);
-            Throw(5001, "Temperature chamber did not settle");
-        }
+    // The wait ends at the 60th reading within a degree, or when the operator stops the run.
+    for (;;) {
         float now = std::nanf("");
-        // Raw: a failed read counts as no reading; the wait is bounded above.
+        // Raw: the read's answer is not judged; a failed read gives no reading.
         const int answer =
             platform::VANTIX_TempChamber_GetTemperature_r(static_cast<int>(id), &now);
         if (answer == 0 && std::isfinite(now)) {

@@ -85,7 +85,7 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     template <class Item>
     uint32_t RunItem(uint16_t rat) {
         item_ = std::make_unique<Item>(Handle(), id_, rat);
-        item_->SetWaitForTest([](uint32_t) {});
+        item_->SetWaitForTest(wait_);
         item_->SetLabRunSettings(labRun_);
         const uint32_t result = item_->RunCalibration(true);
         code_ = item_->ErrorStatus().GetCode();
@@ -196,6 +196,8 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     quorsim::func_check::FuncCheckTruth truth_;
     std::wstring cal_, results_, labCfg_;
     std::unique_ptr<CMmrfFuncCheck> item_;
+    // The item's pause between chamber reads: none unless a test says so.
+    std::function<void(uint32_t ms)> wait_ = [](uint32_t) {};
     // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
     // no car-kit mode.
     LabRunSettings labRun_{0, 1};

@@ -343,12 +343,25 @@ TEST_F(FuncCheckTest, ATestCaseWithoutThePowerCheckDecidesError) {
     EXPECT_EQ(Decisions(25, 41), (std::vector<std::string>{"OTFC", "OTFC"}));
 }
 
-// A chamber that never reaches its target ends the run instead of holding it.
-TEST_F(FuncCheckTest, AStuckChamberFailsAfterItsBoundedWait) {
+// A chamber that never reaches its target holds the run, a reading a second, until the
+// operator stops it: here after 8,000 readings.
+TEST_F(FuncCheckTest, AStuckChamberHoldsTheRunUntilTheOperatorStopsIt) {
     UseCheckCfg("Temperature = 45\n");
     EditCheckTruth([](fc::FuncCheckTruth& t) { t.chamberStuck = true; });
+    int32_t stop = 0;
+    handle_->SetStopFlag(&stop);
+    size_t waits = 0;
+    wait_ = [&](uint32_t ms) {
+        EXPECT_EQ(ms, 1000u);
+        if (++waits == 8000) {
+            stop = 9876;  // one of the stop values the caller writes
+        }
+    };
+    quorsim::journal::Clear();
     EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 5001);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_TempChamber_GetTemperature_r", Id()), 8001u);
     EXPECT_EQ(fc::SeenBy(Id()).kpiFetches, 0);
 }
 
@@ -640,7 +653,7 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     EXPECT_EQ(code_, 4005);
 }
 
-// A failed chamber read counts as no reading (the wait is bounded), and a refused stop after
+// A failed chamber read counts as no reading, and a refused stop after
 // a failure is only logged: neither is the run's failure.
 TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
     const auto reset = [&] {
