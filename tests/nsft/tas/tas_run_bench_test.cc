@@ -164,6 +164,28 @@ TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
 }
 
+// The verify list as the run prints it: a header, a Tx row per entry with a Tx car kit
+// (state pair, car kit, antenna), then an Rx row per entry with Rx car kits (state pair, main
+// and diversity car kits, main and diversity antennas), numbered by position.
+TEST_F(TasRunBenchTest, TheVerifyListPrintsEachEntrysTxAndRxRow) {
+    UseCfg(LteCfg(kBroadcast));
+    mmrf_testing::g_lines.clear();
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    const char* const rows[] = {
+        "==================== TAS Verify List Info ====================",
+        "  No, Type, Band, VerifyIndex, TRxState, Carkit, Antenna",
+        "   1,   Tx,    1,          10,     0/ 0,      0,       1",
+        "   4,   Tx,    3,          12,     0/ 0,      4,       1",
+        "   1,   Rx,    1,          20,     0/ 0,   2/ 3,    1/ 2",
+        "   3,   Rx,    1,          21,     1/ 1,   2/ 3,    1/ 2",
+        "   4,   Rx,    3,          22,     0/ 0,   5/ 6,    1/ 2",
+    };
+    for (const char* row : rows) {
+        EXPECT_EQ(mmrf_testing::LinesWith(row), row[1] == ' ' && row[2] == 'N' ? 2u : 1u) << row;
+    }
+}
+
 TEST_F(TasRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
     UseCables(9.0, 9.0);
     quorsim::NoiseSigma noise;
