@@ -236,13 +236,23 @@ void CNrTasV7Class::ForceAndConnect(const TestCase& c, const MMTST_TAS_VERIFY_IN
 
 // ---- the test -----------------------------------------------------------------------------
 
+// Whether the strategy's presetting was done; its thrown failure becomes the test's own.
+bool CNrTasV7Class::Preset(bool tx, uint8_t bandwidth) {
+    try {
+        return (tx ? m_strategy->TxPresetting(bandwidth) : m_strategy->RxPresetting(bandwidth)) ==
+               kTasActionDone;
+    } catch (const CQuorErrorStatus&) {
+        return false;
+    }
+}
+
 void CNrTasV7Class::StartTest() {
     if (m_flags.tx) {
         Log(m_handleId, "========== TAS TX Test Start ==========");
         for (size_t listing = 0; listing < m_txBandwidths.size(); ++listing) {
             const uint8_t bw = m_txBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterTxPreSetting()");
-            if (m_strategy->TxPresetting(bw) != kTasActionDone) {
+            if (!Preset(/*tx=*/true, bw)) {
                 Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
                      "QUORCalibrationLibrary::CNrTasV7Class::TesterTxPreSetting");
             }
@@ -260,7 +270,7 @@ void CNrTasV7Class::StartTest() {
         for (size_t listing = 0; listing < m_rxBandwidths.size(); ++listing) {
             const uint8_t bw = m_rxBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterRxPreSetting()");
-            if (m_strategy->RxPresetting(bw) != kTasActionDone) {
+            if (!Preset(/*tx=*/false, bw)) {
                 Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
                      "QUORCalibrationLibrary::CNrTasV7Class::TesterRxPreSetting");
             }

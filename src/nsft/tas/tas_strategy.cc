@@ -136,7 +136,7 @@ uint32_t TasActionStrategy::PresettingAnswer(const char* method, const char* cal
     }
     m_status->SetError(kPresettingFailed, call);
     m_logger->Log(kError, "%s() %s", method, m_status->GetStatusText());
-    return kTasActionInstrumentFailed;
+    throw *m_status;
 }
 
 uint32_t TasActionStrategy::PhoneFailure(const char* command, int result, int32_t code,
@@ -470,7 +470,7 @@ uint32_t NrTasActionStrategy::StopRf() {
 uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "NrTasActionStrategy::RxPresetting()");
     const NrTradNsftPreSetting setting = NrTasRxPresetting(bandwidth);
-    // A failed presetting is reported as the other presettings are, never as a silent 7.
+    // Mends a silent 7 that left the run failing with an empty status: thrown as the others are.
     return PresettingAnswer(
         "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",

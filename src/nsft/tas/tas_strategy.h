@@ -92,8 +92,8 @@ class TasActionStrategy {
     void BypassTestPath(bool tx);
     // 0 for an answer of 0; otherwise the instrument's failure in the status and 7.
     uint32_t InstrumentAnswer(int result);
-    // 5009 naming the presetting call for a failed presetting, 7.
-    // A refused presetting: 5009 with the instrument call as detail, logged under `method`.
+    // 0 for an answer of 0; a refused presetting throws 5009 with the instrument call as detail,
+    // logged under `method`.
     uint32_t PresettingAnswer(const char* method, const char* call, int result);
     // The phone command's failure in the status (`code` naming the command), `action`.
     uint32_t PhoneFailure(const char* command, int result, int32_t code, uint32_t action);

@@ -279,6 +279,45 @@ TEST_F(NrTasV7BenchTest, AReportEmptyFiveTimesGives4012) {
     EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
 }
 
+// A refused Tx or Rx presetting ends the test with 5009, named by the test's own presetting
+// step in its error line; nothing of that direction is measured.
+TEST_F(NrTasV7BenchTest, ARefusedPresettingEndsTheTestWith5009UnderItsOwnStep) {
+    const struct {
+        unsigned int nth;  // the first presetting is the Tx one, the second the Rx one
+        const char* step;
+        const char* notSent;
+    } cases[] = {
+        {1, "QUORCalibrationLibrary::CNrTasV7Class::TesterTxPreSetting() ",
+         "VANTIX_NR_TRAD_NSFT_FetchTxResult_r"},
+        {2, "QUORCalibrationLibrary::CNrTasV7Class::TesterRxPreSetting() ",
+         "QUOR_NRf_GetMixRxReport_V7_r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        test.reset();
+        UseCfg(NrCfg());
+        quorsim::FailureSpec failure;
+        failure.function = "VANTIX_NR_TRAD_NSFT_PreSetting_r";
+        failure.handle = Id();
+        failure.nthCall = c.nth;
+        failure.result = -1;
+        quorsim::failures::Inject(failure);
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        int32_t code = -1;
+        EXPECT_EQ(RunNr(&code), 1u);
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 5009);
+        const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
+        EXPECT_EQ(detail, "VANTIX_NR_TRAD_NSFT_PreSetting_r");
+        const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.step) != std::string::npos;
+        }));
+        EXPECT_EQ(Sent(c.notSent), 0u);
+    }
+}
+
 // A case without frequencies tests at its band's centres (n78: 3300-3800 MHz both ways); a band
 // the NR tables do not know has none and is refused before anything is sent.
 TEST_F(NrTasV7BenchTest, MissingFrequenciesAreTheBandCentreAnUnknownBandIsRefused) {

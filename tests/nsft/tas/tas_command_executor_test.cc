@@ -229,9 +229,9 @@ TEST_F(TasActionStrategies, APortSwitchNamesTheSidesItSwitches) {
     }
 }
 
-// A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
-// the strategy's own operation; the next presetting is sent as usual.
-TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
+// A presetting the instrument refuses throws 5009 with the instrument call as detail, logged
+// under the strategy's own operation; the next presetting is sent as usual.
+TEST_F(TasActionStrategies, ARefusedPresettingIsThrownAndLoggedUnderTheStrategysOperation) {
     struct Case {
         TasActionStrategy* strategy;
         bool tx;
@@ -248,20 +248,28 @@ TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation
         {&nr, false, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
          "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting"},
     };
+    const uint8_t bandwidth = 25;
     for (const Case& c : cases) {
         Refuse(c.call, -1);
-        const uint8_t bandwidth = 25;
-        const uint32_t result =
+        bool thrown = false;
+        try {
             c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        } catch (const CQuorErrorStatus& e) {
+            thrown = true;
+            EXPECT_EQ(e.GetCode(), 5009) << c.method;
+            EXPECT_EQ(std::string(e.GetDetail()), c.call) << c.method;
+        }
         quorsim::failures::Clear();
-        EXPECT_EQ(result, 7u) << c.method;
+        EXPECT_TRUE(thrown) << c.method;
         EXPECT_EQ(status.GetCode(), 5009) << c.method;
-        EXPECT_EQ(std::string(status.GetDetail()), c.call) << c.method;
         const std::string start = std::string(c.method) + "() ";
         size_t named = 0;
         for (const std::string& line : StrategyLines())
             named += line.rfind(start, 0) == 0 ? 1 : 0;
         EXPECT_EQ(named, 1u) << c.method;
+        const uint32_t next =
+            c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        EXPECT_EQ(next, 0u) << c.method;
     }
 }
 

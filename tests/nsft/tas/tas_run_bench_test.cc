@@ -326,6 +326,28 @@ TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
+// A presetting the instrument refuses ends the run with 5009 naming it: the bandwidth's steps
+// after it are never sent.
+TEST_F(TasRunBenchTest, ARefusedPresettingEndsTheRun5009) {
+    for (const char* call :
+         {"VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", "VANTIX_LTE_NSFT_PreSetting_r"}) {
+        SCOPED_TRACE(call);
+        UseCfg(LteCfg(kBroadcast));
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.handle = Id();
+        failure.result = -1;
+        quorsim::failures::Inject(failure);
+        quorsim::journal::Clear();
+        int32_t code = -1;
+        EXPECT_NE(Run(&code), 0);
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 5009);
+        EXPECT_EQ(std::string(framework->GetErrorStatus().GetDetail()), call);
+        EXPECT_EQ(Sent(call), 1u);
+    }
+}
+
 class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {
   protected:
     void ExpectEachCallFailsTheRun(const std::string& cfg) {
