@@ -271,7 +271,7 @@ uint32_t LteTasActionStrategy::FetchTxResult(double* txPowerDbm) {
     LteNsftTxFetch fetch{};
     const int result = ReturnedCalls().VANTIX_LTE_NSFT_FetchTxResult_r(static_cast<int>(m_handleId),
                                                                        &setup, &fetch);
-    // A failed fetch leaves no power that could pass a check.
+    // Mends a failed fetch's zeroed 0.0 dBm passing a 0 dBm step's check: it reads no power.
     *txPowerDbm = result == 0 ? fetch.powerDbm : std::numeric_limits<double>::quiet_NaN();
     return InstrumentAnswer(result);
 }
@@ -452,6 +452,7 @@ uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
     NrNsftTxStepReport report{};
     const int result = ReturnedCalls().VANTIX_NR_TRAD_NSFT_FetchTxResult_r(
         static_cast<int>(m_handleId), &setup, &report);
+    // Mends a failed fetch's zeroed 0.0 dBm passing a 0 dBm step's check: it reads no power.
     *txPowerDbm = result == 0 ? report.txPowerDbm : std::numeric_limits<double>::quiet_NaN();
     return InstrumentAnswer(result);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -270,6 +271,52 @@ TEST_F(TasActionStrategies, ARefusedPresettingIsThrownAndLoggedUnderTheStrategys
         const uint32_t next =
             c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
         EXPECT_EQ(next, 0u) << c.method;
+    }
+}
+
+// A fetch the instrument refuses fails its action with 7 and still leaves the step its report
+// (route, power step, car kits and states of the step), with no power to judge.
+TEST_F(TasActionStrategies, ARefusedTxFetchStillAppendsTheStepsReport) {
+    for (TasActionStrategy* strategy :
+         {static_cast<TasActionStrategy*>(&lte), static_cast<TasActionStrategy*>(&nr)}) {
+        const bool isLte = strategy == &lte;
+        SCOPED_TRACE(isLte ? "LTE" : "NR");
+        TasStepReports reports;
+        LteNrFr1TasCommandExecutor executor(0, &logger, strategy, &reports);
+        TxTestcase testcase;
+        testcase.bandNo = 1;
+        testcase.txTestStepCfg.resize(2);
+        ListModeCommands commands(1);
+        ListModeStepInfo step;
+        step.testcase = &testcase;
+        step.actionType = DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX;
+        step.powerStepIndex = 1;
+        step.fr1Param.route = 21;
+        step.fr1Param.txCarkit = 2;
+        step.txState = 1;
+        step.rxState = 0;
+        commands[0].listModeStepInfoVec.push_back(step);
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        CommonTestInfo info;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = INST_ACTION_TYPE_TX_FETCH;
+        action.listModeStepInfoIndex = 0;
+        Refuse(isLte ? "VANTIX_LTE_NSFT_FetchTxResult_r" : "VANTIX_NR_TRAD_NSFT_FetchTxResult_r",
+               -1);
+        const int result = executor.ExecuteInstAction(info, settings, tx, rx, commands, action);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 7);
+        const std::vector<TasTxStepReport>& kept = reports.TxOf(&testcase);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].route, 21);
+        EXPECT_EQ(kept[0].powerStepIndex, 1u);
+        EXPECT_EQ(kept[0].txCarkit, 2);
+        EXPECT_EQ(kept[0].txState, 1);
+        EXPECT_TRUE(std::isnan(kept[0].txPowerDbm));
     }
 }
 
