@@ -230,6 +230,69 @@ TEST_F(TasActionStrategies, APortSwitchNamesTheSidesItSwitches) {
     }
 }
 
+// The port action switches by the step: a Tx step its Tx car kit (and its sync car kits only
+// when the phone syncs), an Rx step the car kits of its antenna mask and never the Tx one.
+TEST_F(TasActionStrategies, ThePortActionSwitchesTheStepsSides) {
+    const struct {
+        const char* what;
+        bool tx, sync;
+        uint8_t mask;
+        std::vector<std::string> sides;
+    } cases[] = {
+        {"Tx", true, false, 0, {"Switch Tx Port"}},
+        {"Tx with sync", true, true, 0, {"Switch Rxm & Rxd Port", "Switch Tx Port"}},
+        {"Rx main", false, false, 1, {"Switch Rxm Port"}},
+        {"Rx diversity", false, false, 2, {"Switch Rxd Port"}},
+        {"Rx both", false, true, 3, {"Switch Rxm & Rxd Port"}},
+    };
+    quorsim::ResetBench();
+    for (const int carkit : {1, 2, 3}) {
+        for (int type = 0; type <= 2; ++type) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, carkit, type, 10 + carkit);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TasRequestSettings request = lte.RequestSettings();
+        request.isSync = c.sync;
+        lte.SetRequestSettings(request);
+        TasStepReports reports;
+        LteNrFr1TasCommandExecutor executor(0, &logger, &lte, &reports);
+        TxTestcase testcase;
+        testcase.bandNo = 1;
+        ListModeCommands commands(1);
+        ListModeStepInfo step;
+        step.testcase = &testcase;
+        step.actionType =
+            c.tx ? DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX : DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+        step.fr1Param.antennaMask = c.mask;
+        step.fr1Param.txCarkit = 1;
+        step.fr1Param.rxmCarkit = 2;
+        step.fr1Param.rxdCarkit = 3;
+        commands[0].listModeStepInfoVec.push_back(step);
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        CommonTestInfo info;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS;
+        StrategyLines().clear();
+        EXPECT_EQ(executor.ExecuteInstAction(info, settings, tx, rx, commands, action), 0);
+        std::vector<std::string> sides;
+        for (const std::string& line : StrategyLines()) {
+            const size_t at = line.find("Switch ");
+            if (line.find("LteTasActionStrategy() ") != std::string::npos &&
+                at != std::string::npos) {
+                sides.push_back(line.substr(at));
+            }
+        }
+        std::sort(sides.begin(), sides.end());
+        EXPECT_EQ(sides, c.sides);
+    }
+}
+
 // A presetting the instrument refuses throws 5009 with the instrument call as detail, logged
 // under the strategy's own operation; the next presetting is sent as usual.
 TEST_F(TasActionStrategies, ARefusedPresettingIsThrownAndLoggedUnderTheStrategysOperation) {
