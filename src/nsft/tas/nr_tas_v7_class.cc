@@ -385,12 +385,23 @@ void CNrTasV7Class::TasRxTestByState(size_t listing, uint8_t bw, TestCase& c,
         CQUORCalLibTargetNrRfStopHelper stop(m_handleId);
         Check(m_strategy->RxStartMix(request), kSyncFailed, c, route, e, method);
         Check(m_strategy->ChangeCellPower(c.downlinkPower), kKeep, c, route, e, method);
-        Check(m_strategy->ResetCounter(), kResetFailed, c, route, e, method);
+        const uint32_t reset = m_strategy->ResetCounter();
+        if (reset != kTasActionDone) {
+            const std::string command = m_errorStatus.GetDetail();
+            m_errorStatus.SetError(kResetFailed, command.c_str());
+            LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CNrTasV7Class::ResetCounter",
+                     m_errorStatus.GetStatusText());
+        }
+        Check(reset, kResetFailed, c, route, e, method);
         m_owner->CheckIfUserTerminate();
         // Five empty reports are no measurement; a refused read is the phone's failure.
         const uint32_t fetched = m_strategy->FetchRxRssi(&result.main, &result.diversity);
-        Check(fetched, m_errorStatus.GetCode() == 4011 ? kReportEmpty : kReportFailed, c, route, e,
-              method);
+        const bool empty = fetched != kTasActionDone && m_errorStatus.GetCode() == 4011;
+        if (empty) {
+            LogError(m_handleId, "%s: wait timeout - measurement count also zero.",
+                     "QUORCalibrationLibrary::CNrTasV7Class::StartGetRxTestReport");
+        }
+        Check(fetched, empty ? kReportEmpty : kReportFailed, c, route, e, method);
     }
     c.rxResults.push_back(result);
 }

@@ -271,12 +271,44 @@ TEST_F(NrTasV7BenchTest, AReportEmptyFiveTimesGives4012) {
     faults.mixRxReportEmpty = true;
     quorsim::nsft::SetNrFaults(Id(), faults);
     UseCfg(NrCfg());
+    testing_support::CapturedLog log;
     int32_t code = -1;
     EXPECT_EQ(RunNr(&code, false, true), 1u);
     EXPECT_EQ(code, 4012);
     EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 5u);
     const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
     EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QUORCalibrationLibrary::CNrTasV7Class::StartGetRxTestReport: wait timeout "
+                        "- measurement count also zero."),
+              lines.end());
+}
+
+// A counter reset the phone refuses is 4010: named first by the reset step with the command and
+// its code, then thrown with the test case's detail by the Rx step.
+TEST_F(NrTasV7BenchTest, ARefusedCounterResetIs4010NamedByItsStep) {
+    UseCfg(NrCfg());
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_NRf_ResetCounter_r";
+    failure.handle = Id();
+    failure.result = 7;
+    quorsim::failures::Inject(failure);
+    testing_support::CapturedLog log;
+    int32_t code = -1;
+    EXPECT_EQ(RunNr(&code, false, true), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 4010);
+    const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
+    EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    const auto named = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(named("QUORCalibrationLibrary::CNrTasV7Class::ResetCounter() "), 1);
+    EXPECT_EQ(named("QUORCalibrationLibrary::CNrTasV7Class::TasRxTestByStep() "), 1);
+    EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 0u);
 }
 
 // A refused Tx or Rx presetting ends the test with 5009, named by the test's own presetting
