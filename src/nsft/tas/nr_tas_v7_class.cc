@@ -444,7 +444,7 @@ bool CNrTasV7Class::CheckRx(const TestCase& c, const nr_tas_v7::RxResult& r,
 }
 
 // Every result is judged, whatever "Check Result Per Test Case" says: no check runs during the
-// test, so skipping this one would pass whatever was measured.
+// test. Mends a run with the key off passing whatever was measured.
 void CNrTasV7Class::StartCheck() {
     Log(m_handleId, "CNrTasV7Class::StartCheck()");
     m_owner->AddReportLine(kSection, "NR TAS Test Result");
