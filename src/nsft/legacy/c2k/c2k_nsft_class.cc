@@ -280,7 +280,7 @@ void CC2kNsftClass::ReadCaseOverrides(ConfigReader& reader, const std::string& s
     if (set(rows::kMinTarget, nullptr)) {
         config.minTargetDbm =
             reader.Real(InSection(rows::kMinTarget, section.c_str()), nullptr, config.minTargetDbm);
-        // The lower limit follows the case's own target, not the common one.
+        // Mends a case whose own target lies below the common one failing its lower limit always.
         config.minPowerLowDbm = config.minTargetDbm - kMinPowerBelowTargetDb;
     }
 }
