@@ -393,6 +393,7 @@ void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan&
         Log(m_handleId, "Bad frames=%u, Total frames=%u", bad[k], total[k]);
         current[k].badFrames = bad[k];
         current[k].totalFrames = total[k];
+        // Mends a step whose phone counted no frames passing its FER row at 0 %.
         current[k].ferPct = C2kFerPercent(bad[k], total[k]);
     }
     const bool diversityPlan = planIndex != kMainPlan;
