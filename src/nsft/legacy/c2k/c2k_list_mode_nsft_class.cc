@@ -42,6 +42,7 @@ C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader) {
     windows.peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
     windows.expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
     windows.expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+    windows.expectedMinGiven = expected.size() >= 2;
     return windows;
 }
 

@@ -51,7 +51,9 @@ void CMMC2kListModeNsftClass::ParseNsftConfig() {
                            m_peakMaxDbm = windows.peakMaxDbm;
                            m_peakMinDbm = windows.peakMinDbm;
                            m_expectedMaxDbm = windows.expectedMaxDbm;
-                           m_expectedMinDbm = windows.expectedMinDbm;
+                           // Without its minimum the expected pair keeps the peak minimum.
+                           m_expectedMinDbm = windows.expectedMinGiven ? windows.expectedMinDbm
+                                                                       : windows.peakMinDbm;
                        });
 }
 
