@@ -381,6 +381,7 @@ void CMMC2kListModeNsftClass::StoreReport(const DutPlan& plan, const MmC2kListRe
         if (main) {
             result.badFrames = bad;
             result.totalFrames = total;
+            // Mends a step whose phone counted no frames passing its FER row at 0 %.
             result.ferPct = C2kFerPercent(bad, total);
         } else {
             result.drxBadFrames = bad;
