@@ -185,8 +185,20 @@ int VANTIX_TempChamber_Common_Initialize_r(int handleId, const S_TEMP_CHAMBER_ST
     if (record == nullptr || recordSize != sizeof *record || record->enable != 1) {
         return quorsim::RefuseInvalidArgument(handleId, "no chamber start record");
     }
-    fc::FuncCheckPhones().Update(handleId,
-                                 [](fc::FuncCheckPhone& phone) { phone.chamberReady = true; });
+    // The chamber's driver reads its connection from the configuration file, logs through the
+    // caller's sink and asks the caller's abort query while it waits.
+    if (record->cfgPath == nullptr || record->handle == nullptr || record->logSink == nullptr ||
+        record->abortQuery == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "incomplete chamber start record");
+    }
+    if (record->abortQuery(record->handle) != 0) {
+        return 1;
+    }
+    const std::wstring path = record->cfgPath;
+    fc::FuncCheckPhones().Update(handleId, [&path](fc::FuncCheckPhone& phone) {
+        phone.chamberReady = true;
+        phone.seen.chamberCfgPath = path;
+    });
     return 0;
 }
 

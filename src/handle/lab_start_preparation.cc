@@ -11,6 +11,7 @@
 #include "handle/library_handle.h"
 #include "handle_view/library_versions.h"
 #include "platform/checked_calls.h"
+#include "platform/instrument_dpd_kpi_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -216,6 +217,16 @@ S_PSU_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildPsuStartRecord() {
     m_psuRecord.logSink = &QUORCalibrationLibrary_HANDLE::InstrumentLogSink;
     m_psuRecord.abortQuery = &QUORCalibrationLibrary_HANDLE::InstrumentAbortQuery;
     return &m_psuRecord;
+}
+
+void QUORCalibrationLibrary_HANDLE::FillTempChamberStartRecord(
+    S_TEMP_CHAMBER_START_RECORD* record) {
+    *record = S_TEMP_CHAMBER_START_RECORD{};
+    record->cfgPath = m_labConfig.Path(LabStartConfigImage::kCfgPath);
+    record->enable = 1;
+    record->handle = this;
+    record->logSink = &QUORCalibrationLibrary_HANDLE::InstrumentLogSink;
+    record->abortQuery = &QUORCalibrationLibrary_HANDLE::InstrumentAbortQuery;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -469,11 +469,13 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     S_INSTRUMENT_START_RECORD* BuildLabTuningInstrumentStartRecord();
     // The power-supply record of a lab-tuning start: CFG path and power-supply type.
     S_PSU_START_RECORD* BuildPsuStartRecord();
+    void FillTempChamberStartRecord(S_TEMP_CHAMBER_START_RECORD* record) override;
 
     // Lab tuning.
 
     // The handle's copy of the lab-tuning start record.
     const LabStartConfigImage& GetLabStartConfig() const { return m_labConfig; }
+    LabStartConfigImage& LabStartConfig() { return m_labConfig; }
     // Copies the record, replaces the single-thread status callback by `callback` (also by
     // null), keeps the stop flag, opens the log and report files, loads the CFG, INI and
     // calibration-result files and logs versions, paths and the lab items. Throws

@@ -50,7 +50,11 @@ void StatusReporter::NotifyStatusText(const char* text) {
         return;
     }
     S_STATUS_RECORD record{};
-    std::snprintf(record.statusText, sizeof record.statusText, "%s", text != nullptr ? text : "");
+    const int written = std::snprintf(record.statusText, sizeof record.statusText, "%s",
+                                      text != nullptr ? text : "");
+    if (written < 0 || static_cast<size_t>(written) >= sizeof record.statusText) {
+        record.statusText[0] = '\0';  // a text that does not fit is sent empty
+    }
     try {
         callback(record);
     } catch (...) {

@@ -25,6 +25,8 @@
 
 namespace QUORCalibrationLibrary {
 
+struct S_TEMP_CHAMBER_START_RECORD;
+
 // How an item holds an instrument that several DUTs share, in the multi-DUT mode where the
 // DUTs pass through the items in turn: for the item's whole run, or per command. Each item
 // class declares its own: the classes that need no instrument between their commands
@@ -89,8 +91,11 @@ class IItemHandle {
     virtual bool SwitchFirstReportFile(const std::wstring& path) = 0;
     virtual void CloseFirstReportFile() = 0;
     // A progress text for the operator: a status record of code 0 and type 0 to the status
-    // callback, when one is registered.
+    // callback, when one is registered; a text longer than the record holds goes empty.
     virtual void NotifyStatusText(const char* text) = 0;
+    // The temperature chamber's start record of a lab run: the lab start's CFG path, enable
+    // 1, the handle as context, and the handle's instrument log sink and abort query.
+    virtual void FillTempChamberStartRecord(S_TEMP_CHAMBER_START_RECORD* record) = 0;
 
     // The handle's connectivity outcome of the run.
     virtual ConnectivityOutcome& GetConnectivityOutcome() = 0;

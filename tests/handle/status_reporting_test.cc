@@ -246,6 +246,19 @@ TEST_F(StatusReporting, AProgressTextReachesTheStatusCallbackAsARecordOfCodeZero
     EXPECT_EQ(g_deliveries[0].status.statusCode, 0u);
     EXPECT_EQ(g_deliveries[0].status.statusType, 0u);
     EXPECT_STREQ(g_deliveries[0].status.statusText, "LTE band(1) start tuning(1/3)");
+    // The record holds 255 characters and the terminator: a longer text is sent empty.
+    const struct {
+        size_t length;
+        bool kept;
+    } lengths[] = {{255, true}, {256, false}, {400, false}};
+    for (const auto& l : lengths) {
+        g_deliveries.clear();
+        const std::string text(l.length, 'x');
+        handle_->NotifyStatusText(text.c_str());
+        ASSERT_EQ(g_deliveries.size(), 1u) << l.length;
+        EXPECT_EQ(g_deliveries[0].status.statusCode, 0u) << l.length;
+        EXPECT_STREQ(g_deliveries[0].status.statusText, l.kept ? text.c_str() : "") << l.length;
+    }
 }
 
 TEST_F(StatusReporting, LastStatusExportsLogWhatTheyReturn) {

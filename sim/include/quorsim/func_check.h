@@ -26,6 +26,7 @@
 // `chamberStuck` keeps it where it is; reads and sets fail before the initialisation.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quorsim {
@@ -81,6 +82,7 @@ struct Seen {
     std::vector<std::uint32_t> lutModes;      // mode of each LUT selection
     std::vector<std::uint32_t> waveformKeys;  // band << 16 | code << 8 | SCS index
     std::vector<float> chamberTargets;
+    std::wstring chamberCfgPath;  // the configuration file the chamber was started with
     int kpiFetches = 0;
     std::vector<std::uint8_t> lastNrKpiSetup;  // the 56 bytes of the last NR KPI set-up
 };

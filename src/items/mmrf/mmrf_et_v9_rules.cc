@@ -524,7 +524,9 @@ std::vector<EtV9ReportLine> EtV9GainDispersionLines(
     static const char* const kNames[3] = {"Dispersion1_subband%d", "Dispersion2_subband%d",
                                           "Peaking_subband%d"};
     std::vector<EtV9ReportLine> lines;
-    size_t firstBlock = 0;  // a bandwidth's records follow those of the blocks before it
+    // Mends another bandwidth's figures reported under this one's keys: the records come one
+    // per block, so a bandwidth's first record follows the blocks of those before it.
+    size_t firstBlock = 0;
     for (size_t i = 0; i < bwInfos.size(); ++i) {
         const std::vector<uint8_t>* record = nullptr;
         if (withLog) {

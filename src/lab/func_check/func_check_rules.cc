@@ -175,10 +175,6 @@ std::optional<RbAllocation> NrRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t m
 }
 
 void SemLimits(bool lte, uint8_t bwIdx, double limits[4]) {
-    limits[0] = -24.0;
-    limits[1] = -10.0;
-    limits[2] = -13.0;
-    limits[3] = -25.0;
     if (lte) {
         static constexpr double kSegment1[6] = {-10, -13, -15, -18, -20, -21};
         if (bwIdx < 6) {
@@ -453,13 +449,16 @@ std::string DefaultRow(const RowPlace& p, const std::vector<uint32_t>& freqs, bo
 
 std::vector<float> SweepPowers(float start, float stop, float step) {
     std::vector<float> powers;
-    if (!(step > 0.0f) || stop < start) {
+    // Mends a sweep that never ends: a step that is not positive gives no powers.
+    if (!(step > 0.0f)) {
         return powers;
     }
-    // A float step of 0.1 dB is a little above 0.1: a ten-thousandth of a step keeps the stop.
-    const double points = std::floor((static_cast<double>(stop) - start) / step + 1e-4);
-    for (int i = 0; i <= static_cast<int>(std::min(points, 100000.0)); ++i) {
-        powers.push_back(static_cast<float>(start + i * static_cast<double>(step)));
+    for (float power = start; power <= stop; power += step) {
+        powers.push_back(power);
+        // Mends a sweep that never ends: a step too small to move the power stops it.
+        if (power + step == power) {
+            break;
+        }
     }
     return powers;
 }

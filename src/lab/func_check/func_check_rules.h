@@ -94,7 +94,9 @@ std::optional<RbAllocation> LteRbPattern(uint8_t bwIdx, uint8_t pattern);
 std::optional<RbAllocation> NrRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t mcsMode,
                                         uint8_t pattern);
 
-// The SEM segment limits (dBm) of a test: segments 1 and 3 follow the bandwidth index.
+// The SEM segment limits (dBm) before the first test, and their update for a test: segments 1
+// and 3 follow the bandwidth index; a limit the index does not name keeps its last value.
+inline constexpr double kInitialSemLimits[4] = {-24.0, -10.0, -13.0, -25.0};
 void SemLimits(bool lte, uint8_t bwIdx, double limits[4]);
 
 // The limits of the judgement: the last entry of each configured list.
@@ -183,8 +185,8 @@ std::string DecisionRow(const RowPlace& place, Decision decision);
 std::string DefaultRow(const RowPlace& place, const std::vector<uint32_t>& freqs, bool error,
                        int subbandStart, int subbandStop);
 
-// The power of each sweep point: start + i step while it stays within the stop (the stop
-// itself included despite rounding).
+// The power of each sweep point: from the start, the step added in float while the power
+// stays at or below the stop (a step that rounds up can leave the stop out).
 std::vector<float> SweepPowers(float start, float stop, float step);
 
 // A limit list: at least `count` numbers separated by commas; the first `count` are used.

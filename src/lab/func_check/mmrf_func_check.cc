@@ -42,8 +42,6 @@ constexpr size_t kMostTemperatures = 8;
 constexpr uint16_t kMostCheckTimes = 500;
 constexpr int kTestCaseSections = 256;
 constexpr int kChamberInTolerance = 60;
-// A chamber that never settles fails the run instead of holding it: two hours of reads.
-constexpr int kMostChamberReads = 7200;
 constexpr uint32_t kDynamicQueryTxVerifyIdx = 1;
 constexpr size_t kTxVerifyRecordSize = 28;
 const char* const kLteCbwNames[6] = {"1M4", "3M", "5M", "10M", "15M", "20M"};
@@ -737,13 +735,10 @@ void CMmrfFuncCheck::WaitForChamber(int16_t target) {
     Calls().VANTIX_TempChamber_SetTemperature_r(static_cast<int>(id), static_cast<float>(target));
     int inTolerance = 0;
     float reading = std::nanf("");
-    for (int read = 0;; ++read) {
-        if (read == kMostChamberReads) {
-            LogError(id, "Chamber did not reach %d degC", target);
-            Throw(5001, "Temperature chamber did not settle");
-        }
+    // The wait ends at the 60th reading within a degree, or when the operator stops the run.
+    for (;;) {
         float now = std::nanf("");
-        // Raw: a failed read counts as no reading; the wait is bounded above.
+        // Raw: the read's answer is not judged; a failed read gives no reading.
         const int answer =
             platform::VANTIX_TempChamber_GetTemperature_r(static_cast<int>(id), &now);
         if (answer == 0 && std::isfinite(now)) {
@@ -770,7 +765,7 @@ void CMmrfFuncCheck::CheckFunctionality() {
     Log(id, "%s::CheckFunctionality()", m_variant.className);
     if (m_chamberEnable) {
         S_TEMP_CHAMBER_START_RECORD record{};
-        record.enable = 1;
+        Owner().FillTempChamberStartRecord(&record);
         // Raw: the failure is the check's own code.
         if (platform::VANTIX_TempChamber_Common_Initialize_r(static_cast<int>(id), &record,
                                                              sizeof record) != 0) {
@@ -784,7 +779,8 @@ void CMmrfFuncCheck::CheckFunctionality() {
         if (m_chamberEnable) {
             WaitForChamber(temperature);
         }
-        for (const FuncCheckBand& b : m_bandPlan) {
+        for (size_t bandIdx = 0; bandIdx < m_bandPlan.size(); ++bandIdx) {
+            const FuncCheckBand& b = m_bandPlan[bandIdx];
             m_cursor.band = b.band;
             OpenBandFiles(b.band, t, temperature);
             m_rfKpiSection =
@@ -799,13 +795,14 @@ void CMmrfFuncCheck::CheckFunctionality() {
             AddLine(m_defaultSection,
                     "Band, Comp Route, FEBW, UL_BW(MHz), Decision, Subband Start(1KHz), Subband "
                     "Stop(1KHz)");
-            for (const FuncCheckRoute& r : b.routes) {
+            for (size_t routeIdx = 0; routeIdx < b.routes.size(); ++routeIdx) {
+                const FuncCheckRoute& r = b.routes[routeIdx];
                 m_cursor.compRoute = r.compRoute;
                 m_cursor.commandRoute = CommandRouteOf(r.compRoute);
-                for (const FuncCheckFebw& f : r.febws) {
-                    m_cursor.febw = f.febwIdx;
+                for (size_t febwIdx = 0; febwIdx < r.febws.size(); ++febwIdx) {
+                    m_cursor.febw = r.febws[febwIdx].febwIdx;
                     Owner().CheckIfUserTerminate();
-                    CheckByCbwSubband(f);
+                    CheckByCbwSubband(bandIdx, routeIdx, febwIdx);
                 }
             }
             Owner().CloseFirstReportFile();
@@ -854,10 +851,11 @@ void CMmrfFuncCheck::SelectLut(uint8_t lut) {
         .QUOR_MMRf_CheckDpdFunctionality_r(static_cast<int>(id), kParameterTimeoutMs, &request);
 }
 
-void CMmrfFuncCheck::CheckByCbwSubband(const FuncCheckFebw& febw) {
+void CMmrfFuncCheck::CheckByCbwSubband(size_t bandIdx, size_t routeIdx, size_t febwIdx) {
     const uint32_t id = GetHandleId();
-    Log(id, "%s::CheckByCbwSubband() band: %d, route: %d, bwIdx: %d", m_variant.className,
-        m_cursor.band, m_cursor.compRoute, febw.febwIdx);
+    Log(id, "%s::CheckByCbwSubband() bandIdx: %d, routeIdx: %d, bwIdx: %d", m_variant.className,
+        static_cast<int>(bandIdx), static_cast<int>(routeIdx), static_cast<int>(febwIdx));
+    const FuncCheckFebw& febw = m_bandPlan[bandIdx].routes[routeIdx].febws[febwIdx];
     for (const FuncCheckCbw& cbw : febw.cbws) {
         if (cbw.testCaseIdx.empty()) {
             continue;

@@ -99,7 +99,8 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
     void CheckFunctionality();
     void WaitForChamber(int16_t target);
     void OpenBandFiles(uint16_t band, size_t temperatureIndex, int16_t temperature);
-    void CheckByCbwSubband(const func_check::FuncCheckFebw& febw);
+    // The FEBW entry at these positions of the band plan.
+    void CheckByCbwSubband(size_t bandIdx, size_t routeIdx, size_t febwIdx);
     void SelectLut(uint8_t lut);
     void LtePresettingInstrument(uint16_t band, uint8_t bwIdx);
     void NrPresettingInstrument(uint16_t band, uint8_t cbwMhz);
@@ -153,6 +154,9 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
     uint16_t m_instrMeasInterval = 10;
     uint16_t m_checkTimesMax = 10;
     func_check::Limits m_limits;
+    // The SEM segment limits of the last RF KPI test.
+    double m_semLimits[4] = {func_check::kInitialSemLimits[0], func_check::kInitialSemLimits[1],
+                             func_check::kInitialSemLimits[2], func_check::kInitialSemLimits[3]};
     std::vector<func_check::KpiResult> m_results;
     std::vector<func_check::FuncCheckTestCase> m_testCases;
     std::vector<func_check::FuncCheckBand> m_bandPlan;

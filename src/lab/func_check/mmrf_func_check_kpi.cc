@@ -343,7 +343,7 @@ bool CMmrfFuncCheck::RfKpiTest(uint32_t testCaseIdx, float maxTxPower) {
         result.mpr = 0.0f;
         result.expectedPower = static_cast<float>(m_cursor.power + m_cursor.wantedPowerOffset);
     }
-    double semLimit[4];
+    double* const semLimit = m_semLimits;
     func_check::SemLimits(Lte(), bwIdx, semLimit);
     for (uint32_t retry = 0;; ++retry) {
         try {

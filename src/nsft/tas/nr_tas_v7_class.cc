@@ -236,13 +236,23 @@ void CNrTasV7Class::ForceAndConnect(const TestCase& c, const MMTST_TAS_VERIFY_IN
 
 // ---- the test -----------------------------------------------------------------------------
 
+// Whether the strategy's presetting was done; its thrown failure becomes the test's own.
+bool CNrTasV7Class::Preset(bool tx, uint8_t bandwidth) {
+    try {
+        return (tx ? m_strategy->TxPresetting(bandwidth) : m_strategy->RxPresetting(bandwidth)) ==
+               kTasActionDone;
+    } catch (const CQuorErrorStatus&) {
+        return false;
+    }
+}
+
 void CNrTasV7Class::StartTest() {
     if (m_flags.tx) {
         Log(m_handleId, "========== TAS TX Test Start ==========");
         for (size_t listing = 0; listing < m_txBandwidths.size(); ++listing) {
             const uint8_t bw = m_txBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterTxPreSetting()");
-            if (m_strategy->TxPresetting(bw) != kTasActionDone) {
+            if (!Preset(/*tx=*/true, bw)) {
                 Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
                      "QUORCalibrationLibrary::CNrTasV7Class::TesterTxPreSetting");
             }
@@ -260,7 +270,7 @@ void CNrTasV7Class::StartTest() {
         for (size_t listing = 0; listing < m_rxBandwidths.size(); ++listing) {
             const uint8_t bw = m_rxBandwidths[listing];
             Log(m_handleId, "CNrTasV7Class::TesterRxPreSetting()");
-            if (m_strategy->RxPresetting(bw) != kTasActionDone) {
+            if (!Preset(/*tx=*/false, bw)) {
                 Fail(5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
                      "QUORCalibrationLibrary::CNrTasV7Class::TesterRxPreSetting");
             }
@@ -375,12 +385,23 @@ void CNrTasV7Class::TasRxTestByState(size_t listing, uint8_t bw, TestCase& c,
         CQUORCalLibTargetNrRfStopHelper stop(m_handleId);
         Check(m_strategy->RxStartMix(request), kSyncFailed, c, route, e, method);
         Check(m_strategy->ChangeCellPower(c.downlinkPower), kKeep, c, route, e, method);
-        Check(m_strategy->ResetCounter(), kResetFailed, c, route, e, method);
+        const uint32_t reset = m_strategy->ResetCounter();
+        if (reset != kTasActionDone) {
+            const std::string command = m_errorStatus.GetDetail();
+            m_errorStatus.SetError(kResetFailed, command.c_str());
+            LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CNrTasV7Class::ResetCounter",
+                     m_errorStatus.GetStatusText());
+        }
+        Check(reset, kResetFailed, c, route, e, method);
         m_owner->CheckIfUserTerminate();
         // Five empty reports are no measurement; a refused read is the phone's failure.
         const uint32_t fetched = m_strategy->FetchRxRssi(&result.main, &result.diversity);
-        Check(fetched, m_errorStatus.GetCode() == 4011 ? kReportEmpty : kReportFailed, c, route, e,
-              method);
+        const bool empty = fetched != kTasActionDone && m_errorStatus.GetCode() == 4011;
+        if (empty) {
+            LogError(m_handleId, "%s: wait timeout - measurement count also zero.",
+                     "QUORCalibrationLibrary::CNrTasV7Class::StartGetRxTestReport");
+        }
+        Check(fetched, empty ? kReportEmpty : kReportFailed, c, route, e, method);
     }
     c.rxResults.push_back(result);
 }
@@ -423,7 +444,7 @@ bool CNrTasV7Class::CheckRx(const TestCase& c, const nr_tas_v7::RxResult& r,
 }
 
 // Every result is judged, whatever "Check Result Per Test Case" says: no check runs during the
-// test, so skipping this one would pass whatever was measured.
+// test. Mends a run with the key off passing whatever was measured.
 void CNrTasV7Class::StartCheck() {
     Log(m_handleId, "CNrTasV7Class::StartCheck()");
     m_owner->AddReportLine(kSection, "NR TAS Test Result");

@@ -41,6 +41,7 @@ class CNrTasV7Class : public CMmrfBasicTasClass {
     void ParseTestCase(const char* section, int number);
     void ParseCarkitSlots(const char* section, nr_tas_v7::TestCase& c);
     void PrintVerifyListInfo() const;
+    bool Preset(bool tx, uint8_t bandwidth);
     void PrintPowerByCarkitInfo(const nr_tas_v7::TestCase& c) const;
     void TasTxTestByTestCase(size_t listing, uint8_t bw, nr_tas_v7::TestCase& c);
     void TasTxTestByState(size_t listing, uint8_t bw, nr_tas_v7::TestCase& c,

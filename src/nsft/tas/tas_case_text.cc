@@ -93,8 +93,7 @@ void ReadTasTestcases(TIniFile& cfg, ConfigReader& reader, const TasCaseScope& s
                 RxTestStepCfg step;
                 const uint8_t mcs = scope.readMcs ? scope.readMcs(section) : 0;
                 if (ReadTasRxStep(reader, section, mcs, step)) {
-                    // The cell cannot be sent at 0 kHz: an Rx part that is tested needs its
-                    // carrier.
+                    // Mends an Rx step sent with its cell at 0 kHz: refused.
                     if (r.dlFrequency == 0) {
                         reader.Refuse(InSection(tas_rows::kDownlinkFrequency, section), nullptr,
                                       "0", "an Rx case needs a downlink carrier");

@@ -137,9 +137,11 @@ class TasListPlanner {
                     std::vector<ListModeStepInfo>* out) const;
     bool NeedNewSync(const LteNrLatestStep& latest, const TasListCounts& counts,
                      const TestStep& step) const;
-    // Charges entries to the counts; false when a peer limit would be passed.
+    // Charges entries to the counts at their written sizes, every list step counted; false
+    // when a peer limit would be passed.
     bool Charge(const std::vector<ListModeStepInfo>& entries, const LteNrLatestStep& latest,
                 TasListCounts* counts) const;
+    // Mends a command outgrowing the phone's buffers or its list: the closing pair counts too.
     bool FitsWithClose(const TasListCounts& counts, const std::vector<ListModeStepInfo>& entries,
                        const LteNrLatestStep& latest, const TestStep& closer) const;
     uint32_t SubActionTimeMs(const ListModeStepInfo& entry, const LteNrLatestStep& latest) const;

@@ -10,6 +10,7 @@
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_quality_checks.h"
+#include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int32_t kInfo = 2;
 constexpr int32_t kError = 5;
+constexpr int32_t kTriggerMissing = 4005;
+constexpr uint32_t kCarkitPathTx = 0;
 
 // Report property keys.
 constexpr int kPropRat = 0;
@@ -304,7 +307,8 @@ TestStep LteNrFr1TasReportGenerator::TxFailStep(TestSettings& settings, const Tx
     return step;
 }
 
-TestStep LteNrFr1TasReportGenerator::RxFailStep(TestSettings& settings, const RxTestcase& testcase,
+TestStep LteNrFr1TasReportGenerator::RxFailStep(const CommonTestInfo& info, TestSettings& settings,
+                                                const RxTestcase& testcase,
                                                 const TasRxStepReport& report) const {
     TestStep step;
     step.rat = StepRat();
@@ -316,11 +320,35 @@ TestStep LteNrFr1TasReportGenerator::RxFailStep(TestSettings& settings, const Rx
     step.fr1Param.dlFrequency = static_cast<int32_t>(testcase.dlFrequency);
     step.fr1Param.route = report.route;
     step.fr1Param.antennaMask = report.antennaMask;
-    step.fr1Param.txCarkit = report.txCarkit;
     step.fr1Param.rxmCarkit = report.rxmCarkit;
     step.fr1Param.rxdCarkit = report.rxdCarkit;
     step.txState = report.txState;
     step.rxState = report.rxState;
+    const auto routeCarkit = [&settings](uint16_t route) -> uint8_t {
+        return settings.carkitMappingAgent != nullptr
+                   ? settings.carkitMappingAgent->GetCarkit(route, kCarkitPathTx)
+                   : kTasNoCarkit;
+    };
+    uint16_t triggerRoute = 0;
+    uint8_t triggerCarkit = 0;
+    if (FindTasTxTrigger(settings.txRouteTable, routeCarkit, info.bypassedCarkits, testcase.bandNo,
+                         triggerRoute, triggerCarkit)) {
+        step.fr1Param.txCarkit = triggerCarkit;
+    } else {
+        if (settings.nsftErrorStatus != nullptr) {
+            char detail[96];
+            std::snprintf(detail, sizeof detail,
+                          "Tx trigger path not found from CMR table, Band: %u",
+                          static_cast<unsigned>(testcase.bandNo));
+            settings.nsftErrorStatus->SetError(kTriggerMissing, detail);
+            m_logger->Log(kError, "[GetTxTriggerRouteCarkit] %s",
+                          settings.nsftErrorStatus->GetStatusText());
+        }
+        m_logger->Log(kError,
+                      "[GenerateRxFailStep] Can not find Tx trigger route from CMR table...");
+        // Mends a missing trigger named as car kit 0, a real one: the step names none.
+        step.fr1Param.txCarkit = kTasNoCarkit;
+    }
     // The port of the path the step measures, whether or not a Tx trigger route exists.
     const uint8_t carkit = (report.antennaMask & 1u) != 0   ? report.rxmCarkit
                            : (report.antennaMask & 2u) != 0 ? report.rxdCarkit
@@ -360,7 +388,8 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
     return 0;
 }
 
-int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo&, TestSettings& settings,
+int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info,
+                                                          TestSettings& settings,
                                                           const TestcaseHead* testcase,
                                                           const void* report,
                                                           FailedStepList& failedSteps) {
@@ -376,7 +405,7 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo&, TestS
                   "PowerStepIndex:(%u), TxState:(%u), RxState:(%u)",
                   c.testCaseNo, c.bandNo, route.c_str(), r.powerStepIndex,
                   static_cast<unsigned>(r.txState), static_cast<unsigned>(r.rxState));
-    failedSteps.push_back(RxFailStep(settings, c, r));
+    failedSteps.push_back(RxFailStep(info, settings, c, r));
     return 0;
 }
 
@@ -454,7 +483,7 @@ bool LteNrFr1TasReportGenerator::CheckRxPass(const CommonTestInfo& info, TestSet
                               "[CheckAndPrintReportRx] Generate fail step - Testcase:(%u), "
                               "Band:(%u), PowerStepIndex:(%u)",
                               c.testCaseNo, c.bandNo, r.powerStepIndex);
-                failedSteps.push_back(RxFailStep(settings, c, r));
+                failedSteps.push_back(RxFailStep(info, settings, c, r));
                 pass = false;
             }
         }

@@ -60,8 +60,8 @@ class LteNrFr1TasReportGenerator : public ReportGenerator {
     void SetStepProperties(uint8_t txState, uint8_t rxState, const std::string& carkits);
     TestStep TxFailStep(TestSettings& settings, const TxTestcase& testcase,
                         const TasTxStepReport& report) const;
-    TestStep RxFailStep(TestSettings& settings, const RxTestcase& testcase,
-                        const TasRxStepReport& report) const;
+    TestStep RxFailStep(const CommonTestInfo& info, TestSettings& settings,
+                        const RxTestcase& testcase, const TasRxStepReport& report) const;
     uint32_t StepRat() const { return m_ratKind == 6 ? kStepRatLte : kStepRatNrFr1; }
 
     TasActionStrategy* m_strategy;

@@ -218,6 +218,7 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
             if (Lte()) {
                 Log(m_handleId, "ConvertBandwidthToTestValue() %f", mhz);
                 const std::optional<uint8_t> rb = LteTasRbCount(mhz);
+                // Mends a bandwidth no LTE channel has measured silently as 25 RB: refused.
                 if (!rb) {
                     reader.Refuse(inSection, nullptr, text, "not an LTE channel bandwidth");
                 }
@@ -286,6 +287,7 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         const ConfigRow bandRow = InSection(tas_rows::kBandIndicator, caseSection);
         const std::string bandText = reader.Raw(bandRow, nullptr, Lte() ? "BAND1" : "n1");
         const std::optional<uint16_t> band = ParseTasBandIndicator(bandText, Lte());
+        // Mends a text without its prefix or digits read as band 0 (or "78" as 8): refused.
         if (!band) {
             reader.Refuse(bandRow, nullptr, bandText, "not a band of this RAT");
         }
@@ -297,6 +299,7 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         if (Lte()) {
             Log(m_handleId, "ConvertBandwidthToTestValue() %f", mhz);
             const std::optional<uint8_t> rb = LteTasRbCount(mhz);
+            // Mends a bandwidth no LTE channel has tested silently as 25 RB: refused.
             if (!rb) {
                 reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
                               "not an LTE channel bandwidth");
@@ -377,6 +380,7 @@ void LteNrFr1TasSettingLoader::ReadTasStepAllocation(ConfigReader& reader, TxTes
               : CNrUtilityClass::GetMaxRbCount(
                     m_handleId, bandwidth,
                     static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(c.scs)));
+    // Mends an offset cut to its low byte (300 sent as 44): an allocation past the channel.
     if (static_cast<uint32_t>(offset + length) > maxRb) {
         reader.Refuse(lengthRow, nullptr, reader.Raw(lengthRow, nullptr),
                       "the allocation leaves the channel's " + std::to_string(maxRb) + " RB");

@@ -28,7 +28,7 @@ struct TxKey {
     uint8_t txState, carkit;
     uint32_t ulFrequency;
     uint8_t bandwidth;
-    size_t powerStep;
+    size_t powerStep;  // Mends a second power step on one car kit dropped unmeasured, unlogged.
     bool operator==(const TxKey& o) const {
         return band == o.band && route == o.route && txState == o.txState && carkit == o.carkit &&
                ulFrequency == o.ulFrequency && bandwidth == o.bandwidth && powerStep == o.powerStep;
@@ -119,7 +119,7 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                         step.fr1Param.rxmCarkit = sync.rxmCarkit;
                         step.fr1Param.rxdCarkit = sync.rxdCarkit;
                     } else {
-                        // 0 is a real car kit: without a sync entry the Tx step names none.
+                        // Mends a Tx step without a sync entry naming car kit 0, a real one.
                         step.fr1Param.rxmCarkit = kTasNoCarkit;
                         step.fr1Param.rxdCarkit = kTasNoCarkit;
                         notes.log.push_back(

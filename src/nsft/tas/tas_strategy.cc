@@ -3,14 +3,21 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_force_tas_switch_class.h"
 #include "items/base/nr/nr_force_tas_switch_class.h"
+#include "items/base/target_mode_commands.h"
 #include "nsft/framework/stage_bases.h"
+#include "nsft/tas/tas_config_rows.h"
+#include "nsft/tas/tas_path_bypass.h"
 #include "platform/checked_calls.h"
 #include "portable/platform_time.h"
+#include "target/mmrf_nsft_route_agent.h"
 #include "target/target_command.h"
 #include "target/test_framework_logger.h"
 
@@ -26,6 +33,11 @@ constexpr int32_t kSyncFailed = 4008;
 constexpr int32_t kReportEmpty = 4011;
 constexpr int32_t kPresettingFailed = 5009;
 constexpr int32_t kRefusedRequest = 3000;
+constexpr int32_t kTargetInfoMissing = 4005;
+constexpr int32_t kCfgError = 1002;
+// The test-path attributes of a path's front end and its layout group.
+constexpr int32_t kFeAttribute = 2;
+constexpr int32_t kFeLgAttribute = 5;
 constexpr uint32_t kLteResetPauseMs = 100;
 constexpr uint32_t kLtePuschPauseMs = 200;
 constexpr uint32_t kNrReportPauseMs = 10;
@@ -56,8 +68,57 @@ TasActionStrategy::TasActionStrategy(IItemHandle* handle, TestFrameworkLogger* l
       m_logger(logger),
       m_status(status),
       m_handleId(handleId),
-      m_port(std::make_unique<CRfPortHandleClass>(handleId, rat, status)) {
+      m_port(std::make_unique<CRfPortHandleClass>(handleId, rat, status)),
+      m_lte(rat == RAT_INDEX_LTE) {
     m_settings.handleId = handleId;
+}
+
+const std::vector<MMTST_TAS_VERIFY_INFO_T>& TasActionStrategy::PrepareTasVerifyList(
+    const std::vector<uint16_t>& bands) {
+    if (!m_verifyList) {
+        m_verifyList = CopyTasVerifyList(*m_handle, m_lte ? 0 : 1, &bands);
+    }
+    BypassTestPath(true);
+    BypassTestPath(false);
+    return *m_verifyList;
+}
+
+void TasActionStrategy::BypassTestPath(bool tx) {
+    const char* const method = m_lte
+                                   ? "QUORCalibrationLibrary::LteTasActionStrategy::BypassTestPath"
+                                   : "QUORCalibrationLibrary::NrTasActionStrategy::BypassTestPath";
+    Log(m_handleId, "%s() [%s]", method, tx ? "TX" : "RX");
+    ConfigReader reader(m_handle->GetCfg(), *m_status, kCfgError);
+    const ConfigRow row = m_lte ? (tx ? tas_rows::kLteTxBypassFe : tas_rows::kLteRxBypassFe)
+                                : (tx ? tas_rows::kNrTxBypassFe : tas_rows::kNrRxBypassFe);
+    TasPathBypassLookups lookups;
+    lookups.text = [this, &reader, row, method](uint16_t band) {
+        const std::string text = reader.Raw(row, std::to_string(band).c_str());
+        if (!m_lte && text.empty()) {
+            Log(m_handleId, "%s() no bypass key word for band %u", method, band);
+        }
+        return text;
+    };
+    lookups.attributes = [this, tx](uint16_t index) -> std::optional<TasFePair> {
+        uint32_t fe = 0, feLg = 0;
+        const std::map<int32_t, uint32_t*> asked = {{kFeAttribute, &fe}, {kFeLgAttribute, &feLg}};
+        const bool read =
+            m_routeAgent != nullptr && (tx ? m_routeAgent->GetTxTestPathAttribute(index, asked)
+                                           : m_routeAgent->GetRxTestPathAttribute(index, asked));
+        return read ? std::optional<TasFePair>(TasFePair{fe, feLg}) : std::nullopt;
+    };
+    std::vector<std::string> lines;
+    uint16_t failed = 0;
+    const bool done = BypassTasTestPaths(*m_verifyList, tx, lookups, lines, failed);
+    for (const std::string& line : lines) {
+        Log(m_handleId, "%s", line.c_str());
+    }
+    if (!done) {
+        m_status->SetError(kTargetInfoMissing, tx ? "Get Tx test path attribute failed"
+                                                  : "Get Rx test path attribute failed");
+        m_logger->Log(kError, "%s() %s", method, m_status->GetStatusText());
+        throw *m_status;
+    }
 }
 
 TasActionStrategy::~TasActionStrategy() = default;
@@ -75,7 +136,7 @@ uint32_t TasActionStrategy::PresettingAnswer(const char* method, const char* cal
     }
     m_status->SetError(kPresettingFailed, call);
     m_logger->Log(kError, "%s() %s", method, m_status->GetStatusText());
-    return kTasActionInstrumentFailed;
+    throw *m_status;
 }
 
 uint32_t TasActionStrategy::PhoneFailure(const char* command, int result, int32_t code,
@@ -210,7 +271,7 @@ uint32_t LteTasActionStrategy::FetchTxResult(double* txPowerDbm) {
     LteNsftTxFetch fetch{};
     const int result = ReturnedCalls().VANTIX_LTE_NSFT_FetchTxResult_r(static_cast<int>(m_handleId),
                                                                        &setup, &fetch);
-    // A failed fetch leaves no power that could pass a check.
+    // Mends a failed fetch's zeroed 0.0 dBm passing a 0 dBm step's check: it reads no power.
     *txPowerDbm = result == 0 ? fetch.powerDbm : std::numeric_limits<double>::quiet_NaN();
     return InstrumentAnswer(result);
 }
@@ -391,6 +452,7 @@ uint32_t NrTasActionStrategy::FetchTxResult(double* txPowerDbm) {
     NrNsftTxStepReport report{};
     const int result = ReturnedCalls().VANTIX_NR_TRAD_NSFT_FetchTxResult_r(
         static_cast<int>(m_handleId), &setup, &report);
+    // Mends a failed fetch's zeroed 0.0 dBm passing a 0 dBm step's check: it reads no power.
     *txPowerDbm = result == 0 ? report.txPowerDbm : std::numeric_limits<double>::quiet_NaN();
     return InstrumentAnswer(result);
 }
@@ -409,7 +471,7 @@ uint32_t NrTasActionStrategy::StopRf() {
 uint32_t NrTasActionStrategy::RxPresetting(uint8_t bandwidth) {
     m_logger->Log(kInfo, "NrTasActionStrategy::RxPresetting()");
     const NrTradNsftPreSetting setting = NrTasRxPresetting(bandwidth);
-    // A failed presetting is reported as the other presettings are, never as a silent 7.
+    // Mends a silent 7 that left the run failing with an empty status: thrown as the others are.
     return PresettingAnswer(
         "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting",
         "VANTIX_NR_TRAD_NSFT_PreSetting_r",

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
@@ -21,6 +23,7 @@
 
 namespace QUORCalibrationLibrary {
 
+class CMmrfNsftRouteAgent;
 class TestFrameworkLogger;
 
 // The band of an instrument port or cable-loss call of RAT kind 6 (LTE, counted from 0) or 7
@@ -52,6 +55,14 @@ class TasActionStrategy {
     virtual bool IsMultiPortTest() const = 0;
     void SetRequestSettings(const TasRequestSettings& settings) { m_settings = settings; }
     const TasRequestSettings& RequestSettings() const { return m_settings; }
+    // The agent that answers the test-path attributes of a verify index.
+    void SetRouteAgent(CMmrfNsftRouteAgent* agent) { m_routeAgent = agent; }
+
+    // The phone's TAS verify list of the bands, read from the phone on the first call and
+    // kept; every call then leaves out the Tx and the Rx test paths the CFG bypasses. Throws
+    // the status (4005) when a path's attributes cannot be read.
+    const std::vector<MMTST_TAS_VERIFY_INFO_T>& PrepareTasVerifyList(
+        const std::vector<uint16_t>& bands);
 
     // A car kit of 0 to 13 is switched; any other value (-1) means none.
     uint32_t SwitchPort(uint16_t band, int txCarkit, int rxmCarkit, int rxdCarkit);
@@ -77,10 +88,12 @@ class TasActionStrategy {
     virtual std::string GetModulationName(uint8_t mcsMode) const = 0;
 
   protected:
+    // Removes the kept list's entries whose Tx (or Rx) path the CFG bypasses for their band.
+    void BypassTestPath(bool tx);
     // 0 for an answer of 0; otherwise the instrument's failure in the status and 7.
     uint32_t InstrumentAnswer(int result);
-    // 5009 naming the presetting call for a failed presetting, 7.
-    // A refused presetting: 5009 with the instrument call as detail, logged under `method`.
+    // 0 for an answer of 0; a refused presetting throws 5009 with the instrument call as detail,
+    // logged under `method`.
     uint32_t PresettingAnswer(const char* method, const char* call, int result);
     // The phone command's failure in the status (`code` naming the command), `action`.
     uint32_t PhoneFailure(const char* command, int result, int32_t code, uint32_t action);
@@ -100,6 +113,11 @@ class TasActionStrategy {
     TasRequestSettings m_settings;
     std::unique_ptr<CRfPortHandleClass> m_port;
     std::unique_ptr<TasStateForcer> m_forcer;
+
+  private:
+    bool m_lte;
+    CMmrfNsftRouteAgent* m_routeAgent = nullptr;
+    std::optional<std::vector<MMTST_TAS_VERIFY_INFO_T>> m_verifyList;
 };
 
 class LteTasActionStrategy : public TasActionStrategy {

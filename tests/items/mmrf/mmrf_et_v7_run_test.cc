@@ -199,6 +199,15 @@ class MmrfEtV7RunTest : public LteItemTest {
                 .rfind(std::to_string(etdpd::EtV7Hash({kBand, kFirstRoute, 20000, 0, 0, 0, 2, 1})),
                        0),
             0u);
+        // An edge key names the LUT, the edge, the depth and the component, and holds the
+        // three edge groups of each block.
+        const std::vector<double> edge = Numbers(Key(s, "LUT1_DPD_LUT_Edge0_Depth2 1"));
+        ASSERT_GE(edge.size(), 3u);
+        for (unsigned m = 0; m < 3; ++m) {
+            const uint32_t truth =
+                etdpd::EtV7Hash({kBand, kFirstRoute, 20000, 0, 100 + m, 0, 1, 2, 1});
+            EXPECT_EQ(edge[m], static_cast<double>(truth)) << m;
+        }
     }
 
     etdpd::EtV7Truth truth_;

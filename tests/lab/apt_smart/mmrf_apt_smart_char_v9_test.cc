@@ -827,6 +827,13 @@ TEST_F(AptSmartCharTest, TuningDataToTheIniAndThePhone) {
     EXPECT_EQ(item.UpdateCfgCommonBand(), E_INI_FILE_OK);
     EXPECT_EQ(handle_->GetCfg()->ReadInteger("LTE Common", "LTE_BAND", 0), 1);
     EXPECT_EQ(handle_->GetCfg()->ReadString("LTE Common", "LTE_DOMAIN_MODE", ""), "FDD");
+    // NR's common section names n77's central frequency in its place.
+    UseNrBand78();
+    CMmrfAptSmartCharV9 nr(Handle(), Id(), 1, AptSearchFlags{true, false});
+    EXPECT_EQ(nr.UpdateCfgCommonBand(), E_INI_FILE_OK);
+    EXPECT_EQ(handle_->GetCfg()->ReadString("NR Common", "NR_n77_CENTRAL_FREQ(1KHz)", ""),
+              "3600000");
+    EXPECT_EQ(handle_->GetCfg()->ReadString("NR Common", "LTE_DOMAIN_MODE", "none"), "none");
 }
 
 TEST_F(AptSmartCharTest, StageOneRoundsSetTheGroupsVpa) {

@@ -35,6 +35,79 @@ TEST(FuncCheckPlanTables, BoundariesGiveTheirRowAndFebwWithBand79OneLower) {
     EXPECT_DOUBLE_EQ(CbwTableMhz(7, 0, 3), 10.0);
 }
 
+// Every cell of the CBW table, in its generation-5 and its other version.
+TEST(FuncCheckPlanTables, EveryCbwCellOfBothVersions) {
+    const double generation5[3][6] = {
+        {1.4, 3, 5, 10, 15, 20}, {25, 30, 35, 40, 50, 60}, {80, 90, 100, 0, 0, 0}};
+    const double others[3][6] = {
+        {1.4, 3, 5, 10, 15, 20}, {25, 30, 35, 40, 50, 60}, {65, 70, 75, 80, 90, 100}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_DOUBLE_EQ(CbwTableMhz(5, row, column), generation5[row][column])
+                << row << "," << column;
+            for (uint8_t generation : {6, 7}) {
+                EXPECT_DOUBLE_EQ(CbwTableMhz(generation, row, column), others[row][column])
+                    << int(generation) << ":" << row << "," << column;
+            }
+        }
+    }
+}
+
+// Every cell of the NR RB tables, per SCS (15, 30, 60 kHz) and bandwidth (5 to 100 MHz with
+// 70): the maximum RB count of the standard's table, the largest 2^a 3^b 5^c count within it
+// (pattern 4, even MCS mode) and the inner allocations of pattern 5.
+TEST(FuncCheckRbPatterns, EveryCellOfTheNrTables) {
+    const uint16_t maxRb[3][13] = {{25, 52, 79, 106, 133, 160, 216, 270, 0, 0, 0, 0, 0},
+                                   {11, 24, 38, 51, 65, 78, 106, 133, 162, 189, 217, 245, 273},
+                                   {0, 11, 18, 24, 31, 38, 51, 65, 79, 93, 107, 121, 135}};
+    const uint16_t smooth[3][13] = {{25, 50, 75, 100, 128, 160, 216, 270, 0, 0, 0, 0, 0},
+                                    {10, 24, 36, 50, 64, 75, 100, 128, 162, 180, 216, 243, 270},
+                                    {0, 10, 18, 24, 30, 36, 50, 64, 75, 90, 100, 120, 135}};
+    const uint16_t oddOffset[3][13] = {{6, 13, 19, 26, 33, 40, 54, 67, 0, 0, 0, 0, 0},
+                                       {2, 6, 9, 12, 16, 19, 26, 33, 40, 47, 54, 61, 68},
+                                       {0, 2, 4, 6, 7, 9, 12, 16, 19, 23, 26, 30, 33}};
+    const uint16_t oddLength[3][13] = {{13, 26, 39, 53, 67, 80, 108, 135, 0, 0, 0, 0, 0},
+                                       {5, 12, 19, 25, 33, 39, 53, 67, 81, 95, 109, 123, 137},
+                                       {0, 5, 9, 12, 15, 19, 25, 33, 39, 47, 53, 61, 67}};
+    const uint16_t evenOffset[3][13] = {{6, 12, 18, 25, 32, 40, 54, 67, 0, 0, 0, 0, 0},
+                                        {2, 6, 9, 12, 16, 18, 25, 32, 40, 45, 54, 60, 67},
+                                        {0, 2, 4, 6, 7, 9, 12, 16, 18, 22, 25, 30, 32}};
+    const uint16_t evenLength[3][13] = {{12, 25, 36, 50, 64, 80, 108, 135, 0, 0, 0, 0, 0},
+                                        {5, 12, 18, 25, 32, 36, 50, 64, 81, 90, 108, 120, 135},
+                                        {0, 5, 9, 12, 15, 18, 25, 32, 36, 45, 50, 60, 64}};
+    for (uint8_t scs = 0; scs < 3; ++scs) {
+        for (uint8_t bw = 0; bw < 13; ++bw) {
+            SCOPED_TRACE(std::to_string(scs) + "," + std::to_string(bw));
+            const uint16_t n = maxRb[scs][bw];
+            EXPECT_EQ(NrMaxRb13(scs, bw), n);
+            if (n == 0) {
+                continue;
+            }
+            EXPECT_EQ(NrRbPattern(scs, bw, 1, 4)->length, n);
+            EXPECT_EQ(NrRbPattern(scs, bw, 0, 4)->length, smooth[scs][bw]);
+            EXPECT_EQ(NrRbPattern(scs, bw, 1, 5)->offset, oddOffset[scs][bw]);
+            EXPECT_EQ(NrRbPattern(scs, bw, 1, 5)->length, oddLength[scs][bw]);
+            EXPECT_EQ(NrRbPattern(scs, bw, 0, 5)->offset, evenOffset[scs][bw]);
+            EXPECT_EQ(NrRbPattern(scs, bw, 0, 5)->length, evenLength[scs][bw]);
+            EXPECT_EQ(NrRbPattern(scs, bw, 0, 3)->offset, n - 1);
+        }
+    }
+}
+
+// The LTE allocations of every bandwidth: N RBs in all, M in the partial ones.
+TEST(FuncCheckRbPatterns, EveryLteBandwidth) {
+    const uint16_t n[6] = {6, 15, 25, 50, 75, 100};
+    const uint16_t m[6] = {5, 4, 8, 12, 16, 18};
+    for (uint8_t bw = 0; bw < 6; ++bw) {
+        SCOPED_TRACE(int(bw));
+        EXPECT_EQ(LteRbPattern(bw, 0)->length, n[bw]);
+        EXPECT_EQ(LteRbPattern(bw, 1)->length, m[bw]);
+        EXPECT_EQ(LteRbPattern(bw, 2)->offset, n[bw] - m[bw]);
+        EXPECT_EQ(LteRbPattern(bw, 2)->length, m[bw]);
+        EXPECT_EQ(LteRbPattern(bw, 4)->offset, n[bw] - 1);
+    }
+}
+
 TEST(FuncCheckIndices, NrBandwidthsKeep70MhzAndRefuseTheLteOnes) {
     EXPECT_EQ(NrBandwidthToIndex(70.0), 9);
     EXPECT_EQ(NrBandwidthToIndex(100.0), 12);
@@ -72,11 +145,31 @@ TEST(FuncCheckRbPatterns, LteAndNrAllocationsOfEachCode) {
     EXPECT_FALSE(NrRbPattern(2, 0, 0, 3));
 }
 
-TEST(FuncCheckSweep, TheStopPointSurvivesATenthOfADbStep) {
-    const std::vector<float> powers = SweepPowers(10.0f, 23.0f, 0.1f);
-    ASSERT_EQ(powers.size(), 131u);
-    EXPECT_NEAR(powers.back(), 23.0f, 1e-4);
-    EXPECT_EQ(SweepPowers(23.0f, 23.0f, 1.0f).size(), 1u);
+// The sweep adds its step to a float power while the power stays at or below the stop: a
+// tenth-of-a-dB step drifts above the stop, which is then not swept.
+TEST(FuncCheckSweep, AddsTheFloatStepWhileThePowerStaysAtOrBelowTheStop) {
+    const struct {
+        float start, stop, step;
+        size_t count;
+        float last;
+    } cases[] = {
+        {10.0f, 23.0f, 0.1f, 130u, 22.9f},
+        {0.0f, 1.0f, 0.1f, 10u, 0.9f},
+        {23.0f, 23.0f, 1.0f, 1u, 23.0f},
+        {-10.0f, 0.0f, 2.5f, 5u, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const std::vector<float> powers = SweepPowers(c.start, c.stop, c.step);
+        ASSERT_EQ(powers.size(), c.count);
+        EXPECT_EQ(powers.front(), c.start);
+        EXPECT_NEAR(powers.back(), c.last, 1e-3);
+    }
+    EXPECT_TRUE(SweepPowers(5.0f, 4.0f, 1.0f).empty());
+    // A step that cannot end the sweep sweeps nothing, or stops where the power stops moving.
+    EXPECT_TRUE(SweepPowers(0.0f, 1.0f, 0.0f).empty());
+    EXPECT_TRUE(SweepPowers(0.0f, 1.0f, -0.5f).empty());
+    EXPECT_EQ(SweepPowers(1.0e8f, 2.0e8f, 1.0f).size(), 1u);
 }
 
 TEST(FuncCheckLimitLists, NeedTheirCountOfNumbers) {
@@ -123,9 +216,41 @@ Measurement At(double power, double eutraL, double evm, double semLevel) {
     return m;
 }
 
+// Segments 1 and 3 follow the bandwidth index of the test; 2 and 4 stay -10 and -25 dBm. An
+// index the rule does not name leaves each limit as the test before set it.
+TEST(FuncCheckJudgement, SemSegmentLimitsOfEachBandwidthIndex) {
+    const struct {
+        bool lte;
+        uint8_t bwIdx;
+        double segment1, segment3;
+    } cases[] = {{true, 0, -10, -25},  {true, 1, -13, -25},  {true, 2, -15, -13},
+                 {true, 3, -18, -13},  {true, 4, -20, -13},  {true, 5, -21, -13},
+                 {false, 0, -13, -13}, {false, 6, -13, -13}, {false, 7, -24, -13},
+                 {false, 12, -24, -13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lte) + ":" + std::to_string(c.bwIdx));
+        double sem[4] = {-24.0, -10.0, -13.0, -25.0};
+        SemLimits(c.lte, c.bwIdx, sem);
+        EXPECT_DOUBLE_EQ(sem[0], c.segment1);
+        EXPECT_DOUBLE_EQ(sem[1], -10.0);
+        EXPECT_DOUBLE_EQ(sem[2], c.segment3);
+        EXPECT_DOUBLE_EQ(sem[3], -25.0);
+    }
+    double lte[4] = {-24.0, -10.0, -13.0, -25.0};
+    SemLimits(true, 0, lte);
+    SemLimits(true, 6, lte);
+    EXPECT_DOUBLE_EQ(lte[0], -10.0);
+    EXPECT_DOUBLE_EQ(lte[2], -25.0);
+    double nr[4] = {-24.0, -10.0, -13.0, -25.0};
+    SemLimits(false, 0, nr);
+    SemLimits(false, 13, nr);
+    EXPECT_DOUBLE_EQ(nr[0], -13.0);
+    EXPECT_DOUBLE_EQ(nr[2], -13.0);
+}
+
 TEST(FuncCheckJudgement, MeansVariationsAndTheWorstMarginOfEachRepeat) {
     const Limits l = TestLimits();
-    double sem[4];
+    double sem[4] = {-24.0, -10.0, -13.0, -25.0};
     SemLimits(true, 3, sem);  // 10 MHz: -18, -10, -13, -25
     EXPECT_DOUBLE_EQ(sem[0], -18.0);
     EXPECT_DOUBLE_EQ(sem[3], -25.0);
@@ -147,7 +272,7 @@ TEST(FuncCheckJudgement, MeansVariationsAndTheWorstMarginOfEachRepeat) {
 
 TEST(FuncCheckJudgement, EveryBoundIsStrict) {
     const Limits l = TestLimits();
-    double sem[4];
+    double sem[4] = {-24.0, -10.0, -13.0, -25.0};
     SemLimits(true, 3, sem);
     const auto judged = [&](double measuredPower, double evm, double meanMargin) {
         KpiResult r;
@@ -173,7 +298,7 @@ TEST(FuncCheckJudgement, EveryBoundIsStrict) {
 // 10 MHz SEM segment 4 at its -25 dBm limit with the fixed SEM margin of 0 dB.
 TEST(FuncCheckJudgement, AZeroAclrOrSemMarginFails) {
     const Limits l = TestLimits();
-    double sem[4];
+    double sem[4] = {-24.0, -10.0, -13.0, -25.0};
     SemLimits(true, 3, sem);  // 10 MHz: -18, -10, -13, -25
     const auto judged = [&](const double(&aclr)[3], double segment4) {
         KpiResult r;
@@ -203,7 +328,7 @@ TEST(FuncCheckJudgement, AZeroAclrOrSemMarginFails) {
 
 TEST(FuncCheckJudgement, NarrowLteLeavesSegmentFourAndUtra2Out) {
     const Limits l = TestLimits();
-    double sem[4];
+    double sem[4] = {-24.0, -10.0, -13.0, -25.0};
     SemLimits(true, 1, sem);  // 3 MHz
     EXPECT_DOUBLE_EQ(sem[2], -25.0);
     FuncCheckTestCase tc = AllKpis();
@@ -228,6 +353,27 @@ KpiResult Result(uint8_t lut, double margin, double evm, bool powerPass = true) 
     r.meanMarginPass = true;
     r.evmPass = true;
     return r;
+}
+
+// The OTFC row marks its EVM gain as the decision judges it: a gain equal to the threshold
+// passes without a mark, a gain below it is marked "X".
+TEST(FuncCheckRows, TheEvmGainMarkAgreesWithTheDecisionAtTheThreshold) {
+    const Limits l = TestLimits();  // mean EVM threshold 0
+    const FuncCheckTestCase tc = AllKpis();
+    const struct {
+        double otfcEvm, defaultEvm;
+        const char* tail;
+    } cases[] = {{2.0, 2.0, ",0.000000,"}, {2.5, 2.0, ",-0.500000,X"}};
+    for (const auto& c : cases) {
+        std::vector<FuncCheckTestCase> testCases = {tc};
+        std::vector<KpiResult> results = {Result(0, 25.0, c.otfcEvm),
+                                          Result(1, 10.0, c.defaultEvm)};
+        ASSERT_TRUE(Decide(testCases, &results, 1, l));
+        const std::string row = RfKpiRow(RowPlace{1, 0, 0, 10.0, 1950000}, tc, 4, results[0], l);
+        const std::string tail = c.tail;
+        ASSERT_GE(row.size(), tail.size());
+        EXPECT_EQ(row.substr(row.size() - tail.size()), tail) << row;
+    }
 }
 
 TEST(FuncCheckDecision, OtfcNeedsItsGainOrTheBypassAndPowerErrorsErr) {

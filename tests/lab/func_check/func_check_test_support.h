@@ -48,6 +48,10 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
         start.calResultPath = cal_.c_str();
         start.resultFolder = results_.c_str();
         handle_->StartConfig().Assign(start);
+        // The lab start names the configuration file the chamber's driver reads.
+        S_LAB_TUNING_START_CONFIG lab{};
+        lab.cfgPath = LabCfgPath().c_str();
+        handle_->LabStartConfig().Assign(lab);
         // A test that sets up again starts without the band files of its first run.
         for (int band : {1, 41}) {
             for (const char* extension : {".csv", ".log"}) {
@@ -68,6 +72,12 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
         std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
         SetGeneration(5);
     }
+    const std::wstring& LabCfgPath() {
+        if (labCfg_.empty()) {
+            labCfg_ = folder_.WideFile("lab.cfg");
+        }
+        return labCfg_;
+    }
     std::string BandFile(int band) const {
         return "run_" + ratName_ + "_band_" + std::to_string(band);
     }
@@ -75,7 +85,7 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     template <class Item>
     uint32_t RunItem(uint16_t rat) {
         item_ = std::make_unique<Item>(Handle(), id_, rat);
-        item_->SetWaitForTest([](uint32_t) {});
+        item_->SetWaitForTest(wait_);
         item_->SetLabRunSettings(labRun_);
         const uint32_t result = item_->RunCalibration(true);
         code_ = item_->ErrorStatus().GetCode();
@@ -184,8 +194,10 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     std::string ratName_;
     quorsim::etdpd::PhoneTruth pa_;
     quorsim::func_check::FuncCheckTruth truth_;
-    std::wstring cal_, results_;
+    std::wstring cal_, results_, labCfg_;
     std::unique_ptr<CMmrfFuncCheck> item_;
+    // The item's pause between chamber reads: none unless a test says so.
+    std::function<void(uint32_t ms)> wait_ = [](uint32_t) {};
     // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
     // no car-kit mode.
     LabRunSettings labRun_{0, 1};

@@ -173,7 +173,9 @@ TEST_F(FuncCheckTest, DecisionsFollowTheBenchLutsAndAnErrorMakesTheRowError) {
         EXPECT_EQ(rows[0], "1,0,0,10.0,Error,NA,NA");
         EXPECT_EQ(rows[1], "41,26,0,10.0,OTFC,NA,NA");
     }
-    // The chamber was driven to each temperature in turn.
+    // The chamber was started with the lab start's configuration file, then driven to each
+    // temperature in turn.
+    EXPECT_EQ(fc::SeenBy(Id()).chamberCfgPath, LabCfgPath());
     EXPECT_EQ(fc::SeenBy(Id()).chamberTargets, (std::vector<float>{25.0f, 45.0f}));
 }
 
@@ -189,11 +191,14 @@ TEST_F(FuncCheckTest, EachBandHasItsOwnReportAndLogFile) {
         const char* row;    // the start of the band's Decision rows
         const char* other;  // the other band's
         const char* kpi;    // a progress text of the band
+        const char* entry;  // the band's FEBW entry, by its positions in the plan
     } bands[] = {
         {"run_LTE_band_1.csv", "run_LTE_band_1.log", "1,0,0,10.0,", "41,26,",
-         "LTE RF KPI Band: 1, Route: 0, CBW: 10.0"},
+         "LTE RF KPI Band: 1, Route: 0, CBW: 10.0",
+         "CMmrfEtFuncCheckV8::CheckByCbwSubband() bandIdx: 0, routeIdx: 0, bwIdx: 0"},
         {"run_LTE_band_41.csv", "run_LTE_band_41.log", "41,26,0,10.0,", "1,0,",
-         "LTE RF KPI Band: 41, Route: 26, CBW: 10.0"},
+         "LTE RF KPI Band: 41, Route: 26, CBW: 10.0",
+         "CMmrfEtFuncCheckV8::CheckByCbwSubband() bandIdx: 1, routeIdx: 0, bwIdx: 0"},
     };
     for (const auto& b : bands) {
         SCOPED_TRACE(b.csv);
@@ -210,6 +215,7 @@ TEST_F(FuncCheckTest, EachBandHasItsOwnReportAndLogFile) {
         EXPECT_NE(log.find("Test Temperature[0]: 25"), std::string::npos);
         EXPECT_NE(log.find("Test Temperature[1]: 45"), std::string::npos);
         EXPECT_NE(log.find(b.kpi), std::string::npos);
+        EXPECT_NE(log.find(b.entry), std::string::npos);
     }
     EXPECT_EQ(FileText("run_LTE_band_1.log").find("RF KPI Band: 41"), std::string::npos);
     // The run's own report keeps no band's rows.
@@ -337,13 +343,47 @@ TEST_F(FuncCheckTest, ATestCaseWithoutThePowerCheckDecidesError) {
     EXPECT_EQ(Decisions(25, 41), (std::vector<std::string>{"OTFC", "OTFC"}));
 }
 
-// A chamber that never reaches its target ends the run instead of holding it.
-TEST_F(FuncCheckTest, AStuckChamberFailsAfterItsBoundedWait) {
+// A chamber that never reaches its target holds the run, a reading a second, until the
+// operator stops it: here after 8,000 readings.
+TEST_F(FuncCheckTest, AStuckChamberHoldsTheRunUntilTheOperatorStopsIt) {
     UseCheckCfg("Temperature = 45\n");
     EditCheckTruth([](fc::FuncCheckTruth& t) { t.chamberStuck = true; });
+    int32_t stop = 0;
+    handle_->SetStopFlag(&stop);
+    size_t waits = 0;
+    wait_ = [&](uint32_t ms) {
+        EXPECT_EQ(ms, 1000u);
+        if (++waits == 8000) {
+            stop = 9876;  // one of the stop values the caller writes
+        }
+    };
+    quorsim::journal::Clear();
     EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 5001);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_TempChamber_GetTemperature_r", Id()), 8001u);
     EXPECT_EQ(fc::SeenBy(Id()).kpiFetches, 0);
+}
+
+// The wait for a temperature ends at the 60th reading within a degree of the target. The
+// bench's chamber moves by its lag times the distance left at each reading: from 25 to 45 at a
+// lag of 0.5 it reads 35, 40, 42.5 and 43.75 before it comes within the degree.
+TEST_F(FuncCheckTest, TheChamberWaitEndsAtTheSixtiethReadingWithinADegree) {
+    const struct {
+        float lag;
+        size_t reads;
+    } cases[] = {{1.0f, 60u}, {0.5f, 64u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lag);
+        TearDown();
+        SetUp();
+        UseCheckCfg("Temperature = 45\n");
+        EditCheckTruth([&c](fc::FuncCheckTruth& t) { t.chamberLag = c.lag; });
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_TempChamber_GetTemperature_r", Id()), c.reads);
+        EXPECT_EQ(fc::SeenBy(Id()).chamberTargets, std::vector<float>{45.0f});
+    }
 }
 
 TEST_F(FuncCheckTest, TheEtAndDpdChecksSelectTheirOwnLutModes) {
@@ -613,7 +653,7 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     EXPECT_EQ(code_, 4005);
 }
 
-// A failed chamber read counts as no reading (the wait is bounded), and a refused stop after
+// A failed chamber read counts as no reading, and a refused stop after
 // a failure is only logged: neither is the run's failure.
 TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
     const auto reset = [&] {

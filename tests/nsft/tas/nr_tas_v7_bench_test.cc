@@ -271,12 +271,83 @@ TEST_F(NrTasV7BenchTest, AReportEmptyFiveTimesGives4012) {
     faults.mixRxReportEmpty = true;
     quorsim::nsft::SetNrFaults(Id(), faults);
     UseCfg(NrCfg());
+    testing_support::CapturedLog log;
     int32_t code = -1;
     EXPECT_EQ(RunNr(&code, false, true), 1u);
     EXPECT_EQ(code, 4012);
     EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 5u);
     const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
     EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QUORCalibrationLibrary::CNrTasV7Class::StartGetRxTestReport: wait timeout "
+                        "- measurement count also zero."),
+              lines.end());
+}
+
+// A counter reset the phone refuses is 4010: named first by the reset step with the command and
+// its code, then thrown with the test case's detail by the Rx step.
+TEST_F(NrTasV7BenchTest, ARefusedCounterResetIs4010NamedByItsStep) {
+    UseCfg(NrCfg());
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_NRf_ResetCounter_r";
+    failure.handle = Id();
+    failure.result = 7;
+    quorsim::failures::Inject(failure);
+    testing_support::CapturedLog log;
+    int32_t code = -1;
+    EXPECT_EQ(RunNr(&code, false, true), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 4010);
+    const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
+    EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
+    const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+    const auto named = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(named("QUORCalibrationLibrary::CNrTasV7Class::ResetCounter() "), 1);
+    EXPECT_EQ(named("QUORCalibrationLibrary::CNrTasV7Class::TasRxTestByStep() "), 1);
+    EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 0u);
+}
+
+// A refused Tx or Rx presetting ends the test with 5009, named by the test's own presetting
+// step in its error line; nothing of that direction is measured.
+TEST_F(NrTasV7BenchTest, ARefusedPresettingEndsTheTestWith5009UnderItsOwnStep) {
+    const struct {
+        unsigned int nth;  // the first presetting is the Tx one, the second the Rx one
+        const char* step;
+        const char* notSent;
+    } cases[] = {
+        {1, "QUORCalibrationLibrary::CNrTasV7Class::TesterTxPreSetting() ",
+         "VANTIX_NR_TRAD_NSFT_FetchTxResult_r"},
+        {2, "QUORCalibrationLibrary::CNrTasV7Class::TesterRxPreSetting() ",
+         "QUOR_NRf_GetMixRxReport_V7_r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        test.reset();
+        UseCfg(NrCfg());
+        quorsim::FailureSpec failure;
+        failure.function = "VANTIX_NR_TRAD_NSFT_PreSetting_r";
+        failure.handle = Id();
+        failure.nthCall = c.nth;
+        failure.result = -1;
+        quorsim::failures::Inject(failure);
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        int32_t code = -1;
+        EXPECT_EQ(RunNr(&code), 1u);
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 5009);
+        const std::string detail = static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail();
+        EXPECT_EQ(detail, "VANTIX_NR_TRAD_NSFT_PreSetting_r");
+        const std::vector<std::string> lines = log.TextsOf(static_cast<uint32_t>(Id()));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.step) != std::string::npos;
+        }));
+        EXPECT_EQ(Sent(c.notSent), 0u);
+    }
 }
 
 // A case without frequencies tests at its band's centres (n78: 3300-3800 MHz both ways); a band

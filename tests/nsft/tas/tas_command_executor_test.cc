@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -229,9 +230,72 @@ TEST_F(TasActionStrategies, APortSwitchNamesTheSidesItSwitches) {
     }
 }
 
-// A presetting the instrument refuses is 5009 with the instrument call as detail, logged under
-// the strategy's own operation; the next presetting is sent as usual.
-TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation) {
+// The port action switches by the step: a Tx step its Tx car kit (and its sync car kits only
+// when the phone syncs), an Rx step the car kits of its antenna mask and never the Tx one.
+TEST_F(TasActionStrategies, ThePortActionSwitchesTheStepsSides) {
+    const struct {
+        const char* what;
+        bool tx, sync;
+        uint8_t mask;
+        std::vector<std::string> sides;
+    } cases[] = {
+        {"Tx", true, false, 0, {"Switch Tx Port"}},
+        {"Tx with sync", true, true, 0, {"Switch Rxm & Rxd Port", "Switch Tx Port"}},
+        {"Rx main", false, false, 1, {"Switch Rxm Port"}},
+        {"Rx diversity", false, false, 2, {"Switch Rxd Port"}},
+        {"Rx both", false, true, 3, {"Switch Rxm & Rxd Port"}},
+    };
+    quorsim::ResetBench();
+    for (const int carkit : {1, 2, 3}) {
+        for (int type = 0; type <= 2; ++type) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, carkit, type, 10 + carkit);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TasRequestSettings request = lte.RequestSettings();
+        request.isSync = c.sync;
+        lte.SetRequestSettings(request);
+        TasStepReports reports;
+        LteNrFr1TasCommandExecutor executor(0, &logger, &lte, &reports);
+        TxTestcase testcase;
+        testcase.bandNo = 1;
+        ListModeCommands commands(1);
+        ListModeStepInfo step;
+        step.testcase = &testcase;
+        step.actionType =
+            c.tx ? DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX : DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+        step.fr1Param.antennaMask = c.mask;
+        step.fr1Param.txCarkit = 1;
+        step.fr1Param.rxmCarkit = 2;
+        step.fr1Param.rxdCarkit = 3;
+        commands[0].listModeStepInfoVec.push_back(step);
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        CommonTestInfo info;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS;
+        StrategyLines().clear();
+        EXPECT_EQ(executor.ExecuteInstAction(info, settings, tx, rx, commands, action), 0);
+        std::vector<std::string> sides;
+        for (const std::string& line : StrategyLines()) {
+            const size_t at = line.find("Switch ");
+            if (line.find("LteTasActionStrategy() ") != std::string::npos &&
+                at != std::string::npos) {
+                sides.push_back(line.substr(at));
+            }
+        }
+        std::sort(sides.begin(), sides.end());
+        EXPECT_EQ(sides, c.sides);
+    }
+}
+
+// A presetting the instrument refuses throws 5009 with the instrument call as detail, logged
+// under the strategy's own operation; the next presetting is sent as usual.
+TEST_F(TasActionStrategies, ARefusedPresettingIsThrownAndLoggedUnderTheStrategysOperation) {
     struct Case {
         TasActionStrategy* strategy;
         bool tx;
@@ -248,20 +312,74 @@ TEST_F(TasActionStrategies, ARefusedPresettingIsLoggedUnderTheStrategysOperation
         {&nr, false, "VANTIX_NR_TRAD_NSFT_PreSetting_r",
          "QUORCalibrationLibrary::NrTasActionStrategy::RxPresetting"},
     };
+    const uint8_t bandwidth = 25;
     for (const Case& c : cases) {
         Refuse(c.call, -1);
-        const uint8_t bandwidth = 25;
-        const uint32_t result =
+        bool thrown = false;
+        try {
             c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        } catch (const CQuorErrorStatus& e) {
+            thrown = true;
+            EXPECT_EQ(e.GetCode(), 5009) << c.method;
+            EXPECT_EQ(std::string(e.GetDetail()), c.call) << c.method;
+        }
         quorsim::failures::Clear();
-        EXPECT_EQ(result, 7u) << c.method;
+        EXPECT_TRUE(thrown) << c.method;
         EXPECT_EQ(status.GetCode(), 5009) << c.method;
-        EXPECT_EQ(std::string(status.GetDetail()), c.call) << c.method;
         const std::string start = std::string(c.method) + "() ";
         size_t named = 0;
         for (const std::string& line : StrategyLines())
             named += line.rfind(start, 0) == 0 ? 1 : 0;
         EXPECT_EQ(named, 1u) << c.method;
+        const uint32_t next =
+            c.tx ? c.strategy->TxPresetting(bandwidth) : c.strategy->RxPresetting(bandwidth);
+        EXPECT_EQ(next, 0u) << c.method;
+    }
+}
+
+// A fetch the instrument refuses fails its action with 7 and still leaves the step its report
+// (route, power step, car kits and states of the step), with no power to judge.
+TEST_F(TasActionStrategies, ARefusedTxFetchStillAppendsTheStepsReport) {
+    for (TasActionStrategy* strategy :
+         {static_cast<TasActionStrategy*>(&lte), static_cast<TasActionStrategy*>(&nr)}) {
+        const bool isLte = strategy == &lte;
+        SCOPED_TRACE(isLte ? "LTE" : "NR");
+        TasStepReports reports;
+        LteNrFr1TasCommandExecutor executor(0, &logger, strategy, &reports);
+        TxTestcase testcase;
+        testcase.bandNo = 1;
+        testcase.txTestStepCfg.resize(2);
+        ListModeCommands commands(1);
+        ListModeStepInfo step;
+        step.testcase = &testcase;
+        step.actionType = DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX;
+        step.powerStepIndex = 1;
+        step.fr1Param.route = 21;
+        step.fr1Param.txCarkit = 2;
+        step.txState = 1;
+        step.rxState = 0;
+        commands[0].listModeStepInfoVec.push_back(step);
+        TestSettings settings;
+        settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        CommonTestInfo info;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestAction action;
+        action.actionTarget = ACTION_TARGET_INST;
+        action.actionType = INST_ACTION_TYPE_TX_FETCH;
+        action.listModeStepInfoIndex = 0;
+        Refuse(isLte ? "VANTIX_LTE_NSFT_FetchTxResult_r" : "VANTIX_NR_TRAD_NSFT_FetchTxResult_r",
+               -1);
+        const int result = executor.ExecuteInstAction(info, settings, tx, rx, commands, action);
+        quorsim::failures::Clear();
+        EXPECT_EQ(result, 7);
+        const std::vector<TasTxStepReport>& kept = reports.TxOf(&testcase);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].route, 21);
+        EXPECT_EQ(kept[0].powerStepIndex, 1u);
+        EXPECT_EQ(kept[0].txCarkit, 2);
+        EXPECT_EQ(kept[0].txState, 1);
+        EXPECT_TRUE(std::isnan(kept[0].txPowerDbm));
     }
 }
 

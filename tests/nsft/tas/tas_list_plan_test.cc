@@ -188,6 +188,38 @@ TEST_F(TasListPlanTest, StepsContinueSwitchOrBreakAsTheirKeysDiffer) {
     EXPECT_EQ(plan.commands[1].listModeStepInfoVec[1].fr1Param.txCarkit, 2);
 }
 
+// Without Rx broadcast an Rx-diversity step (mask 2) cannot follow a step of another mask on
+// the same car kits in one command; one after another diversity step, or with broadcast, can.
+TEST_F(TasListPlanTest, ADiversityStepWithoutBroadcastFollowsOnlyADiversityStep) {
+    const auto rx = [&](uint8_t mask) {
+        TestStep s = MixRx(band3_);
+        s.fr1Param.antennaMask = mask;
+        return s;
+    };
+    const struct {
+        const char* what;
+        bool broadcast;
+        std::vector<uint8_t> masks;
+        size_t commands;
+    } cases[] = {
+        {"main then diversity", false, {1, 2}, 2},
+        {"diversity then diversity", false, {2, 2}, 1},
+        {"diversity then main", false, {2, 1}, 1},
+        {"main then diversity, broadcast", true, {1, 2}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TestStep> steps;
+        for (const uint8_t mask : c.masks)
+            steps.push_back(rx(mask));
+        TasListLimits limits;
+        limits.rxBroadcast = c.broadcast;
+        const TasListPlan plan = Plan(LteTasListRow(), steps, limits);
+        ASSERT_EQ(plan.error, 0u);
+        EXPECT_EQ(plan.commands.size(), c.commands);
+    }
+}
+
 TEST_F(TasListPlanTest, SixtyFirstTxStepOpensANewSync) {
     std::vector<TestStep> steps(61, Tx(band3_));
     for (size_t i = 0; i < steps.size(); ++i) {

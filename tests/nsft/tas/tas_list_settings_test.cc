@@ -11,6 +11,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/action_vocabulary.h"
+#include "nsft/framework/list_mode_timing.h"
 #include "nsft/tas/tas_cfg_text.h"
 #include "nsft/tas/tas_list_settings.h"
 #include "target/test_framework_logger.h"
@@ -63,6 +64,48 @@ ListModeCommand OneTxCommand() {
 
 // The RSSI samples of each list-mode Rx step: 1 by default, as configured, and refused where the
 // one-byte fields of the phone's and the instrument's records cannot carry it.
+// The TAS run's default list timing of each RAT, in milliseconds; every other time is 0.
+TEST(TasListSettings, TheTasDefaultTimingOfEachRat) {
+    struct Times {
+        float freq, route;
+        uint16_t otfc;
+        float stop, txStart, txUpdate, rssiStart, rssiUpdate, rssiReset, rssiReport, tas;
+    };
+    const struct {
+        bool nr;
+        Times want;
+    } cases[] = {
+        {false, {5, 10, 20, 15, 20, 20, 48, 15, 15, 2, 5}},
+        {true, {5, 15, 30, 15, 20, 20, 15, 15, 15, 2, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nr ? "NR" : "LTE");
+        CDefaultListModeTimingInfoAgent agent;
+        c.nr ? agent.SetNrTasDefaults() : agent.SetLteTasDefaults();
+        ListModeTimingInfo t;
+        agent.GetTimingInfo(t);
+        EXPECT_EQ(t.freqSwitchTime, c.want.freq);
+        EXPECT_EQ(t.routeSwitchTime, c.want.route);
+        EXPECT_EQ(t.otfcTxStepTimeOffset, c.want.otfc);
+        EXPECT_EQ(t.stopTime, c.want.stop);
+        EXPECT_EQ(t.txStartTime, c.want.txStart);
+        EXPECT_EQ(t.txUpdateTime, c.want.txUpdate);
+        EXPECT_EQ(t.rxRssiStartTime, c.want.rssiStart);
+        EXPECT_EQ(t.rxRssiUpdateTime, c.want.rssiUpdate);
+        EXPECT_EQ(t.rxRssiResetCounterTime, c.want.rssiReset);
+        EXPECT_EQ(t.rxRssiGetReportTime, c.want.rssiReport);
+        EXPECT_EQ(t.tasSwitchTime, c.want.tas);
+        for (const float other :
+             {t.waveformSwitchTime, t.txFetchTime, t.rxSensTime, t.rxSensWithoutFoeTime,
+              t.rxRssiWithPseudoTRxTime, t.triggerByRxTimeout, t.triggerByRxOpenRxWindowTime,
+              t.triggerByRxRestartSequencerTime, t.queryDutDelayTime, t.downlinkSyncTime,
+              t.uplinkSyncTime, t.nsftTxStopTime, t.nsftTxStartTime, t.txStepWidth,
+              t.rxStepWidth}) {
+            EXPECT_EQ(other, 0.0f);
+        }
+    }
+}
+
 TEST(TasListSettings, TheRxMeasurementCountIsConfigured) {
     EXPECT_EQ(ReadFrom(kTiming, false).settings.rxMeasCount, 1u);
     const Read four = ReadFrom(std::string(kTiming) + "RX Measurement Count=4\n", false);

@@ -164,6 +164,28 @@ TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
 }
 
+// The verify list as the run prints it: a header, a Tx row per entry with a Tx car kit
+// (state pair, car kit, antenna), then an Rx row per entry with Rx car kits (state pair, main
+// and diversity car kits, main and diversity antennas), numbered by position.
+TEST_F(TasRunBenchTest, TheVerifyListPrintsEachEntrysTxAndRxRow) {
+    UseCfg(LteCfg(kBroadcast));
+    mmrf_testing::g_lines.clear();
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    const char* const rows[] = {
+        "==================== TAS Verify List Info ====================",
+        "  No, Type, Band, VerifyIndex, TRxState, Carkit, Antenna",
+        "   1,   Tx,    1,          10,     0/ 0,      0,       1",
+        "   4,   Tx,    3,          12,     0/ 0,      4,       1",
+        "   1,   Rx,    1,          20,     0/ 0,   2/ 3,    1/ 2",
+        "   3,   Rx,    1,          21,     1/ 1,   2/ 3,    1/ 2",
+        "   4,   Rx,    3,          22,     0/ 0,   5/ 6,    1/ 2",
+    };
+    for (const char* row : rows) {
+        EXPECT_EQ(mmrf_testing::LinesWith(row), row[1] == ' ' && row[2] == 'N' ? 2u : 1u) << row;
+    }
+}
+
 TEST_F(TasRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
     UseCables(9.0, 9.0);
     quorsim::NoiseSigma noise;
@@ -302,6 +324,28 @@ TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
     EXPECT_EQ(Run(&code), 3);
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+}
+
+// A presetting the instrument refuses ends the run with 5009 naming it: the bandwidth's steps
+// after it are never sent.
+TEST_F(TasRunBenchTest, ARefusedPresettingEndsTheRun5009) {
+    for (const char* call :
+         {"VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", "VANTIX_LTE_NSFT_PreSetting_r"}) {
+        SCOPED_TRACE(call);
+        UseCfg(LteCfg(kBroadcast));
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.handle = Id();
+        failure.result = -1;
+        quorsim::failures::Inject(failure);
+        quorsim::journal::Clear();
+        int32_t code = -1;
+        EXPECT_NE(Run(&code), 0);
+        quorsim::failures::Clear();
+        EXPECT_EQ(code, 5009);
+        EXPECT_EQ(std::string(framework->GetErrorStatus().GetDetail()), call);
+        EXPECT_EQ(Sent(call), 1u);
+    }
 }
 
 class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {
@@ -482,6 +526,52 @@ TEST_F(TasRouteMaximumBenchTest, PathShortOfItsMaximumFailsOnlyItsRow) {
     EXPECT_EQ(failed[0].band, 1u);
     EXPECT_DOUBLE_EQ(failed[0].upperLimit, kRoute10MaxDbm + 1.0);
     EXPECT_NEAR(failed[0].value, std::min(kRoute10MaxDbm, kPhoneCeilingDbm) - 1.5, 0.05);
+}
+
+// The CFG bypasses the test paths of a band by front end and layout group: band 1's Tx path
+// (verify index 10, FE 2 in layout group 1 on this phone) leaves its entry out of the verify
+// list, so band 1 is neither sent nor heard; band 3's entry stays.
+TEST_F(TasRouteMaximumBenchTest, ABypassedTxPathTakesItsEntryOutOfTheVerifyList) {
+    struct Case {
+        const char* pair;
+        bool bypassed;
+    };
+    const Case cases[] = {{"2.1", true}, {"2", true}, {"2.2", false}, {"3.1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        UseCfg(LteCfg(std::string(kBroadcast) + "LTE_TX_BYPASS_FE_BAND1=" + c.pair + "\n"));
+        mmrf_testing::g_lines.clear();
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code), 0) << code;
+        EXPECT_EQ(Step0(1, 10) == nullptr, c.bypassed);
+        EXPECT_NE(Step0(3, 11), nullptr);
+        EXPECT_EQ(RxReport(RxPaths{1, 20, 0, 0.0, 0.0}, 3) == nullptr, c.bypassed);
+        EXPECT_EQ(mmrf_testing::LinesWith(
+                      "[Bypass]TX Verify Index:( 10), Band:( 1), FE:(  2), FELG:(  1)"),
+                  c.bypassed ? 1u : 0u);
+        for (const char* direction : {"TX", "RX"}) {
+            EXPECT_EQ(
+                mmrf_testing::LinesWith(std::string("QUORCalibrationLibrary::LteTasActionStrategy::"
+                                                    "BypassTestPath() [") +
+                                        direction + "]"),
+                1u)
+                << direction;
+        }
+    }
+}
+
+// A band's bypass needs the front end of every path of the band: a verify index the phone's
+// test-unit table does not hold fails the run with 4005 before any step is sent.
+TEST_F(TasRouteMaximumBenchTest, ABypassOverAnUnknownVerifyIndexFailsTheRun4005) {
+    Phone().tasVerify.lists[4].push_back(Entry(1, 99, 20, 1, 0, 0, 2, 3));
+    UseCfg(LteCfg(std::string(kBroadcast) + "LTE_TX_BYPASS_FE_BAND1=2.1\n"));
+    mmrf_testing::g_lines.clear();
+    int32_t code = -1;
+    EXPECT_NE(Run(&code), 0);
+    EXPECT_EQ(code, 4005);
+    EXPECT_EQ(std::string(framework->GetErrorStatus().GetDetail()),
+              "Get Tx test path attribute failed");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct Loaded {
     TxTestcases tx;
     RxTestcases rx;
     TasRequestSettings request;
+    TxCheckCriteria criteria;
 };
 
 // The loader's lines of the last load, in order.
@@ -77,6 +78,7 @@ Loaded Load(uint32_t ratKind, const std::string& text, bool dummyCarkit = false)
     out.code = settings.nsftErrorStatus->GetCode();
     out.detail = settings.nsftErrorStatus->GetDetail();
     out.request = strategy->RequestSettings();
+    out.criteria = out.info.txCheckCriteria;
     return out;
 }
 
@@ -132,6 +134,45 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
     ASSERT_EQ(l.rx.size(), 1u);
     EXPECT_EQ(l.rx[0].bandwidthList, (std::vector<uint8_t>{50}));
     EXPECT_FLOAT_EQ(l.rx[0].rxTestStepCfg.at(0).dlPower, -60.0f);
+}
+
+// The LTE run's modulation and OBW limits: each key's default, "MAX EVM (%rms)" in the section
+// the default of every modulation's own key, and a modulation's own key over both.
+TEST(TasSettingLoader, TheLteModulationAndObwLimitsAndTheirDefaults) {
+    const struct {
+        const char* keys;
+        double evm[4];  // QPSK, 16QAM, 64QAM, 256QAM
+    } cases[] = {
+        {"", {17.5, 12.5, 8.0, 3.5}},
+        {"MAX EVM (%rms)=4\n", {4, 4, 4, 4}},
+        {"MAX EVM (%rms)=4\nMAX EVM (%rms) 64QAM=6.5\n", {4, 4, 6.5, 4}},
+        {"MAX EVM (%rms) QPSK=9\n", {9, 12.5, 8.0, 3.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const Loaded l = Load(6, std::string(kLteCommon) + c.keys + kLteCase);
+        ASSERT_EQ(l.result, 0) << l.detail;
+        const ModulationCriteria& m = l.criteria.modulation;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(m.maxEvm[i], c.evm[i]) << i;
+    }
+    const Loaded d = Load(6, std::string(kLteCommon) + kLteCase);
+    const ModulationCriteria& m = d.criteria.modulation;
+    EXPECT_DOUBLE_EQ(m.maxFrequencyError, 0.1);
+    EXPECT_DOUBLE_EQ(m.minFrequencyError, -0.1);
+    EXPECT_DOUBLE_EQ(m.maxIqOffset, -20.0);
+    EXPECT_DOUBLE_EQ(m.minIqOffset, -500.0);
+    EXPECT_DOUBLE_EQ(m.maxMagnitudeError, 10.0);
+    EXPECT_DOUBLE_EQ(m.minMagnitudeError, 0.0);
+    EXPECT_DOUBLE_EQ(m.maxPhaseError, 3.0);
+    EXPECT_DOUBLE_EQ(m.minPhaseError, -3.0);
+    const double obw[] = {1.4, 3, 5, 10, 15, 20};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(d.criteria.obw.lteMaxObw[i], obw[i]) << i;
+    const Loaded set = Load(6, std::string(kLteCommon) + "MAX 1.4MHz OBW (MHz)=1.2\n" +
+                                   "MAX 20MHz OBW (MHz)=18.5\n" + kLteCase);
+    EXPECT_DOUBLE_EQ(set.criteria.obw.lteMaxObw[0], 1.2);
+    EXPECT_DOUBLE_EQ(set.criteria.obw.lteMaxObw[5], 18.5);
 }
 
 // The combine, sequence and report switches of the common section: their defaults (combine

@@ -277,5 +277,38 @@ TEST_F(TasStages, AFailedListStepIsLoggedWithItsRouteBeforeItsFailStep) {
     EXPECT_EQ(failed.size(), 2u);
 }
 
+// An Rx fail step takes its Tx car kit from the band's Tx trigger route; with none in the
+// route table the run learns of it (4005) and the step names no Tx car kit, while its port is
+// still that of the path it measures.
+TEST_F(TasStages, AnRxFailStepWithoutATxTriggerRouteNamesNoTxCarkit) {
+    CQuorErrorStatus status;
+    LteTasActionStrategy strategy(nullptr, &logger, &status, 0);
+    ReportManager reports(nullptr, 0);
+    TasStepReports stepReports;
+    LteNrFr1TasReportGenerator generator(0, &logger, &reports, &strategy, 6, &stepReports, &data);
+    RxTestcase& r = rx[0];
+    r.rxTestStepCfg[0].rssiCheck = true;
+    r.rxTestStepCfg[0].dlPower = -60.0f;
+    r.rxTestStepCfg[0].rssiHighDelta = r.rxTestStepCfg[0].rssiLowDelta = 3.0f;
+    TasRxStepReport rr;
+    rr.route = 40;
+    rr.antennaMask = 1;
+    rr.txCarkit = 2;  // the entry's own Tx car kit, kept when the step was generated
+    rr.rxmCarkit = 0;
+    rr.rxdCarkit = 1;
+    rr.rxmRssiDbm = -70.0;  // 7 dB below
+    settings.txRouteTable.clear();
+    FailedStepList failed;
+    EXPECT_EQ(generator.CheckAndPrintReportRxStep(info, settings, &r, &rr, failed), 0);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front().fr1Param.txCarkit, 255);
+    EXPECT_EQ(failed.front().fr1Param.rxmCarkit, 0);
+    EXPECT_EQ(failed.front().fr1Param.antennaMask, 1);
+    EXPECT_TRUE(Logged("[GenerateRxFailStep] Can not find Tx trigger route from CMR table..."));
+    EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 4005);
+    EXPECT_EQ(std::string(settings.nsftErrorStatus->GetDetail()),
+              "Tx trigger path not found from CMR table, Band: 3");
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

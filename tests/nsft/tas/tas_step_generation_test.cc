@@ -207,6 +207,26 @@ TEST(TasStepGeneration, DuplicatesAreTheSameMeasurementOnly) {
     EXPECT_EQ(got, expected);
 }
 
+// An entry that lacks either Rx car kit (255) receives nothing, even with the other one valid.
+TEST(TasStepGeneration, AnEntryWithoutBothRxCarkitsReceivesNothing) {
+    for (const auto& kits : {std::make_pair(255, 3), std::make_pair(3, 255)}) {
+        SCOPED_TRACE(kits.first);
+        Cases cases;
+        cases.Add(0, 7, 1, 50, {20}, {0});
+        TasStepInputs in = Inputs(cases, {50});
+        in.verifyList = {Entry(7, 70, 80, 0, 0, 0, static_cast<uint8_t>(kits.first),
+                               static_cast<uint8_t>(kits.second)),
+                         Entry(7, 71, 81, 1, 0, 0, 1, 2)};
+        TestSteps steps;
+        TasStepNotes notes;
+        GenerateTasRxSteps(in, cases.rx, steps, notes);
+        std::vector<int> routes;
+        for (const TestStep& s : steps)
+            routes.push_back(static_cast<int>(s.fr1Param.route));
+        EXPECT_EQ(routes, (std::vector<int>{81, 81}));  // masks 1 and 2 of the full entry only
+    }
+}
+
 TEST(TasStepGeneration, CaseWithoutCidYieldsToOneWithCid) {
     Cases cases;
     cases.Add(0, 1, 1, 50, {20}, {0});     // no CID

@@ -42,6 +42,7 @@ C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader) {
     windows.peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
     windows.expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
     windows.expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+    windows.expectedMinGiven = expected.size() >= 2;
     return windows;
 }
 
@@ -393,6 +394,7 @@ void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan&
         Log(m_handleId, "Bad frames=%u, Total frames=%u", bad[k], total[k]);
         current[k].badFrames = bad[k];
         current[k].totalFrames = total[k];
+        // Mends a step whose phone counted no frames passing its FER row at 0 %.
         current[k].ferPct = C2kFerPercent(bad[k], total[k]);
     }
     const bool diversityPlan = planIndex != kMainPlan;

@@ -27,6 +27,8 @@ struct C2kListPowerWindows {
     double peakMinDbm = 0.0;
     double expectedMaxDbm = 0.0;
     double expectedMinDbm = 0.0;
+    // Whether the expected pair named its minimum.
+    bool expectedMinGiven = false;
 };
 C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader);
 // Logs what the instrument measured of each step of a fetched plan result.

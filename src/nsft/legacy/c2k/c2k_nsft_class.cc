@@ -280,7 +280,7 @@ void CC2kNsftClass::ReadCaseOverrides(ConfigReader& reader, const std::string& s
     if (set(rows::kMinTarget, nullptr)) {
         config.minTargetDbm =
             reader.Real(InSection(rows::kMinTarget, section.c_str()), nullptr, config.minTargetDbm);
-        // The lower limit follows the case's own target, not the common one.
+        // Mends a case whose own target lies below the common one failing its lower limit always.
         config.minPowerLowDbm = config.minTargetDbm - kMinPowerBelowTargetDb;
     }
 }
@@ -677,12 +677,11 @@ bool CC2kNsftClass::StartMaxPowerCheck(uint32_t index) {
     static const char* const kAclrItems[4] = {"ACLR-N2", "ACLR-N1", "ACLR-P1", "ACLR-P2"};
     for (int i = 0; i < 4; ++i) {
         if (m_variant.aclrRows) {
-            // The level may lie the configured margin below the specification at most; the
-            // row's verdict is the case's.
-            pass = rm.CheckAndReport(kAclrItems[i], "dB", spurs.levelDbc[i],
-                                     spurs.levelDbc[i] + spurs.marginDb[i] - c.spurMarginDb[i],
-                                     kAclrFloorDb) &&
-                   pass;
+            // The level must lie the configured margin below the specification; the floor the
+            // row shows is not a limit of the case.
+            const double upper = spurs.levelDbc[i] + spurs.marginDb[i] - c.spurMarginDb[i];
+            rm.CheckAndReport(kAclrItems[i], "dB", spurs.levelDbc[i], upper, kAclrFloorDb);
+            pass = spurs.levelDbc[i] <= upper && pass;
             continue;
         }
         const bool margin = spurs.marginDb[i] >= c.spurMarginDb[i];

@@ -51,7 +51,9 @@ void CMMC2kListModeNsftClass::ParseNsftConfig() {
                            m_peakMaxDbm = windows.peakMaxDbm;
                            m_peakMinDbm = windows.peakMinDbm;
                            m_expectedMaxDbm = windows.expectedMaxDbm;
-                           m_expectedMinDbm = windows.expectedMinDbm;
+                           // Without its minimum the expected pair keeps the peak minimum.
+                           m_expectedMinDbm = windows.expectedMinGiven ? windows.expectedMinDbm
+                                                                       : windows.peakMinDbm;
                        });
 }
 
@@ -379,6 +381,7 @@ void CMMC2kListModeNsftClass::StoreReport(const DutPlan& plan, const MmC2kListRe
         if (main) {
             result.badFrames = bad;
             result.totalFrames = total;
+            // Mends a step whose phone counted no frames passing its FER row at 0 %.
             result.ferPct = C2kFerPercent(bad, total);
         } else {
             result.drxBadFrames = bad;

@@ -81,6 +81,10 @@ bool CEdgeNsftClass::CheckModulation(int band, const std::string& prefix,
 void CEdgeNsftClass::NSFT_Check() {
     const uint32_t id = ICommonInterface::m_handleId;
     Log(id, "CEdgeNsftClass::NSFT_Check()");
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, false);
+    m_reportManager.PrintReportTypeInformation();
     m_reportManager.ResetProperties();
     m_reportManager.SetReportSection("[EDGE NSFT]");
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "EDGE");

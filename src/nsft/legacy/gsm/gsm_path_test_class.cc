@@ -81,6 +81,7 @@ void IGsmPathTestClass::ApplyBackOff(double (*wanted)[kGsmLevelCount],
     for (int band = 1; band <= 4; ++band) {
         const uint16_t index = m_pclIndex[band];
         if (index >= kGsmPathTestInvalidIndex) {
+            // Mends the bands after an invalid PCL being judged unlowered at the wrong power.
             continue;
         }
         wanted[band][index] -= m_backOffDb;

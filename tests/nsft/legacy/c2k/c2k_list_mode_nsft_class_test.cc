@@ -191,6 +191,23 @@ TEST_F(C2kListModeTest, ThePlansStepLengthsAndWaitFollowTheFramesAndLevels) {
     EXPECT_TRUE(driver_testing::g_rows.empty());
 }
 
+// The phone is given the plan's length and 5 s more to count its frames: three cases of 100
+// frames without Tx levels or RSSI run 100, 103 and 103 frames of 20 ms.
+TEST_F(C2kListModeTest, ThePhoneIsGivenThePlansLengthAndFiveSecondsToCount) {
+    UseCfg(Cfg("FER Test Frames=100\n", "", 2) +
+           "[C2K NSFT Test Case_3]\nBand Class=0\nTest Channel=500\n");
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunList(), 0u) << LastErrorDetail();
+    std::vector<std::string> waits;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_C2K_NsftListModeGetFer_r") {
+            waits.push_back(e.fields);
+        }
+    }
+    ASSERT_EQ(waits.size(), 1u) << "DRX RSSI Test is off: one plan";
+    EXPECT_NE(waits[0].find("timeout=11120"), std::string::npos) << waits[0];
+}
+
 // What the bench makes go wrong: a phone that reports fewer steps than its plan ran, an
 // instrument that reports fewer, a phone that counts no frames, an RSSI report without levels.
 TEST_F(C2kListModeTest, CountsThatAreNotThePlansAndLostFramesFailTheRun) {

@@ -289,6 +289,53 @@ TEST_F(C2kNsftStepTest, TheRunsNsftStepRunsTheStepTestOnALegacyPhone) {
     EXPECT_EQ(Rows("MaxPower").size(), 2u);
 }
 
+// The check's edges with the CFG's limits: rho at its limit and a spurious margin equal to the
+// configured one pass; an EVM of exactly 0 is below the row's floor and fails the run.
+TEST_F(C2kNsftStepTest, RhoAtItsLimitAndAnEqualSpurMarginPassAndAnEvmOfZeroFails) {
+    UseCfg(
+        Cfg("RHO=0.95\nEVM RMS Max=10\nSPUR1 Margin (dB)=3\nSPUR2 Margin (dB)=4\n"
+            "SPUR3 Margin (dB)=5\nSPUR4 Margin (dB)=6\n",
+            "", 1));
+    struct Edge {
+        const char* what;
+        double evmPct;
+        bool passes;
+    };
+    const Edge edges[] = {{"EVM 5 %", 5.0, true}, {"EVM 0 %", 0.0, false}};
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.what);
+        driver_testing::g_rows.clear();
+        CC2kNsftClass test(handle_, id_);
+        test.ParseNsftConfig();
+        C2kNsftTestResult record{};
+        record.maxPower.maxPowerDbm = 24.0;
+        record.maxPower.spurFlag = 1;
+        // Each level lies its configured margin below the specification (-54 dBc alternate,
+        // -42 dBc adjacent), shown in the order lower alternate, lower adjacent, upper adjacent,
+        // upper alternate.
+        record.maxPower.lowerAlternateDbc = -57.0;
+        record.maxPower.lowerAdjacentDbc = -46.0;
+        record.maxPower.upperAdjacentDbc = -47.0;
+        record.maxPower.upperAlternateDbc = -60.0;
+        record.maxPower.rho = 0.95;
+        record.maxPower.frequencyErrorHz = -10.0;
+        record.maxPower.timeErrorUs = 0.2;
+        record.maxPower.iqOriginOffsetDb = -30.0;
+        record.maxPower.evmRmsPct = e.evmPct;
+        record.minPowerDbm = -62.0;
+        record.ferPct = 0.0;
+        test.AssignStepResultsToTestCases(&record, 1);
+        if (e.passes) {
+            EXPECT_NO_THROW(test.StartCheck()) << LastErrorDetail();
+        } else {
+            EXPECT_THROW(test.StartCheck(), CQuorErrorStatus);
+        }
+        ASSERT_EQ(Rows("Rho").size(), 1u);
+        EXPECT_TRUE(driver_testing::FailedRows("Rho").empty());
+        EXPECT_EQ(driver_testing::FailedRows("EVM-RMS").size(), e.passes ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace c2k_nsft_testing
 }  // namespace QUORCalibrationLibrary

@@ -224,6 +224,20 @@ TEST_F(MmC2kListTest, AGroupOfTwoBandsRunsAPlanPerBandThroughEachBandsCable) {
     EXPECT_NEAR(list.at("MaxPower")[1].value, SentOnBandClass0(24.0, 384), 0.02);
 }
 
+// An expected-power pair given as one number leaves the expected minimum at the peak minimum
+// read before it (-45 dBm by default): the phone is asked for that power in its minimum-power
+// segment.
+TEST_F(MmC2kListTest, AnExpectedPowerWithoutItsMinimumTakesThePeakMinimum) {
+    UseCfg(Cfg("Min Power Average High (dBm)=0\n",
+               "[C2K NSFT Test Case_1]\nBand Class=0\nTest Channel=384\n"
+               "[C2K List Mode NSFT Common Settings]\nList Mode Max/Min Expected Power=24\n"));
+    RunList();
+    const auto rows = RowsByItem();
+    ASSERT_EQ(rows.count("MinPower"), 1u);
+    ASSERT_EQ(rows.at("MinPower").size(), 1u);
+    EXPECT_NEAR(rows.at("MinPower")[0].value, SentOnBandClass0(-45.0, 384), 0.02);
+}
+
 // Plan lengths: three 100-frame steps last 100, 103, 103 frames of 20 ms, and each RSSI level
 // adds 3 frames a step; the phone's wait is that plus 5 s.
 TEST_F(MmC2kListTest, PlanDurationFollowsFramesAndRssiLevelsAndSetsThePhonesWait) {

@@ -302,6 +302,41 @@ TEST_F(MmC2kNsftTest, ListResultsGoToTheCasesInTheirGroupsOrder) {
     EXPECT_EQ(twoPort.TxPortCaseGroups().begin()->first, mmc2k_testing::kTxPort);
 }
 
+// An ACLR row judges its level against the specification less the margin, and shows -100 dB
+// as its floor: a level below that floor fails its row but not the case, whose spurious
+// emission is only the better for it.
+TEST_F(MmC2kNsftTest, AnAclrBelowItsShownFloorFailsItsRowButNotTheCase) {
+    UseCfg(Cfg("", {384}));
+    CMMC2kNsftClass test(handle_, id_);
+    test.ParseNsftConfig();
+    C2kNsftTestResult result{};
+    result.maxPower.maxPowerDbm = 24.0;
+    result.maxPower.spurFlag = 1;
+    result.maxPower.lowerAlternateDbc = -110.0;
+    result.maxPower.lowerAdjacentDbc = -60.0;
+    result.maxPower.upperAdjacentDbc = -60.0;
+    result.maxPower.upperAlternateDbc = -70.0;
+    result.maxPower.rho = 0.99;
+    result.maxPower.iqOriginOffsetDb = -30.0;
+    result.maxPower.evmRmsPct = 3.0;
+    result.minPowerDbm = -62.0;
+    test.CopyListModeResults(&result, 1);
+    EXPECT_NO_THROW(test.StartCheck()) << LastErrorDetail();
+    const auto n2 = Rows("ACLR-N2");
+    ASSERT_EQ(n2.size(), 1u);
+    EXPECT_EQ(n2[0].value, -110.0);
+    EXPECT_EQ(n2[0].lowerLimit, -100.0);
+    EXPECT_EQ(n2[0].result, 0u) << "the row shows the level below its floor";
+
+    // A spur flag of 0 fails the case whatever its rows say.
+    result.maxPower.lowerAlternateDbc = -70.0;
+    result.maxPower.spurFlag = 0;
+    CMMC2kNsftClass flagged(handle_, id_);
+    flagged.ParseNsftConfig();
+    flagged.CopyListModeResults(&result, 1);
+    EXPECT_THROW(flagged.StartCheck(), CQuorErrorStatus);
+}
+
 // The run's NSFT step builds the multi-mode test on a multi-mode phone.
 TEST_F(MmC2kNsftTest, TheRunsNsftStepRunsTheMultiModeTest) {
     UseCfg(Cfg("", {384}));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
@@ -29,6 +30,19 @@ class EdgeNsftItemTest : public GsmNsftItemTest {
     std::unique_ptr<CEdgeNsftClass> MakeEdge() {
         return std::make_unique<CEdgeNsftClass>(handle_, id_, true);
     }
+    // Runs the test; its rows reach the report file only, so they are read back from there.
+    uint32_t RunEdge() {
+        const size_t delivered = g_rows.size();
+        const uint32_t result = MakeEdge()->Run();
+        EXPECT_EQ(g_rows.size(), delivered) << "an EDGE row reached the caller's callback";
+        handle_->FlushReports(false);
+        const std::vector<S_REPORT_ITEM_T> rows = ReportFileRows("[EDGE NSFT");
+        g_rows.insert(g_rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(edgeRowsRead_),
+                      rows.end());
+        edgeRowsRead_ = rows.size();
+        return result;
+    }
+    size_t edgeRowsRead_ = 0;
     // The names of one band's rows, in order.
     static std::vector<std::string> RowNames(int band) {
         std::vector<std::string> names;
@@ -42,7 +56,7 @@ class EdgeNsftItemTest : public GsmNsftItemTest {
 TEST_F(EdgeNsftItemTest, EachStepsRowsRunFromItsPowerWindowToItsOriginOffsetAndPass) {
     UseCfg(EdgeCfg());
     CalibrateEpsk(kNoOffset);
-    EXPECT_EQ(MakeEdge()->Run(), 0u);
+    EXPECT_EQ(RunEdge(), 0u);
     EXPECT_TRUE(FailedRowNames().empty()) << ::testing::PrintToString(FailedRowNames());
     // The first step of GSM900 (PCL 19): power, PVT, the eight 8PSK rows, the two enabled
     // switching offsets, the two enabled modulation offsets, the Rx level.
@@ -71,6 +85,9 @@ TEST_F(EdgeNsftItemTest, EachStepsRowsRunFromItsPowerWindowToItsOriginOffsetAndP
         }
         for (const S_REPORT_ITEM_T& row : BandRows(band, "RxLevel")) {
             EXPECT_EQ(row.value, std::lround(-85.0 - kMainRxLossDb + 110.0));
+            // Expected at the BCH cell power + 110 within the default tolerance of 4.
+            EXPECT_DOUBLE_EQ(row.lowerLimit, -85.0 + 110.0 - 4.0);
+            EXPECT_DOUBLE_EQ(row.upperLimit, -85.0 + 110.0 + 4.0);
         }
     }
     // The result columns: the disabled offsets "SKIP", once per step.
@@ -99,7 +116,7 @@ TEST_F(EdgeNsftItemTest, ACarrierLeakingAt25DbcFailsEveryOriginOffsetRowAndNothi
     quorsim::truth::Set(Id(), truth_);
     UseCfg(EdgeCfg());
     CalibrateEpsk(kNoOffset);
-    EXPECT_EQ(MakeEdge()->Run(), 1u);
+    EXPECT_EQ(RunEdge(), 1u);
     EXPECT_EQ(LastStatusCode(), 4000);
     std::vector<std::string> expected;
     for (int band = 1; band <= 4; ++band) {
@@ -131,7 +148,7 @@ TEST_P(EdgeNsftLinkTest, ThePowerRowsReadTheWantedPowerThroughTheLink) {
     quorsim::rf::SetNoise({c.powerSigmaDb, 0.0, 0.0, 0.0});
     UseCfg(EdgeCfg());
     CalibrateEpsk(kNoOffset);
-    EXPECT_EQ(MakeEdge()->Run(), 0u);
+    EXPECT_EQ(RunEdge(), 0u);
     for (int band = 1; band <= 4; ++band) {
         for (int pcl : kPcls[band]) {
             const S_REPORT_ITEM_T power =
@@ -165,7 +182,7 @@ TEST_F(EdgeNsftItemTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
     CalibrateEpsk(kNoOffset);
     const auto run = [&] {
         UseCfg(cfg);
-        return MakeEdge()->Run();
+        return RunEdge();
     };
     ExpectEachCallFailsRun(run, 10);
 }
@@ -192,7 +209,7 @@ TEST_F(EdgeNsftItemTest, TheInstrumentsBchLevelIsJudgedBeforeItIsTruncated) {
         driver_testing::g_statuses.clear();
         quorsim::journal::Clear();
         UseCfg(cfg);
-        EXPECT_EQ(MakeEdge()->Run(), 1u);
+        EXPECT_EQ(RunEdge(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
         const std::string detail = driver_testing::g_statuses.back().detail;
         EXPECT_EQ(driver_testing::g_statuses.back().code, 5011) << detail;
@@ -208,7 +225,7 @@ TEST_F(EdgeNsftItemTest, TheInstrumentsBchLevelIsJudgedBeforeItIsTruncated) {
     driver_testing::g_statuses.clear();
     quorsim::journal::Clear();
     UseCfg(cfg);
-    MakeEdge()->Run();
+    RunEdge();
     for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
         EXPECT_NE(status.code, 5011) << status.detail;
     }

@@ -96,6 +96,21 @@ class GgeListModeTest : public GsmNsftItemTest {
         EXPECT_EQ(list.upperLimit, step.upperLimit) << list.item;
         EXPECT_EQ(list.result, step.result) << list.item;
     }
+    // A list row against the step test's row as the report file shows it (three decimals; a
+    // limit the row has none of reads "NAN").
+    static void ExpectSameReportedRow(const S_REPORT_ITEM_T& list, const S_REPORT_ITEM_T& step) {
+        const auto shown = [](double v) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f", v);
+            return std::string(text);
+        };
+        EXPECT_EQ(shown(list.value), shown(step.value)) << list.item << " / " << step.item;
+        if (!std::isnan(step.lowerLimit)) {
+            EXPECT_EQ(shown(list.lowerLimit), shown(step.lowerLimit)) << list.item;
+        }
+        EXPECT_EQ(shown(list.upperLimit), shown(step.upperLimit)) << list.item;
+        EXPECT_EQ(list.result, step.result) << list.item;
+    }
     // Every row of the step test for one band and PCL, by its name without "PCL<n>-".
     static std::map<std::string, S_REPORT_ITEM_T> StepRows(int band, int pcl) {
         std::map<std::string, S_REPORT_ITEM_T> rows;
@@ -218,7 +233,9 @@ TEST_F(GgeListModeTest, GmskAndEpskGiveTwoPlansPerGroupWithoutRxLevelEntries) {
     handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
     UseCfg(EdgeCfg());
     ASSERT_EQ(std::make_unique<CEdgeNsftClass>(handle_, id_, true)->Run(), 0u);
-    const std::vector<S_REPORT_ITEM_T> stepRows = g_rows;
+    // The EDGE step test reports into the report file only.
+    handle_->FlushReports(false);
+    const std::vector<S_REPORT_ITEM_T> stepRows = ReportFileRows("[EDGE NSFT");
 
     g_rows.clear();
     handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_GMSK, 1);
@@ -255,9 +272,9 @@ TEST_F(GgeListModeTest, GmskAndEpskGiveTwoPlansPerGroupWithoutRxLevelEntries) {
             SCOPED_TRACE(::testing::Message() << "band " << band << " PCL " << pcl);
             EXPECT_NEAR(power[k].value, kEpskWanted[band][PclIndex(band, pcl)], kCodeDb);
             std::map<std::string, S_REPORT_ITEM_T> step = StepRows(band, pcl);
-            ExpectSameRow(power[k], step["MaxPower"]);
-            ExpectSameRow(evm[k], step["EVM-RMS"]);
-            ExpectSameRow(origin[k], step["OrigOffset"]);
+            ExpectSameReportedRow(power[k], step["MaxPower"]);
+            ExpectSameReportedRow(evm[k], step["EVM-RMS"]);
+            ExpectSameReportedRow(origin[k], step["OrigOffset"]);
             EXPECT_NEAR(origin[k].value, kOriginOffsetDb, 1e-6);
         }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -231,6 +232,40 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
     }
 
     // The rows of one band whose name begins with `prefix`.
+    // The rows of the report file under the sections whose names begin with `section`: the
+    // label columns hold "_Band<number>_" and end with the item, the result columns give value
+    // (to three decimals), limits, unit and verdict.
+    std::vector<S_REPORT_ITEM_T> ReportFileRows(const std::string& section) const {
+        std::vector<S_REPORT_ITEM_T> rows;
+        bool inside = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line.rfind(section, 0) == 0;
+                continue;
+            }
+            const size_t end = line.find(' ');
+            const size_t band = line.find("_Band");
+            if (!inside || end == std::string::npos || band == std::string::npos || band > end) {
+                continue;
+            }
+            const std::string label = line.substr(0, end);
+            S_REPORT_ITEM_T row{};
+            row.band = static_cast<uint32_t>(std::stoul(label.substr(band + 5)));
+            const std::string item = label.substr(label.rfind('_') + 1);
+            std::snprintf(row.item, sizeof row.item, "%s", item.c_str());
+            char unit[32] = {}, verdict[32] = {};
+            if (std::sscanf(line.c_str() + end, " %lf [ %lf , %lf ]%31s %31s", &row.value,
+                            &row.lowerLimit, &row.upperLimit, unit, verdict) != 5) {
+                ADD_FAILURE() << "unread report row: " << line;
+                continue;
+            }
+            // A row without a check ("NoCheck") does not fail.
+            row.result = std::string(verdict) == "FAIL" ? 0 : 1;
+            rows.push_back(row);
+        }
+        return rows;
+    }
     static std::vector<S_REPORT_ITEM_T> BandRows(int band, const std::string& prefix) {
         std::vector<S_REPORT_ITEM_T> rows;
         for (const S_REPORT_ITEM_T& row : g_rows) {

@@ -87,7 +87,13 @@ class GsmNsftSberTest : public GsmNsftItemTest {
 
 TEST_F(GsmNsftSberTest, ThePhonesCountOf89FramesIsTheChannelsBer) {
     EXPECT_EQ(MakeTest()->Run(), 0u);
-    // 20 frames a poll: 20, 40, 60, 80, then the last 9.
+    // Each band asks the phone for 89 frames; 20 frames a poll: 20, 40, 60, 80, then the last 9.
+    const std::vector<std::string> configs = Fields("QUOR_Rf_NSFT_ConfigSBER_r");
+    ASSERT_EQ(configs.size(), 4u);
+    for (const std::string& config : configs) {
+        ASSERT_NE(config.find("frames="), std::string::npos) << config;
+        EXPECT_EQ(config.substr(config.find("frames=")), "frames=89");
+    }
     EXPECT_EQ(Sent("QUOR_Rf_NSFT_GetSBER_r"), 4u * 5u);
     EXPECT_EQ(Sent("VANTIX_GGE_NSFT_FetchBerResult_r"), 0u);
     for (int band = 1; band <= 4; ++band) {
