@@ -296,6 +296,8 @@ TEST_F(LteNrNsftFlowTest, ListModeSwitchesAreBooleanReads) {
     } cases[] = {
         {"[LTE NSFT Common Settings]\nEnable BIFT=true\n", false, 4004,
          "LTE List Mode, lte_generation_version, is_capable: 1, parameter: 7"},
+        {"[LTE NSFT Common Settings]\nEnable BIFT=2\n", false, 4004,
+         "LTE List Mode, lte_generation_version, is_capable: 1, parameter: 7"},
         {"[LTE NSFT Common Settings]\nEnable BIFT=1.9\n", false, 4004,
          "LTE BIFT List Mode, lte_cmdline_list_mode_support, is_capable: 0, parameter: 0"},
         {"[LTE NSFT Common Settings]\nEnable Sync Free List Mode=yes\n", false, 4004,
