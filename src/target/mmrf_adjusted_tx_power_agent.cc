@@ -523,11 +523,16 @@ float CMmrfAdjustedTxPowerAgent::GetMaxTxPower(uint16_t txTestPath, double bandw
 
 bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
                                                   std::map<uint16_t, uint16_t>* cids) {
-    // The offsets are LTE keys: the records are the phone's LTE ones, whatever the agent's RAT.
+    return TxVerifyIndexCidsOf(m_rat, generation, cids);
+}
+
+bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCidsOf(uint32_t rat, uint8_t generation,
+                                                    std::map<uint16_t, uint16_t>* cids) {
     // Mends a wrong CID: each generation's record is read at its own fields (the u16 verify
     // index beside the band, the V9 CID kind and CID after the RF route), not at one layout.
-    const auto query = [this](auto* records) {
-        return QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records);
+    const auto query = [this, rat](auto* records) {
+        return rat == 1 ? QueryNrDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records)
+                        : QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records);
     };
     if (generation == 6) {
         std::vector<MMTST_VERIFY_IDX_SX_INFO_V8_T> records;
@@ -580,8 +585,9 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
                     byRoute[route] =
                         cfg != nullptr ? cfg->ReadFloat(kSection, key.c_str(), 0.0) : 0.0;
                 } else if (generation == 6 || generation == 7) {
+                    // The offsets are LTE keys: the LTE records, whatever the agent's RAT.
                     std::map<uint16_t, uint16_t> cids;
-                    if (!TxVerifyIndexCids(generation, &cids)) {
+                    if (!TxVerifyIndexCidsOf(0, generation, &cids)) {
                         m_status->SetError(4004, "");
                         throw *m_status;
                     }
