@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dynamic_test_support.h"
-#include "target/mmrf_test_phone.h"
 #include "quorsim/control.h"
+#include "target/mmrf_test_phone.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {

@@ -275,9 +275,9 @@ bool LteNrFr1TasFramework::GetTasVerifyListInfo() {
         const TasVerifyEntryView v = ViewOf(entry);
         header(++row);
         if (v.rxmCarkit != kTasNoCarkit || v.rxdCarkit != kTasNoCarkit) {
-            m_logger->Log(kInfo, "%4u,   Rx,%5u,%12u,    %2u/%2u,  %2u/%2u,   %2u/%2u", row,
-                          v.band, v.rxRoute, v.txState, v.rxState, v.rxmCarkit, v.rxdCarkit,
-                          v.rxmAntenna, v.rxdAntenna);
+            m_logger->Log(kInfo, "%4u,   Rx,%5u,%12u,    %2u/%2u,  %2u/%2u,   %2u/%2u", row, v.band,
+                          v.rxRoute, v.txState, v.rxState, v.rxmCarkit, v.rxdCarkit, v.rxmAntenna,
+                          v.rxdAntenna);
         }
     }
     m_logger->Log(kInfo, "==============================================================");

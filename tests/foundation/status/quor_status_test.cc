@@ -389,8 +389,8 @@ TEST(StatusTables, EveryMessageAndItemNameAsWritten) {
     for (int item = 0; item < 67; ++item) {
         EXPECT_STREQ(ItemName(item), items[item]) << item;
     }
-    const char* const rats[] = {"", "General", "GSM", "TDSCDMA", "C2K", "WCDMA",
-                                "LTE", "NR", "NR FR2", "GPS", "WIFI", "BT"};
+    const char* const rats[] = {"",    "General", "GSM",    "TDSCDMA", "C2K",  "WCDMA",
+                                "LTE", "NR",      "NR FR2", "GPS",     "WIFI", "BT"};
     for (int rat = 0; rat < 12; ++rat) {
         EXPECT_STREQ(RatName(rat), rats[rat]) << rat;
     }

@@ -163,8 +163,8 @@ inline const std::set<std::string>& CallsWhoseFailureIsLogged() {
         "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
         "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
         "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
-        "VANTIX_Instrument_UNLOCK_r",
-        "QUOR_QueryTargetVersion_r",           "VANTIX_Common_GetInstrumentInfo_r",
+        "VANTIX_Instrument_UNLOCK_r",          "QUOR_QueryTargetVersion_r",
+        "VANTIX_Common_GetInstrumentInfo_r",
     };
     return calls;
 }

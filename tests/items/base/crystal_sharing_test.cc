@@ -152,8 +152,7 @@ TEST_F(CrystalSharing, EveryNeededRatIsWrittenAndTheOwnModeIsLeftOnlyWhereAsked)
     wcdma.leaveFor = {RAT_INDEX_TDSCDMA};
     wcdma.modeLog = &modes;
     wcdma.ShareCapId();
-    EXPECT_EQ(pushes,
-              (std::vector<std::string>{"cap GGE", "cap WCDMA", "cap TDSCDMA", "cap LTE"}));
+    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap WCDMA", "cap TDSCDMA", "cap LTE"}));
     EXPECT_EQ(LinesWith("CCrystalProbe::SyncCapIdCalibrationDataToWcdma()").size(), 1u);
     // The mode is left just around the one RAT's write, and restored before the next.
     const std::string td = std::to_string(RAT_INDEX_TDSCDMA);
