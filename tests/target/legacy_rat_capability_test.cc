@@ -470,6 +470,62 @@ TEST_F(LegacyRatCapability, WcdmaRecordHoldsWordsAndRfCapabilityItems) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 1u);
 }
 
+// Every WCDMA and TD-SCDMA item is logged under its own name, in its place.
+TEST_F(LegacyRatCapability, WcdmaAndTdscdmaItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::Describe(Id(), FullWcdmaPhone());
+    Wcdma();
+    quorsim::capability::TdscdmaPhone tdscdma;
+    tdscdma.capability = 0x10;  // QueryExApi
+    quorsim::capability::Describe(Id(), tdscdma);
+    Tdscdma();
+    const char* const wcdmaCapability[] = {
+        "mipi_pa_support_band",
+        "rx_gain_sweep_support",
+    };
+    const char* const wcdmaCalibration[] = {
+        "tadc_cal",
+        "multi_rat_tadc_bitmap",
+        "multi_rat_afc_bitmap",
+        "mipi_pa_level_and_cw_num",
+        "temperature_info",
+        "list_mode_support",
+        "thermal_sensor_type",
+        "ubin_mode_switch_support",
+        "nvram_access_interface",
+        "rx_gain_lpm_offset",
+        "nsft_get_RSSI",
+        "new_prf_select_method",
+        "nsft_reset_ber_result",
+        "elna_addition",
+        "apc_extend",
+        "elna_addition_diversity_path",
+        "cancel_polling_action_when_get_fhc_result",
+        "wcdma_md_cal_generation",
+        "dpd_generation",
+        "wcdma_iq_dump",
+        "wcdma_afc_rscp_generation",
+    };
+    const char* const tdscdmaCalibration[] = {
+        "tadc",      "multi_rat_tadc_bitmap", "multi_rat_afc_bitmap",
+        "apc_cal",   "temperature_info",      "ex_temp_sensor_info",
+        "ubin_info", "Nvram_ver_Access_Con",  "elna_info",
+    };
+    const auto expectLine = [](const char* format, int index, const char* name) {
+        char line[96];
+        std::snprintf(line, sizeof line, format, index, name);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    };
+    for (int i = 0; i < 2; ++i) {
+        expectLine("WCDMA->capabilityItems[%2d] %-25s = ", i, wcdmaCapability[i]);
+    }
+    for (int i = 0; i < 21; ++i) {
+        expectLine("WCDMA->calibrationItems[%2d] %-46s = ", i, wcdmaCalibration[i]);
+    }
+    for (int i = 0; i < 9; ++i) {
+        expectLine("TDSCDMA->calibrationItems[%2d] %-21s = ", i, tdscdmaCalibration[i]);
+    }
+}
+
 TEST_F(LegacyRatCapability, WcdmaWithoutBit17LeavesTheRfCapabilityZero) {
     quorsim::capability::WcdmaPhone phone = FullWcdmaPhone();
     phone.capability = 0x1;
