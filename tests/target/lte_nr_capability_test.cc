@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -191,6 +192,50 @@ TEST_F(LteNrCapability, NrIsAskedOnlyWithTheWorldModeNrBit) {
     EXPECT_EQ(LinesWith("NR->calibrationItems["), 31u);
     Nr();
     EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 1u);
+}
+
+// Every NR item is logged under its own name, in its place.
+TEST_F(LteNrCapability, NrItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::Describe(Id(), quorsim::capability::NrPhone{});
+    Nr();
+    const char* const names[] = {
+        "generation_version",
+        "fhc_sw_time",
+        "fhc_rx_measurement_info",
+        "fhc_tx_measurement_info",
+        "used_cc_num_info",
+        "dpd_support_info",
+        "et_support_info",
+        "dpd_performance_check_support_info",
+        "et_special_function_bitmap",
+        "sensitivity_cal_dl_power",
+        "nr_sync_free_nsft_info",
+        "dpd_special_function_bitmap",
+        "rx_ant_mask_updt_info",
+        "fr2_rf_self_cal",
+        "fr2_support",
+        "fr2_dpd_support_info",
+        "nr_tx_sfft_version_info",
+        "nr_rx_sfft_version_info",
+        "nr_fr2_antenna_char_support",
+        "nr_multi_cluster_pusch_tx",
+        "support_endc_rf_scan_cmd_dyn_struct",
+        "fr2_sfft_support",
+        "nr_cmdline_list_mode_support",
+        "et_special_function_bitmap_v8",
+        "dpd_special_function_bitmap_v8",
+        "nr_dpd_otfc_capability",
+        "fr2_tx_beam_index_conversion_support",
+        "nr_atc_support",
+        "nr_fr2_bw_scs_special_handle",
+        "nr_get_ds_endc_pd_rpt_v8",
+        "nr_multicarrier_cmd_support",
+    };
+    for (int i = 0; i < 31; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "NR->calibrationItems[%2d] %-28s = ", i, names[i]);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
 }
 
 // The NR generation word decides: a valid generation other than 1 loads no CA configuration
