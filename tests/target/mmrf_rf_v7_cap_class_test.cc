@@ -240,6 +240,32 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute
     }
 }
 
+// The fixed record holds at most 99 Rx routes, the extended one (asked under the route-size
+// version) at most 299: a count at the limit fails.
+TEST_F(MmrfRfV7CapClassTest, FixedRecordsFailAtTheirRouteLimit) {
+    struct Case {
+        bool extended;
+        uint16_t count;
+        bool read;
+    };
+    for (const Case& c : {Case{false, 99, true}, Case{false, 100, false}, Case{true, 299, true},
+                          Case{true, 300, false}}) {
+        SCOPED_TRACE(testing::Message() << c.extended << "/" << c.count);
+        Phone().mmrf.items[kMmrfItemTstDutRouteSizeVersion] = c.extended ? Capable(0) : 0;
+        quorsim::mmrf_routes::RouteProfile routes;
+        routes.txRoutesByRx = {{5, {7}}};
+        routes.reportedCount = c.count;
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+        quorsim::journal::Clear();
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        std::map<uint16_t, uint16_t> map;
+        EXPECT_EQ(capability.LteGetTxRouteByRx(&map), c.read);
+        EXPECT_EQ(
+            Sent(c.extended ? "QUOR_ERf_GetTxRouteByRxEx_V7_r" : "QUOR_ERf_GetTxRouteByRx_V7_r"),
+            1u);
+    }
+}
+
 // The dynamic list's size is the phone's count, whatever its size: a list with more pairs than
 // the extended fixed answer can hold (350 Rx routes x 100 Tx routes) is read whole.
 TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListIsReadWhateverItsSize) {
