@@ -374,7 +374,8 @@ QUOR_RESULT QUOR_MMRf_QueryAntInfo_r(int handleId, unsigned int timeoutMs,
         const MMRfTestCmd_AntInfoReqEntry& asked = request->entries[s];
         MMRfTestCmd_AntInfoState& state = confirm->states[s];
         state.tasState = asked.tasState;
-        state.kind = asked.direction;
+        const auto kind = profile.antennaKinds.find(asked.tasState);
+        state.kind = kind != profile.antennaKinds.end() ? kind->second : asked.direction;
         Rows items;
         const auto it = profile.antennaItems.find(asked.tasState);
         if (it != profile.antennaItems.end()) {

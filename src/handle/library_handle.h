@@ -335,8 +335,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     static void AddSummaryTime(QUORCalibrationLibrary_HANDLE* handle, const char* label,
                                double seconds);
     // "Error report: %s" with the code's status text.
-    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) override {
-        m_reports.AddErrorReport(code);
+    void AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) override {
+        m_reports.AddStatusCodeErrorReport(code);
     }
     // "Error report: %s" with the item text, ": " and the status text.
     void AddErrorStatusReport(const CQuorStatus& status) override {

@@ -117,7 +117,7 @@ void ReportFiles::AddSummaryTime(const char* label, double seconds) {
     m_reportSummary.AppendReportSectionLine(kSummarySection, line);
 }
 
-void ReportFiles::AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) {
+void ReportFiles::AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) {
     AddSummaryLine("Error report: %s", GetStatusCodeText(code));
 }
 

@@ -46,7 +46,7 @@ class ReportFiles {
     // "%-30s%.3f" of label and seconds under "[Summary]".
     void AddSummaryTime(const char* label, double seconds);
     // "Error report: %s" with the code's status text.
-    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code);
+    void AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code);
     // "Error report: %s" with the item text, ": " and the status text.
     void AddErrorStatusReport(const CQuorStatus& status);
     // Finished lines from the report manager.

@@ -80,7 +80,7 @@ class IItemHandle {
     void SummaryLine(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     // "Error report: %s" under "[Summary]": with the status code's text, or with the item
     // text, ": " and the status text of an error status.
-    virtual void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) = 0;
+    virtual void AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) = 0;
     virtual void AddErrorStatusReport(const CQuorStatus& status) = 0;
     // The owner of the report rows of the items' report managers.
     virtual IReportOwner* GetReportOwner() = 0;

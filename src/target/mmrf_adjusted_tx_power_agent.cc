@@ -523,12 +523,16 @@ float CMmrfAdjustedTxPowerAgent::GetMaxTxPower(uint16_t txTestPath, double bandw
 
 bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
                                                   std::map<uint16_t, uint16_t>* cids) {
-    // Both generations' records start with the u16 verify index and the u16 band; a record
-    // counts when its CID is a calibration CID.
-    // The agent's RAT picks the phone's LTE or NR records.
-    const auto query = [this](auto* records) {
-        return m_rat == 1 ? QueryNrDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records)
-                          : QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records);
+    return TxVerifyIndexCidsOf(m_rat, generation, cids);
+}
+
+bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCidsOf(uint32_t rat, uint8_t generation,
+                                                    std::map<uint16_t, uint16_t>* cids) {
+    // Mends a wrong CID: each generation's record is read at its own fields (the u16 verify
+    // index beside the band, the V9 CID kind and CID after the RF route), not at one layout.
+    const auto query = [this, rat](auto* records) {
+        return rat == 1 ? QueryNrDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records)
+                        : QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records);
     };
     if (generation == 6) {
         std::vector<MMTST_VERIFY_IDX_SX_INFO_V8_T> records;
@@ -565,8 +569,6 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
     }
     const uint8_t generation = m_handle->GetModemGenerationByCapability();
     TIniFile* cfg = m_handle->GetCfg();
-    std::map<uint16_t, uint16_t> cids;
-    bool cidsRead = false;
     for (size_t i = 0; i < bandwidths.size(); ++i) {
         std::map<uint16_t, double>& byRoute = offsets[bandwidths[i]];
         for (const NsftBandRoutes& entry : bandRoutes) {
@@ -583,12 +585,11 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
                     byRoute[route] =
                         cfg != nullptr ? cfg->ReadFloat(kSection, key.c_str(), 0.0) : 0.0;
                 } else if (generation == 6 || generation == 7) {
-                    if (!cidsRead) {
-                        if (!TxVerifyIndexCids(generation, &cids)) {
-                            m_status->SetError(4004, "");
-                            throw *m_status;
-                        }
-                        cidsRead = true;
+                    // The offsets are LTE keys: the LTE records, whatever the agent's RAT.
+                    std::map<uint16_t, uint16_t> cids;
+                    if (!TxVerifyIndexCidsOf(0, generation, &cids)) {
+                        m_status->SetError(4004, "");
+                        throw *m_status;
                     }
                     const double bandDefault =
                         cfg != nullptr

@@ -126,6 +126,8 @@ class CMmrfAdjustedTxPowerAgent {
     bool TxVerifyIndexCids(uint8_t generation, std::map<uint16_t, uint16_t>* cids);
 
   private:
+    // The same of the given RAT's records (0 LTE, 1 NR).
+    bool TxVerifyIndexCidsOf(uint32_t rat, uint8_t generation, std::map<uint16_t, uint16_t>* cids);
     [[noreturn]] void Fail(int32_t code, const char* detail, const char* qualifiedName);
     bool SaveDutResult(const AdjustedTxPowerRequest* requests, size_t count,
                        const AdjustedTxPowerConfirmHeader& header,

@@ -124,8 +124,9 @@ void MmrfAfcSettingCache::Set(const uint16_t* value1, const uint32_t* value2,
     }
     const MmrfAfcSettingValues values{*value1, *value2, *value3, *value4, *value5};
     const uint8_t version = GetMmrfAfcVersion(m_handle);
-    // Every version from 3 on reads the V3 form, so it is written in that form too: the V1
-    // form would drop values 4 and 5 on the phone.
+    // Mends lost calibration data: every version from 3 on reads the V3 form, so it is written
+    // in that form too; the V1 form would drop values 4 and 5 on the phone while the cache kept
+    // them.
     if (version >= 3) {
         WriteForm<MMRfAfcSettingV3>(
             handleId, "QUOR_MMRf_SetAfcSettingV3_r",

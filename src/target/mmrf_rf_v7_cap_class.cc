@@ -1,6 +1,7 @@
 #include "target/mmrf_rf_v7_cap_class.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -415,22 +416,18 @@ bool CMmrfRfV7CapClass::GetTxRouteByRxDynamic(const TxRouteByRxCommands& command
     // Zeroed, so that a failed count command cannot size the list.
     QUOR_TX_ROUTE_LIST_DQ_COUNT count{};
     const QUOR_RESULT countResult = commands.count(id, kRouteQueryTimeoutMs, &count);
+    // Mends an unread count failure answering true with an empty map.
     if (countResult != 0) {
         LogError(m_handleId, "%s", commands.countFailure);
         return false;
     }
-    // The count comes from the phone: a table larger than any the fixed answers can hold
-    // (every Rx route of the extended record with all its Tx routes) is refused before the
-    // list is allocated.
-    constexpr uint32_t kMostPairs = static_cast<uint32_t>(
-        (sizeof(QUOR_TX_ROUTE_BY_RX_EX_RECORD::entries) / sizeof(QUOR_TX_ROUTE_BY_RX_ENTRY)) *
-        (sizeof(QUOR_TX_ROUTE_BY_RX_ENTRY::txRoutes) / sizeof(uint16_t)));
-    if (count.count > kMostPairs) {
-        LogError(m_handleId, "%s() route pair count(%u) exceeds %u.", commands.countName,
-                 static_cast<unsigned int>(count.count), static_cast<unsigned int>(kMostPairs));
+    std::vector<QUOR_TX_ROUTE_PAIR> pairs;
+    try {
+        pairs.resize(count.count);
+    } catch (const std::bad_alloc&) {
+        LogError(m_handleId, "temp_ptr->p_tx_route_list_by_rx_route Failed to allocate memory.");
         return false;
     }
-    std::vector<QUOR_TX_ROUTE_PAIR> pairs(count.count);
     QUOR_TX_ROUTE_LIST_DQ_DATA data{count.count, pairs.data()};
     const QUOR_RESULT dataResult = commands.data(id, kRouteQueryTimeoutMs, &data);
     if (dataResult != 0) {

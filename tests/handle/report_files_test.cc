@@ -119,7 +119,7 @@ TEST_F(ReportFiles, SectionsStartedTogetherStayApart) {
 TEST_F(ReportFiles, SummaryTimeAndErrorReports) {
     handle_->OpenReportFiles(folder_.WideFile("sum.txt").c_str(), nullptr);
     QUORCalibrationLibrary_HANDLE::AddSummaryTime(handle_, "Total time", 12.3456);
-    handle_->AddErrorReport(E_QUORCalibrationLibrary_STATUS_CREATE_REPORT_FILE_FAILED);
+    handle_->AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_CREATE_REPORT_FILE_FAILED);
     handle_->AddErrorStatusReport(
         CQuorErrorStatus(3000, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL, "why"));
     handle_->FlushReports(true);

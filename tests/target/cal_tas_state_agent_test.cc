@@ -90,6 +90,19 @@ TEST_F(CalTasState, AFailedRequestThrowsAndItsStatesAreAskedAgain) {
 }
 
 // Counts the phone claims beyond the confirm's room are cut to it, with a line each.
+// A state the phone answers under a kind that is neither Tx nor Rx is listed nowhere; the
+// states around it still are.
+TEST_F(CalTasState, AStateOfAnotherKindIsNotListed) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) { p.antennaKinds[4] = 2; });
+    CMMRfCalTasStateAgent agent(Handle(), 0, 7);
+    agent.QueryTasStateInfo({3, 4}, {6});
+    ASSERT_EQ(agent.TxStateInfo().size(), 1u);
+    EXPECT_EQ(agent.TxStateInfo()[0]->GetValue<uint16_t>(0u), 3);
+    ASSERT_EQ(agent.RxStateInfo().size(), 1u);
+    EXPECT_EQ(agent.RxStateInfo()[0]->GetValue<uint16_t>(0u), 6);
+}
+
 TEST_F(CalTasState, OverlongCountsAreClamped) {
     quorsim::dynamic::UseElvaPhone(Id());
     Edit([](quorsim::dynamic::DynamicProfile& p) {

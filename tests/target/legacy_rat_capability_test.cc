@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -114,6 +115,90 @@ TEST_F(LegacyRatCapability, GgeRecordHoldsWordsItemsAndBothFlags) {
     EXPECT_EQ(Gge().capability, 0x8011u);
     EXPECT_EQ(AllSent(), sent);
     EXPECT_EQ(Sent("QUOR_Rf_GetRFID_r"), 1u);
+}
+
+// Every item is logged under its own name, in its place: "%2d %-20s" for the capability
+// items and "%2d %-31s" for the calibration items.
+TEST_F(LegacyRatCapability, GgeItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::GsmPhone phone;
+    quorsim::capability::Describe(Id(), phone);
+    Gge();
+    const char* const capabilityNames[] = {
+        "support_gsm",  "support_gprs", "support_edge_rx",      "support_epsk_tx", "support_8pm",
+        "support_fhc",  "support_nsft", "band_gsm400",          "band_gsm850",     "band_gsm900",
+        "band_dcs1800", "band_pcs1900", "ps_unsupport_edge_tx",
+    };
+    const char* const calibrationNames[] = {
+        "cap_id",
+        "afc",
+        "rx_pathloss",
+        "tx_pcl",
+        "tx_subband",
+        "trx_offset",
+        "tx_iq",
+        "tx_fb_dac",
+        "tx_slope_skew",
+        "w_coef",
+        "txpc",
+        "temp_adc",
+        "remove_32k_xo",
+        "co_crystal",
+        "high_lna_sp",
+        "mid_lna_sp",
+        "low_lna_sp",
+        "bat_temp_comp",
+        "dts_gain_cmb",
+        "uts_band_cmb",
+        "co_temp_adc",
+        "adjustable_lna_mode_pathloss",
+        "gain_rf_cal",
+        "bypass_check_fixafc",
+        "multi_rat_tadc_bitmap",
+        "multi_rat_afc_bitmap",
+        "reduce_rx_lna_cal",
+        "temperature_info",
+        "dt_coexistence_info",
+        "thermal_sensor_type",
+        "list_mode_nsft",
+        "worldmode_id_info;",
+        "crystal_on_pmic_enable",
+        "low_pcl_subband_cal",
+        "fhc_dts_extra_fb_enable",
+        "sawless_lna_sp",
+        "nvram_access_interface",
+        "elna_support_band_bitmap",
+        "elna_high_sp",
+        "elna_mid_sp",
+        "elna_low_sp",
+        "elna_w_coef_sp",
+        "elna_mid_sawless_sp",
+        "elna_high_sensitivity_sp",
+        "elna_bypass_low_maxpin_sp",
+        "elna_bypass_gain_threshold",
+        "elna_bypass_support_band_bitmap",
+        "sinwave_afc_get_temp_freq",
+        "wcoef_setget_cmd_support",
+        "tx_setget_cmd_support",
+        "nsft_adjust_tpo_support",
+        "enhance_rx_cmd_support",
+        "rxd_support_band_bitmap",
+        "mlna_type_v7",
+        "rxlev_precision_extend",
+        "telematics_volt_temp_enhance",
+        "gmsk_wanted_tx_power",
+    };
+    for (int i = 0; i < 13; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "GSM->capabilityItems[%2d] %-20s = ", i,
+                      capabilityNames[i]);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    for (int i = 0; i < 57; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "GSM->calibrationItems[%2d] %-31s = ", i,
+                      calibrationNames[i]);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
 }
 
 TEST_F(LegacyRatCapability, GgePhoneWithoutEx3KeepsWordsAndLeavesItemsZero) {
@@ -383,6 +468,62 @@ TEST_F(LegacyRatCapability, WcdmaRecordHoldsWordsAndRfCapabilityItems) {
     EXPECT_EQ(LinesWith("WCDMA->calibrationItems[21] = 11110000|00000000|00000000|00000001 "), 1u);
     Wcdma();
     EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 1u);
+}
+
+// Every WCDMA and TD-SCDMA item is logged under its own name, in its place.
+TEST_F(LegacyRatCapability, WcdmaAndTdscdmaItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::Describe(Id(), FullWcdmaPhone());
+    Wcdma();
+    quorsim::capability::TdscdmaPhone tdscdma;
+    tdscdma.capability = 0x10;  // QueryExApi
+    quorsim::capability::Describe(Id(), tdscdma);
+    Tdscdma();
+    const char* const wcdmaCapability[] = {
+        "mipi_pa_support_band",
+        "rx_gain_sweep_support",
+    };
+    const char* const wcdmaCalibration[] = {
+        "tadc_cal",
+        "multi_rat_tadc_bitmap",
+        "multi_rat_afc_bitmap",
+        "mipi_pa_level_and_cw_num",
+        "temperature_info",
+        "list_mode_support",
+        "thermal_sensor_type",
+        "ubin_mode_switch_support",
+        "nvram_access_interface",
+        "rx_gain_lpm_offset",
+        "nsft_get_RSSI",
+        "new_prf_select_method",
+        "nsft_reset_ber_result",
+        "elna_addition",
+        "apc_extend",
+        "elna_addition_diversity_path",
+        "cancel_polling_action_when_get_fhc_result",
+        "wcdma_md_cal_generation",
+        "dpd_generation",
+        "wcdma_iq_dump",
+        "wcdma_afc_rscp_generation",
+    };
+    const char* const tdscdmaCalibration[] = {
+        "tadc",      "multi_rat_tadc_bitmap", "multi_rat_afc_bitmap",
+        "apc_cal",   "temperature_info",      "ex_temp_sensor_info",
+        "ubin_info", "Nvram_ver_Access_Con",  "elna_info",
+    };
+    const auto expectLine = [](const char* format, int index, const char* name) {
+        char line[96];
+        std::snprintf(line, sizeof line, format, index, name);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    };
+    for (int i = 0; i < 2; ++i) {
+        expectLine("WCDMA->capabilityItems[%2d] %-25s = ", i, wcdmaCapability[i]);
+    }
+    for (int i = 0; i < 21; ++i) {
+        expectLine("WCDMA->calibrationItems[%2d] %-46s = ", i, wcdmaCalibration[i]);
+    }
+    for (int i = 0; i < 9; ++i) {
+        expectLine("TDSCDMA->calibrationItems[%2d] %-21s = ", i, tdscdmaCalibration[i]);
+    }
 }
 
 TEST_F(LegacyRatCapability, WcdmaWithoutBit17LeavesTheRfCapabilityZero) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -191,6 +192,153 @@ TEST_F(LteNrCapability, NrIsAskedOnlyWithTheWorldModeNrBit) {
     EXPECT_EQ(LinesWith("NR->calibrationItems["), 31u);
     Nr();
     EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 1u);
+}
+
+// Every LTE item is logged under its own name, in its place ("reserved" where the phone
+// names none).
+TEST_F(LteNrCapability, LteItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::Describe(Id(), ExtendedAreaPhone());
+    Lte();
+    const char* const capabilityNames[] = {
+        "supportBandMap[0]",
+        "supportBandMap[1]",
+        "supportMipiBandMap[0]",
+        "supportMipiBandMap[1]",
+        "supportCoexistenceBandMap[0]",
+        "supportCoexistenceBandMap[1]",
+        "supportDpdBandMap[0]",
+        "supportDpdBandMap[1]",
+        "supportCim3BandMap[0]",
+        "supportCim3BandMap[1]",
+        "supportHRMBandMap[0]",
+        "supportHRMBandMap[1]",
+        "supportNCCAOneElnaBandMap[0]",
+        "supportNCCAOneElnaBandMap[1]",
+    };
+    const char* const calibrationNames[] = {
+        "tadc_cal",
+        "multi_rat_tadc_bitmap",
+        "multi_rat_afc_bitmap",
+        "pd_temp_comp",
+        "mipi_pa_level_and_cw_num",
+        "temperature_info",
+        "et_module_support",
+        "thermal_sensor_type",
+        "tool_usage_setting_support",
+        "cap_id_calibration",
+        "enable_csr",
+        "gps_co_tms_support",
+        "lte_ca_support",
+        "lte_ca_ena",
+        "lte_dpd_support",
+        "lte_cim3_support",
+        "lte_coexistence_support",
+        "lte_hrm_support",
+        "fhc_sw_time",
+        "nsft_extension",
+        "lte_tas_support",
+        "fhc_swncca_bypass_check_time",
+        "lte_generation_version",
+        "lte_rftool_ui_version",
+        "additional_palevel_support",
+        "lte_elna_support",
+        "lte_band2bitmap",
+        "lte_ubin_mode_setup",
+        "lte_auxadc_read",
+        "lte_fhc_rx_measurement_info",
+        "lte_fhc_tx_measurement_info",
+        "lte_ul256qam_support",
+        "lte_max_ulcc_support",
+        "lte_force_mode_rxtx_support",
+        "report_rx_gain_in_mix_mode",
+        "lte_afc_fhc",
+        "lte_tx_power_modification",
+        "lte_mipi_pa_tuning_support",
+        "lte_tx_forward_test",
+        "lte_nsft_partial_band_info",
+        "lte_tx_config_updt",
+        "lte_pa_bias_lab_tunning_support",
+        "lte_hpue_route_info",
+        "lte_rfde_cal_version",
+        "lte_afc_support_v5",
+        "lte_rx_config_updt",
+        "lte_start_rssi_rx",
+        "lte_dpd_performance_check_support",
+        "lte_et_special_function_bitmap",
+        "lte_dpd_special_function_bitmap",
+        "lte_ca_config_table_extend_route",
+        "reserved",
+        "reserved",
+        "lte_low_high_temperature_dc2dc_support",
+        "lte_list_mode_cnf_dynamic_support",
+        "lte_list_mode_dynamic_route_switch_time_support",
+        "reserved",
+        "reserved",
+        "lte_b30_rx_only_support",
+        "lte_tx_sfft_version_info",
+        "lte_rx_sfft_version_info",
+        "lte_list_mode_default_rx_mask",
+        "lte_et_special_function_bitmap_v8",
+        "lte_dpd_special_function_bitmap_v8",
+        "lte_dpd_otfc_capability",
+        "lte_atc_support",
+        "lte_cmdline_list_mode_support",
+    };
+    const auto expectLine = [](const char* format, int index, const char* name) {
+        char line[96];
+        std::snprintf(line, sizeof line, format, index, name);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    };
+    for (int i = 0; i < 14; ++i) {
+        expectLine("LTE->capabilityItems[%2d] %-28s = ", i, capabilityNames[i]);
+    }
+    for (int i = 0; i < 67; ++i) {
+        expectLine("LTE->calibrationItems[%2d] %-28s = ", i, calibrationNames[i]);
+    }
+}
+
+// Every NR item is logged under its own name, in its place.
+TEST_F(LteNrCapability, NrItemLinesNameEveryItemInItsPlace) {
+    quorsim::capability::Describe(Id(), quorsim::capability::NrPhone{});
+    Nr();
+    const char* const names[] = {
+        "generation_version",
+        "fhc_sw_time",
+        "fhc_rx_measurement_info",
+        "fhc_tx_measurement_info",
+        "used_cc_num_info",
+        "dpd_support_info",
+        "et_support_info",
+        "dpd_performance_check_support_info",
+        "et_special_function_bitmap",
+        "sensitivity_cal_dl_power",
+        "nr_sync_free_nsft_info",
+        "dpd_special_function_bitmap",
+        "rx_ant_mask_updt_info",
+        "fr2_rf_self_cal",
+        "fr2_support",
+        "fr2_dpd_support_info",
+        "nr_tx_sfft_version_info",
+        "nr_rx_sfft_version_info",
+        "nr_fr2_antenna_char_support",
+        "nr_multi_cluster_pusch_tx",
+        "support_endc_rf_scan_cmd_dyn_struct",
+        "fr2_sfft_support",
+        "nr_cmdline_list_mode_support",
+        "et_special_function_bitmap_v8",
+        "dpd_special_function_bitmap_v8",
+        "nr_dpd_otfc_capability",
+        "fr2_tx_beam_index_conversion_support",
+        "nr_atc_support",
+        "nr_fr2_bw_scs_special_handle",
+        "nr_get_ds_endc_pd_rpt_v8",
+        "nr_multicarrier_cmd_support",
+    };
+    for (int i = 0; i < 31; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "NR->calibrationItems[%2d] %-28s = ", i, names[i]);
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
 }
 
 // The NR generation word decides: a valid generation other than 1 loads no CA configuration

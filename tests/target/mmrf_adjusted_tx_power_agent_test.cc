@@ -566,6 +566,30 @@ TEST_F(ElvaPowerAgentTest, GenerationSevenReadsTheCidKindAndTheCid) {
     EXPECT_DOUBLE_EQ(offsets.at(0).at(31), -0.5);
 }
 
+// The offsets are LTE keys: an agent of the NR RAT maps the verify indexes through the phone's
+// LTE Tx records too, not its NR ones.
+TEST_F(ElvaPowerAgentTest, TheCidsComeFromTheLteRecordsWhateverTheAgentsRat) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    UseLteWorldMode();
+    Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = 30;
+        row.band = 3;
+        row.cid = 4;
+        profile.lists[0][1].clear();
+        quorsim::dynamic::Append(&profile.lists[0][1], row);
+        row.cid = 9;
+        profile.lists[1][1].clear();
+        quorsim::dynamic::Append(&profile.lists[1][1], row);
+    });
+    UseCfg(std::string(kCidCfg) + "BAND3_CID9_BW0_TPC_WANTED_P_OFFSET=7.0\n");
+    CQuorErrorStatus status;
+    CMmrfAdjustedTxPowerAgent agent(&Handle(), id_, 1, &status);
+    WantedPowerOffsetMap offsets;
+    agent.ParseWantedPowerOffset({{3, {30}}}, {0}, offsets);
+    EXPECT_DOUBLE_EQ(offsets.at(0).at(30), 2.25);
+}
+
 TEST_F(ElvaPowerAgentTest, AFailedVerifyIndexQueryThrows4004) {
     quorsim::dynamic::UseElvaPhone(Id());
     UseLteWorldMode();

@@ -240,19 +240,40 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute
     }
 }
 
-// The dynamic list's size is the phone's count: a table larger than every Rx route of the
-// extended fixed answer with all its Tx routes (350 x 100 pairs) is refused before anything is
-// allocated or asked for; one of that size is read.
-TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListLargerThanAnyRouteTableIsRefused) {
-    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] = Capable(0);
+// The fixed record holds at most 99 Rx routes, the extended one (asked under the route-size
+// version) at most 299: a count at the limit fails.
+TEST_F(MmrfRfV7CapClassTest, FixedRecordsFailAtTheirRouteLimit) {
     struct Case {
-        uint16_t rxRoutes;
+        bool extended;
+        uint16_t count;
         bool read;
     };
-    for (const Case c : {Case{351, false}, Case{350, true}}) {
-        SCOPED_TRACE(c.rxRoutes);
+    for (const Case& c : {Case{false, 99, true}, Case{false, 100, false}, Case{true, 299, true},
+                          Case{true, 300, false}}) {
+        SCOPED_TRACE(testing::Message() << c.extended << "/" << c.count);
+        Phone().mmrf.items[kMmrfItemTstDutRouteSizeVersion] = c.extended ? Capable(0) : 0;
         quorsim::mmrf_routes::RouteProfile routes;
-        for (uint16_t rx = 0; rx < c.rxRoutes; ++rx) {
+        routes.txRoutesByRx = {{5, {7}}};
+        routes.reportedCount = c.count;
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+        quorsim::journal::Clear();
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        std::map<uint16_t, uint16_t> map;
+        EXPECT_EQ(capability.LteGetTxRouteByRx(&map), c.read);
+        EXPECT_EQ(
+            Sent(c.extended ? "QUOR_ERf_GetTxRouteByRxEx_V7_r" : "QUOR_ERf_GetTxRouteByRx_V7_r"),
+            1u);
+    }
+}
+
+// The dynamic list's size is the phone's count, whatever its size: a list with more pairs than
+// the extended fixed answer can hold (350 Rx routes x 100 Tx routes) is read whole.
+TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListIsReadWhateverItsSize) {
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] = Capable(0);
+    for (const uint16_t rxRoutes : {uint16_t{350}, uint16_t{351}}) {
+        SCOPED_TRACE(rxRoutes);
+        quorsim::mmrf_routes::RouteProfile routes;
+        for (uint16_t rx = 0; rx < rxRoutes; ++rx) {
             std::vector<uint16_t> tx(100);
             for (uint16_t i = 0; i < 100; ++i) {
                 tx[i] = static_cast<uint16_t>(1000 + rx * 100 + i);
@@ -263,15 +284,10 @@ TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListLargerThanAnyRouteTableIsRefused)
         quorsim::journal::Clear();
         CMmrfRfV7CapClass capability(Handle(), 0);
         std::map<uint16_t, uint16_t> map;
-        EXPECT_EQ(capability.LteGetTxRouteByRx(&map), c.read);
-        EXPECT_EQ(Sent("QUOR_ERf_GetTxRouteList_V7_DQ_data_r"), c.read ? 1u : 0u);
-        const std::string refusal = "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r() route pair count(" +
-                                    std::to_string(c.rxRoutes * 100) + ") exceeds 35000.";
-        EXPECT_EQ(LinesWith(refusal.c_str()), c.read ? 0u : 1u);
-        EXPECT_EQ(map.size(), c.read ? 350u : 0u);
-        if (c.read) {
-            EXPECT_EQ(map[349], 1000 + 349 * 100);
-        }
+        EXPECT_TRUE(capability.LteGetTxRouteByRx(&map));
+        EXPECT_EQ(Sent("QUOR_ERf_GetTxRouteList_V7_DQ_data_r"), 1u);
+        ASSERT_EQ(map.size(), rxRoutes);
+        EXPECT_EQ(map[rxRoutes - 1], 1000 + (rxRoutes - 1) * 100);
     }
 }
 

@@ -72,6 +72,28 @@ TEST_F(RouteAgents, MultiCouplerRoutesAreAskedOnEveryCallForAnAdmittedRat) {
     EXPECT_EQ(Sent(kMultiCpl), 2u);
 }
 
+// The list needs bit 0, bit 1 and the RAT's own bit (2 LTE, 3 NR) of support_en_multi_cpl_cal;
+// without any of them the form answers false and sends nothing.
+TEST_F(RouteAgents, MultiCouplerRoutesNeedEachOfTheirThreeBits) {
+    const struct {
+        uint32_t rat;
+        uint32_t word;
+        bool answers;
+    } cases[] = {{0, 0x7, true}, {0, 0x6, false}, {0, 0x5, false}, {0, 0xB, false},
+                 {1, 0xB, true}, {1, 0xA, false}, {1, 0x9, false}, {1, 0x7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rat << " " << std::hex << c.word);
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        quorsim::capability::DescribeMultiCplRoutes(Id(), static_cast<int>(c.rat), 2);
+        quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportEnMultiCplCal, c.word);
+        std::vector<MMRfMultiCplRouteEntry> routes;
+        EXPECT_EQ(handle_->GetMultiCplRouteInfo(c.rat, &routes), c.answers);
+        EXPECT_EQ(routes.size(), c.answers ? 2u : 0u);
+        EXPECT_EQ(Sent(kMultiCpl), c.answers ? 1u : 0u);
+    }
+}
+
 TEST_F(RouteAgents, MultiCouplerCountsFromZeroToAboveTheRoom) {
     struct Case {
         size_t described;

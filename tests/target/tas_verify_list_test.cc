@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dynamic_test_support.h"
 #include "quorsim/control.h"
+#include "target/mmrf_test_phone.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,6 +54,50 @@ TEST_F(TasVerifyList, ElvaBuildsTheAskedBandsFromAtcOnEveryCall) {
     EXPECT_EQ(Sent(kV7Count), 0u);
     const std::vector<uint16_t> none;
     EXPECT_TRUE(handle_->GetTasVerifyList(0, &none).lists[4].empty());
+}
+
+// "TAS_NSFT_non-CA_CID_test_only" is read from the asked RAT's TAS section: only there does
+// a 0 keep the CID-0 entries; absent, or set in the other RAT's section, they are dropped.
+TEST_F(TasVerifyList, TheNonCaCidSwitchIsReadFromTheAskedRatsSection) {
+    using Entries = std::vector<std::pair<uint16_t, uint16_t>>;  // band, Tx or Rx verify index
+    const Entries lteDropped{{1, 10}, {3, 11}, {1, 20}};
+    const Entries lteKept{{1, 10}, {1, 14}, {3, 11}, {1, 20}, {3, 21}};
+    const Entries nrDropped{{78, 30}, {80, 32}, {78, 31}};
+    const Entries nrKept{{78, 30}, {78, 33}, {80, 32}, {78, 31}};
+    const struct {
+        uint32_t rat;
+        const char* cfg;
+        Entries expected;
+    } cases[] = {
+        {0, "", lteDropped},
+        {0, "[LTE TAS Common Settings]\nTAS_NSFT_non-CA_CID_test_only=0\n", lteKept},
+        {0, "[LTE TAS Common Settings]\nTAS_NSFT_non-CA_CID_test_only=1\n", lteDropped},
+        {0, "[NR TAS Common Settings]\nTAS_NSFT_non-CA_CID_test_only=0\n", lteDropped},
+        {1, "[NR TAS Common Settings]\nTAS_NSFT_non-CA_CID_test_only=0\n", nrKept},
+        {1, "[LTE TAS Common Settings]\nTAS_NSFT_non-CA_CID_test_only=0\n", nrDropped},
+    };
+    testing_support::TemporaryFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(3);
+        Edit([](quorsim::dynamic::DynamicProfile& profile) {
+            MMTST_ATC_INFO_T cidZero{};
+            cidZero.verifyIndex = 33;
+            cidZero.carkit = 8;
+            quorsim::dynamic::Append(&profile.atc[{1, 78, 0}], cidZero);
+        });
+        mmrf_testing::UseCfgText(handle_, folder, c.cfg);
+        const std::vector<uint16_t> bands{1, 3, 78, 80};
+        const MMTST_TAS_VERIFY_LIST_T list = handle_->GetTasVerifyList(c.rat, &bands);
+        Entries got;
+        for (const MMTST_TAS_VERIFY_INFO_T& e : list.lists[c.rat == 0 ? 4 : 5]) {
+            got.emplace_back(e.band, e.txGroup[2] != 0xff ? e.txVerifyIndex : e.rxVerifyIndex);
+        }
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 TEST_F(TasVerifyList, ElvaNrSkipsSulBandsForRxAndAFailedCommandThrows4001) {

@@ -32,6 +32,8 @@ struct DynamicProfile {
     // The antenna answer claims this many more states (or items per state) than it holds.
     std::uint16_t antInfoExtraStates = 0;
     std::uint8_t antennaItemsClaimed = 0;  // 0: the real item count
+    // States the phone reports under another kind than the asked direction (0 Tx, 1 Rx).
+    std::map<std::uint16_t, std::uint8_t> antennaKinds;
 };
 
 template <typename Row>

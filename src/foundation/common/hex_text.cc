@@ -43,6 +43,7 @@ bool BytesToHexString(const uint8_t* bytes, uint32_t count, char* out, uint32_t 
     if (out == nullptr || (bytes == nullptr && count != 0)) {
         return false;
     }
+    // Mends an overrun: a count of 0 still writes its terminator, so it needs one byte.
     const uint64_t needed = count == 0 ? 1 : 3ull * count;
     if (needed > outSize) {
         return false;
@@ -64,7 +65,8 @@ bool HexStringToBytes(const char* text, uint32_t length, uint8_t* out, uint32_t 
     if (text == nullptr || out == nullptr) {
         return false;
     }
-    // Every group but the last has its separator, so the text holds (length + 1) / 3 bytes.
+    // Mends an overrun: every group but the last has its separator, so the text holds
+    // (length + 1) / 3 bytes, one more than length / 3 counts when the last group is whole.
     if ((static_cast<uint64_t>(length) + 1) / 3 > outSize) {
         return false;
     }

@@ -295,7 +295,7 @@ int32_t RunLteRxTriggerListModeNsft(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunLte2UlCcaNsft(QUORCalibrationLibrary_HANDLE& handle) {
     CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_LIST, RAT_INDEX_LTE, nullptr);
     if (!handle.GetStartConfig().Flag(START_FLAG_LTE_NSFT_TX) ||
-        !ConfigReader(handle.GetCfg(), status).Flag(kEnable2UlCcaRow)) {
+        !ReadNsftSwitch(handle.GetCfg(), kEnable2UlCcaRow)) {
         return 0;
     }
     const LteNsftRow* row = ChooseBuiltRow(handle, handle.GetStartConfig(), Lte2UlCcaNsftRows(),

@@ -60,8 +60,8 @@ int32_t RunMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, const NsftListD
     StartConfigImage& start = handle.StartConfig();
     const uint8_t tx = start.Value(d.tx);
     const uint8_t rx = start.Value(d.rx);
-    // The passes rewrite the two flags; later steps of the chain see them as the caller set
-    // them.
+    // Mends lost steps: left as the last pass set them, the two flags would skip the later
+    // steps and runs that read them, so they are put back on every exit.
     struct Restore {
         StartConfigImage& start;
         const NsftListDispatch& d;
@@ -72,9 +72,7 @@ int32_t RunMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, const NsftListD
         }
     } restore{start, d, tx, rx};
     if (tx != 0) {
-        CQuorErrorStatus status;
-        const bool withInstrument =
-            ConfigReader(handle.GetCfg(), status).Flag(d.settings.biftWithInstrument);
+        const bool withInstrument = ReadNsftSwitch(handle.GetCfg(), d.settings.biftWithInstrument);
         start.SetFlag(d.tx, 1);
         start.SetFlag(d.rx, 0);
         if (withInstrument) {
@@ -118,6 +116,11 @@ void ThrowFlowError(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& sta
     throw status;
 }
 
+bool ReadNsftSwitch(TIniFile* cfg, const ConfigRow& row) {
+    const bool byDefault = row.defaultText[0] == '1';
+    return cfg != nullptr ? cfg->ReadBool(row.section, row.key, byDefault) : byDefault;
+}
+
 std::string CapabilityDetail(const char* format, uint32_t capable, uint32_t parameter) {
     char detail[151];
     const int written = std::snprintf(detail, sizeof detail, format, capable, parameter);
@@ -139,8 +142,8 @@ int32_t RunNsftListDispatch(QUORCalibrationLibrary_HANDLE& handle, const NsftLis
     *passesRan = false;
     CQuorErrorStatus status;
     ConfigReader reader(handle.GetCfg(), status);
-    const bool bift = reader.Flag(d.settings.enableBift);
-    const bool syncFree = reader.Flag(d.settings.enableSyncFree);
+    const bool bift = ReadNsftSwitch(handle.GetCfg(), d.settings.enableBift);
+    const bool syncFree = ReadNsftSwitch(handle.GetCfg(), d.settings.enableSyncFree);
     const bool rxTrigger = reader.Text(d.settings.triggerMode) == "RX";
     const StartConfigImage& start = handle.GetStartConfig();
     NsftStep step = d.list;

@@ -122,6 +122,10 @@ int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
 [[noreturn]] void ThrowFlowError(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                                  const char* flowName, int32_t code, const std::string& detail);
 
+// A switch of the common NSFT section, read as the file reads a boolean: any text is taken,
+// only one whose leading number is 1 selects ("yes" is off, "1.9" on); none is refused.
+bool ReadNsftSwitch(TIniFile* cfg, const ConfigRow& row);
+
 // A capability word's capable bit and parameter.
 inline uint32_t CapableBit(uint32_t word) {
     return word & 1u;

@@ -18,8 +18,8 @@ inline constexpr ConfigRow kDisableCommonInformationRow{
     "whether the run leaves out the common-information section"};
 // clang-format on
 
-// The phone computes the checksum when it supports it; 0, or status code 34 when the command
-// failed (logged, nothing thrown).
+// The phone computes the checksum when it supports it; 0, or the status code 34 thrown when
+// the command failed.
 int32_t RunCalItemsCheckSum(QUORCalibrationLibrary_HANDLE& handle);
 
 // Writes the common-information section when the run has a calibration item of any RAT and

@@ -201,17 +201,17 @@ uint32_t ICalibrationInterface::RunCalibration(bool useInstrument) {
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         m_resultCode = code;
         owner.ReportStatusCode(code);
-        owner.AddErrorReport(code);
+        owner.AddStatusCodeErrorReport(code);
     } catch (const std::exception& exception) {
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+        owner.AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId, "ICalibrationInterface::RunCalibration() %s", exception.what());
         if (useInstrument && needLock) {
             ReleaseInstrument(m_handleId);
         }
     } catch (...) {
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+        owner.AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId, "ICalibrationInterface::RunCalibration() Not handled exceptions!");
         if (useInstrument && needLock) {
             ReleaseInstrument(m_handleId);

@@ -15,7 +15,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCheckSumTimeoutMs = 10000;
-constexpr int32_t kCheckSumFailed = 34;
+constexpr auto kCheckSumFailed = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(34);
 
 using Base = IMultiRatBasedAfcCalibrationInterface;
 
@@ -40,9 +40,6 @@ void PushToRats(Base& item, const CrystalShare& share, const Push& push) {
             continue;
         }
         Log(share.handleId, "%s", share.pushLines->*step.line);
-        if (step.rat == share.ownRat) {
-            continue;
-        }
         const std::shared_ptr<void> mode =
             share.leaveOwnMode ? share.leaveOwnMode(step.rat) : nullptr;
         push(step.rat);
@@ -93,7 +90,8 @@ using CapIdWriters = ResultWriters<CapIdResultWriter>;
 
 void IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData(
     const CrystalShare& share, uint16_t initialDac, double slope) {
-    Log(share.handleId, "IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()");
+    Log(GetTargetHandle(),
+        "IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()");
     PushToRats(*this, share, [&](E_RAT_INDEX_T rat) {
         WriteAfcResultToRat(rat, share.owner, share.handleId, initialDac, slope, *share.status);
     });
@@ -101,7 +99,7 @@ void IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData(
 
 void IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData(
     const CrystalShare& share, int32_t capId) {
-    Log(share.handleId,
+    Log(GetTargetHandle(),
         "IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData()");
     PushToRats(*this, share, [&](E_RAT_INDEX_T rat) {
         WriteCapIdResultToRat(rat, share.owner, share.handleId, capId, *share.status);
@@ -154,13 +152,13 @@ int32_t CCalcCalItemCheckSumHelper::Run() {
         return 0;
     }
     MMRfTestCmd_CalItemsCheckSumCnf confirm{0, 0};
-    // Handed back: a refused checksum gives its own code after its own line.
+    // A refused checksum throws its own status code after its own line.
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_CalcCalItemsCheckSum_r(
         static_cast<int>(m_handleId), kCheckSumTimeoutMs, &confirm);
     if (result != 0) {
         LogError(m_handleId, "%s() QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=%d:%s",
                  kName, result, TargetErrorText(result));
-        return kCheckSumFailed;
+        throw kCheckSumFailed;
     }
     Log(m_handleId, "CalItemsCheckSum lsb %u, msb %u", confirm.lsb, confirm.msb);
     return 0;

@@ -11,6 +11,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "handle_view/item_handle_view.h"
+#include "handle_view/status_code.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -36,12 +37,11 @@ struct CrystalSharePushLines {
     const char* c2k;
 };
 
-// Who shares a crystal result: its own RAT (which gets no push), the lines its pushes log,
-// where the pushes go and the status a RAT without a writer fails in. `leaveOwnMode`, when
+// Who shares a crystal result: the lines its pushes log, where the pushes go and the status a
+// RAT without a writer fails in. `leaveOwnMode`, when
 // set, holds the phone outside the item's own mode for as long as the RAT it is given writes;
 // it answers null for a RAT that needs no change.
 struct CrystalShare {
-    E_RAT_INDEX_T ownRat;
     const CrystalSharePushLines* pushLines;
     IItemHandle* owner;
     uint32_t handleId;
@@ -110,8 +110,8 @@ class ScopedCapIdResultWriter {
 };
 
 // Asks a phone that supports it to compute the checksum over its calibration items; the value
-// is only logged. Run gives 0, or status code 34 when the command failed (logged, not
-// thrown): the run steps that call it go on whatever it gives.
+// is only logged. Run gives 0; a failed command is logged and thrown as status code 34
+// ("General: Calibration item check sum failed"), which ends the run.
 class CCalcCalItemCheckSumHelper {
   public:
     CCalcCalItemCheckSumHelper(IItemHandle* owner, uint32_t handleId);

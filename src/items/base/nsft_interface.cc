@@ -250,7 +250,7 @@ uint32_t INsftInterface::Run() {
         return 0;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
-        owner.AddErrorReport(code);
+        owner.AddStatusCodeErrorReport(code);
     } catch (const CQuorErrorStatus& status) {
         owner.ReportErrorStatus(status);
         owner.AddErrorStatusReport(status);

@@ -399,7 +399,7 @@ uint32_t ITemperatureSensorCalibrationInterface::RunReportingFailures(
         m_owner->AddErrorStatusReport(status);
     } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
         m_owner->ReportStatusCode(code);
-        m_owner->AddErrorReport(code);
+        m_owner->AddStatusCodeErrorReport(code);
     } catch (...) {
         LogFatal(m_handleId, "Not handled exceptions!");
         m_errorStatus.SetError(3000, qualifiedName);

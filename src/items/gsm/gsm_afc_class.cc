@@ -458,8 +458,7 @@ void CGsmAfcClass::WriteCalibrationData() {
                 "CGsmAfcClass::SyncAfcCalibrationDataToLte()",
                 "CGsmAfcClass::SyncAfcCalibrationDataToC2k()"};
             SyncMultiRatAfcSharedCalibrationData(
-                {RAT_INDEX_GSM, &kPushLines, &Owner(), id, &m_errorStatus, nullptr}, GetInitDac(),
-                GetSlope());
+                {&kPushLines, &Owner(), id, &m_errorStatus, nullptr}, GetInitDac(), GetSlope());
         }
         Log(id, "GSM AFC is done.");
     });

@@ -651,8 +651,7 @@ void CGsmCapIdClass::WriteCalibrationData() {
             "CGsmCapIdClass::SyncAfcCalibrationDataToLte()",
             "CGsmCapIdClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_GSM, &kPushLines, &Owner(), GetTargetHandle(), &m_errorStatus, nullptr},
-            m_capId);
+            {&kPushLines, &Owner(), GetTargetHandle(), &m_errorStatus, nullptr}, m_capId);
     }
 }
 

@@ -289,8 +289,8 @@ void CLteAfcClass::WriteCalibrationData() {
             "CLteAfcClass::SyncAfcCalibrationDataToLte()",
             "CLteAfcClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatAfcSharedCalibrationData(
-            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr},
-            GetInitAfcDac(), GetSlope());
+            {&kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr}, GetInitAfcDac(),
+            GetSlope());
     }
 }
 

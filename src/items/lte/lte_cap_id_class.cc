@@ -196,8 +196,7 @@ void CLteCapIdClass::WriteCalibrationData() {
             "CLteCapIdClass::SyncCapIdCalibrationDataToLte()",
             "CLteCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr},
-            m_capId);
+            {&kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr}, m_capId);
     }
 }
 

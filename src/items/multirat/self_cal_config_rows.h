@@ -17,9 +17,10 @@ inline constexpr ConfigRow kTimeout{
 inline constexpr ConfigRow kSkipFailCheck{
     kSection, "Skip_SelfCal_Fail_Check", ConfigKind::kFlag, "", 0, 1, "0",
     "whether a failed start of the newest generation is only logged"};
-// Bit n bypasses RAT index n (0 GSM to 6 multi-mode); the field is 8 bits wide.
+// Bit n bypasses RAT index n (0 GSM to 6 multi-mode); only the low 8 bits count (256 bypasses
+// nothing).
 inline constexpr ConfigRow kBypassBitmap{
-    kSection, "Bypass Self Calibration Bitmap", ConfigKind::kInteger, "", 0, 255, "0",
+    kSection, "Bypass Self Calibration Bitmap", ConfigKind::kLowByte, "", 0, 0, "0",
     "the bitmap of bypassed RAT indexes"};
 // clang-format on
 

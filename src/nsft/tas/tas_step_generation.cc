@@ -224,7 +224,7 @@ TasVerifyEntryView ViewOf(const MMTST_TAS_VERIFY_INFO_T& entry) {
     return TasVerifyEntryView{entry.band,        entry.txVerifyIndex, entry.rxVerifyIndex,
                               entry.tasState[0], entry.tasState[1],   entry.txGroup[0],
                               entry.txGroup[1],  entry.txGroup[2],    entry.rxGroup1[2],
-                              entry.rxGroup2[2]};
+                              entry.rxGroup2[2], entry.rxGroup1[1],   entry.rxGroup2[1]};
 }
 
 void GenerateTasTxSteps(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps,

@@ -25,6 +25,7 @@ struct TasVerifyEntryView {
     uint8_t txState, rxState;
     uint8_t txPathLogic, txAntenna, txCarkit;
     uint8_t rxmCarkit, rxdCarkit;
+    uint8_t rxmAntenna, rxdAntenna;
 };
 TasVerifyEntryView ViewOf(const MMTST_TAS_VERIFY_INFO_T& entry);
 

@@ -63,6 +63,97 @@ TEST(ReportBuilderRecord, ResetGivesTheNoneValuesOfEveryField) {
     EXPECT_TRUE(builder.IsEnabled());
 }
 
+// The record as the caller's callback reads it: each field at its byte offset, little-endian.
+TEST(ReportBuilderRecord, FieldsSitAtTheirOffsets) {
+    FakeReportOwner owner(1, true);
+    ReportBuilder builder(&owner);
+    builder.testCase(0x01020304)
+        .rat("LTE")
+        .band(0x11121314)
+        .downlinkChannel(5)
+        .modulation("QPSK")
+        .power(23.5, 7)
+        .route(0x2122)
+        .path(0x2324)
+        .bandwidth(0x2526)
+        .scs(30)
+        .tasState(2)
+        .item("TxPower")
+        .value(1.25)
+        .lowerLimit(-2.5)
+        .upperLimit(4.0)
+        .unit("dBm")
+        .result(1)
+        .category("Tx_Cal")
+        .calIndex(0x3132)
+        .bwIndex(0x3334)
+        .anchor(true)
+        .powerStep(0x3536)
+        .frontEnd(0x3738)
+        .sx("SX1")
+        .carkit("CK2")
+        .antenna(0x4142)
+        .rxType2Path(0x4344)
+        .powerMode(0x4546)
+        .rxPowerMode(1);
+    builder.carkitIndex(9);
+    builder.rbOffset(0x2728);
+    builder.rbLength(0x292A);
+    builder.uplinkFrequency(1950.5);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&builder.GetRecord());
+    const auto u16 = [&](size_t at) {
+        return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8);
+    };
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16;
+    };
+    const auto f64 = [&](size_t at) {
+        double d = 0;
+        std::memcpy(&d, bytes + at, sizeof d);
+        return d;
+    };
+    const auto text = [&](size_t at) {
+        return std::string(reinterpret_cast<const char*>(bytes + at));
+    };
+    EXPECT_EQ(u32(0), 0x01020304u);
+    EXPECT_EQ(text(4), "LTE");
+    EXPECT_EQ(u32(68), 0x11121314u);
+    EXPECT_EQ(static_cast<int32_t>(u32(72)), -5);
+    EXPECT_EQ(f64(80), 1950.5);
+    EXPECT_EQ(text(88), "QPSK");
+    EXPECT_EQ(f64(104), 23.5);
+    EXPECT_EQ(bytes[112], 7);
+    EXPECT_EQ(bytes[113], 9);
+    EXPECT_EQ(u16(114), 0x2122u);
+    EXPECT_EQ(u16(116), 0x2324u);
+    EXPECT_EQ(u16(118), 0x2526u);
+    EXPECT_EQ(u16(120), 0x2728u);
+    EXPECT_EQ(u16(122), 0x292Au);
+    EXPECT_EQ(bytes[124], 30);
+    EXPECT_EQ(bytes[125], 2);
+    EXPECT_EQ(text(126), "TxPower");
+    EXPECT_EQ(f64(768), 1.25);
+    EXPECT_EQ(f64(776), -2.5);
+    EXPECT_EQ(f64(784), 4.0);
+    EXPECT_EQ(text(792), "dBm");
+    EXPECT_EQ(bytes[808], 1);
+    EXPECT_EQ(bytes[816], 2);
+    EXPECT_EQ(text(818), "Tx_Cal");
+    EXPECT_EQ(u16(946), 0x3132u);
+    EXPECT_EQ(u16(948), 0x3334u);
+    EXPECT_EQ(bytes[950], 1);
+    EXPECT_EQ(u16(952), 0x3536u);
+    EXPECT_EQ(u16(954), 0x3738u);
+    EXPECT_EQ(text(956), "SX1");
+    EXPECT_EQ(text(972), "CK2");
+    EXPECT_EQ(u16(988), 0x4142u);
+    EXPECT_EQ(u16(990), 0x4344u);
+    EXPECT_EQ(u16(992), 0x4546u);
+    EXPECT_EQ(u16(994), 1u);
+    ASSERT_TRUE(builder.FormatLabel());
+    EXPECT_EQ(text(256).substr(0, 10), "Tx_Cal_T16");
+}
+
 TEST(ReportBuilderLabel, LteTxPowerRowGivesTheDocumentedLabel) {
     ReportBuilder builder(nullptr);
     builder.category("Tx_Cal").rat("LTE").band(1).uplinkChannel(18000).route(3).bandwidth(50);

@@ -120,10 +120,36 @@ TEST(ReportSummaryLine, TitledLinesAndIndentation) {
     for (uint32_t id = 0; id < kReportSummaryFieldCount; ++id) {
         EXPECT_EQ(ReportSummaryFieldTable[id].id, id);
     }
-    EXPECT_STREQ(ReportSummaryFieldTable[0].title, "Basic Information");
-    EXPECT_STREQ(ReportSummaryFieldTable[14].title, "User configure Band");
-    EXPECT_STREQ(ReportSummaryFieldTable[19].title, "TX Band (CID)");
-    EXPECT_STREQ(ReportSummaryFieldTable[24].title, "Check Result");
+    // Every title, looked up by its id, as callers and stored summaries read it.
+    const char* const titles[] = {"Basic Information",
+                                  "Test Mode",
+                                  "Test Case",
+                                  "RAT",
+                                  "Band",
+                                  "Bandwidth",
+                                  "Test Path",
+                                  "Frequency",
+                                  "Power",
+                                  "MCS",
+                                  "RB",
+                                  "Carkit",
+                                  "Number of Tx Steps",
+                                  "Number of Rx Steps",
+                                  "User configure Band",
+                                  "CrossRat Share Setting",
+                                  "Enable band combine",
+                                  "Enable carkit combine",
+                                  "List mode command count",
+                                  "TX Band (CID)",
+                                  "RX Band (CID)",
+                                  "Summary of the TX Steps",
+                                  "Summary of the RX Steps",
+                                  "Evaluate Result",
+                                  "Check Result"};
+    for (uint32_t id = 0; id < 25; ++id) {
+        std::string out;
+        EXPECT_EQ(FormatSummaryLine(out, id, "v", 0, ": "), std::string(titles[id]) + ": v") << id;
+    }
 
     const struct {
         uint32_t id;

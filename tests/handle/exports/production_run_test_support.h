@@ -156,15 +156,15 @@ void ExpectEightTogetherAsEachAlone(const char* profile, Check check, Records re
 // The calls of every run whose refusal is not a failure of the run, each by its rule: the end
 // of the run, whose failures are only logged; a name asked for the log only; a capability
 // query whose refusal is its answer (no CA table); a yes/no question (not in carkit mode);
-// the mark and the release around an item, whose refusals are logged; the checksum and the
-// common information at the end, whose outcome never changes the run's result.
+// the mark and the release around an item, whose refusals are logged; the common
+// information at the end, whose outcome never changes the run's result.
 inline const std::set<std::string>& CallsWhoseFailureIsLogged() {
     static const std::set<std::string> calls = {
         "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
         "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
         "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
-        "VANTIX_Instrument_UNLOCK_r",          "QUOR_MMRf_CalcCalItemsCheckSum_r",
-        "QUOR_QueryTargetVersion_r",           "VANTIX_Common_GetInstrumentInfo_r",
+        "VANTIX_Instrument_UNLOCK_r",          "QUOR_QueryTargetVersion_r",
+        "VANTIX_Common_GetInstrumentInfo_r",
     };
     return calls;
 }

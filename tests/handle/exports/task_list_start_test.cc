@@ -351,9 +351,8 @@ TEST_F(TaskListStart, EachCallOfAPassingTaskListFailedOnItsOwnFailsTheRun) {
         "VANTIX_Common_GetInstrumentTypeName", "QUOR_QueryIfFunctionSupportedByTarget_r",
         "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_MarkSyncPhase_r", "QUOR_Rf_GetRfChipIdText",
         "QUOR_ERf_GetRfCaConfigV7_r",
-        // The checksum and the common information at the end never change the run's result.
-        "QUOR_MMRf_CalcCalItemsCheckSum_r", "QUOR_QueryTargetVersion_r",
-        "VANTIX_Common_GetInstrumentInfo_r"};
+        // The common information at the end never changes the run's result.
+        "QUOR_QueryTargetVersion_r", "VANTIX_Common_GetInstrumentInfo_r"};
     const std::vector<testing_support::JournalCall> calls =
         testing_support::DistinctJournalCalls(static_cast<int>(kId), unfailed);
     ASSERT_GT(calls.size(), 5u);

@@ -284,6 +284,50 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
     }
 }
 
+// The switches that choose the list-mode form are boolean reads: any text is taken and only a
+// leading number 1 selects, so "true" and "yes" leave the form unchosen and "1.9" chooses it.
+// The refusal shows which form ran.
+TEST_F(LteNrNsftFlowTest, ListModeSwitchesAreBooleanReads) {
+    const struct {
+        const char* cfg;
+        bool nr;
+        int32_t code;
+        const char* detail;
+    } cases[] = {
+        {"[LTE NSFT Common Settings]\nEnable BIFT=true\n", false, 4004,
+         "LTE List Mode, lte_generation_version, is_capable: 1, parameter: 7"},
+        {"[LTE NSFT Common Settings]\nEnable BIFT=2\n", false, 4004,
+         "LTE List Mode, lte_generation_version, is_capable: 1, parameter: 7"},
+        {"[LTE NSFT Common Settings]\nEnable BIFT=1.9\n", false, 4004,
+         "LTE BIFT List Mode, lte_cmdline_list_mode_support, is_capable: 0, parameter: 0"},
+        {"[LTE NSFT Common Settings]\nEnable Sync Free List Mode=yes\n", false, 4004,
+         "LTE List Mode, lte_generation_version, is_capable: 1, parameter: 7"},
+        {"[LTE NSFT Common Settings]\nEnable Sync Free List Mode=01\n", false, 4004,
+         "LTE Sync Free List Mode, lte_cmdline_list_mode_support, is_capable: 0"},
+        {"[NR NSFT Common Settings]\nEnable BIFT=on\n", true, 4004,
+         "NR FR1 List Mode, generation_version, is_capable: 1, parameter: 3"},
+        {"[NR NSFT Common Settings]\nEnable Sync Free List Mode=1abc\n", true, 4004,
+         "NR FR1 Sync Free List Mode, nr_cmdline_list_mode_support, is_capable: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        TearDown();
+        SetUp();
+        if (c.nr) {
+            Set(START_FLAG_NR_NSFT_TX);
+            Set(START_FLAG_NR_NSFT_MULTIPORT);
+            SetNr(kNrItemGenerationVersion, Capable(3));
+        } else {
+            Set(START_FLAG_LTE_NSFT_TX);
+            SetLteItem(kLteItemGenerationVersion, Capable(7));
+        }
+        UseCfg(c.cfg);
+        const auto thrown = Thrown([&] { c.nr ? RunNrNsft(H()) : RunLteNsft(H()); });
+        EXPECT_EQ(thrown.first, c.code);
+        EXPECT_EQ(thrown.second, c.detail);
+    }
+}
+
 // The plain NR list mode is not refused by the flow: its item runs, and a CFG without a test
 // case fails the run instead of passing it.
 TEST_F(LteNrNsftFlowTest, NrListModeRunsItsItemAndReturnsItsResult) {
@@ -384,6 +428,15 @@ TEST_F(LteNrNsftFlowTest, ModeThreeClosesTheTxPassWhenItThrows) {
         {false,
          "[LTE NSFT Common Settings]\nEnable BIFT=0\nList Mode Trigger Mode=RX\n",
          {"Common_WaitOtherDuts_r barrier=1"}},
+        // A boolean read: "yes" is off, "1.5" on.
+        {false,
+         "[LTE NSFT Common Settings]\nBIFT with instrument=yes\n",
+         {"Common_WaitOtherDuts_r barrier=1"}},
+        {true,
+         "[NR NSFT Common Settings]\nBIFT with instrument=1.5\n",
+         {"Common_EnterSyncPhase_r phase=4 group=1 option=0", "Common_SetSyncReady_r ready=0",
+          "Common_SetSyncReady_r ready=1", "Common_LeaveSyncPhase_r phase=4 group=1 option=0",
+          "Common_WaitOtherDuts_r barrier=1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cfg);

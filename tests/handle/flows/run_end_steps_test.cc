@@ -1,5 +1,5 @@
 // The two steps at the end of a run on the bench: the phone's checksum over its calibration
-// items (only logged, a failure handed back as status code 34), and the common-information
+// items (only logged, a failure thrown as status code 34), and the common-information
 // section of the calibration-data file, written only for a run with a calibration item and
 // only while the CFG's "Disable output" leaves its low 8 bits clear.
 
@@ -33,13 +33,18 @@ class RunEndStepsTest : public DriverTest {
     std::string resultPath_;
 };
 
-TEST_F(RunEndStepsTest, TheChecksumIsLoggedAndARefusalIsHandedBackAs34) {
+TEST_F(RunEndStepsTest, TheChecksumIsLoggedAndARefusalIsThrownAs34) {
     EXPECT_EQ(RunCalItemsCheckSum(*handle_), 0);
     EXPECT_EQ(Sent("QUOR_MMRf_CalcCalItemsCheckSum_r"), 1u);
     EXPECT_EQ(LinesWith("CalItemsCheckSum lsb ").size(), 1u);
 
     quorsim::failures::Inject({"QUOR_MMRf_CalcCalItemsCheckSum_r", 1, 1, Id(), 3, "no items"});
-    EXPECT_EQ(RunCalItemsCheckSum(*handle_), 34);
+    try {
+        RunCalItemsCheckSum(*handle_);
+        ADD_FAILURE() << "a failed checksum must throw";
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
+        EXPECT_EQ(code, 34u);
+    }
     EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run() "
                         "QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=3:no items")
                   .size(),

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/multirat/rf_self_cal_class.h"
@@ -133,6 +134,21 @@ TEST_F(SelfCalFlowTest, EachGateClosesItsStep) {
         EXPECT_EQ(c.step(H()), 0);
         EXPECT_TRUE(Starts().empty());
         EXPECT_EQ(mmrf_testing::LinesWith("start run Class<CRfSelfCalClass>"), 0u);
+    }
+}
+
+// Only the low 8 bits of the bypass bitmap count: 256 bypasses nothing, 257 bypasses.
+TEST_F(SelfCalFlowTest, OnlyTheLowByteOfTheBypassBitmapCounts) {
+    UseStages(0x1);
+    UseV2(self_cal_testing::kMultiModeBit);
+    Set(START_FLAG_LTE_AFC);
+    for (const auto& [bypass, starts] : {std::pair<const char*, size_t>{"256", 1u}, {"257", 0u}}) {
+        SCOPED_TRACE(bypass);
+        UseCfg(std::string("[Self Calibration]\nBypass Self Calibration Bitmap = ") + bypass +
+               "\n");
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunMmrfPreSelfCalibration(H()), 0) << handle_->GetLastQuorStatus()->extraMessage;
+        EXPECT_EQ(Sent("QUOR_MMRf_StartSelfCal_V2_r"), starts);
     }
 }
 

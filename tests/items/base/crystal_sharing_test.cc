@@ -46,7 +46,6 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
         SyncMultiRatCapIdSharedCalibrationData(Share(&kLines), 33);
     }
 
-    E_RAT_INDEX_T ownRat = RAT_INDEX_GENERAL;
     // The RATs the item must leave its own mode for, and the RATs it was left for.
     std::vector<E_RAT_INDEX_T> leaveFor;
     std::vector<std::string>* modeLog = nullptr;
@@ -56,7 +55,7 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
         return std::find(m_needs.begin(), m_needs.end(), rat) != m_needs.end();
     }
     CrystalShare Share(const CrystalSharePushLines* lines) {
-        CrystalShare share{ownRat, lines, nullptr, 6, &m_status, nullptr};
+        CrystalShare share{lines, nullptr, 6, &m_status, nullptr};
         if (!leaveFor.empty()) {
             share.leaveOwnMode = [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
                 if (std::find(leaveFor.begin(), leaveFor.end(), rat) == leaveFor.end()) {
@@ -145,14 +144,15 @@ TEST_F(CrystalSharing, PushesInTheFixedOrderToTheRatsThatNeedIt) {
     EXPECT_EQ(pushes, (std::vector<std::string>{"afc GGE", "afc LTE"}));
 }
 
-TEST_F(CrystalSharing, TheOwnRatIsLoggedButNeverWrittenAndTheOwnModeIsLeftOnlyWhereAsked) {
+// Every RAT the item says it needs is written, its own among them: the item's need operations
+// decide alone.
+TEST_F(CrystalSharing, EveryNeededRatIsWrittenAndTheOwnModeIsLeftOnlyWhereAsked) {
     std::vector<std::string> modes;
     CCrystalProbe wcdma({"GGE", "WCDMA", "TDSCDMA", "LTE"});
-    wcdma.ownRat = RAT_INDEX_WCDMA;
     wcdma.leaveFor = {RAT_INDEX_TDSCDMA};
     wcdma.modeLog = &modes;
     wcdma.ShareCapId();
-    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap TDSCDMA", "cap LTE"}));
+    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap WCDMA", "cap TDSCDMA", "cap LTE"}));
     EXPECT_EQ(LinesWith("CCrystalProbe::SyncCapIdCalibrationDataToWcdma()").size(), 1u);
     // The mode is left just around the one RAT's write, and restored before the next.
     const std::string td = std::to_string(RAT_INDEX_TDSCDMA);
@@ -170,9 +170,14 @@ TEST_F(CrystalSharing, ChecksumIsLoggedAndAFailureIsCode34) {
     EXPECT_EQ(CCalcCalItemCheckSumHelper(handle_, id_).Run(), 0);
     EXPECT_EQ(LinesWith("CalItemsCheckSum lsb ").size(), 1u);
 
-    // Handed back, not thrown: the run steps that call it go on.
+    // Thrown as the status code "General: Calibration item check sum failed".
     quorsim::failures::Inject({"QUOR_MMRf_CalcCalItemsCheckSum_r", 1, 1, Id(), 3, "no items"});
-    EXPECT_EQ(CCalcCalItemCheckSumHelper(handle_, id_).Run(), 34);
+    try {
+        CCalcCalItemCheckSumHelper(handle_, id_).Run();
+        ADD_FAILURE() << "a failed checksum must throw";
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
+        EXPECT_EQ(code, 34u);
+    }
     EXPECT_EQ(LinesWith("CalItemsCheckSum lsb ").size(), 1u);
     EXPECT_EQ(LinesWith("QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=3:no items").size(),
               1u);

@@ -252,7 +252,7 @@ TEST_F(RfSelfCalRunTest, MoreResultsThanKeysFail) {
 TEST_F(RfSelfCalRunTest, SettingsOutsideTheirRowsAreRefused) {
     UseV7();
     for (const char* cfg : {"Timeout = 0\n", "Skip_SelfCal_Fail_Check = Y\n",
-                            "Bypass Self Calibration Bitmap = 256\n"}) {
+                            "Bypass Self Calibration Bitmap = x\n"}) {
         SCOPED_TRACE(cfg);
         UseCfg(std::string("[Self Calibration]\n") + cfg);
         quorsim::journal::Clear();

@@ -224,6 +224,28 @@ TEST_F(TasRunFlowTest, APassingTraditionalFrameworkRunWritesItsLinesAndReportsSu
     EXPECT_EQ(Infos(2), 1u);
 }
 
+// The run prints the phone's verify list: a Tx row per entry with its Tx car kit and antenna,
+// then an Rx row per entry with both Rx car kits and both Rx antennas (main, then diversity).
+TEST_F(TasRunFlowTest, TheVerifyListPrintsEachEntrysCarkitsAndAntennas) {
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    UseLteGeneration(7);
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Outcome(&RunLteTasTest).first, 0);
+    for (const char* line : {"  No, Type, Band, VerifyIndex, TRxState, Carkit, Antenna",
+                             "   1,   Tx,    1,          10,     0/ 0,      0,       1",
+                             "   2,   Tx,    1,          11,     1/ 0,      1,       1",
+                             "   3,   Tx,    1,          11,     1/ 1,      1,       1",
+                             "   4,   Tx,    3,          12,     0/ 0,      4,       1",
+                             "   1,   Rx,    1,          20,     0/ 0,   2/ 3,    1/ 2",
+                             "   2,   Rx,    1,          21,     1/ 0,   2/ 3,    1/ 2",
+                             "   3,   Rx,    1,          21,     1/ 1,   2/ 3,    1/ 2",
+                             "   4,   Rx,    3,          22,     0/ 0,   5/ 6,    1/ 2"}) {
+        EXPECT_EQ(mmrf_testing::LinesWith(line), line[2] == 'N' ? 2u : 1u) << line;
+    }
+}
+
 // An older test that fails reports its own failure and returns 1: the step hands that on and
 // throws nothing, and writes none of the framework's lines.
 TEST_F(TasRunFlowTest, AFailingOlderTestIsTheStepsResultNotAThrow) {

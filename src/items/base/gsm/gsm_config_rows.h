@@ -93,9 +93,10 @@ inline constexpr ConfigRow kRecursiveTimes{
 // The per-band lists of the GMSK items, one row per band under its own key (index 0, GSM450,
 // names no key and is never read); their defaults differ between the low and the high bands
 // and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.
+// Each C value is a signed 16-bit number, kept as a double; one past 16 bits would wrap.
 inline constexpr ConfigRow kCorrectionList{
-    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, kMaxApcDac, "",
-    "the DAC steps per dB of a level"};
+    kGsmTxPclTableSection, "", K::kIntegerList, "", -32768, 32767, "",
+    "the DAC steps per dB of a level (16 bits)"};
 inline constexpr ConfigRow kCorrectionLists[kGsmBandCount] = {
     kCorrectionList, WithKey(kCorrectionList, "GSM850_C"), WithKey(kCorrectionList, "GSM900_C"),
     WithKey(kCorrectionList, "DCS1800_C"), WithKey(kCorrectionList, "PCS1900_C")};

@@ -225,10 +225,10 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         EndUnhandled();
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
-        owner.AddErrorReport(code);
+        owner.AddStatusCodeErrorReport(code);
     } catch (const std::exception& exception) {
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+        owner.AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() %s", exception.what());
         ReleaseInstrument(m_handleId);
     } catch (...) {
@@ -239,7 +239,7 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
 
 void ITdscdmaCalibrationInterface::EndUnhandled() {
     m_owner->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-    m_owner->AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+    m_owner->AddStatusCodeErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
     LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
     ReleaseInstrument(m_handleId);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "gsm_test_support.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
@@ -58,6 +59,29 @@ TEST_F(GsmApcTest, ConfigurationDefaultsComeFromTheHooks) {
     EXPECT_EQ(item->m_maxPdAdc, 3000);  // defaults to MAX_TEMP_ADC
     EXPECT_EQ(item->m_adaptiveCEnabled, 1);
     EXPECT_EQ(item->GetBankMask(), 4u);  // the GSM settings are read too
+}
+
+// The C values are read as signed 16-bit numbers and kept as doubles: a negative one and one
+// beyond the DAC's range are taken; one that a 16-bit number cannot hold is refused.
+TEST_F(GsmApcTest, CValuesAreSixteenBitNumbers) {
+    UseCfg("[TX PCL table]\nGSM900_C=-5,2000,32767,-32768\n");
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    EXPECT_DOUBLE_EQ(item->GetC(2, 0), -5.0);
+    EXPECT_DOUBLE_EQ(item->GetC(2, 1), 2000.0);
+    EXPECT_DOUBLE_EQ(item->GetC(2, 2), 32767.0);
+    EXPECT_DOUBLE_EQ(item->GetC(2, 3), -32768.0);
+
+    UseCfg("[TX PCL table]\nDCS1800_C=12,40000\n");
+    auto refused = MakeItem();
+    try {
+        refused->ParseCalibrationConfig();
+        ADD_FAILURE() << "a C value past 16 bits must be refused";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_NE(std::string(status.GetDetail()).find("Keyword:DCS1800_C"), std::string::npos)
+            << status.GetDetail();
+    }
 }
 
 TEST_F(GsmApcTest, DcOffsetsComeFromTheIniUnlessTheDcOffsetItemRuns) {

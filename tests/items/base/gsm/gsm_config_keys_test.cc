@@ -48,7 +48,7 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
     {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
     {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
-    {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-1", "12,1024"},
+    {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-32769", "12,32768"},
     {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
     {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
     {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-32768.5", "32767.5"},
