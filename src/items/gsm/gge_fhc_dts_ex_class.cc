@@ -195,8 +195,7 @@ void CGgeFhcDtsExClass::CopyCalibrationPlanForExecution(uint32_t band, uint32_t*
     big.step_cnt = static_cast<uint8_t>(*phoneCount);
     big.pl_cal = area.request.req.pl_cal;
     big.afc_cal = 0;
-    // The header names the carrier the round synchronises on, whichever band was copied last:
-    // the phone looks for the synchronisation bursts where the header says.
+    // Mends a header naming the last band's carrier: the phone seeks the sync bursts there.
     const uint32_t syncBand = big.AfcDSS.band;
     const uint16_t syncArfcn = big.AfcDSS.arfcn;
     std::memcpy(reinterpret_cast<uint8_t*>(&big) + kHeaderCopyStart,

@@ -28,7 +28,8 @@ void SetStepLnaMode(DtsPathLossDss512& step, uint32_t mode) {
 }  // namespace
 
 uint32_t CGsmAgcClass::CheckPlanBand(int32_t band) {
-    if (band < static_cast<int32_t>(kGsmBand850) || band > static_cast<int32_t>(kGsmBandPcs1900)) {
+    // Mends an overrun: a band above PCS1900 has no row in the tables (GSM450's row is there).
+    if (band < 0 || band > static_cast<int32_t>(kGsmBandPcs1900)) {
         const std::string detail = "band = " + std::to_string(band) + ", invalid";
         LogError(Id(), "%s", detail.c_str());
         m_errorStatus.SetError(3000, detail.c_str());
