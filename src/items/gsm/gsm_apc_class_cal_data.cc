@@ -143,6 +143,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
                 reader.Integer(row(gsm_rows::kApcLowestPower), nullptr, kDefaultLowestPower);
             table.packed = static_cast<uint32_t>(lowest);
             SetMinimumPower(band, lowest);
+            LoadApcDcOffset();
         }
         Log(id, "lowest_power = %d", static_cast<int>(table.packed & 0xFFu));
         const std::vector<int32_t> levelDacs = reader.IntegerList(
@@ -252,9 +253,6 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             std::memcpy(m_txpc.temperatureCompensation[band], curve,
                         sizeof m_txpc.temperatureCompensation[band]);
         }
-    }
-    if (!import) {
-        LoadApcDcOffset();
     }
 }
 
@@ -796,8 +794,9 @@ int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const int16_t temperature = m_txpc.referenceTemperature;
     const uint8_t calibrated = m_txpc.is_calibrated;
+    // The record read throws, as it does for the read slot; only its write answers 1.
+    ReadTxpcNvramRecord();
     try {
-        ReadTxpcNvramRecord();
         // The file carries only the two open-loop values: every other field keeps what the
         // phone holds instead of the zeros of an item that never read them.
         GsmTxpcRecord record{};
