@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -558,6 +559,65 @@ TEST_F(GsmAfcTest, AResultGivenFromOutsideKeepsTheSlopeAsItsRoundedInverse) {
     EXPECT_EQ(item->GetSlopeInv(), 0);
     EXPECT_DOUBLE_EQ(item->GetSlope(), 4096.0);
     EXPECT_EQ(item->GetSlopeInv(), 1);
+}
+
+// Each RAT's push of the item takes the item's initial DAC and slope (4096 over the slope
+// inverse) to that RAT's AFC item and logs its line; the push to GSM itself only logs, and a
+// failing target's status goes through the push.
+TEST_F(GsmAfcTest, EachPushTakesTheItemsResultToItsRat) {
+    UseCfg("");
+    auto item = MakeAfc();
+    item->SetInitDac(4100);
+    item->SetSlope(3.0);  // kept as the inverse 1365
+    std::vector<std::string> received;
+    const auto writer = [&received](const char* rat) {
+        return [&received, rat](IItemHandle*, uint32_t, uint16_t dac, double slope) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s %u %.6f", rat, static_cast<unsigned>(dac), slope);
+            received.emplace_back(text);
+        };
+    };
+    ScopedAfcResultWriter gsm(RAT_INDEX_GSM, writer("GSM"));
+    ScopedAfcResultWriter wcdma(RAT_INDEX_WCDMA, writer("WCDMA"));
+    ScopedAfcResultWriter tdscdma(RAT_INDEX_TDSCDMA, writer("TDSCDMA"));
+    ScopedAfcResultWriter lte(RAT_INDEX_LTE, writer("LTE"));
+    ScopedAfcResultWriter c2k(RAT_INDEX_C2K, writer("C2K"));
+    char slope[32];
+    std::snprintf(slope, sizeof slope, "%.6f", 4096.0 / 1365);
+    const struct {
+        void (CGsmAfcClass::*push)();
+        const char* line;
+        std::string written;  // empty: nothing
+    } cases[] = {
+        {&CGsmAfcClass::SyncAfcCalibrationDataToGge, "CGsmAfcClass::SyncAfcCalibrationDataToGge()",
+         ""},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToWcdma,
+         "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()", std::string("WCDMA 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToTdscdma,
+         "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()", std::string("TDSCDMA 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToLte, "CGsmAfcClass::SyncAfcCalibrationDataToLte()",
+         std::string("LTE 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToC2k, "CGsmAfcClass::SyncAfcCalibrationDataToC2k()",
+         std::string("C2K 4100 ") + slope},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        received.clear();
+        driver_testing::g_lines.clear();
+        (item.get()->*c.push)();
+        EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(received, c.written.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.written});
+    }
+    ScopedAfcResultWriter refusing(RAT_INDEX_LTE, [](IItemHandle*, uint32_t, uint16_t, double) {
+        throw CQuorErrorStatus(4001, "Command:QUOR_ERf_SetAfcSetting_r");
+    });
+    try {
+        item->SyncAfcCalibrationDataToLte();
+        ADD_FAILURE() << "a refused LTE write passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
 }
 
 }  // namespace
