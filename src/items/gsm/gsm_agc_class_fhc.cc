@@ -20,9 +20,14 @@ const char* ModeName(uint32_t mode) {
     return mode < kGsmLnaModeCount ? kGsmLnaModeNames[mode] : kGsmLnaModeNames[0];
 }
 
+// The phone's code of an LNA mode: 1, 2, 3, 6 and 7 keep their numbers, 4 and 5 swap.
+uint32_t MapLnaModeToTarget(uint32_t mode) {
+    return ConvertGsmAgcModeIndex(static_cast<int32_t>(mode));
+}
+
 void SetStepLnaMode(DtsPathLossDss&, uint32_t) {}
 void SetStepLnaMode(DtsPathLossDss512& step, uint32_t mode) {
-    step.lna_mode = ConvertGsmAgcModeIndex(static_cast<int32_t>(mode));
+    step.lna_mode = MapLnaModeToTarget(mode);
 }
 
 }  // namespace
