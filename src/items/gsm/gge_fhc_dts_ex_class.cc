@@ -160,7 +160,7 @@ void CGgeFhcDtsExClass::ReArrangeCalibrationPlan(uint32_t* currentBand, uint32_t
         }
         Log(Id(), "Re-arrange Band: %s", BandName(band));
         const RF_DTS_REQ& request = m_areas[band].request.req;
-        // A band without steps is walked but never synchronised on: it has no carrier.
+        // Mends a sync on a band without steps: its entry 0 holds no carrier (ARFCN 0).
         if (m_syncFlag == 0 && request.step_cnt > 0) {
             ArrangeRoughSync(band, request.PathLossDSS[0].Arfcn, eqCount);
             ArrangeFineSync(band, request.PathLossDSS[0].Arfcn, eqCount);

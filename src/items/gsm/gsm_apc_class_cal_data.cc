@@ -392,14 +392,18 @@ bool CGSMApcClass::IsSectionExist(void* file, const char* maskArgument) {
     }
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (m_bandSupport[band] != 0 && ini->SectionExists(kGsmLevelRampSection[band])) {
-                return true;
-            }
-        }
-        return false;
+        return HasAnyRampSection(ini);
     }
     return mask == kMaskTxpc && ini->SectionExists(kOpenLoopSection);
+}
+
+bool CGSMApcClass::HasAnyRampSection(TIniFile* ini) const {
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] != 0 && ini->SectionExists(kGsmLevelRampSection[band])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t CGSMApcClass::GetCalDataItemInfo(const char** itemName, const char** ratName,
@@ -535,20 +539,29 @@ int32_t CGSMApcClass::ReadWideTempTxData() {
         return 1;
     }
     m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
-    GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    ParseWideTempTxData(*record);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0) {
             continue;
         }
-        const GsmTxBandBlockWide& block = record->blocks[band - 1];
-        std::memcpy(&m_txBlocks[band], block.common, sizeof block.common);
-        std::memcpy(wide.gmsk[band], block.extension, sizeof block.extension);
         RestoreRampTableFromTarget(band);
         m_bandImported[band] = true;
         m_importedKeys[band] = ImportedRampKeys{~uint64_t{0}, 16, 12, 12, 12, 12};
     }
     m_imported = true;
     return 0;
+}
+
+void CGSMApcClass::ParseWideTempTxData(const GsmTxDataRecordWide& record) {
+    GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        const GsmTxBandBlockWide& block = record.blocks[band - 1];
+        std::memcpy(&m_txBlocks[band], block.common, sizeof block.common);
+        std::memcpy(wide.gmsk[band], block.extension, sizeof block.extension);
+    }
 }
 
 int32_t CGSMApcClass::WriteWideTempTxData() {
@@ -567,6 +580,17 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
             .QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data) != 0) {
         return 1;
     }
+    ComposeWideTempTxData(request.get());
+    // A refused record is a failed transfer, not a written one.
+    if (RecordingCalls()
+            .ReportedAs("QUOR_Rf_SetTxDataWideTemp")
+            .QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get()) != 0) {
+        return 1;
+    }
+    return 0;
+}
+
+void CGSMApcClass::ComposeWideTempTxData(GsmTxDataWideSetRequest* request) {
     const GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
@@ -576,7 +600,7 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
         GsmRampTable phone{};
         std::memcpy(&phone, block.common, sizeof block.common);
         GsmRampTable prepared{};
-        PrepareRampTable(band, &prepared);
+        PrepareRampTableForTarget(band, &prepared);
         KeepPhoneValuesNotImported(band, phone, &prepared);
         std::memcpy(block.common, &prepared, sizeof block.common);
         for (size_t k = 0; k < kWideBatteryEntries; ++k) {
@@ -586,13 +610,6 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
         }
         request->data.gmskRampPresent |= 1u << (8 * (band - 1));
     }
-    // A refused record is a failed transfer, not a written one.
-    if (RecordingCalls()
-            .ReportedAs("QUOR_Rf_SetTxDataWideTemp")
-            .QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get()) != 0) {
-        return 1;
-    }
-    return 0;
 }
 
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
@@ -773,7 +790,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
             return 1;
         }
         GsmRampTable prepared{};
-        PrepareRampTable(band, &prepared);
+        PrepareRampTableForTarget(band, &prepared);
         KeepPhoneValuesNotImported(band, phone, &prepared);
         result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
                                                                  owned[count].get(), length);
