@@ -238,6 +238,23 @@ class CGSMApcClass : public IGsmApcInterface {
     // Whether the file holds the level ramp section of a band the phone supports.
     bool HasAnyRampSection(TIniFile* ini) const;
     int32_t WriteRampRecordsToTarget();
+    // The ramp records of a transfer, one per band taken, in band order.
+    struct RampRecordSet {
+        const char* lids[kGsmBandCount] = {};
+        uint16_t numbers[kGsmBandCount] = {};
+        uint32_t lengths[kGsmBandCount] = {};
+        uint8_t* buffers[kGsmBandCount] = {};
+        uint32_t bands[kGsmBandCount] = {};
+        std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
+        int32_t count = 0;
+    };
+    // A buffer of its record's length for every supported band; false, with the failed length
+    // query recorded, at the first refusal.
+    bool PrepareRampRecordBuffers(RampRecordSet* records);
+    // Every supported and imported band's table composed into the phone's record of it (read
+    // first, so that what the file did not carry keeps the phone's values); false, with the
+    // refused command recorded, at the first refusal.
+    bool ComposeRampTablesForNvram(RampRecordSet* records);
     int32_t WriteTxpcRecordToTarget();
     // The band's table as read from the phone: DC offsets and lowest power out of its word,
     // mid levels back to PCLs, a blank battery table as unity.

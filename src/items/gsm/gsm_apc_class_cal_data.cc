@@ -619,39 +619,20 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     // Every supported band's buffer first, then one read of all records, then the
     // decomposition of each.
-    const char* lids[kGsmBandCount] = {};
-    uint16_t numbers[kGsmBandCount] = {};
-    uint32_t lengths[kGsmBandCount] = {};
-    uint8_t* buffers[kGsmBandCount] = {};
-    uint32_t bands[kGsmBandCount] = {};
-    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
-    int32_t count = 0;
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        if (m_bandSupport[band] == 0) {
-            continue;
-        }
-        uint8_t* raw = nullptr;
-        const QUOR_RESULT result =
-            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &lengths[count]);
-        owned[count].reset(raw);
-        if (result != 0) {
-            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
-            return 1;
-        }
-        lids[count] = kGsmRampTableRecord[band];
-        numbers[count] = 1;
-        buffers[count] = raw;
-        bands[count] = band;
-        ++count;
+    RampRecordSet records;
+    if (!PrepareRampRecordBuffers(&records)) {
+        return 1;
     }
-    const QUOR_RESULT read = ReadFromNvramByNum(id, count, lids, numbers, buffers, lengths);
+    const QUOR_RESULT read = ReadFromNvramByNum(id, records.count, records.lids, records.numbers,
+                                                records.buffers, records.lengths);
     if (read != 0) {
         RecordCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
         return 1;
     }
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < records.count; ++k) {
         if (RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(
-                static_cast<int>(id), &m_txBlocks[bands[k]], buffers[k], lengths[k]) != 0) {
+                static_cast<int>(id), &m_txBlocks[records.bands[k]], records.buffers[k],
+                records.lengths[k]) != 0) {
             return 1;
         }
     }
@@ -762,49 +743,80 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
 }
 
 int32_t CGSMApcClass::WriteRampRecordsToTarget() {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
     if (!m_imported) {
         return 0;
     }
-    const char* lids[kGsmBandCount] = {};
-    uint16_t numbers[kGsmBandCount] = {};
-    uint32_t lengths[kGsmBandCount] = {};
-    uint8_t* buffers[kGsmBandCount] = {};
-    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
-    int32_t count = 0;
+    RampRecordSet records;
+    if (!ComposeRampTablesForNvram(&records)) {
+        return 1;
+    }
+    // The refused write is recorded with the phone's own code and text; the slot answers 1.
+    return WriteToNvramByNum(records.count, records.lids, records.numbers, records.lengths,
+                             records.buffers) != 0
+               ? 1
+               : 0;
+}
+
+bool CGSMApcClass::PrepareRampRecordBuffers(RampRecordSet* records) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        const int32_t k = records->count;
+        uint8_t* raw = nullptr;
+        const QUOR_RESULT result =
+            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &records->lengths[k]);
+        records->owned[k].reset(raw);
+        if (result != 0) {
+            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
+            return false;
+        }
+        records->lids[k] = kGsmRampTableRecord[band];
+        records->numbers[k] = 1;
+        records->buffers[k] = raw;
+        records->bands[k] = band;
+        ++records->count;
+    }
+    return true;
+}
+
+bool CGSMApcClass::ComposeRampTablesForNvram(RampRecordSet* records) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
             continue;
         }
+        const int32_t k = records->count;
         const char* lid = kGsmRampTableRecord[band];
         uint32_t length = 0;
         GsmRampTable phone{};
         // The phone's record first: what the file did not carry keeps the phone's values.
-        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone);
+        QUOR_RESULT result = ReadRampRecord(band, &records->owned[k], &length, &phone);
         if (result != 0) {
-            return 1;
+            return false;
         }
         unsigned int version = 0;
         result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         if (result != 0) {
-            return 1;
+            return false;
         }
         GsmRampTable prepared{};
         PrepareRampTableForTarget(band, &prepared);
         KeepPhoneValuesNotImported(band, phone, &prepared);
         result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
-                                                                 owned[count].get(), length);
+                                                                 records->owned[k].get(), length);
         if (result != 0) {
-            return 1;
+            return false;
         }
-        lids[count] = lid;
-        numbers[count] = 1;
-        lengths[count] = length;
-        buffers[count] = owned[count].get();
-        ++count;
+        records->lids[k] = lid;
+        records->numbers[k] = 1;
+        records->lengths[k] = length;
+        records->buffers[k] = records->owned[k].get();
+        records->bands[k] = band;
+        ++records->count;
     }
-    // The refused write is recorded with the phone's own code and text; the slot answers 1.
-    return WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0 ? 1 : 0;
+    return true;
 }
 
 int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
