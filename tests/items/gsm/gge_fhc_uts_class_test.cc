@@ -187,6 +187,24 @@ TEST_F(UtsTest, APlanStepCountFollowsTheSamplesAndSlotsWithinTheResultPlaces) {
     }
 }
 
+// A configuration without the sweep keys: 100 bursts measured per modulation, DACs 0 to 900,
+// linear fits without offset.
+TEST_F(UtsTest, TheSweepKeysTakeTheirDefaults) {
+    UseUtsCfg("0x1E");
+    CGgeFhcUtsClass* item = MakeUts(true, true);
+    item->ParseCalibrationConfig();
+    for (int32_t band = 1; band <= 4; ++band) {
+        for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
+            SCOPED_TRACE(std::to_string(band) + " " + std::to_string(modulation));
+            EXPECT_EQ(item->GetMeasureSamples(band, modulation), 100);
+            EXPECT_EQ(item->GetMinApcDac(band, modulation), 0);
+            EXPECT_EQ(item->GetMaxApcDac(band, modulation), 900);
+            EXPECT_EQ(item->GetMathMode(band, modulation), 0);
+            EXPECT_EQ(item->GetApcLogSpaceOffset(band, modulation, false), 0.0);
+        }
+    }
+}
+
 TEST_F(UtsTest, ASlotNumberOrSampleCountTheRecordsCannotTakeIsRefused) {
     for (const char* table :
          {"FHC_UTS_SLOT_NUM=0\n", "FHC_UTS_SLOT_NUM=5\n", "FHC_MAX_PCL_DAC_DELTA_SAMPLES=1\n"}) {
