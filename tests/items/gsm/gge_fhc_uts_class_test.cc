@@ -326,6 +326,10 @@ TEST_F(UtsTest, TheChecksPclSweepAddsTheBandsEpskCompensationToEveryBurst) {
         const uint16_t dac = phone.blocks[3 + 2].levelDac[14 - i];  // PCL 5 is the top level
         EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, dac, 65) + compensation, 0.3);
     }
+    // The execution gives every step record of the request the block's repeat count.
+    for (size_t i = 15; i < sizeof entry.request.uss / sizeof entry.request.uss[0]; ++i) {
+        EXPECT_EQ(entry.request.uss[i].repeat_cnt, 1u) << i;
+    }
     EXPECT_EQ(LinesWith(" CGgeFhcUtsClass::FHC_UTS_PCLSweep").size(), 1u);
     EXPECT_FALSE(LinesWith(" Target FHC UTS Settings: repeat_cnt(1)").empty());
     EXPECT_FALSE(LinesWith(" Setting instrument FHC iterations.... (start)").empty());
