@@ -306,6 +306,38 @@ TEST_F(UtsSecondPhaseTest, AFailingClosedLoopSweepStillResetsTheDetector) {
     quorsim::failures::Clear();
 }
 
+// The EDGE companion's closed-loop steps fail on what the configuration asks: the detector
+// table at a reference temperature below its curve, the sub-band compensation at a minimum of
+// 1 dB that the sub-bands around C0 do not reach. The run fails with the companion's error and
+// the detector is still reset.
+TEST_F(UtsSecondPhaseTest, AFailingClosedLoopStepFailsTheRunWithTheCompanionsError) {
+    struct Case {
+        const char* table;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    } const cases[] = {
+        {"[GGE temperature ADC table]\nGGE_TADC_CURRENT_TEMPERATURE=-10\n", 1002,
+         "Section:[TX PCL table], Keyword:TXPC_CAL_TEMP", "EPSK TXPCCL_Cal failed"},
+        {"TXPC_MIN_SUBBAND_COMP=1\n", 4000, "Compensation (dB)",
+         "EPSK TXPCCL_InternalSubbandCal failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+        UseEdgeCfg("0x04", c.table, "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find(c.detail),
+                  std::string::npos)
+            << item->ErrorStatus().GetStatusText();
+        EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+    }
+}
+
 TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEverySubband) {
     // GMSK tilts across GSM900 and the detector reads 40 codes per dB, not the 32 a fixed-slope
     // chip assumes: the detector then leaves part of the tilt to each sub-band's compensation.
