@@ -138,6 +138,31 @@ TEST_F(UtsSubbandEvaluationTest, AWeightingOf1Point2IsStoredAs19660InEitherMathM
     }
 }
 
+// The calibration PCL 0 against the sub-band's mid level: below it the weighting is the high
+// one and, with separate low weightings off, the low one too; at the mid level the low one only.
+TEST_F(UtsSubbandEvaluationTest, APclBelowTheMidLevelWritesBothWeightingsAndAtItTheLowOnly) {
+    struct Case {
+        uint16_t midLevel;
+        uint16_t high;
+        uint16_t low;
+    } const cases[] = {
+        {8, 19660, 19660},
+        {1, 19660, 19660},
+        {0, 16384, 19660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.midLevel);
+        CGgeFhcUtsClass* item = Prepared();
+        GsmTxBandBlock block = gmsk_->RampTable(kDcs);
+        block.subbands[1].midLevel = c.midLevel;
+        gmsk_->SetBandTxBlock(kDcs, &block);
+        UsePlan(item, {612, 604, 596, 588}, 4);
+        item->EvaluateSubbandCalibrationResult(kDcs, kUtsGmsk);
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightA, c.high);
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightB, c.low);
+    }
+}
+
 TEST_F(UtsSubbandEvaluationTest, OutOfRangeResultsFailAndLeaveTheWeightsAsTheyWere) {
     struct Case {
         const char* table;
