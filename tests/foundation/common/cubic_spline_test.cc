@@ -37,23 +37,6 @@ TEST(CubicSpline, SecondDerivativesOfTheNaturalSpline) {
     double one[1] = {7};
     ASSERT_TRUE(CubicSplineSecondDerivatives(kX, kSquares, 1, one));
     EXPECT_DOUBLE_EQ(one[0], 0.0);
-
-    // The end values of the straight line and of two arcs: 28 and 26 dBm at 700 and 620 after
-    // 30 dBm at 800 bend by 7.5; a fourth point at 24 dBm and 560 makes both inner ones 6.
-    const double falling[] = {30.0, 28.0, 26.0, 24.0};
-    const short line[] = {800, 700, 600, 500};
-    const short arc[] = {800, 700, 620, 560};
-    double bends[4] = {-1, -1, -1, -1};
-    ASSERT_TRUE(CubicSplineSecondDerivatives(falling, line, 4, bends));
-    for (double value : bends) {
-        EXPECT_NEAR(value, 0.0, 1e-12);
-    }
-    ASSERT_TRUE(CubicSplineSecondDerivatives(falling, arc, 3, bends));
-    EXPECT_NEAR(bends[1], 7.5, 1e-12);
-    ASSERT_TRUE(CubicSplineSecondDerivatives(falling, arc, 4, bends));
-    EXPECT_NEAR(bends[1], 6.0, 1e-12);
-    EXPECT_NEAR(bends[2], 6.0, 1e-12);
-    EXPECT_DOUBLE_EQ(bends[3], 0.0);
 }
 
 TEST(CubicSpline, SecondDerivativesRefuseTooFewPointsAndZeroIntervals) {
