@@ -262,8 +262,8 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
         std::memcpy(block.step, big.instrument.step, sizeof block.step);
         SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block);
         Log(id, " Setting instrument FHC iterations.... (end)");
-        for (int32_t i = 0; i < steps; ++i) {
-            big.request.uss[i].repeat_cnt = block.repeat_cnt;
+        for (USS& step : big.request.uss) {
+            step.repeat_cnt = block.repeat_cnt;
         }
         Log(id, " Target FHC UTS Settings: repeat_cnt(%d)", block.repeat_cnt);
         LogGgeTemperature(Owner(), id);
