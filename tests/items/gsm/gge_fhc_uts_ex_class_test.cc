@@ -243,6 +243,11 @@ TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
         }
     }
     EXPECT_EQ(runs, (std::vector<std::string>{"steps=200", "steps=62"}));
+    // The check's run: every step record carries the block's repeat count, the unused too.
+    ASSERT_EQ(item->BigPlan().sElementList512p.size(), 1u);
+    for (const USS& step : item->BigPlan().sElementList512p.front().request.uss) {
+        ASSERT_EQ(step.repeat_cnt, 1u);
+    }
     for (uint32_t band = 1; band <= 4; ++band) {
         const int n = band <= 2 ? 15 : 16;
         for (int i = 0; i < n; ++i) {
