@@ -325,6 +325,39 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
     }
 }
 
+// The default limits, DAC 3000 to 6000 and slope 1.0 to 4.0, admit both their ends.
+TEST_F(GsmAfcTest, ACheckLimitIsAdmittedAndOneStepPastItFails) {
+    struct Case {
+        uint16_t dac;
+        double slope;
+        const char* detail;  // nullptr: passes
+    } const cases[] = {
+        {3000, 1.0, nullptr},
+        {6000, 4.0, nullptr},
+        {2999, 2.5, "Init Dac"},
+        {6001, 2.5, "Init Dac"},
+        {4400, 0.999, "Slope"},
+        {4400, 4.001, "Slope"},
+        {6001, 4.001, "Init Dac/Slope"},
+    };
+    UseCfg("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dac) + " " + std::to_string(c.slope));
+        auto item = MakeAfc();
+        item->ParseCalibrationConfig();
+        item->SetInitDac(c.dac);
+        item->SetSlope(c.slope);
+        try {
+            item->StartCheck();
+            EXPECT_EQ(c.detail, nullptr);
+        } catch (const CQuorErrorStatus& status) {
+            ASSERT_NE(c.detail, nullptr);
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), c.detail);
+        }
+    }
+}
+
 TEST_F(GsmAfcTest, FailingCommandsAndAMissingCellFailTheItem) {
     struct Case {
         const char* function;
