@@ -1,5 +1,6 @@
 #include "items/base/crystal_sharing.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,9 @@ void PushToRats(Base& item, const CrystalShare& share, const Push& push) {
             continue;
         }
         Log(share.handleId, "%s", share.pushLines->*step.line);
+        if (step.rat == share.ownRat) {
+            continue;
+        }
         const std::shared_ptr<void> mode =
             share.leaveOwnMode ? share.leaveOwnMode(step.rat) : nullptr;
         push(step.rat);
@@ -92,9 +96,56 @@ void IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData(
     const CrystalShare& share, uint16_t initialDac, double slope) {
     Log(GetTargetHandle(),
         "IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()");
-    PushToRats(*this, share, [&](E_RAT_INDEX_T rat) {
-        WriteAfcResultToRat(rat, share.owner, share.handleId, initialDac, slope, *share.status);
-    });
+    using Self = IMultiRatAfcCalibrationInterface;
+    static constexpr void (Self::*kPushes[])() = {
+        &Self::SyncAfcCalibrationDataToGge, &Self::SyncAfcCalibrationDataToWcdma,
+        &Self::SyncAfcCalibrationDataToTdscdma, &Self::SyncAfcCalibrationDataToLte,
+        &Self::SyncAfcCalibrationDataToC2k};
+    static_assert(std::size(kPushes) == std::size(kSyncSteps), "one push per RAT");
+    m_sharing = &share;
+    m_sharedDac = initialDac;
+    m_sharedSlope = slope;
+    const std::shared_ptr<void> done(nullptr, [this](void*) { m_sharing = nullptr; });
+    for (size_t k = 0; k < std::size(kSyncSteps); ++k) {
+        if ((this->*kSyncSteps[k].need)()) {
+            (this->*kPushes[k])();
+        }
+    }
+}
+
+void IMultiRatAfcCalibrationInterface::PushSharedResult(E_RAT_INDEX_T rat,
+                                                        const char* CrystalSharePushLines::*line) {
+    if (m_sharing == nullptr) {
+        return;
+    }
+    const CrystalShare& share = *m_sharing;
+    Log(share.handleId, "%s", share.pushLines->*line);
+    if (rat == share.ownRat) {
+        return;
+    }
+    const std::shared_ptr<void> mode = share.leaveOwnMode ? share.leaveOwnMode(rat) : nullptr;
+    WriteAfcResultToRat(rat, share.owner, share.handleId, m_sharedDac, m_sharedSlope,
+                        *share.status);
+}
+
+void IMultiRatAfcCalibrationInterface::SyncAfcCalibrationDataToGge() {
+    PushSharedResult(RAT_INDEX_GSM, &CrystalSharePushLines::gge);
+}
+
+void IMultiRatAfcCalibrationInterface::SyncAfcCalibrationDataToWcdma() {
+    PushSharedResult(RAT_INDEX_WCDMA, &CrystalSharePushLines::wcdma);
+}
+
+void IMultiRatAfcCalibrationInterface::SyncAfcCalibrationDataToTdscdma() {
+    PushSharedResult(RAT_INDEX_TDSCDMA, &CrystalSharePushLines::tdscdma);
+}
+
+void IMultiRatAfcCalibrationInterface::SyncAfcCalibrationDataToLte() {
+    PushSharedResult(RAT_INDEX_LTE, &CrystalSharePushLines::lte);
+}
+
+void IMultiRatAfcCalibrationInterface::SyncAfcCalibrationDataToC2k() {
+    PushSharedResult(RAT_INDEX_C2K, &CrystalSharePushLines::c2k);
 }
 
 void IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData(

@@ -37,11 +37,12 @@ struct CrystalSharePushLines {
     const char* c2k;
 };
 
-// Who shares a crystal result: the lines its pushes log, where the pushes go and the status a
-// RAT without a writer fails in. `leaveOwnMode`, when
+// Who shares a crystal result: its own RAT (which gets no push), the lines its pushes log,
+// where the pushes go and the status a RAT without a writer fails in. `leaveOwnMode`, when
 // set, holds the phone outside the item's own mode for as long as the RAT it is given writes;
 // it answers null for a RAT that needs no change.
 struct CrystalShare {
+    E_RAT_INDEX_T ownRat;
     const CrystalSharePushLines* pushLines;
     IItemHandle* owner;
     uint32_t handleId;
@@ -51,12 +52,28 @@ struct CrystalShare {
 
 class IMultiRatAfcCalibrationInterface : public virtual IMultiRatBasedAfcCalibrationInterface {
   public:
-    // The AFC result to each RAT that needs it, through that RAT's AFC result writer.
+    // The AFC result to each RAT that needs it, in the fixed order, by that RAT's push below.
     void SyncMultiRatAfcSharedCalibrationData(const CrystalShare& share, uint16_t initialDac,
                                               double slope);
+    // The pushes. Unless an item gives its own, each logs its line and, inside the driver,
+    // writes the result being shared through the RAT's AFC result writer (the item's own RAT
+    // only logs).
+    virtual void SyncAfcCalibrationDataToGge();
+    virtual void SyncAfcCalibrationDataToWcdma();
+    virtual void SyncAfcCalibrationDataToTdscdma();
+    virtual void SyncAfcCalibrationDataToLte();
+    virtual void SyncAfcCalibrationDataToC2k();
 
   protected:
     ~IMultiRatAfcCalibrationInterface() = default;
+
+  private:
+    void PushSharedResult(E_RAT_INDEX_T rat, const char* CrystalSharePushLines::*line);
+
+    // The result the driver is sharing, while it runs.
+    const CrystalShare* m_sharing = nullptr;
+    uint16_t m_sharedDac = 0;
+    double m_sharedSlope = 0.0;
 };
 
 class IMultiRatCapIdCalibrationInterface : public virtual IMultiRatBasedAfcCalibrationInterface {

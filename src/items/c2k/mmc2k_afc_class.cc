@@ -292,7 +292,8 @@ void CMMC2kAfcClass::WriteCalibrationData() {
                     "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()",
                     "CMMC2kAfcClass::SyncAfcCalibrationDataToC2k()"};
                 SyncMultiRatAfcSharedCalibrationData(
-                    {&kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr}, GetInitDac(),
+                    {RAT_INDEX_C2K, &kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr},
+                    GetInitDac(),
                     GetSlope());
             }
         });

@@ -161,7 +161,7 @@ void CMMC2kCapIdClass::WriteCalibrationData() {
             "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()",
             "CMMC2kCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {&kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr}, GetCapId());
+            {RAT_INDEX_C2K, &kPushLines, m_owner, m_handleId, &m_errorStatus, nullptr}, GetCapId());
     }
 }
 

@@ -88,8 +88,6 @@ void CEdgeApcClass::ParseCalibrationConfig() {
             m_fhcMeasureSamples[band] = reader.Integer(gsm_rows::kEpskMeasureSamples, name);
             m_minEpskApcDac[band] = reader.Integer(gsm_rows::kMinEpskApcDac, name);
             m_maxEpskApcDac[band] = reader.Integer(gsm_rows::kMaxEpskApcDac, name);
-            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name, m_maxEpskApcDac[band],
-                                      m_minEpskApcDac[band]);
             // -1, no check, is kept as the 16-bit field's 0xFFFF.
             m_epskFlatnessCheckPcl[band] =
                 static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl[band]));

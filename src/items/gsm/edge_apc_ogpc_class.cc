@@ -72,6 +72,7 @@ void CEdgeApcOGPCClass::StartCalibration() {
                         static_cast<int32_t>(band), static_cast<uint16_t>(GetC0(band)), powers,
                         m_epskWantedPower[band], m_epskPowerCorrection[band]) &&
                     reachable;
+        // Mends a check that would measure the sweep's old DACs: the phone takes the new ones.
         LoadBandDacsIntoPhone(band);
     }
     Owner().CheckIfUserTerminate();

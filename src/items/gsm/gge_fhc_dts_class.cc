@@ -589,9 +589,6 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
 void CGgeFhcDtsClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCount) {
     const uint32_t id = Id();
     Log(id, "CGgeFhcDtsClass::ExecuteCalibrationPlan()");
-    if (m_retry < 1) {
-        Fail(3000, "GSM Retry_Count for QUOR_Rf_GetFdtDL_Ex_r() <1");
-    }
     Log(id, " Setting instrument FHC iterations.... (start)");
     m_list.total_steps = static_cast<uint32_t>(phoneCount);
     Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(static_cast<int>(id), &m_list, eqCount);
@@ -599,6 +596,9 @@ void CGgeFhcDtsClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCount
     m_request.req.step_cnt = static_cast<uint8_t>(phoneCount);
     Log(id, " Target FHC DTS Settings: Steps(%d)", phoneCount);
     Log(id, "GSM Retry_Count = %d", m_retry);
+    if (m_retry < 1) {
+        Fail(3000, "GSM Retry_Count for QUOR_Rf_GetFdtDL_Ex_r() <1");
+    }
     if (m_retry == 1) {
         RunSingleAttempt();
     } else {

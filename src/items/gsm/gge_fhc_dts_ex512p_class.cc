@@ -303,9 +303,7 @@ void CGgeFhcDtsEx512PClass::CopyRound(const Record& all, Record& round, uint32_t
     }
     round.pl_cal = all.pl_cal;
     round.step_cnt = static_cast<uint16_t>(phoneStart + count);
-    // The header follows the all-bands request, except for the carrier the round's
-    // synchronisation steps name: the phone looks for the bursts where the header says, and a
-    // later round synchronises on its own first band.
+    // Mends a header naming the first round's carrier: the phone seeks the sync bursts there.
     const uint32_t syncBand = round.AfcDSS.band;
     const uint16_t syncArfcn = round.AfcDSS.arfcn;
     std::memcpy(reinterpret_cast<uint8_t*>(&round) + kHeaderCopyStart,

@@ -331,12 +331,6 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
     const uint32_t id = Id();
     const int handle = static_cast<int>(id);
     Log(id, "CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan()");
-    if (m_retry < 1) {
-        static constexpr char kRetry[] =
-            "GSM Retry_Count for QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r() <1";
-        LogError(id, "%s", kRetry);
-        Fail(3000, kRetry);
-    }
     SetRoundIteration();
 
     CQUORCalLibTargetGsmRfStopHelper rfStop(id);
@@ -344,6 +338,12 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
     Log(id, "QUOR_Rf_StartFdtDLWaitResult_Lpm_512p_V5_r() with step (%d)",
         static_cast<int>(m_roundRequestV5->step_cnt));
     Log(id, "GSM Retry_Count = %d", m_retry);
+    if (m_retry < 1) {
+        static constexpr char kRetry[] =
+            "GSM Retry_Count for QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r() <1";
+        LogError(id, "%s", kRetry);
+        Fail(3000, kRetry);
+    }
     V5Attempt attempt;
     const bool single = m_retry == 1;
     for (int32_t number = 0; number < m_retry; ++number) {

@@ -160,7 +160,7 @@ void CGgeFhcDtsExClass::ReArrangeCalibrationPlan(uint32_t* currentBand, uint32_t
         }
         Log(Id(), "Re-arrange Band: %s", BandName(band));
         const RF_DTS_REQ& request = m_areas[band].request.req;
-        // A band without steps is walked but never synchronised on: it has no carrier.
+        // Mends a sync on a band without steps: its entry 0 holds no carrier (ARFCN 0).
         if (m_syncFlag == 0 && request.step_cnt > 0) {
             ArrangeRoughSync(band, request.PathLossDSS[0].Arfcn, eqCount);
             ArrangeFineSync(band, request.PathLossDSS[0].Arfcn, eqCount);
@@ -195,8 +195,7 @@ void CGgeFhcDtsExClass::CopyCalibrationPlanForExecution(uint32_t band, uint32_t*
     big.step_cnt = static_cast<uint8_t>(*phoneCount);
     big.pl_cal = area.request.req.pl_cal;
     big.afc_cal = 0;
-    // The header names the carrier the round synchronises on, whichever band was copied last:
-    // the phone looks for the synchronisation bursts where the header says.
+    // Mends a header naming the last band's carrier: the phone seeks the sync bursts there.
     const uint32_t syncBand = big.AfcDSS.band;
     const uint16_t syncArfcn = big.AfcDSS.arfcn;
     std::memcpy(reinterpret_cast<uint8_t*>(&big) + kHeaderCopyStart,

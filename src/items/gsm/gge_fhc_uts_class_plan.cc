@@ -171,8 +171,8 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
         Log(id, " Setting instrument FHC iterations.... (start)");
         SequenceCalls().VANTIX_GGE_FHC_UTS_SetIteration_r(static_cast<int>(id), &entry.instrument);
         Log(id, " Setting instrument FHC iterations.... (end)");
-        for (int32_t i = 0; i < steps; ++i) {
-            entry.request.uss[i].repeat_cnt = entry.instrument.repeat_cnt;
+        for (USS& step : entry.request.uss) {
+            step.repeat_cnt = entry.instrument.repeat_cnt;
         }
         Log(id, " Target FHC UTS Settings: repeat_cnt(%d)", entry.instrument.repeat_cnt);
         CQUORCalLibTargetGsmRfStopHelper rfStop(id);

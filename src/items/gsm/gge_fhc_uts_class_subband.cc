@@ -188,7 +188,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Calibration(int32_t modulation) {
         }
     });
     CheckIfUserTerminate();
-    // The detector table by PCL is the companion's.
+    // Mends a failed detector table passing: the run fails with the companion's error.
     if (modulation == kUtsGmsk && HasCapabilityBits(kGgeCapabilityGmskClosedLoop) &&
         !m_gmskItem->TXPCCL_Cal()) {
         LogError(id, "GMSK TXPCCL_Cal failed");
@@ -218,6 +218,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
         ChannelSweepOrThrow(band, modulation, minPcl, powers, "FHC_UTS_ChannelSweep failed",
                             kStartTxpcSubband);
+        // The companion's error is thrown: the item's own status holds no failure to report.
         if (modulation == kUtsEpsk) {
             if (!m_edgeItem->TXPCCL_InternalSubbandCal(b, middle, powers)) {
                 LogError(id, "EPSK TXPCCL_InternalSubbandCal failed");
@@ -324,7 +325,7 @@ void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t mod
                 pclIndex, wanted, n, mathMode);
             const double value =
                 EvaluateApcDac(wanted, 0.0, 1.0, x.data(), y.data(), n, ypp.data(), mathMode, 0.0);
-            // The linear reading comes back rounded already; the spline's is rounded here.
+            // Mends a DAC rounded twice: the linear reading is rounded already, the spline's not.
             int32_t dac =
                 static_cast<int32_t>(mathMode == 0 ? std::trunc(value) : std::trunc(value + 0.5));
             if (pclIndex < hiDcIndex) {

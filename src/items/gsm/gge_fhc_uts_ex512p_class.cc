@@ -56,8 +56,8 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
         SequenceCalls().VANTIX_GGE_FHC_UTS_Ex512P_SetIteration_r(static_cast<int>(id),
                                                                  &big.instrument);
         Log(id, " Setting instrument FHC iterations.... (end)");
-        for (int32_t i = 0; i < steps; ++i) {
-            big.request.uss[i].repeat_cnt = big.instrument.repeat_cnt;
+        for (USS& step : big.request.uss) {
+            step.repeat_cnt = big.instrument.repeat_cnt;
         }
         Log(id, " Target FHC UTS Settings: repeat_cnt(%d)", big.instrument.repeat_cnt);
         LogGgeTemperature(Owner(), id);

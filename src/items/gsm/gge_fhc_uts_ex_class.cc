@@ -191,6 +191,7 @@ void CGgeFhcUtsExClass::ReArrangeCalibrationPlan(int32_t* band, uint32_t end) {
         Log(id, "Band : %s, step_cnt = %d", BandName(b), n);
     }
     m_sGgeCalibrationBigV2Plan.sElementList512p.clear();
+    // Mends a run of no band: without an entry no port is switched for a band 0 step.
     if (!packed.empty()) {
         auto big = std::make_unique<GgeUtsBigPlanEntry>();
         int32_t steps = 0;
@@ -262,8 +263,8 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
         std::memcpy(block.step, big.instrument.step, sizeof block.step);
         SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block);
         Log(id, " Setting instrument FHC iterations.... (end)");
-        for (int32_t i = 0; i < steps; ++i) {
-            big.request.uss[i].repeat_cnt = block.repeat_cnt;
+        for (USS& step : big.request.uss) {
+            step.repeat_cnt = block.repeat_cnt;
         }
         Log(id, " Target FHC UTS Settings: repeat_cnt(%d)", block.repeat_cnt);
         LogGgeTemperature(Owner(), id);
@@ -304,8 +305,8 @@ void CGgeFhcUtsExClass::CollectEvaluateCalibrationResult(int32_t fromBand, int32
     const GgeUtsBigPlanEntry& big = m_sGgeCalibrationBigV2Plan.sElementList512p.front();
     const int32_t runSteps = big.request.stepCount;
     const int32_t slots = SlotCount();
-    // The run's results are slot after slot over all its steps; each band's entry takes its
-    // own steps of every slot, slot after slot, as a run of its own would have left them.
+    // Mends the later slots left unmeasured: each band's entry takes its own steps of every
+    // slot from the run (slot after slot over all steps), as a run of its own would leave them.
     int32_t offset = 0;
     for (int32_t b = fromBand; b < toBand; ++b) {
         GgeUtsPlanEntry* entry = GetPlanEntry(b, 0);

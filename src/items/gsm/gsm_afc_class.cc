@@ -21,6 +21,11 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+constexpr CrystalSharePushLines kPushLines = {
+    "CGsmAfcClass::SyncAfcCalibrationDataToGge()", "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()",
+    "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()",
+    "CGsmAfcClass::SyncAfcCalibrationDataToLte()", "CGsmAfcClass::SyncAfcCalibrationDataToC2k()"};
+
 constexpr const char kAfcCalibrationSection[] = "AFC Calibration";
 constexpr const char kAfcControlSection[] = "AFC control";
 constexpr const char kMmrfAfcControlSection[] = "MMRF AFC control";
@@ -451,17 +456,38 @@ void CGsmAfcClass::WriteCalibrationData() {
         WriteCalibrationDataByInput(GetInitDac(), GetSlope());
         // In multi-mode AFC mode the result sits in the setting every RAT reads.
         if (!m_mmrfAfcMode) {
-            static constexpr CrystalSharePushLines kPushLines = {
-                "CGsmAfcClass::SyncAfcCalibrationDataToGge()",
-                "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()",
-                "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()",
-                "CGsmAfcClass::SyncAfcCalibrationDataToLte()",
-                "CGsmAfcClass::SyncAfcCalibrationDataToC2k()"};
             SyncMultiRatAfcSharedCalibrationData(
-                {&kPushLines, &Owner(), id, &m_errorStatus, nullptr}, GetInitDac(), GetSlope());
+                {RAT_INDEX_GSM, &kPushLines, &Owner(), id, &m_errorStatus, nullptr}, GetInitDac(),
+                GetSlope());
         }
         Log(id, "GSM AFC is done.");
     });
+}
+
+void CGsmAfcClass::SyncAfcCalibrationDataToGge() {
+    Log(GetTargetHandle(), "%s", kPushLines.gge);
+}
+
+void CGsmAfcClass::SyncAfcCalibrationDataToWcdma() {
+    PushResultTo(RAT_INDEX_WCDMA, kPushLines.wcdma);
+}
+
+void CGsmAfcClass::SyncAfcCalibrationDataToTdscdma() {
+    PushResultTo(RAT_INDEX_TDSCDMA, kPushLines.tdscdma);
+}
+
+void CGsmAfcClass::SyncAfcCalibrationDataToLte() {
+    PushResultTo(RAT_INDEX_LTE, kPushLines.lte);
+}
+
+void CGsmAfcClass::SyncAfcCalibrationDataToC2k() {
+    PushResultTo(RAT_INDEX_C2K, kPushLines.c2k);
+}
+
+void CGsmAfcClass::PushResultTo(E_RAT_INDEX_T rat, const char* line) {
+    const uint32_t id = GetTargetHandle();
+    Log(id, "%s", line);
+    WriteAfcResultToRat(rat, &Owner(), id, GetInitDac(), GetSlope(), m_errorStatus);
 }
 
 void CGsmAfcClass::WriteCalibrationDataByInput(uint16_t initDac, double slope) {

@@ -36,6 +36,13 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override;
     bool NeedSyncToC2k() override;
+    // The pushes of this item's result (initial DAC and slope) into each RAT's AFC item; the
+    // GSM one only logs.
+    void SyncAfcCalibrationDataToGge() override;
+    void SyncAfcCalibrationDataToWcdma() override;
+    void SyncAfcCalibrationDataToTdscdma() override;
+    void SyncAfcCalibrationDataToLte() override;
+    void SyncAfcCalibrationDataToC2k() override;
 
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
@@ -81,6 +88,8 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     int32_t MeasureFrequencyError(uint16_t dac, int16_t gain, bool first);
     // The RAT's bit of the share rules: the multi-mode word when valid, else the GSM bitmap.
     bool SharesWith(bool mmrfShared, uint32_t bitmapBit) const;
+    // Logs the push's line and writes the result through the RAT's AFC item.
+    void PushResultTo(E_RAT_INDEX_T rat, const char* line);
 
     std::string m_afcBand;
     int32_t m_afcArfcn = 0;

@@ -298,6 +298,7 @@ bool CGsmAgcClass::GsmElnaModeCalibrationIsNeedByBand(uint32_t mode, uint32_t ba
 }
 
 bool CGsmAgcClass::ModeAppliesToBand(uint32_t mode, uint32_t band) {
+    // Mends eLNA modes measured on bands without the LNA when the path-loss word is not valid.
     const bool elnaMode = mode == kGsmLnaElnaHighSensitivity || mode == kGsmLnaElnaBypassLowMaxpin;
     if (!elnaMode && !ElnaBandRulesApply()) {
         return true;

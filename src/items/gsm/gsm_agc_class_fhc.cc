@@ -20,15 +20,21 @@ const char* ModeName(uint32_t mode) {
     return mode < kGsmLnaModeCount ? kGsmLnaModeNames[mode] : kGsmLnaModeNames[0];
 }
 
+// The phone's code of an LNA mode: 1, 2, 3, 6 and 7 keep their numbers, 4 and 5 swap.
+uint32_t MapLnaModeToTarget(uint32_t mode) {
+    return ConvertGsmAgcModeIndex(static_cast<int32_t>(mode));
+}
+
 void SetStepLnaMode(DtsPathLossDss&, uint32_t) {}
 void SetStepLnaMode(DtsPathLossDss512& step, uint32_t mode) {
-    step.lna_mode = ConvertGsmAgcModeIndex(static_cast<int32_t>(mode));
+    step.lna_mode = MapLnaModeToTarget(mode);
 }
 
 }  // namespace
 
 uint32_t CGsmAgcClass::CheckPlanBand(int32_t band) {
-    if (band < static_cast<int32_t>(kGsmBand850) || band > static_cast<int32_t>(kGsmBandPcs1900)) {
+    // Mends an overrun: a band above PCS1900 has no row in the tables (GSM450's row is there).
+    if (band < 0 || band > static_cast<int32_t>(kGsmBandPcs1900)) {
         const std::string detail = "band = " + std::to_string(band) + ", invalid";
         LogError(Id(), "%s", detail.c_str());
         m_errorStatus.SetError(3000, detail.c_str());

@@ -106,13 +106,11 @@ void CGSMApcClass::ParseCalibrationConfig() {
             m_fhcSamples[band] = reader.Integer(gsm_rows::kGmskMeasureSamples, bandName);
             m_minFhcDac[band] = reader.Integer(gsm_rows::kMinGmskApcDac, bandName);
             m_maxFhcDac[band] = reader.Integer(gsm_rows::kMaxGmskApcDac, bandName);
-            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDac, bandName, m_maxFhcDac[band],
-                                      m_minFhcDac[band]);
             std::fill(std::begin(m_correction[band]), std::end(m_correction[band]), 0.0);
             const std::vector<double> corrections =
                 reader.RealList(gsm_rows::kGmskPowerCorrection, bandName, kGsmLevelCount);
             std::copy(corrections.begin(), corrections.end(), m_correction[band]);
-            // Every level of the band is calibrated and judged: each list names them all.
+            // Mends levels sent or judged without a value: each list names every level.
             const auto levels = static_cast<size_t>(LevelCount(band));
             for (const GsmTxPclList* list :
                  {&kGmskTxPclTable.correction, &kGmskTxPclTable.pcl, &kGmskTxPclTable.wantedPower,
@@ -174,30 +172,17 @@ void CGSMApcClass::PopulateInitialValues() {
 
 void CGSMApcClass::StartCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const std::string name = "QUORCalibrationLibrary::CGSMApcClass::StartCalibration";
-    try {
-        Log(id, "CGSMApcClass::StartCalibration()");
-        GSMFULLCalibration();
-        if (!Owner().GetStartConfig().Flag(kSubbandTxpcFlag)) {
-            return;
-        }
-        WriteApcDataToTarget();
-        if (!HasCapabilityBits(kGgeCapabilityGmskClosedLoop)) {
-            GSMSubBandCalibration();
-            return;
-        }
-        RunClosedLoopTxpc();
-    } catch (const CQuorErrorStatus&) {
-        LogError(id, "%s() failed.", name.c_str());
-        throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        LogError(id, "%s() failed.", name.c_str());
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed. Unknown error type.", name.c_str());
-        m_errorStatus.SetError(3000, name.c_str());
-        throw m_errorStatus;
+    Log(id, "CGSMApcClass::StartCalibration()");
+    GSMFULLCalibration();
+    if (!Owner().GetStartConfig().Flag(kSubbandTxpcFlag)) {
+        return;
     }
+    WriteApcDataToTarget();
+    if (!HasCapabilityBits(kGgeCapabilityGmskClosedLoop)) {
+        GSMSubBandCalibration();
+        return;
+    }
+    RunClosedLoopTxpc();
 }
 
 void CGSMApcClass::RunClosedLoopTxpc() {
@@ -273,7 +258,7 @@ void CGSMApcClass::StartCheck() {
     }
     Log(id, "*********** GSM Power Check (END) ************");
     if (!pass) {
-        m_errorStatus.SetError(4000, "GSM power check");
+        m_errorStatus.SetError(4000, "");
         throw m_errorStatus;
     }
 }

@@ -190,7 +190,7 @@ class CGSMApcClass : public IGsmApcInterface {
     void SelectBand1900OrThrow(uint32_t band);
     // A copy of the band's table in the form the phone takes: level 15 of the 15-level bands
     // as level 14, the packed word, the sub-band mid levels as nominal powers.
-    void PrepareRampTable(uint32_t band, GsmRampTable* table) const;
+    void PrepareRampTableForTarget(uint32_t band, GsmRampTable* table) const;
     // The band's table to the phone's live ramp table; a refused command throws 4001.
     void SendRampTable(uint32_t band);
     // The ramp-table records of the enabled bands, without the inter-slot profiles; a
@@ -230,7 +230,31 @@ class CGSMApcClass : public IGsmApcInterface {
     // of the ramp records; 0 or 1 (error recorded).
     int32_t ReadWideTempTxData();
     int32_t WriteWideTempTxData();
+    // The blocks of the phone's wide-temperature record into the supported bands' tables and
+    // the DUT's battery tables.
+    void ParseWideTempTxData(const GsmTxDataRecordWide& record);
+    // The imported bands' blocks, composed, into the record that already holds the phone's.
+    void ComposeWideTempTxData(GsmTxDataWideSetRequest* request);
+    // Whether the file holds the level ramp section of a band the phone supports.
+    bool HasAnyRampSection(TIniFile* ini) const;
     int32_t WriteRampRecordsToTarget();
+    // The ramp records of a transfer, one per band taken, in band order.
+    struct RampRecordSet {
+        const char* lids[kGsmBandCount] = {};
+        uint16_t numbers[kGsmBandCount] = {};
+        uint32_t lengths[kGsmBandCount] = {};
+        uint8_t* buffers[kGsmBandCount] = {};
+        uint32_t bands[kGsmBandCount] = {};
+        std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
+        int32_t count = 0;
+    };
+    // A buffer of its record's length for every supported band; false, with the failed length
+    // query recorded, at the first refusal.
+    bool PrepareRampRecordBuffers(RampRecordSet* records);
+    // Every supported and imported band's table composed into the phone's record of it (read
+    // first, so that what the file did not carry keeps the phone's values); false, with the
+    // refused command recorded, at the first refusal.
+    bool ComposeRampTablesForNvram(RampRecordSet* records);
     int32_t WriteTxpcRecordToTarget();
     // The band's table as read from the phone: DC offsets and lowest power out of its word,
     // mid levels back to PCLs, a blank battery table as unity.

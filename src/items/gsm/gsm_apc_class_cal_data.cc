@@ -143,6 +143,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
                 reader.Integer(row(gsm_rows::kApcLowestPower), nullptr, kDefaultLowestPower);
             table.packed = static_cast<uint32_t>(lowest);
             SetMinimumPower(band, lowest);
+            LoadApcDcOffset();
         }
         Log(id, "lowest_power = %d", static_cast<int>(table.packed & 0xFFu));
         const std::vector<int32_t> levelDacs = reader.IntegerList(
@@ -252,9 +253,6 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             std::memcpy(m_txpc.temperatureCompensation[band], curve,
                         sizeof m_txpc.temperatureCompensation[band]);
         }
-    }
-    if (!import) {
-        LoadApcDcOffset();
     }
 }
 
@@ -394,14 +392,18 @@ bool CGSMApcClass::IsSectionExist(void* file, const char* maskArgument) {
     }
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (m_bandSupport[band] != 0 && ini->SectionExists(kGsmLevelRampSection[band])) {
-                return true;
-            }
-        }
-        return false;
+        return HasAnyRampSection(ini);
     }
     return mask == kMaskTxpc && ini->SectionExists(kOpenLoopSection);
+}
+
+bool CGSMApcClass::HasAnyRampSection(TIniFile* ini) const {
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] != 0 && ini->SectionExists(kGsmLevelRampSection[band])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t CGSMApcClass::GetCalDataItemInfo(const char** itemName, const char** ratName,
@@ -537,20 +539,29 @@ int32_t CGSMApcClass::ReadWideTempTxData() {
         return 1;
     }
     m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
-    GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    ParseWideTempTxData(*record);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0) {
             continue;
         }
-        const GsmTxBandBlockWide& block = record->blocks[band - 1];
-        std::memcpy(&m_txBlocks[band], block.common, sizeof block.common);
-        std::memcpy(wide.gmsk[band], block.extension, sizeof block.extension);
         RestoreRampTableFromTarget(band);
         m_bandImported[band] = true;
         m_importedKeys[band] = ImportedRampKeys{~uint64_t{0}, 16, 12, 12, 12, 12};
     }
     m_imported = true;
     return 0;
+}
+
+void CGSMApcClass::ParseWideTempTxData(const GsmTxDataRecordWide& record) {
+    GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        const GsmTxBandBlockWide& block = record.blocks[band - 1];
+        std::memcpy(&m_txBlocks[band], block.common, sizeof block.common);
+        std::memcpy(wide.gmsk[band], block.extension, sizeof block.extension);
+    }
 }
 
 int32_t CGSMApcClass::WriteWideTempTxData() {
@@ -569,25 +580,7 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
             .QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data) != 0) {
         return 1;
     }
-    const GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
-            continue;
-        }
-        GsmTxBandBlockWide& block = request->data.blocks[band - 1];
-        GsmRampTable phone{};
-        std::memcpy(&phone, block.common, sizeof block.common);
-        GsmRampTable prepared{};
-        PrepareRampTable(band, &prepared);
-        KeepPhoneValuesNotImported(band, phone, &prepared);
-        std::memcpy(block.common, &prepared, sizeof block.common);
-        for (size_t k = 0; k < kWideBatteryEntries; ++k) {
-            if ((m_importedKeys[band].keys >> (kKeyBattery + k) & 1u) != 0) {
-                std::memcpy(block.extension + 2 * k, wide.gmsk[band] + 2 * k, 2);
-            }
-        }
-        request->data.gmskRampPresent |= 1u << (8 * (band - 1));
-    }
+    ComposeWideTempTxData(request.get());
     // A refused record is a failed transfer, not a written one.
     if (RecordingCalls()
             .ReportedAs("QUOR_Rf_SetTxDataWideTemp")
@@ -597,6 +590,28 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
     return 0;
 }
 
+void CGSMApcClass::ComposeWideTempTxData(GsmTxDataWideSetRequest* request) {
+    const GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
+            continue;
+        }
+        GsmTxBandBlockWide& block = request->data.blocks[band - 1];
+        GsmRampTable phone{};
+        std::memcpy(&phone, block.common, sizeof block.common);
+        GsmRampTable prepared{};
+        PrepareRampTableForTarget(band, &prepared);
+        KeepPhoneValuesNotImported(band, phone, &prepared);
+        std::memcpy(block.common, &prepared, sizeof block.common);
+        for (size_t k = 0; k < kWideBatteryEntries; ++k) {
+            if ((m_importedKeys[band].keys >> (kKeyBattery + k) & 1u) != 0) {
+                std::memcpy(block.extension + 2 * k, wide.gmsk[band] + 2 * k, 2);
+            }
+        }
+        request->data.gmskRampPresent |= 1u << (8 * (band - 1));
+    }
+}
+
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     m_imported = false;
     std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
@@ -604,39 +619,20 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     // Every supported band's buffer first, then one read of all records, then the
     // decomposition of each.
-    const char* lids[kGsmBandCount] = {};
-    uint16_t numbers[kGsmBandCount] = {};
-    uint32_t lengths[kGsmBandCount] = {};
-    uint8_t* buffers[kGsmBandCount] = {};
-    uint32_t bands[kGsmBandCount] = {};
-    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
-    int32_t count = 0;
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        if (m_bandSupport[band] == 0) {
-            continue;
-        }
-        uint8_t* raw = nullptr;
-        const QUOR_RESULT result =
-            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &lengths[count]);
-        owned[count].reset(raw);
-        if (result != 0) {
-            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
-            return 1;
-        }
-        lids[count] = kGsmRampTableRecord[band];
-        numbers[count] = 1;
-        buffers[count] = raw;
-        bands[count] = band;
-        ++count;
+    RampRecordSet records;
+    if (!PrepareRampRecordBuffers(&records)) {
+        return 1;
     }
-    const QUOR_RESULT read = ReadFromNvramByNum(id, count, lids, numbers, buffers, lengths);
+    const QUOR_RESULT read = ReadFromNvramByNum(id, records.count, records.lids, records.numbers,
+                                                records.buffers, records.lengths);
     if (read != 0) {
         RecordCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
         return 1;
     }
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < records.count; ++k) {
         if (RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(
-                static_cast<int>(id), &m_txBlocks[bands[k]], buffers[k], lengths[k]) != 0) {
+                static_cast<int>(id), &m_txBlocks[records.bands[k]], records.buffers[k],
+                records.lengths[k]) != 0) {
             return 1;
         }
     }
@@ -747,57 +743,89 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
 }
 
 int32_t CGSMApcClass::WriteRampRecordsToTarget() {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
     if (!m_imported) {
         return 0;
     }
-    const char* lids[kGsmBandCount] = {};
-    uint16_t numbers[kGsmBandCount] = {};
-    uint32_t lengths[kGsmBandCount] = {};
-    uint8_t* buffers[kGsmBandCount] = {};
-    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
-    int32_t count = 0;
+    RampRecordSet records;
+    if (!ComposeRampTablesForNvram(&records)) {
+        return 1;
+    }
+    // The refused write is recorded with the phone's own code and text; the slot answers 1.
+    return WriteToNvramByNum(records.count, records.lids, records.numbers, records.lengths,
+                             records.buffers) != 0
+               ? 1
+               : 0;
+}
+
+bool CGSMApcClass::PrepareRampRecordBuffers(RampRecordSet* records) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        const int32_t k = records->count;
+        uint8_t* raw = nullptr;
+        const QUOR_RESULT result =
+            GetBufferForNvramOperation(id, kGsmRampTableRecord[band], &raw, &records->lengths[k]);
+        records->owned[k].reset(raw);
+        if (result != 0) {
+            RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
+            return false;
+        }
+        records->lids[k] = kGsmRampTableRecord[band];
+        records->numbers[k] = 1;
+        records->buffers[k] = raw;
+        records->bands[k] = band;
+        ++records->count;
+    }
+    return true;
+}
+
+bool CGSMApcClass::ComposeRampTablesForNvram(RampRecordSet* records) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
             continue;
         }
+        const int32_t k = records->count;
         const char* lid = kGsmRampTableRecord[band];
         uint32_t length = 0;
         GsmRampTable phone{};
         // The phone's record first: what the file did not carry keeps the phone's values.
-        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone);
+        QUOR_RESULT result = ReadRampRecord(band, &records->owned[k], &length, &phone);
         if (result != 0) {
-            return 1;
+            return false;
         }
         unsigned int version = 0;
         result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         if (result != 0) {
-            return 1;
+            return false;
         }
         GsmRampTable prepared{};
-        PrepareRampTable(band, &prepared);
+        PrepareRampTableForTarget(band, &prepared);
         KeepPhoneValuesNotImported(band, phone, &prepared);
         result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
-                                                                 owned[count].get(), length);
+                                                                 records->owned[k].get(), length);
         if (result != 0) {
-            return 1;
+            return false;
         }
-        lids[count] = lid;
-        numbers[count] = 1;
-        lengths[count] = length;
-        buffers[count] = owned[count].get();
-        ++count;
+        records->lids[k] = lid;
+        records->numbers[k] = 1;
+        records->lengths[k] = length;
+        records->buffers[k] = records->owned[k].get();
+        records->bands[k] = band;
+        ++records->count;
     }
-    // The refused write is recorded with the phone's own code and text; the slot answers 1.
-    return WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0 ? 1 : 0;
+    return true;
 }
 
 int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const int16_t temperature = m_txpc.referenceTemperature;
     const uint8_t calibrated = m_txpc.is_calibrated;
+    // The record read throws, as it does for the read slot; only its write answers 1.
+    ReadTxpcNvramRecord();
     try {
-        ReadTxpcNvramRecord();
         // The file carries only the two open-loop values: every other field keeps what the
         // phone holds instead of the zeros of an item that never read them.
         GsmTxpcRecord record{};

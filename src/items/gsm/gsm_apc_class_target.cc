@@ -57,7 +57,7 @@ uint32_t CGSMApcClass::PackLowestPowerWord(uint32_t band) const {
     return word.Pack();
 }
 
-void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
+void CGSMApcClass::PrepareRampTableForTarget(uint32_t band, GsmRampTable* table) const {
     *table = m_txBlocks[band];
     if (IsGsmLowBand(band)) {
         RepeatLowestLevelInLastPlace(table->levelDac);
@@ -77,7 +77,7 @@ void CGSMApcClass::REQ_RfSetRampTable2(uint32_t band) {
 void CGSMApcClass::SendRampTable(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     GsmRampTable table{};
-    PrepareRampTable(band, &table);
+    PrepareRampTableForTarget(band, &table);
     // The item's own table keeps its PCL mid levels; only the word follows the transfer.
     m_txBlocks[band].packed = table.packed;
     if (IsGsmLowBand(band)) {
@@ -98,7 +98,7 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
         if (IsGsmLowBand(band)) {
             RepeatLowestLevelInLastPlace(m_txBlocks[band].levelDac);
         }
-        PrepareRampTable(band, &record->blocks[band - 1]);
+        PrepareRampTableForTarget(band, &record->blocks[band - 1]);
         // The presence flags of the four GMSK blocks are the bytes of the first word.
         record->gmskRampPresent |= 1u << (8 * (band - 1));
     }
@@ -159,7 +159,7 @@ void CGSMApcClass::WriteRampTableRecords(const char* refusedDetail) {
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid, &length);
         GsmRampTable table{};
-        PrepareRampTable(band, &table);
+        PrepareRampTableForTarget(band, &table);
         if (IsGsmLowBand(band)) {
             RepeatLowestLevelInLastPlace(m_txBlocks[band].levelDac);
         }

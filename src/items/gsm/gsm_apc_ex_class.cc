@@ -30,10 +30,10 @@ void CGSMApcExClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     UtsLevelRange levels;
     PrepareUtsEvaluation(plan, kEvaluateName, &samples, &levels);
     const auto band = static_cast<uint32_t>(plan.band);
-    Log(id, "Math Mode: %d", plan.mathMode);
     // The DACs are calculated into a copy: a failure leaves the band's table as it was.
     GsmRampTable table = m_txBlocks[band];
     GsmApcUtsEntryDacs dacs(*this);
+    dacs.SetBeforeCalculation([id, &plan] { Log(id, "Math Mode: %d", plan.mathMode); });
     if (!EvaluateUtsEntry(dacs, band, &table, samples, levels)) {
         m_reportManager.ResetProperties();
         m_reportManager.SetProperty(0, "GSM");

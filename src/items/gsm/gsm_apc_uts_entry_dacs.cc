@@ -16,6 +16,9 @@ void GsmApcUtsEntryDacs::CalculateLevelDacs(uint32_t band, GsmTxBandBlock* block
                                             const double* powers, const int16_t* dacs,
                                             int16_t count, const UtsLevelRange& levels,
                                             const double* secondDerivatives, uint8_t mathMode) {
+    if (m_beforeCalculation) {
+        m_beforeCalculation();
+    }
     m_item.CalculateApcDac(band, block, powers, dacs, levels.wantedPower, levels.correction, 0,
                            count, static_cast<int16_t>(m_item.GetC0(band)), levels.modulation,
                            levels.top, levels.bottom, secondDerivatives, mathMode);

@@ -3,7 +3,9 @@
 // DAC calculation, its error status and its log.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
@@ -13,6 +15,8 @@ namespace QUORCalibrationLibrary {
 class GsmApcUtsEntryDacs final : public IUtsEntryDacs {
   public:
     explicit GsmApcUtsEntryDacs(IGsmApcInterface& item) : m_item(item) {}
+    // A step run each time the level DACs are about to be calculated (after a fit).
+    void SetBeforeCalculation(std::function<void()> step) { m_beforeCalculation = std::move(step); }
 
     bool FitDacCurve(const double* powers, const uint16_t* dacs, int16_t count, double upperPower,
                      double lowerPower, double** secondDerivatives, double** fittedPowers,
@@ -26,6 +30,7 @@ class GsmApcUtsEntryDacs final : public IUtsEntryDacs {
 
   private:
     IGsmApcInterface& m_item;
+    std::function<void()> m_beforeCalculation;
 };
 
 }  // namespace QUORCalibrationLibrary

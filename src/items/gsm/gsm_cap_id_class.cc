@@ -651,7 +651,8 @@ void CGsmCapIdClass::WriteCalibrationData() {
             "CGsmCapIdClass::SyncAfcCalibrationDataToLte()",
             "CGsmCapIdClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {&kPushLines, &Owner(), GetTargetHandle(), &m_errorStatus, nullptr}, m_capId);
+            {RAT_INDEX_GSM, &kPushLines, &Owner(), GetTargetHandle(), &m_errorStatus, nullptr},
+            m_capId);
     }
 }
 

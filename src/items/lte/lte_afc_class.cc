@@ -289,7 +289,8 @@ void CLteAfcClass::WriteCalibrationData() {
             "CLteAfcClass::SyncAfcCalibrationDataToLte()",
             "CLteAfcClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatAfcSharedCalibrationData(
-            {&kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr}, GetInitAfcDac(),
+            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr},
+            GetInitAfcDac(),
             GetSlope());
     }
 }

@@ -196,7 +196,7 @@ void CLteCapIdClass::WriteCalibrationData() {
             "CLteCapIdClass::SyncCapIdCalibrationDataToLte()",
             "CLteCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(
-            {&kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr}, m_capId);
+            {RAT_INDEX_LTE, &kPushLines, &Owner(), ItemHandleId(), &ItemStatus(), nullptr}, m_capId);
     }
 }
 

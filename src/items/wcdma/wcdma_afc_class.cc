@@ -268,7 +268,7 @@ void CWcdmaAfcClass::StartCheck() {
 }
 
 CrystalShare CWcdmaAfcClass::WcdmaCrystalShare(const CrystalSharePushLines* pushLines) {
-    return {pushLines, &Owner(), HandleId(), &Status(),
+    return {RAT_INDEX_WCDMA, pushLines, &Owner(), HandleId(), &Status(),
             [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
                 if (rat != RAT_INDEX_TDSCDMA) {
                     return nullptr;

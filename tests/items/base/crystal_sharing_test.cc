@@ -46,6 +46,7 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
         SyncMultiRatCapIdSharedCalibrationData(Share(&kLines), 33);
     }
 
+    E_RAT_INDEX_T ownRat = RAT_INDEX_GENERAL;
     // The RATs the item must leave its own mode for, and the RATs it was left for.
     std::vector<E_RAT_INDEX_T> leaveFor;
     std::vector<std::string>* modeLog = nullptr;
@@ -55,7 +56,7 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
         return std::find(m_needs.begin(), m_needs.end(), rat) != m_needs.end();
     }
     CrystalShare Share(const CrystalSharePushLines* lines) {
-        CrystalShare share{lines, nullptr, 6, &m_status, nullptr};
+        CrystalShare share{ownRat, lines, nullptr, 6, &m_status, nullptr};
         if (!leaveFor.empty()) {
             share.leaveOwnMode = [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
                 if (std::find(leaveFor.begin(), leaveFor.end(), rat) == leaveFor.end()) {
@@ -144,15 +145,14 @@ TEST_F(CrystalSharing, PushesInTheFixedOrderToTheRatsThatNeedIt) {
     EXPECT_EQ(pushes, (std::vector<std::string>{"afc GGE", "afc LTE"}));
 }
 
-// Every RAT the item says it needs is written, its own among them: the item's need operations
-// decide alone.
-TEST_F(CrystalSharing, EveryNeededRatIsWrittenAndTheOwnModeIsLeftOnlyWhereAsked) {
+TEST_F(CrystalSharing, TheOwnRatIsLoggedButNeverWrittenAndTheOwnModeIsLeftOnlyWhereAsked) {
     std::vector<std::string> modes;
     CCrystalProbe wcdma({"GGE", "WCDMA", "TDSCDMA", "LTE"});
+    wcdma.ownRat = RAT_INDEX_WCDMA;
     wcdma.leaveFor = {RAT_INDEX_TDSCDMA};
     wcdma.modeLog = &modes;
     wcdma.ShareCapId();
-    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap WCDMA", "cap TDSCDMA", "cap LTE"}));
+    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap TDSCDMA", "cap LTE"}));
     EXPECT_EQ(LinesWith("CCrystalProbe::SyncCapIdCalibrationDataToWcdma()").size(), 1u);
     // The mode is left just around the one RAT's write, and restored before the next.
     const std::string td = std::to_string(RAT_INDEX_TDSCDMA);

@@ -29,7 +29,8 @@ constexpr uint32_t kPaVbiasChip = 0x10000002;
 constexpr size_t kRecordLength = 700;
 constexpr size_t kInterSlotRecordLength = 80;
 constexpr uint8_t kPattern = 0xA5;
-constexpr uint16_t kPhoneDcOffset[5] = {0, 200, 210, 220, 230};
+// DCS1800 and PCS1900 hold offsets past 8 bits: the 10-bit field is read and written whole.
+constexpr uint16_t kPhoneDcOffset[5] = {0, 200, 210, 620, 1023};
 constexpr uint8_t kPhoneInterslot[5] = {0, 20, 21, 22, 23};
 
 std::string RampLid(uint32_t band) {
@@ -335,7 +336,7 @@ TEST_F(EdgeCalDataTest, WithoutAPaVbiasSectionThePaRecordIsNotWritten) {
     ASSERT_EQ(writer->WriteToTarget(kLevelRamp), 0);
     EXPECT_EQ(WritesOf("NVRAM_EF_L1_RFSPECIALCOEF_LID"), 0u);
     EXPECT_EQ(WritesOf(RampLid(3)), 1u);
-    EXPECT_EQ(FrontOf<EpskRampTable>(RampLid(3)).header, ComposeEpskHeaderWord(0, 220, 40));
+    EXPECT_EQ(FrontOf<EpskRampTable>(RampLid(3)).header, ComposeEpskHeaderWord(0, kPhoneDcOffset[3], 40));
 }
 
 TEST_F(EdgeCalDataTest, WriteBeforeAnyReadOrImportSendsNothing) {

@@ -140,6 +140,74 @@ TEST_F(GainRfItemTest, AShortInitialListLeavesTheOtherStepsAtZero) {
     EXPECT_EQ(item->OctLevelTable().level[1][0].vbias, 8);
 }
 
+// The instrument is armed for trunc(G / 32 + gain / 32 + bb / 256) dBm, toward zero, with G the
+// run's 12 dB of PA gain and the step's gain as the initial values give it.
+TEST_F(GainRfItemTest, EachBurstArmsTheInstrumentForTheStepsExpectedPower) {
+    struct Case {
+        int16_t bb;
+        const char* expected;
+    } const cases[] = {
+        {-2560, "expected=14.000"},  // 12 + 12.5 - 10
+        {0, "expected=-8.000"},      // 12 - 20.5: -8.5 truncates toward zero
+        {128, "expected=12.000"},    // 12 + 0.25 + 0.5
+    };
+    UseSteps({cases[0].bb, cases[1].bb, cases[2].bb});
+    UseEdgeCfg("0x04", WideLimits());
+    UseEdgeIni("[TX Gain RF]\nGSM900 band Gain RF(dB)=12.5,-20.5,0.25\n");
+    auto item = MakeGainRfItem();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    std::vector<std::string> armed;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_GGE_EDGE_APC_Initiate_r") {
+            armed.push_back(entry.fields);
+        }
+    }
+    ASSERT_EQ(armed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(armed[i].find(cases[i].expected), std::string::npos) << i << ": " << armed[i];
+    }
+}
+
+// A step gain passes when it lies within its limits, either limit included; the default
+// limits of 0.0 admit exactly 0.
+TEST_F(GainRfItemTest, AStepGainOnALimitPassesAndOneStepPastFails) {
+    struct Case {
+        const char* limits;
+        const char* gains;
+        std::vector<const char*> results;
+    } const cases[] = {
+        {"GSM900_EPSK_GAIN_RF_MAX (dB)=13,-1,1,1\nGSM900_EPSK_GAIN_RF_MIN (dB)=12.5,-2,0.28125,0\n",
+         "12.5,-1,0.25,1.03125",
+         {"PASS", "PASS", "FAIL", "FAIL"}},
+        {"", "0,0,0,0", {"PASS", "PASS", "PASS", "PASS"}},
+        {"", "0,0,0.03125,0", {"PASS", "PASS", "FAIL", "PASS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gains);
+        UseEdgeCfg("0x04", c.limits);
+        UseEdgeIni(std::string("[TX Gain RF]\nGSM900 band Gain RF(dB)=") + c.gains + "\n");
+        auto item = MakeGainRfItem();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        const bool fails =
+            std::find(c.results.begin(), c.results.end(), std::string("FAIL")) != c.results.end();
+        const size_t before = ReportLinesWith("    GSM900,").size();
+        try {
+            item->StartCheck();
+            EXPECT_FALSE(fails);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_TRUE(fails);
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "PA gain");
+        }
+        const std::vector<std::string> rows = ReportLinesWith("    GSM900,");
+        ASSERT_EQ(rows.size(), before + c.results.size());
+        for (size_t i = 0; i < c.results.size(); ++i) {
+            EXPECT_NE(rows[before + i].find(c.results[i]), std::string::npos) << rows[before + i];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary

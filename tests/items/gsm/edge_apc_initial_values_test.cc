@@ -50,6 +50,21 @@ TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
     EXPECT_EQ(item->EpskFlatnessCheckPcl(1), 0xFFFF);
 }
 
+// The EPSK DAC limits are taken as the text gives them: a maximum below its minimum is
+// nothing this item sweeps between, so the parse keeps both.
+TEST_F(EdgeInitialValuesTest, AnEpskDacMaximumBelowItsMinimumIsTakenAsWritten) {
+    UseCfg(
+        "[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n"
+        "MIN_EPSK_GSM900_APC_DAC=400\nMAX_EPSK_GSM900_APC_DAC=100\n"
+        "MIN_EPSK_PCS1900_APC_DAC=300\nMAX_EPSK_PCS1900_APC_DAC=300\n");
+    auto item = MakeEdgeItem();
+    EXPECT_NO_THROW(item->ParseCalibrationConfig());
+    EXPECT_EQ(item->MinEpskApcDac(2), 400);
+    EXPECT_EQ(item->MaxEpskApcDac(2), 100);
+    EXPECT_EQ(item->MinEpskApcDac(4), 300);
+    EXPECT_EQ(item->MaxEpskApcDac(4), 300);
+}
+
 TEST_F(EdgeInitialValuesTest, ARefusedConfigurationIsLoggedUnderTheQualifiedStep) {
     UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\nMAX_EPSK_DCS1800_APC_DAC=abc\n");
     auto item = MakeEdgeItem();

@@ -372,6 +372,50 @@ TEST_F(EdgeTxpcTest, WantedPowersAHairApartFailNamingTheSubbandsMeasurement) {
     EXPECT_EQ(LinesWith("Compensation out of the weight's range").size(), 1u);
 }
 
+// With the fixed slope of 32 steps per dB a detector difference of 320 is 10 dB, the default
+// limits exactly: it passes either way, one step more fails. Each sub-band's power is set so
+// that its difference from the C0 sub-band's reading is the case's; every weight is stored.
+TEST_F(EdgeTxpcTest, ACompensationOnItsLimitPassesAndOneStepPastFails) {
+    UseTxpcCfg("GSM900_EPSK_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,26,26,26,26,\n");
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    auto item = PreparedEdgeItem();
+    const uint16_t dac = item->RampTable(2).powerLevel[14];  // PCL 5, the highest power
+    const double top = 26.0;                                 // the wanted power of level 11
+    // The sub-bands' centres (10, 30, 50, 70, 90, 124); C0 60 lies in sub-band 3.
+    const uint32_t centres[6] = {5, 20, 40, 60, 80, 107};
+    const double reference = ModelDetector(2, dac, centres[3]);
+    struct Case {
+        int subband;
+        int difference;
+        bool pass;
+    } const cases[] = {
+        {0, 320, true}, {1, 321, false}, {2, -320, true}, {4, -321, false}, {5, 64, true},
+    };
+    double powers[12] = {};
+    powers[3] = top;
+    for (const Case& c : cases) {
+        const double pd = ModelDetector(2, dac, centres[c.subband]);
+        powers[c.subband] = top + (pd - reference - c.difference) / 32.0;
+    }
+    EXPECT_FALSE(item->TXPCCL_InternalSubbandCal(2, 3, powers));
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Compensation (dB)");
+    const EpskRampTable& ramp = item->RampTable(2);
+    EXPECT_EQ(ramp.subband[3].highWeight, 4096);
+    const int maxArfcns[6] = {10, 30, 50, 70, 90, 124};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subband);
+        EXPECT_EQ(ramp.subband[c.subband].highWeight, 4096 + c.difference);
+        char head[16];
+        std::snprintf(head, sizeof head, "%10d,", maxArfcns[c.subband]);
+        const std::vector<std::string> rows = ReportLinesWith(head);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0].find(c.pass ? "PASS" : "FAIL"), std::string::npos) << rows[0];
+    }
+    EXPECT_EQ(LinesWith("(out of range)").size(), 2u);
+}
+
 TEST_F(EdgeTxpcTest, AnOpenLoopPhoneGetsItsOwnSection) {
     g_gge.capability = 0x400;
     handle_->ResetTargetInfo();

@@ -319,14 +319,24 @@ TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn)
     }
 }
 
+// The tester takes the round's step list and the count is logged; the phone gets nothing.
+// A negative count is a count below one too.
 TEST_F(FhcDtsTest, ARetryCountBelowOneFailsBeforeTheSequenceIsSent) {
-    Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=0\n");
-    auto item = MakeItem();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(LastStatus().code, 3000u);
-    EXPECT_TRUE(Logged("GSM Retry_Count for QUOR_Rf_GetFdtDL_Ex_r() <1"));
-    EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 0u);
-    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
+    for (const char* retry : {"0", "-1", "-2147483648"}) {
+        SCOPED_TRACE(retry);
+        quorsim::journal::Clear();
+        g_statuses.clear();
+        driver_testing::g_lines.clear();
+        Prepare(std::string("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=") + retry + "\n");
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(LastStatus().code, 3000u);
+        EXPECT_TRUE(Logged("GSM Retry_Count for QUOR_Rf_GetFdtDL_Ex_r() <1"));
+        EXPECT_TRUE(Logged(std::string("GSM Retry_Count = ") + retry));
+        EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 1u);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StartIteration_r"), 0u);
+    }
 }
 
 TEST_F(FhcDtsTest, TheSequenceMayEndAtTheLastPollButNotAfterIt) {

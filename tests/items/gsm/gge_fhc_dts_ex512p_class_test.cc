@@ -338,7 +338,10 @@ TEST_F(Fhc512V5Test, RetriesEndAtTheFirstAttemptWithBothPathsVerdictOne) {
             EXPECT_EQ(Code(), c.retry < 1 ? 3000u : 4001u);
         }
         if (c.retry < 1) {
+            // The tester has the round's steps and the count is logged before it is judged.
             EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r"), 0u);
+            EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_512P_SetIteration_r"), 1u);
+            EXPECT_TRUE(Logged("GSM Retry_Count = 0"));
         }
         EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"),
                   Sent("VANTIX_GGE_FHC_DTS_StartIteration_r") > 0 ? 1u : 0u);

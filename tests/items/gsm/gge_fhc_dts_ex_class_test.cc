@@ -7,6 +7,7 @@
 
 #include "gsm_agc_test_support.h"
 #include "items/gsm/gge_fhc_dts_ex_class.h"
+#include "quorsim/gsm_w_coef.h"
 
 namespace QUORCalibrationLibrary {
 namespace agc_testing {
@@ -137,6 +138,54 @@ TEST_F(FhcDtsExTest, ABandLargerThanARoundFailsInsteadOfWaitingForAStop) {
     EXPECT_EQ(LastStatus().code, 1002u);
     EXPECT_TRUE(Logged("DTS steps of GSM850 (20) exceed the round maximum 18"));
     EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_r"), 0u);
+}
+
+// The phone's sequence may end on the 100th query; one still running after it is a time-out,
+// logged as an error and delivered as 4001 with its own text. A query the phone refuses ends
+// the round with 4001 naming the query. The tester is stopped either way.
+TEST_F(FhcDtsExTest, ASequenceThatDoesNotEndInAHundredQueriesTimesOut) {
+    const char* const timeOut = "QUOR_Rf_GetFdtDL_Big_r time out!";
+    struct Case {
+        const char* name;
+        int runningQueries;
+        bool refusedQuery;
+        uint32_t result;
+    } const cases[] = {
+        {"ends on the 100th query", 99, false, 0},
+        {"still running after 100", 100, false, 1},
+        {"the query refused", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::journal::Clear();
+        g_statuses.clear();
+        driver_testing::g_lines.clear();
+        Prepare(98, 2, 0x7);  // one round of the three bands
+        quorsim::gsm_w::SetSequenceRunningQueries(Id(), c.runningQueries);
+        if (c.refusedQuery) {
+            FailNext("QUOR_Rf_GetFdtDL_Big_r");
+        }
+        EXPECT_EQ(item_->RunCalibration(), c.result);
+        EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), 1u);
+        if (c.result == 0) {
+            EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_Big_r"), 100u);
+            EXPECT_FALSE(Logged(timeOut));
+            continue;
+        }
+        EXPECT_EQ(LastStatus().code, 4001u);
+        if (c.refusedQuery) {
+            EXPECT_NE(LastStatus().detail.find("QUOR_Rf_GetFdtDL_Big_r"), std::string::npos)
+                << LastStatus().detail;
+            EXPECT_EQ(LastStatus().detail.find("time out"), std::string::npos);
+        } else {
+            EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_Big_r"), 100u);
+            EXPECT_EQ(LastStatus().detail, timeOut);
+            const std::vector<std::string> lines = LinesWith(timeOut);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(lines.front().find("[*Error*]"), std::string::npos) << lines.front();
+        }
+        quorsim::failures::Clear();
+    }
 }
 
 TEST_F(FhcDtsExTest, EveryCommandOfTheBigSequenceFailingEndsTheItemWithAFailure) {

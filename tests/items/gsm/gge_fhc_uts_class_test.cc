@@ -187,6 +187,24 @@ TEST_F(UtsTest, APlanStepCountFollowsTheSamplesAndSlotsWithinTheResultPlaces) {
     }
 }
 
+// A configuration without the sweep keys: 100 bursts measured per modulation, DACs 0 to 900,
+// linear fits without offset.
+TEST_F(UtsTest, TheSweepKeysTakeTheirDefaults) {
+    UseUtsCfg("0x1E");
+    CGgeFhcUtsClass* item = MakeUts(true, true);
+    item->ParseCalibrationConfig();
+    for (int32_t band = 1; band <= 4; ++band) {
+        for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
+            SCOPED_TRACE(std::to_string(band) + " " + std::to_string(modulation));
+            EXPECT_EQ(item->GetMeasureSamples(band, modulation), 100);
+            EXPECT_EQ(item->GetMinApcDac(band, modulation), 0);
+            EXPECT_EQ(item->GetMaxApcDac(band, modulation), 900);
+            EXPECT_EQ(item->GetMathMode(band, modulation), 0);
+            EXPECT_EQ(item->GetApcLogSpaceOffset(band, modulation, false), 0.0);
+        }
+    }
+}
+
 TEST_F(UtsTest, ASlotNumberOrSampleCountTheRecordsCannotTakeIsRefused) {
     for (const char* table :
          {"FHC_UTS_SLOT_NUM=0\n", "FHC_UTS_SLOT_NUM=5\n", "FHC_MAX_PCL_DAC_DELTA_SAMPLES=1\n"}) {
@@ -307,6 +325,10 @@ TEST_F(UtsTest, TheChecksPclSweepAddsTheBandsEpskCompensationToEveryBurst) {
         EXPECT_EQ(entry.dac[i], 5 + i);
         const uint16_t dac = phone.blocks[3 + 2].levelDac[14 - i];  // PCL 5 is the top level
         EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, dac, 65) + compensation, 0.3);
+    }
+    // The execution gives every step record of the request the block's repeat count.
+    for (size_t i = 15; i < sizeof entry.request.uss / sizeof entry.request.uss[0]; ++i) {
+        EXPECT_EQ(entry.request.uss[i].repeat_cnt, 1u) << i;
     }
     EXPECT_EQ(LinesWith(" CGgeFhcUtsClass::FHC_UTS_PCLSweep").size(), 1u);
     EXPECT_FALSE(LinesWith(" Target FHC UTS Settings: repeat_cnt(1)").empty());

@@ -165,6 +165,24 @@ TEST_F(UtsExTest, OneRunCalibratesTwoBandsAndEachGetsItsOwnResultsBack) {
     }
 }
 
+// The last run is the check's, of PCS1900's 16 PCLs: the execution gives every step record
+// of the run the block's repeat count, those past its steps too.
+TEST_F(UtsExTest, EveryStepRecordOfARunTakesTheBlocksRepeatCount) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    UseLimits(1, 100, 1);
+    UseUtsCfg("0x10");
+    UseEdgeIni();
+    CGgeFhcUtsExClass* item = MakeEx<CGgeFhcUtsExClass>(false, true);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    ASSERT_EQ(item->BigPlan().sElementList512p.size(), 1u);
+    const GgeUtsBigPlanEntry& run = item->BigPlan().sElementList512p.front();
+    EXPECT_EQ(run.request.stepCount, 16);
+    EXPECT_EQ(run.instrument.repeat_cnt, 1u);
+    for (size_t i = 0; i < sizeof run.request.uss / sizeof run.request.uss[0]; ++i) {
+        ASSERT_EQ(run.request.uss[i].repeat_cnt, 1u) << i;
+    }
+}
+
 // The item with the run's results in reach.
 class CollectingUtsEx : public CGgeFhcUtsExClass {
   public:
@@ -225,6 +243,11 @@ TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
         }
     }
     EXPECT_EQ(runs, (std::vector<std::string>{"steps=200", "steps=62"}));
+    // The check's run: every step record carries the block's repeat count, the unused too.
+    ASSERT_EQ(item->BigPlan().sElementList512p.size(), 1u);
+    for (const USS& step : item->BigPlan().sElementList512p.front().request.uss) {
+        ASSERT_EQ(step.repeat_cnt, 1u);
+    }
     for (uint32_t band = 1; band <= 4; ++band) {
         const int n = band <= 2 ? 15 : 16;
         for (int i = 0; i < n; ++i) {

@@ -138,6 +138,31 @@ TEST_F(UtsSubbandEvaluationTest, AWeightingOf1Point2IsStoredAs19660InEitherMathM
     }
 }
 
+// The calibration PCL 0 against the sub-band's mid level: below it the weighting is the high
+// one and, with separate low weightings off, the low one too; at the mid level the low one only.
+TEST_F(UtsSubbandEvaluationTest, APclBelowTheMidLevelWritesBothWeightingsAndAtItTheLowOnly) {
+    struct Case {
+        uint16_t midLevel;
+        uint16_t high;
+        uint16_t low;
+    } const cases[] = {
+        {8, 19660, 19660},
+        {1, 19660, 19660},
+        {0, 16384, 19660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.midLevel);
+        CGgeFhcUtsClass* item = Prepared();
+        GsmTxBandBlock block = gmsk_->RampTable(kDcs);
+        block.subbands[1].midLevel = c.midLevel;
+        gmsk_->SetBandTxBlock(kDcs, &block);
+        UsePlan(item, {612, 604, 596, 588}, 4);
+        item->EvaluateSubbandCalibrationResult(kDcs, kUtsGmsk);
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightA, c.high);
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightB, c.low);
+    }
+}
+
 TEST_F(UtsSubbandEvaluationTest, OutOfRangeResultsFailAndLeaveTheWeightsAsTheyWere) {
     struct Case {
         const char* table;
@@ -304,6 +329,38 @@ TEST_F(UtsSecondPhaseTest, AFailingClosedLoopSweepStillResetsTheDetector) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 5201);
     EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
     quorsim::failures::Clear();
+}
+
+// The EDGE companion's closed-loop steps fail on what the configuration asks: the detector
+// table at a reference temperature below its curve, the sub-band compensation at a minimum of
+// 1 dB that the sub-bands around C0 do not reach. The run fails with the companion's error and
+// the detector is still reset.
+TEST_F(UtsSecondPhaseTest, AFailingClosedLoopStepFailsTheRunWithTheCompanionsError) {
+    struct Case {
+        const char* table;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    } const cases[] = {
+        {"[GGE temperature ADC table]\nGGE_TADC_CURRENT_TEMPERATURE=-10\n", 1002,
+         "Section:[TX PCL table], Keyword:TXPC_CAL_TEMP", "EPSK TXPCCL_Cal failed"},
+        {"TXPC_MIN_SUBBAND_COMP=1\n", 4000, "Compensation (dB)",
+         "EPSK TXPCCL_InternalSubbandCal failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+        UseEdgeCfg("0x04", c.table, "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find(c.detail),
+                  std::string::npos)
+            << item->ErrorStatus().GetStatusText();
+        EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+    }
 }
 
 TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEverySubband) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -324,6 +325,39 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
     }
 }
 
+// The default limits, DAC 3000 to 6000 and slope 1.0 to 4.0, admit both their ends.
+TEST_F(GsmAfcTest, ACheckLimitIsAdmittedAndOneStepPastItFails) {
+    struct Case {
+        uint16_t dac;
+        double slope;
+        const char* detail;  // nullptr: passes
+    } const cases[] = {
+        {3000, 1.0, nullptr},
+        {6000, 4.0, nullptr},
+        {2999, 2.5, "Init Dac"},
+        {6001, 2.5, "Init Dac"},
+        {4400, 0.999, "Slope"},
+        {4400, 4.001, "Slope"},
+        {6001, 4.001, "Init Dac/Slope"},
+    };
+    UseCfg("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dac) + " " + std::to_string(c.slope));
+        auto item = MakeAfc();
+        item->ParseCalibrationConfig();
+        item->SetInitDac(c.dac);
+        item->SetSlope(c.slope);
+        try {
+            item->StartCheck();
+            EXPECT_EQ(c.detail, nullptr);
+        } catch (const CQuorErrorStatus& status) {
+            ASSERT_NE(c.detail, nullptr);
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), c.detail);
+        }
+    }
+}
+
 TEST_F(GsmAfcTest, FailingCommandsAndAMissingCellFailTheItem) {
     struct Case {
         const char* function;
@@ -558,6 +592,65 @@ TEST_F(GsmAfcTest, AResultGivenFromOutsideKeepsTheSlopeAsItsRoundedInverse) {
     EXPECT_EQ(item->GetSlopeInv(), 0);
     EXPECT_DOUBLE_EQ(item->GetSlope(), 4096.0);
     EXPECT_EQ(item->GetSlopeInv(), 1);
+}
+
+// Each RAT's push of the item takes the item's initial DAC and slope (4096 over the slope
+// inverse) to that RAT's AFC item and logs its line; the push to GSM itself only logs, and a
+// failing target's status goes through the push.
+TEST_F(GsmAfcTest, EachPushTakesTheItemsResultToItsRat) {
+    UseCfg("");
+    auto item = MakeAfc();
+    item->SetInitDac(4100);
+    item->SetSlope(3.0);  // kept as the inverse 1365
+    std::vector<std::string> received;
+    const auto writer = [&received](const char* rat) {
+        return [&received, rat](IItemHandle*, uint32_t, uint16_t dac, double slope) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s %u %.6f", rat, static_cast<unsigned>(dac), slope);
+            received.emplace_back(text);
+        };
+    };
+    ScopedAfcResultWriter gsm(RAT_INDEX_GSM, writer("GSM"));
+    ScopedAfcResultWriter wcdma(RAT_INDEX_WCDMA, writer("WCDMA"));
+    ScopedAfcResultWriter tdscdma(RAT_INDEX_TDSCDMA, writer("TDSCDMA"));
+    ScopedAfcResultWriter lte(RAT_INDEX_LTE, writer("LTE"));
+    ScopedAfcResultWriter c2k(RAT_INDEX_C2K, writer("C2K"));
+    char slope[32];
+    std::snprintf(slope, sizeof slope, "%.6f", 4096.0 / 1365);
+    const struct {
+        void (CGsmAfcClass::*push)();
+        const char* line;
+        std::string written;  // empty: nothing
+    } cases[] = {
+        {&CGsmAfcClass::SyncAfcCalibrationDataToGge, "CGsmAfcClass::SyncAfcCalibrationDataToGge()",
+         ""},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToWcdma,
+         "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()", std::string("WCDMA 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToTdscdma,
+         "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()", std::string("TDSCDMA 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToLte, "CGsmAfcClass::SyncAfcCalibrationDataToLte()",
+         std::string("LTE 4100 ") + slope},
+        {&CGsmAfcClass::SyncAfcCalibrationDataToC2k, "CGsmAfcClass::SyncAfcCalibrationDataToC2k()",
+         std::string("C2K 4100 ") + slope},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        received.clear();
+        driver_testing::g_lines.clear();
+        (item.get()->*c.push)();
+        EXPECT_EQ(driver_testing::LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(received, c.written.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.written});
+    }
+    ScopedAfcResultWriter refusing(RAT_INDEX_LTE, [](IItemHandle*, uint32_t, uint16_t, double) {
+        throw CQuorErrorStatus(4001, "Command:QUOR_ERf_SetAfcSetting_r");
+    });
+    try {
+        item->SyncAfcCalibrationDataToLte();
+        ADD_FAILURE() << "a refused LTE write passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
 }
 
 }  // namespace

@@ -249,14 +249,28 @@ TEST_F(AgcFhcTest, TheEvaluationJudgesTheConfirmAndTheOffsetRange) {
         }
         confirm.PLResult.power[0] = -60 * 8 - c.x;
         int32_t code = 0;
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         try {
             item->EvaluateCalibrationResult(&request, &confirm);
         } catch (const CQuorErrorStatus& status) {
             code = status.GetCode();
             EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos);
         }
+        handle_->RegisterReportCallback(nullptr, nullptr);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(item->GetPathLoss(kGsmBand900, kGsmLnaHigh, 0), c.stored);
+        // An offset out of range is reported on its own row: GSM900's first carrier is 25.
+        const std::vector<S_REPORT_ITEM_T> rows =
+            driver_testing::RowsNamed("GSM900-Channel25-LNAHigh-RxLossDAC");
+        if (c.code != 4000) {
+            EXPECT_TRUE(rows.empty());
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].value, c.x);
+        EXPECT_DOUBLE_EQ(rows[0].upperLimit, 127.0);
+        EXPECT_DOUBLE_EQ(rows[0].lowerLimit, -128.0);
     }
 }
 
@@ -266,7 +280,7 @@ TEST_F(AgcFhcTest, ABandOutsideTheBandsIsRefused) {
     RF_DTS_REQ request{};
     uint32_t n = 0;
     uint32_t k = 0;
-    for (int32_t band : {-1, 0, 5}) {
+    for (int32_t band : {-1, 5}) {
         try {
             item->ArrangeCalibrationPlan(band, &list, &request, &n, &k);
             ADD_FAILURE() << "band " << band;
@@ -279,6 +293,37 @@ TEST_F(AgcFhcTest, ABandOutsideTheBandsIsRefused) {
     }
     EXPECT_EQ(k, 0u);
     EXPECT_EQ(request.pl_cal, 0);
+    // GSM450 is a band of the tables: it is arranged like any other, never refused.
+    driver_testing::g_lines.clear();
+    EXPECT_NO_THROW(item->ArrangeCalibrationPlan(0, &list, &request, &n, &k));
+    EXPECT_TRUE(LinesWith(", invalid").empty());
+}
+
+// The external-LNA modes are measured only on the bands that have the LNA, also on a phone
+// whose Rx path-loss word is not valid.
+TEST_F(AgcFhcTest, ExternalLnaModesStayOffBandsWithoutTheLnaWhateverThePathLossWord) {
+    gsm_testing::g_gge.calibrationItems[2] = 0;  // rx_pathloss not valid
+    gsm_testing::g_gge.calibrationItems[37] = 0x3 | 1u << (2 + 2);
+    gsm_testing::g_gge.calibrationItems[46] = 0x3 | 1u << (2 + 2);
+    RefreshCapability();
+    auto item = MakeAgc<CGsmAgcV3Class>(
+        "[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n[Frequency "
+        "Bank]\nbank=0x6\n");
+    auto list = std::make_unique<DtsEqList512>();
+    auto request = std::make_unique<RF_DTS_512P_REQ>();
+    uint32_t steps[5][8] = {};
+    uint32_t n = 0;
+    uint32_t k = 0;
+    item->ResetPlanStepsEx();
+    item->ArrangeCalibrationPlanEx(kGsmBand850, list.get(), request.get(), steps, &n, &k);
+    item->ArrangeCalibrationPlanEx(kGsmBand900, list.get(), request.get(), steps, &n, &k);
+    EXPECT_EQ(steps[kGsmBand850][kGsmLnaHigh], 7u);
+    EXPECT_EQ(steps[kGsmBand850][kGsmLnaElnaHighSensitivity], 0u) << "no external LNA";
+    EXPECT_EQ(steps[kGsmBand850][kGsmLnaElnaBypassLowMaxpin], 0u) << "no external LNA";
+    EXPECT_EQ(steps[kGsmBand900][kGsmLnaElnaHighSensitivity], 8u);
+    EXPECT_EQ(steps[kGsmBand900][kGsmLnaElnaBypassLowMaxpin], 8u);
+    EXPECT_EQ(LinesWith("CGsmAgcClass::ArrangeCalibrationPlanEx(): By pass GSM850 mode [").size(),
+              2u);
 }
 
 TEST_F(AgcFhcTest, TheLargeRecordsCarryEveryModeAndTheEvaluationRunsWithoutMiddleSawless) {

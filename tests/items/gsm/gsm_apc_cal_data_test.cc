@@ -340,6 +340,43 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
     }
 }
 
+// The TXPC record is read before either slot moves it, and a phone that cannot give it
+// ends either slot with its 4001 thrown, naming the refused command, the record untouched.
+TEST_F(GsmApcCalDataTest, AnUnreadableTxpcRecordThrowsOutOfBothSlots) {
+    auto file = File("any.ini", "[GMSK Open-Loop TXPC]\ncalibrated=1\n");
+    struct Case {
+        const char* function;
+        bool read;
+    } const cases[] = {
+        {"QUOR_NVRAM_GetRecLen_r", true},
+        {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", true},
+        {"QUOR_NVRAM_GetRecLen_r", false},
+        {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + (c.read ? " read" : " write"));
+        const std::vector<uint8_t> txpc = Store(kTxpcLid);
+        auto item = Make();
+        if (!c.read) {
+            ASSERT_EQ(item->ImportFromFile(file.get(), FileMask(2)), 0);
+        }
+        quorsim::journal::Clear();
+        InjectAlone(Id(), {c.function, 0, 1});
+        try {
+            static_cast<void>(c.read ? item->ReadFromTarget(TargetMask(2))
+                                     : item->WriteToTarget(TargetMask(2)));
+            ADD_FAILURE() << "the slot answered without the record";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_NE(std::string(status.GetDetail()).find(c.function), std::string::npos)
+                << status.GetDetail();
+        }
+        EXPECT_EQ(Sent("QUOR_NVRAM_Compose_ClosedLoopTXPC_r"), 0u);
+        EXPECT_EQ(Store(kTxpcLid), txpc);
+        quorsim::failures::Clear();
+    }
+}
+
 // A ramp write the phone refuses answers the slot's 1, whatever code the phone gave (7 here),
 // records 4001 naming the refused command with the phone's code, and leaves every ramp record
 // as it was.

@@ -32,6 +32,8 @@ class Item : public CGSMApcClass {
   public:
     Item(IItemHandle* owner, uint32_t id) : CGSMApcClass(owner, id, true) {}
     using CGSMApcClass::m_interSlotPresent;
+    using CGSMApcClass::m_maxFhcDac;
+    using CGSMApcClass::m_minFhcDac;
     using CGSMApcClass::RunGuarded;
     using CGSMApcClass::WriteNvramRecord;
 };
@@ -144,6 +146,8 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
         FAIL() << "the check passed a phone 3 dB too strong";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
+        // The code's own text, with no detail behind it.
+        EXPECT_STREQ(status.GetStatusText(), "DUT - RF performance check failed");
     }
     // Only DCS1800 moved: its levels fail, the others pass. A log line carries the value and
     // its limits; the report row names the band and the PCL (the default DCS1800 PCLs 0 to 15).
@@ -267,6 +271,19 @@ TEST_F(GsmApcClassTest, InitialValuesKeepThePhonesDcOffsets) {
     item->PopulateInitialValues();
     EXPECT_EQ(RampRecord(1).packed, (17u << 10 | 321u) << 8 | 9u);
     EXPECT_EQ(RampRecord(2).packed, (100u << 10 | 200u) << 8 | 12u);  // the defaults
+}
+
+// With the DC offset item in the run the initial values take the phone's offsets, asked once
+// for every band's section as it is read, the four bands' sections or not.
+TEST_F(GsmApcClassTest, EveryBandsInitialValuesAskThePhoneForItsDcOffsets) {
+    UseIni("[GSM900 level, ramp]\nAPC lowest power=9\n");
+    handle_->StartConfig().SetFlag(START_FLAG_GSM_APC_DC_OFFSET, 1);
+    g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    driver_testing::g_lines.clear();
+    item->PopulateInitialValues();
+    EXPECT_EQ(LinesWith("IGsmApcInterface::Get_ApcDcOffset_By_Gl1interface()").size(), 4u);
 }
 
 TEST_F(GsmApcClassTest, PhonesThatTakeTxDataGetOneRecordExceptInFhcMode) {
@@ -621,6 +638,37 @@ TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
         EXPECT_TRUE(LinesWith("GSM APC GMSK is done.").empty());
     }
+}
+
+// A failing step of the calibration goes up as the step left it: the burst command's 4001,
+// with no line of the calibration's own on top of the step's.
+TEST_F(GsmApcClassTest, AFailedCalibrationStepGoesUpAsTheStepLeftIt) {
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    InjectAlone(Id(), {"QUOR_Rf_NB_TX_Ex_r", 4001, 2});
+    driver_testing::g_lines.clear();
+    try {
+        item->StartCalibration();
+        FAIL() << "a refused burst passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_NE(std::string(status.GetDetail()).find("QUOR_Rf_NB_TX_Ex_r"), std::string::npos)
+            << status.GetDetail();
+    }
+    EXPECT_TRUE(LinesWith("StartCalibration() failed").empty());
+}
+
+// The FHC DAC limits are taken as the text gives them, a maximum below its minimum too.
+TEST_F(GsmApcClassTest, AnFhcDacMaximumBelowItsMinimumIsTakenAsWritten) {
+    UseCfg(
+        "[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n"
+        "MIN_GMSK_GSM900_APC_DAC=400\nMAX_GMSK_GSM900_APC_DAC=100\n");
+    auto item = Make();
+    EXPECT_NO_THROW(item->ParseCalibrationConfig());
+    EXPECT_EQ(item->m_minFhcDac[2], 400);
+    EXPECT_EQ(item->m_maxFhcDac[2], 100);
 }
 
 TEST_F(GsmApcClassTest, ARecordThePhoneRefusesIsAFailure) {

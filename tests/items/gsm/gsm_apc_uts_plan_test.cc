@@ -458,6 +458,27 @@ TEST_F(GsmApcExUtsPlanTest, AnEntryThatGivesNoCurveFailsTheRowAndKeepsTheDacs) {
     }
 }
 
+// The math mode is logged once the samples gave a curve, before the levels' DACs are
+// calculated: an entry that gives none logs no mode.
+TEST_F(GsmApcExUtsPlanTest, TheMathModeIsLoggedOnlyForAnEntryThatGivesACurve) {
+    for (const int32_t steps : {30, 1}) {
+        SCOPED_TRACE(steps);
+        auto item = PreparedEx();
+        item->SetMinimumPower(kGsm900, 0);
+        GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 1, 30);
+        item->ArrangeCalibrationPlan(plan);
+        ExecuteDacSweeps(&plan, 900, 0, [this](double dac) { return Model(dac); });
+        plan.stepCount = steps;
+        driver_testing::g_lines.clear();
+        try {
+            item->EvaluateCalibrationResult(plan);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(steps, 1) << status.GetStatusText();
+        }
+        EXPECT_EQ(LinesWith("Math Mode: 1").size(), steps == 1 ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace gsm_testing
 }  // namespace QUORCalibrationLibrary

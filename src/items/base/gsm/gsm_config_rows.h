@@ -76,8 +76,9 @@ inline constexpr ConfigRow kC0Arfcn[kGsmBandCount] = {
 };
 inline constexpr ConfigRow kCsvLog{
     kGsmCommonSection, "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
+// A count below one is the sequence's own failure (3000), negative ones too.
 inline constexpr ConfigRow kCommandRetry{
-    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxRetryCount, "1",
+    kGsmCommonSection, "retry", K::kInteger, "", -2147483648.0, kMaxRetryCount, "1",
     "the attempts of a downlink sequence"};
 
 // ---- The Tx power base (section "TX PCL table") ----

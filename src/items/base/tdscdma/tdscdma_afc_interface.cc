@@ -110,7 +110,7 @@ bool ITdscdmaAfcInterface::SharesCrystalWith(TdscdmaCrystalPeer peer) const {
 }
 
 CrystalShare ITdscdmaAfcInterface::TdscdmaCrystalShare(const CrystalSharePushLines* pushLines) {
-    return {pushLines, &Owner(), GetHandleId(), &m_errorStatus,
+    return {RAT_INDEX_TDSCDMA, pushLines, &Owner(), GetHandleId(), &m_errorStatus,
             [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
                 if (rat != RAT_INDEX_WCDMA) {
                     return nullptr;
