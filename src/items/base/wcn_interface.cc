@@ -67,7 +67,11 @@ void IWcnInterface::RunLockedTest(bool lock, const bool bypassEnabled[]) {
         MarkSyncAndLock(*this, lock, ITEM_INDEX_TOOL_INITIAL, m_errorStatus);
         StartTest();
         if (lock) {
-            ReleaseInstrument(m_handleId);
+            // A shared instrument left held would stall the other phones: a refused release
+            // fails the run, and the way out tries it once more.
+            const int32_t released =
+                ReturnedCalls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
+            CheckInstrumentResult(released, "VANTIX_Instrument_UNLOCK_r");
         }
         StartCheck();
     } catch (const CQuorErrorStatus& status) {

@@ -215,17 +215,5 @@ TEST_F(WcnDriver, RefusedLockFailsTheItemAndStillReleases) {
     EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
 }
 
-// The release after the test is sent once and its answer does not decide the item: a test that
-// passed its check passes.
-TEST_F(WcnDriver, RefusedReleaseLeavesAPassingTestPassed) {
-    quorsim::failures::Inject({"VANTIX_Instrument_UNLOCK_r", 1, 1, Id(), 6, "busy", 5011});
-    CWcnProbe item(handle_, id_, RAT_INDEX_WIFI);
-    EXPECT_EQ(item.Run(), 0u);
-    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "test", "check"}));
-    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
-    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 10101u);
-    EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 0u);
-}
-
 }  // namespace
 }  // namespace QUORCalibrationLibrary
