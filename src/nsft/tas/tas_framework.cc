@@ -18,7 +18,6 @@
 #include "nsft/tas/tas_list_action_generator.h"
 #include "nsft/tas/tas_list_command_generator.h"
 #include "nsft/tas/tas_list_settings.h"
-#include "nsft/tas/tas_path_bypass.h"
 #include "nsft/tas/tas_report_generator.h"
 #include "nsft/tas/tas_setting_loader.h"
 #include "platform/checked_calls.h"
@@ -38,11 +37,7 @@ constexpr uint32_t kLteRatKind = 6;
 constexpr int32_t kUndefinedInstrumentError = 5011;
 constexpr int32_t kInstrumentCapabilityFailed = 5013;
 constexpr int32_t kInternalError = 3000;
-constexpr int32_t kTargetInfoMissing = 4005;
 constexpr int32_t kCfgError = 1002;
-// The test-path attributes of a path's front end and its layout group.
-constexpr int32_t kFeAttribute = 2;
-constexpr int32_t kFeLgAttribute = 5;
 constexpr uint32_t kRowsPerHeader = 50;
 // The MMRF capability word (byte 232) whose bit 0 says the phone has a dummy diversity car kit.
 constexpr size_t kMmrfDummyCarkitItem = 58;
@@ -215,41 +210,10 @@ bool LteNrFr1TasFramework::GetTasVerifyListInfo() {
     std::vector<uint16_t> bands;
     AddBands(m_txTestcases, bands);
     AddBands(m_rxTestcases, bands);
-    const bool lte = m_ratKind == kLteRatKind;
     CQuorErrorStatus& status = *m_testSettings.nsftErrorStatus;
+    m_strategy->SetRouteAgent(m_testSettings.routeAgent.get());
     try {
-        m_data.verifyList = CopyTasVerifyList(*m_handle, lte ? 0 : 1, &bands);
-        ConfigReader reader(m_handle->GetCfg(), status, kCfgError);
-        for (const bool tx : {true, false}) {
-            const ConfigRow row = lte ? (tx ? tas_rows::kLteTxBypassFe : tas_rows::kLteRxBypassFe)
-                                      : (tx ? tas_rows::kNrTxBypassFe : tas_rows::kNrRxBypassFe);
-            TasPathBypassLookups lookups;
-            lookups.text = [&reader, row](uint16_t band) {
-                return reader.Raw(row, std::to_string(band).c_str());
-            };
-            lookups.attributes = [this, tx](uint16_t index) -> std::optional<TasFePair> {
-                uint32_t fe = 0, feLg = 0;
-                const std::map<int32_t, uint32_t*> asked = {{kFeAttribute, &fe},
-                                                            {kFeLgAttribute, &feLg}};
-                CMmrfNsftRouteAgent& agent = *m_testSettings.routeAgent;
-                const bool read = tx ? agent.GetTxTestPathAttribute(index, asked)
-                                     : agent.GetRxTestPathAttribute(index, asked);
-                return read ? std::optional<TasFePair>(TasFePair{fe, feLg}) : std::nullopt;
-            };
-            std::vector<std::string> lines;
-            uint16_t failed = 0;
-            const bool done = BypassTasTestPaths(m_data.verifyList, tx, lookups, lines, failed);
-            for (const std::string& line : lines) {
-                m_logger->Log(kInfo, "%s", line.c_str());
-            }
-            if (!done) {
-                status.SetError(kTargetInfoMissing, tx ? "Get Tx test path attribute failed"
-                                                       : "Get Rx test path attribute failed");
-                m_logger->Log(kError, "[GetTasVerifyListInfo] %s (verify index %u)",
-                              status.GetStatusText(), failed);
-                return false;
-            }
-        }
+        m_data.verifyList = m_strategy->PrepareTasVerifyList(bands);
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(kError, "[GetTasVerifyListInfo] %s", thrown.GetStatusText());
