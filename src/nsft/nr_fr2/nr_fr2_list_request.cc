@@ -35,24 +35,34 @@ class RequestBuilder {
         bool reporting = true;
         switch (info.actionType) {
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
+                entry.type = kFr2SfftPuschTx;
+                if (!FillSfftSyncTxReq(info, entry)) {
+                    return false;
+                }
+                break;
             case DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX:
                 entry.type = kFr2SfftPuschTx;
-                if (!Pusch(info, info.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, entry)) {
+                if (!FillSfftPuschTxReq(info, entry)) {
                     return false;
                 }
                 break;
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_RX:
+                entry.type = kFr2SfftMixRx;
+                if (!FillSfftSyncRxReq(info, entry)) {
+                    return false;
+                }
+                break;
             case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
                 entry.type = kFr2SfftMixRx;
-                if (!MixRx(info, entry)) {
+                if (!FillSfftRxReq(info, entry)) {
                     return false;
                 }
                 break;
             case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
                 entry.type = kFr2SfftTxCfgUpdate;
                 reporting = false;
-                if (!Update(info, entry)) {
+                if (!FillSfftTxCfgUpdateReq(info, entry)) {
                     return false;
                 }
                 break;
@@ -80,6 +90,21 @@ class RequestBuilder {
     }
 
   private:
+    bool FillSfftPuschTxReq(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
+        return Pusch(info, false, entry);
+    }
+    // The command's uplink sync, from the TX sync case of its ports.
+    bool FillSfftSyncTxReq(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
+        return Pusch(info, true, entry);
+    }
+    bool FillSfftRxReq(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
+        return MixRx(info, false, entry);
+    }
+    // The command's downlink sync, from the RX sync case of its ports.
+    bool FillSfftSyncRxReq(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
+        return MixRx(info, true, entry);
+    }
+
     bool Pusch(const ListModeStepInfo& info, bool sync, Fr2SfftListEntry& entry) {
         const Fr2ListTxCase* c =
             sync ? Sync(m_in.txSyncCases) : static_cast<const Fr2ListTxCase*>(info.testcase);
@@ -120,8 +145,7 @@ class RequestBuilder {
         return true;
     }
 
-    bool MixRx(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
-        const bool sync = info.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_RX;
+    bool MixRx(const ListModeStepInfo& info, bool sync, Fr2SfftListEntry& entry) {
         const Fr2ListRxCase* c =
             sync ? Sync(m_in.rxSyncCases) : static_cast<const Fr2ListRxCase*>(info.testcase);
         const size_t stepIndex = sync ? 0 : info.powerStepIndex;
@@ -192,7 +216,7 @@ class RequestBuilder {
         return true;
     }
 
-    bool Update(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
+    bool FillSfftTxCfgUpdateReq(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
         const auto* c = static_cast<const Fr2ListTxCase*>(info.testcase);
         if (c == nullptr || info.powerStepIndex >= c->txTestStepCfg.size()) {
             return Plan();
