@@ -190,8 +190,6 @@ void CGgeFhcUtsClass::ParseCalibrationConfig() {
                 static_cast<int16_t>(reader.Integer(gsm_rows::kMinGmskApcDacLimit, name));
             c.maxGmskApcDacLimit[band] =
                 static_cast<int16_t>(reader.Integer(gsm_rows::kMaxGmskApcDacLimit, name));
-            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDacLimit, name,
-                                      c.maxGmskApcDacLimit[band], c.minGmskApcDacLimit[band]);
             c.minGmskWeightingLimit[band] = reader.Real(gsm_rows::kMinGmskWeightingLimit, name);
             c.maxGmskWeightingLimit[band] = reader.Real(gsm_rows::kMaxGmskWeightingLimit, name);
         }

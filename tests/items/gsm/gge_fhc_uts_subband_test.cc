@@ -226,6 +226,48 @@ TEST_F(UtsSubbandEvaluationTest, AWeightingLimitIsAnyNumber) {
     }
 }
 
+// The DAC limits are signed 16-bit numbers compared with the DAC: a negative lower limit or
+// an upper one past the DAC's 10 bits is a limit like another, and limits that cross fail
+// the DAC's check; only a value past 16 bits is refused (1002, naming the key).
+TEST_F(UtsSubbandEvaluationTest, ADacLimitIsAnySixteenBitNumber) {
+    struct Case {
+        const char* table;
+        int32_t code;
+        const char* detail;
+    } const cases[] = {
+        // The sub-band's DAC is 600.
+        {"MIN_GMSK_DCS1800_APC_DAC_LIMIT=-32768\nMAX_GMSK_DCS1800_APC_DAC_LIMIT=32767\n", 0, ""},
+        {"MIN_GMSK_DCS1800_APC_DAC_LIMIT=-1\nMAX_GMSK_DCS1800_APC_DAC_LIMIT=600\n", 0, ""},
+        {"MAX_GMSK_DCS1800_APC_DAC_LIMIT=-1\n", 4000, "DAC"},
+        {"MIN_GMSK_DCS1800_APC_DAC_LIMIT=700\nMAX_GMSK_DCS1800_APC_DAC_LIMIT=650\n", 4000, "DAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        CGgeFhcUtsClass* item = Prepared(c.table);
+        UsePlan(item, {612, 604, 596, 588}, 4);
+        std::string detail;
+        EXPECT_EQ(FailureCode(item, &detail), c.code);
+        EXPECT_EQ(detail, c.detail);
+    }
+    for (const char* value : {"32768", "-32769"}) {
+        SCOPED_TRACE(value);
+        UseUtsCfg("0x08", std::string("MIN_GMSK_DCS1800_APC_DAC_LIMIT=") + value + "\n");
+        UseEdgeIni();
+        CGgeFhcUtsClass* item = MakeUts(true, true);
+        try {
+            item->ParseCalibrationConfig();
+            ADD_FAILURE() << "a limit past 16 bits was taken";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002);
+            const std::string expected =
+                std::string(
+                    "Section:[TX PCL table], Keyword:MIN_GMSK_DCS1800_APC_DAC_LIMIT, value:") +
+                value;
+            EXPECT_EQ(std::string(status.GetDetail()).rfind(expected, 0), 0u) << status.GetDetail();
+        }
+    }
+}
+
 TEST_F(UtsSubbandEvaluationTest, MissingOrUnusableSamplesFail3000) {
     struct Case {
         std::vector<uint16_t> dacs;

@@ -349,20 +349,24 @@ TEST_F(GsmTrxOffsetTest, EachBandIsLoggedAndReportedInTheItemsWords) {
     EXPECT_EQ(driver_testing::LinesWith(closing).size(), 1u);
 }
 
-TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
+// 0x1004 names GSM900 among its bits, but its text takes four digits where the item keeps
+// three: no band takes part, nothing is measured or written, and the run passes.
+TEST_F(GsmTrxOffsetTest, ABandMaskOfFourDigitsTakesNoBand) {
     UseCfg("[Frequency Bank]\nbank=0x1004\n");
-    UseIni("");
-    ASSERT_EQ(MakeItem()->RunCalibration(), 1u);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind(
-                  "Section:[Frequency Bank], Keyword:bank, value:0x1004", 0),
-              0u)
-        << driver_testing::g_statuses.back().detail;
-    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);
+    UseIni("[GSM900 level, ramp]\nTX AFC DAC offset=7\n");
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
-    EXPECT_TRUE(
-        CalibrationData().ReadString("GSM900 level, ramp", "TX AFC DAC offset", "").empty());
+    EXPECT_EQ(Sent("VANTIX_GGE_TRXOffset_InitAFC"), 0u);
+    EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    for (uint32_t band = 1; band <= 4; ++band) {
+        EXPECT_EQ(*quorsim::phone::NvramRecord(Id(), kRampLids[band]),
+                  std::vector<uint8_t>(kRampRecordLength, 0x11))
+            << "band " << band;
+        EXPECT_TRUE(
+            CalibrationData().ReadString(kRampSections[band], "TX AFC DAC offset", "").empty());
+    }
 }
 
 // A TRx error the instrument reads as no number, an infinity or a value beyond any crystal

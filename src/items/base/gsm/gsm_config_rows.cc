@@ -27,7 +27,7 @@ uint32_t ReadGsmAfcArfcn(ConfigReader& reader, uint32_t band) {
 
 std::string ReadGsmBandMaskText(TIniFile* cfg, CQuorErrorStatus& status) {
     ConfigReader reader(cfg, status);
-    reader.Mask(gsm_rows::kBandMask);
+    reader.Selection(gsm_rows::kBandMask);
     return reader.Raw(gsm_rows::kBandMask, nullptr);
 }
 

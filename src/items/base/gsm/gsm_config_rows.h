@@ -360,11 +360,13 @@ inline constexpr ConfigRow kUtsEpskLogSpaceOffsetHigh{
 inline constexpr ConfigRow kUtsEpskPowerCompensate{
     kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_POWER_COMPENSATE", K::kReal, "dB", -40, 40, "1.0",
     "the EPSK power compensation of the plan"};
+// The DAC limits are only compared with the DAC; each is kept in 16 signed bits, and a value
+// past them is refused rather than silently truncated into another limit.
 inline constexpr ConfigRow kMinGmskApcDacLimit{
-    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac, "0",
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", -32768, 32767, "0",
     "the lowest APC DAC a level may take"};
 inline constexpr ConfigRow kMaxGmskApcDacLimit{
-    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac,
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", -32768, 32767,
     "1023", "the highest APC DAC a level may take"};
 inline constexpr ConfigRow kMinGmskWeightingLimit{
     kGsmTxPclTableSection, "MIN_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", -kAnyFinite,

@@ -49,7 +49,9 @@ void IGsmInterface::ParseGsmCalibrationConfig(uint32_t handleId, TIniFile* cfg) 
     ConfigReader reader(cfg, m_gsmStatus);
     m_downlinkPower = reader.Real(gsm_rows::kDownlinkPower);
     m_trainingSequence = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
-    m_bankMask = reader.Mask(gsm_rows::kBaseBandMask);
+    // Bits past the four bands are the file's own: each item ignores them (or, where it
+    // keeps the mask as short text, takes no band).
+    m_bankMask = reader.Selection(gsm_rows::kBaseBandMask);
     m_bankText = reader.Raw(gsm_rows::kBandMask, nullptr);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         const ConfigRow& row = gsm_rows::kC0Arfcn[band];
