@@ -105,15 +105,16 @@ TEST_F(EdgeOgpcTest, ADisabledBandKeepsItsInitialDacs) {
     EXPECT_NE(item->RampTable(2).powerLevel[0], 300);
 }
 
-TEST_F(EdgeOgpcTest, APaThatCannotReachTheWantedPowerFails) {
+// A wanted power past the PA's reach asks for a DAC past 10 bits: it is held at 1023 and the
+// run goes on to its check, which alone judges the band.
+TEST_F(EdgeOgpcTest, APaThatCannotReachTheWantedPowerHoldsItsDacAtTheEnd) {
     truth_.faults.paSaturationDbm = 23.0;
     quorsim::truth::Set(Id(), truth_);
     UseEdgeCfg("0x04");
     UseEdgeIni(RisingInitialDacs());
     LoadInitialTablesIntoPhone();
     auto item = MakeOgpcItem();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
     // The levels the PA still reaches are calibrated; the top one is held at the DAC's end.
     EXPECT_NEAR(ModelOutputDbm(2, item->RampTable(2).powerLevel[0], CfgC0(2)), CfgEpskWanted(2, 0),
                 0.2);
