@@ -277,10 +277,8 @@ class CEdgeApcClass : public IEDGEApcInterface {
                                        uint16_t apcDcOffset);
     // The PCL DACs of the levels `start` down to `end` from one executed entry: fitted first
     // in math mode 1. Throws the item's status when the fit fails.
-    // Only the first `judgedLevels` levels are judged against their limits: a caller that
-    // overwrites the others from them passes their count.
     void EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry& entry, int16_t start,
-                       int16_t end, int16_t judgedLevels = 16);
+                       int16_t end);
     // The phone's ITC PCL of the band; 21 when the phone does not answer.
     uint16_t ItcPclOfBand(uint32_t band);
     // 3000 "Undefined FrequencyBand" for a band outside 1 to 4, logged, thrown.

@@ -224,7 +224,7 @@ void CEdgeApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t max
 }
 
 void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry& entry,
-                                  int16_t start, int16_t end, int16_t judgedLevels) {
+                                  int16_t start, int16_t end) {
     const auto band = static_cast<uint32_t>(plan.band);
     UtsEntrySamples samples;
     samples.entry = &entry;
@@ -235,11 +235,6 @@ void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry&
     UtsLevelRange levels;
     levels.wantedPower = m_epskWantedPower[band];
     levels.correction = m_epskPowerCorrection[band];
-    levels.lowerLimit = m_epskMinPower[band];
-    levels.upperLimit = m_epskMaxPower[band];
-    levels.judgedLevels = judgedLevels;
-    levels.reportUnreachable = UnreachableLevelRows(m_reportManager, "EDGE", "EPSK", GetC0(band),
-                                                    kEpskBandNames[band], m_epskPcl[band]);
     levels.modulation = kUtsEpsk;
     levels.top = start;
     levels.bottom = end;

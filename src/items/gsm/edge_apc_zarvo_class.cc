@@ -165,7 +165,7 @@ void CEdgeApcZarvoClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
         }
         // The levels past the EPSK ones take the last EPSK level's DAC below.
         EvaluateEntry(plan, plan.entries[i], static_cast<int16_t>(first),
-                      static_cast<int16_t>(last), nEpsk);
+                      static_cast<int16_t>(last));
     }
     EpskRampTable& table = m_epskRampTable[band];
     for (int16_t k = nEpsk; k < nAll && k < 16 && nEpsk > 0; ++k) {

@@ -5,11 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
 #include "items/gsm/gge_uts_plan.h"
 #include "platform/quor_core_gsm_tx_records.h"
@@ -25,55 +21,13 @@ struct UtsEntrySamples {
     double fitLowerPower = 0.0;
 };
 
-// A level the measured sweep cannot serve: its index, the power the phone lands at for it
-// (not a number when a burst had none), and the level's limits.
-using UtsUnreachableLevel =
-    std::function<void(int16_t level, double landing, double lower, double upper)>;
-
 struct UtsLevelRange {
     const double* wantedPower = nullptr;  // by level index
     const double* correction = nullptr;   // by level index, dB added to the wanted power
-    const double* lowerLimit = nullptr;   // by level index, dBm
-    const double* upperLimit = nullptr;   // by level index, dBm
-    int16_t judgedLevels = 16;            // levels from index 0 up that the phone keeps
-    UtsUnreachableLevel reportUnreachable;
     uint32_t modulation = 0;
     int16_t top = 0;  // level indexes, top >= bottom
     int16_t bottom = 0;
 };
-
-// The powers an executed sweep showed the phone to reach: from the lowest to the highest
-// measured burst, each carried on to the end of the DAC range along its end segment where
-// that rises (the DACs are calculated by the same straight lines). `finite` is false when a
-// burst had no power at all.
-struct UtsReachablePower {
-    double lowest = 0.0;
-    double highest = 0.0;
-    bool finite = true;
-};
-UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count);
-
-// A level the sweep cannot serve: aiming at its target (wanted power plus correction) the
-// phone lands at the target where the sweep reaches it and at the nearest reached power
-// elsewhere (not a number when a burst had none), outside the level's limits.
-struct UtsLevelVerdict {
-    int16_t level = 0;
-    double target = 0.0;
-    double landing = 0.0;
-    double lower = 0.0;
-    double upper = 0.0;
-};
-// The levels of the range, top down, that the sweep cannot serve; none when the range has no
-// limits. Levels outside 0 to 15 or at and above judgedLevels are not judged.
-std::vector<UtsLevelVerdict> UnreachableUtsLevels(const UtsReachablePower& reach,
-                                                  const UtsLevelRange& levels);
-
-// The report row of a level the sweep cannot serve, through a companion's report manager:
-// RAT and modulation texts, the band's C0, and the item "<band>-Tx-FHC-PCL<pcl>" with the
-// landing power against the level's limits. `pcls` is the band's PCL by level index.
-UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
-                                         const char* modulation, uint32_t c0, const char* bandName,
-                                         const int32_t* pcls);
 
 // The levels entry `entry` of `entries` serves, top down: one entry serves every level from
 // `levelTop` to 0; of two, the first serves the top down to `split` (the level index of the
@@ -105,7 +59,6 @@ class IUtsEntryDacs {
                                     const int16_t* dacs, int16_t count, const UtsLevelRange& levels,
                                     const double* secondDerivatives, uint8_t mathMode) = 0;
     virtual CQuorErrorStatus& Status() = 0;
-    virtual void LogErrorLine(const std::string& line) = 0;
 
   protected:
     ~IUtsEntryDacs() = default;
@@ -113,12 +66,7 @@ class IUtsEntryDacs {
 
 // The DACs of the levels top down to bottom into the block's level DACs. False, with the
 // status set (3000), for fewer than 2 or more samples than the entry holds and for a failed
-// fit; an unsupported math mode throws 1002. Then every level of the range is judged: aiming
-// at its target (wanted power plus correction), the phone lands at the target where the
-// sweep reaches it and at the nearest reached power elsewhere; a landing outside the level's
-// limits (a stuck, weak or saturating PA, a power that does not move with the code, a wanted
-// power no phone gives) is logged and reported, and once every level was judged the status
-// (4000, "measure power") is thrown with the block as it was.
+// fit; an unsupported math mode throws 1002.
 bool EvaluateUtsEntry(IUtsEntryDacs& dacs, uint32_t band, GsmTxBandBlock* block,
                       const UtsEntrySamples& samples, const UtsLevelRange& levels);
 

@@ -87,10 +87,6 @@ void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qual
     samples->fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
     levels->wantedPower = m_wantedPower[band];
     levels->correction = m_correction[band];
-    levels->lowerLimit = m_lowerLimit[band];
-    levels->upperLimit = m_upperLimit[band];
-    levels->reportUnreachable = UnreachableLevelRows(m_reportManager, "GSM", "GMSK", GetC0(band),
-                                                     kGsmBandName[band], m_pclList[band]);
     levels->modulation = kUtsGmsk;
     PlanEntryLevels(band, plan.modulation, 0, 1, &levels->top, &levels->bottom);
 }

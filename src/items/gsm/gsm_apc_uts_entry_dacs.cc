@@ -1,7 +1,5 @@
 #include "items/gsm/gsm_apc_uts_entry_dacs.h"
 
-#include "foundation/log/quor_log.h"
-
 namespace QUORCalibrationLibrary {
 
 bool GsmApcUtsEntryDacs::FitDacCurve(const double* powers, const uint16_t* dacs, int16_t count,
@@ -22,10 +20,6 @@ void GsmApcUtsEntryDacs::CalculateLevelDacs(uint32_t band, GsmTxBandBlock* block
     m_item.CalculateApcDac(band, block, powers, dacs, levels.wantedPower, levels.correction, 0,
                            count, static_cast<int16_t>(m_item.GetC0(band)), levels.modulation,
                            levels.top, levels.bottom, secondDerivatives, mathMode);
-}
-
-void GsmApcUtsEntryDacs::LogErrorLine(const std::string& line) {
-    LogError(m_item.ICalibrationInterface::GetHandleId(), "%s", line.c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -26,7 +26,6 @@ class GsmApcUtsEntryDacs final : public IUtsEntryDacs {
                             const int16_t* dacs, int16_t count, const UtsLevelRange& levels,
                             const double* secondDerivatives, uint8_t mathMode) override;
     CQuorErrorStatus& Status() override { return m_item.ErrorStatus(); }
-    void LogErrorLine(const std::string& line) override;
 
   private:
     IGsmApcInterface& m_item;

@@ -70,9 +70,9 @@ TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) 
     }
 }
 
-TEST_F(UtsTest, AWeakPaFailsTheEpskEvaluationBeforeAnyCheckOrTable) {
-    // The EPSK top levels want more than the PA gives: the sweep already shows it, so the
-    // evaluation fails the phone and no table is calculated from it.
+TEST_F(UtsTest, AWeakPaPassesTheEvaluationAndFailsTheEpskCheck) {
+    // The EPSK top levels want more than the PA gives: the evaluation still calculates the
+    // table (it judges no power), and the check, its switch on, measures the levels and fails.
     truth_.faults.paSaturationDbm = 24.0;
     quorsim::truth::Set(Id(), truth_);
     handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
@@ -81,80 +81,64 @@ TEST_F(UtsTest, AWeakPaFailsTheEpskEvaluationBeforeAnyCheckOrTable) {
     CGgeFhcUtsClass* item = MakeUts(false, true);
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
-    EXPECT_TRUE(LinesWith("Start Check").empty());
-    // The first band measured (GSM900) fails at its highest-power PCL 5.
-    const std::vector<std::string> rows = ReportLinesWith("GSM900-Tx-FHC-PCL5");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_NE(rows[0].find("FAIL"), std::string::npos) << rows[0];
-    // The row names the modulation the sweep ran.
-    EXPECT_NE(rows[0].find("_MCS-EPSK_GSM900-Tx-FHC-PCL5"), std::string::npos) << rows[0];
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "EPSK TX power");
+    EXPECT_FALSE(LinesWith("Start Check").empty());
+    EXPECT_EQ(LinesWith("EPSK TX power check failed").size(), 1u);
 }
 
-TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
+// A phone whose PA cannot serve its levels is judged by the check alone: with the GMSK
+// power-check switch off the run passes on what the sweep gave; with it on, the check fails
+// it (4000, "GSM TX power").
+TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsIsFailedByTheGmskCheck) {
     struct Case {
         const char* name;
         std::function<void(quorsim::PhoneTruth&)> fault;
         const char* table;  // more of the CFG's Tx PCL table
-        int failingPcl;     // a PCL whose limits the sweep cannot meet; 0: no power is a number
     } const cases[] = {
-        {"stuck at 10 dBm", [](quorsim::PhoneTruth& t) { t.faults.stuckTxDbm = 10.0; }, "", 5},
         {"saturating at 20 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = 20.0; },
-         "", 5},
-        {"saturating at -50 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = -50.0; },
-         "", 5},
-        {"0 dB per code",
-         [](quorsim::PhoneTruth& t) {
-             t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = 0.0;
-         },
-         "", 5},
-        {"no power per code",
-         [](quorsim::PhoneTruth& t) {
-             t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");
-         },
-         "", 0},
+         ""},
         // A healthy phone, but the first wanted power lies above its PA's saturation (37 dBm).
         {"40 dBm wanted", [](quorsim::PhoneTruth&) {},
-         "GSM900_WANTED_P=40,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n", 19},
+         "GSM900_WANTED_P=40,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::PhoneTruth truth = truth_;
-        c.fault(truth);
-        quorsim::truth::Set(Id(), truth);
-        UseUtsCfg("0x04", c.table, "[GSM Common]\nENABLE_CSV_LOG=1\n");
-        UseEdgeIni();
-        CGgeFhcUtsClass* item = MakeUts(true, false);
-        const size_t rowsBefore = ReportLinesWith("-Tx-FHC-PCL").size();
-        EXPECT_EQ(item->RunCalibration(), 1u);
-        if (c.failingPcl == 0) {
-            // Burst powers that are no number are no measurement to evaluate: the sweep's
-            // reading fails the item naming the iteration.
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
-            EXPECT_EQ(std::string(item->ErrorStatus().GetDetail())
-                          .rfind("Call:VANTIX_GGE_FHC_UTS_StartIteration_r, Reading:", 0),
-                      0u)
-                << item->ErrorStatus().GetDetail();
-        } else {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
-            const std::string name = "GSM900-Tx-FHC-PCL" + std::to_string(c.failingPcl) + " ";
-            size_t failing = 0;
-            for (const std::string& row : ReportLinesWith(name)) {
-                failing += row.find("FAIL") != std::string::npos ? 1 : 0;
+        for (const bool checked : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (checked ? ", checked" : ", unchecked"));
+            quorsim::PhoneTruth truth = truth_;
+            c.fault(truth);
+            quorsim::truth::Set(Id(), truth);
+            handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, checked ? 1 : 0);
+            UseUtsCfg("0x04", c.table, "[GSM Common]\nENABLE_CSV_LOG=1\n");
+            UseEdgeIni();
+            driver_testing::g_lines.clear();
+            CGgeFhcUtsClass* item = MakeUts(true, false);
+            if (!checked) {
+                EXPECT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+                continue;
             }
-            EXPECT_GE(failing, 1u);
-            EXPECT_GT(ReportLinesWith("-Tx-FHC-PCL").size(), rowsBefore);
-        }
-        // The failed sweep leaves the GSM900 table as the initial values made it.
-        CGSMApcClass initial(handle_, id_, true);
-        initial.ParseCalibrationConfig();
-        initial.PopulateInitialValues();
-        for (uint32_t level = 0; level < 15; ++level) {
-            EXPECT_EQ(gmsk_->RampTable(2).levelDac[level], initial.RampTable(2).levelDac[level])
-                << level;
+            EXPECT_EQ(item->RunCalibration(), 1u);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "GSM TX power");
+            EXPECT_EQ(LinesWith("GSM TX power check failed").size(), 1u);
         }
     }
+}
+
+// Burst powers that are no number are no measurement to evaluate: the sweep's reading fails
+// the item naming the iteration.
+TEST_F(UtsTest, ASweepWithoutANumberForItsPowersFailsNamingTheIteration) {
+    quorsim::PhoneTruth truth = truth_;
+    truth.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");
+    quorsim::truth::Set(Id(), truth);
+    UseUtsCfg("0x04", "", "[GSM Common]\nENABLE_CSV_LOG=1\n");
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts(true, false);
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+    EXPECT_EQ(std::string(item->ErrorStatus().GetDetail())
+                  .rfind("Call:VANTIX_GGE_FHC_UTS_StartIteration_r, Reading:", 0),
+              0u)
+        << item->ErrorStatus().GetDetail();
 }
 
 TEST_F(UtsTest, APlanStepCountFollowsTheSamplesAndSlotsWithinTheResultPlaces) {

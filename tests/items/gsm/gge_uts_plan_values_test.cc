@@ -65,77 +65,6 @@ TEST(GgeUtsSubbandSweepTest, TheSubbandThatHoldsC0IsTheFirstWhoseHighestChannelR
     }
 }
 
-TEST(GgeUtsPlanValuesTest, TheReachedPowersRunAlongTheEndSegmentsThatRise) {
-    // Four bursts at rising DACs, the lowest DAC measured twice (its mean counts).
-    const double powers[] = {10.0, 12.0, 20.0, 28.0, 30.0};
-    const uint16_t dacs[] = {200, 200, 400, 600, 700};
-    const UtsReachablePower reach = ReachablePowerOf(powers, dacs, 5);
-    ASSERT_TRUE(reach.finite);
-    // Bottom segment (200, 11) to (400, 20) carried to DAC 0; top (600, 28) to (700, 30) to 1023.
-    EXPECT_NEAR(reach.lowest, 11.0 - 9.0 / 200.0 * 200.0, 1e-9);
-    EXPECT_NEAR(reach.highest, 30.0 + 2.0 / 100.0 * 323.0, 1e-9);
-
-    // A PA that folds back at the top: the falling end segment is not carried on.
-    const double folded[] = {10.0, 20.0, 25.0, 24.0};
-    const uint16_t foldedDacs[] = {200, 400, 600, 800};
-    EXPECT_DOUBLE_EQ(ReachablePowerOf(folded, foldedDacs, 4).highest, 25.0);
-
-    const double missing[] = {10.0, std::nan(""), 20.0};
-    const uint16_t missingDacs[] = {200, 400, 600};
-    EXPECT_FALSE(ReachablePowerOf(missing, missingDacs, 3).finite);
-    // A sweep that measured nothing reaches nothing.
-    EXPECT_FALSE(ReachablePowerOf(powers, dacs, 0).finite);
-    // A flat bottom segment is carried on as it stands: the lowest burst is the lowest power
-    // (carried on or not, the same; a slope of exactly 0 moves nothing).
-    const double flat[] = {10.0, 10.0, 20.0};
-    const uint16_t flatDacs[] = {200, 400, 600};
-    EXPECT_DOUBLE_EQ(ReachablePowerOf(flat, flatDacs, 3).lowest, 10.0);
-}
-
-TEST(GgeUtsPlanValuesTest, OnlyTheJudgedLevelsWhoseLandingLeavesTheirLimitsFail) {
-    const UtsReachablePower reach{5.0, 30.0, true};
-    double wanted[16] = {};
-    double correction[16] = {};
-    double lower[16] = {};
-    double upper[16] = {};
-    for (int i = 0; i < 16; ++i) {
-        wanted[i] = 2.0 * i;
-        lower[i] = wanted[i] - 1.0;
-        upper[i] = wanted[i] + 1.0;
-    }
-    correction[7] = 0.5;  // 14.5 is reached and inside 13 to 15
-    correction[8] = 3.0;  // 19 is reached but outside 15 to 17
-    UtsLevelRange levels;
-    levels.wantedPower = wanted;
-    levels.correction = correction;
-    levels.lowerLimit = lower;
-    levels.upperLimit = upper;
-    levels.top = 15;
-    levels.bottom = 0;
-    levels.judgedLevels = 15;  // level 15 (30 dBm) is not the phone's
-    upper[15] = 29.0;          // it would fail its limits if it were judged
-    // Levels 0 and 1 aim below 5 dBm and land there, above their limits (level 2 lands on its
-    // upper limit); level 8 lands outside its own limits.
-    std::vector<int16_t> failed;
-    for (const UtsLevelVerdict& v : UnreachableUtsLevels(reach, levels)) {
-        failed.push_back(v.level);
-        if (v.level == 0) {
-            EXPECT_DOUBLE_EQ(v.landing, 5.0);
-            EXPECT_DOUBLE_EQ(v.upper, 1.0);
-        }
-    }
-    EXPECT_EQ(failed, (std::vector<int16_t>{8, 1, 0}));
-
-    // A sweep with a burst of no power serves no level; a range without limits judges none.
-    levels.top = 4;
-    levels.bottom = 3;
-    const std::vector<UtsLevelVerdict> none = UnreachableUtsLevels({0.0, 0.0, false}, levels);
-    ASSERT_EQ(none.size(), 2u);
-    EXPECT_TRUE(std::isnan(none[0].landing));
-    levels.lowerLimit = nullptr;
-    EXPECT_TRUE(UnreachableUtsLevels({0.0, 0.0, false}, levels).empty());
-}
-
 TEST(GgeUtsPlanValuesTest, TwoEntriesSplitTheLevelsWhereTheDcOffsetChanges) {
     struct Case {
         size_t entry;
@@ -154,7 +83,7 @@ TEST(GgeUtsPlanValuesTest, TwoEntriesSplitTheLevelsWhereTheDcOffsetChanges) {
 
 // The Tx power item's side of an entry's evaluation, as a test sees it: a fit that hands out a
 // two-point curve or fails, a level DAC calculation that marks the levels it was asked for,
-// and the lines logged.
+// and the status it fills.
 class RecordingEntryDacs final : public IUtsEntryDacs {
   public:
     bool FitDacCurve(const double*, const uint16_t*, int16_t count, double upperPower,
@@ -183,7 +112,6 @@ class RecordingEntryDacs final : public IUtsEntryDacs {
         }
     }
     CQuorErrorStatus& Status() override { return status; }
-    void LogErrorLine(const std::string& line) override { lines.push_back(line); }
 
     bool fitSucceeds = true;
     struct {
@@ -196,11 +124,10 @@ class RecordingEntryDacs final : public IUtsEntryDacs {
     bool withDerivatives = false;
     uint8_t curveMode = 9;
     CQuorErrorStatus status;
-    std::vector<std::string> lines;
 };
 
 // An entry whose PA rises from 10 dBm at DAC 100 to 20 dBm at 200 and stays at 20 dBm up to
-// 300: the sweep reaches 0 dBm (the rising bottom segment carried to DAC 0) to 20 dBm.
+// 300.
 struct SaturatingEntry {
     SaturatingEntry() {
         const uint16_t dacs[] = {100, 200, 300};
@@ -211,36 +138,26 @@ struct SaturatingEntry {
         }
         for (int i = 0; i < 16; ++i) {
             wanted[i] = i;
-            lower[i] = i - 1.0;
-            upper[i] = i + 1.0;
         }
         samples.entry = &entry;
         samples.count = 3;
         levels.wantedPower = wanted;
         levels.correction = correction;
-        levels.lowerLimit = lower;
-        levels.upperLimit = upper;
-        levels.reportUnreachable = [this](int16_t level, double landing, double low, double up) {
-            reported.push_back({static_cast<double>(level), landing, low, up});
-        };
         levels.top = 15;
         levels.bottom = 12;
     }
     GgeUtsPlanEntry entry;
     double wanted[16] = {};
     double correction[16] = {};
-    double lower[16] = {};
-    double upper[16] = {};
     UtsEntrySamples samples;
     UtsLevelRange levels;
-    std::vector<std::vector<double>> reported;
 };
 
 TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBlockAsItWas) {
     GsmTxBandBlock block{};
     block.levelDac[15] = 7;
     {
-        // Straight lines through the measured samples themselves; every level is reached.
+        // Straight lines through the measured samples themselves.
         SaturatingEntry e;
         RecordingEntryDacs dacs;
         EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
@@ -251,8 +168,6 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         EXPECT_EQ(block.levelDac[15], 515);
         EXPECT_EQ(block.levelDac[12], 512);
         EXPECT_EQ(block.levelDac[11], 0);
-        EXPECT_TRUE(dacs.lines.empty());
-        EXPECT_TRUE(e.reported.empty());
     }
     {
         // Two samples are the fewest a line passes through.
@@ -261,7 +176,6 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         RecordingEntryDacs dacs;
         EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
         EXPECT_EQ(dacs.curveCount, 2);
-        EXPECT_TRUE(dacs.lines.empty());
     }
     {
         // Math mode 1: the fitted curve between the two fit powers.
@@ -300,32 +214,15 @@ TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBloc
         unchanged();
     }
     {
-        // Levels 25 and 26 dBm above what the PA gives: each is logged and reported, then the
-        // entry fails with the block as it was.
+        // Levels of 25 and 26 dBm above what the PA gave take the DACs of the curve all the
+        // same: the evaluation judges no power (the check that follows measures them).
         SaturatingEntry e;
-        e.levels.top = 15;
         e.wanted[15] = 26.0;
-        e.lower[15] = 25.0;
-        e.upper[15] = 27.0;
         e.wanted[14] = 25.0;
-        e.lower[14] = 24.0;
-        e.upper[14] = 26.0;
         RecordingEntryDacs dacs;
-        const CQuorErrorStatus thrown = testing_support::Thrown(
-            [&] { EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels); });
-        EXPECT_EQ(thrown.GetCode(), 4000);
-        EXPECT_STREQ(thrown.GetDetail(), "measure power");
-        EXPECT_EQ(dacs.status.GetCode(), 4000);
-        EXPECT_EQ(dacs.lines,
-                  (std::vector<std::string>{
-                      "Band 2 level 15: aiming at 26.000 dBm the phone lands at 20.000 dBm (the "
-                      "sweep reached 0.000 to 20.000 dBm), outside the limits 25.000 to 27.000 dBm",
-                      "Band 2 level 14: aiming at 25.000 dBm the phone lands at 20.000 dBm (the "
-                      "sweep reached 0.000 to 20.000 dBm), outside the limits 24.000 to 26.000 "
-                      "dBm"}));
-        EXPECT_EQ(e.reported, (std::vector<std::vector<double>>{{15.0, 20.0, 25.0, 27.0},
-                                                                {14.0, 20.0, 24.0, 26.0}}));
-        unchanged();
+        EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
+        EXPECT_EQ(block.levelDac[15], 515);
+        EXPECT_EQ(block.levelDac[14], 514);
     }
 }
 
