@@ -197,6 +197,41 @@ TEST_F(GsmAfc33StepTest, AStepOfZeroErrorIsNoSignChange) {
     EXPECT_EQ(item_->Get_InitDac(), static_cast<int>(hz[1] / slope + dacs[1]));
 }
 
+// A step is usable when its error lies below 30 kHz: two steps at exactly 30 kHz (one each
+// side of the crystal's zero, 16 ppm at DCS ARFCN 861's 1875 MHz) start the run only through
+// the one-step extension, so the table begins with the second of them.
+TEST_F(GsmAfc33StepTest, AnErrorOfExactly30KhzIsNotUsable) {
+    crystal_.ppbPerDacStep = 8.0;
+    crystal_.cubicPpb = 0.0;
+    crystal_.offsetPpb = 0.0;
+    crystal_.ppbPerCapIdStep = 0.0;
+    ApplyCrystal();
+    const int centre = crystal_.centreDac;
+    std::vector<int> dacs = {centre - 2000, centre + 2000};
+    for (const int dac : Steps(centre - 1500, 100, 31)) {
+        dacs.push_back(dac);
+    }
+    ASSERT_EQ(Run(dacs, "CRYSTAL_AFC_BAND=DCS\nCRYSTAL_AFC_ARFCN=861\n"), 0u)
+        << item_->ErrorStatus().GetDetail();
+    const double downlinkMHz = 1805.2 + 0.2 * (861 - 512);
+    ASSERT_EQ(
+        std::lround(-ErrorPpb(crystal_, dacs[0], crystal_.defaultCapId) * downlinkMHz / 1000.0),
+        30000);
+    ASSERT_EQ(
+        std::lround(-ErrorPpb(crystal_, dacs[1], crystal_.defaultCapId) * downlinkMHz / 1000.0),
+        -30000);
+    const ExpectedTable expected = Expect(dacs, downlinkMHz, 0.5);
+    ASSERT_EQ(expected.dac.size(), 32u);
+    const CrystalAfcTableEntry* table = item_->CrystalAfcTable();
+    EXPECT_EQ(table[0].min_dac, centre + 2000);
+    for (size_t i = 0; i < kCrystalAfcSteps; ++i) {
+        SCOPED_TRACE(i);
+        const bool kept = i < expected.dac.size();
+        EXPECT_EQ(table[i].min_dac, kept ? expected.dac[i] : -1);
+        EXPECT_NEAR(table[i].min_freq, kept ? expected.freq[i] : 0, 1);
+    }
+}
+
 // A phone whose search window finds bursts gigahertz off: a kept step's error normalised to
 // 900 MHz fills a 32-bit field, so a report the 850 band's scale (900/850) carries past it fails
 // naming the AFC command, and nothing measured is stored; one that still fits is kept, and two
