@@ -33,7 +33,8 @@ bool HasSweepableAbscissae(const Abscissa* x, int n) {
 
 template <typename Abscissa, typename Ordinate>
 bool SolveSecondDerivatives(const Abscissa* x, const Ordinate* y, int n, double* y2) {
-    if (x == nullptr || y == nullptr || y2 == nullptr || n < 1 || !HasSweepableAbscissae(x, n)) {
+    // Fewer than two points make no curve: refused rather than read as a curve of one value.
+    if (x == nullptr || y == nullptr || y2 == nullptr || n < 2 || !HasSweepableAbscissae(x, n)) {
         return false;
     }
     try {

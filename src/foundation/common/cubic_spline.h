@@ -14,7 +14,7 @@
 namespace QUORCalibrationLibrary {
 
 // Second derivatives y2[0 .. n-1] of the natural spline through (x[i], y[i]), x strictly
-// monotonic: y2[0] = y2[n-1] = 0. False without a point or for x values that leave
+// monotonic: y2[0] = y2[n-1] = 0. False for fewer than two points or for x values that leave
 // the sweep without a slope: two neighbours that coincide, x[i-1] = x[i+1], or two equal
 // values among the first four; y2 is then untouched. False as well, y2 partly written, when
 // the sweep still ends on a value that is not finite.

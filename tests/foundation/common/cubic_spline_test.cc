@@ -32,11 +32,6 @@ TEST(CubicSpline, SecondDerivativesOfTheNaturalSpline) {
     ASSERT_TRUE(CubicSplineSecondDerivatives(kX, kSquares, 2, two));
     EXPECT_DOUBLE_EQ(two[0], 0.0);
     EXPECT_DOUBLE_EQ(two[1], 0.0);
-
-    // One point has no inner point: its second derivative is the natural end's 0.
-    double one[1] = {7};
-    ASSERT_TRUE(CubicSplineSecondDerivatives(kX, kSquares, 1, one));
-    EXPECT_DOUBLE_EQ(one[0], 0.0);
 }
 
 TEST(CubicSpline, SecondDerivativesRefuseTooFewPointsAndZeroIntervals) {
@@ -47,6 +42,7 @@ TEST(CubicSpline, SecondDerivativesRefuseTooFewPointsAndZeroIntervals) {
     };
     const Case cases[] = {
         {"no point", {0}, 0},
+        {"one point", {0}, 1},
         {"negative count", {0}, -3},
         {"two of the first four coincide", {0, 1, 1, 2}, 4},
         {"coinciding points further on", {0, 1, 2, 3, 4, 4}, 6},
