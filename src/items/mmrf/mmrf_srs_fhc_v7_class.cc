@@ -271,7 +271,8 @@ size_t CMmrfFhcSrsV7Class::ExecuteBandCombineArrangement(size_t first) {
 }
 
 void CMmrfFhcSrsV7Class::SwitchPorts(const SrsCalPlanV7& last, bool firstRound,
-                                     int32_t* switchedCarkit, int32_t* carkitWord) {
+                                     uint16_t* switchedBand, int32_t* switchedCarkit,
+                                     int32_t* carkitWord) {
     const uint16_t band = last.request.band;
     if (m_rat > 1) {
         LogError(GetHandleId(), "CMmrfFhcSrsV7Class::ExecuteCalibrationPlan m_rat %d unkonwn",
@@ -281,8 +282,10 @@ void CMmrfFhcSrsV7Class::SwitchPorts(const SrsCalPlanV7& last, bool firstRound,
     const uint8_t combine = m_bandCombine ? 1 : 0;
     if (!IsMultiPortMode()) {
         *carkitWord = -1;
-        if (firstRound) {
+        // Mends a later round of another band measured through the first band's Tx port.
+        if (firstRound || band != *switchedBand) {
             m_portHandle->SwitchTxPort(band, 0);
+            *switchedBand = band;
         }
         if (m_portHandle->IsCarkitMode()) {
             m_portHandle->ConfigCableLossByCarkit(0, 0, false);
@@ -307,6 +310,7 @@ void CMmrfFhcSrsV7Class::SwitchPorts(const SrsCalPlanV7& last, bool firstRound,
 void CMmrfFhcSrsV7Class::ExecuteCalibrationPlan() {
     Run("ExecuteCalibrationPlan", "CMmrfFhcSrsV7Class::ExecuteCalibrationPlan ()", [&] {
         const uint32_t id = GetHandleId();
+        uint16_t switchedBand = 0;
         int32_t switchedCarkit = -1;
         size_t first = 0;
         while (first < m_plans.size()) {
@@ -338,7 +342,7 @@ void CMmrfFhcSrsV7Class::ExecuteCalibrationPlan() {
             m_instrumentPlan->bandCount = static_cast<uint8_t>(count);
             m_instrumentPlan->bandCombine = m_bandCombine ? 1 : 0;
             int32_t carkitWord = -1;
-            SwitchPorts(m_plans[last], first == 0, &switchedCarkit, &carkitWord);
+            SwitchPorts(m_plans[last], first == 0, &switchedBand, &switchedCarkit, &carkitWord);
             m_instrumentPlan->carkit = carkitWord;
 
             const int handle = static_cast<int>(id);

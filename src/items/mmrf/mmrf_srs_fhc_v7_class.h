@@ -67,8 +67,8 @@ class CMmrfFhcSrsV7Class : public ICalibrationInterface, public IMmrfCalibration
     template <typename Body>
     void Run(const char* method, const char* entryLine, Body&& body);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
-    void SwitchPorts(const SrsCalPlanV7& last, bool firstRound, int32_t* switchedCarkit,
-                     int32_t* carkitWord);
+    void SwitchPorts(const SrsCalPlanV7& last, bool firstRound, uint16_t* switchedBand,
+                     int32_t* switchedCarkit, int32_t* carkitWord);
     uint32_t Steps(const SrsCalPlanV7& plan) const;
 
     uint32_t m_rat;

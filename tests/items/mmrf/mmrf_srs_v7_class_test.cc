@@ -243,19 +243,23 @@ TEST_F(MmrfSrsV7Test, StoredCompensationsEqualTheTruthQuietNoisyAndOverACompensa
     ExpectStoredTruthQuietNoisyAndOverACompensatedCable(kRoute1, kRoute3);
 }
 
-TEST_F(MmrfSrsV7Test, ARoundOfAnotherBandTakesItsOwnCableLossWithoutSwitchingTheTxPortAgain) {
-    // Both bands on port 1; band 3's frequencies lie behind a 6 dB cable the instrument knows.
+// A later round of another band switches to that band's Tx port and takes its cable loss.
+TEST_F(MmrfSrsV7Test, ARoundOfAnotherBandTakesItsOwnTxPortAndCableLoss) {
+    // Band 3 lies on port 2 behind a 6 dB cable the instrument knows; band 1 on port 1.
+    for (int carkit = 0; carkit < 14; ++carkit) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, carkit, RF_PORT_TYPE_TX, 2);
+    }
     quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 3, 0, quorsim::ports::kEveryCarkit,
                                 {{17000, 6.0}, {20000, 6.0}});
-    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 6.0}, {17500, 6.0}, {19000, 0.0}, {20000, 0.0}});
+    quorsim::rf::SetTrueLoss(Id(), 2, 0, {{17000, 6.0}, {20000, 6.0}});
     CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
     std::vector<SrsCalPlanV7> plans;
     ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
     EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), 2u);
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchRfPort_r", Id()), 1u);
-    const auto applied = quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 0);
-    ASSERT_TRUE(applied.has_value());
-    EXPECT_EQ(applied->band, 3);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchRfPort_r", Id()), 2u);
+    const auto last = quorsim::ports::LastSwitch(Id(), quorsim::SimRat::kLte);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->port, 2);
     ASSERT_EQ(plans.size(), 2u);
     for (size_t f = 0; f < 2; ++f) {
         EXPECT_NEAR(plans[1].measuredPower[f][0],
