@@ -254,6 +254,38 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
     }
 }
 
+// Without a slope inverse the tracking leaves the DAC where it is and its error stays: the
+// loop stops once the error is at most the allowed one (the bound itself included), and else
+// after the limit plus one AFC commands.
+TEST_F(GsmTrxOffsetTest, TrackingStopsAtItsErrorBoundOrAfterTheLimitPlusOneCommands) {
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+        Id(), kAfcLid, 1, std::vector<uint8_t>(afc_testing::kCrystalRecordLength, 0)));
+    // The phone's downlink error at the handle's DAC 4000 on GSM900's C0 (948 MHz).
+    const quorsim::CrystalTruth crystal = quorsim::truth::Of(Id()).crystal;
+    const double x = (4000.0 - kZeroDac) / kZeroDac;
+    const double ppb =
+        crystal.offsetPpb + kPpbPerStep * (4000 - kZeroDac) + crystal.cubicPpb * x * x * x;
+    const long errorHz = std::lround(std::fabs(ppb * 948.0 / 1000.0));
+    ASSERT_GT(errorHz, 100);
+    struct Case {
+        long bound;
+        size_t commands;
+    };
+    for (const Case& c : {Case{errorHz, 1}, Case{errorHz - 1, 3}, Case{100, 3}}) {
+        SCOPED_TRACE(c.bound);
+        UseCfg(
+            "[Frequency Bank]\nbank=0x04\n[Crystal AFC Calibration]\n"
+            "CRYSTAL_AFC_RECURSIVE_TIMES=2\nCRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR=" +
+            std::to_string(c.bound) + "\n");
+        UseIni("");
+        quorsim::journal::Clear();
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), c.commands);
+        EXPECT_EQ(BurstDacs(), std::vector<int>{4000});
+    }
+}
+
 // The texts a user reads of one band: the steps' names, one line per tracking command
 // (numbered from 1) and per search pass (numbered from 0), the band's closing lines and its
 // report row, whose offset is the one the phone now holds and whose error is the smallest one
