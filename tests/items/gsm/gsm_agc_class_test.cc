@@ -164,6 +164,31 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"GSM900_MAX_RX_LOSS_MIDDLE", "-4.9", "pathloss(LNA: middle)"},
                     LimitCase{"GSM900_MIN_RX_LOSS_LOW", "5.9,5.9,5.9", "pathloss(LNA: low)"}));
 
+// The path-loss limits are only compared with the losses: limits far beyond any loss pass the
+// calibration as wide ones, and one that is no number is refused (1002, naming the key).
+TEST_F(AgcBaseTest, APathLossLimitIsAnyNumber) {
+    PrepareRun();
+    UseCfg(std::string(kRunCfg) +
+           "[RX path loss table]\nGSM850_MAX_RX_LOSS=1000,1000,1000,1000,1000,1000,1000\n"
+           "GSM850_MIN_RX_LOSS=-250,-250,-250,-250,-250,-250,-250\n");
+    {
+        CGsmAgcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 0u) << LastStatus().detail;
+    }
+    UseCfg(std::string(kRunCfg) + "[RX path loss table]\nGSM850_MAX_RX_LOSS=6,nan\n");
+    CGsmAgcClass item(handle_, id_, true);
+    try {
+        item.ParseCalibrationConfig();
+        ADD_FAILURE() << "a limit that is no number was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_EQ(std::string(status.GetDetail())
+                      .rfind("Section:[RX path loss table], Keyword:GSM850_MAX_RX_LOSS, value:", 0),
+                  0u)
+            << status.GetDetail();
+    }
+}
+
 struct FailingCommand {
     const char* function;
     uint32_t code;

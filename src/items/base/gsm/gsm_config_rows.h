@@ -516,8 +516,9 @@ inline constexpr ConfigRow kSlopeSkewMaxDiff{
 
 // ---- The Rx path-loss items (section "RX path loss table") ----
 // The loss limits of a band and LNA mode; the item composes the key.
+// Only compared with the losses: any number is a limit.
 inline constexpr ConfigRow kRxLossLimits{
-    "RX path loss table", "%s", K::kRealList, "dB", -100, 100, "",
+    "RX path loss table", "%s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "",
     "a path-loss limit of a sub-band"};
 // A downlink cell power of an LNA mode; the item names the key.
 inline constexpr ConfigRow kCellPower{
