@@ -189,6 +189,38 @@ TEST_F(AgcBaseTest, APathLossLimitIsAnyNumber) {
     }
 }
 
+// The check compares in eighths of a dB with both limits included: 48 against a maximum of
+// 6.000 passes and 49 fails; -40 against a minimum of -5.000 passes and -41 fails.
+TEST_F(AgcBaseTest, TheLimitCheckIncludesBothLimits) {
+    struct Case {
+        int8_t offset;
+        bool passes;
+    };
+    for (const Case& c : {Case{48, true}, Case{49, false}, Case{-40, true}, Case{-41, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.offset));
+        DefineRecords();
+        UseCfg("[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n"
+               "[Frequency Bank]\nbank=0x4\n");
+        UseIni("");
+        CGsmAgcClass item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        for (uint32_t entry = 0; entry < kGsmAgcEntryCount; ++entry) {
+            item.SetMaxArfcn(kGsmBand900, entry, entry == 0 ? 62 : kGsmAgcEndOfBand);
+            item.SetPathLoss(kGsmBand900, kGsmLnaHigh, entry, 0);
+        }
+        item.SetPathLoss(kGsmBand900, kGsmLnaHigh, 0, c.offset);
+        bool passed = true;
+        try {
+            item.StartCheck();
+        } catch (const CQuorErrorStatus& status) {
+            passed = false;
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "pathloss(LNA: high)");
+        }
+        EXPECT_EQ(passed, c.passes);
+    }
+}
+
 struct FailingCommand {
     const char* function;
     uint32_t code;
