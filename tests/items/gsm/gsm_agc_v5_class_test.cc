@@ -84,6 +84,26 @@ TEST_F(AgcV5Test, TightenedLimitsFailTheCheckOnThePathTheyTighten) {
     }
 }
 
+// A limit list of one value stands for all thirteen sub-bands; a longer one fills its own
+// positions and leaves the rest 0; the diversity path has limits of its own.
+TEST_F(AgcV5Test, ALimitOfOneValueStandsForEverySubband) {
+    UseCfg(std::string(kRunCfg) +
+           "[RX path loss table]\nGSM900_MAX_RX_LOSS=4.5\nGSM900_MIN_RX_LOSS=-1,-2\n"
+           "GSM900_MAX_RXD_LOSS_LOW=3.25\n");
+    CGsmAgcV5Class item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    constexpr uint32_t kHigh = 2;
+    constexpr uint32_t kLow = 5;
+    for (uint32_t entry = 0; entry < 13; ++entry) {
+        SCOPED_TRACE(entry);
+        EXPECT_DOUBLE_EQ(item.GetMaxLoss(kGsmBand900, kHigh, entry), 4.5);
+        EXPECT_DOUBLE_EQ(item.GetMinLoss(kGsmBand900, kHigh, entry),
+                         entry == 0 ? -1.0 : entry == 1 ? -2.0 : 0.0);
+        EXPECT_DOUBLE_EQ(item.GetMaxLossRxd(kGsmBand900, kLow, entry), 3.25);
+        EXPECT_DOUBLE_EQ(item.GetMaxLoss(kGsmBand900, kLow, entry), entry < 12 ? 6.0 : 0.0);
+    }
+}
+
 TEST_F(AgcV5Test, BypassingTheDiversityCheckNeitherStoresWritesNorSendsDiversity) {
     UseCfg(std::string(kRunCfg) + "[RX path loss table]\nBYPASS_GSM_RXD_CHECK=1\n");
     UseResultFile();
