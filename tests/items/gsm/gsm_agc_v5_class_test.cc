@@ -66,6 +66,9 @@ TEST_F(AgcV5Test, TightenedLimitsFailTheCheckOnThePathTheyTighten) {
         {"GSM900_MAX_RXD_LOSS_MIDDLE=3.5\n", false},
         {"GSM900_MIN_RXD_LOSS_LOW=1.0\n", false},
         {"GSM900_MIN_RXD_LOSS_LOW=-0.5\n", true},
+        // The unmeasured 0 on either limit itself: both ends are included.
+        {"GSM900_MIN_RXD_LOSS_LOW=0\n", true},
+        {"GSM900_MAX_RXD_LOSS_LOW=0\n", true},
         {"BYPASS_GSM_RXD_CHECK=1\nGSM900_MAX_RXD_LOSS=0.5\n", true},
         {"BYPASS_GSM_RXD_CHECK=1\nGSM900_MIN_RXD_LOSS=0.5\n", false},
     };
