@@ -12,7 +12,7 @@ void TakeTxpcDetectorValues(IGsmApcInterface& item, const RfTxpcDetectorValueEps
                             ClosedLoopTxpcTable& table) {
     int16_t image[sizeof confirm / sizeof(int16_t)] = {};
     std::memcpy(image, &confirm, sizeof confirm);
-    item.ReportClosedLoopPclCompensation(image);
+    item.PrintClosedLoopPclResult(image);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (enabled(band)) {
             std::memcpy(table.pdValue[band], confirm.pdValue[band], sizeof table.pdValue[band]);

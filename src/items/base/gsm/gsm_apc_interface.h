@@ -122,7 +122,7 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
                                                    int16_t measuredTadc, int16_t minimum,
                                                    int16_t maximum, const int16_t* referenceCurve,
                                                    int16_t* calibratedTable, uint8_t* target);
-    void ReportClosedLoopPclCompensation(const int16_t* pdValues);
+    void PrintClosedLoopPclResult(const int16_t* pdValues);
 
     // TX data: the wide form when the phone uses it; a failed command throws 4001.
     void SetTxData(const GsmTxDataSetRequest* request);

@@ -355,7 +355,7 @@ bool IGsmApcInterface::Common_Temperature_Compensation_Calculate(
     return result;
 }
 
-void IGsmApcInterface::ReportClosedLoopPclCompensation(const int16_t* pdValues) {
+void IGsmApcInterface::PrintClosedLoopPclResult(const int16_t* pdValues) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const char* section = GetDisplayName();
     Log(id, "Closed-loop by PCL compensation result");
