@@ -38,7 +38,6 @@ constexpr uint32_t kTrialSettleMs = 100;
 // coding scheme 11 (MCS-5 to the instrument) for the slope/skew, one slot.
 constexpr uint32_t kFbDacCodingScheme = 1;
 constexpr uint32_t kSlopeSkewCodingScheme = 11;
-constexpr int32_t kSlopeSkewMcs = 5;
 constexpr uint32_t kFbDacPattern = 4;
 constexpr uint32_t kPatternReady = 10;
 constexpr uint32_t kPatternPlain = 8;
@@ -325,13 +324,14 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
         const double target = m_slopeSkewTarget[band];
         const auto arfcn = static_cast<uint16_t>(m_gmskItem->GetC0(band));
         const auto pcl = static_cast<uint16_t>(GetGsmMinPcl(band));
-        m_slopeSkewSetting = {static_cast<int32_t>(band),
-                              arfcn,
-                              pcl,
-                              GetTrainingSequence(),
-                              kSlopeSkewMcs,
-                              kPresetting5,
-                              kPresetting3};
+        m_slopeSkewSetting = {
+            static_cast<int32_t>(band),
+            arfcn,
+            pcl,
+            GetTrainingSequence(),
+            ConvertCodingSchemeToMcs(static_cast<int32_t>(kSlopeSkewCodingScheme)),
+            kPresetting5,
+            kPresetting3};
         Calls().VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id), &m_slopeSkewSetting);
         double power[2] = {};
         for (int k = 0; k < 2; ++k) {

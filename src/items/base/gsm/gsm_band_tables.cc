@@ -83,6 +83,10 @@ uint32_t ConvertGsmBandNameToEnum(const char* name) {
     return kGsmBandNone;
 }
 
+int32_t ConvertCodingSchemeToMcs(int32_t codingScheme) {
+    return codingScheme >= 7 && codingScheme <= 15 ? codingScheme - 6 : 1;
+}
+
 bool IsBandEnabledInHexMask(const std::string& hexMask, uint32_t band) {
     if (band < kGsmBand850 || band > kGsmBandPcs1900) {
         return false;

@@ -35,6 +35,9 @@ extern const int32_t kGsmPclByPowerStep[kGsmBandCount][kGsmPclTableSize];
 // Exact, case-sensitive: "GSM" 2, "DCS" 3, "PCS" 4, "GSM850" 1; anything else (a null name
 // included) kGsmBandNone.
 uint32_t ConvertGsmBandNameToEnum(const char* name);
+// The modulation and coding scheme of an EDGE coding scheme: 7 to 15 give 1 to 9, any other
+// scheme 1.
+int32_t ConvertCodingSchemeToMcs(int32_t codingScheme);
 // Bit `band` of the mask text read in base 16 ("0x" optional) for bands 1 to 4: bit 1
 // GSM850, bit 2 GSM900, bit 3 DCS1800, bit 4 PCS1900. Any other band gives false.
 bool IsBandEnabledInHexMask(const std::string& hexMask, uint32_t band);

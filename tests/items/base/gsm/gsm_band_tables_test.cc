@@ -43,6 +43,17 @@ TEST(GsmBandTables, BandNamesAndMasks) {
     EXPECT_EQ(GetFirstEnabledGsmBand("0x00"), 1u);
 }
 
+TEST(GsmBandTables, CodingSchemesSevenToFifteenGiveTheirMcs) {
+    struct Case {
+        int32_t scheme;
+        int32_t mcs;
+    };
+    for (const Case& c : {Case{7, 1}, Case{11, 5}, Case{15, 9}, Case{6, 1}, Case{16, 1},
+                          Case{1, 1}, Case{-7, 1}}) {
+        EXPECT_EQ(ConvertCodingSchemeToMcs(c.scheme), c.mcs) << c.scheme;
+    }
+}
+
 TEST(GsmBandTables, CarrierFrequencies) {
     struct Case {
         uint32_t band;

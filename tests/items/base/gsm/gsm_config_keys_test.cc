@@ -127,7 +127,8 @@ class GsmConfigKeysTest : public GsmBaseTest {
 
 TEST_F(GsmConfigKeysTest, EveryKeyRefusesAValueBelowAboveAndUnreadableWithSectionKeyAndValue) {
     for (const KeyCase& c : kKeys) {
-        for (const std::string value : {c.below, c.above, "abc"}) {
+        // "abc" would be a mask of its own: a text no key reads as a number.
+        for (const std::string value : {c.below, c.above, "xyz"}) {
             SCOPED_TRACE(std::string(c.section) + " / " + c.key + " = " + value);
             const std::string detail = Refusal(c, value);
             EXPECT_EQ(detail, "Section:[" + std::string(c.section) + "], Keyword:" + c.key +
@@ -164,6 +165,9 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "10.5"},
         {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-1"},
         {Step::kApcConfig, "Frequency Bank", "bank", "0x02"},
+        // Bits past the four bands are the file's own: each item ignores them.
+        {Step::kApcConfig, "Frequency Bank", "bank", "0x1004"},
+        {Step::kApcConfig, "Frequency Bank", "bank", "0xFFFFFFFF"},
         {Step::kAfcConfig, "AFC Calibration", "N_AFC", "65535"},
         {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "1000"},
         {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "1023"},
