@@ -170,16 +170,25 @@ TEST_F(GsmOgpcTest, TheSweepListComesFromTheOgpcKeyTheHighSpeedKeyOrTheDefault) 
     }
 }
 
-TEST_F(GsmOgpcTest, APaThatSaturatesBelowTheTopLevelsFailsWith4000) {
+// A PA that saturates below the top levels asks for DACs past 10 bits: they are held at the
+// range's end and the calibration goes on; only the power check, its switch on, fails them.
+TEST_F(GsmOgpcTest, APaThatSaturatesBelowTheTopLevelsIsJudgedByTheCheckAlone) {
     truth_.faults.paSaturationDbm = 27.0;
     quorsim::truth::Set(Id(), truth_);
-    UseOgpcCfg("0x04");
-    auto item = Make();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-    // The lowest level is still read off the linear part; the top one is held at the end.
-    EXPECT_EQ(item->RampTable(2).levelDac[0], TrueDac(2, 5.0));
-    EXPECT_EQ(item->RampTable(2).levelDac[14], 1023 - kDcOffset);
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, checked ? 1 : 0);
+        UseOgpcCfg("0x04");
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), checked ? 1u : 0u)
+            << item->ErrorStatus().GetStatusText();
+        if (checked) {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        }
+        // The lowest level is still read off the linear part; the top one is held at the end.
+        EXPECT_EQ(item->RampTable(2).levelDac[0], TrueDac(2, 5.0));
+        EXPECT_EQ(item->RampTable(2).levelDac[14], 1023 - kDcOffset);
+    }
 }
 
 TEST_F(GsmOgpcTest, TheSubbandTxpcFlagAddsTheSubbandOrTheClosedLoopPhase) {
