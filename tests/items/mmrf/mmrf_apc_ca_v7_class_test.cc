@@ -402,6 +402,23 @@ TEST_F(MmrfApcCaV7ClassTest, APowerDifferenceOf12Point5DbFails4000) {
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+// A difference on either end of the default range is inside it: both ends are included.
+TEST_F(MmrfApcCaV7ClassTest, APowerDifferenceOfExactly12DbPasses) {
+    for (const double difference : {12.0, -12.0}) {
+        SCOPED_TRACE(difference);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (double& gain : truth.mmrf.tx[{0, kRoute1}].paGainDb) {
+            gain = 20.0 + difference;
+        }
+        quorsim::truth::Set(Id(), truth);
+        mmrf_testing::g_lines.clear();
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        Run(item);
+        EXPECT_STRNE(status_.GetDetail(), "power Diff of measure power and Prf");
+        EXPECT_EQ(LinesWith("is out of range [-12.000000,12.000000]"), 0u);
+    }
+}
+
 // The measured-minus-Prf range is the route's own when the CFG gives one: a maximum of 0.5 dB
 // fails the evaluation that the default 12 dB lets pass.
 TEST_F(MmrfApcCaV7ClassTest, TheRoutesOwnPowerDifferenceRangeIsApplied) {
