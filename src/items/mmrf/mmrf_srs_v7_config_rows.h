@@ -24,10 +24,11 @@ inline constexpr ConfigRow kCompensationMax{
     "LTE SRS table", "%s", K::kReal, "dB", -1023, 1023, "5", "the SRS compensation maximum"};
 inline constexpr ConfigRow kCompensationMin{
     "LTE SRS table", "%s", K::kReal, "dB", -1023, 1023, "-5", "the SRS compensation minimum"};
-// The section of an SRS record ("LTE BAND1 CID3 SRS"). The power is stored x 32 in 16 bits:
-// past 2047 dBm (or below 0) it would wrap. 0 is refused by the item with its own line.
+// The section of an SRS record ("LTE BAND1 CID3 SRS"). The power is stored x 32 in 16 bits;
+// mends a wrapped power: past 1023 dBm (or below 0) is refused. 0 is refused by the item with
+// its own line.
 inline constexpr ConfigRow kMaxPower{
-    "SRS", "Max_Pwr", K::kInteger, "dBm", 0, 2047, "29", "the SRS maximum power"};
+    "SRS", "Max_Pwr", K::kInteger, "dBm", 0, 1023, "29", "the SRS maximum power"};
 // Taken up to the first 0; none at all is refused by the item with its own line. The
 // frequencies are 32-bit kHz values of the record.
 inline constexpr ConfigRow kFrequency{

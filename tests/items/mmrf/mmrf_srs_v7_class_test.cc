@@ -596,6 +596,20 @@ TEST_F(MmrfSrsV7Test, ACombinedRoundHoldsAtMostTheInstrumentPlansHundredRecords)
     ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
 }
 
+// The largest power the 16-bit record holds x 32 is taken whole and written back.
+TEST_F(MmrfSrsV7Test, AMaximumPowerOf1023DbmIsHeldAndWrittenBack) {
+    std::string initial = kInitial;
+    const size_t at = initial.find("Max_Pwr=29");
+    ASSERT_NE(at, std::string::npos);
+    initial.replace(at, std::strlen("Max_Pwr=29"), "Max_Pwr=1023");
+    UseInitialValues(initial);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(quorsim::mmrf_srs_v7::Held(Id(), 0, kRoute3)->maxPower, 32736);
+    EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("LTE BAND3 CID12 SRS", "Max_Pwr", 0),
+              1023);
+}
+
 TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
     struct Case {
         const char* name;
@@ -612,7 +626,8 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
         {"13 carkits", "", "", "", -1, 13, 4005},
         {"missing section", "", "[LTE BAND3 CID12 SRS]", "[LTE BAND3 CID13 SRS]", -1, -1, 2000},
         {"Max_Pwr 0", "", "Max_Pwr=29", "Max_Pwr=0", -1, -1, 2002},
-        {"Max_Pwr 2048", "", "Max_Pwr=29", "Max_Pwr=2048", -1, -1, 2002},
+        {"Max_Pwr 1024", "", "Max_Pwr=29", "Max_Pwr=1024", -1, -1, 2002},
+        {"Max_Pwr -1", "", "Max_Pwr=29", "Max_Pwr=-1", -1, -1, 2002},
         {"no frequency", "", "Frequency=1712000,1747500,0", "Frequency=0,1712000", -1, -1, 2002},
     };
     for (const Case& c : cases) {
@@ -645,14 +660,14 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
     EXPECT_EQ(LinesWith("Section [LTE BAND3 CID12 SRS] not exist in INI file !"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check INI section [LTE BAND3 CID12 SRS]"),
               1u);
-    // The record's own refusal of a power of 0 stands; a power whose x 32 would wrap 16 bits
-    // is the row's refusal, its reason in the log beside the detail.
+    // The record's own refusal of a power of 0 stands; a power past 1023 dBm or below 0 is the
+    // row's refusal, its reason in the log beside the detail.
     EXPECT_EQ(
         LinesWith("Max_Pwr is 0. Please check INI section [LTE BAND3 CID12 SRS] Max_Pwr = ..."),
         1u);
     EXPECT_EQ(
         LinesWith("Invalid configuration value Section:[LTE BAND3 CID12 SRS], Keyword:Max_Pwr, "
-                  "value:2048: outside 0..2047 dBm, the SRS maximum power"),
+                  "value:1024: outside 0..1023 dBm, the SRS maximum power"),
         1u);
 }
 
