@@ -176,7 +176,8 @@ inline constexpr ConfigRow kMinPdAdc{
 inline constexpr ConfigRow kAdaptiveC{
     kGsmTxPclTableSection, "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", K::kFlag, "", 0, 1, "1",
     "the adaptive C switch"};
-// Initial values (INI) of the level ramp sections; the section is the band's.
+// Initial values (INI) of the level ramp sections; the section is the band's. Both offsets go
+// to the phone in 10-bit fields: the refusal past 1023 mends an offset silently cut short.
 inline constexpr ConfigRow kApcDcOffset{
     "", "APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "200",
     "the APC DC offset of the ramp record"};

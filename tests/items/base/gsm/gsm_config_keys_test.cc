@@ -75,7 +75,7 @@ const KeyCase kKeys[] = {
     {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "65536"},
     {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "-1", "65536"},
     {Step::kAfcConfig, "AFC Calibration", "FINE_SYNC_SB", "-1", "65536"},
-    {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "-1", "65536"},
+    {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "-1", "1024"},
     {Step::kDcOffsets, "PCS1900 level, ramp", "Low APC dc offset", "-1", "1024"},
     {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-2147483649",
      "2147483647"},
