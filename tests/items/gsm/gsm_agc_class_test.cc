@@ -294,6 +294,37 @@ TEST_F(AgcBaseTest, ALossBeyondASignedByteFailsAndKeepsThePreviousOffset) {
     EXPECT_EQ(LinesWith("gain_offset overflow. It should be -128~127 ").size(), 1u);
 }
 
+// The new offset must lie strictly inside a signed byte: a flat, exact path of 15.75 dB
+// (126 eighths) is stored (and then fails only the path-loss limits), one of 15.875 dB
+// (127 eighths) is an overflow and keeps the initial value.
+TEST_F(AgcBaseTest, AnOffsetOfExactly127EighthsOverflows) {
+    struct Case {
+        double lossDb;
+        int8_t stored;
+        const char* detail;
+    };
+    for (const Case c :
+         {Case{15.75, 126, "pathloss(LNA: high)"}, Case{15.875, 0, "gain_offset(High)"}}) {
+        SCOPED_TRACE(c.lossDb);
+        PrepareRun();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::RxChainTruth& chain = truth.rx[{quorsim::SimRat::kGsm, 1, 0}];
+        chain.lossDb = c.lossDb;
+        chain.lossSlopeDbPer100MHz = 0.0;
+        chain.lossDbPerC = 0.0;
+        chain.noiseFloorDbm = -200.0;
+        for (double& error : chain.lnaGainErrorDb) {
+            error = 0.0;
+        }
+        quorsim::truth::Set(Id(), truth);
+        CGsmAgcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(LastStatus().code, 4000u);
+        EXPECT_EQ(LastStatus().detail, c.detail);
+        EXPECT_EQ(item.GetPathLoss(kGsmBand850, kGsmLnaHigh, 0), c.stored);
+    }
+}
+
 TEST_F(AgcBaseTest, InitialValuesAboveASignedByteAreRejected) {
     DefineRecords();
     UseIni("[GSM900 Sub band, RX loss]\nRX loss low=0.3,-0.3,15.875,16.0\n");

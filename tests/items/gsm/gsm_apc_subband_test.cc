@@ -392,6 +392,34 @@ TEST_F(GsmApcSubbandCompensationTest, EachSubbandCompensatesItsDetectorAgainstTh
     }
 }
 
+// Both compensation limits are included. The detector's 32 codes per dB and powers in 1/32 dB
+// make every compensation exact: sub-band 0 is given one of exactly a limit, or 1/32 dB past it.
+TEST_F(GsmApcSubbandCompensationTest, ACompensationOnEitherLimitPasses) {
+    struct Case {
+        double compensationDb;
+        bool pass;
+    };
+    for (const Case c : {Case{10.0, true}, Case{10.0 + 1.0 / 32, false}, Case{-10.0, true},
+                         Case{-10.0 - 1.0 / 32, false}}) {
+        SCOPED_TRACE(c.compensationDb);
+        auto item = Ready();
+        const double wanted = 29.25;
+        item->m_wantedPower[kBand][15] = wanted;
+        const double reference = ModelDetector(kCentres[3]);
+        double measured[kGsmSubbandCount] = {};
+        for (size_t j = 0; j < 7; ++j) {
+            // At this power sub-band j's detector would read the C0 sub-band's reading plus
+            // 32 codes per dB of the compensation wanted.
+            const double compensation = j == 0 ? c.compensationDb : 0.0;
+            measured[j] = wanted + (ModelDetector(kCentres[j]) - reference) / 32.0 - compensation;
+        }
+        EXPECT_EQ(item->TXPCCL_CalcSubbandCompensation(kBand, 3, measured), c.pass);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.pass ? 999 : 4000);
+        EXPECT_EQ(item->m_txBlocks[kBand].subbands[0].weightA,
+                  4096 + static_cast<int>(32.0 * c.compensationDb));
+    }
+}
+
 TEST_F(GsmApcSubbandCompensationTest, NoSlopeOrARefusedReadingFailsWithoutTouchingTheTable) {
     struct Case {
         const char* name;
