@@ -189,6 +189,37 @@ TEST_F(AgcBaseTest, APathLossLimitIsAnyNumber) {
     }
 }
 
+// The sample counts go to the phone as they are: samples per frame in 8 bits, frames in a
+// signed 16 bits (the W items' request); 0 is a count too, a count past its field is refused.
+TEST_F(AgcBaseTest, TheSampleCountsTakeWhatTheirFieldsHold) {
+    struct Case {
+        const char* keys;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"M_PM=0\nN_PM=0\n", true},        {"M_PM=255\nN_PM=32767\n", true},
+        {"M_PM=256\nN_PM=5\n", false},     {"M_PM=-1\nN_PM=5\n", false},
+        {"M_PM=4\nN_PM=32768\n", false},   {"M_PM=4\nN_PM=-1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        DefineRecords();
+        UseCfg(std::string(kRunCfg) + "[RX measurement samples]\n" + c.keys);
+        CGsmAgcClass item(handle_, id_, true);
+        bool taken = true;
+        try {
+            item.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& status) {
+            taken = false;
+            EXPECT_EQ(status.GetCode(), 1002);
+            EXPECT_EQ(std::string(status.GetDetail()).rfind("Section:[RX measurement samples]", 0),
+                      0u)
+                << status.GetDetail();
+        }
+        EXPECT_EQ(taken, c.taken);
+    }
+}
+
 // The check compares in eighths of a dB with both limits included: 48 against a maximum of
 // 6.000 passes and 49 fails; -40 against a minimum of -5.000 passes and -41 fails.
 TEST_F(AgcBaseTest, TheLimitCheckIncludesBothLimits) {

@@ -524,11 +524,13 @@ inline constexpr ConfigRow kRxLossLimits{
 // A downlink cell power of an LNA mode; the item names the key.
 inline constexpr ConfigRow kCellPower{
     kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -130, 0, "", "the downlink cell power"};
+// Both counts go to the phone as they are; past its field a count would be cut short
+// (frames: the W items' signed 16 bits; samples per frame: 8 bits).
 inline constexpr ConfigRow kRxMeasureSamples{
-    "RX measurement samples", "N_PM", K::kInteger, "", 1, kMaxSamples, "5",
+    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxI16Count, "5",
     "the power measurements of a step"};
 inline constexpr ConfigRow kRxMeasureRounds{
-    "RX measurement samples", "M_PM", K::kInteger, "", 1, 255, "4",
+    "RX measurement samples", "M_PM", K::kInteger, "", 0, 255, "4",
     "the measurement rounds of a step (8 bits)"};
 inline constexpr ConfigRow kUseHighModeResult{
     "RX path loss table", "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", K::kText, "", 0, 0, "Y",
