@@ -7,7 +7,8 @@
 // that holds it would wrap, or where the record it fills ends (each count's row says which),
 // and the tries of a step that keeps failing end at kMaxRetryCount;
 // a Tx power from -60 to +40 dBm is what the analyser is set to expect and a downlink level
-// from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver);
+// from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver),
+// save the AFC's downlink power, which ends where its 1/8 dB phone fields do;
 // DACs, ADCs and channels end where their fields do; a temperature is handed to the phone as a
 // signed 16-bit value.
 
@@ -50,8 +51,10 @@ inline constexpr double kMaxFloat = std::numeric_limits<float>::max();  // a 32-
 inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
 
 // ---- The common part of every GSM item ----
+// The power and the gain from the -35 dBm set point to it go to the phone in 1/8 dB, signed
+// 16 bits: past -4096..4060 dBm either would be cut short.
 inline constexpr ConfigRow kDownlinkPower{
-    kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -130, 0, "-60.0",
+    kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -4096, 4060, "-60.0",
     "the downlink cell power"};
 inline constexpr ConfigRow kTrainingSequence{
     kGsmTxPclTableSection, "TSC", K::kInteger, "", 0, 7, "5", "the GSM training sequence code"};

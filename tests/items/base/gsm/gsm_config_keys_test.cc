@@ -34,12 +34,12 @@ struct KeyCase {
 // request fields of the AFC counts, a detector sweep's 32-bit time-out), where the uplink
 // plan's 100 steps end, or, for a level's iterations and an item's retries, which a weak PA
 // runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC values, Tx
-// powers -60..40 dBm, downlink powers -130..0 dBm, temperatures the phone's signed 16 bits,
-// PCLs 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
+// powers -60..40 dBm, the AFC's downlink power what its 1/8 dB fields hold, temperatures the
+// phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
 // integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A limit only
 // compared refuses what is no finite number, or what a 32-bit float does not hold.
 const KeyCase kKeys[] = {
-    {Step::kApcConfig, "Downlink power", "P_DL", "-130.5", "0.5"},
+    {Step::kApcConfig, "Downlink power", "P_DL", "-4096.5", "4060.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
     {Step::kApcConfig, "Frequency Bank", "bank", "0", "0x20"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "127", "252"},
@@ -145,8 +145,9 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         const char* key;
         const char* value;
     } edges[] = {
-        {Step::kApcConfig, "Downlink power", "P_DL", "-130"},
-        {Step::kApcConfig, "Downlink power", "P_DL", "0"},
+        // The power and its gain fill signed 16-bit fields in 1/8 dB.
+        {Step::kApcConfig, "Downlink power", "P_DL", "-4096"},
+        {Step::kApcConfig, "Downlink power", "P_DL", "4060"},
         {Step::kApcConfig, "TX PCL table", "TSC", "7"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
