@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -203,6 +205,68 @@ TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
     shortMid.pd[2].pop_back();
     EXPECT_EQ(CodeOf([&] { refused.EvaluateCalibrationResult(shortMid); }), 3000);
     EXPECT_STREQ(refused.m_status.GetDetail(), "Index out of range:freqIdx or stepIdx");
+}
+
+// The middle-channel offset enters the new coupler loss in double precision: a back-off just
+// short of 1/32 dB (a float 2^-29 below it) with a detector 1 dB above the measured power gives
+// 32 x offset = 33 - 2^-24, truncated to 32 (a 32-bit offset would round it up to 33).
+TEST(MultiCouplerTest, TheMiddleChannelOffsetKeepsDoublePrecision) {
+    fhc_testing::TxTestSources sources;
+    const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
+    TxReport report = ThreeModeReport(frequencies.size(), 640);
+    for (auto& powers : report.instMeasuredPwr) {
+        powers = {19.0, 19.0, 19.0};
+    }
+    CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, 0);
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = std::nextafter(0.03125f, 0.0f);
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+    const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(result.m_couplerLoss, (std::vector<int16_t>{32, 32, 32}));
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(result.m_cpl_sub_compensate_value[m], (std::vector<int16_t>{0, 0, 0}));
+    }
+}
+
+// The summary carries its unmatched ")", the header the unit's identity, and the middle
+// channel's row prints the new coupler loss where the other rows print their offset.
+TEST(MultiCouplerTest, TheLinesNameTheUnitAndTheMiddleRowPrintsTheNewCouplerLoss) {
+    fhc_testing::TxTestSources sources;
+    const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
+    const TxReport report = ThreeModeReport(frequencies.size(), 648);
+    CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+    unit.m_calIdx = 7;
+    unit.m_bwIdx = 1;
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    testing_support::CapturedLog log;
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+    const std::string band = std::to_string(quorsim_test::kMmrfBand);
+    EXPECT_EQ(log.Count(LOG_LEVEL_INFO, "   LTE TX Multi Coupler result Band: " + band +
+                                            ", Cal Idx: 7, State Idx: 1), Mrx Idx = 2, TX BW "
+                                            "Index: 1, TX BW KHZ: 10000"),
+              1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, std::string(95, '=')), 2u);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "[Evaluate LTE TX Subband Channel calibration result calUnit0, Band: %d, Cal "
+                  "Idx: 7, State Idx: 1, Mrx Idx = 2, TX BW Index: 1, TX BW KHZ: 10000]",
+                  static_cast<int>(quorsim_test::kMmrfBand));
+    size_t headers = 0;
+    for (const auto& captured : log.Lines()) {
+        headers += captured.text.find(line) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(headers, 1u);
+    // Mode 1 (power step 2): the first frequency's offset, 0.25 dB = 8; the middle channel's
+    // coupler loss -2.0 + 0.3 dB truncated, -54.
+    const float pm = 20.2f;
+    const double offset = 20.0 + 0.5 - static_cast<double>(pm);
+    std::snprintf(line, sizeof line,
+                  "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,%7d (%10.5f),%12d,%28d,%28d", 2,
+                  1922500, pm, 1, 20.25, pm, offset, 0.5, 8, 0.25, 25, 0, 0);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 1u) << line;
+    std::snprintf(line, sizeof line,
+                  "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,%7d (%10.5f),%12d,%28d,%28d", 2,
+                  1950000, pm, 1, 20.0, pm, offset, 0.5, -54, -1.6875, 25, 0, 0);
+    EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, line), 1u) << line;
 }
 
 // The evaluation logs its back-off, and a report list shorter than the frequencies or an
