@@ -353,8 +353,10 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The PD gear extension's inputs: its counts, the route's Prf table (one sequence per
     // frequency) and the middle-channel and sub-band PD Prf lists, which must hold the counts
     // and of which every sub-band step must be a middle-channel one; 3000 naming `method`.
+    // `beforeLists` runs between the Prf table and the lists.
     TxPdGearCounts PdGearSetup(const char* method, std::vector<std::vector<int16_t>>* prf,
-                               std::vector<int16_t>* mid, std::vector<int16_t>* subband) const;
+                               std::vector<int16_t>* mid, std::vector<int16_t>* subband,
+                               const std::function<void()>& beforeLists = {}) const;
     // The interpolations' title lines, and the calibrated references (A, B) of skipped
     // frequency n: A < n < B in index and frequency, else 3000 naming `method`. `header` logs
     // the frequency's column header once the references are chosen, before their

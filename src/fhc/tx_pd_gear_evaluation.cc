@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -34,7 +35,8 @@ size_t FirstOf(const std::vector<int16_t>& sequence, int16_t prf) {
 TxPdGearCounts CTxCalibrationDataUnit::PdGearSetup(const char* method,
                                                    std::vector<std::vector<int16_t>>* prf,
                                                    std::vector<int16_t>* mid,
-                                                   std::vector<int16_t>* subband) const {
+                                                   std::vector<int16_t>* subband,
+                                                   const std::function<void()>& beforeLists) const {
     const std::optional<TxPdGearCounts> counts = Sources().GetPdGearExtension();
     if (!counts) {
         FailLogged(3000, method, "%s() the phone reports no PD gear extension", method);
@@ -48,6 +50,9 @@ TxPdGearCounts CTxCalibrationDataUnit::PdGearSetup(const char* method,
         FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
                    "%s() prf table size = %d < frequency count = %d", method,
                    static_cast<int>(prf->size()), static_cast<int>(m_freqKhzList.size()));
+    }
+    if (beforeLists) {
+        beforeLists();
     }
     Sources().GetTxPdGearExtensionPrf(mid, subband);
     if (mid->size() != counts->mid) {
@@ -109,8 +114,9 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
     std::vector<std::vector<int16_t>> prf;
     std::vector<int16_t> listA;
     std::vector<int16_t> listB;
-    const TxPdGearCounts counts = PdGearSetup(kEvaluate, &prf, &listA, &listB);
-    CheckMidChannelCalibrated(flags, kEvaluate);
+    // The middle channel is tested before the PD lists are fetched.
+    const TxPdGearCounts counts = PdGearSetup(kEvaluate, &prf, &listA, &listB,
+                                              [&] { CheckMidChannelCalibrated(flags, kEvaluate); });
     // One coupler loss per middle-channel PD step, one detector row per sub-band PD step.
     if (initial.m_couplerLoss.size() < counts.mid || result.m_couplerLoss.size() < counts.mid) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("pdIdx"),

@@ -488,6 +488,30 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
     }
 }
 
+// An uncalibrated middle channel is refused after the Prf table and before the PD lists are
+// fetched: lists that disagree with the phone's counts are not reached.
+TEST_F(TxPdGearBenchTest, AnUncalibratedMiddleChannelIsRefusedBeforeThePdLists) {
+    sources.flags = {1, 1, 0, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport report = Measure();
+    sources.pdMidPrf.pop_back();
+    CTxCalibrationDataUnit unit = MakeUnit();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), kMethod);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Middle channel is not calibrated. "), 1u);
+    // Without a Prf table that failure comes first.
+    sources.hasRoutePrf = false;
+    CTxCalibrationDataUnit noTable = MakeUnit();
+    log.Clear();
+    EXPECT_EQ(CodeOf([&] { noTable.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Get Prf failed, unit = "), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Middle channel is not calibrated. "), 0u);
+}
+
 // The detector rows are needed where a sub-band frequency is evaluated: with the middle channel
 // alone calibrated, fewer rows than sub-band PD steps pass; with sub-band frequencies, the first
 // PD step without a row fails there, the middle channel's values already written.
