@@ -708,6 +708,36 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
     EXPECT_TRUE(unit.CheckPADataMRX());
 }
 
+// Header counts beyond the tables walk only the entries present: a section count of 12 over
+// eight sections (a "Pa section number" of 12 builds ten at most) refuses a reference of 8 and
+// holds PC2 against section 7 and PC3 against section 6; two references for three modes are walked as far as they go,
+// and the mode without one leaves the low range uncovered by a reference section.
+TEST(TxPaDataChecks, CountsBeyondTheTablesWalkTheEntriesPresent) {
+    Sources sources;
+    sources.boundary = {0, 15 * 32};
+    {
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        unit.m_txCalTable[kTxSetInitial].m_pa_section_used = 12;
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[6].prf = 23 * 32;  // PC3 reached
+        EXPECT_TRUE(unit.CheckPADataMRX());
+        EXPECT_TRUE(unit.CheckPADataPCMax());
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[7].prf = 26 * 32 - 1;
+        EXPECT_FALSE(unit.CheckPADataPCMax()) << "PC2 is held against section 7";
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_idx[1] = 8;
+        testing_support::CapturedLog log;
+        EXPECT_EQ(CodeOf([&] { unit.CheckPADataMRX(); }), 2002);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "prf Idx 8 >= 8, read TX pa mode prf_idx failed."),
+                  1u);
+    }
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {7, 4};
+    testing_support::CapturedLog log;
+    EXPECT_FALSE(unit.CheckPADataMRX());
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Missing Prf in range <= "), 1u);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "for low mode Pa mode prf_idx, check Pa mode prf_idx."),
+              1u);
+}
+
 // PC2 (26 dBm) is held against the top section, PC3 (23 dBm) against the next; an offset
 // of 127 skips its class and hands the top section to the next class.
 TEST(TxPaDataChecks, TheTopSectionsMustReachThePowerClasses) {
