@@ -124,6 +124,14 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
                    static_cast<int>(initial.m_couplerLoss.size()),
                    static_cast<int>(result.m_couplerLoss.size()), counts.mid);
     }
+    // Mends a PD step count the table set cannot hold: refused before any row is written, the
+    // index named being the first PD step without a row.
+    const size_t detectorRows = result.m_cpl_sub_compensate_value.size();
+    if (detectorRows < counts.subband) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("pdIdx"),
+                   "m_cpl_sub_compensate_value array size is invalid, pdIdx = %d >= %d",
+                   static_cast<int>(detectorRows), static_cast<int>(detectorRows));
+    }
     const int rm = CalibratedPosition(flags, m_midChannelIdx);
     const uint32_t midKhz = m_freqKhzList[m_midChannelIdx];
     const std::vector<int16_t>& midSequence = prf[m_midChannelIdx];

@@ -402,10 +402,10 @@ TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
 }
 
 // What the form refuses before it writes a value: a sub-band PD step the middle channel does
-// not measure, fewer coupler losses than PD steps, lists that disagree with
+// not measure, fewer coupler losses or detector rows than PD steps, lists that disagree with
 // the phone's counts, a middle channel past the frequencies, fewer PA levels than sections, no
 // Prf table, and a sequence that lacks a section's Prf. Where the evaluation names its line,
-// the error is that line.
+// the error is that line: a missing detector row names the first PD step without one.
 TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWritten) {
     sources.flags = {1, 1, 1, 1, 1};
     {
@@ -430,6 +430,18 @@ TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWri
              u->m_txCalTable[kTxSetResult].m_couplerLoss.resize(2);
          },
          "Index out of range:pdIdx", ""},
+        {"one detector row for two sub-band PD steps",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.resize(1);
+         },
+         "Index out of range:pdIdx",
+         "m_cpl_sub_compensate_value array size is invalid, pdIdx = 1 >= 1"},
+        {"no detector row for two sub-band PD steps",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.clear();
+         },
+         "Index out of range:pdIdx",
+         "m_cpl_sub_compensate_value array size is invalid, pdIdx = 0 >= 0"},
         {"middle-channel list shorter than the phone's count",
          [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdMidPrf.pop_back(); },
          "Index out of range:pdMidCount", ""},
@@ -510,46 +522,6 @@ TEST_F(TxPdGearBenchTest, AnUncalibratedMiddleChannelIsRefusedBeforeThePdLists) 
     EXPECT_EQ(CodeOf([&] { noTable.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Get Prf failed, unit = "), 1u);
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Middle channel is not calibrated. "), 0u);
-}
-
-// The detector rows are needed where a sub-band frequency is evaluated: with the middle channel
-// alone calibrated, fewer rows than sub-band PD steps pass; with sub-band frequencies, the first
-// PD step without a row fails there, the middle channel's values already written.
-TEST_F(TxPdGearBenchTest, DetectorRowsAreNeededOnlyWhereASubbandIsEvaluated) {
-    struct Case {
-        std::vector<int8_t> flags;
-        int rows;
-        const char* line;  // empty: passes
-    };
-    const Case cases[] = {
-        {{0, 0, 1, 0, 0}, 1, ""},
-        {{0, 0, 1, 0, 0}, 0, ""},
-        {{1, 1, 1, 1, 1}, 1, "m_cpl_sub_compensate_value array size is invalid, pdIdx = 1 >= 1"},
-        {{1, 1, 1, 1, 1}, 0, "m_cpl_sub_compensate_value array size is invalid, pdIdx = 0 >= 0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.flags[0]) + " rows " + std::to_string(c.rows));
-        sources.flags = c.flags;
-        {
-            CTxCalibrationDataUnit unit = MakeUnit();
-            ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
-        }
-        const TxReport report = Measure();
-        CTxCalibrationDataUnit unit = MakeUnit();
-        unit.m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.resize(
-            static_cast<size_t>(c.rows));
-        const std::vector<int16_t> before = unit.m_txCalTable[kTxSetResult].m_couplerLoss;
-        testing_support::CapturedLog log;
-        if (*c.line == '\0') {
-            EXPECT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
-        } else {
-            EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
-            EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:pdIdx");
-            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
-        }
-        // The middle channel's coupler losses are new either way.
-        EXPECT_NE(unit.m_txCalTable[kTxSetResult].m_couplerLoss, before);
-    }
 }
 
 // Sub-band rows without room for the first sub-band frequency (position 0), or PA rows for two
