@@ -109,6 +109,7 @@ int CTxMultiCplCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t op
     try {
         const int tx = CTxCalibrationDataUnit::ReadInitialTables(ini, option, version);
         if (tx != 0) {
+            // Mends a failed Tx read reported as success: its result is the reading's.
             LogError(m_logHandle,
                      "CTxCalibrationDataUnit::ReadInitialDataFromFile Fail! Need to check fail "
                      "reason.");
