@@ -531,6 +531,36 @@ TEST_F(TxCalibrationDataFileTest, APhonesPaModeReferencePastItsSectionsFailsNami
     EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "prfIdx = 6 >= paLevelCount = 6, failed"), 1u);
 }
 
+// The band's lowest and highest Tx frequencies (1920 and 1980 MHz) are allowed themselves;
+// 1 kHz past either is refused with 2002 naming the frequency.
+TEST_F(TxCalibrationDataFileTest, TheBandsEdgeFrequenciesAreAllowed) {
+    struct Case {
+        const char* list;
+        int result;
+        const char* value;  // the refused frequency
+    };
+    const Case cases[] = {
+        {"1920000,1936250,1950000,1963750,1980000,0,0", 0, ""},
+        {"1919999,1936250,1950000,1963750,1980000,0,0", 3, "1919999"},
+        {"1920000,1936250,1950000,1963750,1980001,0,0", 3, "1980001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::string text = kGolden;
+        const std::string from = "1922500,1936250,1950000,1963750,1977500,0,0";
+        text.replace(text.find(from), from.size(), c.list);
+        auto file = File("edges.ini", text);
+        CTxCalibrationDataUnit unit = Unit();
+        EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), c.result)
+            << unit.m_status.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(unit.m_status.GetCode(), 2002);
+            const std::string detail = unit.m_status.GetDetail();
+            EXPECT_NE(detail.find(std::string("value:") + c.value), std::string::npos) << detail;
+        }
+    }
+}
+
 // Cross-range: 16 frequencies 15 indexes apart must span 200 MHz; exactly 200 MHz passes, one
 // kHz less fails; a phone's own tuning data failing the same way names the DUT (4005).
 TEST_F(TxCalibrationDataFileTest, SixteenFrequenciesMustSpanTwoHundredMegahertz) {
