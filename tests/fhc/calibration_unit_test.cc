@@ -703,6 +703,33 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
     }
 }
 
+// A second base unit of CID 200 (another front end) is not parsed again: one table line, and
+// its steps carry the one shift.
+TEST_F(CalibrationUnitTest, EachCidAndKindIsShiftedOnce) {
+    RxTruth second = truth_.rx[0];
+    second.vi = 24;
+    second.fe = 2;
+    second.rxm = 19;
+    second.rxd = 20;
+    second.hasBlock = false;
+    truth_.rx.push_back(second);
+    Describe();
+    UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=0.5\n");
+    const auto table = Run();
+    size_t units = 0;
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        units += dynamic_cast<const CRxCalibrationUnit*>(unit) != nullptr &&
+                         unit->RouteKey().calIndex == 200 &&
+                         unit->RouteKey().type == CAL_DATA_RX_TYPE1
+                     ? 1
+                     : 0;
+    }
+    ASSERT_EQ(units, 2u);
+    EXPECT_EQ(LinesWith("RAT:LTE, Band:1, CID:200, Type:      Base"), 1u);
+    const StepTruth& s0 = truth_.hpm[0].base[0];
+    EXPECT_EQ(table->GetScBaseDlPowerByStep(0, 0, 200, 0), s0.power + 16);
+}
+
 TEST_F(CalibrationUnitTest, AShiftOnABoundPassesAndAGearKeyOverridesTheCidKey) {
     Describe();
     // HPM step 0 of CID 200 lies 100/32 dB below its upper bound: +3.125 dB reaches it. The
