@@ -703,6 +703,25 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
     }
 }
 
+// A route whose eLNA pair the phone lists no gain information for takes attribute 0: CID 202
+// moves from the second pair's attribute to the first's.
+TEST_F(CalibrationUnitTest, ARouteOfAnUnlistedElnaPairTakesAttributeZero) {
+    truth_.rx[2].elna = {7, 7};
+    Describe();
+    const auto table = Run();
+    bool found = false;
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        const auto* rx = dynamic_cast<const CRxCalibrationUnit*>(unit);
+        if (rx != nullptr && unit->RouteKey().calIndex == 202) {
+            found = true;
+            EXPECT_EQ(rx->m_rxAttrIdx, 0);
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(table->GainInfoIdxByCid().at(202), 0);
+    EXPECT_EQ(table->GainInfoIdxByCid().at(203), 1) << "CID 203 keeps the second pair";
+}
+
 // A second base unit of CID 200 (another front end) is not parsed again: one table line, and
 // its steps carry the one shift.
 TEST_F(CalibrationUnitTest, EachCidAndKindIsShiftedOnce) {
