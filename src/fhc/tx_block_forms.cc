@@ -235,28 +235,26 @@ void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* block
     const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9r";
     CheckBlocksToDecompose(blocks, count, method);
     const MmtstTxTpcV9rBlock& head = blocks[0];
-    // The counts come from the phone: beyond the block's room they name nothing it holds.
-    if (head.paSectionUsed > kTxBlockPaLevels || head.paModeUsed > kTxBlockPaModes) {
-        FailLogged(3000, method, "%s() pa_section_used = %d, pa_mode_used = %d beyond the block",
-                   method, head.paSectionUsed, head.paModeUsed);
-    }
     TxCalTableSet& set = m_txCalTable[kTxSetInitial];
     set.m_temp_idx = head.calRoomTemperatureIndex;
     set.m_pa_section_used = head.paSectionUsed;
     set.m_pa_section_used1 = head.paSectionUsed;
     set.m_pa_mode_used = head.paModeUsed;
-    set.m_pa_level_handle.assign(head.paLevel, head.paLevel + head.paSectionUsed);
+    // The counts are kept as the phone gave them; only what the block holds is read.
+    const size_t sections = std::min<size_t>(head.paSectionUsed, kTxBlockPaLevels);
+    const size_t modes = std::min<size_t>(head.paModeUsed, kTxBlockPaModes);
+    set.m_pa_level_handle.assign(head.paLevel, head.paLevel + sections);
     for (TxPaLevel& level : set.m_pa_level_handle) {
         level.reserved = 0;
     }
-    set.m_pa_level_handle_v9_dym_vcc.assign(head.paSectionUsed, TxPaLevelDymVcc{});
+    set.m_pa_level_handle_v9_dym_vcc.assign(sections, TxPaLevelDymVcc{});
     set.m_pa_level_idx.clear();
-    for (size_t m = 0; m < head.paModeUsed; ++m) {
+    for (size_t m = 0; m < modes; ++m) {
         set.m_pa_level_idx.push_back(head.mode[m].prfIndex);
     }
     set.m_couplerLoss.assign(head.couplerLoss, head.couplerLoss + kTxBlockV9rCouplerLosses);
-    set.m_pa_temp_offset.assign(kTxBlockPaModes, {});
-    for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+    set.m_pa_temp_offset.assign(modes, {});
+    for (size_t m = 0; m < modes; ++m) {
         set.m_pa_temp_offset[m].assign(head.mode[m].paGainTemperatureOffset,
                                        head.mode[m].paGainTemperatureOffset + kTemperatureOffsets);
     }
@@ -267,13 +265,13 @@ void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* block
             head.gear[g].detectorTemperatureOffset + kTemperatureOffsets);
     }
     m_freqKhzList.clear();
-    set.m_pa_sub_compensate_value.assign(kTxBlockPaModes, {});
+    set.m_pa_sub_compensate_value.assign(modes, {});
     set.m_cpl_sub_compensate_value.assign(kTxBlockV9rPdGears, {});
     for (uint32_t b = 0; b < count; ++b) {
         const MmtstTxTpcV9rBlock& block = blocks[b];
         m_freqKhzList.insert(m_freqKhzList.end(), block.frequencyKhz,
                              block.frequencyKhz + kTxBlockFrequencies);
-        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+        for (size_t m = 0; m < modes; ++m) {
             auto& row = set.m_pa_sub_compensate_value[m];
             row.insert(row.end(), block.mode[m].paGain, block.mode[m].paGain + kTxBlockFrequencies);
         }

@@ -402,8 +402,9 @@ TEST_F(V9rPerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
 }
 
 // A set the V9r block has no room for (eleven coupler losses) is refused before any block is
-// built; a block whose PA section count runs past its ten entries is refused on the way back.
-TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedBothWays) {
+// built; a block whose PA section count runs past its ten entries reads back its ten, the
+// count kept as the phone gave it.
+TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedAndACountBeyondItReadsTheBlock) {
     TxRoute(0, 20);
     auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
     CTxCalibrationDataUnit& tx = Tx(*handler, 0);
@@ -413,7 +414,9 @@ TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedBothWays) {
     std::vector<MmtstTxTpcV9rBlock> blocks = tx.ComposeBaseCalDataListV9r(kTxSetInitial);
     ASSERT_EQ(blocks.size(), 1u);
     blocks[0].paSectionUsed = 11;
-    EXPECT_EQ(CodeOf([&] { tx.DecomposeCalDataV9r(blocks.data(), 1); }), 3000);
+    EXPECT_EQ(CodeOf([&] { tx.DecomposeCalDataV9r(blocks.data(), 1); }), 0);
+    EXPECT_EQ(tx.m_txCalTable[kTxSetInitial].m_pa_section_used, 11);
+    EXPECT_EQ(tx.m_txCalTable[kTxSetInitial].m_pa_level_handle.size(), 10u);
 }
 
 // 377 TAS Tx units go out as 375 and 2 PD-extension records after the base data's marker

@@ -724,15 +724,15 @@ TEST_F(MultiTrxRxRecordsTest, ATxUnitAnsweredWithATasRecordFailsTheRead) {
 
 // A V9r Tx block (version 101, 516 bytes) holds at most ten PA level handles and three PA
 // modes: a block the phone answers with ten and three reads back into the unit; one that
-// counts eleven sections or four modes names handles the block does not have, so the parse
-// ends in failure and the read fails 3000 with ", parse cal data failed.", the unit unloaded.
-TEST_F(MultiTrxRxRecordsTest, AV9rTxBlockCountingBeyondItsRoomFailsTheRead) {
+// counts eleven sections or four modes reads the ten handles and three modes the block has,
+// its counts kept as the phone gave them.
+TEST_F(MultiTrxRxRecordsTest, AV9rTxBlockCountingBeyondItsRoomReadsWhatTheBlockHolds) {
     struct Case {
         unsigned sections;
         unsigned modes;
         bool reads;
     };
-    const Case cases[] = {{10, 3, true}, {11, 3, false}, {10, 4, false}};
+    const Case cases[] = {{10, 3, true}, {11, 3, true}, {10, 4, true}};
     ReportVersions(0, {{0, 101}});
     handle_->ResetTargetInfo();
     for (uint16_t i = 0; i < 3; ++i) {
@@ -763,7 +763,9 @@ TEST_F(MultiTrxRxRecordsTest, AV9rTxBlockCountingBeyondItsRoomFailsTheRead) {
             ASSERT_EQ(read.m_pa_level_handle.size(), 10u);
             EXPECT_EQ(read.m_pa_level_handle[9].paGain, 790);
             EXPECT_EQ(read.m_pa_level_handle[9].paMode, 0);
-            EXPECT_EQ(read.m_pa_mode_used, 3);
+            EXPECT_EQ(read.m_pa_section_used, c.sections);
+            EXPECT_EQ(read.m_pa_mode_used, c.modes);
+            EXPECT_EQ(read.m_pa_level_idx.size(), 3u);
             continue;
         }
         EXPECT_EQ(status.GetCode(), 3000);

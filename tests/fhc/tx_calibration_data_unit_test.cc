@@ -1415,6 +1415,39 @@ TEST(TxBlockForms, EachFormTestsTheCountsItNamesAndLogsThemAtTheirLevels) {
     }
 }
 
+// A V9r read-back keeps the phone's counts as given and builds only what the block holds: a
+// section count of 12 loads the ten records, a mode count of 2 two PRF indexes and two PA
+// rows (sub-band and temperature), 5 three of each; the coupler rows are always four.
+TEST(TxBlockForms, AV9rReadBackClampsItsCountsToTheBlock) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    std::vector<MmtstTxTpcV9rBlock> blocks = unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 1u);
+    struct Case {
+        uint8_t sections;
+        uint8_t modes;
+        size_t rows;
+    };
+    for (const Case c : {Case{12, 2, 2}, Case{10, 5, 3}, Case{1, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.sections) + " sections, " + std::to_string(c.modes) +
+                     " modes");
+        blocks[0].paSectionUsed = c.sections;
+        blocks[0].paModeUsed = c.modes;
+        CTxCalibrationDataUnit back(0, &sources);
+        ASSERT_EQ(CodeOf([&] { back.DecomposeCalDataV9r(blocks.data(), 1); }), 0);
+        const TxCalTableSet& set = back.m_txCalTable[kTxSetInitial];
+        EXPECT_EQ(set.m_pa_section_used, c.sections);
+        EXPECT_EQ(set.m_pa_mode_used, c.modes);
+        EXPECT_EQ(set.m_pa_level_handle.size(), std::min<size_t>(c.sections, 10));
+        EXPECT_EQ(set.m_pa_level_idx.size(), c.rows);
+        EXPECT_EQ(set.m_pa_sub_compensate_value.size(), c.rows);
+        EXPECT_EQ(set.m_pa_temp_offset.size(), c.rows);
+        EXPECT_EQ(set.m_cpl_sub_compensate_value.size(), 4u);
+        EXPECT_EQ(set.m_pd_temp_offset.size(), 4u);
+        EXPECT_EQ(back.m_freqKhzList.size(), 16u);
+    }
+}
+
 // The V9R block holds ten PA entries, ten coupler losses, three PA mode records and four PD
 // gear rows: a set that fills each exactly composes (the padding byte of every entry 0, as in
 // the V9 block), one more of any is refused.
