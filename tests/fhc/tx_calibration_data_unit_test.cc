@@ -710,8 +710,9 @@ TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
 
 // Header counts beyond the tables walk only the entries present: a section count of 12 over
 // eight sections (a "Pa section number" of 12 builds ten at most) refuses a reference of 8 and
-// holds PC2 against section 7 and PC3 against section 6; two references for three modes are walked as far as they go,
-// and the mode without one leaves the low range uncovered by a reference section.
+// holds PC2 against section 7 and PC3 against section 6; two references for three modes are walked
+// as far as they go, and the mode without one leaves the low range uncovered by a reference
+// section.
 TEST(TxPaDataChecks, CountsBeyondTheTablesWalkTheEntriesPresent) {
     Sources sources;
     sources.boundary = {0, 15 * 32};

@@ -197,9 +197,9 @@ TEST_F(AgcBaseTest, TheSampleCountsTakeWhatTheirFieldsHold) {
         bool taken;
     };
     const Case cases[] = {
-        {"M_PM=0\nN_PM=0\n", true},        {"M_PM=255\nN_PM=32767\n", true},
-        {"M_PM=256\nN_PM=5\n", false},     {"M_PM=-1\nN_PM=5\n", false},
-        {"M_PM=4\nN_PM=32768\n", false},   {"M_PM=4\nN_PM=-1\n", false},
+        {"M_PM=0\nN_PM=0\n", true},      {"M_PM=255\nN_PM=32767\n", true},
+        {"M_PM=256\nN_PM=5\n", false},   {"M_PM=-1\nN_PM=5\n", false},
+        {"M_PM=4\nN_PM=32768\n", false}, {"M_PM=4\nN_PM=-1\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -35,9 +35,9 @@ struct KeyCase {
 // plan's 100 steps end, or, for a level's iterations and an item's retries, which a weak PA
 // runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC values, Tx
 // powers -60..40 dBm, the AFC's downlink power what its 1/8 dB fields hold, temperatures the
-// phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
-// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A limit only
-// compared refuses what is no finite number, or what a 32-bit float does not hold.
+// phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own channels. A
+// boolean gives every integer a meaning (only 1 is on): it refuses only what is no 32-bit integer.
+// A limit only compared refuses what is no finite number, or what a 32-bit float does not hold.
 const KeyCase kKeys[] = {
     {Step::kApcConfig, "Downlink power", "P_DL", "-4096.5", "4060.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
