@@ -51,10 +51,11 @@ inline constexpr double kMaxFloat = std::numeric_limits<float>::max();  // a 32-
 inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
 
 // ---- The common part of every GSM item ----
-// The power and the gain from the -35 dBm set point to it go to the phone in 1/8 dB, signed
-// 16 bits: past -4096..4060 dBm either would be cut short.
+// The power and the gain from the phone's set point to it (a set point lies within -200..100
+// dBm) go to the phone in 1/8 dB, signed 16 bits: past -3995.875..3896 dBm one would be cut
+// short.
 inline constexpr ConfigRow kDownlinkPower{
-    kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -4096, 4060, "-60.0",
+    kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -3995.875, 3896, "-60.0",
     "the downlink cell power"};
 inline constexpr ConfigRow kTrainingSequence{
     kGsmTxPclTableSection, "TSC", K::kInteger, "", 0, 7, "5", "the GSM training sequence code"};

@@ -39,7 +39,7 @@ struct KeyCase {
 // boolean gives every integer a meaning (only 1 is on): it refuses only what is no 32-bit integer.
 // A limit only compared refuses what is no finite number, or what a 32-bit float does not hold.
 const KeyCase kKeys[] = {
-    {Step::kApcConfig, "Downlink power", "P_DL", "-4096.5", "4060.5"},
+    {Step::kApcConfig, "Downlink power", "P_DL", "-3996", "3896.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
     {Step::kApcConfig, "Frequency Bank", "bank", "0", "0x20"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "127", "252"},
@@ -146,8 +146,8 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         const char* value;
     } edges[] = {
         // The power and its gain fill signed 16-bit fields in 1/8 dB.
-        {Step::kApcConfig, "Downlink power", "P_DL", "-4096"},
-        {Step::kApcConfig, "Downlink power", "P_DL", "4060"},
+        {Step::kApcConfig, "Downlink power", "P_DL", "-3995.875"},
+        {Step::kApcConfig, "Downlink power", "P_DL", "3896"},
         {Step::kApcConfig, "TX PCL table", "TSC", "7"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
