@@ -449,16 +449,29 @@ TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
     EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
               (std::vector<std::string>{"type=2 ", "type=3 ", "type=5 ", "type=6 "}));
 
-    // A section count above the table's eight is kept as written; only eight sections are used.
-    UseIni(TxSection({{"PA OCTLEVEL Sections", "9"}}));
-    CC2kApcClass nine(handle_, id_);
-    nine.ParseCalibrationConfig();
-    ASSERT_NO_THROW(nine.PopulateInitialValues());
-    EXPECT_EQ(nine.GetPaSectionCount(0), 8u);
-    EXPECT_EQ(nine.GetPrfByPaOctLevelControlIndex(0, 8), -1);
-    nine.WriteCalibrationData();
-    EXPECT_EQ(CalibrationData().ReadString("C2K BC0 TX", "PA OCTLEVEL Sections", ""), "9");
-    EXPECT_EQ(NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType).sectionCount, 9);
+    // A section count above the table's eight is refused with 2002 when it is read; eight is
+    // the table's own.
+    for (const char* count : {"8", "9"}) {
+        SCOPED_TRACE(count);
+        UseIni(TxSection({{"PA OCTLEVEL Sections", count}}));
+        CC2kApcClass item(handle_, id_);
+        item.ParseCalibrationConfig();
+        if (std::string(count) == "8") {
+            ASSERT_NO_THROW(item.PopulateInitialValues());
+            EXPECT_EQ(item.GetPaSectionCount(0), 8u);
+            continue;
+        }
+        try {
+            item.PopulateInitialValues();
+            ADD_FAILURE() << "nine sections read";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 2002);
+            EXPECT_NE(std::string(status.GetDetail())
+                          .find("Section:[C2K BC0 TX], Keyword:PA OCTLEVEL Sections, value:9"),
+                      std::string::npos)
+                << status.GetDetail();
+        }
+    }
 }
 
 // A stop before the first PA section ends the run with 6002, CDMA and the transmitter off.

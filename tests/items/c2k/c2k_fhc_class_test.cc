@@ -149,6 +149,7 @@ TEST_F(C2kFhc, OneSweepCalibratesRxAndTxAgainstTheTruth) {
         EXPECT_EQ(plan.instrumentPlan.timeoutS, 5.0);
         for (int k = 0; k < 40; ++k) {
             EXPECT_EQ(plan.request.tx[k].retune, k % 8 == 7 && k < 39 ? 1 : 0) << k;
+            EXPECT_EQ(plan.request.rx[k].retune, k % 8 == 7 && k < 39 ? 1 : 0) << k;
         }
         EXPECT_EQ(plan.request.rx[3 * 8].channel, 100) << "past the Rx sub-bands: step 0's";
         EXPECT_EQ(plan.request.rx[5].lnaMode, 2) << "past LNA_MODE_NUM: the last mode's";
@@ -218,6 +219,22 @@ TEST_F(C2kFhc, ADisabledItemOnlyArrangesItsSteps) {
     EXPECT_NEAR(NvramRecord<C2kRxGainTable>(0, kC2kRxMainRecordType).subbands[1].compensationDb[1],
                 ExpectedRx(0, 1, 400), 1e-9);
     EXPECT_GE(LinesWith("CC2kFhcClass::ArrangeTesterCalibrationPlan()"), 1u);
+}
+
+// With RXD Two Port the sweep measures only the main path: the diversity record keeps its own
+// INI channels and values, and is not re-keyed by the main path's channels.
+TEST_F(C2kFhc, ADiversityPathTheSweepDoesNotMeasureKeepsItsOwnChannels) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_TWO_PORT, 1);
+    UseIni(RxSection("C2K BC0 RX", "100,400,700") + RxSection("C2K BC0 Div RX", "150,450,750") +
+           TxSection(0, "100,250,400,550,700"));
+    ASSERT_EQ(Run(), 0u);
+    const C2kRxGainTable& div = rx_->Table(0, 1);
+    const uint16_t own[3] = {150, 450, 750};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(div.subbands[k].maxChannel, own[k]) << "sub-band " << k;
+        EXPECT_EQ(div.subbands[k].compensationDb[1], 0.25) << "sub-band " << k;
+    }
+    EXPECT_NEAR(rx_->Table(0, 0).subbands[1].compensationDb[1], ExpectedRx(0, 1, 400), 1e-9);
 }
 
 // Every band class is swept through its own ports and cable loss, one phone command each.
