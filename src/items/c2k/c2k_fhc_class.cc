@@ -103,13 +103,13 @@ void CC2kFhcClass::RequireItems() {
 void CC2kFhcClass::ParseCalibrationConfig() {
     Log(m_handleId, "%s", m_lines.parseCalibrationConfig);
     const std::string name = Qualified("ParseCalibrationConfig");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         RequireItems();
         RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_rx->ParseCalibrationConfig(); });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_tx->ParseCalibrationConfig(); });
 }
 
@@ -117,14 +117,14 @@ void CC2kFhcClass::ParseCalibrationConfig() {
 void CC2kFhcClass::PopulateInitialValues() {
     Log(m_handleId, "%s", m_lines.populateInitialValues);
     const std::string name = Qualified("PopulateInitialValues");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
             m_rx->PopulateInitialValues();
         } else {
             m_rx->LoadInitialValues();
         }
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (TxOn()) {
             m_tx->PopulateInitialValues();
         } else {
@@ -136,12 +136,12 @@ void CC2kFhcClass::PopulateInitialValues() {
 void CC2kFhcClass::WriteCalibrationData() {
     Log(m_handleId, "%s", m_lines.writeCalibrationData);
     const std::string name = Qualified("WriteCalibrationData");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
             m_rx->WriteCalibrationData();
         }
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (TxOn()) {
             m_tx->WriteCalibrationData();
         }
@@ -151,7 +151,7 @@ void CC2kFhcClass::WriteCalibrationData() {
 // ---- The plan ----
 
 void CC2kFhcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "%s", m_lines.testerPreSetting);
         const S_VANTIX_C2K_FHC_PRESETTING_T setting{m_tx->GetStepDuration(InstrumentType()),
                                                     m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
@@ -295,7 +295,7 @@ void CC2kFhcClass::StartCheck() {
             continue;
         }
         Log(m_handleId, "<<<<< Band Class %d check start >>>>>", band);
-        RunLoggingFailures(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
             if (!RxOn()) {
                 return;
             }
@@ -304,7 +304,7 @@ void CC2kFhcClass::StartCheck() {
                 m_rx->StartValueCheck_RxD(band);
             }
         });
-        RunLoggingFailures(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
             if (TxOn()) {
                 m_tx->StartValueCheck(band);
             }

@@ -84,7 +84,7 @@ void CC2kTemperatureSensorClass::ReadTable(const char* section, C2kTemperatureTa
 }
 
 void CC2kTemperatureSensorClass::PopulateInitialValues() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CC2kTemperatureSensorClass::PopulateInitialValues",
         m_errorStatus, [&] {
             Log(m_handleId, "CC2kTemperatureSensorClass::PopulateInitialValues()");
@@ -180,7 +180,7 @@ void CC2kTemperatureSensorClass::StartCheck() {
 }
 
 void CC2kTemperatureSensorClass::WriteCalibrationData() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CC2kTemperatureSensorClass::WriteCalibrationData",
         m_errorStatus, [&] {
             SetCalFileKeys();

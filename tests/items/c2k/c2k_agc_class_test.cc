@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,25 @@ TEST_F(C2kAgc, ALossExactlyOnALimitFails) {
             EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss");
         }
     }
+}
+
+// A failure that is no error status ends the measurement as the tool's flow failure: 3000
+// with the operation's qualified name, logged as "<name>() failed.".
+TEST_F(C2kAgc, AFailureThatIsNoStatusIsLoggedAsTheOperationFailed) {
+    class BrokenMeasurement : public CC2kAgcClass {
+      public:
+        using CC2kAgcClass::CC2kAgcClass;
+
+      protected:
+        void MeasureMain(uint32_t) override { throw std::runtime_error("broken"); }
+    };
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 0);
+    BrokenMeasurement item(handle_, id_);
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    const std::string name = "QUORCalibrationLibrary::CC2kAgcClass::StartLnaCalibration_Main";
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(item.ErrorStatus().GetDetail(), name);
+    EXPECT_EQ(LinesWith(name + "() failed."), 1u);
 }
 
 // An injected failure of any phone or instrument call ends the run with a failure status (a

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,25 @@ TEST_F(C2kFhc, ADiversityPathTheSweepDoesNotMeasureKeepsItsOwnChannels) {
         EXPECT_EQ(div.subbands[k].compensationDb[1], 0.25) << "sub-band " << k;
     }
     EXPECT_NEAR(rx_->Table(0, 0).subbands[1].compensationDb[1], ExpectedRx(0, 1, 400), 1e-9);
+}
+
+// A failure of a driven item that is no error status is the fast-hopping item's own 3000,
+// logged under its operation as "<name>() failed.".
+TEST_F(C2kFhc, ADrivenItemsFailureThatIsNoStatusIsLoggedAsTheOperationFailed) {
+    class BrokenRx : public CC2kAgcClass {
+      public:
+        using CC2kAgcClass::CC2kAgcClass;
+        void ParseCalibrationConfig() override { throw std::runtime_error("broken"); }
+    };
+    BrokenRx rx(handle_, id_);
+    CC2kApcClass tx(handle_, id_);
+    CC2kFhcClass item(handle_, id_, &rx, &tx);
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    const std::string name = "QUORCalibrationLibrary::CC2kFhcClass::ParseCalibrationConfig";
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(item.ErrorStatus().GetDetail(), name);
+    EXPECT_EQ(LinesWith(name + "() failed."), 1u);
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
 }
 
 // Every band class is swept through its own ports and cable loss, one phone command each.

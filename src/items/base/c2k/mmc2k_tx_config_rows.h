@@ -104,7 +104,7 @@ inline constexpr ConfigRow kTxTemperatureIndex{
 // ---- Tx calibration sections ----
 inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kInteger, "", -128, 127, "0", "a start or end value (8 bits)"};
-// The tables hold eight PA oct levels.
+// Mends a count past the tables' eight PA oct levels, which the sub-band loops would run past.
 inline constexpr ConfigRow kSections{
     "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 8, "8", "the PA oct level count"};
 inline constexpr ConfigRow kPaModes{
