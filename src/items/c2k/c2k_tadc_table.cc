@@ -17,12 +17,18 @@ C2kTadcShift ShiftC2kTadcTable(const C2kTemperatureTableRecord& table, double te
         return shift;
     }
     if (k == 0) {
-        shift.fault = C2kTadcShift::Fault::kBelow;
-        return shift;
+        if (temperatureC < p[0].temperatureC) {
+            shift.fault = C2kTadcShift::Fault::kBelow;
+            return shift;
+        }
+        k = 1;  // on the first point: the first segment
     }
-    // The point before k lies below the temperature and k not: the segment rises.
     shift.lower = p[k - 1].temperatureC;
     shift.upper = p[k].temperatureC;
+    if (shift.upper <= shift.lower) {
+        shift.fault = C2kTadcShift::Fault::kNotAscending;
+        return shift;
+    }
     const double w = p[k - 1].adc;
     const double reference = w + (temperatureC - shift.lower) *
                                      (static_cast<double>(p[k].adc) - p[k - 1].adc) /
