@@ -21,10 +21,12 @@ C2kTadcShift ShiftC2kTadcTable(const C2kTemperatureTableRecord& table, double te
             shift.fault = C2kTadcShift::Fault::kBelow;
             return shift;
         }
-        k = 1;  // on the first point: the first segment
+        // Mends a temperature on the first point refused as below it: the first segment's.
+        k = 1;
     }
     shift.lower = p[k - 1].temperatureC;
     shift.upper = p[k].temperatureC;
+    // Mends the division by zero (or a reversed segment) of temperatures that do not rise.
     if (shift.upper <= shift.lower) {
         shift.fault = C2kTadcShift::Fault::kNotAscending;
         return shift;
