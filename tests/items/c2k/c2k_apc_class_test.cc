@@ -333,6 +333,39 @@ TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }
 
+// Each calibration step holds what it measures to its limits, inclusive at both ends: a
+// coupler loss outside the power detector's gain range, a sub-band power offset or detector
+// offset outside its range fails with 4000 and the step's own detail and error line, the
+// transmitter off.
+TEST_F(C2kApc, AMeasurementOutsideItsLimitsFailsItsStep) {
+    const struct {
+        const char* limits;
+        const char* detail;
+        const char* line;
+    } cases[] = {
+        {"BC0_C2K_TPC_POWER_DETECTOR_GAIN_MIN=-30001\nBC0_C2K_TPC_POWER_DETECTOR_GAIN_MAX=-30000\n",
+         "Coupler loss", "exceed the range[-30001, -30000]"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:  100"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power detector offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:  100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(Cfg() + c.limits);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty()) << c.line;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 // Readings the item cannot use, made by the bench: a Tx link whose loss is absurd gives an
 // absurd instrument reading (5011 naming the power fetch), and a true coupler loss that is
 // absurd gives an absurd detector report from the phone (4001 naming the command; the report
