@@ -371,6 +371,24 @@ TEST_F(C2kFhcQuassa, BandPlansShareASweepWithinTheInstrumentsStepLimits) {
     EXPECT_EQ(NvramRecord<C2kQuassaRxLossRecord>(1, kC2kQuassaRxRecordType[2][0]).channel[1], 600);
 }
 
+// With the multi-band switch off (instrument type 0) every band plan has its own sweep, though
+// the instrument's step limits would hold two.
+TEST_F(C2kFhcQuassa, WithoutTheMultiBandSwitchEveryPlanHasItsOwnSweep) {
+    UseBothBandClasses();
+    UseInstrumentType(0);
+    quorsim::c2k_fhc::SpecificSettings settings;
+    settings.multiBand = 1;
+    quorsim::c2k_fhc::SetSpecificSettings(Id(), settings);
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(item_->MultiBand(), 0u);
+    const std::vector<std::string> iterations =
+        JournalledFields("VANTIX_C2K_FHC_StartIteration_r");
+    ASSERT_GE(iterations.size(), 2u);
+    for (const std::string& iteration : iterations) {
+        EXPECT_EQ(iteration.rfind("plans=1 ", 0), 0u) << iteration;
+    }
+}
+
 // The instrument's durations replace the CFG's unless the CFG asks for its own, and so does
 // its multi-band switch; instrument type 0 never shares a sweep.
 TEST_F(C2kFhcQuassa, TheInstrumentsTimingAndMultiBandSwitchUnlessTheCfgAsks) {
