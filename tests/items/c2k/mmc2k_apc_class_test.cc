@@ -880,6 +880,17 @@ TEST_F(MmC2kApc, CalibrationDataRoundTripKeepsThePhonesRecords) {
     EXPECT_STREQ(description, "C2K TPC calibration data");
 }
 
+// An initial PA gain below 0 dB is a gain like any other: it is read, not refused.
+TEST_F(MmC2kApc, ANegativeInitialPaGainIsRead) {
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level PA Gain", "-1.5,3,11,11,11,21,21,21"}}));
+    CMMC2kApcClass item(handle_, id_);
+    item.ParseCalibrationConfig();
+    ASSERT_NO_THROW(item.PopulateInitialValues()) << item.ErrorStatus().GetDetail();
+    for (uint32_t rf = 0; rf < 2; ++rf) {
+        EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(0, rf, 0), -48) << "RF mode " << rf;
+    }
+}
+
 TEST_F(MmC2kApc, TheExportRoundsToThirtySecondsWhileThePhoneKeepsItsValue) {
     MmC2kTxCalibrationData record{};
     record.sectionCount = 1;

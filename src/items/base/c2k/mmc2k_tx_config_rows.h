@@ -114,8 +114,9 @@ inline constexpr ConfigRow kPaModes{
 inline constexpr ConfigRow kPrf{
     "", "PA OCTLEVEL PMU Level Prf", K::kIntegerList, "dBm", -128, 127, "0,0,0,0,0,0,0,0",
     "the reference powers of the PA oct levels"};
+// In 1/32 dB the gain is a signed 16-bit value.
 inline constexpr ConfigRow kPaGain{
-    "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", 0, 1023, "0,0,0,0,0,0,0,0",
+    "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", -1024, 1023, "0,0,0,0,0,0,0,0",
     "the PA gains of the PA oct levels"};
 inline constexpr ConfigRow kVm0{
     "", "PA OCTLEVEL PMU Level Vm0", K::kIntegerList, "", 0, 255, "0,0,0,0,0,0,0,0",
