@@ -110,7 +110,7 @@ inline constexpr ConfigRow kSections{
 inline constexpr ConfigRow kPaModes{
     "", "PA OCTLEVEL PMU Level PA Mode", K::kText, "", 0, 0, "H,H,H,H,H,H,H,H",
     "the PA modes of the PA oct levels"};
-// The record keeps a reference power the phone takes as signed 8 bits.
+// The record keeps a reference power in signed 8 bits: a value past them would be truncated.
 inline constexpr ConfigRow kPrf{
     "", "PA OCTLEVEL PMU Level Prf", K::kIntegerList, "dBm", -128, 127, "0,0,0,0,0,0,0,0",
     "the reference powers of the PA oct levels"};
