@@ -645,6 +645,38 @@ TEST_F(MmC2kApc, AOneXRttPhoneWithPaBiasSendsItsBiasAndNoEvdo) {
     EXPECT_EQ(DeliveredCodes().back(), 2001u) << "the low temperature levels are missing";
 }
 
+// Each step holds what it measures to its limits: a coupler loss outside the power
+// detector's gain range, a sub-band power offset or detector offset outside its range fails
+// with 4000, the step's detail and error line, the transmitter off.
+TEST_F(MmC2kApc, AMeasurementOutsideItsLimitsFailsItsStep) {
+    const struct {
+        const char* limits;
+        const char* detail;
+        const char* line;
+    } cases[] = {
+        {"BC0_C2K_TPC_POWER_DETECTOR_GAIN_MIN=-30001\nBC0_C2K_TPC_POWER_DETECTOR_GAIN_MAX=-30000\n",
+         "Coupler loss", "exceed the range[-30001, -30000]"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power detector offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(std::string(kCfg) + c.limits);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty()) << c.line;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
     const struct {
         const char* name;
