@@ -241,6 +241,22 @@ TEST_F(TdscdmaAgcTest, ExtendedLevelPhoneCalibratesFourModes) {
     EXPECT_FALSE(IniText(kSections[1], "Subband RX loss ext mode").empty());
 }
 
+// Without AgcExtLevel the phone has three LNA modes: a count of 5 is clamped to 3 with the
+// warning, and no fourth mode is measured.
+TEST_F(TdscdmaAgcTest, APhoneOfThreeModesCalibratesThree) {
+    cfg_ =
+        "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+        "TDSCDMA_RSSI_CAL_MODE_NUM=5\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->GetCalibratedModeCount(), 3u);
+    EXPECT_FALSE(driver_testing::LinesWith("cannot be more than 3").empty());
+    EXPECT_EQ(RecordField(kLids[1], 168 + 30 + 2 * (15 * 3 + 0), 2, true), 0)
+        << "the 4-mode layout stays empty";
+}
+
 // A loss outside its point's limits fails with 4000 "Path loss" after every point was
 // judged; the phone holds the measured losses, as the write comes first.
 TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {
