@@ -257,6 +257,38 @@ TEST_F(TdscdmaAgcTest, APhoneOfThreeModesCalibratesThree) {
         << "the 4-mode layout stays empty";
 }
 
+// The limits hold their ends: limits set on the losses a first run found pass; a maximum one
+// eighth of a dB below the largest loss of a point fails with 4000 "Path loss".
+TEST_F(TdscdmaAgcTest, ALossOnItsLimitPasses) {
+    auto first = Run();
+    ASSERT_EQ(result_, 0u) << first->ErrorStatus().GetDetail();
+    double most[3];
+    double least[3];
+    for (int point = 0; point < 3; ++point) {
+        most[point] = -1e9;
+        least[point] = 1e9;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double db = first->Record(1).PathLoss(mode, point) / 8.0;
+            most[point] = std::max(most[point], db);
+            least[point] = std::min(least[point], db);
+        }
+    }
+    const auto limits = [&](double lower) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "2010-2025MHz_MAX_RX_LOSS=%.3f,%.3f,%.3f\n"
+                      "2010-2025MHz_MIN_RX_LOSS=%.3f,%.3f,%.3f\n",
+                      most[0] - lower, most[1], most[2], least[0], least[1], least[2]);
+        return std::string(text);
+    };
+    auto onLimits = Run(limits(0.0));
+    EXPECT_EQ(result_, 0u) << onLimits->ErrorStatus().GetDetail();
+    auto below = Run(limits(0.125));
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(below->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(below->ErrorStatus().GetDetail(), "Path loss");
+}
+
 // A loss outside its point's limits fails with 4000 "Path loss" after every point was
 // judged; the phone holds the measured losses, as the write comes first.
 TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {
