@@ -691,6 +691,23 @@ TEST_F(MmAfcTest, SlopeConversions) {
     EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 1) << "no [MMRF AFC control]";
 }
 
+// Below AFC version 3 the setting has no AAC: the export writes no "aac" and the import does
+// not look for it.
+TEST_F(MmAfcTest, BelowVersionThreeTheFileHoldsNoAac) {
+    Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(2);
+    quorsim::capability::DescribeAfcSetting(Id(), 2, {4000, 1024, 100, 0, 0});
+    CMmAfcClass item(Handle(), id_, true, 0);
+    ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
+    ASSERT_EQ(item.ExportToFile(&CalibrationData(), nullptr), 0);
+    EXPECT_TRUE(CalibrationData().KeyExists("MMRF AFC control", "cap_id"));
+    EXPECT_FALSE(CalibrationData().KeyExists("MMRF AFC control", "aac"));
+    UseIni(
+        "[MMRF AFC control]\nInitial value=4000\nSlope=4.0\ncap_id=99\n"
+        "[DCXO low power mode data]\ncload=50000\n");
+    EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 0);
+    EXPECT_EQ(item.GetCapId(), 99u);
+}
+
 // Read from the phone, export, import into another item and write: the phone's setting back.
 TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
     MMRfAfcSettingV3 seeded{};
