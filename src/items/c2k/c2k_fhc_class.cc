@@ -49,6 +49,10 @@ CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterfa
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4079);
     m_displayName = "[C2K FHC]";
     SetUpC2kFhcReporting();
+    TakeEmptyC2kBandSelection();
+    if (m_rx != nullptr) {
+        m_rx->TakeEmptyC2kBandSelection();
+    }
 }
 
 CC2kFhcClass::~CC2kFhcClass() = default;

@@ -279,6 +279,23 @@ TEST_F(C2kFhc, EveryBandClassIsSweptThroughItsOwnPorts) {
     EXPECT_EQ(item_->BandPlan(1).frequencySteps, 3);
 }
 
+// With no band class selected, or none the phone has, the plan is empty and the run passes:
+// no port is switched, nothing is swept and no table reaches the phone.
+TEST_F(C2kFhc, AnEmptyPlanPassesDoingNothing) {
+    for (const char* mask : {"0x00", "0x30"}) {
+        SCOPED_TRACE(mask);
+        quorsim::journal::Clear();
+        UseCfg(Cfg(mask));
+        ASSERT_EQ(Run(), 0u);
+        EXPECT_EQ(item_->BandPlanCount(), 0u);
+        EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
+        EXPECT_TRUE(JournalledFields("VANTIX_C2K_ConfigCableLoss_r").empty());
+        for (const unsigned int type : {kC2kRxMainRecordType, kC2kPaControlRecordType}) {
+            EXPECT_EQ(Written(0, type), 0u) << "record " << type;
+        }
+    }
+}
+
 // The FHC item's lookups of the Tx steps: power step p of the first frequency and the channel
 // of frequency f, each answering -1 past the plan's P = 8 power steps and F = 5 frequencies.
 TEST_F(C2kFhc, TheStepLookupsEndAtThePlansCounts) {
