@@ -133,7 +133,7 @@ void CTdscdmaApcClass::ParseCalibrationConfig() {
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     m_delta = reader.Real(rows::kApcDelta);
     m_paModeNum = static_cast<uint8_t>(reader.Integer(rows::kApcModeNum));
-    m_temperatureTrace = reader.Integer(rows::kTemperatureTrace) == 1;
+    m_temperatureTrace = reader.Flag(rows::kTemperatureTrace);
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
         const char* name = kTdscdmaSubbandNames[band];
         for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {

@@ -349,6 +349,29 @@ TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
     EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
 }
 
+// The limits and the switching window are taken as the file gives them: a minimum above 40 dBm
+// fails the check as any other, and a switching window of 12 dB is taken, not refused.
+TEST_F(TdscdmaApcTest, LimitsAndTheWindowAreReadAsWritten) {
+    UseCfg(cfg_ + "1850-1930MHz_MIN_POWER_M=41,-55,-55,-55\n");
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    TdscdmaTxDacRecord& record = item.Record(0);
+    record.vgaDac[1][0] = 600;
+    record.power[1][0] = 40 * 32;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Power");
+    record.power[1][0] = 41 * 32;
+    UseCfg(cfg_ +
+           "1850-1930MHz_MAX_POWER_M=41,24,24,24\n1850-1930MHz_MIN_POWER_M=41,-55,-55,-55\n");
+    item.ParseCalibrationConfig();
+    EXPECT_TRUE(item.TDA_TPC_Check());
+
+    UseIniBands("600,450");
+    quorsim::journal::Clear();
+    auto run = Run("APC Delta (dB)=12\n");
+    EXPECT_EQ(result_, 0u) << run->ErrorStatus().GetDetail();
+}
+
 // The lower limits hold as the upper ones do: a power on its minimum (-55 dBm by default) and a
 // sub-band compensation on its minimum (-3 dB) pass, a 32nd of a dB below either fails.
 TEST_F(TdscdmaApcTest, ValuesOnTheirLowerLimitsPass) {
@@ -408,7 +431,8 @@ TEST_F(TdscdmaApcTest, TemperatureTraceSamplesAfterEveryMeasurement) {
     // The phone reads its RF temperature through the auxiliary ADC.
     phone_.calibrationItems[0] = 1u | (1u << 2);
     DescribePhone();
-    for (const int trace : {1, 0}) {
+    // Only 1 turns it on; any other number leaves it off.
+    for (const int trace : {1, 0, 257, -1}) {
         SCOPED_TRACE(trace);
         driver_testing::g_lines.clear();
         quorsim::journal::Clear();
@@ -436,8 +460,8 @@ TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
         const char* detailStart;
     };
     const Case cases[] = {
-        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "",
-         "Section:[TDSCDMA TPC table], Keyword:TDSCDMA_APC_CAL_MODE_NUM, value:4"},
+        {"TDSCDMA_APC_CAL_MODE_NUM=256\n", "",
+         "Section:[TDSCDMA TPC table], Keyword:TDSCDMA_APC_CAL_MODE_NUM, value:256"},
         {"", "Max VGA DAC=70000\n",
          "Section:[TDSCDMA 1850-1930MHz TPC], Keyword:Max VGA DAC, value:70000"},
         {"", "Max Power=1024\n",

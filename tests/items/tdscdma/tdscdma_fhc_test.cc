@@ -357,6 +357,21 @@ TEST_F(TdscdmaFhcTest, IncompleteSequencesAndUnknownSettingsFailTheRun) {
     EXPECT_EQ(Sent("ZEB_FHC_start_ex_r"), 0u);
 }
 
+// A PA mode count the plan has no steps for (0, or above the three PA modes) fails the plan
+// 3000 naming the count before the phone starts a sequence.
+TEST_F(TdscdmaFhcTest, APaModeCountWithoutAPlanFailsThePlan) {
+    for (const char* count : {"0", "4", "255"}) {
+        SCOPED_TRACE(count);
+        quorsim::journal::Clear();
+        auto item = RunFhc(std::string("TDSCDMA_APC_CAL_MODE_NUM=") + count + "\n");
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                     "apcCalibrationInterface->m_ucTDA_APC_CAL_MODE_NUM");
+        EXPECT_EQ(Sent("ZEB_FHC_start_ex_r"), 0u);
+    }
+}
+
 // A receiver that answers its invalid marker fails 4000 "RSSI"; a band whose sub-bands end
 // below its middle channel fails 2002 instead of reading values past the measured points.
 TEST_F(TdscdmaFhcTest, TheBenchMakesTheEvaluationFail) {
