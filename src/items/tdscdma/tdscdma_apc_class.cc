@@ -374,7 +374,8 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
             break;
         }
         const uint16_t next = ClampDac(request.apcDac + DacStep(target, power));
-        if (next == request.apcDac) {
+        // Mends a search that wraps past the DAC range: held at its bound, it stops there.
+        if (next == request.apcDac && DacAtBound(next)) {
             break;
         }
         request.apcDac = next;

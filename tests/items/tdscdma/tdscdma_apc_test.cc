@@ -154,6 +154,26 @@ TEST_F(TdscdmaApcTest, EachMeasurementAndSwitchingPointLogsItsOwnLine) {
         driver_testing::LinesWith("Power8(" + std::to_string(Dac(0, 2, 0)) + "): ").empty());
 }
 
+// A point's measurement outside its window is tried five times, a switching search that never
+// lands inside its window makes its 30 adjustments, also those a step below one DAC code leaves
+// where it was: with a window of 0.0001 dB, each NV band's three searches (high and middle at
+// START1, low at START2) measure 31 times each, besides its four points, the maximum power and
+// Power7; the first band's two high points, whose window from 40 dBm up they cannot reach,
+// take five attempts each.
+TEST_F(TdscdmaApcTest, MeasurementsAndSearchesRunTheirFullCounts) {
+    driver_testing::g_lines.clear();
+    auto item =
+        Run("APC Delta (dB)=0.0001\n1850-1930MHz_MIN_POWER_H=40,40,40,40\n"
+            "1850-1930MHz_MAX_POWER_H=45,45,45,45\n");
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "PA Power");
+    EXPECT_EQ(driver_testing::LinesWith("CTdscdmaApcClass::TDA_TPC_Measure(): ").size(),
+              2u * (4u + 1u + 1u + 3u * 31u));
+    EXPECT_EQ(driver_testing::LinesWith("TX Power = (").size(),
+              2u * (4u + 1u + 1u + 3u * 31u) + 2u * 4u);
+    EXPECT_EQ(driver_testing::LinesWith("can not meet the goal [40.00, 45.00]").size(), 2u * 5u);
+}
+
 // With sub-band calibration on, each sub-band but the middle one is measured at its centre
 // with the mode's DAC; its compensation is the PA's truth between the middle and there.
 TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {
