@@ -625,8 +625,8 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
 }
 
 // The point window and the coefficient limits are read through their rows: a value that is no
-// number or lies outside its row is refused, naming the key and the value, before any burst; the
-// crystal check this item cannot do is refused as a bad setting.
+// number is refused, naming the key and the value, before any burst; the crystal check this
+// item cannot do is refused as a bad setting.
 TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
     struct Case {
         const char* line;
@@ -635,9 +635,9 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
     };
     const Case cases[] = {
         {"MAX_FREQUENCY_LIMIT(PPM)=wide", 1002, "Keyword:MAX_FREQUENCY_LIMIT(PPM), value:wide"},
-        {"MIN_FREQUENCY_LIMIT(PPM)=-250", 1002, "Keyword:MIN_FREQUENCY_LIMIT(PPM), value:-250"},
-        {"MAX_TEMPERATURE_LIMIT=1e9", 1002, "Keyword:MAX_TEMPERATURE_LIMIT, value:1e9"},
-        {"MAX_C0_LIMIT=500", 1002, "Keyword:MAX_C0_LIMIT, value:500"},
+        {"MIN_FREQUENCY_LIMIT(PPM)=low", 1002, "Keyword:MIN_FREQUENCY_LIMIT(PPM), value:low"},
+        {"MAX_TEMPERATURE_LIMIT=1e99x", 1002, "Keyword:MAX_TEMPERATURE_LIMIT, value:1e99x"},
+        {"MAX_C0_LIMIT=5 ppm", 1002, "Keyword:MAX_C0_LIMIT, value:5 ppm"},
         {"MIN_C1_LIMIT=-0.3x", 1002, "Keyword:MIN_C1_LIMIT, value:-0.3x"},
         {"CRYSTAL_CHECK=1", 1002, "CRYSTAL_CHECK"},
     };
@@ -652,6 +652,17 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
         EXPECT_NE(LastErrorDetail().find(c.detail), std::string::npos) << LastErrorDetail();
         EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
     }
+    // Limits of any size are taken as written: the item measures and fits.
+    quorsim::journal::Clear();
+    driver_testing::g_statuses.clear();
+    UseStore(Store::kModemRecord);
+    UseCfg(
+        "[GPS COClock calibration]\nMAX_C0_LIMIT=500\nMIN_C0_LIMIT=-500\n"
+        "MIN_FREQUENCY_LIMIT(PPM)=-250\nMAX_TEMPERATURE_LIMIT=1e9\n");
+    CGpsCoClockClass item(handle_, id_, true);
+    item.RunCalibration();
+    EXPECT_NE(LastErrorCode(), 1002u) << LastErrorDetail();
+    EXPECT_GT(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
 }
 
 // In a multi-DUT mode that locks per item the measurement holds the instrument; a failed
