@@ -665,6 +665,59 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
     EXPECT_GT(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
 }
 
+// The check judges C0 and C1 against their limits as floats, limits included, and every
+// point: the frequency error always, the temperature only when it is a voltage ratio.
+TEST_F(GpsCoClockTest, TheCheckJudgesTheCoefficientsAndThePoints) {
+    class Checked : public CGpsCoClockClass {
+      public:
+        using CGpsCoClockClass::CGpsCoClockClass;
+        void Set(float c0, float c1, int points, bool degrees) {
+            m_c0 = c0;
+            m_c1 = c1;
+            m_pointCount = points;
+            m_capability.degreeMode = degrees;
+        }
+    };
+    struct Case {
+        const char* name;
+        float c1;
+        float temperature;
+        float frequency;
+        bool degrees;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"C1 on its maximum", -0.1f, 0.5f, 1.0f, false, nullptr},
+        {"C1 above its maximum", -0.09f, 0.5f, 1.0f, false, "C1"},
+        {"a ratio above its window", -0.2f, 1.5f, 1.0f, false, "Temperaure"},
+        {"degrees are not judged", -0.2f, 45.0f, 1.0f, true, nullptr},
+        {"a frequency error past its limit", -0.2f, 45.0f, 10.5f, true, "Frequency"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseStore(Store::kModemRecord);
+        UseCfg("[GPS COClock calibration]\n");
+        Checked item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        for (uint8_t i = 0; i < 2; ++i) {
+            handle_->SetTemperatureValue(i, c.temperature);
+            handle_->SetFrequencyValue(i, c.frequency);
+        }
+        item.Set(0.5f, c.c1, 2, c.degrees);
+        if (c.failure == nullptr) {
+            EXPECT_NO_THROW(item.StartCheck());
+            continue;
+        }
+        try {
+            item.StartCheck();
+            ADD_FAILURE() << "the check passed";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4000);
+            EXPECT_STREQ(failure.GetDetail(), c.failure);
+        }
+    }
+}
+
 // In a multi-DUT mode that locks per item the measurement holds the instrument; a failed
 // measurement releases it.
 TEST_F(GpsCoClockTest, FailedMeasurementLeavesTheInstrumentUnlocked) {
