@@ -57,8 +57,9 @@ inline constexpr ConfigRow kNrDownlinkForUplink = WithKey(kNrUplinkFrequency,
 // ---- The item's own section ----
 inline constexpr ConfigRow kRxTriggerMode{
     kSection, "Tms_Rx_Trigger_Mode", K::kFlag, "", 0, 1, "0", "the Rx trigger switch"};
+// The heater powers go to the phone x 256 in 16 bits: wider ones would wrap.
 inline constexpr ConfigRow kCoTmsPower{
-    kSection, "P_UL", K::kReal, "dBm", -60, 40, "23.0", "the co-TMS power"};
+    kSection, "P_UL", K::kReal, "dBm", -128, 127.99609375, "23.0", "the co-TMS power"};
 inline constexpr ConfigRow kMaxC0{
     kSection, "MAX_C0_LIMIT", K::kReal, "ppm", -kAnyLimit, kAnyLimit, "5.0", "the highest C0"};
 inline constexpr ConfigRow kMinC0{
@@ -82,7 +83,8 @@ inline constexpr ConfigRow kPaTxType{
 inline constexpr ConfigRow kPaBand{
     kSection, "TX_PA_Band", K::kInteger, "", 0, 255, "1", "the PA heater's band"};
 inline constexpr ConfigRow kPaPower{
-    kSection, "TX_PA_POWER(dBm)", K::kReal, "dBm", -60, 40, "23.0", "the PA heater's power"};
+    kSection, "TX_PA_POWER(dBm)", K::kReal, "dBm", -128, 127.99609375, "23.0",
+    "the PA heater's power"};
 inline constexpr ConfigRow kPaHeaterOn{
     kSection, "PA_HEATER_ON", K::kText, "", 0, 0, "N", "the PA heater switch"};
 inline constexpr ConfigRow kPmicLevel{

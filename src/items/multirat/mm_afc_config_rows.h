@@ -31,7 +31,8 @@ inline constexpr double kMaxSlope = 4096;
 // The single tone's power goes to the phone x 256 in 16 bits, the CW tone's x 32: wider powers
 // would wrap. The CAP ID limits go to the phone unsigned: a negative one would wrap.
 inline constexpr ConfigRow kNrUplinkPower{
-    kNrAfcSection, "NR_AFC_P_UL", K::kReal, "dBm", -127, 127, "20.0", "the single tone's power"};
+    kNrAfcSection, "NR_AFC_P_UL", K::kReal, "dBm", -128, 127.99609375, "20.0",
+    "the single tone's power"};
 inline constexpr ConfigRow kNrDownlinkFrequency{
     kNrAfcSection, "NR_AFC_DL_FREQUENCY", K::kInteger, "x 100 kHz", 1, kMaxNrFrequency, "21400",
     "the CW tone's frequency"};
