@@ -127,13 +127,17 @@ size_t CLteFhcCaV5Class::MergeV5Iteration(size_t first, Iteration& iteration, bo
             return extra;
         },
         [&](size_t position, const LteFhcCaMergeOutcome& merged) {
-            // The iteration keeps the totals of what it takes, so that the time-out is that of
-            // what runs.
             iteration.txSteps = merged.txSteps;
             iteration.rxSteps = merged.rxSteps;
             TakeV5Record(position, iteration);
         });
     using Stop = LteFhcCaMergeOutcome::Stop;
+    if (outcome.stop == Stop::kSteps) {
+        // The totals stay added with the record that closed the iteration: the duration and
+        // the time-out count its steps too.
+        iteration.txSteps = outcome.overTxSteps;
+        iteration.rxSteps = outcome.overRxSteps;
+    }
     if (outcome.stop == Stop::kEntriesAlone) {
         const FhcCaV5BandSequence& record = *m_bandSequenceV5[outcome.next];
         EntriesFit(record.bandIndex, EntriesOfV5(record), iteration, kV5Room);

@@ -490,12 +490,14 @@ TEST_F(LteFhcCaV5Test, RecordsMergeUpToTheSupportStepsTheRequestsRoomAndTheirCar
         if (c.maxTx == 99) {
             EXPECT_TRUE(Logged(log, "Current TX Step: 100 > MAX TX supported Step: 99"));
         }
-        // The time-out counts the steps of what runs.
+        // The time-out counts the steps of the records merged, and those of a record that closed
+        // the iteration by its steps.
         const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
         ASSERT_FALSE(commands.empty());
-        EXPECT_EQ(
-            commands[0].timeoutMs,
-            10001u + (c.headers[0] == 2 ? c.first.txSteps + c.second.txSteps : c.first.txSteps));
+        const bool closedBySteps = c.maxTx == 99;
+        EXPECT_EQ(commands[0].timeoutMs,
+                  10001u + (c.headers[0] == 2 || closedBySteps ? c.first.txSteps + c.second.txSteps
+                                                               : c.first.txSteps));
     }
 }
 
