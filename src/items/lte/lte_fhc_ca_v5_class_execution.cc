@@ -399,8 +399,10 @@ void CLteFhcCaV5Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     for (uint32_t j = 0; j < type2Entries; ++j) {
         type2Units[j] = Type2Units(part.type2[j], sw, true);
     }
+    // The line shows the totals as 8-bit sums; the fill itself uses the full units.
     const auto total = [](const std::vector<uint32_t>& units) {
-        return static_cast<int>(std::accumulate(units.begin(), units.end(), 0u));
+        return static_cast<int>(
+            static_cast<uint8_t>(std::accumulate(units.begin(), units.end(), 0u)));
     };
     Log(ItemHandleId(), "ucTxType1TotalStep = %d, ucRxType1TotalStep = %d, ucRxType2TotalStep = %d",
         total(txUnits), total(type1Units), total(type2Units));

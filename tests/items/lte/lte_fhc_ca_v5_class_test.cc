@@ -348,6 +348,25 @@ TEST_F(LteFhcCaV5Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
     EXPECT_EQ(Copy(records_[0]->type1Record[0].pathMask), 3u);
 }
 
+// A report of another band uses up its position: the record takes its own reports from the
+// positions after it, so that one short of each kind fails the run naming what it lacks.
+TEST_F(LteFhcCaV5Test, AReportOfAnotherBandUsesUpItsPosition) {
+    quorsim::lte_fhc_ca_v3::Faults faults;
+    faults.leadingForeignBand = 7;
+    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
+    testing_support::CapturedLog log;
+    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+    records.push_back(Record({2, 2, 1, 10, 4}));
+    EXPECT_EQ(RunProbe(std::move(records)), 4005);
+    EXPECT_NE(text_.find("Band 1 results Rx type 1 1/2, Rx type 2 0/1, Tx 1/2"), std::string::npos)
+        << text_;
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, rx_type1_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, rx_type2_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, tx_type1_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "rx_type1_rpt[1] route 600"));
+    EXPECT_TRUE(Logged(log, "tx_type1_rpt[1] route 4"));
+}
+
 TEST_F(LteFhcCaV5Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
     lte_testing::ExpectEachFailedCallFailsTheRun(
         Id(), [this] { return RunV5(); }, [this] { return status_; },
@@ -637,6 +656,29 @@ TEST_F(LteFhcCaV5Test, AMergedIterationThatNeedsTheSplitRunsRecordByRecord) {
         EXPECT_EQ(Copy(record->type2ResultCount), record->rxType2Count);
         EXPECT_EQ(Copy(record->evaluationCount), record->txStepCount);
     }
+}
+
+// Four Tx steps of 70 points (switch time 2) fill four sub-commands of exactly 72; their
+// 288 units show as the 8-bit total 32.
+TEST_F(LteFhcCaV5Test, TheSplitsTotalsShowAsEightBitSums) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.nccaSeparate = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    auto record = Record({4, 0, 0, 280, 0});
+    for (size_t e = 0; e < 4; ++e) {
+        record->txInstrumentSubband[0].entry[e].pointCount = 70;
+    }
+    testing_support::CapturedLog log;
+    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+    records.push_back(std::move(record));
+    ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+    EXPECT_TRUE(
+        Logged(log, "ucTxType1TotalStep = 32, ucRxType1TotalStep = 0, ucRxType2TotalStep = 0"));
+    std::vector<uint32_t> txEntries;
+    for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+        txEntries.push_back(command.txEntries);
+    }
+    EXPECT_EQ(txEntries, (std::vector<uint32_t>{1, 1, 1, 1}));
 }
 
 // A Tx step longer than any sub-command holds ends the split with a failure, not a loop.
