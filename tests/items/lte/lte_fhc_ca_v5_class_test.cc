@@ -465,6 +465,48 @@ TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsADownlinkOnlyBandsTxStepFromAnotherBand)
     }
 }
 
+// Band 1's Tx on car kit 2 and its Rx on car kit 1, band 29's Rx on car kit 2: band 1's Tx
+// record on car kit 2 borrows car kit 2's first Rx step, that of band 29, and is filed under
+// band 29 with band 1 as its second band; car kit 1's Rx record borrows the first Tx step of
+// all car kits.
+TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsAnRxStepFromTheCarkitsFirstBand) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    PutU16(4 * kBand29Index, 29);
+    SetBandMap(kLteBandMapSupport, {0, kBand29Index});
+    PutType1Record(1, 29, kBand29Route, kRoutePaths);
+    Phone().carkits.lteRx = {{kRxRoute, 1, 1, 1}, {kBand29Route, 29, 2, 2}};
+    for (auto& entry : Phone().carkits.lteTx) {
+        entry = {entry.route, 1, 2, 0};
+    }
+    PutRxTruth(kBand29Route, 29, 717000, 728000);
+    UseCfg(V5Cfg("1,29"));
+    UseIni(Ini(kV5Routes) + RxIni(1, kRxRoute, "21200,21400,21600") +
+           RxIni(29, kBand29Route, "7180,7225,7270"));
+    ArrangeV5();
+    ASSERT_EQ(records_.size(), 3u);
+    // Car kit 1: band 1's Rx with the borrowed Tx step.
+    const FhcCaV5BandSequence& kit1 = *records_[0];
+    EXPECT_EQ(Copy(kit1.planType), FHC_PLAN_DUMMY_TX);
+    EXPECT_EQ(Copy(kit1.bandIndex), 0u);
+    EXPECT_EQ(Copy(kit1.rxCarkit), 1u);
+    EXPECT_EQ(Copy(kit1.txCarkit), 2u);
+    // Car kit 2, band 1: its Tx with band 29's Rx step, the bands swapped.
+    const FhcCaV5BandSequence& kit2 = *records_[1];
+    EXPECT_EQ(Copy(kit2.planType), FHC_PLAN_DUMMY_RX);
+    EXPECT_EQ(Copy(kit2.dummyBand), 1u);
+    EXPECT_EQ(Copy(kit2.bandIndex), kBand29Index);
+    EXPECT_EQ(Copy(kit2.dummyBandIndex), 0u);
+    ASSERT_EQ(Copy(kit2.rxRouteCount), 1u);
+    EXPECT_EQ(Copy(kit2.rxRoutes[0].route), kBand29Route);
+    EXPECT_EQ(Copy(kit2.txCarkit), 2u);
+    EXPECT_EQ(Copy(kit2.rxCarkit), 2u);
+    // Car kit 2, band 29: its Rx with band 1's Tx step.
+    const FhcCaV5BandSequence& kit2Band29 = *records_[2];
+    EXPECT_EQ(Copy(kit2Band29.planType), FHC_PLAN_DUMMY_TX);
+    EXPECT_EQ(Copy(kit2Band29.bandIndex), kBand29Index);
+    EXPECT_EQ(Copy(kit2Band29.dummyBandIndex), 0u);
+}
+
 // ---- the merge rules ----
 
 TEST_F(LteFhcCaV5Test, RecordsMergeUpToTheSupportStepsTheRequestsRoomAndTheirCarkits) {
