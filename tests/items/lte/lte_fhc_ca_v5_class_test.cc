@@ -460,6 +460,10 @@ TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsADownlinkOnlyBandsTxStepFromAnotherBand)
         // The Tx car kit is that of the borrowed step's route.
         EXPECT_EQ(Copy(borrowed.txCarkit), 2u);
         EXPECT_EQ(Copy(borrowed.rxCarkit), band29Carkit);
+        // Its Rx entry, counted by its second band header, goes out on the route's own paths.
+        const uint16_t mask = Copy(borrowed.type1Record[0].pathMask);
+        EXPECT_NE(mask & kRoutePaths, 0) << mask;
+        EXPECT_EQ(mask & ~kRoutePaths, 0) << mask;
         EXPECT_TRUE(
             Logged(log, "First TX route 4 carkit 2 for carkit " + std::to_string(band29Carkit)));
     }
