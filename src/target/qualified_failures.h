@@ -20,6 +20,12 @@ void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorError
                         const std::function<void()>& operation,
                         OtherFailureLine other = OtherFailureLine::kStatusText);
 
+// The same, an other failure logged as "%s() failed.".
+inline void RunLoggingAsFailed(uint32_t handleId, const char* qualifiedName,
+                               CQuorErrorStatus& status, const std::function<void()>& operation) {
+    RunLoggingFailures(handleId, qualifiedName, status, operation, OtherFailureLine::kFailed);
+}
+
 // The same for an item's own operation: an error status thrown by a call or a reader it used
 // becomes the item's own (`status`) before it passes on.
 void RunItemOperation(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,

@@ -29,6 +29,8 @@ inline constexpr double kMaxPeriodMs = 600000;     // ten minutes
 inline constexpr double kMaxDurationMs = 3600000;  // an hour
 inline constexpr double kMaxInt = 2147483647.0;
 inline constexpr double kMinInt = -2147483648.0;
+// The coefficient and difference limits take any number.
+inline constexpr double kAnyLimit = 1e9;
 
 // clang-format off
 
@@ -55,16 +57,17 @@ inline constexpr ConfigRow kNrDownlinkForUplink = WithKey(kNrUplinkFrequency,
 // ---- The item's own section ----
 inline constexpr ConfigRow kRxTriggerMode{
     kSection, "Tms_Rx_Trigger_Mode", K::kFlag, "", 0, 1, "0", "the Rx trigger switch"};
+// The heater powers go to the phone x 256 in 16 bits: wider ones would wrap.
 inline constexpr ConfigRow kCoTmsPower{
-    kSection, "P_UL", K::kReal, "dBm", -60, 40, "23.0", "the co-TMS power"};
+    kSection, "P_UL", K::kReal, "dBm", -128, 127.99609375, "23.0", "the co-TMS power"};
 inline constexpr ConfigRow kMaxC0{
-    kSection, "MAX_C0_LIMIT", K::kReal, "ppm", -100, 100, "5.0", "the highest C0"};
+    kSection, "MAX_C0_LIMIT", K::kReal, "ppm", -kAnyLimit, kAnyLimit, "5.0", "the highest C0"};
 inline constexpr ConfigRow kMinC0{
-    kSection, "MIN_C0_LIMIT", K::kReal, "ppm", -100, 100, "-5.0", "the lowest C0"};
+    kSection, "MIN_C0_LIMIT", K::kReal, "ppm", -kAnyLimit, kAnyLimit, "-5.0", "the lowest C0"};
 inline constexpr ConfigRow kMaxC1{
-    kSection, "MAX_C1_LIMIT", K::kReal, "ppm per degree", -100, 100, "-0.1", "the highest C1"};
+    kSection, "MAX_C1_LIMIT", K::kReal, "ppm per degree", -kAnyLimit, kAnyLimit, "-0.1", "the highest C1"};
 inline constexpr ConfigRow kMinC1{
-    kSection, "MIN_C1_LIMIT", K::kReal, "ppm per degree", -100, 100, "-0.35", "the lowest C1"};
+    kSection, "MIN_C1_LIMIT", K::kReal, "ppm per degree", -kAnyLimit, kAnyLimit, "-0.35", "the lowest C1"};
 inline constexpr ConfigRow kUnitTest{
     kSection, "CO-TMS Unit test", K::kInteger, "", kMinInt, kMaxInt, "0", "the unit-test switch"};
 inline constexpr ConfigRow kTmsMode{
@@ -80,7 +83,8 @@ inline constexpr ConfigRow kPaTxType{
 inline constexpr ConfigRow kPaBand{
     kSection, "TX_PA_Band", K::kInteger, "", 0, 255, "1", "the PA heater's band"};
 inline constexpr ConfigRow kPaPower{
-    kSection, "TX_PA_POWER(dBm)", K::kReal, "dBm", -60, 40, "23.0", "the PA heater's power"};
+    kSection, "TX_PA_POWER(dBm)", K::kReal, "dBm", -128, 127.99609375, "23.0",
+    "the PA heater's power"};
 inline constexpr ConfigRow kPaHeaterOn{
     kSection, "PA_HEATER_ON", K::kText, "", 0, 0, "N", "the PA heater switch"};
 inline constexpr ConfigRow kPmicLevel{
@@ -135,10 +139,10 @@ inline constexpr ConfigRow kCoolingPoints{
     kSection, "COOLING_FREQ_TEMP_POINT", K::kInteger, "", 0, kMaxU16, "2",
     "the cooling's point count"};
 inline constexpr ConfigRow kMaxStartEndDifference{
-    kSection, "MAX_START_END_TEMP_DIFF", K::kReal, "degrees", 0, 200, "0.5",
+    kSection, "MAX_START_END_TEMP_DIFF", K::kReal, "degrees", -kAnyLimit, kAnyLimit, "0.5",
     "the largest start and end temperature difference"};
 inline constexpr ConfigRow kMaxFrequencyDifference{
-    kSection, "MAX_C0_DIFF_LIMIT", K::kReal, "ppm", 0, 100, "0.05",
+    kSection, "MAX_C0_DIFF_LIMIT", K::kReal, "ppm", -kAnyLimit, kAnyLimit, "0.05",
     "the largest hysteresis"};
 
 // The PA heater's GSM channels, bands 1 to 4.

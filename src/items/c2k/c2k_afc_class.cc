@@ -165,7 +165,7 @@ void CC2kAfcClass::StartCalibration() {
         return;
     }
     PresetAfcCarrier();
-    RunLoggingFailures(m_handleId, kStartCalibration, m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, kStartCalibration, m_errorStatus, [&] {
         try {
             const double uplinkMHz = LogC2kAfcCarrier(m_handleId, m_settings);
             const auto carrierHz = static_cast<uint32_t>(uplinkMHz * 1000000.0 + 0.1);
@@ -310,7 +310,7 @@ void CC2kAfcClass::StartCheck() {
 }
 
 void CC2kAfcClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, kWriteCalibrationData, m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, kWriteCalibrationData, m_errorStatus, [&] {
         Log(m_handleId, "CC2kAfcClass::WriteCalibrationData()");
         if (TIniFile* file = m_owner->GetCalibrationResult()) {
             const char* section = c2k_rows::kAfcControlSection;

@@ -102,7 +102,7 @@ double CC2kAgcClass::GetPowerPoint(uint32_t bandClass, uint32_t point) const {
 // ---- Configuration ----
 
 void CC2kAgcClass::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CC2kAgcClass::ParseCalibrationConfig()");
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         // An LNA mode count the tables cannot hold is a CFG value the item refuses as such.

@@ -165,7 +165,7 @@ double CC2kAgcClassQuassa::GetPowerPoint(uint32_t bandClass, uint32_t powerMode,
 // ---- Configuration ----
 
 void CC2kAgcClassQuassa::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CC2kAgcClassQuassa::ParseCalibrationConfig()");
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         // The points and the LNA mode counts are CFG values the item refuses as such.

@@ -429,7 +429,7 @@ void CC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t band
 }
 
 void CC2kApcClass::LoadInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
         TIniFile* ini = m_owner->GetIni();
         for (uint32_t band = 0; band < 16; ++band) {
             if (!IsBandEnabled(band)) {
@@ -446,7 +446,7 @@ void CC2kApcClass::LoadInitialValues() {
 }
 
 void CC2kApcClass::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_variant.apcLines->populateInitialValues);
         LoadInitialValues();
         for (uint32_t band = 0; band < 16; ++band) {
@@ -803,7 +803,7 @@ int32_t CC2kApcClass::EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport
 }
 
 void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode*/) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, m_variant.apcLines->startSubbandCalibration);
             AddReportLine("[Subband calibration]");

@@ -331,7 +331,7 @@ void CC2kApcClassQuassa::ClearDeltas() {
 }
 
 void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode*/) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, "CC2kApcClassQuassa::StartSubbandCalibration()");
             AddReportLine("[Subband calibration]");

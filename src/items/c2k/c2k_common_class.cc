@@ -108,7 +108,7 @@ void CC2kCommonClass::ParseCalibrationConfig() {
 }
 
 void CC2kCommonClass::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CC2kCommonClass::PopulateInitialValues",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CC2kCommonClass::PopulateInitialValues",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CC2kCommonClass::PopulateInitialValues()");
                            m_rfId = GetRfId(m_handleId);
@@ -285,7 +285,7 @@ void CC2kCommonClass::WritePocNvramData(uint32_t band) {
 }
 
 void CC2kCommonClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CC2kCommonClass::WriteCalibrationData",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CC2kCommonClass::WriteCalibrationData",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CC2kCommonClass::WriteCalibrationData()");
                            m_rfId = GetRfId(m_handleId);

@@ -295,13 +295,13 @@ void CC2kDpdV3Class::WriteCalDataToFile(const C2kDpdGetAllConfirm& confirm, uint
     for (uint16_t band : DpdBands()) {
         const std::string section = C2kDpdSectionName(band, mode);
         const C2kDpdResultBlock& result = confirm.result[k++];
-        RunLoggingFailures(
+        RunLoggingAsFailed(
             m_handleId, "QUORCalibrationLibrary::CC2kDpdV3Class::WritePaControlTableToFile",
             m_errorStatus, [&] {
                 Log(m_handleId, "CC2kDpdV3Class::WritePaControlTableToFile() %s", section.c_str());
                 WriteC2kDpdPaControlSection(m_handleId, *file, section, result.block);
             });
-        RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CC2kDpdV3Class::WriteDpdToFile",
+        RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CC2kDpdV3Class::WriteDpdToFile",
                            m_errorStatus, [&] {
                                Log(m_handleId, "CC2kDpdV3Class::WriteDpdToFile() %s",
                                    section.c_str());

@@ -49,6 +49,10 @@ CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterfa
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4079);
     m_displayName = "[C2K FHC]";
     SetUpC2kFhcReporting();
+    TakeEmptyC2kBandSelection();
+    if (m_rx != nullptr) {
+        m_rx->TakeEmptyC2kBandSelection();
+    }
 }
 
 CC2kFhcClass::~CC2kFhcClass() = default;
@@ -103,13 +107,13 @@ void CC2kFhcClass::RequireItems() {
 void CC2kFhcClass::ParseCalibrationConfig() {
     Log(m_handleId, "%s", m_lines.parseCalibrationConfig);
     const std::string name = Qualified("ParseCalibrationConfig");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         RequireItems();
         RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_rx->ParseCalibrationConfig(); });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_tx->ParseCalibrationConfig(); });
 }
 
@@ -117,14 +121,14 @@ void CC2kFhcClass::ParseCalibrationConfig() {
 void CC2kFhcClass::PopulateInitialValues() {
     Log(m_handleId, "%s", m_lines.populateInitialValues);
     const std::string name = Qualified("PopulateInitialValues");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
             m_rx->PopulateInitialValues();
         } else {
             m_rx->LoadInitialValues();
         }
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (TxOn()) {
             m_tx->PopulateInitialValues();
         } else {
@@ -136,12 +140,12 @@ void CC2kFhcClass::PopulateInitialValues() {
 void CC2kFhcClass::WriteCalibrationData() {
     Log(m_handleId, "%s", m_lines.writeCalibrationData);
     const std::string name = Qualified("WriteCalibrationData");
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
             m_rx->WriteCalibrationData();
         }
     });
-    RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (TxOn()) {
             m_tx->WriteCalibrationData();
         }
@@ -151,7 +155,7 @@ void CC2kFhcClass::WriteCalibrationData() {
 // ---- The plan ----
 
 void CC2kFhcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "%s", m_lines.testerPreSetting);
         const S_VANTIX_C2K_FHC_PRESETTING_T setting{m_tx->GetStepDuration(InstrumentType()),
                                                     m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
@@ -295,7 +299,7 @@ void CC2kFhcClass::StartCheck() {
             continue;
         }
         Log(m_handleId, "<<<<< Band Class %d check start >>>>>", band);
-        RunLoggingFailures(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
             if (!RxOn()) {
                 return;
             }
@@ -304,7 +308,7 @@ void CC2kFhcClass::StartCheck() {
                 m_rx->StartValueCheck_RxD(band);
             }
         });
-        RunLoggingFailures(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, Qualified("StartCheck").c_str(), m_errorStatus, [&] {
             if (TxOn()) {
                 m_tx->StartValueCheck(band);
             }

@@ -59,7 +59,7 @@ void CC2kFhcClassQuassa::ParseCalibrationConfig() {
     // Unguarded: a failure is the instrument's, before any setting changes.
     S_VANTIX_C2K_SPECIFIC_SETTINGS_T settings{};
     Calls().VANTIX_C2K_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         // The combined request holds at most 2,000 steps of each kind, whatever the
         // instrument takes.
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus, kInvalidCfgValue);

@@ -101,7 +101,7 @@ void CC2kLegacyRxItem::WriteRecord(uint32_t bandClass, unsigned int type, const 
 }
 
 void CC2kLegacyRxItem::LoadInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
         TIniFile* ini = m_owner->GetIni();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
             if (!IsBandEnabled(band)) {
@@ -122,7 +122,7 @@ void CC2kLegacyRxItem::LoadInitialValues() {
 }
 
 void CC2kLegacyRxItem::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.populateInitialValues);
         LoadInitialValues();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
@@ -141,7 +141,7 @@ void CC2kLegacyRxItem::PopulateInitialValues() {
 }
 
 void CC2kLegacyRxItem::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.writeCalibrationData);
         TIniFile* file = m_owner->GetCalibrationResult();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
@@ -163,7 +163,7 @@ void CC2kLegacyRxItem::WriteCalibrationData() {
 // ---- Instrument ----
 
 void CC2kLegacyRxItem::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerPreSetting);
         const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
         Calls().VANTIX_C2K_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
@@ -171,28 +171,28 @@ void CC2kLegacyRxItem::TesterPreSetting() {
 }
 
 void CC2kLegacyRxItem::TesterChangeBand(uint32_t bandClass) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeBand").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterChangeBand").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerChangeBand, bandClass);
         Calls().VANTIX_C2K_AGC_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
     });
 }
 
 void CC2kLegacyRxItem::TesterChangeChannel(uint16_t channel) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeChannel").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterChangeChannel").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerChangeChannel, channel);
         Calls().VANTIX_C2K_AGC_ChangeChannel_r(static_cast<int>(m_handleId), channel);
     });
 }
 
 void CC2kLegacyRxItem::TesterChangePower(double powerDbm) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangePower").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterChangePower").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerChangePower, powerDbm);
         Calls().VANTIX_C2K_AGC_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
     });
 }
 
 void CC2kLegacyRxItem::TesterPreSetting_RxD() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting_RxD").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterPreSetting_RxD").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerPreSettingRxD);
         const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
         Calls().VANTIX_C2K_AGC_RXD_PreSetting_r(static_cast<int>(m_handleId), &setting);
@@ -200,14 +200,14 @@ void CC2kLegacyRxItem::TesterPreSetting_RxD() {
 }
 
 void CC2kLegacyRxItem::TesterChangeBand_RxD(uint32_t bandClass) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeBand_RxD").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterChangeBand_RxD").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerChangeBandRxD, bandClass);
         Calls().VANTIX_C2K_AGC_RXD_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
     });
 }
 
 void CC2kLegacyRxItem::TesterChangeChannel_RxD(uint16_t channel) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("TesterChangeChannel_RxD").c_str(), m_errorStatus, [&] {
             Log(m_handleId, m_lines.testerChangeChannelRxD, channel);
             Calls().VANTIX_C2K_AGC_RXD_ChangeChannel_r(static_cast<int>(m_handleId), channel);
@@ -215,7 +215,7 @@ void CC2kLegacyRxItem::TesterChangeChannel_RxD(uint16_t channel) {
 }
 
 void CC2kLegacyRxItem::TesterChangePower_RxD(double powerDbm) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangePower_RxD").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterChangePower_RxD").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_lines.testerChangePowerRxD, powerDbm);
         Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
     });
@@ -227,11 +227,11 @@ void CC2kLegacyRxItem::StartLnaCalibration(uint32_t bandClass) {
     Log(m_handleId, m_lines.startLnaCalibration, bandClass);
     AddReportLine(C2kText("[AGC Band Class (%d)]", bandClass));
     if (IsRxdActive(bandClass) && !IsTwoPortOn()) {
-        RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Main_Div").c_str(),
+        RunLoggingAsFailed(m_handleId, Qualified("StartLnaCalibration_Main_Div").c_str(),
                            m_errorStatus, [&] { MeasureMainWithRxd(bandClass); });
         return;
     }
-    RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Main").c_str(), m_errorStatus,
+    RunLoggingAsFailed(m_handleId, Qualified("StartLnaCalibration_Main").c_str(), m_errorStatus,
                        [&] { MeasureMain(bandClass); });
 }
 
@@ -260,7 +260,7 @@ void CC2kLegacyRxItem::StartCalibration() {
         }
         SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
         TesterChangeBand_RxD(band);
-        RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Div").c_str(), m_errorStatus,
+        RunLoggingAsFailed(m_handleId, Qualified("StartLnaCalibration_Div").c_str(), m_errorStatus,
                            [&] { MeasureThroughRxdPort(band); });
     }
 }

@@ -17,12 +17,20 @@ C2kTadcShift ShiftC2kTadcTable(const C2kTemperatureTableRecord& table, double te
         return shift;
     }
     if (k == 0) {
-        shift.fault = C2kTadcShift::Fault::kBelow;
-        return shift;
+        if (temperatureC < p[0].temperatureC) {
+            shift.fault = C2kTadcShift::Fault::kBelow;
+            return shift;
+        }
+        // Mends a temperature on the first point refused as below it: the first segment's.
+        k = 1;
     }
-    // The point before k lies below the temperature and k not: the segment rises.
     shift.lower = p[k - 1].temperatureC;
     shift.upper = p[k].temperatureC;
+    // Mends the division by zero (or a reversed segment) of temperatures that do not rise.
+    if (shift.upper <= shift.lower) {
+        shift.fault = C2kTadcShift::Fault::kNotAscending;
+        return shift;
+    }
     const double w = p[k - 1].adc;
     const double reference = w + (temperatureC - shift.lower) *
                                      (static_cast<double>(p[k].adc) - p[k - 1].adc) /

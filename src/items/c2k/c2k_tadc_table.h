@@ -12,7 +12,7 @@
 namespace QUORCalibrationLibrary {
 
 struct C2kTadcShift {
-    enum class Fault { kNone, kBelow, kAbove };
+    enum class Fault { kNone, kBelow, kAbove, kNotAscending };
     Fault fault = Fault::kNone;
     int lower = 0;  // the points around the temperature
     int upper = 0;
@@ -21,9 +21,9 @@ struct C2kTadcShift {
     std::array<int32_t, kC2kTemperaturePoints> shifted{};
 };
 
-// The first point at or above the temperature closes its segment; with no point below it (a
-// temperature at or below the first point) or none at or above it, there is no segment: a
-// fault that shifts nothing.
+// The first point at or above the temperature closes its segment; a temperature equal to the
+// first point lies in the first segment. Below the first or above the last point, or a segment
+// whose temperatures do not rise, is a fault and shifts nothing.
 C2kTadcShift ShiftC2kTadcTable(const C2kTemperatureTableRecord& table, double temperatureC,
                                uint16_t sample);
 

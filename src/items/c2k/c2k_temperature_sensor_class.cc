@@ -84,7 +84,7 @@ void CC2kTemperatureSensorClass::ReadTable(const char* section, C2kTemperatureTa
 }
 
 void CC2kTemperatureSensorClass::PopulateInitialValues() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CC2kTemperatureSensorClass::PopulateInitialValues",
         m_errorStatus, [&] {
             Log(m_handleId, "CC2kTemperatureSensorClass::PopulateInitialValues()");
@@ -134,10 +134,13 @@ void CC2kTemperatureSensorClass::Evaluate(size_t sensor) {
             LogError(m_handleId,
                      "Current temperature is below %d possibly the configuration is wrong",
                      table.points[0].temperatureC);
-        } else {
+        } else if (shift.fault == C2kTadcShift::Fault::kAbove) {
             LogError(m_handleId,
                      "Current temperature is above %d possibly the configuration is wrong",
                      table.points[kC2kTemperaturePoints - 1].temperatureC);
+        } else {
+            LogError(m_handleId, "Temperatures %d and %d of the table do not rise", shift.lower,
+                     shift.upper);
         }
         m_errorStatus.SetError(
             1002, ErrorDetailSectionKeywordValue(m_row->cfgSection, m_row->currentTemperatureKey,
@@ -180,7 +183,7 @@ void CC2kTemperatureSensorClass::StartCheck() {
 }
 
 void CC2kTemperatureSensorClass::WriteCalibrationData() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CC2kTemperatureSensorClass::WriteCalibrationData",
         m_errorStatus, [&] {
             SetCalFileKeys();

@@ -143,7 +143,7 @@ void C2kTxPowerRoutine::RequirePaLevels(uint32_t count) {
 // ---- Configuration ----
 
 void C2kTxPowerRoutine::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_row.lines->parseCalibrationConfig);
         PrepareConfig();
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
@@ -173,7 +173,7 @@ void C2kTxPowerRoutine::ParseCalibrationConfig() {
 // ---- Phone and instrument ----
 
 void C2kTxPowerRoutine::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_row.lines->testerPreSetting);
         const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, PreSettingCalType()};
         Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
@@ -181,7 +181,7 @@ void C2kTxPowerRoutine::TesterPreSetting() {
 }
 
 void C2kTxPowerRoutine::TesterChangeBandForMidChannel(uint32_t bandClass) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
             Log(m_handleId, m_row.lines->testerChangeBandForMidChannel, bandClass);
             Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
@@ -220,7 +220,7 @@ uint32_t C2kTxPowerRoutine::PaModeOf(const C2kTxLevel& level) {
 double C2kTxPowerRoutine::SampleTxPower(const C2kTxLevel& level, uint16_t channel,
                                         int32_t powerDbm) {
     double measured = -999.0;
-    RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_row.lines->sampleTxPower, level.bandClass, channel, LevelPaMode(level),
             powerDbm);
         DutTx(level, powerDbm);
@@ -260,7 +260,7 @@ void C2kTxPowerRoutine::StartCalibration() {
         SwitchAndConfigTxPort(band);
         AddReportLine(C2kText("[APC Band Class (%d)]", band));
         for (uint32_t rf = 0; rf < RfModeCount(); ++rf) {
-            RunLoggingFailures(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus,
+            RunLoggingAsFailed(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus,
                                [&] {
                                    WithTransmitterOffAfter([&] {
                                        TransmitOnMidChannel(band, rf);
@@ -290,7 +290,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibration(uint32_t bandClass, uint3
 }
 
 void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& level) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(), m_errorStatus, [&] {
             const uint32_t band = level.bandClass;
             Log(m_handleId, m_row.lines->startPaControlLevelCalibrationByIndex);
@@ -364,7 +364,7 @@ int32_t C2kTxPowerRoutine::CouplerLossEvaluation(uint32_t bandClass, int32_t prf
 }
 
 void C2kTxPowerRoutine::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, m_row.lines->startCouplerLossCalibration, bandClass, rfMode);
             m_owner->CheckIfUserTerminate();
@@ -400,7 +400,7 @@ void C2kTxPowerRoutine::StartCouplerLossCalibration(uint32_t bandClass, uint32_t
 // ---- Results and check ----
 
 void C2kTxPowerRoutine::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
         Log(m_handleId, m_row.lines->writeCalibrationData);
         TIniFile* file = m_owner->GetCalibrationResult();
         for (uint32_t band = 0; band < 16; ++band) {

@@ -95,7 +95,7 @@ MmC2kAfcData CMMC2kAfcClass::ReadPhoneAfcData() {
 void CMMC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
     Log(m_handleId, "CMMC2kAfcClass::WriteCalibrationDataByInput(), init DAC=%d, slope=%f",
         initialDac, slope);
-    RunLoggingFailures(m_handleId,
+    RunLoggingAsFailed(m_handleId,
                        "QUORCalibrationLibrary::CMMC2kAfcClass::WriteCalibrationDataByInput",
                        m_errorStatus, [&] {
                            // The record keeps the CAP ID the phone holds.
@@ -246,7 +246,7 @@ double CMMC2kAfcClass::FetchFrequencyError() {
 void CMMC2kAfcClass::StartCalibration() {
     Log(m_handleId, "CMMC2kAfcClass::StartCalibration()");
     PresetAfcCarrier();
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAfcClass::StartCalibration", m_errorStatus, [&] {
             try {
                 const double uplinkMHz = LogC2kAfcCarrier(m_handleId, m_settings);
@@ -275,7 +275,7 @@ void CMMC2kAfcClass::StartCheck() {
 }
 
 void CMMC2kAfcClass::WriteCalibrationData() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAfcClass::WriteCalibrationData", m_errorStatus,
         [&] {
             Log(m_handleId, "CMMC2kAfcClass::WriteCalibrationData()");

@@ -238,7 +238,7 @@ void CMMC2kAgcClass::ReadLossLimits(ConfigReader& reader, uint32_t bandClass) {
 }
 
 void CMMC2kAgcClass::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::ParseCalibrationConfig",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::ParseCalibrationConfig",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::ParseCalibrationConfig()");
                            RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
@@ -271,7 +271,7 @@ void CMMC2kAgcClass::ParseCalibrationConfig() {
 // ---- Instrument ----
 
 void CMMC2kAgcClass::TesterPreSetting() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting", m_errorStatus, [&] {
             Log(m_handleId, "CMMC2kAgcClass::TesterPreSetting()");
             const C2kAgcPreSetting setting{0,        0,       m_cellPowerDbm, m_pichDb,
@@ -281,7 +281,7 @@ void CMMC2kAgcClass::TesterPreSetting() {
 }
 
 void CMMC2kAgcClass::TesterChangeBand(int32_t bandClass) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeBand",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeBand",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterChangeBand() %d", bandClass);
                            Calls().VANTIX_C2K_AGC_ChangeCellBand_r(
@@ -290,7 +290,7 @@ void CMMC2kAgcClass::TesterChangeBand(int32_t bandClass) {
 }
 
 void CMMC2kAgcClass::TesterChangeChannel(uint16_t channel) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeChannel",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeChannel",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterChangeChannel() %d", channel);
                            Calls().VANTIX_C2K_AGC_ChangeChannel_r(static_cast<int>(m_handleId),
@@ -299,7 +299,7 @@ void CMMC2kAgcClass::TesterChangeChannel(uint16_t channel) {
 }
 
 void CMMC2kAgcClass::TesterChangePower(double powerDbm) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterChangePower() %f", powerDbm);
                            Calls().VANTIX_C2K_AGC_ChangeCellPower_r(static_cast<int>(m_handleId),
@@ -308,7 +308,7 @@ void CMMC2kAgcClass::TesterChangePower(double powerDbm) {
 }
 
 void CMMC2kAgcClass::TesterPreSetting_RxD() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting_RxD",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting_RxD",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterPreSetting_RxD()");
                            const C2kAgcPreSetting setting{
@@ -319,7 +319,7 @@ void CMMC2kAgcClass::TesterPreSetting_RxD() {
 }
 
 void CMMC2kAgcClass::TesterChangeBand_RxD(int32_t bandClass) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeBand_RxD",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeBand_RxD",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterChangeBand_RxD() %d", bandClass);
                            Calls().VANTIX_C2K_AGC_RXD_ChangeCellBand_r(
@@ -328,7 +328,7 @@ void CMMC2kAgcClass::TesterChangeBand_RxD(int32_t bandClass) {
 }
 
 void CMMC2kAgcClass::TesterChangeChannel_RxD(uint16_t channel) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangeChannel_RxD",
         m_errorStatus, [&] {
             Log(m_handleId, "CMMC2kAgcClass::TesterChangeChannel_RxD() %d", channel);
@@ -337,7 +337,7 @@ void CMMC2kAgcClass::TesterChangeChannel_RxD(uint16_t channel) {
 }
 
 void CMMC2kAgcClass::TesterChangePower_RxD(double powerDbm) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower_RxD",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower_RxD",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterChangePower_RxD() %f", powerDbm);
                            Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(
@@ -461,7 +461,7 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
 }
 
 void CMMC2kAgcClass::StartLnaCalibration_Main(uint32_t bandClass) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::StartLnaCalibration_Main",
         m_errorStatus, [&] {
             Log(m_handleId, "CMMC2kAgcClass::StartLnaCalibration_Main() %d", bandClass);
@@ -470,7 +470,7 @@ void CMMC2kAgcClass::StartLnaCalibration_Main(uint32_t bandClass) {
 }
 
 void CMMC2kAgcClass::StartLnaCalibration_Div(uint32_t bandClass) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::StartLnaCalibration_Div",
         m_errorStatus, [&] {
             Log(m_handleId, "CMMC2kAgcClass::StartLnaCalibration_Div() %d", bandClass);
@@ -663,7 +663,7 @@ void CMMC2kAgcClass::WriteNvramDataByBand_RxD(uint32_t bandClass) {
 }
 
 void CMMC2kAgcClass::PopulateInitialValues() {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::PopulateInitialValues", m_errorStatus,
         [&] {
             Log(m_handleId, "CMMC2kAgcClass::PopulateInitialValues()");
@@ -690,7 +690,7 @@ void CMMC2kAgcClass::PopulateInitialValues() {
 }
 
 void CMMC2kAgcClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::WriteCalibrationData",
+    RunLoggingAsFailed(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::WriteCalibrationData",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::WriteCalibrationData()");
                            TIniFile* file = m_owner->GetCalibrationResult();
@@ -717,7 +717,7 @@ int32_t CMMC2kAgcClass::RunCalDataSlot(
     const std::function<void(uint32_t bandClass, bool main, bool diversity)>& perBand,
     const std::function<void()>& after) {
     try {
-        RunLoggingFailures(m_handleId, qualifiedName, m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, qualifiedName, m_errorStatus, [&] {
             RefreshCapability();
             for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
                 // Every band class the phone supports, whatever the CFG's mask.

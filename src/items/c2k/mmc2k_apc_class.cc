@@ -284,7 +284,7 @@ void CMMC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t ba
 }
 
 void CMMC2kApcClass::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CMMC2kApcClass::PopulateInitialValues()");
         TIniFile* ini = m_owner->GetIni();
         for (uint32_t band = 0; band < 16; ++band) {
@@ -306,7 +306,7 @@ int32_t CMMC2kApcClass::RunCalDataSlot(const char* qualifiedName,
                                        const std::function<void(uint32_t bandClass)>& perBand,
                                        const std::function<void()>& after) {
     try {
-        RunLoggingFailures(m_handleId, qualifiedName, m_errorStatus, [&] {
+        RunLoggingAsFailed(m_handleId, qualifiedName, m_errorStatus, [&] {
             RefreshCapability();
             for (uint32_t band = 0; band < 16; ++band) {
                 // Every band class the phone supports, whatever the CFG's mask.
@@ -519,7 +519,7 @@ int32_t CMMC2kApcClass::EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdRepo
 }
 
 void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) {
-    RunLoggingFailures(
+    RunLoggingAsFailed(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, "CMMC2kApcClass::StartSubbandCalibration() band:%d, rf mode:%d",
                 bandClass, rfMode);

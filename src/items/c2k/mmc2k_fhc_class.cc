@@ -78,7 +78,7 @@ void CMMC2kFhcClass::RequireItems() {
 
 void CMMC2kFhcClass::Guarded(const char* operation, const char* mark,
                              const std::function<void()>& step) {
-    RunLoggingFailures(m_handleId, Qualified(operation).c_str(), m_errorStatus, [&] {
+    RunLoggingAsFailed(m_handleId, Qualified(operation).c_str(), m_errorStatus, [&] {
         try {
             step();
         } catch (...) {

@@ -58,13 +58,6 @@ MmC2kPaGainSearch::Step MmC2kPaGainSearch::Next(double measuredDbm) {
         const double offset = HalfAway(m_gain - slope * measuredDbm);
         candidate = Truncated(HalfAway(slope * m_target + offset));
     }
-    // Two noisy readings across the target give a line far flatter than the PA's, whose
-    // candidate may be the gain just measured: a sound phone would fail on noise below its
-    // tolerance. A reading outside the tolerance then still moves by its own miss; only a miss
-    // below one gain step cannot move the search.
-    if (candidate == m_gain && m_steps != 0) {
-        candidate = Moved(m_gain, miss);
-    }
     ++m_steps;
     m_previousCandidate = candidate;
     step.candidate = candidate;

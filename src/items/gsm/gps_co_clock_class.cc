@@ -100,38 +100,39 @@ constexpr ConfigRow kRetryRow{"ShareLibrary Settings",
                               kMaxRetries,
                               "0",
                               "retries"};
-// The window every measured point must lie in. Without degrees the temperature is the
-// thermistor's ADC ratio.
+// The window every measured point must lie in, any numbers. Without degrees the temperature is
+// the thermistor's ADC ratio.
+constexpr double kAnyLimit = 1e9;
 constexpr ConfigRow kMaxFrequencyRow{kGpsCoClockSection,
                                      "MAX_FREQUENCY_LIMIT(PPM)",
                                      ConfigKind::kReal,
                                      "ppm",
-                                     -100,
-                                     100,
+                                     -kAnyLimit,
+                                     kAnyLimit,
                                      "10.0",
                                      "the highest frequency error of a point"};
 constexpr ConfigRow kMinFrequencyRow{kGpsCoClockSection,
                                      "MIN_FREQUENCY_LIMIT(PPM)",
                                      ConfigKind::kReal,
                                      "ppm",
-                                     -100,
-                                     100,
+                                     -kAnyLimit,
+                                     kAnyLimit,
                                      "-10.0",
                                      "the lowest frequency error of a point"};
 constexpr ConfigRow kMaxTemperatureRow{kGpsCoClockSection,
                                        "MAX_TEMPERATURE_LIMIT",
                                        ConfigKind::kReal,
                                        "",
-                                       -200,
-                                       200,
+                                       -kAnyLimit,
+                                       kAnyLimit,
                                        "1.0",
                                        "the highest temperature of a point"};
 constexpr ConfigRow kMinTemperatureRow{kGpsCoClockSection,
                                        "MIN_TEMPERATURE_LIMIT",
                                        ConfigKind::kReal,
                                        "",
-                                       -200,
-                                       200,
+                                       -kAnyLimit,
+                                       kAnyLimit,
                                        "0.0",
                                        "the lowest temperature of a point"};
 constexpr ConfigRow kMeasureAfterAfcRow{kGpsCoClockSection,

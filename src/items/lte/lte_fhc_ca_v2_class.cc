@@ -39,6 +39,7 @@ constexpr LteFhcCaIterationRoom kV2Room{kLteCaV2TxEntries, kLteCaV2Type1Records,
 constexpr uint8_t kPortTypeTx = 0;
 constexpr uint16_t kLastBand = 76;
 
+// Mends a support step above 65535 wrapping to a small limit in the items' 16-bit field.
 uint16_t ItemLimit(uint32_t steps) {
     return static_cast<uint16_t>(std::min<uint32_t>(steps, kItemLimit));
 }

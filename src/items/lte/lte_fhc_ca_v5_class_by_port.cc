@@ -54,6 +54,8 @@ void CLteFhcCaV5Class::ArrangeTrxCalibrationPlanByPort() {
     Log(ItemHandleId(), "CLteFhcCaV5Class::ArrangeTrxCalibrationPlanByPort()");
     m_bandSequenceV5.clear();
     const size_t txRoom = std::size(FhcCaV5BandSequence{}.txRoutes);
+    // The support steps saturate at the items' 16 bits: a wrapped limit would cut sequences
+    // short of what the instrument takes.
     const auto sequencesOf = [&](uint8_t band) {
         CarkitSequences sequences;
         if (m_apcCaV5 != nullptr) {

@@ -127,13 +127,17 @@ size_t CLteFhcCaV5Class::MergeV5Iteration(size_t first, Iteration& iteration, bo
             return extra;
         },
         [&](size_t position, const LteFhcCaMergeOutcome& merged) {
-            // The iteration keeps the totals of what it takes, so that the time-out is that of
-            // what runs.
             iteration.txSteps = merged.txSteps;
             iteration.rxSteps = merged.rxSteps;
             TakeV5Record(position, iteration);
         });
     using Stop = LteFhcCaMergeOutcome::Stop;
+    if (outcome.stop == Stop::kSteps) {
+        // The totals stay added with the record that closed the iteration: the duration and
+        // the time-out count its steps too.
+        iteration.txSteps = outcome.overTxSteps;
+        iteration.rxSteps = outcome.overRxSteps;
+    }
     if (outcome.stop == Stop::kEntriesAlone) {
         const FhcCaV5BandSequence& record = *m_bandSequenceV5[outcome.next];
         EntriesFit(record.bandIndex, EntriesOfV5(record), iteration, kV5Room);
@@ -395,8 +399,10 @@ void CLteFhcCaV5Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     for (uint32_t j = 0; j < type2Entries; ++j) {
         type2Units[j] = Type2Units(part.type2[j], sw, true);
     }
+    // The line shows the totals as 8-bit sums; the fill itself uses the full units.
     const auto total = [](const std::vector<uint32_t>& units) {
-        return static_cast<int>(std::accumulate(units.begin(), units.end(), 0u));
+        return static_cast<int>(
+            static_cast<uint8_t>(std::accumulate(units.begin(), units.end(), 0u)));
     };
     Log(ItemHandleId(), "ucTxType1TotalStep = %d, ucRxType1TotalStep = %d, ucRxType2TotalStep = %d",
         total(txUnits), total(type1Units), total(type2Units));

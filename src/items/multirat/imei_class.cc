@@ -1,5 +1,6 @@
 #include "items/multirat/imei_class.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,8 +24,11 @@ constexpr size_t kImeiTextLimit = 15;
 const char* const kImeiKeys[kMaxImeiRecords] = {"IMEI",  "IMEI2", "IMEI3", "IMEI4", "IMEI5",
                                                 "IMEI6", "IMEI7", "IMEI8", "IMEI9", "IMEI10"};
 
-bool FitsImeiField(const std::string& text) {
-    return text.size() <= kImeiTextLimit;
+// An IMEI is 15 digits; an empty text is one the compose leaves out.
+bool IsImeiText(const std::string& text) {
+    return text.empty() ||
+           (text.size() == kImeiTextLimit &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 }  // namespace
@@ -205,17 +209,17 @@ int32_t CImeiClass::ImportFromFile(void* file, const char*) {
         m_handleId, "QUORCalibrationLibrary::CImeiClass::ImportFromFile", m_errorStatus,
         [this, ini, &outcome] {
             RecordCount();
-            // Every text is checked before any record takes one: a text longer than the field
-            // would lose its end; what the text holds is the phone's compose to judge.
+            // Every text is checked before any record takes one. Mends a text longer than the
+            // field losing its end, and any other text that is no IMEI reaching the phone.
             std::vector<std::pair<uint32_t, std::string>> texts;
             for (uint32_t i = 0; i < HeldRecords(); ++i) {
                 if (!ini->KeyExists(kImeiSection, kImeiKeys[i])) {
                     continue;
                 }
                 const std::string text = ini->ReadString(kImeiSection, kImeiKeys[i], "FFFFFFFF");
-                if (!FitsImeiField(text)) {
-                    LogError(m_handleId, "%s = %s is longer than the %d characters of an IMEI",
-                             kImeiKeys[i], text.c_str(), static_cast<int>(kImeiTextLimit));
+                if (!IsImeiText(text)) {
+                    LogError(m_handleId, "%s = %s is not the %d digits of an IMEI", kImeiKeys[i],
+                             text.c_str(), static_cast<int>(kImeiTextLimit));
                     outcome = 1;
                     return;
                 }

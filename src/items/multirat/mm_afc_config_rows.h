@@ -5,7 +5,7 @@
 // are their rows.
 //
 // Frequencies are in 100 kHz in the file; NR ones are kept in kHz in a 32-bit field, so they
-// reach up to 60 GHz, and none is 0 (the evaluation scales by the frequency).
+// reach up to 4.29 THz, and none is 0 (the evaluation scales by the frequency).
 
 #include "foundation/config/config_rows.h"
 
@@ -19,7 +19,8 @@ inline constexpr char kNrCrystalControlSection[] = "NR Crystal AFC control";
 inline constexpr char kLteAfcSection[] = "LTE AFC table";
 
 inline constexpr double kMaxU16 = 65535;
-inline constexpr double kMaxNrFrequency = 600000;  // 60 GHz in 100 kHz
+// The largest whose kHz still fit the 32-bit field.
+inline constexpr double kMaxNrFrequency = 42949672;
 // 4096 / slope must fit the 16-bit slope field.
 inline constexpr double kMinSlope = 0.0626;
 inline constexpr double kMaxSlope = 4096;
@@ -27,8 +28,11 @@ inline constexpr double kMaxSlope = 4096;
 // clang-format off
 
 // ---- NR ----
+// The single tone's power goes to the phone x 256 in 16 bits, the CW tone's x 32: wider powers
+// would wrap. The CAP ID limits go to the phone unsigned: a negative one would wrap.
 inline constexpr ConfigRow kNrUplinkPower{
-    kNrAfcSection, "NR_AFC_P_UL", K::kReal, "dBm", -60, 40, "20.0", "the single tone's power"};
+    kNrAfcSection, "NR_AFC_P_UL", K::kReal, "dBm", -128, 127.99609375, "20.0",
+    "the single tone's power"};
 inline constexpr ConfigRow kNrDownlinkFrequency{
     kNrAfcSection, "NR_AFC_DL_FREQUENCY", K::kInteger, "x 100 kHz", 1, kMaxNrFrequency, "21400",
     "the CW tone's frequency"};
@@ -43,7 +47,7 @@ inline constexpr ConfigRow kNrMinInitAfcDac{
     kNrAfcSection, "NR_MIN_INIT_AFC_DAC", K::kInteger, "", 0, kMaxU16, "2000",
     "the lowest initial AFC DAC"};
 inline constexpr ConfigRow kNrDownlinkPower{
-    kNrAfcSection, "NR_DL_POWER", K::kReal, "dBm", -130, 0, "-70.0", "the CW tone's power"};
+    kNrAfcSection, "NR_DL_POWER", K::kReal, "dBm", -1023, 1023, "-70.0", "the CW tone's power"};
 // The phone's AAC limits are 8-bit fields.
 inline constexpr ConfigRow kNrMaxAac{
     kNrAfcSection, "NR_MAX_AAC", K::kInteger, "", 0, 255, "31", "the highest AAC"};
@@ -70,10 +74,10 @@ inline constexpr ConfigRow kNrMinAfcSlope{
     kNrAfcSection, "NR_MIN_AFC_SLOPE", K::kReal, "Hz per step", kMinSlope, kMaxSlope, "1.0",
     "the lowest AFC slope"};
 inline constexpr ConfigRow kNrMaxCalCapId{
-    kNrCrystalControlSection, "MAX_CAL_CAP_ID", K::kInteger, "", 0, 255, "255",
+    kNrCrystalControlSection, "MAX_CAL_CAP_ID", K::kInteger, "", 0, 2147483647.0, "255",
     "the highest calibrated CAP ID"};
 inline constexpr ConfigRow kNrMinCalCapId{
-    kNrCrystalControlSection, "MIN_CAL_CAP_ID", K::kInteger, "", 0, 255, "0",
+    kNrCrystalControlSection, "MIN_CAL_CAP_ID", K::kInteger, "", 0, 2147483647.0, "0",
     "the lowest calibrated CAP ID"};
 
 // ---- LTE keys with this item's own defaults ----
@@ -87,7 +91,7 @@ inline constexpr ConfigRow kLteUplinkFrequency{
     kLteAfcSection, "LTE_AFC_UL_FREQUENCY", K::kInteger, "x 100 kHz", 1, kMaxU16, "8365",
     "the single tone's frequency"};
 inline constexpr ConfigRow kLteDownlinkPower{
-    kLteAfcSection, "LTE_DL_POWER", K::kReal, "dBm", -130, 0, "-70.0", "the CW tone's power"};
+    kLteAfcSection, "LTE_DL_POWER", K::kReal, "dBm", -1023, 1023, "-70.0", "the CW tone's power"};
 inline constexpr ConfigRow kLteMaxAac{
     kLteAfcSection, "LTE_MAX_AAC", K::kInteger, "", 0, 255, "31", "the highest AAC"};
 inline constexpr ConfigRow kLteMinAac{

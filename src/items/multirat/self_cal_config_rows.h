@@ -7,12 +7,12 @@ namespace QUORCalibrationLibrary {
 namespace self_cal_rows {
 
 inline constexpr const char kSection[] = "Self Calibration";
-// The phone calibrates itself while the start command waits: up to an hour is still sane.
-inline constexpr double kMaxTimeoutMs = 3600000;
+// The start commands take the time-out unsigned: a negative one would wrap to another.
+inline constexpr double kMaxTimeoutMs = 2147483647;
 
 // clang-format off
 inline constexpr ConfigRow kTimeout{
-    kSection, "Timeout", ConfigKind::kInteger, "ms", 1, kMaxTimeoutMs, "20000",
+    kSection, "Timeout", ConfigKind::kInteger, "ms", 0, kMaxTimeoutMs, "20000",
     "the time-out of the self-calibration start commands"};
 inline constexpr ConfigRow kSkipFailCheck{
     kSection, "Skip_SelfCal_Fail_Check", ConfigKind::kFlag, "", 0, 1, "0",

@@ -282,11 +282,16 @@ void CTdscdmaAfcClass::StartCheck() {
     if (!CheckAfcResult()) {
         throw m_errorStatus;
     }
+    // Mends results beyond the limits pushed into the other RATs before the check failed.
+    SyncToSharingRats();
 }
 
 void CTdscdmaAfcClass::WriteCalibrationData() {
     Log(ICommonInterface::GetHandleId(), "CTdscdmaAfcClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
+}
+
+void CTdscdmaAfcClass::SyncToSharingRats() {
     // In multi-mode AFC mode the result sits in the setting every RAT reads.
     if (!m_mmrfMode) {
         static constexpr CrystalSharePushLines kPushLines = {
@@ -297,6 +302,8 @@ void CTdscdmaAfcClass::WriteCalibrationData() {
             "CTdscdmaAfcClass::SyncAfcCalibrationDataToC2k()"};
         SyncMultiRatAfcSharedCalibrationData(TdscdmaCrystalShare(&kPushLines), GetInitialAfcDac(),
                                              GetSlope());
+        // The file was saved after the write; the other RATs' sections follow it there.
+        SaveCalibrationDataFile(Owner());
     }
 }
 

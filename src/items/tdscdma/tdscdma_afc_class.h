@@ -61,6 +61,8 @@ class CTdscdmaAfcClass : public ITdscdmaAfcInterface, public IMultiRatAfcCalibra
     bool IsMmrfAfcMode() const { return m_mmrfMode; }
 
   private:
+    // Pushes the result to the RATs that share the crystal, once it passed its check.
+    void SyncToSharingRats();
     void MeasureAt(uint16_t dac, uint32_t index, double* sum);
 
     CTdscdmaCapIdClass* m_capIdItem;

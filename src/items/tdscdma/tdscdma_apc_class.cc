@@ -133,7 +133,7 @@ void CTdscdmaApcClass::ParseCalibrationConfig() {
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     m_delta = reader.Real(rows::kApcDelta);
     m_paModeNum = static_cast<uint8_t>(reader.Integer(rows::kApcModeNum));
-    m_temperatureTrace = reader.Integer(rows::kTemperatureTrace) == 1;
+    m_temperatureTrace = reader.Flag(rows::kTemperatureTrace);
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
         const char* name = kTdscdmaSubbandNames[band];
         for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
@@ -374,7 +374,8 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
             break;
         }
         const uint16_t next = ClampDac(request.apcDac + DacStep(target, power));
-        if (next == request.apcDac) {
+        // Mends a search that wraps past the DAC range: held at its bound, it stops there.
+        if (next == request.apcDac && DacAtBound(next)) {
             break;
         }
         request.apcDac = next;

@@ -154,11 +154,16 @@ void CTdscdmaCapIdClass::CheckCapIdRange(double capId, const char* qualifiedName
 
 void CTdscdmaCapIdClass::StartCheck() {
     CheckCapIdRange(m_capId, "QUORCalibrationLibrary::CTdscdmaCapIdClass::StartCheck");
+    // Mends a CAP ID beyond the limits pushed into the other RATs before the check failed.
+    SyncToSharingRats();
 }
 
 void CTdscdmaCapIdClass::WriteCalibrationData() {
     Log(ICommonInterface::GetHandleId(), "CTdscdmaCapIdClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(m_capId);
+}
+
+void CTdscdmaCapIdClass::SyncToSharingRats() {
     if (!m_mmrfMode) {
         static constexpr CrystalSharePushLines kPushLines = {
             "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToGge()",
@@ -167,6 +172,8 @@ void CTdscdmaCapIdClass::WriteCalibrationData() {
             "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToLte()",
             "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToC2k()"};
         SyncMultiRatCapIdSharedCalibrationData(TdscdmaCrystalShare(&kPushLines), m_capId);
+        // The file was saved after the write; the other RATs' sections follow it there.
+        SaveCalibrationDataFile(Owner());
     }
 }
 

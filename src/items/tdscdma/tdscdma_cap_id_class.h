@@ -45,6 +45,8 @@ class CTdscdmaCapIdClass : public ITdscdmaAfcInterface, public IMultiRatCapIdCal
     CTdscdmaAfcClass& AfcItem() { return *m_afcItem; }
 
   private:
+    // Pushes the result to the RATs that share the crystal, once it passed its check.
+    void SyncToSharingRats();
     // The range check with its report rows; a CAP ID outside the limits is logged under
     // `qualifiedName` and thrown as 4000 "CapId".
     void CheckCapIdRange(double capId, const char* qualifiedName);

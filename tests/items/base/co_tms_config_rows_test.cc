@@ -103,6 +103,24 @@ TEST_F(CoTmsSettingsTest, TheFirstKeyOutOfRangeIsTheOneRefused) {
     EXPECT_NE(m_detail.find("TX_PA_Band"), std::string::npos) << m_detail;
 }
 
+// Limits and powers are read as written as far as their fields hold them: coefficient limits
+// beyond 100 ppm and a hysteresis limit of 150 ppm are taken, and so are heater powers of 45 and
+// -100 dBm; a power past what 16 bits hold x 256 is refused.
+TEST_F(CoTmsSettingsTest, LimitsAndPowersTheFieldsHoldAreTaken) {
+    Use("TMS_MODE=0\nMAX_C0_LIMIT=250\nMIN_C1_LIMIT=-120\nMAX_C0_DIFF_LIMIT=150\n"
+        "MAX_START_END_TEMP_DIFF=-1\nP_UL=45\nTX_PA_POWER(dBm)=-100\n");
+    ASSERT_EQ(Read(4, Form(false, false)), 0) << m_detail;
+    EXPECT_EQ(m_settings.maxC0, 250.0);
+    EXPECT_EQ(m_settings.minC1, -120.0);
+    EXPECT_EQ(m_settings.maxFrequencyDifference, 150.0);
+    EXPECT_EQ(m_settings.maxStartEndDifference, -1.0);
+    EXPECT_EQ(m_settings.coTmsPower, 45.0);
+    EXPECT_EQ(m_settings.paPower, -100.0);
+    Use("TMS_MODE=0\nP_UL=128\n");
+    EXPECT_EQ(Read(4, Form(false, false)), 2002);
+    EXPECT_NE(m_detail.find("P_UL"), std::string::npos) << m_detail;
+}
+
 // Without TMS_MODE the legacy form heats only, two points in the 20 to 40 degree window, with
 // its own keys and the step default of the version; the form that reads the current keys too
 // refuses one of them out of range, the other never reads it.

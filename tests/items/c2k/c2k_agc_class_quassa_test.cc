@@ -430,6 +430,64 @@ TEST_F(C2kAgcQuassaPlan, RefusesChannelListsThatAreNotIdentical) {
         CQuorErrorStatus);
 }
 
+// A plan the item cannot arrange is refused before a step is written: no LNA mode in either
+// power mode (1002 naming both counts), a main list without a sub-band (2002 on the main
+// section), and more steps than a sweep request holds (1002); an SHDR plan compares the SHDR
+// lists with main's.
+TEST_F(C2kAgcQuassaPlan, RefusesPlansItCannotArrange) {
+    std::string noModes = Cfg("HIGH_POWER_LNA_MODE_NUM", "0");
+    noModes.replace(noModes.find("LOW_POWER_LNA_MODE_NUM = 3"), 26, "LOW_POWER_LNA_MODE_NUM = 0");
+    std::string empty = Sections();
+    for (const char* mode : {"High", "Low"}) {
+        const std::string list =
+            std::string("[C2K BC0 RX ") + mode + " Power]\nSubband max uarfcn=200,400";
+        empty.replace(empty.find(list), list.size(),
+                      std::string("[C2K BC0 RX ") + mode + " Power]\nSubband max uarfcn=65535");
+    }
+    std::string shdr = Sections();
+    const std::string shdrList = "[C2K BC0 RX SHDR Low Power]\nSubband max uarfcn=200,400";
+    shdr.replace(shdr.find(shdrList), shdrList.size(),
+                 "[C2K BC0 RX SHDR Low Power]\nSubband max uarfcn=200,500");
+    struct Case {
+        const char* what;
+        std::string cfg;
+        std::string ini;
+        uint32_t mask;
+        uint16_t frequencies;
+        uint16_t powers;
+        int code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"no LNA mode", noModes, Sections(), Item::kMaskMain, 2, 5, 1002,
+         "HIGH_POWER_LNA_MODE_NUM or LOW_POWER_LNA_MODE_NUM"},
+        {"no sub-band", Cfg(), empty, Item::kMaskMain, 2, 5, 2002, "C2K BC0 RX High Power"},
+        {"2,001 steps", Cfg(), Sections(), Item::kMaskMain, 87, 23, 1002, "RX step count"},
+        {"SHDR list", Cfg(), shdr, Item::kMaskShdr, 2, 5, 2002, "C2K BC0 RX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseIni(c.ini);
+        Load(c.cfg);
+        auto plan = Plan(c.mask, c.frequencies, c.powers);
+        try {
+            item_->ArrangeDutCalibrationPlan(*plan);
+            ADD_FAILURE() << "arranged";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code);
+            EXPECT_NE(std::string(status.GetDetail()).find(c.detail), std::string::npos)
+                << status.GetDetail();
+        }
+        EXPECT_EQ(plan->request.rxStepCount, 0);
+    }
+    // 2,000 steps fit.
+    UseIni(Sections());
+    Load(Cfg());
+    auto plan = Plan(Item::kMaskMain, 100, 20);
+    item_->ArrangeDutCalibrationPlan(*plan);
+    EXPECT_EQ(plan->request.rxStepCount, 2000);
+}
+
 // The evaluation adds DL - RSSI to all eight temperature columns of the step's power and LNA
 // mode; a diversity plan with RxD inactive corrects main only but keys the diversity records
 // by main's channels.

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,69 @@ TEST_F(C2kAgc, TheMainPathLimitFailsTheRunWithItsDetail) {
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss");
     EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
+}
+
+// The measurement's loss limits are exclusive: a loss exactly on the largest or the least
+// limit fails 4000 "pathloss", one just inside passes. The limits are set on the losses a first
+// run on the quiet bench found.
+TEST_F(C2kAgc, ALossExactlyOnALimitFails) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 0);
+    ASSERT_EQ(Run(), 0u);
+    const C2kRxGainTable found = item_->Table(0, kMain);
+    double least = found.subbands[0].compensationDb[0];
+    double largest = least;
+    for (int k = 0; k < 3; ++k) {
+        for (int m = 0; m < 3; ++m) {
+            least = std::min(least, found.subbands[k].compensationDb[m]);
+            largest = std::max(largest, found.subbands[k].compensationDb[m]);
+        }
+    }
+    auto limits = [](double min, double max) {
+        char text[128];
+        std::snprintf(text, sizeof text, "BC0_MIN_RX_LOSS = %.17g\nBC0_MAX_RX_LOSS = %.17g\n", min,
+                      max);
+        return std::string("[C2K Common]\nC2K_BAND = 0x01\n[C2K RSSI/LNA table]\n") + text;
+    };
+    const struct {
+        const char* what;
+        double min;
+        double max;
+        uint32_t result;
+    } cases[] = {
+        {"on the largest", least - 1.0, largest, 1},
+        {"on the least", least, largest + 1.0, 1},
+        {"just inside both", std::nextafter(least, -100.0), std::nextafter(largest, 100.0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCfg(limits(c.min, c.max));
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), c.result);
+        if (c.result != 0) {
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            EXPECT_EQ(DeliveredCodes().back(), 4000u);
+            EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss");
+        }
+    }
+}
+
+// A failure that is no error status ends the measurement as the tool's flow failure: 3000
+// with the operation's qualified name, logged as "<name>() failed.".
+TEST_F(C2kAgc, AFailureThatIsNoStatusIsLoggedAsTheOperationFailed) {
+    class BrokenMeasurement : public CC2kAgcClass {
+      public:
+        using CC2kAgcClass::CC2kAgcClass;
+
+      protected:
+        void MeasureMain(uint32_t) override { throw std::runtime_error("broken"); }
+    };
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 0);
+    BrokenMeasurement item(handle_, id_);
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    const std::string name = "QUORCalibrationLibrary::CC2kAgcClass::StartLnaCalibration_Main";
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(item.ErrorStatus().GetDetail(), name);
+    EXPECT_EQ(LinesWith(name + "() failed."), 1u);
 }
 
 // An injected failure of any phone or instrument call ends the run with a failure status (a

@@ -357,6 +357,31 @@ TEST_F(C2kApcQuassa, RefusesChannelListsAndTemperaturePointsItCannotUse) {
     EXPECT_EQ(Run(), 0u);
 }
 
+// The check reads the sub-band compensations at the temperature point the CFG names: a PA
+// compensation of 50 dB held at point 2 fails it there with 4000, and is not looked at when the
+// check reads the default point 4.
+TEST_F(C2kApcQuassa, TheCheckReadsTheConfiguredTemperaturePoint) {
+    UseIni(TxSections({{"Tx compensation pa gain pa high temperature 3", "50,50,50,50,50"}}));
+    const struct {
+        const char* cfg;
+        uint32_t result;
+    } cases[] = {
+        {"", 0},
+        {"[C2K FHC Factory Settings]\nC2K_TX_TEMPERATURE_INDEX=2\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(Cfg(c.cfg));
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), c.result);
+        if (c.result != 0) {
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            EXPECT_EQ(DeliveredCodes().back(), 4000u);
+            EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA gain Subband Compensation");
+        }
+    }
+}
+
 // A band class whose table lacks a PA mode takes no delta of the band class before it.
 TEST_F(C2kApcQuassa, ABandWithoutAPaModeTakesNoDeltaOfTheBandBefore) {
     UseCfg(

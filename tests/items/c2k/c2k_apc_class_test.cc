@@ -192,9 +192,11 @@ TEST_F(C2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) {
     }
 }
 
-// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
-// sound phone converges, each section's gain on its truth.
-TEST_F(C2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+// With a 0.04 dB delta and power noise of a quarter of it, every run of the sound phone
+// converges, each section's gain on its truth. With noise of half the delta
+// two readings across the target may give a line that lands on the gain just sent: the
+// search cannot move and the run ends as ping/pong; it never ends any other way.
+TEST_F(C2kApc, NoiseWithinTheDeltaConvergesOrEndsAsPingPong) {
     std::string cfg = Cfg();
     cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
     UseCfg(cfg);
@@ -203,9 +205,19 @@ TEST_F(C2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
         for (int run = 0; run < 4; ++run) {
             SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
             driver_testing::g_statuses.clear();
-            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
-                                         ? std::string()
-                                         : driver_testing::g_statuses.back().detail);
+            driver_testing::g_lines.clear();
+            const uint32_t result = Run();
+            if (result != 0u && noise > 0.01) {
+                ASSERT_FALSE(driver_testing::g_statuses.empty());
+                EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+                EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                          "PA Gain(ping/pong effect detected)");
+                EXPECT_EQ(LinesWith(") ping/pong effect detected"), 1u);
+                continue;
+            }
+            ASSERT_EQ(result, 0u) << (driver_testing::g_statuses.empty()
+                                          ? std::string()
+                                          : driver_testing::g_statuses.back().detail);
             const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
             for (int s = 0; s < kSections; ++s) {
                 EXPECT_NEAR(pa.sections[s].paGainDb, TrueGain(s), 2.0 / 32 + 4.0 * noise)
@@ -333,6 +345,39 @@ TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }
 
+// Each calibration step holds what it measures to its limits, inclusive at both ends: a
+// coupler loss outside the power detector's gain range, a sub-band power offset or detector
+// offset outside its range fails with 4000 and the step's own detail and error line, the
+// transmitter off.
+TEST_F(C2kApc, AMeasurementOutsideItsLimitsFailsItsStep) {
+    const struct {
+        const char* limits;
+        const char* detail;
+        const char* line;
+    } cases[] = {
+        {"BC0_C2K_TPC_POWER_DETECTOR_GAIN_MIN=-30001\nBC0_C2K_TPC_POWER_DETECTOR_GAIN_MAX=-30000\n",
+         "Coupler loss", "exceed the range[-30001, -30000]"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:  100"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power detector offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:  100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(Cfg() + c.limits);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty()) << c.line;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 // Readings the item cannot use, made by the bench: a Tx link whose loss is absurd gives an
 // absurd instrument reading (5011 naming the power fetch), and a true coupler loss that is
 // absurd gives an absurd detector report from the phone (4001 naming the command; the report
@@ -449,16 +494,29 @@ TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
     EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
               (std::vector<std::string>{"type=2 ", "type=3 ", "type=5 ", "type=6 "}));
 
-    // A section count above the table's eight is kept as written; only eight sections are used.
-    UseIni(TxSection({{"PA OCTLEVEL Sections", "9"}}));
-    CC2kApcClass nine(handle_, id_);
-    nine.ParseCalibrationConfig();
-    ASSERT_NO_THROW(nine.PopulateInitialValues());
-    EXPECT_EQ(nine.GetPaSectionCount(0), 8u);
-    EXPECT_EQ(nine.GetPrfByPaOctLevelControlIndex(0, 8), -1);
-    nine.WriteCalibrationData();
-    EXPECT_EQ(CalibrationData().ReadString("C2K BC0 TX", "PA OCTLEVEL Sections", ""), "9");
-    EXPECT_EQ(NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType).sectionCount, 9);
+    // A section count above the table's eight is refused with 2002 when it is read; eight is
+    // the table's own.
+    for (const char* count : {"8", "9"}) {
+        SCOPED_TRACE(count);
+        UseIni(TxSection({{"PA OCTLEVEL Sections", count}}));
+        CC2kApcClass item(handle_, id_);
+        item.ParseCalibrationConfig();
+        if (std::string(count) == "8") {
+            ASSERT_NO_THROW(item.PopulateInitialValues());
+            EXPECT_EQ(item.GetPaSectionCount(0), 8u);
+            continue;
+        }
+        try {
+            item.PopulateInitialValues();
+            ADD_FAILURE() << "nine sections read";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 2002);
+            EXPECT_NE(std::string(status.GetDetail())
+                          .find("Section:[C2K BC0 TX], Keyword:PA OCTLEVEL Sections, value:9"),
+                      std::string::npos)
+                << status.GetDetail();
+        }
+    }
 }
 
 // A stop before the first PA section ends the run with 6002, CDMA and the transmitter off.

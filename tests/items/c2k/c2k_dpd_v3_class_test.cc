@@ -296,8 +296,9 @@ TEST_F(C2kDpdV3, ConfigurationAndInitialValueRefusals) {
         {"falling channels",
          InitialValues({{"Subband max uarfcn", "200,1000,600"}}, "C2K BC1 DPD 1xRTT"), 2002,
          "Subband max uarfcn", 0},
-        {"nine PA sections", InitialValues({{"PA OCTLEVEL Sections", "9"}}, "C2K BC0 DPD EVDO"),
-         2002, "PA OCTLEVEL Sections", 1},
+        {"a section count past its byte",
+         InitialValues({{"PA OCTLEVEL Sections", "256"}}, "C2K BC0 DPD EVDO"), 2002,
+         "PA OCTLEVEL Sections", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +313,13 @@ TEST_F(C2kDpdV3, ConfigurationAndInitialValueRefusals) {
         EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r"), c.partials);
         EXPECT_EQ(Sent("QUOR_MMC2K_InitRfDriver_r"), 0u);
     }
+}
+
+// The section count is the phone's to use: nine goes down and comes back as written.
+TEST_F(C2kDpdV3, ASectionCountAboveEightGoesToThePhoneAsWritten) {
+    UseIni(InitialValues({{"PA OCTLEVEL Sections", "9"}}, "C2K BC0 DPD EVDO"));
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(CalibrationData().ReadInteger("C2K BC0 DPD EVDO", "PA OCTLEVEL Sections", -1), 9);
 }
 
 // The offset goes to the phone in 1/32 dB in a signed 16-bit field: 1023.96875 dB is the

@@ -371,6 +371,24 @@ TEST_F(C2kFhcQuassa, BandPlansShareASweepWithinTheInstrumentsStepLimits) {
     EXPECT_EQ(NvramRecord<C2kQuassaRxLossRecord>(1, kC2kQuassaRxRecordType[2][0]).channel[1], 600);
 }
 
+// With the multi-band switch off (instrument type 0) every band plan has its own sweep, though
+// the instrument's step limits would hold two.
+TEST_F(C2kFhcQuassa, WithoutTheMultiBandSwitchEveryPlanHasItsOwnSweep) {
+    UseBothBandClasses();
+    UseInstrumentType(0);
+    quorsim::c2k_fhc::SpecificSettings settings;
+    settings.multiBand = 1;
+    quorsim::c2k_fhc::SetSpecificSettings(Id(), settings);
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(item_->MultiBand(), 0u);
+    const std::vector<std::string> iterations =
+        JournalledFields("VANTIX_C2K_FHC_StartIteration_r");
+    ASSERT_GE(iterations.size(), 2u);
+    for (const std::string& iteration : iterations) {
+        EXPECT_EQ(iteration.rfind("plans=1 ", 0), 0u) << iteration;
+    }
+}
+
 // The instrument's durations replace the CFG's unless the CFG asks for its own, and so does
 // its multi-band switch; instrument type 0 never shares a sweep.
 TEST_F(C2kFhcQuassa, TheInstrumentsTimingAndMultiBandSwitchUnlessTheCfgAsks) {
@@ -428,16 +446,30 @@ TEST_F(C2kFhcQuassa, PlansAndDurationsNoSweepCanHoldAreRefused) {
     }
     quorsim::journal::Clear();
     quorsim::c2k_fhc::SetSpecificSettings(Id(), {});
-    // A band selection of none would sweep nothing and pass: it is refused naming the key.
-    UseCfg(Cfg("0x00"));
-    driver_testing::g_statuses.clear();
-    ASSERT_EQ(Run(), 1u);
-    EXPECT_EQ(DeliveredCodes().back(), 1002u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail,
-              "Section:[C2K Common], Keyword:C2K_BAND, value:0x00");
-    EXPECT_TRUE(Sweeps().empty());
-    EXPECT_TRUE(JournalledFields("VANTIX_C2K_SwitchRfPort_r").empty());
-    EXPECT_TRUE(JournalledFields("VANTIX_C2K_FHC_StartIteration_r").empty());
+    // With no band class selected, or none the phone has, the plan is empty and passes: no
+    // port is switched and neither the phone nor the instrument calibrates anything; text that
+    // is no mask is still refused naming the key.
+    const struct {
+        const char* mask;
+        uint32_t result;
+    } selections[] = {{"0x00", 0u}, {"0x30", 0u}, {"zz", 1u}};
+    for (const auto& c : selections) {
+        SCOPED_TRACE(c.mask);
+        quorsim::journal::Clear();
+        UseCfg(Cfg(c.mask));
+        driver_testing::g_statuses.clear();
+        ASSERT_EQ(Run(), c.result);
+        if (c.result != 0u) {
+            EXPECT_EQ(DeliveredCodes().back(), 1002u);
+            EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                      std::string("Section:[C2K Common], Keyword:C2K_BAND, value:") + c.mask);
+        }
+        EXPECT_TRUE(Sweeps().empty());
+        EXPECT_TRUE(JournalledFields("VANTIX_C2K_SwitchRfPort_r").empty());
+        EXPECT_TRUE(JournalledFields("VANTIX_C2K_FHC_StartIteration_r").empty());
+        EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kQuassaRxRecordType[0][0]), 0u);
+    }
 }
 
 // A PA that saturates at 20 dBm: the sweep corrects the first sections' gains by the shortfall

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,7 @@ TEST_F(C2kFhc, OneSweepCalibratesRxAndTxAgainstTheTruth) {
         EXPECT_EQ(plan.instrumentPlan.timeoutS, 5.0);
         for (int k = 0; k < 40; ++k) {
             EXPECT_EQ(plan.request.tx[k].retune, k % 8 == 7 && k < 39 ? 1 : 0) << k;
+            EXPECT_EQ(plan.request.rx[k].retune, k % 8 == 7 && k < 39 ? 1 : 0) << k;
         }
         EXPECT_EQ(plan.request.rx[3 * 8].channel, 100) << "past the Rx sub-bands: step 0's";
         EXPECT_EQ(plan.request.rx[5].lnaMode, 2) << "past LNA_MODE_NUM: the last mode's";
@@ -220,6 +222,41 @@ TEST_F(C2kFhc, ADisabledItemOnlyArrangesItsSteps) {
     EXPECT_GE(LinesWith("CC2kFhcClass::ArrangeTesterCalibrationPlan()"), 1u);
 }
 
+// With RXD Two Port the sweep measures only the main path: the diversity record keeps its own
+// INI channels and values, and is not re-keyed by the main path's channels.
+TEST_F(C2kFhc, ADiversityPathTheSweepDoesNotMeasureKeepsItsOwnChannels) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_TWO_PORT, 1);
+    UseIni(RxSection("C2K BC0 RX", "100,400,700") + RxSection("C2K BC0 Div RX", "150,450,750") +
+           TxSection(0, "100,250,400,550,700"));
+    ASSERT_EQ(Run(), 0u);
+    const C2kRxGainTable& div = rx_->Table(0, 1);
+    const uint16_t own[3] = {150, 450, 750};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(div.subbands[k].maxChannel, own[k]) << "sub-band " << k;
+        EXPECT_EQ(div.subbands[k].compensationDb[1], 0.25) << "sub-band " << k;
+    }
+    EXPECT_NEAR(rx_->Table(0, 0).subbands[1].compensationDb[1], ExpectedRx(0, 1, 400), 1e-9);
+}
+
+// A failure of a driven item that is no error status is the fast-hopping item's own 3000,
+// logged under its operation as "<name>() failed.".
+TEST_F(C2kFhc, ADrivenItemsFailureThatIsNoStatusIsLoggedAsTheOperationFailed) {
+    class BrokenRx : public CC2kAgcClass {
+      public:
+        using CC2kAgcClass::CC2kAgcClass;
+        void ParseCalibrationConfig() override { throw std::runtime_error("broken"); }
+    };
+    BrokenRx rx(handle_, id_);
+    CC2kApcClass tx(handle_, id_);
+    CC2kFhcClass item(handle_, id_, &rx, &tx);
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    const std::string name = "QUORCalibrationLibrary::CC2kFhcClass::ParseCalibrationConfig";
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(item.ErrorStatus().GetDetail(), name);
+    EXPECT_EQ(LinesWith(name + "() failed."), 1u);
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
+}
+
 // Every band class is swept through its own ports and cable loss, one phone command each.
 TEST_F(C2kFhc, EveryBandClassIsSweptThroughItsOwnPorts) {
     UseCfg(Cfg("0x03"));
@@ -240,6 +277,23 @@ TEST_F(C2kFhc, EveryBandClassIsSweptThroughItsOwnPorts) {
               (std::vector<std::string>{"band=0", "band=0", "sweep", "band=1", "band=1", "sweep"}));
     EXPECT_EQ(item_->BandPlanCount(), 2u);
     EXPECT_EQ(item_->BandPlan(1).frequencySteps, 3);
+}
+
+// With no band class selected, or none the phone has, the plan is empty and the run passes:
+// no port is switched, nothing is swept and no table reaches the phone.
+TEST_F(C2kFhc, AnEmptyPlanPassesDoingNothing) {
+    for (const char* mask : {"0x00", "0x30"}) {
+        SCOPED_TRACE(mask);
+        quorsim::journal::Clear();
+        UseCfg(Cfg(mask));
+        ASSERT_EQ(Run(), 0u);
+        EXPECT_EQ(item_->BandPlanCount(), 0u);
+        EXPECT_TRUE(JournalledFields("QUOR_C2K_FhcStart_r").empty());
+        EXPECT_TRUE(JournalledFields("VANTIX_C2K_ConfigCableLoss_r").empty());
+        for (const unsigned int type : {kC2kRxMainRecordType, kC2kPaControlRecordType}) {
+            EXPECT_EQ(Written(0, type), 0u) << "record " << type;
+        }
+    }
 }
 
 // The FHC item's lookups of the Tx steps: power step p of the first frequency and the channel

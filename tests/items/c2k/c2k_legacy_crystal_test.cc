@@ -151,6 +151,39 @@ TEST_F(C2kLegacyCrystal, ACrystalBeyondTheLimitsFails) {
         << "the phone is silent after the failure";
 }
 
+// The CAP ID found is held to "MIN_CAL_CAP_ID" and "MAX_CAL_CAP_ID", both inclusive: beyond
+// them the check fails with 4000 "CAP ID" and its out-of-range line, and nothing is written.
+TEST_F(C2kLegacyCrystal, ACapIdOutsideItsLimitsFailsTheCheck) {
+    const int best = BestCapId();
+    struct Case {
+        std::string limits;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"MIN_CAL_CAP_ID = " + std::to_string(best + 3) + "\r\n", 1},
+        {"MIN_CAL_CAP_ID = " + std::to_string(best) + "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        UseCfg(c2k_testing::AfcCfg(c.limits));
+        handle_->ResetTargetInfo();
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CC2kDcxoAfcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(true), c.result) << item.ErrorStatus().GetDetail();
+        if (c.result != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), "CAP ID");
+            EXPECT_EQ(driver_testing::LinesWith("CAP ID: " + std::to_string(best) +
+                                                " (Out of range, Min: " + std::to_string(best + 3) +
+                                                ", Max: 127)")
+                          .size(),
+                      1u);
+            EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 0u);
+        }
+    }
+}
+
 // A crystal the instrument reads as no number, an infinity or a value beyond any arithmetic
 // (before: a NaN passed both two-point errors and reached the refined DAC's 16-bit cast)
 // fails both items with the fetch named; no AFC record reaches the phone and it is silent.

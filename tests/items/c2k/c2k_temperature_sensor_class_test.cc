@@ -119,8 +119,6 @@ TEST_F(C2kTemperatureSensor, ConfigurationsAndTablesThatFail) {
         TableText("C2K Temperature Sensor", 0) + TableText("C2K Temperature Sensor 2", 5);
     const Case cases[] = {
         {"below the first point", -20.5, 0, tables, 1002},
-        // The second table starts at -15: on its first point there is no segment below it.
-        {"on the second table's first point", -15.0, 0, tables, 1002},
         {"above the last point", 120.5, 0, tables, 1002},
         // The hottest point shifted (300 + 73) lies below a minimum of 400.
         {"shifted below the minimum", 25.0, 400, tables, 4000},
@@ -172,8 +170,7 @@ TEST(C2kTadcTable, TheReferenceIsInterpolatedOnTheSegmentOfTheTemperature) {
     const Case cases[] = {
         {25.0, 2400, C2kTadcShift::Fault::kNone, 2375},
         {20.5, 2500, C2kTadcShift::Fault::kNone, 2487},
-        {-20.0, 3400, C2kTadcShift::Fault::kBelow, 0},  // on the first point: no segment below it
-        {-19.9, 3500, C2kTadcShift::Fault::kNone, 3497},
+        {-20.0, 3400, C2kTadcShift::Fault::kNone, 3500},  // on the first point
         {-20.1, 0, C2kTadcShift::Fault::kBelow, 0},
         {120.1, 0, C2kTadcShift::Fault::kAbove, 0},
     };
@@ -189,6 +186,8 @@ TEST(C2kTadcTable, TheReferenceIsInterpolatedOnTheSegmentOfTheTemperature) {
     // A sample 2400 at 25 degrees: every point moves by +25; one below 0 stays negative.
     EXPECT_EQ(ShiftC2kTadcTable(table, 25.0, 2400).shifted[0], 3525);
     EXPECT_EQ(ShiftC2kTadcTable(table, 25.0, 0).shifted[7], 300 - 2375);
+    table.points[1].temperatureC = -20;
+    EXPECT_EQ(ShiftC2kTadcTable(table, -20.0, 0).fault, C2kTadcShift::Fault::kNotAscending);
 }
 
 }  // namespace

@@ -186,6 +186,31 @@ TEST_F(MmC2kAgc, EachPathReadsItsOwnLossLimits) {
     EXPECT_GE(LinesWith("CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: 1, band: 0, "), 1u);
 }
 
+// A limits list gives one limit per sub-band: one number serves all sixteen, two numbers only
+// sub-bands 0 and 1, the others keeping 0, so the third sub-band's loss fails its limits of 0.
+TEST_F(MmC2kAgc, ALimitsListOfTwoNumbersLeavesTheLaterSubbandsAtZero) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 0);
+    const struct {
+        const char* limits;
+        uint32_t result;
+    } cases[] = {
+        {"BC0_MAX_RX_LOSS=1000\nBC0_MIN_RX_LOSS=-1000\n", 0u},
+        {"BC0_MAX_RX_LOSS=1000,1000,1000\nBC0_MIN_RX_LOSS=-1000,-1000,-1000\n", 0u},
+        {"BC0_MAX_RX_LOSS=1000,1000\nBC0_MIN_RX_LOSS=-1000,-1000\n", 1u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limits);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        UseCfg(std::string(kCfg) + "[C2K RSSI/LNA table]\n" + c.limits);
+        EXPECT_EQ(Run(), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(DeliveredCodes().back(), 4000u);
+            EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss(main)");
+        }
+    }
+}
+
 // The off that follows a failed limit fails too: the limit failure stays the run's.
 TEST_F(MmC2kAgc, AFailingOffAfterAFailedLimitKeepsTheLimitFailure) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());

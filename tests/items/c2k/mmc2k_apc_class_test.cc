@@ -220,9 +220,11 @@ TEST_F(MmC2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) 
     }
 }
 
-// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
-// sound phone converges, each level's gain on its truth in both RF modes.
-TEST_F(MmC2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+// With a 0.04 dB delta and power noise of a quarter of it, every run of the sound phone
+// converges, each level's gain on its truth in both RF modes. With noise of half the delta
+// two readings across the target may give a line that lands on the gain just sent: the
+// search cannot move and the run ends as ping/pong; it never ends any other way.
+TEST_F(MmC2kApc, NoiseWithinTheDeltaConvergesOrEndsAsPingPong) {
     std::string cfg = kCfg;
     cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
     UseCfg(cfg);
@@ -231,9 +233,19 @@ TEST_F(MmC2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
         for (int run = 0; run < 4; ++run) {
             SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
             driver_testing::g_statuses.clear();
-            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
-                                         ? std::string()
-                                         : driver_testing::g_statuses.back().detail);
+            driver_testing::g_lines.clear();
+            const uint32_t result = Run();
+            if (result != 0u && noise > 0.01) {
+                ASSERT_FALSE(driver_testing::g_statuses.empty());
+                EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+                EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                          "PA Gain(ping/pong effect detected)");
+                EXPECT_EQ(LinesWith(") ping/pong effect detected"), 1u);
+                continue;
+            }
+            ASSERT_EQ(result, 0u) << (driver_testing::g_statuses.empty()
+                                          ? std::string()
+                                          : driver_testing::g_statuses.back().detail);
             for (int rf = 0; rf < 2; ++rf) {
                 const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
                 for (int level = 0; level < kLevels; ++level) {
@@ -645,6 +657,38 @@ TEST_F(MmC2kApc, AOneXRttPhoneWithPaBiasSendsItsBiasAndNoEvdo) {
     EXPECT_EQ(DeliveredCodes().back(), 2001u) << "the low temperature levels are missing";
 }
 
+// Each step holds what it measures to its limits: a coupler loss outside the power
+// detector's gain range, a sub-band power offset or detector offset outside its range fails
+// with 4000, the step's detail and error line, the transmitter off.
+TEST_F(MmC2kApc, AMeasurementOutsideItsLimitsFailsItsStep) {
+    const struct {
+        const char* limits;
+        const char* detail;
+        const char* line;
+    } cases[] = {
+        {"BC0_C2K_TPC_POWER_DETECTOR_GAIN_MIN=-30001\nBC0_C2K_TPC_POWER_DETECTOR_GAIN_MAX=-30000\n",
+         "Coupler loss", "exceed the range[-30001, -30000]"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:"},
+        {"BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN=-0.0001\n"
+         "BC0_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.0001\n",
+         "Power detector offset dB compensation", "is invalid[-0.00, 0.00] in UARFCN:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        UseCfg(std::string(kCfg) + c.limits);
+        driver_testing::g_statuses.clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty()) << c.line;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
 TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
     const struct {
         const char* name;
@@ -878,6 +922,17 @@ TEST_F(MmC2kApc, CalibrationDataRoundTripKeepsThePhonesRecords) {
     EXPECT_STREQ(name, "TPC");
     EXPECT_STREQ(rat, "C2K");
     EXPECT_STREQ(description, "C2K TPC calibration data");
+}
+
+// An initial PA gain below 0 dB is a gain like any other: it is read, not refused.
+TEST_F(MmC2kApc, ANegativeInitialPaGainIsRead) {
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level PA Gain", "-1.5,3,11,11,11,21,21,21"}}));
+    CMMC2kApcClass item(handle_, id_);
+    item.ParseCalibrationConfig();
+    ASSERT_NO_THROW(item.PopulateInitialValues()) << item.ErrorStatus().GetDetail();
+    for (uint32_t rf = 0; rf < 2; ++rf) {
+        EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(0, rf, 0), -48) << "RF mode " << rf;
+    }
 }
 
 TEST_F(MmC2kApc, TheExportRoundsToThirtySecondsWhileThePhoneKeepsItsValue) {

@@ -373,6 +373,38 @@ TEST_F(MmC2kFhc, SettingsNoSweepCanTakeAreRefusedBeforeAnySweep) {
     }
 }
 
+// A failure in one of the configuration guards marks the report failed with that guard's own
+// item before it ends the run: the Rx item's configuration, the Tx item's, and the sweep's own.
+TEST_F(MmC2kFhc, AConfigurationFailureMarksTheReportWithItsGuard) {
+    quorsim::c2k_fhc::SpecificSettings slow;
+    slow.stepMs = 70;
+    const struct {
+        std::string cfg;
+        quorsim::c2k_fhc::SpecificSettings settings;
+        const char* mark;
+    } cases[] = {
+        {std::string(kCfg) + "[C2K RSSI/LNA table]\nC2K_RSSI_P_DL=20\n", {},
+         "C2K-AGC-DllParseCfgFileFail"},
+        {std::string(kCfg) + "C2K_TPC_RECURSIVE_TIMES=0\n", {},
+         "C2K_APC --- Dll Parse cfg file Fail"},
+        {kCfg, slow, "C2K-FHC-AGC-Dll-ParseCfgFileFail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        UseCfg(c.cfg);
+        quorsim::c2k_fhc::SetSpecificSettings(Id(), c.settings);
+        driver_testing::g_rows.clear();
+        driver_testing::g_statuses.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        EXPECT_EQ(RunFhc(), 1u);
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
+        EXPECT_EQ(driver_testing::FailedRows(c.mark).size(), 1u);
+        EXPECT_EQ(Sent("QUOR_MMC2K_StartFhc_r"), 0u);
+    }
+}
+
 // A main receiver that loses 14 dB more than the limits allow: the sweep measures it and the
 // Rx item's check fails the run.
 TEST_F(MmC2kFhc, AWeakReceiverFailsTheCheck) {

@@ -78,17 +78,16 @@ TEST(MmC2kPaGainSearch, ACandidateThatCannotMoveTheSearchIsPingPong) {
 }
 
 // Two readings just outside a 0.04 dB tolerance on either side of the target, as noise gives
-// them: the line through them is too flat to leave the gain, so the search moves by the miss.
-TEST(MmC2kPaGainSearch, ALineThatLandsOnTheGainMovesByTheMissInstead) {
+// them: the line through them lands on the gain just measured, and the search cannot move.
+TEST(MmC2kPaGainSearch, ALineThatLandsOnTheGainIsPingPong) {
     MmC2kPaGainSearch search(900, 1280, 23.0, 0.04);
     MmC2kPaGainSearch::Step step = search.Next(23.045);  // 900 + 1.44, truncated
     EXPECT_EQ(step.gain, 901);
     // The line through (900, 23.045), (901, 22.95) crosses 23.0 at 901.47: 901 again.
     step = search.Next(22.95);
-    EXPECT_EQ(step.outcome, Outcome::kMoved);
-    EXPECT_EQ(step.gain, 899);  // 901 - 1.6 = 899.4, truncated
-    step = search.Next(23.01);
-    EXPECT_EQ(step.outcome, Outcome::kDone);
+    EXPECT_EQ(step.outcome, Outcome::kPingPong);
+    EXPECT_EQ(step.candidate, 901);
+    EXPECT_EQ(step.gain, 901);
 }
 
 // The gain plus 32 times the miss is truncated toward zero as one sum: below the target a

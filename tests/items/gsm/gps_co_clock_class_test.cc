@@ -625,8 +625,8 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
 }
 
 // The point window and the coefficient limits are read through their rows: a value that is no
-// number or lies outside its row is refused, naming the key and the value, before any burst; the
-// crystal check this item cannot do is refused as a bad setting.
+// number is refused, naming the key and the value, before any burst; the crystal check this
+// item cannot do is refused as a bad setting.
 TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
     struct Case {
         const char* line;
@@ -635,9 +635,9 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
     };
     const Case cases[] = {
         {"MAX_FREQUENCY_LIMIT(PPM)=wide", 1002, "Keyword:MAX_FREQUENCY_LIMIT(PPM), value:wide"},
-        {"MIN_FREQUENCY_LIMIT(PPM)=-250", 1002, "Keyword:MIN_FREQUENCY_LIMIT(PPM), value:-250"},
-        {"MAX_TEMPERATURE_LIMIT=1e9", 1002, "Keyword:MAX_TEMPERATURE_LIMIT, value:1e9"},
-        {"MAX_C0_LIMIT=500", 1002, "Keyword:MAX_C0_LIMIT, value:500"},
+        {"MIN_FREQUENCY_LIMIT(PPM)=low", 1002, "Keyword:MIN_FREQUENCY_LIMIT(PPM), value:low"},
+        {"MAX_TEMPERATURE_LIMIT=1e99x", 1002, "Keyword:MAX_TEMPERATURE_LIMIT, value:1e99x"},
+        {"MAX_C0_LIMIT=5 ppm", 1002, "Keyword:MAX_C0_LIMIT, value:5 ppm"},
         {"MIN_C1_LIMIT=-0.3x", 1002, "Keyword:MIN_C1_LIMIT, value:-0.3x"},
         {"CRYSTAL_CHECK=1", 1002, "CRYSTAL_CHECK"},
     };
@@ -651,6 +651,70 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
         EXPECT_EQ(LastErrorCode(), c.code);
         EXPECT_NE(LastErrorDetail().find(c.detail), std::string::npos) << LastErrorDetail();
         EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
+    }
+    // Limits of any size are taken as written: the item measures and fits.
+    quorsim::journal::Clear();
+    driver_testing::g_statuses.clear();
+    UseStore(Store::kModemRecord);
+    UseCfg(
+        "[GPS COClock calibration]\nMAX_C0_LIMIT=500\nMIN_C0_LIMIT=-500\n"
+        "MIN_FREQUENCY_LIMIT(PPM)=-250\nMAX_TEMPERATURE_LIMIT=1e9\n");
+    CGpsCoClockClass item(handle_, id_, true);
+    item.RunCalibration();
+    EXPECT_NE(LastErrorCode(), 1002u) << LastErrorDetail();
+    EXPECT_GT(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
+}
+
+// The check judges C0 and C1 against their limits as floats, limits included, and every
+// point: the frequency error always, the temperature only when it is a voltage ratio.
+TEST_F(GpsCoClockTest, TheCheckJudgesTheCoefficientsAndThePoints) {
+    class Checked : public CGpsCoClockClass {
+      public:
+        using CGpsCoClockClass::CGpsCoClockClass;
+        void Set(float c0, float c1, int points, bool degrees) {
+            m_c0 = c0;
+            m_c1 = c1;
+            m_pointCount = points;
+            m_capability.degreeMode = degrees;
+        }
+    };
+    struct Case {
+        const char* name;
+        float c1;
+        float temperature;
+        float frequency;
+        bool degrees;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"C1 on its maximum", -0.1f, 0.5f, 1.0f, false, nullptr},
+        {"C1 above its maximum", -0.09f, 0.5f, 1.0f, false, "C1"},
+        {"a ratio above its window", -0.2f, 1.5f, 1.0f, false, "Temperaure"},
+        {"degrees are not judged", -0.2f, 45.0f, 1.0f, true, nullptr},
+        {"a frequency error past its limit", -0.2f, 45.0f, 10.5f, true, "Frequency"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseStore(Store::kModemRecord);
+        UseCfg("[GPS COClock calibration]\n");
+        Checked item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        for (uint8_t i = 0; i < 2; ++i) {
+            handle_->SetTemperatureValue(i, c.temperature);
+            handle_->SetFrequencyValue(i, c.frequency);
+        }
+        item.Set(0.5f, c.c1, 2, c.degrees);
+        if (c.failure == nullptr) {
+            EXPECT_NO_THROW(item.StartCheck());
+            continue;
+        }
+        try {
+            item.StartCheck();
+            ADD_FAILURE() << "the check passed";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4000);
+            EXPECT_STREQ(failure.GetDetail(), c.failure);
+        }
     }
 }
 

@@ -348,6 +348,25 @@ TEST_F(LteFhcCaV5Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
     EXPECT_EQ(Copy(records_[0]->type1Record[0].pathMask), 3u);
 }
 
+// A report of another band uses up its position: the record takes its own reports from the
+// positions after it, so that one short of each kind fails the run naming what it lacks.
+TEST_F(LteFhcCaV5Test, AReportOfAnotherBandUsesUpItsPosition) {
+    quorsim::lte_fhc_ca_v3::Faults faults;
+    faults.leadingForeignBand = 7;
+    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
+    testing_support::CapturedLog log;
+    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+    records.push_back(Record({2, 2, 1, 10, 4}));
+    EXPECT_EQ(RunProbe(std::move(records)), 4005);
+    EXPECT_NE(text_.find("Band 1 results Rx type 1 1/2, Rx type 2 0/1, Tx 1/2"), std::string::npos)
+        << text_;
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, rx_type1_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, rx_type2_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "[Warning] Band inconsistent, tx_type1_rpt[0].band = 7"));
+    EXPECT_TRUE(Logged(log, "rx_type1_rpt[1] route 600"));
+    EXPECT_TRUE(Logged(log, "tx_type1_rpt[1] route 4"));
+}
+
 TEST_F(LteFhcCaV5Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
     lte_testing::ExpectEachFailedCallFailsTheRun(
         Id(), [this] { return RunV5(); }, [this] { return status_; },
@@ -441,9 +460,55 @@ TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsADownlinkOnlyBandsTxStepFromAnotherBand)
         // The Tx car kit is that of the borrowed step's route.
         EXPECT_EQ(Copy(borrowed.txCarkit), 2u);
         EXPECT_EQ(Copy(borrowed.rxCarkit), band29Carkit);
+        // Its Rx entry, counted by its second band header, goes out on the route's own paths.
+        const uint16_t mask = Copy(borrowed.type1Record[0].pathMask);
+        EXPECT_NE(mask & kRoutePaths, 0) << mask;
+        EXPECT_EQ(mask & ~kRoutePaths, 0) << mask;
         EXPECT_TRUE(
             Logged(log, "First TX route 4 carkit 2 for carkit " + std::to_string(band29Carkit)));
     }
+}
+
+// Band 1's Tx on car kit 2 and its Rx on car kit 1, band 29's Rx on car kit 2: band 1's Tx
+// record on car kit 2 borrows car kit 2's first Rx step, that of band 29, and is filed under
+// band 29 with band 1 as its second band; car kit 1's Rx record borrows the first Tx step of
+// all car kits.
+TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsAnRxStepFromTheCarkitsFirstBand) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    PutU16(4 * kBand29Index, 29);
+    SetBandMap(kLteBandMapSupport, {0, kBand29Index});
+    PutType1Record(1, 29, kBand29Route, kRoutePaths);
+    Phone().carkits.lteRx = {{kRxRoute, 1, 1, 1}, {kBand29Route, 29, 2, 2}};
+    for (auto& entry : Phone().carkits.lteTx) {
+        entry = {entry.route, 1, 2, 0};
+    }
+    PutRxTruth(kBand29Route, 29, 717000, 728000);
+    UseCfg(V5Cfg("1,29"));
+    UseIni(Ini(kV5Routes) + RxIni(1, kRxRoute, "21200,21400,21600") +
+           RxIni(29, kBand29Route, "7180,7225,7270"));
+    ArrangeV5();
+    ASSERT_EQ(records_.size(), 3u);
+    // Car kit 1: band 1's Rx with the borrowed Tx step.
+    const FhcCaV5BandSequence& kit1 = *records_[0];
+    EXPECT_EQ(Copy(kit1.planType), FHC_PLAN_DUMMY_TX);
+    EXPECT_EQ(Copy(kit1.bandIndex), 0u);
+    EXPECT_EQ(Copy(kit1.rxCarkit), 1u);
+    EXPECT_EQ(Copy(kit1.txCarkit), 2u);
+    // Car kit 2, band 1: its Tx with band 29's Rx step, the bands swapped.
+    const FhcCaV5BandSequence& kit2 = *records_[1];
+    EXPECT_EQ(Copy(kit2.planType), FHC_PLAN_DUMMY_RX);
+    EXPECT_EQ(Copy(kit2.dummyBand), 1u);
+    EXPECT_EQ(Copy(kit2.bandIndex), kBand29Index);
+    EXPECT_EQ(Copy(kit2.dummyBandIndex), 0u);
+    ASSERT_EQ(Copy(kit2.rxRouteCount), 1u);
+    EXPECT_EQ(Copy(kit2.rxRoutes[0].route), kBand29Route);
+    EXPECT_EQ(Copy(kit2.txCarkit), 2u);
+    EXPECT_EQ(Copy(kit2.rxCarkit), 2u);
+    // Car kit 2, band 29: its Rx with band 1's Tx step.
+    const FhcCaV5BandSequence& kit2Band29 = *records_[2];
+    EXPECT_EQ(Copy(kit2Band29.planType), FHC_PLAN_DUMMY_TX);
+    EXPECT_EQ(Copy(kit2Band29.bandIndex), kBand29Index);
+    EXPECT_EQ(Copy(kit2Band29.dummyBandIndex), 0u);
 }
 
 // ---- the merge rules ----
@@ -490,12 +555,14 @@ TEST_F(LteFhcCaV5Test, RecordsMergeUpToTheSupportStepsTheRequestsRoomAndTheirCar
         if (c.maxTx == 99) {
             EXPECT_TRUE(Logged(log, "Current TX Step: 100 > MAX TX supported Step: 99"));
         }
-        // The time-out counts the steps of what runs.
+        // The time-out counts the steps of the records merged, and those of a record that closed
+        // the iteration by its steps.
         const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
         ASSERT_FALSE(commands.empty());
-        EXPECT_EQ(
-            commands[0].timeoutMs,
-            10001u + (c.headers[0] == 2 ? c.first.txSteps + c.second.txSteps : c.first.txSteps));
+        const bool closedBySteps = c.maxTx == 99;
+        EXPECT_EQ(commands[0].timeoutMs,
+                  10001u + (c.headers[0] == 2 || closedBySteps ? c.first.txSteps + c.second.txSteps
+                                                               : c.first.txSteps));
     }
 }
 
@@ -635,6 +702,29 @@ TEST_F(LteFhcCaV5Test, AMergedIterationThatNeedsTheSplitRunsRecordByRecord) {
         EXPECT_EQ(Copy(record->type2ResultCount), record->rxType2Count);
         EXPECT_EQ(Copy(record->evaluationCount), record->txStepCount);
     }
+}
+
+// Four Tx steps of 70 points (switch time 2) fill four sub-commands of exactly 72; their
+// 288 units show as the 8-bit total 32.
+TEST_F(LteFhcCaV5Test, TheSplitsTotalsShowAsEightBitSums) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.nccaSeparate = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    auto record = Record({4, 0, 0, 280, 0});
+    for (size_t e = 0; e < 4; ++e) {
+        record->txInstrumentSubband[0].entry[e].pointCount = 70;
+    }
+    testing_support::CapturedLog log;
+    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+    records.push_back(std::move(record));
+    ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+    EXPECT_TRUE(
+        Logged(log, "ucTxType1TotalStep = 32, ucRxType1TotalStep = 0, ucRxType2TotalStep = 0"));
+    std::vector<uint32_t> txEntries;
+    for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+        txEntries.push_back(command.txEntries);
+    }
+    EXPECT_EQ(txEntries, (std::vector<uint32_t>{1, 1, 1, 1}));
 }
 
 // A Tx step longer than any sub-command holds ends the split with a failure, not a loop.

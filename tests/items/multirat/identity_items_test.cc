@@ -136,8 +136,8 @@ TEST_F(IdentityItemsTest, BarcodeTextIsCutAndTheRestOfTheRecordKept) {
     EXPECT_FALSE(barcode.IsSectionExist(nullptr, nullptr));
 }
 
-// An import of only "IMEI" writes record 1 and leaves record 2; a shorter text is taken as it
-// is, one longer than the 15 characters the field holds fails the import and marks nothing.
+// An import of only "IMEI" writes record 1 and leaves record 2; an empty text is taken (the
+// compose leaves it out); a text that is not 15 digits fails the import and marks nothing.
 TEST_F(IdentityItemsTest, ImeiImportMarksOnlyWhatTheFileHolds) {
     TIniFile file(filePath_.c_str());
     file.WriteString("IMEI", "IMEI", "123456789012347");
@@ -150,15 +150,13 @@ TEST_F(IdentityItemsTest, ImeiImportMarksOnlyWhatTheFileHolds) {
     EXPECT_EQ(Stored(kImeiLid, 2), kImei[1]);
 
     {
-        TIniFile shorter(folder_.File("short.ini").c_str());
-        shorter.WriteString("IMEI", "IMEI2", "12345");
+        TIniFile empty(folder_.File("empty.ini").c_str());
+        empty.WriteString("IMEI", "IMEI2", "");
         CImeiClass fresh(handle_, id_);
-        ASSERT_EQ(fresh.ImportFromFile(&shorter, nullptr), 0);
-        EXPECT_TRUE(fresh.Downloaded(1));
-        ASSERT_EQ(fresh.WriteToTarget(nullptr), 0);
-        EXPECT_EQ(Stored(kImeiLid, 2), ImeiRecord("12345", kImei[1][8], kImei[1][9]));
+        EXPECT_EQ(fresh.ImportFromFile(&empty, nullptr), 0);
     }
-    for (const char* text : {"1234567890123456", "12345678901234567890"}) {
+    for (const char* text :
+         {"1234567890123456", "12345678901234567890", "12345", "12345678901234A"}) {
         SCOPED_TRACE(text);
         TIniFile bad(folder_.File("bad.ini").c_str());
         bad.WriteString("IMEI", "IMEI", "123456789012347");

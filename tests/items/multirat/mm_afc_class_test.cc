@@ -378,6 +378,18 @@ TEST_F(MmAfcTest, NrCapIdModeFindsTheCrystalsCapId) {
     EXPECT_EQ(detail_, "Need support support_mm_afc");
 }
 
+// Powers and CAP ID limits the phone's fields hold are taken as written: a 45 dBm tone, a CW
+// tone above 0 dBm, a CAP ID range up to 300 and a downlink at 70 GHz calibrate the crystal.
+TEST_F(MmAfcTest, NrSettingsTheFieldsHoldAreTaken) {
+    UseNrPhone();
+    UseCfg(
+        "[NR AFC table]\nNR_AFC_BAND=n1\nNR_AFC_P_UL=45\nNR_DL_POWER=5\n"
+        "NR_AFC_DL_FREQUENCY=700000\nNR_AFC_UL_FREQUENCY=21400\n"
+        "[NR Crystal AFC control]\nMAX_CAL_CAP_ID=300\n");
+    ASSERT_EQ(Run(true, 1), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+}
+
 // Tones the instrument reads as no number, an infinity or a value beyond any crystal, in
 // each single-tone form: the LTE and NR CAP ID searches and the NR DAC stepping. Before, a NaN
 // reached the fit or the stepping and failed as a 3000 or a 4000 of the evaluation.
@@ -585,6 +597,12 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
         {"LTE band the phone lacks", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND7\n", 1002},
         {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 1002},
         {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 1002},
+        {"NR tone power past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_AFC_P_UL=128\n",
+         1002},
+        {"NR CW power past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_DL_POWER=1024\n",
+         1002},
+        {"NR CAP ID limit below 0", true,
+         "[NR AFC table]\nNR_AFC_BAND=n1\n[NR Crystal AFC control]\nMIN_CAL_CAP_ID=-1\n", 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,6 +707,23 @@ TEST_F(MmAfcTest, SlopeConversions) {
     EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 1) << "a slope of 0";
     UseIni("[DCXO low power mode data]\ncload=1\n");
     EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 1) << "no [MMRF AFC control]";
+}
+
+// Below AFC version 3 the setting has no AAC: the export writes no "aac" and the import does
+// not look for it.
+TEST_F(MmAfcTest, BelowVersionThreeTheFileHoldsNoAac) {
+    Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(2);
+    quorsim::capability::DescribeAfcSetting(Id(), 2, {4000, 1024, 100, 0, 0});
+    CMmAfcClass item(Handle(), id_, true, 0);
+    ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
+    ASSERT_EQ(item.ExportToFile(&CalibrationData(), nullptr), 0);
+    EXPECT_TRUE(CalibrationData().KeyExists("MMRF AFC control", "cap_id"));
+    EXPECT_FALSE(CalibrationData().KeyExists("MMRF AFC control", "aac"));
+    UseIni(
+        "[MMRF AFC control]\nInitial value=4000\nSlope=4.0\ncap_id=99\n"
+        "[DCXO low power mode data]\ncload=50000\n");
+    EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 0);
+    EXPECT_EQ(item.GetCapId(), 99u);
 }
 
 // Read from the phone, export, import into another item and write: the phone's setting back.

@@ -251,7 +251,7 @@ TEST_F(RfSelfCalRunTest, MoreResultsThanKeysFail) {
 // switch is a boolean, so 2 reads as off rather than being refused.
 TEST_F(RfSelfCalRunTest, SettingsOutsideTheirRowsAreRefused) {
     UseV7();
-    for (const char* cfg : {"Timeout = 0\n", "Skip_SelfCal_Fail_Check = Y\n",
+    for (const char* cfg : {"Timeout = -1\n", "Skip_SelfCal_Fail_Check = Y\n",
                             "Bypass Self Calibration Bitmap = x\n"}) {
         SCOPED_TRACE(cfg);
         UseCfg(std::string("[Self Calibration]\n") + cfg);
@@ -263,6 +263,15 @@ TEST_F(RfSelfCalRunTest, SettingsOutsideTheirRowsAreRefused) {
     UseCfg("[Self Calibration]\nSkip_SelfCal_Fail_Check = 2\n");
     EXPECT_EQ(Run(), 0u);
     EXPECT_EQ(mmrf_testing::LinesWith("Skip self calibraiton failure check"), 0u);
+    // Any time-out the command's unsigned field holds reaches the phone as written.
+    for (const char* timeout : {"0", "7200000"}) {
+        SCOPED_TRACE(timeout);
+        UseCfg(std::string("[Self Calibration]\nTimeout = ") + timeout + "\n");
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 0u);
+        EXPECT_EQ(Fields("QUOR_MMRf_StartSelfCal_V7_r"),
+                  (std::vector<std::string>{std::string("timeout=") + timeout + " stage=0"}));
+    }
 }
 
 }  // namespace

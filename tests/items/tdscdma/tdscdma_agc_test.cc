@@ -241,6 +241,54 @@ TEST_F(TdscdmaAgcTest, ExtendedLevelPhoneCalibratesFourModes) {
     EXPECT_FALSE(IniText(kSections[1], "Subband RX loss ext mode").empty());
 }
 
+// Without AgcExtLevel the phone has three LNA modes: a count of 5 is clamped to 3 with the
+// warning, and no fourth mode is measured.
+TEST_F(TdscdmaAgcTest, APhoneOfThreeModesCalibratesThree) {
+    cfg_ =
+        "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+        "TDSCDMA_RSSI_CAL_MODE_NUM=5\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->GetCalibratedModeCount(), 3u);
+    EXPECT_FALSE(driver_testing::LinesWith("cannot be more than 3").empty());
+    EXPECT_EQ(RecordField(kLids[1], 168 + 30 + 2 * (15 * 3 + 0), 2, true), 0)
+        << "the 4-mode layout stays empty";
+}
+
+// The limits hold their ends: limits set on the losses a first run found pass; a maximum one
+// eighth of a dB below the largest loss of a point fails with 4000 "Path loss".
+TEST_F(TdscdmaAgcTest, ALossOnItsLimitPasses) {
+    auto first = Run();
+    ASSERT_EQ(result_, 0u) << first->ErrorStatus().GetDetail();
+    double most[3];
+    double least[3];
+    for (int point = 0; point < 3; ++point) {
+        most[point] = -1e9;
+        least[point] = 1e9;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double db = first->Record(1).PathLoss(mode, point) / 8.0;
+            most[point] = std::max(most[point], db);
+            least[point] = std::min(least[point], db);
+        }
+    }
+    const auto limits = [&](double lower) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "2010-2025MHz_MAX_RX_LOSS=%.3f,%.3f,%.3f\n"
+                      "2010-2025MHz_MIN_RX_LOSS=%.3f,%.3f,%.3f\n",
+                      most[0] - lower, most[1], most[2], least[0], least[1], least[2]);
+        return std::string(text);
+    };
+    auto onLimits = Run(limits(0.0));
+    EXPECT_EQ(result_, 0u) << onLimits->ErrorStatus().GetDetail();
+    auto below = Run(limits(0.125));
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(below->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(below->ErrorStatus().GetDetail(), "Path loss");
+}
+
 // A loss outside its point's limits fails with 4000 "Path loss" after every point was
 // judged; the phone holds the measured losses, as the write comes first.
 TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {

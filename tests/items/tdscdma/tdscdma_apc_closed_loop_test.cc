@@ -246,6 +246,13 @@ TEST_F(TdscdmaApcClosedLoopTest, StageCountOutsideOneToThreeFails) {
     quorsim::tdscdma_tx::SetPaStageWord(Id(), 0x0F02);
     auto item = Run();
     EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    // The word 0x0032: two stages on NV bands 0 to 3, three on NV band 4.
+    quorsim::tdscdma_tx::SetPaStageWord(Id(), 0x0032);
+    CTdscdmaApcDorvanClass direct(handle_, id_, true);
+    for (const uint32_t band : {0u, 3u}) {
+        EXPECT_EQ(direct.GetPaStage(band), 2u) << "NV band " << band;
+    }
+    EXPECT_EQ(direct.GetPaStage(4), 3u);
 }
 
 // The UPA offset and the detector's initial values of the INI reach the phone before the

@@ -154,6 +154,26 @@ TEST_F(TdscdmaApcTest, EachMeasurementAndSwitchingPointLogsItsOwnLine) {
         driver_testing::LinesWith("Power8(" + std::to_string(Dac(0, 2, 0)) + "): ").empty());
 }
 
+// A point's measurement outside its window is tried five times, a switching search that never
+// lands inside its window makes its 30 adjustments, also those a step below one DAC code leaves
+// where it was: with a window of 0.0001 dB, each NV band's three searches (high and middle at
+// START1, low at START2) measure 31 times each, besides its four points, the maximum power and
+// Power7; the first band's two high points, whose window from 40 dBm up they cannot reach,
+// take five attempts each.
+TEST_F(TdscdmaApcTest, MeasurementsAndSearchesRunTheirFullCounts) {
+    driver_testing::g_lines.clear();
+    auto item =
+        Run("APC Delta (dB)=0.0001\n1850-1930MHz_MIN_POWER_H=40,40,40,40\n"
+            "1850-1930MHz_MAX_POWER_H=45,45,45,45\n");
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "PA Power");
+    EXPECT_EQ(driver_testing::LinesWith("CTdscdmaApcClass::TDA_TPC_Measure(): ").size(),
+              2u * (4u + 1u + 1u + 3u * 31u));
+    EXPECT_EQ(driver_testing::LinesWith("TX Power = (").size(),
+              2u * (4u + 1u + 1u + 3u * 31u) + 2u * 4u);
+    EXPECT_EQ(driver_testing::LinesWith("can not meet the goal [40.00, 45.00]").size(), 2u * 5u);
+}
+
 // With sub-band calibration on, each sub-band but the middle one is measured at its centre
 // with the mode's DAC; its compensation is the PA's truth between the middle and there.
 TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {
@@ -349,6 +369,29 @@ TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
     EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
 }
 
+// The limits and the switching window are taken as the file gives them: a minimum above 40 dBm
+// fails the check as any other, and a switching window of 12 dB is taken, not refused.
+TEST_F(TdscdmaApcTest, LimitsAndTheWindowAreReadAsWritten) {
+    UseCfg(cfg_ + "1850-1930MHz_MIN_POWER_M=41,-55,-55,-55\n");
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    TdscdmaTxDacRecord& record = item.Record(0);
+    record.vgaDac[1][0] = 600;
+    record.power[1][0] = 40 * 32;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Power");
+    record.power[1][0] = 41 * 32;
+    UseCfg(cfg_ +
+           "1850-1930MHz_MAX_POWER_M=41,24,24,24\n1850-1930MHz_MIN_POWER_M=41,-55,-55,-55\n");
+    item.ParseCalibrationConfig();
+    EXPECT_TRUE(item.TDA_TPC_Check());
+
+    UseIniBands("600,450");
+    quorsim::journal::Clear();
+    auto run = Run("APC Delta (dB)=12\n");
+    EXPECT_EQ(result_, 0u) << run->ErrorStatus().GetDetail();
+}
+
 // The lower limits hold as the upper ones do: a power on its minimum (-55 dBm by default) and a
 // sub-band compensation on its minimum (-3 dB) pass, a 32nd of a dB below either fails.
 TEST_F(TdscdmaApcTest, ValuesOnTheirLowerLimitsPass) {
@@ -408,7 +451,8 @@ TEST_F(TdscdmaApcTest, TemperatureTraceSamplesAfterEveryMeasurement) {
     // The phone reads its RF temperature through the auxiliary ADC.
     phone_.calibrationItems[0] = 1u | (1u << 2);
     DescribePhone();
-    for (const int trace : {1, 0}) {
+    // Only 1 turns it on; any other number leaves it off.
+    for (const int trace : {1, 0, 257, -1}) {
         SCOPED_TRACE(trace);
         driver_testing::g_lines.clear();
         quorsim::journal::Clear();
@@ -436,8 +480,8 @@ TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
         const char* detailStart;
     };
     const Case cases[] = {
-        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "",
-         "Section:[TDSCDMA TPC table], Keyword:TDSCDMA_APC_CAL_MODE_NUM, value:4"},
+        {"TDSCDMA_APC_CAL_MODE_NUM=256\n", "",
+         "Section:[TDSCDMA TPC table], Keyword:TDSCDMA_APC_CAL_MODE_NUM, value:256"},
         {"", "Max VGA DAC=70000\n",
          "Section:[TDSCDMA 1850-1930MHz TPC], Keyword:Max VGA DAC, value:70000"},
         {"", "Max Power=1024\n",

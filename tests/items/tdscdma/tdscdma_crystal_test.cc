@@ -207,6 +207,26 @@ TEST_F(TdscdmaCrystalTest, ShallowSlopeFailsTheCheckAfterTheWrite) {
     EXPECT_STREQ(afc->ErrorStatus().GetDetail(), "AFC Dac");
 }
 
+// A result that fails its check reaches no other RAT: the GSM record keeps what it held and no
+// push is logged; the TD-SCDMA record holds the values written before the check.
+TEST_F(TdscdmaCrystalTest, AResultThatFailsItsCheckIsPushedToNoOtherRat) {
+    phone_.calibrationItems[2] = 0x5;
+    phone_.capability = 0x13;
+    DescribePhone();
+    SeedRecord(kGsmAfcLid, 16, 0x5A);
+    Crystal crystal;
+    crystal.hzPerDac = 0.5;
+    UseCrystal(crystal);
+    std::unique_ptr<CTdscdmaAfcClass> afc;
+    EXPECT_EQ(RunAfc(nullptr, &afc), 1u);
+    EXPECT_STREQ(afc->ErrorStatus().GetDetail(), "AFC slope");
+    EXPECT_EQ(RecordField(kGsmAfcLid, 0, 2), 0x5A5A);
+    EXPECT_TRUE(driver_testing::LinesWith("SyncAfcCalibrationDataTo").empty());
+    const auto [dac, nvramSlope] = ExpectedAfc(quorsim::phone::CapId(Id()));
+    EXPECT_EQ(RecordField(kAfcLid, 0, 2), dac);
+    EXPECT_EQ(RecordField(kAfcLid, 2, 2), nvramSlope);
+}
+
 // Results exactly at their limits pass: the limits hold their ends.
 TEST_F(TdscdmaCrystalTest, ResultsAtTheirLimitsPass) {
     const auto [dac, nvramSlope] = ExpectedAfc(150);

@@ -311,6 +311,33 @@ TEST_F(TdscdmaFhcTest, CommandsFollowTheChips) {
         EXPECT_EQ(quorsim::tdscdma_fhc::StartCommand(Id()), c.start);
         EXPECT_EQ(Sent(c.result), 2u) << "one per band";
     }
+    // A failing start logs the line of the newer form the NVRAM access and the 8-level bit
+    // choose, also on an older chip, before it fails 4001.
+    const struct {
+        Case phone;
+        const char* line;
+    } failures[] = {
+        {cases[0], "CTdscdmaFhcClass::ZEB_FHC_start_ex_r() failed"},
+        {{2, 5, 0x13 | ext8, "ZEB_FHC_start_r", ""},
+         "CTdscdmaFhcClass::ZEB_FHC_start_ex3_r() failed"},
+        {cases[2], "CTdscdmaFhcClass::ZEB_FHC_start_ex2_r() failed"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.line);
+        phone_.basebandChipId = f.phone.baseband;
+        phone_.calibrationItems[7] = f.phone.access;
+        phone_.capability = f.phone.capability;
+        DescribePhone();
+        quorsim::failures::Clear();
+        Fail(f.phone.start);
+        driver_testing::g_lines.clear();
+        auto item = RunFhc();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        EXPECT_EQ(driver_testing::LinesWith(f.line).size(), 1u);
+        EXPECT_EQ(driver_testing::LinesWith("() failed").size(), 1u);
+    }
+    quorsim::failures::Clear();
 }
 
 // The report section follows the item flags.
@@ -355,6 +382,21 @@ TEST_F(TdscdmaFhcTest, IncompleteSequencesAndUnknownSettingsFailTheRun) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "VANTIX_TDSCDMA_GET_SpecificSettings_r");
     EXPECT_EQ(Sent("ZEB_FHC_start_ex_r"), 0u);
+}
+
+// A PA mode count the plan has no steps for (0, or above the three PA modes) fails the plan
+// 3000 naming the count before the phone starts a sequence.
+TEST_F(TdscdmaFhcTest, APaModeCountWithoutAPlanFailsThePlan) {
+    for (const char* count : {"0", "4", "255"}) {
+        SCOPED_TRACE(count);
+        quorsim::journal::Clear();
+        auto item = RunFhc(std::string("TDSCDMA_APC_CAL_MODE_NUM=") + count + "\n");
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                     "apcCalibrationInterface->m_ucTDA_APC_CAL_MODE_NUM");
+        EXPECT_EQ(Sent("ZEB_FHC_start_ex_r"), 0u);
+    }
 }
 
 // A receiver that answers its invalid marker fails 4000 "RSSI"; a band whose sub-bands end

@@ -30,9 +30,9 @@ inline constexpr ConfigRow kPtarThTmp{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PtarThTmp values of the sub-bands"};
 inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kInteger, "", -1024, 1023, "0", "a start or end value (x32 in 16 bits)"};
-// The block holds eight PA sections.
+// The count goes to the phone as it is written; past its byte it would be sent truncated.
 inline constexpr ConfigRow kSections{
-    "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 8, "0", "the PA section count"};
+    "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 255, "0", "the PA section count"};
 inline constexpr ConfigRow kPrf{
     "", "PA OCTLEVEL PMU Level Prf", K::kIntegerList, "dBm", -1024, 1023, "0,0,0,0,0,0,0,0",
     "the reference powers of the PA sections (x32 in 16 bits)"};

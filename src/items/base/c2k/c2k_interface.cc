@@ -160,6 +160,15 @@ void IC2kInterface::RequireC2kBandSelection(TIniFile* cfg, CQuorErrorStatus& sta
     // would calibrate nothing and pass, and text that is no hexadecimal number would read as
     // such a mask.
     ConfigReader reader(cfg, status);
+    if (m_emptySelectionPasses) {
+        const std::string text = reader.Raw(kC2kBandRow, nullptr);
+        uint64_t value = 0;
+        if (!ParseConfigHex(text, &value) || value > 0xFFFFFFFFu) {
+            reader.Refuse(kC2kBandRow, nullptr, text, "not a hexadecimal mask");
+        }
+        m_bandMask = static_cast<uint32_t>(value);
+        return;
+    }
     m_bandMask = reader.Selection(kC2kBandRow);
     // So would a selection of band classes the phone lacks ("1e300" reads as 0x1E300).
     if (GetFirstSupportedBand(m_c2kHandleId, 0) >= kC2kBandClassCount) {

@@ -59,6 +59,9 @@ class IC2kInterface {
     // or text that is no hexadecimal number, is refused through `status` naming the key; a
     // selection of none the phone supports fails 4004.
     void RequireC2kBandSelection(TIniFile* cfg, CQuorErrorStatus& status);
+    // A fast-hopping plan of no band class passes doing nothing: for this item and the items
+    // such a plan drives, `RequireC2kBandSelection` refuses only text that is no number.
+    void TakeEmptyC2kBandSelection() { m_emptySelectionPasses = true; }
     uint32_t GetConfiguredBandMask() const { return m_bandMask; }
     // The first band class the phone and the CFG file support; 16 when there is none.
     uint32_t GetFirstSupportedBand(uint32_t handleId, uint32_t unused);
@@ -93,6 +96,7 @@ class IC2kInterface {
     uint32_t m_c2kHandleId;
     std::unique_ptr<CRfPortHandleClass> m_rfPort;
     uint32_t m_bandMask = 0;
+    bool m_emptySelectionPasses = false;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -39,9 +39,9 @@ inline constexpr ConfigRow kCouplerLossCalPrf{
 // ---- Tx sections ----
 inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kReal, "", -1e6, 1e6, "0.0", "a start or end value"};
-// The count is kept as written in its byte; only the table's eight sections are used.
+// Mends a count past the table's eight sections, which the per-section loops would run past.
 inline constexpr ConfigRow kSectionCount{
-    "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 255, "8", "the active PA section count"};
+    "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 8, "8", "the active PA section count"};
 // Per PA mode: "PA high mode", "PA middle mode", "PA low mode".
 inline constexpr ConfigRow kPaSubbandCompensation{
     "", "Subband power offset dB, %s", K::kRealList, "dB",

@@ -86,7 +86,7 @@ inline constexpr ConfigRow kSubbandChannels{
     "", "Subband max uarfcn", K::kIntegerList, "", 0, 65535,
     "65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,"
     "65535", "the sub-band channels"};
-// The record holds a temperature in 8 signed bits.
+// The record holds a temperature in 8 signed bits: a value past them would be truncated.
 inline constexpr ConfigRow kTemperatures{
     "", "Temperature celsius", K::kIntegerList, "degC", -128, 127, "0,0,0,0,0,0,0,0",
     "the temperatures of the temperature indexes"};

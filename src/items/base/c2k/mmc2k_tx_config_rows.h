@@ -104,18 +104,19 @@ inline constexpr ConfigRow kTxTemperatureIndex{
 // ---- Tx calibration sections ----
 inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kInteger, "", -128, 127, "0", "a start or end value (8 bits)"};
-// The tables hold eight PA oct levels.
+// Mends a count past the tables' eight PA oct levels, which the sub-band loops would run past.
 inline constexpr ConfigRow kSections{
     "", "PA OCTLEVEL Sections", K::kInteger, "", 0, 8, "8", "the PA oct level count"};
 inline constexpr ConfigRow kPaModes{
     "", "PA OCTLEVEL PMU Level PA Mode", K::kText, "", 0, 0, "H,H,H,H,H,H,H,H",
     "the PA modes of the PA oct levels"};
-// The record keeps a reference power the phone takes as signed 8 bits.
+// The record keeps a reference power in signed 8 bits: a value past them would be truncated.
 inline constexpr ConfigRow kPrf{
     "", "PA OCTLEVEL PMU Level Prf", K::kIntegerList, "dBm", -128, 127, "0,0,0,0,0,0,0,0",
     "the reference powers of the PA oct levels"};
+// In 1/32 dB the gain is a signed 16-bit value.
 inline constexpr ConfigRow kPaGain{
-    "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", 0, 1023, "0,0,0,0,0,0,0,0",
+    "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", -1024, 1023, "0,0,0,0,0,0,0,0",
     "the PA gains of the PA oct levels"};
 inline constexpr ConfigRow kVm0{
     "", "PA OCTLEVEL PMU Level Vm0", K::kIntegerList, "", 0, 255, "0,0,0,0,0,0,0,0",

@@ -2,7 +2,7 @@
 // The configuration rows of the TD-SCDMA Tx power items: the CFG section "TDSCDMA TPC table"
 // and the keys of the INI sections of initial values ("<band> TPC" per NV band). Keys per NV
 // band carry "%s" for its sub-band name, keys per PA mode "%s" for the mode's name ("PA high
-// mode", ...). Powers span -60 to +40 dBm, compensations +-60 dB; DACs and UARFCNs are the
+// mode", ...). Limits and the switching window take any number; DACs and UARFCNs are the
 // phone's 16-bit fields.
 
 #include "foundation/config/config_rows.h"
@@ -12,36 +12,36 @@ namespace QUORCalibrationLibrary {
 namespace tdscdma_rows {
 
 inline constexpr const char kTpcTableSection[] = "TDSCDMA TPC table";
-inline constexpr double kMinTxDbm = -60;
-inline constexpr double kMaxTxDbm = 40;
 // A record power in 1/32 dB must fit its signed 16-bit field.
 inline constexpr double kMaxRecordDb = 1023;
 
 // clang-format off
 inline constexpr ConfigRow kApcDelta{
-    kTpcTableSection, "APC Delta (dB)", K::kReal, "dB", 0, 10, "0.5",
+    kTpcTableSection, "APC Delta (dB)", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "0.5",
     "the half-width of a switching point's window"};
+// Kept in 8 bits: a wider count would be cut to another one. A count the fast-hopping plan has
+// no steps for fails there.
 inline constexpr ConfigRow kApcModeNum{
-    kTpcTableSection, "TDSCDMA_APC_CAL_MODE_NUM", K::kInteger, "", 1, 3, "2",
+    kTpcTableSection, "TDSCDMA_APC_CAL_MODE_NUM", K::kInteger, "", 0, 255, "2",
     "the PA modes calibrated"};
 inline constexpr ConfigRow kTemperatureTrace{
-    kTpcTableSection, "TEMPERATURE_TRACE", K::kInteger, "", 0, 255, "0",
+    kTpcTableSection, "TEMPERATURE_TRACE", K::kFlag, "", 0, 1, "0",
     "the temperature trace (1 on)"};
 // Per PA mode 0 to 2 (high, middle, low): the power limits of the four points.
 inline constexpr ConfigRow kMaxTxPower[3] = {
-    {kTpcTableSection, "%s_MAX_POWER_H", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MAX_POWER_H", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "24.0,24.0,24.0,24.0,", "the highest power of a high-mode point"},
-    {kTpcTableSection, "%s_MAX_POWER_M", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MAX_POWER_M", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "24.0,24.0,24.0,24.0,", "the highest power of a middle-mode point"},
-    {kTpcTableSection, "%s_MAX_POWER_L", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MAX_POWER_L", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "24.0,24.0,24.0,24.0,", "the highest power of a low-mode point"},
 };
 inline constexpr ConfigRow kMinTxPower[3] = {
-    {kTpcTableSection, "%s_MIN_POWER_H", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MIN_POWER_H", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "-55.0,-55.0,-55.0,-55.0,", "the lowest power of a high-mode point"},
-    {kTpcTableSection, "%s_MIN_POWER_M", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MIN_POWER_M", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "-55.0,-55.0,-55.0,-55.0,", "the lowest power of a middle-mode point"},
-    {kTpcTableSection, "%s_MIN_POWER_L", K::kRealList, "dBm", kMinTxDbm, kMaxTxDbm,
+    {kTpcTableSection, "%s_MIN_POWER_L", K::kRealList, "dBm", -kMaxLossDb, kMaxLossDb,
      "-55.0,-55.0,-55.0,-55.0,", "the lowest power of a low-mode point"},
 };
 inline constexpr ConfigRow kMaxFreqComp{
