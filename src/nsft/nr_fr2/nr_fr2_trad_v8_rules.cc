@@ -268,7 +268,8 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         Fr2TradAction otherSwitch = sp6t;
         otherSwitch.switchPortNo = m_ports.switchPort[h][q];
         list.push_back(otherSwitch);
-        // The other polarisation's instrument port analyses only once it is told to.
+        // Mends a second fetch on a port an earlier step left generating, which measures
+        // nothing: the other polarisation's own instrument port is told to analyse first.
         if (other.instPortNo != inst.instPortNo) {
             append(other, kInstSetVsgToVsa);
         }
