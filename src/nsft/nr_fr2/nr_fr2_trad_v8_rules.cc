@@ -137,7 +137,7 @@ std::vector<Fr2TradStep> GenerateSteps(const Fr2TradTestSettings& settings,
     return steps;
 }
 
-const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t number) {
+const Fr2TxTestCase* FindTxTestCase(const std::list<Fr2TxTestCase>& cases, uint16_t number) {
     for (const Fr2TxTestCase& c : cases) {
         if (c.testCase == number) {
             return &c;
@@ -146,7 +146,7 @@ const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t 
     return nullptr;
 }
 
-const Fr2RxTestCase* FindRxCase(const std::list<Fr2RxTestCase>& cases, uint16_t number) {
+const Fr2RxTestCase* FindRxTestCase(const std::list<Fr2RxTestCase>& cases, uint16_t number) {
     for (const Fr2RxTestCase& c : cases) {
         if (c.testCase == number) {
             return &c;
@@ -184,10 +184,10 @@ std::vector<Fr2TradActionList> Fr2TradActionPlanner::Generate(
             case kPuschTx:
             case kPuschTxTwoCombine:
             case kPuschTxTone:
-                AppendPuschTx(steps[i], list);
+                GeneratePuschTxActions(steps[i], list);
                 break;
             case kMixRx:
-                AppendMixRx(steps[i], list);
+                GenerateMixRxActions(steps[i], list);
                 break;
             default:
                 Refuse(3000, ErrorDetailInvalidEnum("E_TEST_TYPE"),
@@ -258,6 +258,19 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
     }
     append(inst, kInstTxInit);
     append(dut, kDutPuschTxStart);
+    AddTxMeasureActions(c, p, step, list, dut, inst, sp6t);
+    append(dut, kDutStop);
+}
+
+void Fr2TradActionPlanner::AddTxMeasureActions(const Fr2TxTestCase& c, uint32_t p,
+                                               const Fr2TradStep& step, Fr2TradActionList& list,
+                                               Fr2TradAction& dut, Fr2TradAction& inst,
+                                               Fr2TradAction& sp6t) {
+    const uint16_t h = c.aim.headIdx;
+    const auto append = [&list](Fr2TradAction a, uint32_t type) {
+        a.actionType = type;
+        list.push_back(a);
+    };
     append(inst, kInstSetVsgToVsa);
     append(inst, kInstTxFetch);
     if (step.testType == kPuschTxTwoCombine) {
@@ -265,6 +278,7 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         Fr2TradAction other = inst;
         other.instPortNo = m_ports.instPort[h][q];
         other.switchPolar = q;
+        dut.switchPolar = q;
         Fr2TradAction otherSwitch = sp6t;
         otherSwitch.switchPortNo = m_ports.switchPort[h][q];
         list.push_back(otherSwitch);
@@ -277,11 +291,10 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         other.fetchId = 2;
         append(other, kInstTxFetch);
     }
-    append(dut, kDutStop);
 }
 
-void Fr2TradActionPlanner::AppendPuschTx(const Fr2TradStep& step, Fr2TradActionList& list) {
-    const Fr2TxTestCase* c = FindTxCase(m_tx, step.testCaseNo);
+void Fr2TradActionPlanner::GeneratePuschTxActions(const Fr2TradStep& step, Fr2TradActionList& list) {
+    const Fr2TxTestCase* c = FindTxTestCase(m_tx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
                Line("GeneratePuschTxActions", "%s() Can not find TX testcase(%d)", step.testCaseNo));
@@ -313,8 +326,8 @@ void Fr2TradActionPlanner::AppendPuschTx(const Fr2TradStep& step, Fr2TradActionL
     }
 }
 
-void Fr2TradActionPlanner::AppendMixRx(const Fr2TradStep& step, Fr2TradActionList& list) {
-    const Fr2RxTestCase* c = FindRxCase(m_rx, step.testCaseNo);
+void Fr2TradActionPlanner::GenerateMixRxActions(const Fr2TradStep& step, Fr2TradActionList& list) {
+    const Fr2RxTestCase* c = FindRxTestCase(m_rx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
                Line("GenerateMixRxActions", "%s() Can not find RX testcase(%d)", step.testCaseNo));

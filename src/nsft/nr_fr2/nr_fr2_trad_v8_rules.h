@@ -118,8 +118,8 @@ struct Fr2PlanRefusal {
 };
 
 // The first case with the number, in list order.
-const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t number);
-const Fr2RxTestCase* FindRxCase(const std::list<Fr2RxTestCase>& cases, uint16_t number);
+const Fr2TxTestCase* FindTxTestCase(const std::list<Fr2TxTestCase>& cases, uint16_t number);
+const Fr2RxTestCase* FindRxTestCase(const std::list<Fr2RxTestCase>& cases, uint16_t number);
 
 // The action lists of a run, one per step.
 class Fr2TradActionPlanner {
@@ -133,8 +133,8 @@ class Fr2TradActionPlanner {
                          const std::list<Fr2TxTestCase>& tx, const std::list<Fr2RxTestCase>& rx);
 
     std::vector<Fr2TradActionList> Generate(const std::vector<Fr2TradStep>& steps);
-    void AppendPuschTx(const Fr2TradStep& step, Fr2TradActionList& list);
-    void AppendMixRx(const Fr2TradStep& step, Fr2TradActionList& list);
+    void GeneratePuschTxActions(const Fr2TradStep& step, Fr2TradActionList& list);
+    void GenerateMixRxActions(const Fr2TradStep& step, Fr2TradActionList& list);
 
   private:
     // The OTA loss last configured: a frequency-based loss is configured again only when any
@@ -155,6 +155,10 @@ class Fr2TradActionPlanner {
                           Fr2TradActionList& list, bool always);
     void AppendTxPass(const Fr2TxTestCase& c, const Fr2TradStep& step, uint32_t polarisation,
                       bool train, Fr2TradActionList& list);
+    // The measurement tail of one polarisation pass (with the two-combine second fetch).
+    void AddTxMeasureActions(const Fr2TxTestCase& c, uint32_t polarisation,
+                             const Fr2TradStep& step, Fr2TradActionList& list, Fr2TradAction& dut,
+                             Fr2TradAction& inst, Fr2TradAction& sp6t);
 
     Fr2PortTable m_ports;
     Options m_options;
