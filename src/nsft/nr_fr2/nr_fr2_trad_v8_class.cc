@@ -395,7 +395,7 @@ void CNrFr2TradNsftV8Class::ExecuteActions(const std::vector<Fr2TradStep>& steps
                     ExecuteInstAction(a);
                     break;
                 case kSp6t:
-                    ExecuteSp6tPortSwitch(a);
+                    ExecuteSp6tAction(a);
                     break;
                 default:
                     Fail("ExecuteActions", 3000, ErrorDetailInvalidEnum("E_ACTION_TARGET"));
@@ -441,13 +441,9 @@ void CNrFr2TradNsftV8Class::ExecuteInstAction(const Action& a) {
         case kInstRxChangeToTestPower:
             return ExecuteInstChangeToRxTestPower(a);
         case kInstSetVsgToVsa:
-            Log(m_handleId, "%s()",
-                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa");
-            return ExecuteInstSetPortFunc(a, 1, 0);
+            return ExecuteInstSetVsgToVsa(a);
         case kInstSetVsaToVsg:
-            Log(m_handleId, "%s()",
-                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg");
-            return ExecuteInstSetPortFunc(a, 0, 1);
+            return ExecuteInstSetVsaToVsg(a);
         case kInstConfigOtaLoss:
             return ExecuteInstConfigOTALoss(a);
         case kInstRxChangeToSyncPower:
@@ -471,10 +467,16 @@ bool CNrFr2TradNsftV8Class::IsEqualToCurrentSp6tPort(uint16_t port) {
     return status == 1;
 }
 
-void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
-    if (a.actionType != kSp6tSwitchPort) {
-        Fail("ExecuteSp6tAction", 3000, ErrorDetailInvalidEnum("E_SP6T_ACTION_TYPE"));
+void CNrFr2TradNsftV8Class::ExecuteSp6tAction(const Action& a) {
+    switch (a.actionType) {
+        case kSp6tSwitchPort:
+            return ExecuteSp6tPortSwitch(a);
+        default:
+            Fail("ExecuteSp6tAction", 3000, ErrorDetailInvalidEnum("E_SP6T_ACTION_TYPE"));
     }
+}
+
+void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
     const uint16_t w = a.switchPortNo;
     Log(m_handleId, "%s() Switch SP6T port to switchPortNo(%d)",
         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch", w);
@@ -527,6 +529,18 @@ void CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc(const Action& a, uint8_t vsa,
         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc", a.instPortNo, vsa,
         vsg);
     Calls().VANTIX_NRFR2_SetRfPortSetting(static_cast<int>(m_handleId), a.instPortNo, vsa, vsg);
+}
+
+void CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa(const Action& a) {
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa");
+    ExecuteInstSetPortFunc(a, 1, 0);
+}
+
+void CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg(const Action& a) {
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg");
+    ExecuteInstSetPortFunc(a, 0, 1);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstConfigOTALoss(const Action& a) {

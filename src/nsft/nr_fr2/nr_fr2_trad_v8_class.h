@@ -58,9 +58,12 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void ExecuteInstPresetting();
     void ExecuteDutAction(const Action& a);
     void ExecuteInstAction(const Action& a);
+    void ExecuteSp6tAction(const Action& a);
     void ExecuteSp6tPortSwitch(const Action& a);
     bool IsEqualToCurrentSp6tPort(uint16_t port);
     void ExecuteInstSetPortFunc(const Action& a, uint8_t vsa, uint8_t vsg);
+    void ExecuteInstSetVsgToVsa(const Action& a);
+    void ExecuteInstSetVsaToVsg(const Action& a);
     void ExecuteInstConfigOTALoss(const Action& a);
     void ExecuteDutStop();
     void ExecuteDutSetAifOnlyFlag(const Action& a);
