@@ -70,9 +70,12 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
 
     // TX (nr_fr2_trad_v8_tx.cc)
     void FillInstTxStepConfig(const Action& a, NrFr2TradTxStepConfig& config);
+    void PrintInstTxStepConfig(const NrFr2TradTxStepConfig& config);
     void ExecuteInstTxInit(const Action& a);
     void ExecuteInstTxFetch(const Action& a);
     void SaveInstResult(const Action& a, const NrFr2TradTxResult& result);
+    static Fr2TxSwitchReport* FindTxSwitchReport(std::vector<Fr2TxSwitchReport>& reports,
+                                                 uint16_t switchPort);
     void FillDutPuschTxRequest(const Action& a, QUOR_NR_FR2_PUSCH_TX_REQ& request);
     void ExecuteDutPuschTxStart(const Action& a);
     void ExecuteDutAwvTraining(const Action& a);

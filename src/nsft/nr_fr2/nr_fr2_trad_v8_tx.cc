@@ -53,7 +53,10 @@ void CNrFr2TradNsftV8Class::FillInstTxStepConfig(const Action& a, NrFr2TradTxSte
                                s.semCheck,      s.flatnessCheck,  s.gainErrCheck,
                                s.phaseErrCheck, s.caLeakageCheck, s.iqImbalanceCheck};
     std::memcpy(config.checks, checks, sizeof checks);
+    PrintInstTxStepConfig(config);
+}
 
+void CNrFr2TradNsftV8Class::PrintInstTxStepConfig(const NrFr2TradTxStepConfig& config) {
     Log(m_handleId, "S_VANTIX_NRFR2_TRAD_NSFT_TX_STEP_CONFIG_T : ");
     Log(m_handleId,
         "txTestMode(%d), fetchId(%d), band(n%d), duplexMode(%d), scs(%d), bandwidthMhz(%d)",
@@ -98,18 +101,27 @@ void CNrFr2TradNsftV8Class::ExecuteInstTxFetch(const Action& a) {
 void CNrFr2TradNsftV8Class::SaveInstResult(const Action& a, const NrFr2TradTxResult& result) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::SaveInstResult");
     Fr2TxTestCase& c = TxCase("SaveInstResult", a);
-    // Filed under the switch port of the polarisation measured, so that V and H stay apart.
+    // Filed under the switch port of the polarisation measured: under the V port alone, H's
+    // results could not be told from V's and one would be judged on the other's values.
     const uint16_t key = m_ports.switchPort[c.aim.headIdx][a.switchPolar != 0 ? 1 : 0];
     Fr2TxMeasurement measurement;
     measurement.powerStep = a.powerStep;
     measurement.result = result;
-    for (Fr2TxSwitchReport& report : c.switchReports) {
-        if (report.switchPortNo == key) {
-            report.results.push_back(measurement);
-            return;
-        }
+    if (Fr2TxSwitchReport* report = FindTxSwitchReport(c.switchReports, key)) {
+        report->results.push_back(measurement);
+        return;
     }
     c.switchReports.push_back({key, {measurement}});
+}
+
+Fr2TxSwitchReport* CNrFr2TradNsftV8Class::FindTxSwitchReport(
+    std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort) {
+    for (Fr2TxSwitchReport& report : reports) {
+        if (report.switchPortNo == switchPort) {
+            return &report;
+        }
+    }
+    return nullptr;
 }
 
 void CNrFr2TradNsftV8Class::FillDutPuschTxRequest(const Action& a,
