@@ -427,6 +427,46 @@ TEST_F(NrFr2TradV8Bench, TheFr2FlowRunsTheTraditionalItemByItsFlag) {
     EXPECT_EQ(RunNrFr2Nsft(*handle_), 1);
 }
 
+// A PUSCH start the phone refuses: the head is checked, and the failure names what failed.
+TEST_F(NrFr2TradV8Bench, AFailedPuschStartChecksTheHeadAndNamesTheCause) {
+    const char kFixed[] = "Ant-V TX Beam Book index = 4\nAnt-H TX Beam Book index = 6\n";
+    struct Case {
+        const char* name;
+        std::string cfg;
+        bool headBad;
+        bool refused;  // the phone refuses the start itself (result 7)
+        int32_t code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"refused, head good, synced", std::string(kCommon) + TxCase(kFixed), false, true, 4001,
+         "Command:QUOR_NRf_FR2_TxPusch_2_V8_r, ReturnCode:7"},
+        {"bad head", std::string(kCommon) + TxCase(kFixed), true, false, 4001,
+         "Command:QUOR_NRf_FR2_HeadCheck_V8_r, ReturnCode:0"},
+        // The instrument's downlink is far below what the head can sync to.
+        {"no sync", std::string(kCommon) + "Downlink Sync Power (dBm) = -150\n" + TxCase(kFixed),
+         false, false, 4008,
+         "Testcase:1, Band:257, TestPath:Head:(1) Bank:(0), AWVSetting:V:(4) H:(6), "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        PrepareBench();
+        UseFlags(true, false);
+        UseCfg(c.cfg);
+        quorsim::fr2::SetPhoneFaults(Id(), {c.headBad, false});
+        if (c.refused) {
+            quorsim::failures::Inject({"QUOR_NRf_FR2_TxPusch_V8_r", 1, 1, Id(), 7, "refused"});
+        }
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code), 1u);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_FR2_HeadCheck_V8_r"), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    }
+}
+
 TEST_F(NrFr2TradV8Bench, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseFlags(true, true);
     UseCfg(std::string(kCommon) + TxCase(kSearch) + RxCase());
