@@ -83,12 +83,19 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
 
     // RX (nr_fr2_trad_v8_rx.cc)
     void ExecuteInstRxInit(const Action& a);
+    void FillInstRxStepConfig(const Action& a, NrFr2TradRxStepConfig& config);
+    void FillInstRxStepConfigFromRxCase(const Action& a, NrFr2TradRxStepConfig& config);
+    void FillInstRxStepConfigFromTxCase(const Action& a, NrFr2TradRxStepConfig& config);
+    void PrintInstRxStepConfig(const NrFr2TradRxStepConfig& config);
     void ExecuteInstChangeToRxTestPower(const Action& a);
     void ExecuteInstChangeToSyncPower();
     void FillDutMixRxRequest(const Action& a, QUOR_NR_FR2_MIX_RX_REQ& request);
     void ExecuteDutMixRxStart(const Action& a);
     void ExecuteDutResetCounter();
     void ExecuteDutRxFetch(const Action& a);
+    void ExecuteDutGetMixRxReportCmd(NrMixRxV7Report& report);
+    static Fr2RxSwitchReport* FindRxSwitchReport(std::vector<Fr2RxSwitchReport>& reports,
+                                                 uint16_t switchPort, uint32_t polarisation);
 
     // The action's case, checked to hold the action's power step (3000 otherwise).
     template <class Case>

@@ -457,7 +457,7 @@ Sp6tSwitchOutcome SwitchSp6t(uint16_t port, const std::function<bool(uint16_t)>&
     return outcome;
 }
 
-bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result) {
+bool CalculateMixRxResult(const NrMixRxV7Report& report, Fr2RxMeasurement& result) {
     if (report.count == 0) {
         return false;
     }
@@ -478,8 +478,8 @@ bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result)
     return true;
 }
 
-bool RxResultValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
-                   uint16_t measurementCount) {
+bool CheckRxTestBerValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
+                         uint16_t measurementCount) {
     // Summed in 64 bits: two counters near the top cannot wrap into enough blocks.
     for (int q = 0; q < 2; ++q) {
         if (uint64_t{result.crcOk[q]} + result.crcNg[q] < berTestBlocks) {

@@ -191,10 +191,10 @@ Sp6tSwitchOutcome SwitchSp6t(uint16_t port, const std::function<bool(uint16_t)>&
 
 // The means of the report's first min(count, 10) samples of each polarisation and its block
 // counters into `result`; a report without measurements leaves it as it was (false).
-bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result);
+bool CalculateMixRxResult(const NrMixRxV7Report& report, Fr2RxMeasurement& result);
 // Enough blocks on both polarisations and enough measurements.
-bool RxResultValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
-                   uint16_t measurementCount);
+bool CheckRxTestBerValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
+                         uint16_t measurementCount);
 
 }  // namespace nr_fr2_v8
 }  // namespace QUORCalibrationLibrary

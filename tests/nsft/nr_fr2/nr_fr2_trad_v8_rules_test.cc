@@ -501,22 +501,22 @@ TEST(NrFr2TradV8Rx, ReportAveragingAndValidity) {
     report.goodBlocks = 60;
     report.errorBlocks = 40;
     Fr2RxMeasurement m;
-    ASSERT_TRUE(AverageMixRxReport(report, m));
+    ASSERT_TRUE(CalculateMixRxResult(report, m));
     EXPECT_EQ(m.measRptCnt, 12);
     EXPECT_DOUBLE_EQ(m.rssi[0], -70.0);
     EXPECT_DOUBLE_EQ(m.rssi[1], -80.0);
     EXPECT_DOUBLE_EQ(m.rsrp[1], -100.0);
     EXPECT_EQ(m.crcOk[1], 60u);
     EXPECT_EQ(m.crcNg[0], 40u);
-    EXPECT_TRUE(RxResultValid(m, 100, 10));
-    EXPECT_FALSE(RxResultValid(m, 101, 10));
-    EXPECT_FALSE(RxResultValid(m, 100, 13));
+    EXPECT_TRUE(CheckRxTestBerValid(m, 100, 10));
+    EXPECT_FALSE(CheckRxTestBerValid(m, 101, 10));
+    EXPECT_FALSE(CheckRxTestBerValid(m, 100, 13));
     m.crcOk[0] = m.crcNg[0] = 0x80000000u;  // wrapping in 32 bits would give 0
-    EXPECT_TRUE(RxResultValid(m, 100, 10));
+    EXPECT_TRUE(CheckRxTestBerValid(m, 100, 10));
 
     NrMixRxV7Report empty{};
     Fr2RxMeasurement kept = m;
-    EXPECT_FALSE(AverageMixRxReport(empty, kept));
+    EXPECT_FALSE(CalculateMixRxResult(empty, kept));
     EXPECT_DOUBLE_EQ(kept.rssi[0], m.rssi[0]);
 }
 
