@@ -311,6 +311,44 @@ TEST_F(NrFr2TradV8Bench, RxWithFixedAwvsJudgesEachPolarisationFromOneReception) 
     }
 }
 
+// Each way the phone's reception can fail ends the run with its own code: a start the phone
+// refuses, a counter reset it refuses, a report it refuses (at once), and counters that never
+// reach the blocks asked for (after ten polls).
+TEST_F(NrFr2TradV8Bench, RxFailuresEndTheRunWithTheirOwnCodes) {
+    struct Case {
+        const char* name;
+        const char* refused;  // the phone command refused, or none
+        bool countsStuck;
+        int32_t code;
+        std::string detail;
+        size_t reports;  // mixed-reception reports asked for
+    };
+    const Case cases[] = {
+        {"start refused", "QUOR_NRf_FR2_StartMixRx_V8_r", false, 4009,
+         "Testcase:2, Band:257, TestPath:Head:(1) Bank:(0), AWVSetting:V:(0) H:(1), ", 0},
+        {"reset refused", "QUOR_NRf_ResetCounter_r", false, 4010, "", 0},
+        {"report refused", "QUOR_NRf_GetMixRxReport_V7_r", false, 4011, "", 1},
+        {"counters stuck", nullptr, true, 4012, "", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        PrepareBench();
+        UseFlags(false, true);
+        UseCfg(std::string(kCommon) + RxCase());
+        quorsim::fr2::SetPhoneFaults(Id(), {false, c.countsStuck});
+        if (c.refused != nullptr) {
+            quorsim::failures::Inject({c.refused, 1, 1, Id(), 7, "refused"});
+        }
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code), 1u);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), c.reports);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    }
+}
+
 TEST_F(NrFr2TradV8Bench, AnHAwvOtherThanTheBestFailsOnlyHRssi) {
     UseFlags(false, true);
     UseCfg(std::string(kCommon) + RxCase(2));
