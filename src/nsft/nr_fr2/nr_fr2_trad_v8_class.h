@@ -79,6 +79,13 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void FillDutPuschTxRequest(const Action& a, QUOR_NR_FR2_PUSCH_TX_REQ& request);
     void ExecuteDutPuschTxStart(const Action& a);
     void ExecuteDutAwvTraining(const Action& a);
+    void FillDutAwvTrainConfigFromRxCase(const Action& a, QUOR_NR_FR2_AWV_TRAINING_REQ& request);
+    void FillDutAwvTrainConfigFromTxCase(const Action& a, QUOR_NR_FR2_AWV_TRAINING_REQ& request);
+    void ExecuteDutAwvTrainCmd(const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                               QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void SaveTrainedAwvToRxCase(const Action& a, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void SaveTrainedAwvToTxCase(const Action& a, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void CopyTrainedRxAwv(Fr2TrainedRxAwv& trained, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
     void ExecuteDutConvertTxBeamIdx(const Action& a);
 
     // RX (nr_fr2_trad_v8_rx.cc)

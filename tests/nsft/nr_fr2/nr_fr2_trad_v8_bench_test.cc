@@ -505,6 +505,40 @@ TEST_F(NrFr2TradV8Bench, AFailedPuschStartChecksTheHeadAndNamesTheCause) {
     }
 }
 
+// A training the phone refuses, and a trained beam that H's book cannot convert (the truth's
+// best H beam lies outside the book's byte): each is 4001 naming its command, and each leaves
+// the trained state as it was before the failing call.
+TEST_F(NrFr2TradV8Bench, ARefusedTrainingOrConversionFailsAndKeepsTheTrainedState) {
+    UseFlags(true, false);
+    UseCfg(std::string(kCommon) + TxCase(kSearch));
+    quorsim::failures::Inject({"QUOR_NRf_FR2_AwvTraining_V8_r", 1, 1, Id(), 7, "refused"});
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()),
+              "Command:QUOR_NRf_FR2_AwvTraining_V8_r, ReturnCode:7");
+    EXPECT_EQ(test->TxCases().front().txBeamTrained, 0u);
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_Convert_tx_beam_r"), 0u);
+
+    quorsim::ResetBench();
+    PrepareBench();
+    UseFlags(true, false);
+    UseCfg(std::string(kCommon) + TxCase(kSearch));
+    quorsim::Fr2PolarTruth h = quorsim::fr2::PolarTruth(Id(), kHead, 1);
+    h.bestBeam = 300;
+    quorsim::fr2::SetPolarTruth(Id(), kHead, 1, h);
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()),
+              "Command:QUOR_NRf_FR2_Convert_tx_beam_r, ReturnCode:0");
+    const Fr2TxTestCase& c = test->TxCases().front();
+    EXPECT_EQ(c.txBeamTrained, 1u);
+    EXPECT_EQ(c.trainedTxBeamIdx, kBestBeamV);
+    // V converted to its own best beam; H keeps the trained index it had.
+    EXPECT_EQ(c.txBeamIdx[0], kBestBeamV);
+    EXPECT_EQ(c.txBeamIdx[1], kBestBeamV);
+}
+
 TEST_F(NrFr2TradV8Bench, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseFlags(true, true);
     UseCfg(std::string(kCommon) + TxCase(kSearch) + RxCase());
