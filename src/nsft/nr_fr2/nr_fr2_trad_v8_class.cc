@@ -164,7 +164,7 @@ void CNrFr2TradNsftV8Class::StartTest() {
     GetPortMappingInfo();
     GetAifFreqInfo();
     const StartConfigImage& start = m_owner->GetStartConfig();
-    const Fr2TradTestSettings settings = MakeTestSettings(
+    const Fr2TradTestSettings settings = InitTestSetting(
         start.Flag(START_FLAG_NR_FR2_NSFT_TX), start.Flag(START_FLAG_NR_FR2_NSFT_RX), m_common);
     PrintTestSetting(settings);
 

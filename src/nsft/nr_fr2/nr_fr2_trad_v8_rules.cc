@@ -82,7 +82,7 @@ const char* PolarName(uint32_t polarisation) {
     return NameOf(kNames, polarisation);
 }
 
-Fr2TradTestSettings MakeTestSettings(bool tx, bool rx, const Fr2NsftCommonConfig& common) {
+Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig& common) {
     Fr2TradTestSettings s;
     s.enableTxTest = tx;
     s.enableRxTest = rx;

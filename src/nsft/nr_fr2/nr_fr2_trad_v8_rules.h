@@ -96,7 +96,7 @@ struct Fr2TradTestSettings {
     bool doMixRxTest = true;
     bool doTxTonePuTest = false;
 };
-Fr2TradTestSettings MakeTestSettings(bool tx, bool rx, const Fr2NsftCommonConfig& common);
+Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig& common);
 
 // One-mode TX steps case by case and power step by power step, then the two-combine steps, the
 // tone steps, and the RX steps; a case whose bandwidth is not listed gives none.

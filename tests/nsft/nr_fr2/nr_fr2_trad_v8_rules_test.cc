@@ -122,7 +122,7 @@ TEST(NrFr2TradV8Steps, OneModeThenTwoCombineThenToneThenRxSkippingUnlistedBandwi
     common.rxMeasurementBandwidthsMhz = {100, 200};
     common.txTwoCombineMode = 1;
     common.tonePowerUncertaintyTest = 1;
-    const Fr2TradTestSettings both = MakeTestSettings(true, true, common);
+    const Fr2TradTestSettings both = InitTestSetting(true, true, common);
     EXPECT_FALSE(both.doPuschTxTestOneMode);
     std::list<Fr2TxTestCase> tx = {TxCase(3, true, false, 0, 2), TxCase(4, true, false, 0)};
     tx.back().txBandwidthMhz = 200;  // not listed for TX
@@ -136,10 +136,10 @@ TEST(NrFr2TradV8Steps, OneModeThenTwoCombineThenToneThenRxSkippingUnlistedBandwi
     EXPECT_EQ(got, Seq({"3:3/0T", "3:3/1T", "4:3/0T", "4:3/1T", "2:7/0R", "2:7/1R"}));
 
     common.txTwoCombineMode = common.tonePowerUncertaintyTest = 0;
-    const auto oneMode = GenerateSteps(MakeTestSettings(true, false, common), tx, rx);
+    const auto oneMode = GenerateSteps(InitTestSetting(true, false, common), tx, rx);
     ASSERT_EQ(oneMode.size(), 2u);
     EXPECT_EQ(oneMode[0].testType, static_cast<uint32_t>(kPuschTx));
-    EXPECT_TRUE(GenerateSteps(MakeTestSettings(false, false, common), tx, rx).empty());
+    EXPECT_TRUE(GenerateSteps(InitTestSetting(false, false, common), tx, rx).empty());
 }
 
 TEST(NrFr2TradV8Actions, OneModeTxPassesPerPolarisationOnTheHeadsPorts) {
