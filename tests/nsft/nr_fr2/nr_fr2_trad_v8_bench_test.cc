@@ -243,6 +243,22 @@ TEST_F(NrFr2TradV8Bench, AFixedBeamTwoIndexesOffTheBestFailsTxPowerBySixDb) {
     EXPECT_TRUE(Passed(h)) << h;
 }
 
+// A failing TX check does not keep the RX check from running: its lines are written and pass.
+TEST_F(NrFr2TradV8Bench, ATxFailureStillLetsTheRxCheckRun) {
+    UseFlags(true, true);
+    UseCfg(std::string(kCommon) +
+           TxCase("Ant-V TX Beam Book index = 2\nAnt-H TX Beam Book index = 6\n") + RxCase());
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4000);
+    EXPECT_FALSE(Passed(Line("_SW3_", "TxPower")));
+    for (const char* item : {"V-pol_RSSI", "V-pol_BER"}) {
+        const std::string line = Line("_SW3_", item);
+        ASSERT_FALSE(line.empty()) << item;
+        EXPECT_TRUE(Passed(line)) << line;
+    }
+}
+
 TEST_F(NrFr2TradV8Bench, AnUnderCompensatedUplinkFailsAtTheTruthLessTheMiss) {
     UseFlags(true, false);
     UseCfg(std::string(kCommon) + TxCase(kSearch));
