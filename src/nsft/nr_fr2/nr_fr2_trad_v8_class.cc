@@ -70,15 +70,9 @@ void CNrFr2TradNsftV8Class::Refused(const Fr2PlanRefusal& refusal) {
 
 template <class Case>
 Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operation,
-                                      const Action& a, const char* trx, const char* steps) {
+                                      const Action& a, const char* trx) {
     for (Case& c : cases) {
         if (c.testCase == a.testCaseNo) {
-            if (a.powerStep >= c.stepCfgVec.size()) {
-                LogError(m_handleId, "%s() %s testcase(%d) does not have %sPowerStep(%d)",
-                         Qualified(operation).c_str(), trx, c.testCase,
-                         std::strcmp(trx, "TX") == 0 ? "tx" : "rx", a.powerStep + 1);
-                Fail(operation, 3000, ErrorDetailIndexOutOfRange(steps));
-            }
             return c;
         }
     }
@@ -89,12 +83,37 @@ Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operat
     Fail(operation, 3000, "Logic error, testcase not found");
 }
 
+template <class Case>
+void CNrFr2TradNsftV8Class::CheckStepExist(const Case& c, uint8_t powerStep, const char* operation,
+                                           const char* trx, const char* steps) {
+    if (powerStep >= c.stepCfgVec.size()) {
+        LogError(m_handleId, "%s() %s testcase(%d) does not have %sPowerStep(%d)",
+                 Qualified(operation).c_str(), trx, c.testCase,
+                 std::strcmp(trx, "TX") == 0 ? "tx" : "rx", powerStep + 1);
+        Fail(operation, 3000, ErrorDetailIndexOutOfRange(steps));
+    }
+}
+
+void CNrFr2TradNsftV8Class::CheckStepExistInTxCase(const Fr2TxTestCase& c, uint8_t powerStep,
+                                                   const char* operation) {
+    CheckStepExist(c, powerStep, operation, "TX", "txTestCase.txTestCfg.stepCfgVec");
+}
+
+void CNrFr2TradNsftV8Class::CheckStepExistInRxCase(const Fr2RxTestCase& c, uint8_t powerStep,
+                                                   const char* operation) {
+    CheckStepExist(c, powerStep, operation, "RX", "rxTestCase.rxTestCfg.stepCfgVec");
+}
+
 Fr2TxTestCase& CNrFr2TradNsftV8Class::TxCase(const char* operation, const Action& a) {
-    return FindCase(m_txCases, operation, a, "TX", "txTestCase.txTestCfg.stepCfgVec");
+    Fr2TxTestCase& c = FindCase(m_txCases, operation, a, "TX");
+    CheckStepExistInTxCase(c, a.powerStep, operation);
+    return c;
 }
 
 Fr2RxTestCase& CNrFr2TradNsftV8Class::RxCase(const char* operation, const Action& a) {
-    return FindCase(m_rxCases, operation, a, "RX", "rxTestCase.rxTestCfg.stepCfgVec");
+    Fr2RxTestCase& c = FindCase(m_rxCases, operation, a, "RX");
+    CheckStepExistInRxCase(c, a.powerStep, operation);
+    return c;
 }
 
 void CNrFr2TradNsftV8Class::ParseNsftConfig() {
@@ -295,43 +314,51 @@ void CNrFr2TradNsftV8Class::PrintSteps(const std::vector<Fr2TradStep>& steps) {
 }
 
 void CNrFr2TradNsftV8Class::PrintAction(uint32_t m, const Action& a) const {
-    const uint32_t t = a.actionType;
     switch (a.actionTarget) {
         case kDut:
-            if (t >= kDutStop && t <= kDutSetAifOnlyFlag) {
-                Log(m_handleId, "<<< Action %4d : [DUT] %d:%s, >>>", m, t, DutActionName(t));
-            } else {
-                Log(m_handleId, "<<< Action %4d : [DUT] Unknown dutActionType(enum value:%d)", m,
-                    t);
-            }
-            return;
+            return PrintDutAction(m, a);
         case kInst:
-            if (t == kInstTxFetch) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, fetchId(%d) >>>", m, t,
-                    InstActionName(t), a.fetchId);
-            } else if (t == kInstConfigOtaLoss) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d), switchPolar(%s)>>>",
-                    m, t, InstActionName(t), a.instPortNo, PolarName(a.switchPolar));
-            } else if (t >= kInstTxInit && t <= kInstRxChangeToSyncPower) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d) >>>", m, t,
-                    InstActionName(t), a.instPortNo);
-            } else {
-                Log(m_handleId, "<<< Action %4d : [INST] Unknown instActionType(enum value%d), >>>",
-                    m, t);
-            }
-            return;
+            return PrintInstAction(m, a);
         case kSp6t:
-            if (t == kSp6tSwitchPort) {
-                Log(m_handleId, "<<< Action %4d : [SP6T] %d:%s, switchPortNo(%d), >>>", m, t,
-                    Sp6tActionName(t), a.switchPortNo);
-            } else {
-                Log(m_handleId, "<<< Action %4d : [SP6T] Unknown sp6tActionType(enum value%d), >>>",
-                    m, t);
-            }
-            return;
+            return PrintSp6tAction(m, a);
         default:
             Log(m_handleId, "<<< Action %4d : [?] Unknown actionTarget(enum value:%d), >>>", m,
                 a.actionTarget);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintDutAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t >= kDutStop && t <= kDutSetAifOnlyFlag) {
+        Log(m_handleId, "<<< Action %4d : [DUT] %d:%s, >>>", m, t, DutActionName(t));
+    } else {
+        Log(m_handleId, "<<< Action %4d : [DUT] Unknown dutActionType(enum value:%d)", m, t);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintInstAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t == kInstTxFetch) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, fetchId(%d) >>>", m, t, InstActionName(t),
+            a.fetchId);
+    } else if (t == kInstConfigOtaLoss) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d), switchPolar(%s)>>>", m, t,
+            InstActionName(t), a.instPortNo, PolarName(a.switchPolar));
+    } else if (t >= kInstTxInit && t <= kInstRxChangeToSyncPower) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d) >>>", m, t,
+            InstActionName(t), a.instPortNo);
+    } else {
+        Log(m_handleId, "<<< Action %4d : [INST] Unknown instActionType(enum value%d), >>>", m, t);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintSp6tAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t == kSp6tSwitchPort) {
+        Log(m_handleId, "<<< Action %4d : [SP6T] %d:%s, switchPortNo(%d), >>>", m, t,
+            Sp6tActionName(t), a.switchPortNo);
+    } else {
+        Log(m_handleId, "<<< Action %4d : [SP6T] Unknown sp6tActionType(enum value%d), >>>", m, t);
     }
 }
 

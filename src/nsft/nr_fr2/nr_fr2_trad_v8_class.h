@@ -51,6 +51,9 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void PrintStepsAndActions(const std::vector<nr_fr2_v8::Fr2TradStep>& steps,
                               const std::vector<nr_fr2_v8::Fr2TradActionList>& actions);
     void PrintAction(uint32_t number, const Action& a) const;
+    void PrintDutAction(uint32_t number, const Action& a) const;
+    void PrintInstAction(uint32_t number, const Action& a) const;
+    void PrintSp6tAction(uint32_t number, const Action& a) const;
 
     void GetPortMappingInfo();
     void ExecuteActions(const std::vector<nr_fr2_v8::Fr2TradStep>& steps,
@@ -104,10 +107,16 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     static Fr2RxSwitchReport* FindRxSwitchReport(std::vector<Fr2RxSwitchReport>& reports,
                                                  uint16_t switchPort, uint32_t polarisation);
 
-    // The action's case, checked to hold the action's power step (3000 otherwise).
+    // The action's case (3000 when there is none).
     template <class Case>
-    Case& FindCase(std::list<Case>& cases, const char* operation, const Action& a, const char* trx,
-                   const char* steps);
+    Case& FindCase(std::list<Case>& cases, const char* operation, const Action& a, const char* trx);
+    // Fails 3000 when the case has no such power step.
+    template <class Case>
+    void CheckStepExist(const Case& c, uint8_t powerStep, const char* operation, const char* trx,
+                        const char* steps);
+    void CheckStepExistInTxCase(const Fr2TxTestCase& c, uint8_t powerStep, const char* operation);
+    void CheckStepExistInRxCase(const Fr2RxTestCase& c, uint8_t powerStep, const char* operation);
+    // The action's case, checked to hold the action's power step.
     Fr2TxTestCase& TxCase(const char* operation, const Action& a);
     Fr2RxTestCase& RxCase(const char* operation, const Action& a);
     [[noreturn]] void Fail(const char* operation, int32_t code, const std::string& detail);

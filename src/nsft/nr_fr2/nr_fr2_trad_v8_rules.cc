@@ -99,40 +99,47 @@ Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig&
     return s;
 }
 
+void GenerateTxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2TxTestCase>& tx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType) {
+    for (const Fr2TxTestCase& c : tx) {
+        if (!Listed(settings.testTxBwMHZ, c.txBandwidthMhz)) {
+            continue;
+        }
+        for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
+            steps.push_back({c.testCase, static_cast<uint8_t>(k), kTx, testType});
+        }
+    }
+}
+
+void GenerateRxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2RxTestCase>& rx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType) {
+    for (const Fr2RxTestCase& c : rx) {
+        if (!Listed(settings.testRxBwMHZ, c.rxBandwidthMhz)) {
+            continue;
+        }
+        for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
+            steps.push_back({c.testCase, static_cast<uint8_t>(k), kRx, testType});
+        }
+    }
+}
+
 std::vector<Fr2TradStep> GenerateSteps(const Fr2TradTestSettings& settings,
                                        const std::list<Fr2TxTestCase>& tx,
                                        const std::list<Fr2RxTestCase>& rx) {
     std::vector<Fr2TradStep> steps;
-    const auto txSteps = [&](uint32_t type) {
-        for (const Fr2TxTestCase& c : tx) {
-            if (!Listed(settings.testTxBwMHZ, c.txBandwidthMhz)) {
-                continue;
-            }
-            for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
-                steps.push_back({c.testCase, static_cast<uint8_t>(k), kTx, type});
-            }
-        }
-    };
     if (settings.enableTxTest) {
         if (settings.doPuschTxTestOneMode) {
-            txSteps(kPuschTx);
+            GenerateTxSteps(settings, tx, steps, kPuschTx);
         }
         if (settings.doPuschTxTestTwoCombineMode) {
-            txSteps(kPuschTxTwoCombine);
+            GenerateTxSteps(settings, tx, steps, kPuschTxTwoCombine);
         }
         if (settings.doTxTonePuTest) {
-            txSteps(kPuschTxTone);
+            GenerateTxSteps(settings, tx, steps, kPuschTxTone);
         }
     }
     if (settings.enableRxTest) {
-        for (const Fr2RxTestCase& c : rx) {
-            if (!Listed(settings.testRxBwMHZ, c.rxBandwidthMhz)) {
-                continue;
-            }
-            for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
-                steps.push_back({c.testCase, static_cast<uint8_t>(k), kRx, kMixRx});
-            }
-        }
+        GenerateRxSteps(settings, rx, steps, kMixRx);
     }
     return steps;
 }
@@ -164,21 +171,10 @@ std::vector<Fr2TradActionList> Fr2TradActionPlanner::Generate(
     const std::vector<Fr2TradStep>& steps) {
     m_tracked.reset();
     std::vector<Fr2TradActionList> lists;
-    const auto aifFlag = [this](Fr2TradActionList& list, uint32_t flag) {
-        if (m_options.aifOnly) {
-            Fr2TradAction a;
-            a.actionTarget = kDut;
-            a.actionType = kDutSetAifOnlyFlag;
-            a.testCaseNo = 0xFFFF;
-            a.powerStep = 0xFF;
-            a.aifOnlyFlag = flag;
-            list.push_back(a);
-        }
-    };
     for (size_t i = 0; i < steps.size(); ++i) {
         Fr2TradActionList list;
         if (i == 0) {
-            aifFlag(list, 1);
+            AddAifOnlyFlagAction(list, 1);
         }
         switch (steps[i].testType) {
             case kPuschTx:
@@ -194,11 +190,24 @@ std::vector<Fr2TradActionList> Fr2TradActionPlanner::Generate(
                        std::string(kQualified) + "GenerateActions() Invalid ENUM:E_TEST_TYPE");
         }
         if (i + 1 == steps.size()) {
-            aifFlag(list, 0);
+            AddAifOnlyFlagAction(list, 0);
         }
         lists.push_back(std::move(list));
     }
     return lists;
+}
+
+void Fr2TradActionPlanner::AddAifOnlyFlagAction(Fr2TradActionList& list, uint32_t flag) const {
+    if (!m_options.aifOnly) {
+        return;
+    }
+    Fr2TradAction a;
+    a.actionTarget = kDut;
+    a.actionType = kDutSetAifOnlyFlag;
+    a.testCaseNo = 0xFFFF;
+    a.powerStep = 0xFF;
+    a.aifOnlyFlag = flag;
+    list.push_back(a);
 }
 
 void Fr2TradActionPlanner::ConfigureOtaLoss(const Fr2TradAction& inst, const OtaTarget& target,

@@ -100,6 +100,12 @@ Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig&
 
 // One-mode TX steps case by case and power step by power step, then the two-combine steps, the
 // tone steps, and the RX steps; a case whose bandwidth is not listed gives none.
+// The steps of one TX test type: every power step of every TX case whose bandwidth is listed.
+void GenerateTxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2TxTestCase>& tx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType);
+// The RX steps: every power step of every RX case whose bandwidth is listed.
+void GenerateRxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2RxTestCase>& rx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType);
 std::vector<Fr2TradStep> GenerateSteps(const Fr2TradTestSettings& settings,
                                        const std::list<Fr2TxTestCase>& tx,
                                        const std::list<Fr2RxTestCase>& rx);
@@ -151,6 +157,8 @@ class Fr2TradActionPlanner {
         }
     };
     // Appends CONFIG_OTA_LOSS unless a frequency-based loss is in force for the target.
+    // Appends SET_AIF_ONLY_FLAG with the flag when AIF-only mode is on.
+    void AddAifOnlyFlagAction(Fr2TradActionList& list, uint32_t flag) const;
     void ConfigureOtaLoss(const Fr2TradAction& inst, const OtaTarget& target,
                           Fr2TradActionList& list, bool always);
     void AppendTxPass(const Fr2TxTestCase& c, const Fr2TradStep& step, uint32_t polarisation,
