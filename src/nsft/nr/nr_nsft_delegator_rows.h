@@ -123,9 +123,9 @@ inline constexpr ConfigRow kBerLimit{
 inline constexpr ConfigRow kDrxBerLimit{
     kCommonSection, "DRX BER Limit (%)", K::kReal, "%", 0, 100, "5.0",
     "the diversity path BER limit"};
-// A BER is the failed share of the blocks: no block would divide by zero.
+// The blocks a step must count: 0 asks for none, so a step without blocks passes its count.
 inline constexpr ConfigRow kBerTestBlocks{
-    kCommonSection, "BER Test Blocks", K::kInteger, "", 1, kMaxI32, "100",
+    kCommonSection, "BER Test Blocks", K::kInteger, "", 0, kMaxI32, "100",
     "the blocks a BER counts"};
 // Each measurement is a phone exchange.
 inline constexpr ConfigRow kRxMeasurementCount{

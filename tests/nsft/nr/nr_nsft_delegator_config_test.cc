@@ -477,6 +477,11 @@ TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths
         EXPECT_DOUBLE_EQ(r.drxRssiDeltaLow, c.drxLow);
         EXPECT_EQ(r.berTestBlocks, 100);
     }
+    // A block count of 0 asks for none and is taken.
+    auto none = Make("[NR NSFT Common Settings]\nBER Test Blocks=0\n");
+    NrNsftRxCheckCriteria r;
+    none->delegator.ParseRxCheckCriteria(r);
+    EXPECT_EQ(r.berTestBlocks, 0);
 }
 
 // A BER limit is a percentage: outside 0 to 100 no phone could pass or fail it, so such a value
