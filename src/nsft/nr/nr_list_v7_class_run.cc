@@ -227,8 +227,8 @@ void CNrNsftV7ListModeClass::AddTxOffsets(const NrListPlanStage& stage,
     LogLines(lines);
 }
 
-void CNrNsftV7ListModeClass::SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
-                                                  const NrListModeInstResult& result) {
+void CNrNsftV7ListModeClass::SaveInstResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                                            const NrListModeInstResult& result) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SaveInstResult");
     SaveNrListInstResult(StageSteps(stage), stageIndex, result);
 }

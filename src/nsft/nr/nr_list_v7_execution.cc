@@ -91,7 +91,7 @@ void RunStage(const NrListPlanStage& stage, int index, INrListStageCalls& calls,
         calls.AddTxOffsets(stage, *instResult);
     }
     calls.Line(false, NrListFormat("Stage(%d) : Save instrument result", index));
-    calls.SaveInstrumentResult(stage, static_cast<uint32_t>(index), *instResult);
+    calls.SaveInstResult(stage, static_cast<uint32_t>(index), *instResult);
     times.push_back(time);
     calls.Line(false, NrListFormat("Stage(%d) : Save DUT result", index));
     calls.SaveDutResult(stage, static_cast<uint32_t>(index), *dutResult);

@@ -67,8 +67,8 @@ struct Recorder : INrListStageCalls {
     void AddTxOffsets(const NrListPlanStage&, NrListModeInstResult&) override {
         Call("tx offsets");
     }
-    void SaveInstrumentResult(const NrListPlanStage&, uint32_t index,
-                              const NrListModeInstResult&) override {
+    void SaveInstResult(const NrListPlanStage&, uint32_t index,
+                        const NrListModeInstResult&) override {
         EXPECT_EQ(static_cast<int>(index), stage);
         Call("save inst");
     }
