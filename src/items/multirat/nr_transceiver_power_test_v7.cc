@@ -349,9 +349,7 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
             Calls().WithFailureAction(failed).QUOR_MMRf_EnQuerySrsTxCalInfo_V8_r(
                 static_cast<int>(m_handleId), kCommandTimeoutMs, kNrSrsRat, confirm.get());
         }
-        for (const NrTasTestCase& tas : TasCasesOfSrsTxCalInfo(*confirm)) {
-            AddTasCase(tas);
-        }
+        AddTasCasesFromSrsTxCalInfo(*confirm);
     } else if (m_generation == kElva) {
         S_MMRF_UE_CAPABILITY capability{};
         m_owner->GetMmrfUeCapability(&capability);
@@ -372,6 +370,13 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
     }
     for (NrTransceiverPowerTestCase& test : m_testCases) {
         test.tasCaseToPath = TasCasesOfPaths(test, m_tasCases);
+    }
+}
+
+void CNrTransceiverPowerTestV7Class::AddTasCasesFromSrsTxCalInfo(
+    const MmrfSrsTxCalInfoConfirm& confirm) {
+    for (const NrTasTestCase& tas : TasCasesOfSrsTxCalInfo(confirm)) {
+        AddTasCase(tas);
     }
 }
 

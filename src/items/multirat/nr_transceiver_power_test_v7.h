@@ -94,6 +94,7 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     bool WriteBackActive();
 
     void GetTasVerifyInfo();
+    void AddTasCasesFromSrsTxCalInfo(const MmrfSrsTxCalInfoConfirm& confirm);
     void AddTasCasesFromAtcInfo();
     void AddTasCase(const NrTasTestCase& tas);
     void StartTxTest();
