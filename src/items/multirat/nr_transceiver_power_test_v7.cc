@@ -63,6 +63,7 @@ std::map<uint16_t, uint16_t> TasCasesOfPaths(const NrTransceiverPowerTestCase& t
     std::map<uint16_t, uint16_t> map;
     for (size_t k = 0; k < test.paths.size(); ++k) {
         for (size_t i = 0; i < tasCases.size(); ++i) {
+            // The band too: by route alone a case would transmit another band's TAS cases.
             if (tasCases[i].txRoute == test.paths[k] && tasCases[i].band == test.band) {
                 map[static_cast<uint16_t>(i)] = static_cast<uint16_t>(k);
             }
