@@ -116,12 +116,12 @@ inline constexpr ConfigRow kLimit{
     kCommonSection, "", K::kReal, "", -kAnyReal, kAnyReal, "0", "a check limit"};
 NR_NSFT_FLAG(kSeparateRxmRxdBer, "Separate Rxm/ Rxd BER", "0",
              "the separate main and diversity BER switch");
-// A BER is the share of failed blocks in percent, so its limits lie within 0 to 100: one below
-// would fail every phone and one above pass any. The diversity limit defaults to the first.
+// Only compared with the measured rate, as every limit. The diversity limit defaults to the
+// first.
 inline constexpr ConfigRow kBerLimit{
-    kCommonSection, "BER Limit (%)", K::kReal, "%", 0, 100, "5.0", "the BER limit"};
+    kCommonSection, "BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0", "the BER limit"};
 inline constexpr ConfigRow kDrxBerLimit{
-    kCommonSection, "DRX BER Limit (%)", K::kReal, "%", 0, 100, "5.0",
+    kCommonSection, "DRX BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0",
     "the diversity path BER limit"};
 // The blocks a step must count: 0 asks for none, so a step without blocks passes its count.
 inline constexpr ConfigRow kBerTestBlocks{

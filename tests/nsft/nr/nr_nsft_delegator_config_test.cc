@@ -484,12 +484,12 @@ TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths
     EXPECT_EQ(r.berTestBlocks, 0);
 }
 
-// A BER limit is a percentage: outside 0 to 100 no phone could pass or fail it, so such a value
-// is refused naming the key; the diversity limit keeps the first when it is not given.
-TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAPercentage) {
+// A BER limit is only compared with the measured rate: any number the limits take is taken;
+// what is no number is refused naming the key.
+TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAnyNumber) {
     for (const char* key : {"BER Limit (%)", "DRX BER Limit (%)"}) {
         SCOPED_TRACE(key);
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "abc"}) {
             SCOPED_TRACE(value);
             auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
             NrNsftRxCheckCriteria r;
@@ -500,7 +500,7 @@ TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAPercentage) {
                       std::string("Section:[NR NSFT Common Settings], Keyword:") + key +
                           ", value:" + value);
         }
-        for (const char* value : {"0", "100", "2.5"}) {
+        for (const char* value : {"-1", "0", "100.5", "2.5"}) {
             SCOPED_TRACE(value);
             auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
             NrNsftRxCheckCriteria r;
