@@ -865,33 +865,41 @@ void CLteTransceiverPowerTestV7Class::StartCheck() {
         }
     }
     m_owner->AddReportLine(GetDisplayName(), "LTE Transceiver Power Test Result");
+    if (StartTxCheck()) {
+        Log(m_handleId,
+            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
+        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+        throw m_errorStatus;
+    }
+}
+
+bool CLteTransceiverPowerTestV7Class::StartTxCheck() {
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxCheck()");
     // A retried check starts from no properties of the try before.
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "LTE");
     bool fail = false;
     for (TransceiverPowerTestCase& test : m_testCases) {
-        char title[192];
-        std::snprintf(title, sizeof title,
-                      "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
-                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
-                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
-                      static_cast<unsigned int>(test.resourceBlocks),
-                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
-                      static_cast<unsigned int>(test.rbOffset),
-                      static_cast<unsigned int>(test.rbLength));
-        m_reportManager.WriteText("%s", title);
-        m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
-        // The report manager does not log for this item: the same line marks the case there.
-        Log(m_handleId, "%s", title);
+        PrintTxTestCaseInfo(test);
         fail = CheckTxTestCase(test) || fail;
     }
-    if (fail) {
-        Log(m_handleId,
-            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
-        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-        throw m_errorStatus;
-    }
+    return fail;
+}
+
+void CLteTransceiverPowerTestV7Class::PrintTxTestCaseInfo(const TransceiverPowerTestCase& test) {
+    char title[192];
+    std::snprintf(title, sizeof title,
+                  "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
+                  "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                  test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                  static_cast<unsigned int>(test.resourceBlocks),
+                  static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
+                  static_cast<unsigned int>(test.rbOffset),
+                  static_cast<unsigned int>(test.rbLength));
+    m_reportManager.WriteText("%s", title);
+    m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
+    // The report manager does not log for this item: the same line marks the case there.
+    Log(m_handleId, "%s", title);
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& test) {

@@ -245,6 +245,9 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     void StartTxTestByPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k);
     TpcInfoV2Cnf ExecuteGetTpcInfoCmd();
     void ComputeWriteBackLimits(const TransceiverPowerTestCase& test);
+    // The rows of every case; true when a step failed.
+    bool StartTxCheck();
+    void PrintTxTestCaseInfo(const TransceiverPowerTestCase& test);
     bool CheckTxTestCase(TransceiverPowerTestCase& test);
     bool SetTxRouteOrVerifyIndex(uint16_t path);
     bool CheckTxPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k, size_t i);

@@ -603,33 +603,40 @@ void CNrTransceiverPowerTestV7Class::StartCheck() {
         }
     }
     m_owner->AddReportLine(GetDisplayName(), "NR Transceiver Power Test Result");
+    if (StartTxCheck()) {
+        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartCheck() done, please check csv file");
+        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+        throw m_errorStatus;
+    }
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheck() {
     Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheck()");
     // A retried check starts from no properties of the try before.
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "NR");
     bool fail = false;
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        char title[192];
-        std::snprintf(title, sizeof title,
-                      "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, "
-                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
-                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
-                      static_cast<unsigned int>(test.bandwidthMhz),
-                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
-                      static_cast<unsigned int>(test.rbOffset),
-                      static_cast<unsigned int>(test.rbLength));
-        m_reportManager.WriteText("%s", title);
-        // The report manager does not log for this item: the same line marks the case there.
-        Log(m_handleId, "%s", title);
-        m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
-                                    static_cast<unsigned int>(test.bandwidthMhz));
+        PrintTxTestCaseInfo(test);
         fail = StartTxCheckByTestCase(test) || fail;
     }
-    if (fail) {
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartCheck() done, please check csv file");
-        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-        throw m_errorStatus;
-    }
+    return fail;
+}
+
+void CNrTransceiverPowerTestV7Class::PrintTxTestCaseInfo(const NrTransceiverPowerTestCase& test) {
+    char title[192];
+    std::snprintf(title, sizeof title,
+                  "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, "
+                  "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                  test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                  static_cast<unsigned int>(test.bandwidthMhz), static_cast<unsigned int>(test.mcs),
+                  static_cast<unsigned int>(test.scs), static_cast<unsigned int>(test.rbOffset),
+                  static_cast<unsigned int>(test.rbLength));
+    m_reportManager.WriteText("%s", title);
+    // The report manager does not log for this item: the same line marks the case there.
+    Log(m_handleId, "%s", title);
+    m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
+                                static_cast<unsigned int>(test.bandwidthMhz));
 }
 
 bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTestCase& test) {

@@ -109,6 +109,9 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
 
     TransceiverLimits LimitsOf(const NrTransceiverPowerTestCase& test, uint16_t position) const;
     void ComputeWriteBackLimits(const NrTransceiverPowerTestCase& test);
+    // The rows of every case; true when a step failed.
+    bool StartTxCheck();
+    void PrintTxTestCaseInfo(const NrTransceiverPowerTestCase& test);
     bool StartTxCheckByTestCase(NrTransceiverPowerTestCase& test);
     bool SetTxRouteOrVerifyIndex(uint16_t route);
     bool CheckTpcInfo(NrTransceiverPowerTestCase& test, uint16_t tasIndex, TpcInfoV2Cnf& r,
