@@ -127,9 +127,10 @@ inline constexpr ConfigRow kDrxBerLimit{
 inline constexpr ConfigRow kBerTestBlocks{
     kCommonSection, "BER Test Blocks", K::kInteger, "", 0, kMaxI32, "100",
     "the blocks a BER counts"};
-// Each measurement is a phone exchange.
+// The phone is asked for this many reports in one byte: past it, it would be asked for fewer
+// than the step waits for, and the step could never complete.
 inline constexpr ConfigRow kRxMeasurementCount{
-    kCommonSection, "RX Measurement Count", K::kInteger, "", 0, 1000, "10",
+    kCommonSection, "RX Measurement Count", K::kInteger, "", 0, kMaxByte, "10",
     "the Rx measurements of a step"};
 inline constexpr ConfigRow kBypassCarkits{
     "Bypass Setting", "BypassCarkitNumber", K::kText, "", 0, 0, "", "the car kits not tested"};

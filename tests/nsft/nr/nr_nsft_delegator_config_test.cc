@@ -477,6 +477,17 @@ TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths
         EXPECT_DOUBLE_EQ(r.drxRssiDeltaLow, c.drxLow);
         EXPECT_EQ(r.berTestBlocks, 100);
     }
+    // The report count goes to the phone in one byte: 255 is taken, 256 refused naming the key.
+    auto most = Make("[NR NSFT Common Settings]\nRX Measurement Count=255\n");
+    NrNsftRxCheckCriteria counted;
+    most->delegator.ParseRxCheckCriteria(counted);
+    EXPECT_EQ(counted.rxMeasurementCount, 255u);
+    auto past = Make("[NR NSFT Common Settings]\nRX Measurement Count=256\n");
+    const auto refusal = Refusal([&] { past->delegator.ParseRxCheckCriteria(counted); });
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->GetCode(), 1002);
+    EXPECT_EQ(std::string(refusal->GetDetail()),
+              "Section:[NR NSFT Common Settings], Keyword:RX Measurement Count, value:256");
     // A block count of 0 asks for none and is taken.
     auto none = Make("[NR NSFT Common Settings]\nBER Test Blocks=0\n");
     NrNsftRxCheckCriteria r;
