@@ -169,7 +169,7 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
                                      bool corm, const TpcFetchLines& lines) {
     const uint32_t handleId = owner.GetHandleId();
     const char* name = lines.operation;
-    return RunLoggedStep(handleId, name, [&] {
+    return RunGuardedStep(handleId, name, item.ErrorStatus(), [&] {
         Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name);
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
@@ -576,21 +576,26 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
 }
 
 void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    for (const MmrfCompensationRouteEntry& entry :
-         ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
-        if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
-            m_txRouteBands.push_back(entry.band);
-        }
-        auto& routes = m_txRoutes[entry.band];
-        routes.insert(routes.end(), entry.routes.begin(), entry.routes.end());
-    }
+    RunGuardedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute",
+        m_errorStatus, [this] {
+            for (const MmrfCompensationRouteEntry& entry :
+                 ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
+                if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
+                    m_txRouteBands.push_back(entry.band);
+                }
+                auto& routes = m_txRoutes[entry.band];
+                routes.insert(routes.end(), entry.routes.begin(), entry.routes.end());
+            }
+        });
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
-        [this] {
+        m_errorStatus, [this] {
             Log(m_handleId, "CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
             m_adjustedPower =
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
@@ -622,27 +627,31 @@ void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
-    m_testCases.clear();
-    TIniFile* cfg = m_owner->GetCfg();
-    for (int n = 1; n <= rows::kMaxTestCases; ++n) {
-        const std::string section = "LTE Transceiver Power Test Case_" + std::to_string(n);
-        if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
-            ParseTestCase(section, static_cast<uint16_t>(n - 1));
-        }
-    }
-    for (const TransceiverPowerTestCase& test : m_testCases) {
-        const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
-        for (const uint16_t path : test.paths) {
-            if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
-                LogError(m_handleId,
-                         "LTE Transceiver Power Test Case[%d]: Path[%d] is not supported, Please "
-                         "check cfg file",
-                         test.caseIndex + 1, path);
-                m_errorStatus.SetError(1002, ("Section:[" + test.section + "]").c_str());
-                throw m_errorStatus;
+    RunGuardedStep(
+        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTestCaseConfig",
+        m_errorStatus, [this] {
+            m_testCases.clear();
+            TIniFile* cfg = m_owner->GetCfg();
+            for (int n = 1; n <= rows::kMaxTestCases; ++n) {
+                const std::string section = "LTE Transceiver Power Test Case_" + std::to_string(n);
+                if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
+                    ParseTestCase(section, static_cast<uint16_t>(n - 1));
+                }
             }
-        }
-    }
+            for (const TransceiverPowerTestCase& test : m_testCases) {
+                const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
+                for (const uint16_t path : test.paths) {
+                    if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
+                        LogError(m_handleId,
+                                 "LTE Transceiver Power Test Case[%d]: Path[%d] is not supported, "
+                                 "Please check cfg file",
+                                 test.caseIndex + 1, path);
+                        m_errorStatus.SetError(1002, ("Section:[" + test.section + "]").c_str());
+                        throw m_errorStatus;
+                    }
+                }
+            }
+        });
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
@@ -708,8 +717,9 @@ bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
-    RunLoggedStep(
-        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest", [this] {
+    RunGuardedStep(
+        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest",
+        m_errorStatus, [this] {
             Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
             m_owner->CheckIfUserTerminate();
             for (TransceiverPowerTestCase& test : m_testCases) {

@@ -333,6 +333,35 @@ TEST_F(LteTransceiverPowerTest, BandWithoutTxRoutesIsRefused) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 
+// A refusal of the test-case reading is logged under that operation's own name first, then
+// once more by the configuration reading that called it, with the same status text.
+TEST_F(LteTransceiverPowerTest, ACaseRefusalIsLoggedUnderTheCaseReadingFirst) {
+    std::string text = Cfg(kWriteBack, kRanges);
+    text.replace(text.find("Path=3"), 6, "Path=101");
+    UseCfg(text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 1u);
+    ASSERT_EQ(item.ErrorStatus().GetCode(), 1002);
+    const std::string status = item.ErrorStatus().GetStatusText();
+    const std::string inner =
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() " + status;
+    const std::string outer =
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::"
+        "ParseTransceiverPowerTestConfig() " +
+        status;
+    std::vector<std::string> guarded;
+    for (const std::string& line : target_testing::g_lines) {
+        if (line.find("QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::") !=
+                std::string::npos &&
+            line.find(status) != std::string::npos) {
+            guarded.push_back(line);
+        }
+    }
+    ASSERT_EQ(guarded.size(), 2u);
+    EXPECT_NE(guarded[0].find(inner), std::string::npos) << guarded[0];
+    EXPECT_NE(guarded[1].find(outer), std::string::npos) << guarded[1];
+}
+
 // A phone that answers its TPC information with the invalid operating mode fails the item
 // with 4001, and nothing is written.
 TEST_F(LteTransceiverPowerTest, InvalidOperatingModeFails) {
