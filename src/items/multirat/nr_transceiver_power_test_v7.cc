@@ -134,17 +134,18 @@ void CNrTransceiverPowerTestV7Class::GetBandInfo() {
 }
 
 void CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute",
+        m_errorStatus,
         [this] { m_txRoutes = ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus); });
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
-        [this] {
+        m_errorStatus, [this] {
             Log(m_handleId, "CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
             m_adjustedPower =
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 1, &m_errorStatus);
@@ -179,9 +180,9 @@ void CNrTransceiverPowerTestV7Class::ParseCommonSettings() {
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTestCaseConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId, "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTestCaseConfig",
-        [this] {
+        m_errorStatus, [this] {
             m_testCases.clear();
             TIniFile* cfg = m_owner->GetCfg();
             for (int n = 1; n <= rows::kMaxTestCases; ++n) {
@@ -302,9 +303,9 @@ bool CNrTransceiverPowerTestV7Class::WriteBackActive() {
 void CNrTransceiverPowerTestV7Class::StartTest() {
     static const std::string kName =
         std::string("QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::StartTest");
-    RunLoggedStep(m_handleId,
-                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
-                  [this] { GetTasVerifyInfo(); });
+    RunGuardedStep(m_handleId,
+                   "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
+                   m_errorStatus, [this] { GetTasVerifyInfo(); });
     try {
         StartTxTest();
     } catch (const CQuorErrorStatus& status) {
@@ -478,14 +479,14 @@ void CNrTransceiverPowerTestV7Class::StartTxTestByRoute(NrTransceiverPowerTestCa
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[step], tas.txRoute,
         tas.txCarkit, tas.txTasState, tas.rxTasState);
     const NrTxPuschV7Req request = FillTxPuschRequest(test, tas.txRoute, step);
-    RunLoggedStep(m_handleId,
-                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd",
-                  [this, &request] {
-                      Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
-                      unsigned int syncStatus = 0;
-                      Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                                    &request, &syncStatus);
-                  });
+    RunGuardedStep(m_handleId,
+                   "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd",
+                   m_errorStatus, [this, &request] {
+                       Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
+                       unsigned int syncStatus = 0;
+                       Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId),
+                                                     kCommandTimeoutMs, &request, &syncStatus);
+                   });
     PauseMilliseconds(kSettleMs);
     const PowerStepTpcRecord record{step, ExecuteGetTpcInfoCmd()};
     test.tpcResults[tasIndex].push_back(record);
