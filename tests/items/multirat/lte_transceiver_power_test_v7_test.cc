@@ -333,6 +333,53 @@ TEST_F(LteTransceiverPowerTest, BandWithoutTxRoutesIsRefused) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 
+// How the case sections are read: with none the item sends nothing, writes no row and
+// passes; a band the phone does not list is skipped with its line and a later section still
+// counts; the route check runs only after every section was read, so a later section's own
+// refusal is the one reported.
+TEST_F(LteTransceiverPowerTest, CaseSectionsAreReadWholeBeforeTheRouteCheck) {
+    UseCfg("[LTE Transceiver Power Common Settings]\n" + kWriteBack);
+    {
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        EXPECT_TRUE(item.TestCases().empty());
+    }
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetTpcInfo_2_r", Id()), 0u);
+    EXPECT_TRUE(g_rows.empty());
+
+    TearDown();
+    SetUp();
+    std::string skipped = Cfg(kWriteBack, kRanges);
+    skipped.replace(skipped.find("BAND Indicator=BAND1"), 20, "BAND Indicator=BAND99");
+    skipped.replace(skipped.find("Case_1]"), 7, "Case_2]");
+    UseCfg(skipped + "[LTE Transceiver Power Test Case_4]\nBAND Indicator=BAND1\nPath=3\n" +
+           "Uplink Frequency(1Khz)=1950000\n" + kRanges);
+    {
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        ASSERT_EQ(item.TestCases().size(), 1u);
+        EXPECT_EQ(item.TestCases()[0].caseIndex, 3u);
+    }
+    EXPECT_EQ(target_testing::LinesWith(
+                  "LTE Transceiver Power Test Case[2]: Band[99] is not supported, skip this case"),
+              1u);
+    EXPECT_EQ(target_testing::LinesWith("LTE Transceiver Power Test Case[4]: Band[1]"), 1u);
+
+    TearDown();
+    SetUp();
+    std::string routeFirst = Cfg(kWriteBack, kRanges);
+    routeFirst.replace(routeFirst.find("Path=3"), 6, "Path=101");
+    UseCfg(routeFirst + "[LTE Transceiver Power Test Case_2]\nBAND Indicator=B1\n");
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item.ErrorStatus().GetDetail()).find("LTE Transceiver Power Test Case_2"),
+              std::string::npos)
+        << item.ErrorStatus().GetDetail();
+    EXPECT_EQ(target_testing::LinesWith("Path[101] is not supported"), 0u);
+}
+
 // A refusal of the test-case reading is logged under that operation's own name first, then
 // once more by the configuration reading that called it, with the same status text.
 TEST_F(LteTransceiverPowerTest, ACaseRefusalIsLoggedUnderTheCaseReadingFirst) {
