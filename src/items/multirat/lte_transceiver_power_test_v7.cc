@@ -684,8 +684,10 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
         const double mhz = reader.RealList(InSection(rows::kBandwidthMhz, s), nullptr, 1).front();
         test.resourceBlocks = CLteUtilityClass::ConvertBandwidthMhz2RB(static_cast<float>(mhz));
     } else {
-        test.resourceBlocks = static_cast<uint8_t>(
-            reader.IntegerList(InSection(rows::kBandwidthRb, s), nullptr, 1).front());
+        const int64_t rb = reader.IntegerList(InSection(rows::kBandwidthRb, s), nullptr, 1).front();
+        test.resourceBlocks = CLteUtilityClass::ConvertBandwidthEnum2RB(
+            CLteUtilityClass(m_handleId, m_owner)
+                .ConvertBandwidthRB2Enum(static_cast<uint16_t>(rb)));
     }
     test.mcs = static_cast<uint8_t>(reader.Integer(InSection(rows::kMcs, s)));
     test.scs = static_cast<uint8_t>(reader.Integer(InSection(rows::kScs, s)));

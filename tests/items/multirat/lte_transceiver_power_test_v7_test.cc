@@ -380,6 +380,33 @@ TEST_F(LteTransceiverPowerTest, CaseSectionsAreReadWholeBeforeTheRouteCheck) {
     EXPECT_EQ(target_testing::LinesWith("Path[101] is not supported"), 0u);
 }
 
+// The case's bandwidth as RB: the six bandwidths give their counts, anything else in either
+// key is 25 RB rather than a refusal.
+TEST_F(LteTransceiverPowerTest, AnUnlistedBandwidthIsReadAsTwentyFiveRb) {
+    const struct {
+        const char* line;
+        unsigned rb;
+    } cases[] = {
+        {"Uplink Bandwidth(MHz)=10\n", 50}, {"Uplink Bandwidth(MHz)=7\n", 25},
+        {"Uplink Bandwidth(MHz)=0\n", 25},  {"Uplink Bandwidth(RB)=75\n", 75},
+        {"Uplink Bandwidth(RB)=30\n", 25},  {"Uplink Bandwidth(RB)=200\n", 25},
+        {"Uplink Bandwidth(RB)=0\n", 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        std::string text = Cfg(kWriteBack, kRanges);
+        text.erase(text.find("Uplink Bandwidth(MHz)=5\n"), 24);
+        UseCfg(text + c.line);
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        item.Run();
+        EXPECT_NE(item.ErrorStatus().GetCode(), 1002) << item.ErrorStatus().GetStatusText();
+        ASSERT_EQ(item.TestCases().size(), 1u);
+        EXPECT_EQ(item.TestCases()[0].resourceBlocks, c.rb);
+    }
+}
+
 // A refusal of the test-case reading is logged under that operation's own name first, then
 // once more by the configuration reading that called it, with the same status text.
 TEST_F(LteTransceiverPowerTest, ACaseRefusalIsLoggedUnderTheCaseReadingFirst) {
