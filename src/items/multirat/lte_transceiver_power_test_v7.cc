@@ -719,42 +719,53 @@ bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
-    RunGuardedStep(
-        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest",
-        m_errorStatus, [this] {
-            Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
-            m_owner->CheckIfUserTerminate();
-            for (TransceiverPowerTestCase& test : m_testCases) {
-                Log(m_handleId,
-                    "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
-                    "Band:(B%2u), UL Freq:(%7u)",
-                    test.caseIndex + 1u, test.band, test.uplinkKhz);
-                GetBandIndexFromBandNo(test.band);
-                if (m_bands[test.band]) {
-                    continue;
-                }
-                for (const uint16_t path : test.paths) {
-                    m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
-                    Log(m_handleId,
-                        "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), "
-                        "Route:(%d)",
-                        test.caseIndex + 1u, path);
-                    test.tpcResults[path];
-                    if (IsBypassTxRoute(test.band, path)) {
-                        Log(m_handleId, "Bypass Route:(%d)...", path);
-                        continue;
-                    }
-                    for (size_t k = 0; k < test.powerSteps.size(); ++k) {
-                        StartTxTestByPowerStep(test, path, k);
-                    }
-                }
-            }
-        });
+    RunGuardedStep(m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest",
+                   m_errorStatus, [this] { StartTxTest(); });
 }
 
-bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path) {
+void CLteTransceiverPowerTestV7Class::StartTxTest() {
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
+    m_owner->CheckIfUserTerminate();
+    for (TransceiverPowerTestCase& test : m_testCases) {
+        StartTxTestByTestCase(test);
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::StartTxTestByTestCase(TransceiverPowerTestCase& test) {
+    Log(m_handleId,
+        "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+        "Band:(B%2u), UL Freq:(%7u)",
+        test.caseIndex + 1u, test.band, test.uplinkKhz);
+    GetBandIndexFromBandNo(test.band);
+    if (m_bands[test.band]) {
+        return;
+    }
+    for (const uint16_t path : test.paths) {
+        // The first case that uses a path fixes its band.
+        m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
+        StartTxTestByRoute(test, path);
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::StartTxTestByRoute(TransceiverPowerTestCase& test,
+                                                         uint16_t path) {
+    Log(m_handleId,
+        "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), Route:(%d)",
+        test.caseIndex + 1u, path);
+    test.tpcResults[path];
     m_carkits->SetNsftRouteAgent(m_routeAgent.get());
     const uint8_t carkit = m_carkits->GetCarkit(path, 0);
+    if (IsBypassTxRoute(test.band, path, carkit)) {
+        Log(m_handleId, "Bypass Route:(%d)...", path);
+        return;
+    }
+    for (size_t k = 0; k < test.powerSteps.size(); ++k) {
+        StartTxTestByPowerStep(test, path, k);
+    }
+}
+
+bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path,
+                                                      uint8_t carkit) {
     if (m_bypassCarkits.count(carkit) == 0) {
         return false;
     }
@@ -771,6 +782,20 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
         "CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep() TestCase:(%2u), Band:(B%2u), "
         "UL Freq:(%7u), Target Power:(%f), Route:(%2u)",
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[k], path);
+    ErfTxPuschV5Req request{};
+    FillTxPuschRequest(test, path, &request, k);
+    ExecuteDutTxCmd(request);
+    PauseMilliseconds(kAfterPuschMs);
+    const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
+    test.tpcResults[path].push_back(record);
+    if (record.opMode == 2) {
+        m_routeWriteBack[path].opMode2 = true;
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::FillTxPuschRequest(const TransceiverPowerTestCase& test,
+                                                         uint16_t path, ErfTxPuschV5Req* request,
+                                                         size_t k) {
     CLteUtilityClass utility(m_handleId, m_owner);
     const double maxDbm =
         m_adjustedPower->GetMaxTxPower(path, utility.ConvertBandwidthRB2Mhz(test.resourceBlocks));
@@ -780,24 +805,27 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
         throw m_errorStatus;
     }
     const bool fdd = utility.GetDuplexModeFromBand(test.band);
-    ErfTxPuschV5Req request{};
-    request.enable = 1;
-    request.afcDac = 4096;
-    request.reserved1[0] = 1;
-    request.band = static_cast<uint8_t>(test.band);
-    request.bandIndex = fdd ? 1 : 0;
-    request.reserved2[0] = fdd ? 0 : 2;
-    request.reserved2[1] = fdd ? 0 : 7;
-    request.ulFrequency = static_cast<uint16_t>(test.uplinkKhz / 100);
-    request.reserved3[0] = 1;
-    request.bandwidth = utility.ConvertBandwidthRB2Enum(test.resourceBlocks);
-    request.reserved4 = test.rbOffset;
-    request.resourceBlocks = test.rbLength;
-    request.powerX256 =
+    *request = ErfTxPuschV5Req{};
+    request->enable = 1;
+    request->afcDac = 4096;
+    request->reserved1[0] = 1;
+    request->band = static_cast<uint8_t>(test.band);
+    request->bandIndex = fdd ? 1 : 0;
+    request->reserved2[0] = fdd ? 0 : 2;
+    request->reserved2[1] = fdd ? 0 : 7;
+    request->ulFrequency = static_cast<uint16_t>(test.uplinkKhz / 100);
+    request->reserved3[0] = 1;
+    request->bandwidth = utility.ConvertBandwidthRB2Enum(test.resourceBlocks);
+    request->reserved4 = test.rbOffset;
+    request->resourceBlocks = test.rbLength;
+    request->powerX256 =
         static_cast<int16_t>(std::trunc(std::min(test.powerSteps[k], maxDbm) * 256.0));
     // The phone's command sends nothing without its switch-on byte.
-    request.on = 1;
-    request.txRoute = path;
+    request->on = 1;
+    request->txRoute = path;
+}
+
+void CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd(const ErfTxPuschV5Req& request) {
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
     unsigned char status = 0;
     Calls()
@@ -809,12 +837,6 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
                                         : "Status Code = 0, please upgrade target sw version!");
         })
         .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &status);
-    PauseMilliseconds(kAfterPuschMs);
-    const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
-    test.tpcResults[path].push_back(record);
-    if (record.opMode == 2) {
-        m_routeWriteBack[path].opMode2 = true;
-    }
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
