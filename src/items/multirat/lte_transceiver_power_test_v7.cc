@@ -236,7 +236,10 @@ void ReadTransceiverCaseLists(ConfigReader& reader, const char* section, uint16_
     // One more than the positions hold, so that a longer list is refused and never cut.
     const size_t capacity = rows::kMaxStepsOrPaths + 1;
     const ConfigRow stepsRow = InSection(rows::kUplinkPower, section);
-    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity);
+    // A step list left empty is a case that sends nothing, not a refusal.
+    const bool noSteps =
+        reader.Raw(stepsRow, nullptr).find_first_not_of(" \t") == std::string::npos;
+    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity, noSteps ? "" : nullptr);
     const ConfigRow pathRow = InSection(rows::kPath, section);
     const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
     if (lists->powerSteps.size() > rows::kMaxStepsOrPaths) {

@@ -407,6 +407,19 @@ TEST_F(LteTransceiverPowerTest, AnUnlistedBandwidthIsReadAsTwentyFiveRb) {
     }
 }
 
+// A case with no power step sends nothing for its path: the item reads it and passes.
+TEST_F(LteTransceiverPowerTest, ACaseWithoutStepsSendsNothing) {
+    std::string text = Cfg(kWriteBack, kRanges);
+    text.replace(text.find("Uplink Power (dBm)=10,20,23"), 27, "Uplink Power (dBm)=");
+    UseCfg(text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    ASSERT_EQ(item.TestCases().size(), 1u);
+    EXPECT_TRUE(item.TestCases()[0].powerSteps.empty());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetTpcInfo_2_r", Id()), 0u);
+}
+
 // A refusal of the test-case reading is logged under that operation's own name first, then
 // once more by the configuration reading that called it, with the same status text.
 TEST_F(LteTransceiverPowerTest, ACaseRefusalIsLoggedUnderTheCaseReadingFirst) {
