@@ -567,6 +567,13 @@ TEST(TransceiverLimitRules, WriteBackAndRowLimits) {
     EXPECT_EQ(rules.Row(640, false, true).high, 630);
     EXPECT_EQ(rules.Row(640, false, true).normal, 640);
     EXPECT_EQ(rules.Row(640, true, true).high, 631);
+    // Corm and Dorn: without mode 2 every row truncates the sum (NT too); with it each row
+    // adds the truncated delta less 1 dB: 640 - 41.6 gives 599, not 598.
+    const TransceiverLimits older{-0.3, 0.0, 0.0, true};
+    EXPECT_EQ(older.Row(640, false, false).normal, 630);
+    EXPECT_EQ(older.Row(640, false, false).high, 630);
+    EXPECT_EQ(older.Row(640, true, false).normal, 599);
+    EXPECT_EQ(older.Row(640, true, false).low, 599);
 }
 
 }  // namespace
