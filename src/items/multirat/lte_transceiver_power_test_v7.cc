@@ -1009,6 +1009,7 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
+    // With no path qualifying nothing is sent: an empty table would erase the phone's limits.
     if (!WriteTransceiverLimits(
             *m_owner, 0, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
             m_errorStatus, nullptr, "Command:QUOR_MMRf_WritePowerLimitInfo_r", &m_writtenPaths)) {
