@@ -1009,11 +1009,28 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
+    CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
+    limits.ClearData();
+    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+                       m_handleId, &m_writtenPaths);
     // With no path qualifying nothing is sent: an empty table would erase the phone's limits.
-    if (!WriteTransceiverLimits(
-            *m_owner, 0, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
-            m_errorStatus, nullptr, "Command:QUOR_MMRf_WritePowerLimitInfo_r", &m_writtenPaths)) {
+    if (!limits.IsValid()) {
+        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
         return;
+    }
+    std::vector<PowerLimitEntry> entries = limits.Table();
+    for (PowerLimitEntry& entry : entries) {
+        entry.reserved = 0;
+    }
+    const PowerLimitTableReq request{kTpcInfoRatLte, {0, 0}, static_cast<uint32_t>(entries.size())};
+    const PowerLimitTable table{entries.data()};
+    PowerLimitWriteCnf confirm{};
+    Calls().QUOR_MMRf_WritePowerLimitInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
+                                            &request, &table, &confirm);
+    // A limit the file does not get is a lost result, not a pass.
+    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
+        m_errorStatus.SetError(4001, (std::string("Section:[") + limits.Section() + "]").c_str());
+        throw m_errorStatus;
     }
     LogWrittenPaths(
         m_handleId, "===============LTE Path Written NVRAM info================", m_writtenPaths,

@@ -260,6 +260,27 @@ TEST_F(LteTransceiverPowerTest, InstrumentLinkDoesNotEnterThePhonesReport) {
     }
 }
 
+// The phone refusing the limit table ends the item with 4001 naming the command and its
+// answer; the calibration-data file gets no limit.
+TEST_F(LteTransceiverPowerTest, ARefusedLimitTableNamesTheCommandAndItsAnswer) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_WritePowerLimitInfo_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    std::string detail;
+    int32_t code = 0;
+    EXPECT_EQ(RunTransceiverItem<CLteTransceiverPowerTestV7Class>(
+                  handle_, id_, target_testing::g_lines, &code, &detail),
+              1);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(detail.rfind("Command:QUOR_MMRf_WritePowerLimitInfo_r, ReturnCode:7", 0), 0u)
+        << detail;
+    EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists(kFileSection));
+}
+
 // Write-back off, or the band not a write-back band: the checks run, nothing is written.
 TEST_F(LteTransceiverPowerTest, NothingIsWrittenOutsideTheWriteBack) {
     for (const std::string& common : {std::string("Write_Back_Band=1\nWrite_Back_Enabled=0\n"),
