@@ -406,14 +406,18 @@ void CNrTransceiverPowerTestV7Class::StartTxTest() {
     Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxTest()");
     m_owner->CheckIfUserTerminate();
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        Log(m_handleId,
-            "CNrTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
-            "Band:(n%2u), UL Freq:(%7u)",
-            test.caseIndex + 1u, test.band, test.uplinkKhz);
-        for (const auto& [tasIndex, position] : test.tasCaseToPath) {
-            m_routeWriteBack.emplace(m_tasCases[tasIndex].txRoute, RouteWriteBackRecord{test.band});
-            StartTxTestByTasVerifyIdx(test, tasIndex);
-        }
+        StartTxTestByTestCase(test);
+    }
+}
+
+void CNrTransceiverPowerTestV7Class::StartTxTestByTestCase(NrTransceiverPowerTestCase& test) {
+    Log(m_handleId,
+        "CNrTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+        "Band:(n%2u), UL Freq:(%7u)",
+        test.caseIndex + 1u, test.band, test.uplinkKhz);
+    for (const auto& [tasIndex, position] : test.tasCaseToPath) {
+        m_routeWriteBack.emplace(m_tasCases[tasIndex].txRoute, RouteWriteBackRecord{test.band});
+        StartTxTestByTasVerifyIdx(test, tasIndex);
     }
 }
 

@@ -98,6 +98,7 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     void AddTasCasesFromAtcInfo();
     void AddTasCase(const NrTasTestCase& tas);
     void StartTxTest();
+    void StartTxTestByTestCase(NrTransceiverPowerTestCase& test);
     void StartTxTestByTasVerifyIdx(NrTransceiverPowerTestCase& test, uint16_t tasIndex);
     bool IsBypassTxRoute(const NrTasTestCase& tas);
     void ForceTasState(uint8_t force, uint8_t txState, uint8_t rxState);
