@@ -665,21 +665,34 @@ bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTe
             m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE,
                                         static_cast<unsigned int>(tas.txRoute));
         }
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx()");
-        auto results = test.tpcResults.find(tasIndex);
-        if (results == test.tpcResults.end()) {
-            continue;
-        }
-        for (PowerStepTpcRecord& record : results->second) {
-            Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep()");
-            m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP,
-                                        static_cast<unsigned int>(record.powerStep));
-            m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
-                                        static_cast<float>(test.powerSteps[record.powerStep]));
-            fail = CheckTpcInfo(test, tasIndex, record.tpc, record.powerStep) || fail;
-        }
+        fail = StartTxCheckByTasVerifyIdx(test, tasIndex) || fail;
     }
     return fail;
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx(NrTransceiverPowerTestCase& test,
+                                                                uint16_t tasIndex) {
+    Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx()");
+    auto results = test.tpcResults.find(tasIndex);
+    if (results == test.tpcResults.end()) {
+        return false;
+    }
+    bool fail = false;
+    for (PowerStepTpcRecord& record : results->second) {
+        fail = StartTxCheckByPowerStep(test, tasIndex, record) || fail;
+    }
+    return fail;
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep(NrTransceiverPowerTestCase& test,
+                                                             uint16_t tasIndex,
+                                                             PowerStepTpcRecord& record) {
+    Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep()");
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP,
+                                static_cast<unsigned int>(record.powerStep));
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
+                                static_cast<float>(test.powerSteps[record.powerStep]));
+    return CheckTpcInfo(test, tasIndex, record.tpc, record.powerStep);
 }
 
 bool CNrTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t route) {

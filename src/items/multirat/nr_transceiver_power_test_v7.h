@@ -114,6 +114,9 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     bool StartTxCheck();
     void PrintTxTestCaseInfo(const NrTransceiverPowerTestCase& test);
     bool StartTxCheckByTestCase(NrTransceiverPowerTestCase& test);
+    bool StartTxCheckByTasVerifyIdx(NrTransceiverPowerTestCase& test, uint16_t tasIndex);
+    bool StartTxCheckByPowerStep(NrTransceiverPowerTestCase& test, uint16_t tasIndex,
+                                 PowerStepTpcRecord& record);
     bool SetTxRouteOrVerifyIndex(uint16_t route);
     bool CheckTpcInfo(NrTransceiverPowerTestCase& test, uint16_t tasIndex, TpcInfoV2Cnf& r,
                       uint32_t step);
