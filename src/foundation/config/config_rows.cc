@@ -312,6 +312,7 @@ void ConfigReader::CheckRange(const ConfigRow& row, const char* bandName, const 
 int64_t ConfigReader::WholeInteger(const ConfigRow& row, const char* bandName, const Found& found) {
     int64_t value = 0;
     if (!ParseWholeInteger(found.text, &value)) {
+        // Refused, not read as 0: a mistyped limit would silently judge every phone against 0.
         Refuse(row, bandName, found.text, KindWord(row.kind));
     }
     if (IsFlagKind(row.kind)) {
@@ -342,6 +343,7 @@ double ConfigReader::RealFrom(const ConfigRow& row, const char* bandName, const 
     const Found found = Find(row, bandName, fallback);
     double value = 0.0;
     if (!ParseConfigReal(found.text, &value)) {
+        // Refused, not read as 0: a mistyped limit would silently judge every phone against 0.
         Refuse(row, bandName, found.text, KindWord(row.kind));
     }
     CheckRange(row, bandName, found, value);

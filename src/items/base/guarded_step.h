@@ -66,4 +66,21 @@ decltype(auto) RunLoggedStep(uint32_t handleId, const char* qualifiedName, Step&
     }
 }
 
+// As `RunLoggedStep`, and anything else the step throws is logged as "<name>() failed." and
+// leaves as error 3000 in `status` naming the operation, so no failure leaves untold.
+template <typename Step>
+decltype(auto) RunGuardedStep(uint32_t handleId, const char* qualifiedName,
+                              CQuorErrorStatus& status, Step&& step) {
+    try {
+        return std::forward<Step>(step)();
+    } catch (const CQuorErrorStatus& failure) {
+        LogError(handleId, "%s() %s", qualifiedName, failure.GetStatusText());
+        throw;
+    } catch (...) {
+        LogError(handleId, "%s() failed.", qualifiedName);
+        status.SetError(3000, qualifiedName);
+        throw status;
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -52,12 +52,13 @@ inline constexpr ConfigRow kMaxTpcHighRange{
 inline constexpr ConfigRow kUplinkFrequency{
     "", "Uplink Frequency(1Khz)", ConfigKind::kInteger, "kHz", 0, 6553599, "0",
     "the uplink frequency (100 kHz in 16 bits)"};
+// A bandwidth naming none of the six is read as 25 RB (5 MHz), not refused.
 inline constexpr ConfigRow kBandwidthMhz{
-    "", "Uplink Bandwidth(MHz)", ConfigKind::kRealList, "MHz", 1.4, 20.0, "5,",
-    "the uplink bandwidth: 1.4, 3, 5, 10, 15 or 20", nullptr, 1};
+    "", "Uplink Bandwidth(MHz)", ConfigKind::kRealList, "MHz", -1e9, 1e9, "5,",
+    "the uplink bandwidth: 1.4, 3, 5, 10, 15 or 20, else 5", nullptr, 1};
 inline constexpr ConfigRow kBandwidthRb{
-    "", "Uplink Bandwidth(RB)", ConfigKind::kIntegerList, "RB", 6, 100, "25,",
-    "the uplink bandwidth: 6, 15, 25, 50, 75 or 100 RB", nullptr, 1};
+    "", "Uplink Bandwidth(RB)", ConfigKind::kIntegerList, "RB", 0, 65535, "25,",
+    "the uplink bandwidth: 6, 15, 25, 50, 75 or 100 RB, else 25", nullptr, 1};
 inline constexpr ConfigRow kMcs{
     "", "Uplink MCS", ConfigKind::kInteger, "", 0, 255, "0", "the MCS (one byte)"};
 inline constexpr ConfigRow kScs{

@@ -169,7 +169,7 @@ TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner,
                                      bool corm, const TpcFetchLines& lines) {
     const uint32_t handleId = owner.GetHandleId();
     const char* name = lines.operation;
-    return RunLoggedStep(handleId, name, [&] {
+    return RunGuardedStep(handleId, name, item.ErrorStatus(), [&] {
         Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name);
         const TpcInfoReq request{ratCode};
         TpcInfoV2Cnf record{};
@@ -236,7 +236,10 @@ void ReadTransceiverCaseLists(ConfigReader& reader, const char* section, uint16_
     // One more than the positions hold, so that a longer list is refused and never cut.
     const size_t capacity = rows::kMaxStepsOrPaths + 1;
     const ConfigRow stepsRow = InSection(rows::kUplinkPower, section);
-    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity);
+    // A step list left empty is a case that sends nothing, not a refusal.
+    const bool noSteps =
+        reader.Raw(stepsRow, nullptr).find_first_not_of(" \t") == std::string::npos;
+    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity, noSteps ? "" : nullptr);
     const ConfigRow pathRow = InSection(rows::kPath, section);
     const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
     if (lists->powerSteps.size() > rows::kMaxStepsOrPaths) {
@@ -576,21 +579,26 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
 }
 
 void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    for (const MmrfCompensationRouteEntry& entry :
-         ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
-        if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
-            m_txRouteBands.push_back(entry.band);
-        }
-        auto& routes = m_txRoutes[entry.band];
-        routes.insert(routes.end(), entry.routes.begin(), entry.routes.end());
-    }
+    RunGuardedStep(
+        m_handleId,
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute",
+        m_errorStatus, [this] {
+            for (const MmrfCompensationRouteEntry& entry :
+                 ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
+                if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
+                    m_txRouteBands.push_back(entry.band);
+                }
+                auto& routes = m_txRoutes[entry.band];
+                routes.insert(routes.end(), entry.routes.begin(), entry.routes.end());
+            }
+        });
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
-        [this] {
+        m_errorStatus, [this] {
             Log(m_handleId, "CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
             m_adjustedPower =
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
@@ -622,27 +630,31 @@ void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
-    m_testCases.clear();
-    TIniFile* cfg = m_owner->GetCfg();
-    for (int n = 1; n <= rows::kMaxTestCases; ++n) {
-        const std::string section = "LTE Transceiver Power Test Case_" + std::to_string(n);
-        if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
-            ParseTestCase(section, static_cast<uint16_t>(n - 1));
-        }
-    }
-    for (const TransceiverPowerTestCase& test : m_testCases) {
-        const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
-        for (const uint16_t path : test.paths) {
-            if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
-                LogError(m_handleId,
-                         "LTE Transceiver Power Test Case[%d]: Path[%d] is not supported, Please "
-                         "check cfg file",
-                         test.caseIndex + 1, path);
-                m_errorStatus.SetError(1002, ("Section:[" + test.section + "]").c_str());
-                throw m_errorStatus;
+    RunGuardedStep(
+        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTestCaseConfig",
+        m_errorStatus, [this] {
+            m_testCases.clear();
+            TIniFile* cfg = m_owner->GetCfg();
+            for (int n = 1; n <= rows::kMaxTestCases; ++n) {
+                const std::string section = "LTE Transceiver Power Test Case_" + std::to_string(n);
+                if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
+                    ParseTestCase(section, static_cast<uint16_t>(n - 1));
+                }
             }
-        }
-    }
+            for (const TransceiverPowerTestCase& test : m_testCases) {
+                const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
+                for (const uint16_t path : test.paths) {
+                    if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
+                        LogError(m_handleId,
+                                 "LTE Transceiver Power Test Case[%d]: Path[%d] is not supported, "
+                                 "Please check cfg file",
+                                 test.caseIndex + 1, path);
+                        m_errorStatus.SetError(1002, ("Section:[" + test.section + "]").c_str());
+                        throw m_errorStatus;
+                    }
+                }
+            }
+        });
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
@@ -675,8 +687,10 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
         const double mhz = reader.RealList(InSection(rows::kBandwidthMhz, s), nullptr, 1).front();
         test.resourceBlocks = CLteUtilityClass::ConvertBandwidthMhz2RB(static_cast<float>(mhz));
     } else {
-        test.resourceBlocks = static_cast<uint8_t>(
-            reader.IntegerList(InSection(rows::kBandwidthRb, s), nullptr, 1).front());
+        const int64_t rb = reader.IntegerList(InSection(rows::kBandwidthRb, s), nullptr, 1).front();
+        test.resourceBlocks = CLteUtilityClass::ConvertBandwidthEnum2RB(
+            CLteUtilityClass(m_handleId, m_owner)
+                .ConvertBandwidthRB2Enum(static_cast<uint16_t>(rb)));
     }
     test.mcs = static_cast<uint8_t>(reader.Integer(InSection(rows::kMcs, s)));
     test.scs = static_cast<uint8_t>(reader.Integer(InSection(rows::kScs, s)));
@@ -708,41 +722,53 @@ bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
-    RunLoggedStep(
-        m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest", [this] {
-            Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
-            m_owner->CheckIfUserTerminate();
-            for (TransceiverPowerTestCase& test : m_testCases) {
-                Log(m_handleId,
-                    "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
-                    "Band:(B%2u), UL Freq:(%7u)",
-                    test.caseIndex + 1u, test.band, test.uplinkKhz);
-                GetBandIndexFromBandNo(test.band);
-                if (m_bands[test.band]) {
-                    continue;
-                }
-                for (const uint16_t path : test.paths) {
-                    m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
-                    Log(m_handleId,
-                        "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), "
-                        "Route:(%d)",
-                        test.caseIndex + 1u, path);
-                    test.tpcResults[path];
-                    if (IsBypassTxRoute(test.band, path)) {
-                        Log(m_handleId, "Bypass Route:(%d)...", path);
-                        continue;
-                    }
-                    for (size_t k = 0; k < test.powerSteps.size(); ++k) {
-                        StartTxTestByPowerStep(test, path, k);
-                    }
-                }
-            }
-        });
+    RunGuardedStep(m_handleId, "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::StartTest",
+                   m_errorStatus, [this] { StartTxTest(); });
 }
 
-bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path) {
+void CLteTransceiverPowerTestV7Class::StartTxTest() {
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
+    m_owner->CheckIfUserTerminate();
+    for (TransceiverPowerTestCase& test : m_testCases) {
+        StartTxTestByTestCase(test);
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::StartTxTestByTestCase(TransceiverPowerTestCase& test) {
+    Log(m_handleId,
+        "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+        "Band:(B%2u), UL Freq:(%7u)",
+        test.caseIndex + 1u, test.band, test.uplinkKhz);
+    GetBandIndexFromBandNo(test.band);
+    if (m_bands[test.band]) {
+        return;
+    }
+    for (const uint16_t path : test.paths) {
+        // The first case that uses a path fixes its band.
+        m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
+        StartTxTestByRoute(test, path);
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::StartTxTestByRoute(TransceiverPowerTestCase& test,
+                                                         uint16_t path) {
+    Log(m_handleId,
+        "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), Route:(%d)",
+        test.caseIndex + 1u, path);
+    test.tpcResults[path];
     m_carkits->SetNsftRouteAgent(m_routeAgent.get());
     const uint8_t carkit = m_carkits->GetCarkit(path, 0);
+    if (IsBypassTxRoute(test.band, path, carkit)) {
+        Log(m_handleId, "Bypass Route:(%d)...", path);
+        return;
+    }
+    for (size_t k = 0; k < test.powerSteps.size(); ++k) {
+        StartTxTestByPowerStep(test, path, k);
+    }
+}
+
+bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path,
+                                                      uint8_t carkit) {
     if (m_bypassCarkits.count(carkit) == 0) {
         return false;
     }
@@ -759,6 +785,20 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
         "CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep() TestCase:(%2u), Band:(B%2u), "
         "UL Freq:(%7u), Target Power:(%f), Route:(%2u)",
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[k], path);
+    ErfTxPuschV5Req request{};
+    FillTxPuschRequest(test, path, &request, k);
+    ExecuteDutTxCmd(request);
+    PauseMilliseconds(kAfterPuschMs);
+    const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
+    test.tpcResults[path].push_back(record);
+    if (record.opMode == 2) {
+        m_routeWriteBack[path].opMode2 = true;
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::FillTxPuschRequest(const TransceiverPowerTestCase& test,
+                                                         uint16_t path, ErfTxPuschV5Req* request,
+                                                         size_t k) {
     CLteUtilityClass utility(m_handleId, m_owner);
     const double maxDbm =
         m_adjustedPower->GetMaxTxPower(path, utility.ConvertBandwidthRB2Mhz(test.resourceBlocks));
@@ -768,24 +808,27 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
         throw m_errorStatus;
     }
     const bool fdd = utility.GetDuplexModeFromBand(test.band);
-    ErfTxPuschV5Req request{};
-    request.enable = 1;
-    request.afcDac = 4096;
-    request.reserved1[0] = 1;
-    request.band = static_cast<uint8_t>(test.band);
-    request.bandIndex = fdd ? 1 : 0;
-    request.reserved2[0] = fdd ? 0 : 2;
-    request.reserved2[1] = fdd ? 0 : 7;
-    request.ulFrequency = static_cast<uint16_t>(test.uplinkKhz / 100);
-    request.reserved3[0] = 1;
-    request.bandwidth = utility.ConvertBandwidthRB2Enum(test.resourceBlocks);
-    request.reserved4 = test.rbOffset;
-    request.resourceBlocks = test.rbLength;
-    request.powerX256 =
+    *request = ErfTxPuschV5Req{};
+    request->enable = 1;
+    request->afcDac = 4096;
+    request->reserved1[0] = 1;
+    request->band = static_cast<uint8_t>(test.band);
+    request->bandIndex = fdd ? 1 : 0;
+    request->reserved2[0] = fdd ? 0 : 2;
+    request->reserved2[1] = fdd ? 0 : 7;
+    request->ulFrequency = static_cast<uint16_t>(test.uplinkKhz / 100);
+    request->reserved3[0] = 1;
+    request->bandwidth = utility.ConvertBandwidthRB2Enum(test.resourceBlocks);
+    request->reserved4 = test.rbOffset;
+    request->resourceBlocks = test.rbLength;
+    request->powerX256 =
         static_cast<int16_t>(std::trunc(std::min(test.powerSteps[k], maxDbm) * 256.0));
     // The phone's command sends nothing without its switch-on byte.
-    request.on = 1;
-    request.txRoute = path;
+    request->on = 1;
+    request->txRoute = path;
+}
+
+void CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd(const ErfTxPuschV5Req& request) {
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
     unsigned char status = 0;
     Calls()
@@ -797,12 +840,6 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
                                         : "Status Code = 0, please upgrade target sw version!");
         })
         .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &status);
-    PauseMilliseconds(kAfterPuschMs);
-    const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
-    test.tpcResults[path].push_back(record);
-    if (record.opMode == 2) {
-        m_routeWriteBack[path].opMode2 = true;
-    }
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
@@ -865,33 +902,41 @@ void CLteTransceiverPowerTestV7Class::StartCheck() {
         }
     }
     m_owner->AddReportLine(GetDisplayName(), "LTE Transceiver Power Test Result");
+    if (StartTxCheck()) {
+        Log(m_handleId,
+            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
+        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+        throw m_errorStatus;
+    }
+}
+
+bool CLteTransceiverPowerTestV7Class::StartTxCheck() {
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxCheck()");
     // A retried check starts from no properties of the try before.
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "LTE");
     bool fail = false;
     for (TransceiverPowerTestCase& test : m_testCases) {
-        char title[192];
-        std::snprintf(title, sizeof title,
-                      "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
-                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
-                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
-                      static_cast<unsigned int>(test.resourceBlocks),
-                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
-                      static_cast<unsigned int>(test.rbOffset),
-                      static_cast<unsigned int>(test.rbLength));
-        m_reportManager.WriteText("%s", title);
-        m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
-        // The report manager does not log for this item: the same line marks the case there.
-        Log(m_handleId, "%s", title);
+        PrintTxTestCaseInfo(test);
         fail = CheckTxTestCase(test) || fail;
     }
-    if (fail) {
-        Log(m_handleId,
-            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
-        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-        throw m_errorStatus;
-    }
+    return fail;
+}
+
+void CLteTransceiverPowerTestV7Class::PrintTxTestCaseInfo(const TransceiverPowerTestCase& test) {
+    char title[192];
+    std::snprintf(title, sizeof title,
+                  "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, "
+                  "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                  test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                  static_cast<unsigned int>(test.resourceBlocks),
+                  static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
+                  static_cast<unsigned int>(test.rbOffset),
+                  static_cast<unsigned int>(test.rbLength));
+    m_reportManager.WriteText("%s", title);
+    m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
+    // The report manager does not log for this item: the same line marks the case there.
+    Log(m_handleId, "%s", title);
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& test) {
@@ -964,10 +1009,28 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
-    if (!WriteTransceiverLimits(
-            *m_owner, 0, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
-            m_errorStatus, nullptr, "Command:QUOR_MMRf_WritePowerLimitInfo_r", &m_writtenPaths)) {
+    CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
+    limits.ClearData();
+    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+                       m_handleId, &m_writtenPaths);
+    // With no path qualifying nothing is sent: an empty table would erase the phone's limits.
+    if (!limits.IsValid()) {
+        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
         return;
+    }
+    std::vector<PowerLimitEntry> entries = limits.Table();
+    for (PowerLimitEntry& entry : entries) {
+        entry.reserved = 0;
+    }
+    const PowerLimitTableReq request{kTpcInfoRatLte, {0, 0}, static_cast<uint32_t>(entries.size())};
+    const PowerLimitTable table{entries.data()};
+    PowerLimitWriteCnf confirm{};
+    Calls().QUOR_MMRf_WritePowerLimitInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
+                                            &request, &table, &confirm);
+    // A limit the file does not get is a lost result, not a pass.
+    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
+        m_errorStatus.SetError(4001, (std::string("Section:[") + limits.Section() + "]").c_str());
+        throw m_errorStatus;
     }
     LogWrittenPaths(
         m_handleId, "===============LTE Path Written NVRAM info================", m_writtenPaths,

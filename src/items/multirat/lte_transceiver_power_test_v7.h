@@ -19,6 +19,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/report/report_manager.h"
 #include "items/base/transceiver_power_test_interface.h"
+#include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_power_limit_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
@@ -241,10 +242,19 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     size_t GetBandIndexFromBandNo(uint16_t band);
     bool IsWriteBackBand(uint16_t band) const;
     bool WriteBackActive();
-    bool IsBypassTxRoute(uint16_t band, uint16_t path);
+    void StartTxTest();
+    void StartTxTestByTestCase(TransceiverPowerTestCase& test);
+    void StartTxTestByRoute(TransceiverPowerTestCase& test, uint16_t path);
+    bool IsBypassTxRoute(uint16_t band, uint16_t path, uint8_t carkit);
     void StartTxTestByPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k);
+    void FillTxPuschRequest(const TransceiverPowerTestCase& test, uint16_t path,
+                            ErfTxPuschV5Req* request, size_t k);
+    void ExecuteDutTxCmd(const ErfTxPuschV5Req& request);
     TpcInfoV2Cnf ExecuteGetTpcInfoCmd();
     void ComputeWriteBackLimits(const TransceiverPowerTestCase& test);
+    // The rows of every case; true when a step failed.
+    bool StartTxCheck();
+    void PrintTxTestCaseInfo(const TransceiverPowerTestCase& test);
     bool CheckTxTestCase(TransceiverPowerTestCase& test);
     bool SetTxRouteOrVerifyIndex(uint16_t path);
     bool CheckTxPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k, size_t i);

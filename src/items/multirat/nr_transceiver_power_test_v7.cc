@@ -63,6 +63,7 @@ std::map<uint16_t, uint16_t> TasCasesOfPaths(const NrTransceiverPowerTestCase& t
     std::map<uint16_t, uint16_t> map;
     for (size_t k = 0; k < test.paths.size(); ++k) {
         for (size_t i = 0; i < tasCases.size(); ++i) {
+            // The band too: by route alone a case would transmit another band's TAS cases.
             if (tasCases[i].txRoute == test.paths[k] && tasCases[i].band == test.band) {
                 map[static_cast<uint16_t>(i)] = static_cast<uint16_t>(k);
             }
@@ -133,17 +134,18 @@ void CNrTransceiverPowerTestV7Class::GetBandInfo() {
 }
 
 void CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute",
+        m_errorStatus,
         [this] { m_txRoutes = ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus); });
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig",
-        [this] {
+        m_errorStatus, [this] {
             Log(m_handleId, "CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
             m_adjustedPower =
                 std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 1, &m_errorStatus);
@@ -178,9 +180,9 @@ void CNrTransceiverPowerTestV7Class::ParseCommonSettings() {
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTestCaseConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId, "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ParseTestCaseConfig",
-        [this] {
+        m_errorStatus, [this] {
             m_testCases.clear();
             TIniFile* cfg = m_owner->GetCfg();
             for (int n = 1; n <= rows::kMaxTestCases; ++n) {
@@ -301,9 +303,9 @@ bool CNrTransceiverPowerTestV7Class::WriteBackActive() {
 void CNrTransceiverPowerTestV7Class::StartTest() {
     static const std::string kName =
         std::string("QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::StartTest");
-    RunLoggedStep(m_handleId,
-                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
-                  [this] { GetTasVerifyInfo(); });
+    RunGuardedStep(m_handleId,
+                   "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::GetTasVerifyInfo",
+                   m_errorStatus, [this] { GetTasVerifyInfo(); });
     try {
         StartTxTest();
     } catch (const CQuorErrorStatus& status) {
@@ -349,9 +351,7 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
             Calls().WithFailureAction(failed).QUOR_MMRf_EnQuerySrsTxCalInfo_V8_r(
                 static_cast<int>(m_handleId), kCommandTimeoutMs, kNrSrsRat, confirm.get());
         }
-        for (const NrTasTestCase& tas : TasCasesOfSrsTxCalInfo(*confirm)) {
-            AddTasCase(tas);
-        }
+        AddTasCasesFromSrsTxCalInfo(*confirm);
     } else if (m_generation == kElva) {
         S_MMRF_UE_CAPABILITY capability{};
         m_owner->GetMmrfUeCapability(&capability);
@@ -372,6 +372,13 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
     }
     for (NrTransceiverPowerTestCase& test : m_testCases) {
         test.tasCaseToPath = TasCasesOfPaths(test, m_tasCases);
+    }
+}
+
+void CNrTransceiverPowerTestV7Class::AddTasCasesFromSrsTxCalInfo(
+    const MmrfSrsTxCalInfoConfirm& confirm) {
+    for (const NrTasTestCase& tas : TasCasesOfSrsTxCalInfo(confirm)) {
+        AddTasCase(tas);
     }
 }
 
@@ -399,14 +406,18 @@ void CNrTransceiverPowerTestV7Class::StartTxTest() {
     Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxTest()");
     m_owner->CheckIfUserTerminate();
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        Log(m_handleId,
-            "CNrTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
-            "Band:(n%2u), UL Freq:(%7u)",
-            test.caseIndex + 1u, test.band, test.uplinkKhz);
-        for (const auto& [tasIndex, position] : test.tasCaseToPath) {
-            m_routeWriteBack.emplace(m_tasCases[tasIndex].txRoute, RouteWriteBackRecord{test.band});
-            StartTxTestByTasVerifyIdx(test, tasIndex);
-        }
+        StartTxTestByTestCase(test);
+    }
+}
+
+void CNrTransceiverPowerTestV7Class::StartTxTestByTestCase(NrTransceiverPowerTestCase& test) {
+    Log(m_handleId,
+        "CNrTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+        "Band:(n%2u), UL Freq:(%7u)",
+        test.caseIndex + 1u, test.band, test.uplinkKhz);
+    for (const auto& [tasIndex, position] : test.tasCaseToPath) {
+        m_routeWriteBack.emplace(m_tasCases[tasIndex].txRoute, RouteWriteBackRecord{test.band});
+        StartTxTestByTasVerifyIdx(test, tasIndex);
     }
 }
 
@@ -472,14 +483,14 @@ void CNrTransceiverPowerTestV7Class::StartTxTestByRoute(NrTransceiverPowerTestCa
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[step], tas.txRoute,
         tas.txCarkit, tas.txTasState, tas.rxTasState);
     const NrTxPuschV7Req request = FillTxPuschRequest(test, tas.txRoute, step);
-    RunLoggedStep(m_handleId,
-                  "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd",
-                  [this, &request] {
-                      Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
-                      unsigned int syncStatus = 0;
-                      Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                                    &request, &syncStatus);
-                  });
+    RunGuardedStep(m_handleId,
+                   "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd",
+                   m_errorStatus, [this, &request] {
+                       Log(m_handleId, "CNrTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
+                       unsigned int syncStatus = 0;
+                       Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId),
+                                                     kCommandTimeoutMs, &request, &syncStatus);
+                   });
     PauseMilliseconds(kSettleMs);
     const PowerStepTpcRecord record{step, ExecuteGetTpcInfoCmd()};
     test.tpcResults[tasIndex].push_back(record);
@@ -597,33 +608,40 @@ void CNrTransceiverPowerTestV7Class::StartCheck() {
         }
     }
     m_owner->AddReportLine(GetDisplayName(), "NR Transceiver Power Test Result");
+    if (StartTxCheck()) {
+        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartCheck() done, please check csv file");
+        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+        throw m_errorStatus;
+    }
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheck() {
     Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheck()");
     // A retried check starts from no properties of the try before.
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "NR");
     bool fail = false;
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        char title[192];
-        std::snprintf(title, sizeof title,
-                      "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, "
-                      "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
-                      test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
-                      static_cast<unsigned int>(test.bandwidthMhz),
-                      static_cast<unsigned int>(test.mcs), static_cast<unsigned int>(test.scs),
-                      static_cast<unsigned int>(test.rbOffset),
-                      static_cast<unsigned int>(test.rbLength));
-        m_reportManager.WriteText("%s", title);
-        // The report manager does not log for this item: the same line marks the case there.
-        Log(m_handleId, "%s", title);
-        m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
-                                    static_cast<unsigned int>(test.bandwidthMhz));
+        PrintTxTestCaseInfo(test);
         fail = StartTxCheckByTestCase(test) || fail;
     }
-    if (fail) {
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartCheck() done, please check csv file");
-        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-        throw m_errorStatus;
-    }
+    return fail;
+}
+
+void CNrTransceiverPowerTestV7Class::PrintTxTestCaseInfo(const NrTransceiverPowerTestCase& test) {
+    char title[192];
+    std::snprintf(title, sizeof title,
+                  "[TX Test Case %u], n%u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %u, "
+                  "MCS, %u, SCS, %u, RB Offset, %u, RB Length, %u",
+                  test.caseIndex + 1u, static_cast<unsigned int>(test.band), test.uplinkKhz,
+                  static_cast<unsigned int>(test.bandwidthMhz), static_cast<unsigned int>(test.mcs),
+                  static_cast<unsigned int>(test.scs), static_cast<unsigned int>(test.rbOffset),
+                  static_cast<unsigned int>(test.rbLength));
+    m_reportManager.WriteText("%s", title);
+    // The report manager does not log for this item: the same line marks the case there.
+    Log(m_handleId, "%s", title);
+    m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH,
+                                static_cast<unsigned int>(test.bandwidthMhz));
 }
 
 bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTestCase& test) {
@@ -647,21 +665,34 @@ bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTe
             m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE,
                                         static_cast<unsigned int>(tas.txRoute));
         }
-        Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx()");
-        auto results = test.tpcResults.find(tasIndex);
-        if (results == test.tpcResults.end()) {
-            continue;
-        }
-        for (PowerStepTpcRecord& record : results->second) {
-            Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep()");
-            m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP,
-                                        static_cast<unsigned int>(record.powerStep));
-            m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
-                                        static_cast<float>(test.powerSteps[record.powerStep]));
-            fail = CheckTpcInfo(test, tasIndex, record.tpc, record.powerStep) || fail;
-        }
+        fail = StartTxCheckByTasVerifyIdx(test, tasIndex) || fail;
     }
     return fail;
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx(NrTransceiverPowerTestCase& test,
+                                                                uint16_t tasIndex) {
+    Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByTasVerifyIdx()");
+    auto results = test.tpcResults.find(tasIndex);
+    if (results == test.tpcResults.end()) {
+        return false;
+    }
+    bool fail = false;
+    for (PowerStepTpcRecord& record : results->second) {
+        fail = StartTxCheckByPowerStep(test, tasIndex, record) || fail;
+    }
+    return fail;
+}
+
+bool CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep(NrTransceiverPowerTestCase& test,
+                                                             uint16_t tasIndex,
+                                                             PowerStepTpcRecord& record) {
+    Log(m_handleId, "CNrTransceiverPowerTestV7Class::StartTxCheckByPowerStep()");
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP,
+                                static_cast<unsigned int>(record.powerStep));
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
+                                static_cast<float>(test.powerSteps[record.powerStep]));
+    return CheckTpcInfo(test, tasIndex, record.tpc, record.powerStep);
 }
 
 bool CNrTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t route) {

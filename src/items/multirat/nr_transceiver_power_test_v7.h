@@ -94,9 +94,11 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     bool WriteBackActive();
 
     void GetTasVerifyInfo();
+    void AddTasCasesFromSrsTxCalInfo(const MmrfSrsTxCalInfoConfirm& confirm);
     void AddTasCasesFromAtcInfo();
     void AddTasCase(const NrTasTestCase& tas);
     void StartTxTest();
+    void StartTxTestByTestCase(NrTransceiverPowerTestCase& test);
     void StartTxTestByTasVerifyIdx(NrTransceiverPowerTestCase& test, uint16_t tasIndex);
     bool IsBypassTxRoute(const NrTasTestCase& tas);
     void ForceTasState(uint8_t force, uint8_t txState, uint8_t rxState);
@@ -108,7 +110,13 @@ class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
 
     TransceiverLimits LimitsOf(const NrTransceiverPowerTestCase& test, uint16_t position) const;
     void ComputeWriteBackLimits(const NrTransceiverPowerTestCase& test);
+    // The rows of every case; true when a step failed.
+    bool StartTxCheck();
+    void PrintTxTestCaseInfo(const NrTransceiverPowerTestCase& test);
     bool StartTxCheckByTestCase(NrTransceiverPowerTestCase& test);
+    bool StartTxCheckByTasVerifyIdx(NrTransceiverPowerTestCase& test, uint16_t tasIndex);
+    bool StartTxCheckByPowerStep(NrTransceiverPowerTestCase& test, uint16_t tasIndex,
+                                 PowerStepTpcRecord& record);
     bool SetTxRouteOrVerifyIndex(uint16_t route);
     bool CheckTpcInfo(NrTransceiverPowerTestCase& test, uint16_t tasIndex, TpcInfoV2Cnf& r,
                       uint32_t step);

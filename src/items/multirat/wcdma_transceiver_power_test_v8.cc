@@ -57,18 +57,18 @@ void CWcdmaTransceiverPowerTestV8Class::InitDefaultValue() {
 }
 
 void CWcdmaTransceiverPowerTestV8Class::ParseTransceiverPowerTestConfig() {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId,
         "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::"
         "ParseTransceiverPowerTestConfig",
-        [this] {
+        m_errorStatus, [this] {
             Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ParseTransceiverPowerTestConfig()");
             // The band mask of [WCDMA Common] selects the cases that run.
             ParseWcdmaCalibrationConfig(m_handleId, m_owner->GetCfg());
-            RunLoggedStep(
+            RunGuardedStep(
                 m_handleId,
                 "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ParseTestCaseConfig",
-                [this] { ParseTestCaseConfig(); });
+                m_errorStatus, [this] { ParseTestCaseConfig(); });
         });
 }
 
@@ -120,9 +120,9 @@ void CWcdmaTransceiverPowerTestV8Class::ParseTestCase(const std::string& section
 }
 
 void CWcdmaTransceiverPowerTestV8Class::StartTest() {
-    RunLoggedStep(m_handleId,
-                  "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::StartTest",
-                  [this] { StartTxTest(); });
+    RunGuardedStep(m_handleId,
+                   "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::StartTest",
+                   m_errorStatus, [this] { StartTxTest(); });
 }
 
 void CWcdmaTransceiverPowerTestV8Class::StartTxTest() {
@@ -177,9 +177,9 @@ void CWcdmaTransceiverPowerTestV8Class::StartTxTestByPowerStep(WcdmaTransceiverP
 }
 
 void CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd(const WcdmaTxDpchRequest& request) {
-    RunLoggedStep(
+    RunGuardedStep(
         m_handleId, "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd",
-        [this, &request] {
+        m_errorStatus, [this, &request] {
             Log(m_handleId, "CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd()");
             WcdmaTxDpchV7Cnf confirm{};
             Calls().QUOR_3Grf_TxDpchV7_r(static_cast<int>(m_handleId), kDpchTimeoutMs, &request,
@@ -195,7 +195,7 @@ void CWcdmaTransceiverPowerTestV8Class::ExecuteDutTxCmd(const WcdmaTxDpchRequest
 TpcInfoV2Cnf CWcdmaTransceiverPowerTestV8Class::ExecuteGetTpcInfoCmd() {
     static const std::string kName = std::string(
         "QUORCalibrationLibrary::CWcdmaTransceiverPowerTestV8Class::ExecuteGetTpcInfoCmd");
-    return RunLoggedStep(m_handleId, kName.c_str(), [this] {
+    return RunGuardedStep(m_handleId, kName.c_str(), m_errorStatus, [this] {
         Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
         const TpcInfoV2Cnf record = QueryTpcInfo2(Calls(), m_handleId, kTpcInfoRatWcdma);
         Log(m_handleId, "%s(): [Section] Fetch TPC Info Done.", kName.c_str());

@@ -195,7 +195,7 @@ int GeneralTestFramework::TimedStage(const StageTitles& titles, int stage,
 
 int GeneralTestFramework::TestStart() {
     m_logger->Log(2, "%s()", kTestStart);
-    InitCommonTestFlags(m_testFlags);
+    (void)InitCommonTestFlags(m_testFlags);  // the multi-port answer is not needed here
     if (!InitCommonTestInfo(m_handle, m_handleId)) {
         m_logger->Log(5, "InitCommonTestInfo failed!");
         return 1;

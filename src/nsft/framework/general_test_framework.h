@@ -41,7 +41,8 @@ class GeneralTestFramework {
     virtual bool InitMemeber() { return true; }
     // Creates the service objects of the settings (the error status first); false ends the run.
     virtual bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) = 0;
-    virtual void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) = 0;
+    // Fills the run's test flags; answers the multi-port flag.
+    virtual bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) = 0;
     virtual int ExecuteAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                               RxTestcases& rx, ListModeCommands& commands, TestActions& actions);
     virtual int ExecuteRetryFlow(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,

@@ -284,10 +284,6 @@ void SettingLoader::ParseRxCheckCriteria(TIniFile* cfg, const char* section,
 }
 
 void SettingLoader::ParseBerCriteria(TIniFile* cfg, const char* section, BerCriteria& criteria) {
-    // A BER is the share of failed blocks in percent: a limit outside 0 to 100 would fail
-    // every phone or pass any.
-    static const ConfigRow kBerLimitRow = {"",  "BER Limit (%)", ConfigKind::kReal, "%", 0,
-                                           100, "5.0",           "the BER limit"};
     static const ConfigRow kBlocksRow = {"",
                                          "BER Test Blocks",
                                          ConfigKind::kInteger,
@@ -298,7 +294,8 @@ void SettingLoader::ParseBerCriteria(TIniFile* cfg, const char* section, BerCrit
                                          "blocks a BER measurement counts"};
     CQuorErrorStatus status;
     ConfigReader reader(cfg, status, 1002);
-    criteria.berLimit = reader.Real(InSection(kBerLimitRow, section));
+    // Only compared with the measured rate: any number is taken.
+    criteria.berLimit = Limit(cfg, section, "BER Limit (%)", 5.0);
     criteria.berTestBlocks = reader.Integer(InSection(kBlocksRow, section));
 }
 

@@ -57,8 +57,8 @@ bool CommandGenerator::MarkActionPhase(TestSettings& settings) const {
 
 int CommandGenerator::ExecuteSharedInstAction(CommonTestInfo& info, TestSettings& settings,
                                               TxTestcases& tx, RxTestcases& rx,
-                                              ListModeCommands& commands,
-                                              const TestAction& action) {
+                                              ListModeCommands& commands, const TestAction& action,
+                                              bool* groupFailed) {
     const int id = static_cast<int>(m_handleId);
     int own = 0;
     if (AnsweredCalls().VANTIX_Common_BeginSharedCommand_r(id, kSharedCommandGroup)) {
@@ -66,27 +66,29 @@ int CommandGenerator::ExecuteSharedInstAction(CommonTestInfo& info, TestSettings
             own = ExecuteInstAction(info, settings, tx, rx, commands, action);
         } catch (...) {
             AnsweredCalls().VANTIX_Common_SharedCommandFailed_r(id);
+            // Closes this DUT's frame: left open, its next shared command would join the
+            // wrong round and the other DUTs would wait in it for a performer that never came.
             AnsweredCalls().VANTIX_Common_EndSharedCommand_r(id, kSharedCommandGroup);
             throw;
         }
-        const bool reported = own == 0 ? AnsweredCalls().VANTIX_Common_SharedCommandDone_r(id)
-                                       : AnsweredCalls().VANTIX_Common_SharedCommandFailed_r(id);
-        if (!reported && own == 0) {
-            // The other DUTs cannot learn that the command went through.
-            own = static_cast<int>(
-                CheckInstrumentCommandResult(m_handleId, 1, settings.nsftErrorStatus.get()));
+        // The report's own answer decides nothing: the group's outcome comes from End.
+        if (own == 0) {
+            (void)AnsweredCalls().VANTIX_Common_SharedCommandDone_r(id);
+        } else {
+            (void)AnsweredCalls().VANTIX_Common_SharedCommandFailed_r(id);
         }
     }
     if (!AnsweredCalls().VANTIX_Common_EndSharedCommand_r(id, kSharedCommandGroup)) {
-        // The group's command failed (at another DUT, or here): say why from the instrument's
-        // last error rather than leave an earlier status standing.
+        // Mends a group failure reported under an earlier status, or none: say why from the
+        // instrument's last error when this DUT's own part set nothing.
         if (own == 0) {
             CheckInstrumentCommandResult(m_handleId, 1, settings.nsftErrorStatus.get());
         }
-        return own != 0 ? own : 1;
+        *groupFailed = true;
+        return 1;
     }
-    // The group's command went through; a sender whose own part failed still reports it.
-    return own;
+    // The group's command went through: that is this DUT's outcome too.
+    return 0;
 }
 
 int CommandGenerator::ExecuteAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
@@ -102,9 +104,17 @@ int CommandGenerator::ExecuteAction(CommonTestInfo& info, TestSettings& settings
             r = ExecuteDutAction(info, settings, tx, rx, commands, action);
             break;
         case ACTION_TARGET_INST:
-            r = info.perCommandLock != 0
-                    ? ExecuteSharedInstAction(info, settings, tx, rx, commands, action)
-                    : ExecuteInstAction(info, settings, tx, rx, commands, action);
+            if (info.perCommandLock == 0) {
+                r = ExecuteInstAction(info, settings, tx, rx, commands, action);
+                break;
+            }
+            {
+                bool groupFailed = false;
+                r = ExecuteSharedInstAction(info, settings, tx, rx, commands, action, &groupFailed);
+                if (groupFailed) {
+                    return 1;  // at once: no second mark, no failure log
+                }
+            }
             break;
         case ACTION_TARGET_SWITCH:
             r = ExecuteSwitchAction(info, settings, tx, rx, commands, action);

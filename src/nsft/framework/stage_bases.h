@@ -105,9 +105,10 @@ class CommandGenerator {
                     const std::string& peerBuffer) const;
     // The action-phase mark; a failed mark fills the status and answers false.
     bool MarkActionPhase(TestSettings& settings) const;
+    // The shared-command protocol; a failure of the group sets *groupFailed and answers 1.
     int ExecuteSharedInstAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                                 RxTestcases& rx, ListModeCommands& commands,
-                                const TestAction& action);
+                                const TestAction& action, bool* groupFailed);
 
     TestFrameworkLogger* m_logger;
     uint32_t m_handleId;

@@ -3,7 +3,7 @@
 //
 // Why the ranges: the timings, step widths and the cell id go to the tester or the phone in one
 // byte, the downlink sync times in two; counts go out as 32-bit values. Limits are compared as
-// they stand: any finite number, but for the BER limits, percentages. The switches are 0 or 1.
+// they stand: any finite number. The switches are 0 or 1.
 
 #include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
@@ -28,18 +28,15 @@ inline constexpr ConfigRow kCellId{
 inline constexpr ConfigRow kDownlinkSyncPower{
     kCommonSection, "Downlink Sync Power (dBm)", K::kReal, "dBm", -2147483648.0, 2147483647.0,
     "-50.0", "the cell power while the phone synchronises"};
-// A BER is the share of failed blocks in percent, so its limit lies within 0 to 100: one
-// below would fail every phone and one above pass any.
-inline constexpr double kBerPercentMax = 100;
 inline constexpr ConfigRow kBerLimit{
-    kCommonSection, "BER Limit (%)", K::kReal, "%", 0, kBerPercentMax, "5.0",
+    kCommonSection, "BER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "5.0",
     "the BER limit of both paths"};
 // Their default is the BER limit read before them.
 inline constexpr ConfigRow kMainBerLimit{
-    kCommonSection, "Main Path BER Limit (%)", K::kReal, "%", 0, kBerPercentMax, "5.0",
+    kCommonSection, "Main Path BER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "5.0",
     "the main path BER limit"};
 inline constexpr ConfigRow kDivBerLimit{
-    kCommonSection, "Div Path BER Limit (%)", K::kReal, "%", 0, kBerPercentMax, "5.0",
+    kCommonSection, "Div Path BER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "5.0",
     "the diversity path BER limit"};
 inline constexpr ConfigRow kRsrqMax{
     kCommonSection, "RSRQ Max (dBm)", K::kReal, "dB", -kAnyFinite, kAnyFinite, "-3.0",

@@ -66,7 +66,8 @@ inline constexpr ConfigRow kBandIndicator{kCase, "BAND Indicator", K::kText, "",
     "the case's band (\"BAND\" and its number)"};
 inline constexpr ConfigRow kMcsMode{kCase, "MCS Mode", K::kInteger, "", -kMaxCount, kMaxCount, "4",
     "the modulation order of every step (16, 64, 256; any other QPSK)"};
-// Each number is the step's modulation byte as the phone and instrument take it.
+// Each number is the step's modulation byte as the phone and instrument take it; one past a
+// byte is refused rather than sent truncated to another modulation.
 inline constexpr ConfigRow kUplinkMcs{kCase, "Uplink MCS", K::kIntegerList, "", 0, 255, "",
     "the modulation of each step (0 QPSK to 3 256QAM)"};
 inline constexpr ConfigRow kRbOffset{kCase, "RB offset", K::kIntegerList, "", 0, 65535, "",

@@ -107,7 +107,7 @@ bool LteNsftSfftFramework::InitMemeber() {
     return true;
 }
 
-void LteNsftSfftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
+bool LteNsftSfftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     const StartConfigImage& start = m_handle->GetStartConfig();
     const bool traditional = start.LTE_NSFT_OPTION() != 0;
     flags[0] = start.LTE_NSFT_TX() != 0 ? 1 : 0;
@@ -115,6 +115,7 @@ void LteNsftSfftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     flags[2] = traditional ? 1 : 0;
     flags[3] = traditional ? 0 : 1;
     flags[4] = start.LTE_TWO_PORT_NSFT() != 0 ? 1 : 0;
+    return flags[4] != 0;
 }
 
 bool LteNsftSfftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) {

@@ -29,7 +29,7 @@ class LteNsftSfftFramework : public GeneralTestFramework {
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
     // Tx, Rx, traditional mode, list mode (not traditional), multi-port; the sixth stays 0.
-    void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
+    bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
 
     LteSfftRunInfo m_runInfo;
     // What stage 5 measured, judged by stage 6.

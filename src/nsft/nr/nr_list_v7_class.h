@@ -125,8 +125,8 @@ class CNrNsftV7ListModeClass : public INrNsftInterface, private INrListStageCall
     void Fetch(const NrNsftTrxConfig& instrument, NrListModeInstResult& result) override;
     bool IsCarkitMode() override;
     void AddTxOffsets(const NrListPlanStage& stage, NrListModeInstResult& result) override;
-    void SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
-                              const NrListModeInstResult& result) override;
+    void SaveInstResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                        const NrListModeInstResult& result) override;
     void SaveDutResult(const NrListPlanStage& stage, uint32_t stageIndex,
                        const NrTrxNsftV7DutResult& result) override;
     void AddRxOffsets(const NrListPlanStage& stage) override;

@@ -227,8 +227,8 @@ void CNrNsftV7ListModeClass::AddTxOffsets(const NrListPlanStage& stage,
     LogLines(lines);
 }
 
-void CNrNsftV7ListModeClass::SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
-                                                  const NrListModeInstResult& result) {
+void CNrNsftV7ListModeClass::SaveInstResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                                            const NrListModeInstResult& result) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::SaveInstResult");
     SaveNrListInstResult(StageSteps(stage), stageIndex, result);
 }
@@ -266,13 +266,13 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     try {
         Log(m_handleId, "%s()",
             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestCase");
-        CollectNrListTradRouteCases(m_testCases, m_tradRxRouteSets, m_tradTxRouteSets, list, lines);
+        CollectTRxRouteTestCase(m_testCases, m_tradRxRouteSets, m_tradTxRouteSets, list, lines);
         // Each collector's lines follow its own headline.
         LogLines(lines);
         lines.clear();
         Log(m_handleId, "%s()",
             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectRxOnlyBandTestCase");
-        CollectNrListRxOnlyBandCases(
+        CollectRxOnlyBandTestCase(
             m_testCases, [this](uint16_t band) { return m_rfCap.IsRxOnlyBand(band); }, list, lines);
     } catch (const CQuorErrorStatus& refused) {
         LogLines(lines);
@@ -288,7 +288,7 @@ void CNrNsftV7ListModeClass::StartTradNsftTest() {
     lines.clear();
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CopyTRxReport");
     try {
-        CopyNrListTradReports(m_testCases, list, lines);
+        CopyTRxReport(m_testCases, list, lines);
     } catch (const CQuorErrorStatus& refused) {
         LogLines(lines);
         Fail("CopyTRxReport", refused.GetCode(), refused.GetDetail());

@@ -80,9 +80,7 @@ void RunStage(const NrListPlanStage& stage, int index, INrListStageCalls& calls,
 
     if (result != 0) {
         calls.Line(true, DutFailureLine(calls, index, result));
-        throw CQuorErrorStatus(
-            4006,
-            ErrorDetailCommand("QUOR_NRf_Start_TrxNsftV7_r", static_cast<int>(result)).c_str());
+        throw CQuorErrorStatus(4006, "");  // the failure lines above name the call and its code
     }
     // One band slot outside car-kit mode is compensated by the instrument itself.
     if (calls.IsCarkitMode() || stage.bandCount > 1) {
@@ -91,7 +89,7 @@ void RunStage(const NrListPlanStage& stage, int index, INrListStageCalls& calls,
         calls.AddTxOffsets(stage, *instResult);
     }
     calls.Line(false, NrListFormat("Stage(%d) : Save instrument result", index));
-    calls.SaveInstrumentResult(stage, static_cast<uint32_t>(index), *instResult);
+    calls.SaveInstResult(stage, static_cast<uint32_t>(index), *instResult);
     times.push_back(time);
     calls.Line(false, NrListFormat("Stage(%d) : Save DUT result", index));
     calls.SaveDutResult(stage, static_cast<uint32_t>(index), *dutResult);

@@ -51,8 +51,8 @@ class INrListStageCalls {
     virtual void Fetch(const NrNsftTrxConfig& instrument, NrListModeInstResult& result) = 0;
     virtual bool IsCarkitMode() = 0;
     virtual void AddTxOffsets(const NrListPlanStage& stage, NrListModeInstResult& result) = 0;
-    virtual void SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
-                                      const NrListModeInstResult& result) = 0;
+    virtual void SaveInstResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                                const NrListModeInstResult& result) = 0;
     virtual void SaveDutResult(const NrListPlanStage& stage, uint32_t stageIndex,
                                const NrTrxNsftV7DutResult& result) = 0;
     virtual void AddRxOffsets(const NrListPlanStage& stage) = 0;

@@ -50,9 +50,9 @@ NrNsftTestCase& AppendCopy(const NrNsftTestCaseList& testCases, const NrTradRout
 
 }  // namespace
 
-void CollectNrListTradRouteCases(const NrNsftTestCaseList& testCases, const NrTradRouteSets& rxSets,
-                                 const NrTradRouteSets& txSets, NrNsftTestCaseList& out,
-                                 NrListLogLines& lines) {
+void CollectTRxRouteTestCase(const NrNsftTestCaseList& testCases, const NrTradRouteSets& rxSets,
+                             const NrTradRouteSets& txSets, NrNsftTestCaseList& out,
+                             NrListLogLines& lines) {
     if (rxSets.empty()) {
         lines.push_back({false,
                          "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestCase()"
@@ -80,9 +80,9 @@ void CollectNrListTradRouteCases(const NrNsftTestCaseList& testCases, const NrTr
     }
 }
 
-void CollectNrListRxOnlyBandCases(const NrNsftTestCaseList& testCases,
-                                  const std::function<bool(uint16_t band)>& isRxOnlyBand,
-                                  NrNsftTestCaseList& out, NrListLogLines& lines) {
+void CollectRxOnlyBandTestCase(const NrNsftTestCaseList& testCases,
+                               const std::function<bool(uint16_t band)>& isRxOnlyBand,
+                               NrNsftTestCaseList& out, NrListLogLines& lines) {
     bool found = false;
     for (const NrNsftTestCase& c : testCases) {
         if (!isRxOnlyBand(c.bandNo)) {
@@ -102,8 +102,8 @@ void CollectNrListRxOnlyBandCases(const NrNsftTestCaseList& testCases,
     }
 }
 
-void CopyNrListTradReports(NrNsftTestCaseList& target, const NrNsftTestCaseList& source,
-                           NrListLogLines& lines) {
+void CopyTRxReport(NrNsftTestCaseList& target, const NrNsftTestCaseList& source,
+                   NrListLogLines& lines) {
     for (const NrNsftTestCase& from : source) {
         NrNsftTestCase* to = FindSegment(target, from.testCaseNo, from.testcaseSegmentIndex);
         if (to == nullptr) {

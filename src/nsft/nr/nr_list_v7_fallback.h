@@ -16,16 +16,16 @@ namespace QUORCalibrationLibrary {
 
 // Appends a copy per route set, its reports empty; a set naming a segment `testCases` does not
 // hold is 3000 "Logic error, testcase not found".
-void CollectNrListTradRouteCases(const NrNsftTestCaseList& testCases, const NrTradRouteSets& rxSets,
-                                 const NrTradRouteSets& txSets, NrNsftTestCaseList& out,
-                                 NrListLogLines& lines);
+void CollectTRxRouteTestCase(const NrNsftTestCaseList& testCases, const NrTradRouteSets& rxSets,
+                             const NrTradRouteSets& txSets, NrNsftTestCaseList& out,
+                             NrListLogLines& lines);
 // Appends a whole copy of every case on an Rx-only band.
-void CollectNrListRxOnlyBandCases(const NrNsftTestCaseList& testCases,
-                                  const std::function<bool(uint16_t band)>& isRxOnlyBand,
-                                  NrNsftTestCaseList& out, NrListLogLines& lines);
+void CollectRxOnlyBandTestCase(const NrNsftTestCaseList& testCases,
+                               const std::function<bool(uint16_t band)>& isRxOnlyBand,
+                               NrNsftTestCaseList& out, NrListLogLines& lines);
 // Appends each source case's Rx, then Tx, route reports to the target case of the same
 // segment; a source segment the target does not hold is 3000 "Logic error, testcase not found".
-void CopyNrListTradReports(NrNsftTestCaseList& target, const NrNsftTestCaseList& source,
-                           NrListLogLines& lines);
+void CopyTRxReport(NrNsftTestCaseList& target, const NrNsftTestCaseList& source,
+                   NrListLogLines& lines);
 
 }  // namespace QUORCalibrationLibrary

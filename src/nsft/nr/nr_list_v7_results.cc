@@ -37,6 +37,8 @@ CheckedStep Check(const NrListCommandStep& s) {
     return {*s.unit, *s.detail.testCase, s.step->posX, s.step->posY};
 }
 
+// A count other than the steps asked for is refused: fewer would leave steps without a
+// measurement, which the check passes over as if they had passed; more have no place.
 [[noreturn]] void CountMismatch(const char* what, uint32_t stageIndex, const CheckedStep& s,
                                 uint16_t route, unsigned reported, unsigned expected) {
     char detail[160];
@@ -87,8 +89,9 @@ void SavePath(const char* path, int16_t level, bool rssi, bool ber,
     }
 }
 
-void SaveRxStep(const NrListModeTestUnit& unit, uint8_t pathMask, NrNsftRxRouteReport& report,
-                const NsftNrRxTestStepInfo& d, const NrTrxNsftV7DutRxStep& entry) {
+void SaveDutRxStepResult(const NrListModeTestUnit& unit, uint8_t pathMask,
+                         NrNsftRxRouteReport& report, const NsftNrRxTestStepInfo& d,
+                         const NrTrxNsftV7DutRxStep& entry) {
     if (d.reportSeq >= report.stepReports.size()) {
         throw CQuorErrorStatus(3000, "Plan arrangement error");
     }
@@ -109,8 +112,7 @@ void SaveRxStep(const NrListModeTestUnit& unit, uint8_t pathMask, NrNsftRxRouteR
 
 }  // namespace
 
-NrNsftRxRouteReport* FindNrListRxRouteReport(std::vector<NrNsftRxRouteReport>& reports,
-                                             uint16_t route) {
+NrNsftRxRouteReport* FindRxRouteReport(std::vector<NrNsftRxRouteReport>& reports, uint16_t route) {
     for (NrNsftRxRouteReport& report : reports) {
         if (report.route == route) {
             return &report;
@@ -119,71 +121,89 @@ NrNsftRxRouteReport* FindNrListRxRouteReport(std::vector<NrNsftRxRouteReport>& r
     return nullptr;
 }
 
+namespace {
+
+// The Tx route reports of one step from its band and frequency slot's result: one new report
+// per route, also when the route has one already.
+void SaveInstFreqResult(const NrListCommandStep& step, const CheckedStep& s, uint32_t stageIndex,
+                        const NrListFreqResult& freq) {
+    const unsigned expected =
+        static_cast<unsigned>(std::min<size_t>(s.testCase.tx.txStepCount, kTxSteps));
+    for (size_t k = 0; k < s.unit.txRoutes.size(); ++k) {
+        const uint16_t route = s.unit.txRoutes[k];
+        const NrListTxRouteResult& routeResult = freq.route[k];
+        if (routeResult.stepCount != expected) {
+            CountMismatch("Tx", stageIndex, s, route, routeResult.stepCount, expected);
+        }
+        NrNsftTxRouteReport report;
+        const int8_t carkit =
+            k < step.detail.txCarkits.size() ? step.detail.txCarkits[k] : kNrListNoCarkit;
+        report.carkit = carkit < 0 ? 0 : static_cast<uint16_t>(carkit);
+        report.route = route;
+        report.stepReports.assign(expected, NrNsftTxStepReport{});
+        report.stepFailed.assign(expected, false);
+        report.retryNumbers.assign(expected, 0);
+        FillTxStepReports(report, routeResult);
+        s.testCase.txReport.push_back(std::move(report));
+    }
+}
+
+}  // namespace
+
 void SaveNrListInstResult(const std::vector<NrListCommandStep>& steps, uint32_t stageIndex,
                           const NrListModeInstResult& result) {
     for (const NrListCommandStep& step : steps) {
         const CheckedStep s = Check(step);
-        if (!NrListHasTx(s.unit.testType)) {
-            continue;
-        }
-        const NrListFreqResult& freq = result.slot[s.posX][s.posY];
-        const unsigned expected =
-            static_cast<unsigned>(std::min<size_t>(s.testCase.tx.txStepCount, kTxSteps));
-        for (size_t k = 0; k < s.unit.txRoutes.size(); ++k) {
-            const uint16_t route = s.unit.txRoutes[k];
-            const NrListTxRouteResult& routeResult = freq.route[k];
-            if (routeResult.stepCount != expected) {
-                CountMismatch("Tx", stageIndex, s, route, routeResult.stepCount, expected);
-            }
-            NrNsftTxRouteReport report;
-            const int8_t carkit =
-                k < step.detail.txCarkits.size() ? step.detail.txCarkits[k] : kNrListNoCarkit;
-            report.carkit = carkit < 0 ? 0 : static_cast<uint16_t>(carkit);
-            report.route = route;
-            report.stepReports.assign(expected, NrNsftTxStepReport{});
-            report.stepFailed.assign(expected, false);
-            report.retryNumbers.assign(expected, 0);
-            FillTxStepReports(report, routeResult);
-            s.testCase.txReport.push_back(std::move(report));
+        if (NrListHasTx(s.unit.testType)) {
+            SaveInstFreqResult(step, s, stageIndex, result.slot[s.posX][s.posY]);
         }
     }
 }
+
+namespace {
+
+// The Rx route reports of one step from its band and frequency slot's block: a route's first
+// report is filled in place, a route without one gets a new report.
+void SaveDutFreqResult(const CheckedStep& s, uint32_t stageIndex,
+                       const NrTrxNsftV7DutResultFreq& freq, const NrListRxCarkit& carkit) {
+    const uint8_t pathMask = static_cast<uint8_t>((NrListHasRxm(s.unit.testType) ? 1 : 0) |
+                                                  (NrListHasRxd(s.unit.testType) ? 2 : 0));
+    const std::vector<NsftNrRxTestStepInfo>& infos = s.unit.testInfoVec;
+    const unsigned expected = static_cast<unsigned>(std::min(infos.size(), kRxSteps));
+    for (size_t k = 0; k < s.unit.rxRoutes.size(); ++k) {
+        const uint16_t route = s.unit.rxRoutes[k];
+        const NrTrxNsftV7DutRxRoute& entry = freq.route[k];
+        if (entry.stepCount != expected) {
+            CountMismatch("Rx", stageIndex, s, route, entry.stepCount, expected);
+        }
+        NrNsftRxRouteReport* report = FindRxRouteReport(s.testCase.rxReport, route);
+        NrNsftRxRouteReport fresh;
+        if (report == nullptr) {
+            fresh.reserved = s.unit.testCaseIndex;
+            fresh.route = route;
+            fresh.carkits = {carkit(route, kMainPortType), carkit(route, kDiversityPortType)};
+            fresh.stepReports.assign(s.unit.routeStepCounts, NrNsftRxStepReport{});
+            fresh.stepFailed.assign(s.unit.routeStepCounts, false);
+            fresh.retryNumbers.assign(s.unit.routeStepCounts, 0);
+            report = &fresh;
+        }
+        for (size_t i = 0; i < expected; ++i) {
+            SaveDutRxStepResult(s.unit, pathMask, *report, infos[i], entry.step[i]);
+        }
+        if (report == &fresh) {
+            s.testCase.rxReport.push_back(std::move(fresh));
+        }
+    }
+}
+
+}  // namespace
 
 void SaveNrListDutResult(const std::vector<NrListCommandStep>& steps, uint32_t stageIndex,
                          const NrTrxNsftV7DutResult& result, const NrListRxCarkit& carkit) {
     for (const NrListCommandStep& step : steps) {
         const CheckedStep s = Check(step);
-        const uint8_t pathMask = static_cast<uint8_t>((NrListHasRxm(s.unit.testType) ? 1 : 0) |
-                                                      (NrListHasRxd(s.unit.testType) ? 2 : 0));
-        if (pathMask == 0) {
-            continue;
-        }
-        const NrTrxNsftV7DutResultFreq& freq = result.band[s.posX].freq[s.posY];
-        const std::vector<NsftNrRxTestStepInfo>& infos = s.unit.testInfoVec;
-        const unsigned expected = static_cast<unsigned>(std::min(infos.size(), kRxSteps));
-        for (size_t k = 0; k < s.unit.rxRoutes.size(); ++k) {
-            const uint16_t route = s.unit.rxRoutes[k];
-            const NrTrxNsftV7DutRxRoute& entry = freq.route[k];
-            if (entry.stepCount != expected) {
-                CountMismatch("Rx", stageIndex, s, route, entry.stepCount, expected);
-            }
-            NrNsftRxRouteReport* report = FindNrListRxRouteReport(s.testCase.rxReport, route);
-            NrNsftRxRouteReport fresh;
-            if (report == nullptr) {
-                fresh.reserved = s.unit.testCaseIndex;
-                fresh.route = route;
-                fresh.carkits = {carkit(route, kMainPortType), carkit(route, kDiversityPortType)};
-                fresh.stepReports.assign(s.unit.routeStepCounts, NrNsftRxStepReport{});
-                fresh.stepFailed.assign(s.unit.routeStepCounts, false);
-                fresh.retryNumbers.assign(s.unit.routeStepCounts, 0);
-                report = &fresh;
-            }
-            for (size_t i = 0; i < expected; ++i) {
-                SaveRxStep(s.unit, pathMask, *report, infos[i], entry.step[i]);
-            }
-            if (report == &fresh) {
-                s.testCase.rxReport.push_back(std::move(fresh));
-            }
+        if (NrListHasRxm(s.unit.testType) || NrListHasRxd(s.unit.testType)) {
+            SaveDutFreqResult(s, stageIndex, result.band[s.posX].freq[s.posY], carkit);
         }
     }
 }

@@ -32,7 +32,6 @@ void SaveNrListDutResult(const std::vector<NrListCommandStep>& steps, uint32_t s
                          const NrTrxNsftV7DutResult& result, const NrListRxCarkit& carkit);
 
 // The first Rx route report of `route`, or null.
-NrNsftRxRouteReport* FindNrListRxRouteReport(std::vector<NrNsftRxRouteReport>& reports,
-                                             uint16_t route);
+NrNsftRxRouteReport* FindRxRouteReport(std::vector<NrNsftRxRouteReport>& reports, uint16_t route);
 
 }  // namespace QUORCalibrationLibrary

@@ -463,6 +463,8 @@ bool CNrNsftDelegatorClass::JudgeRxBer(const NrNsftTestCase& testCase, const NrN
         NrNsftRxTestStrategy::GetRxTestPower(Status("StartRxCheckByStep"), m_handleId, testCase.rx,
                                              {r.kpiType, r.stepIndex, UINT32_MAX, r.antennaMask});
     m_report.SetProperty(REPORT_PROPERTY_POWER, power);
+    // Compared in 16 bits: a limit past them is held at the top, not wrapped to a small one
+    // that short counts would pass.
     const auto blockLimit = static_cast<uint16_t>(std::clamp(c.berTestBlocks, 0, 65535));
     bool failed = false;
     const auto judge = [&](const std::string& prefix, uint32_t ok, uint32_t ng, double limit,

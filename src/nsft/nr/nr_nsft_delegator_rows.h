@@ -116,20 +116,21 @@ inline constexpr ConfigRow kLimit{
     kCommonSection, "", K::kReal, "", -kAnyReal, kAnyReal, "0", "a check limit"};
 NR_NSFT_FLAG(kSeparateRxmRxdBer, "Separate Rxm/ Rxd BER", "0",
              "the separate main and diversity BER switch");
-// A BER is the share of failed blocks in percent, so its limits lie within 0 to 100: one below
-// would fail every phone and one above pass any. The diversity limit defaults to the first.
+// Only compared with the measured rate, as every limit. The diversity limit defaults to the
+// first.
 inline constexpr ConfigRow kBerLimit{
-    kCommonSection, "BER Limit (%)", K::kReal, "%", 0, 100, "5.0", "the BER limit"};
+    kCommonSection, "BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0", "the BER limit"};
 inline constexpr ConfigRow kDrxBerLimit{
-    kCommonSection, "DRX BER Limit (%)", K::kReal, "%", 0, 100, "5.0",
+    kCommonSection, "DRX BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0",
     "the diversity path BER limit"};
-// A BER is the failed share of the blocks: no block would divide by zero.
+// The blocks a step must count: 0 asks for none, so a step without blocks passes its count.
 inline constexpr ConfigRow kBerTestBlocks{
-    kCommonSection, "BER Test Blocks", K::kInteger, "", 1, kMaxI32, "100",
+    kCommonSection, "BER Test Blocks", K::kInteger, "", 0, kMaxI32, "100",
     "the blocks a BER counts"};
-// Each measurement is a phone exchange.
+// The phone is asked for this many reports in one byte: past it, it would be asked for fewer
+// than the step waits for, and the step could never complete.
 inline constexpr ConfigRow kRxMeasurementCount{
-    kCommonSection, "RX Measurement Count", K::kInteger, "", 0, 1000, "10",
+    kCommonSection, "RX Measurement Count", K::kInteger, "", 0, kMaxByte, "10",
     "the Rx measurements of a step"};
 inline constexpr ConfigRow kBypassCarkits{
     "Bypass Setting", "BypassCarkitNumber", K::kText, "", 0, 0, "", "the car kits not tested"};

@@ -100,21 +100,39 @@ void MergeRouteReports(std::vector<Report>& head, const std::vector<Report>& bod
     }
 }
 
+void AppendTxSteps(NrNsftTxStepCfg& head, const NrNsftTxStepCfg& body) {
+    ForEachTxList(head, body, [](auto& list, const auto& from) { Append(list, from); });
+    head.txStepCount = static_cast<uint8_t>(head.txStepCount + body.txStepCount);
+}
+
+void AppendRxSteps(NrNsftRxStepCfg& head, const NrNsftRxStepCfg& body) {
+    for (size_t p = 0; p < kNrRxPaths; ++p) {
+        for (size_t k = 0; k < kNrRxListKinds; ++k) {
+            const auto kind = static_cast<NrRxListKind>(k);
+            Append(RxList(head, p, kind), RxList(body, p, kind));
+        }
+    }
+    RecountRxLists(head);
+}
+
+void MergeTxRouteReports(std::vector<NrNsftTxRouteReport>& head,
+                         const std::vector<NrNsftTxRouteReport>& body) {
+    MergeRouteReports(head, body);
+}
+
+void MergeRxRouteReports(std::vector<NrNsftRxRouteReport>& head,
+                         const std::vector<NrNsftRxRouteReport>& body) {
+    MergeRouteReports(head, body);
+}
+
 void AppendSegment(NrNsftTestCase& head, const NrNsftTestCase& body) {
     if (body.tx.txStepCount != 0) {
-        ForEachTxList(head.tx, body.tx, [](auto& list, const auto& from) { Append(list, from); });
-        head.tx.txStepCount = static_cast<uint8_t>(head.tx.txStepCount + body.tx.txStepCount);
-        MergeRouteReports(head.txReport, body.txReport);
+        AppendTxSteps(head.tx, body.tx);
+        MergeTxRouteReports(head.txReport, body.txReport);
     }
     if (RxStepTotal(body.rx) != 0) {
-        for (size_t p = 0; p < kNrRxPaths; ++p) {
-            for (size_t k = 0; k < kNrRxListKinds; ++k) {
-                const auto kind = static_cast<NrRxListKind>(k);
-                Append(RxList(head.rx, p, kind), RxList(body.rx, p, kind));
-            }
-        }
-        RecountRxLists(head.rx);
-        MergeRouteReports(head.rxReport, body.rxReport);
+        AppendRxSteps(head.rx, body.rx);
+        MergeRxRouteReports(head.rxReport, body.rxReport);
     }
 }
 

@@ -68,8 +68,8 @@ SrsSyncPath SrsEntryConnection(bool multiPort, const std::set<uint16_t>& bypasse
                                                     : SrsSyncPath::kBypassRx;
 }
 
-NrPuschNsftRequest SrsPuschRequest(const NrSrsTestCase& testCase, uint16_t txRoute,
-                                   bool syncFreePusch, uint32_t channelRbs) {
+NrPuschNsftRequest FillSrsDutTxParams(const NrSrsTestCase& testCase, uint16_t txRoute,
+                                      bool syncFreePusch, uint32_t channelRbs) {
     NrPuschNsftRequest request{};
     request.form = kNrPuschTraditional;
     request.band = testCase.band;
@@ -86,8 +86,8 @@ NrPuschNsftRequest SrsPuschRequest(const NrSrsTestCase& testCase, uint16_t txRou
     return request;
 }
 
-NrTradNsftTxMeasure SrsInstrumentTx(const NrSrsTestCase& testCase, uint32_t dlSyncKhz,
-                                    double dlSyncPowerDbm) {
+NrTradNsftTxMeasure FillSrsInstTxParams(const NrSrsTestCase& testCase, uint32_t dlSyncKhz,
+                                        double dlSyncPowerDbm) {
     NrTradNsftTxMeasure setup{};
     setup.powerTest = 1;
     setup.band = testCase.band;

@@ -66,10 +66,10 @@ SrsSyncPath SrsEntryConnection(bool multiPort, const std::set<uint16_t>& bypasse
                                const NrTasVerifyEntry& entry);
 
 // The phone's PUSCH of a case on a Tx route (the channel's blocks at the case's spacing).
-NrPuschNsftRequest SrsPuschRequest(const NrSrsTestCase& testCase, uint16_t txRoute,
-                                   bool syncFreePusch, uint32_t channelRbs);
+NrPuschNsftRequest FillSrsDutTxParams(const NrSrsTestCase& testCase, uint16_t txRoute,
+                                      bool syncFreePusch, uint32_t channelRbs);
 // The instrument's Tx power measurement of a case with its sync downlink.
-NrTradNsftTxMeasure SrsInstrumentTx(const NrSrsTestCase& testCase, uint32_t dlSyncKhz,
-                                    double dlSyncPowerDbm);
+NrTradNsftTxMeasure FillSrsInstTxParams(const NrSrsTestCase& testCase, uint32_t dlSyncKhz,
+                                        double dlSyncPowerDbm);
 
 }  // namespace QUORCalibrationLibrary

@@ -315,18 +315,10 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
     CQUORCalLibTargetNrRfStopHelper stopRf(m_handleId);
     m_owner->CheckIfUserTerminate();
     const NrTasVerifyEntry entry = m_tasVerifyList.at(verifyIndex);
+    if (IsSrsRouteBypassed(entry)) {
+        return;
+    }
     const SrsSyncPath path = SrsEntryConnection(m_multiPort, m_bypassedCarkits, entry);
-    if (path == SrsSyncPath::kBypassTx) {
-        Log(m_handleId, "Bypass SRS TX route bandNo: %d, TX CompRoute: %d, TX Carkit: %d",
-            entry.band, entry.txRoute, entry.txCarkit);
-        return;
-    }
-    if (path == SrsSyncPath::kBypassRx) {
-        Log(m_handleId,
-            "Bypass SRS TX route bandNo: %d, TX CompRoute: %d, RXM Carkit: %d, RXD Carkit: %d",
-            entry.band, entry.txRoute, entry.rxmCarkit, entry.rxdCarkit);
-        return;
-    }
     const uint8_t rxCarkit = path == SrsSyncPath::kMain ? entry.rxmCarkit : entry.rxdCarkit;
     Log(m_handleId,
         "CNrSrsTestV7Class::StartTxTestByRoute() TestCase:(%2u), Band:(n%2u), UL Freq:(%7u), "
@@ -341,7 +333,7 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
     const NrPuschDlFrequencyRequest dlRequest{testCase.band, {}, testCase.ulFrequencyKhz, 1, 0,
                                               entry.txRoute};
     const NrTradNsftTxMeasure setup =
-        SrsInstrumentTx(testCase, QueryDownlinkFreq(dlRequest), m_dlSyncPowerDbm);
+        FillSrsInstTxParams(testCase, QueryDownlinkFreq(dlRequest), m_dlSyncPowerDbm);
     Calls().VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(static_cast<int>(m_handleId), &setup);
 
     ForceTasState(1, entry.txTasState, entry.rxTasState);
@@ -349,7 +341,31 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
     const uint32_t channelRbs = CNrUtilityClass::GetMaxRbCount(
         m_handleId, testCase.bandwidthMhz, static_cast<uint8_t>(setup.ulSpacing));
     const NrPuschNsftRequest request =
-        SrsPuschRequest(testCase, entry.txRoute, m_syncFreePusch, channelRbs);
+        FillSrsDutTxParams(testCase, entry.txRoute, m_syncFreePusch, channelRbs);
+    ExecuteDutTxCmd(request);
+
+    NrNsftTxStepReport report{};
+    Calls().VANTIX_NR_TRAD_NSFT_FetchTxResult_r(static_cast<int>(m_handleId), &setup, &report);
+    testCase.results.push_back({verifyIndex, report.txPowerDbm});
+}
+
+bool CNrSrsTestV7Class::IsSrsRouteBypassed(const NrTasVerifyEntry& entry) {
+    const SrsSyncPath path = SrsEntryConnection(m_multiPort, m_bypassedCarkits, entry);
+    if (path == SrsSyncPath::kBypassTx) {
+        Log(m_handleId, "Bypass SRS TX route bandNo: %d, TX CompRoute: %d, TX Carkit: %d",
+            entry.band, entry.txRoute, entry.txCarkit);
+        return true;
+    }
+    if (path == SrsSyncPath::kBypassRx) {
+        Log(m_handleId,
+            "Bypass SRS TX route bandNo: %d, TX CompRoute: %d, RXM Carkit: %d, RXD Carkit: %d",
+            entry.band, entry.txRoute, entry.rxmCarkit, entry.rxdCarkit);
+        return true;
+    }
+    return false;
+}
+
+void CNrSrsTestV7Class::ExecuteDutTxCmd(const NrPuschNsftRequest& request) {
     Log(m_handleId, "CNrSrsTestV7Class::ExecuteDutTxCmd()");
     NrTxPuschV7Req raw{};
     static_assert(sizeof raw == sizeof request, "the PUSCH request is one 96-byte record");
@@ -357,10 +373,6 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
     unsigned int syncStatus = 0;
     Calls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &raw,
                                   &syncStatus);
-
-    NrNsftTxStepReport report{};
-    Calls().VANTIX_NR_TRAD_NSFT_FetchTxResult_r(static_cast<int>(m_handleId), &setup, &report);
-    testCase.results.push_back({verifyIndex, report.txPowerDbm});
 }
 
 void CNrSrsTestV7Class::SwitchTxPortByCarkit(uint16_t band, uint8_t carkit) {

@@ -53,6 +53,9 @@ class CNrSrsTestV7Class : public CNrNsftBasicClass<NrSrsTestCase> {
     void StartTxTest();
     void StartTxTestByTestCase(NrSrsTestCase& testCase);
     void StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t verifyIndex);
+    // True, with its line, when the entry's car kits leave it out of the test.
+    bool IsSrsRouteBypassed(const NrTasVerifyEntry& entry);
+    void ExecuteDutTxCmd(const NrPuschNsftRequest& request);
     void SwitchTxPortByCarkit(uint16_t band, uint8_t carkit);
     void SwitchRxPortByCarkit(uint16_t band, uint8_t carkit);
     void TesterTxPreSetting(uint8_t bandwidthMhz);

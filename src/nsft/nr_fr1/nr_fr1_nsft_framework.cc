@@ -64,12 +64,13 @@ NrFr1NsftFramework::NrFr1NsftFramework(IItemHandle* handle, uint32_t handleId, E
 
 NrFr1NsftFramework::~NrFr1NsftFramework() = default;
 
-void NrFr1NsftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
+bool NrFr1NsftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     flags[kFlagTx] = m_flags.tx ? 1 : 0;
     flags[kFlagRx] = m_flags.rx ? 1 : 0;
     flags[kFlagTraditionalMode] = m_flags.traditional ? 1 : 0;
     flags[kFlagListMode] = m_flags.traditional ? 0 : 1;
     flags[kFlagMultiPort] = m_flags.multiPort ? 1 : 0;
+    return m_flags.multiPort;
 }
 
 bool NrFr1NsftFramework::InitMemeber() {

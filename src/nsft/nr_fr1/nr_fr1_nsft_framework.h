@@ -37,7 +37,7 @@ class NrFr1NsftFramework : public GeneralTestFramework {
   protected:
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
-    void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
+    bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
     // Stages 5 and 6 over the run's step reports; false when none could be made.
     virtual bool CreateExecutionStages();
 

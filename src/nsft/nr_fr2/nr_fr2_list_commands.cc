@@ -166,8 +166,8 @@ int NrFr2CommandGenerator::GenerateDutListModeStartCommand(const CommonTestInfo&
                   "Execute Dut Command -- Done -- FunctionCall:(QUOR_NRf_FR2_SFFT_List_mode_r)");
     std::vector<std::string> lines;
     std::vector<std::string> figures;
-    const int checked = CheckFr2ListConfirms(request.reporting, confirms, m_run->reports, status,
-                                             &lines, &figures, &m_run->settings);
+    const int checked = CheckDutListModeStartConfirm(request.reporting, confirms, m_run->reports,
+                                                     status, &lines, &figures, &m_run->settings);
     // The figures of the confirms filed come first: a failure ends the check after them.
     for (const std::string& line : figures) {
         m_logger->Log(kInfo, "%s", line.c_str());

@@ -122,7 +122,7 @@ bool NrFr2NsftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handle
     return true;
 }
 
-void NrFr2NsftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
+bool NrFr2NsftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     const StartConfigImage& start = m_handle->GetStartConfig();
     const bool traditional = start.Flag(START_FLAG_NR_FR2_NSFT_TRADITIONAL);
     flags[0] = start.Flag(START_FLAG_NR_FR2_NSFT_TX) ? 1 : 0;
@@ -130,6 +130,7 @@ void NrFr2NsftFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     flags[2] = traditional ? 1 : 0;
     flags[3] = traditional ? 0 : 1;
     flags[4] = start.Flag(START_FLAG_NR_FR2_NSFT_MULTIPORT) ? 1 : 0;
+    return flags[4] != 0;
 }
 
 int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], TestSettings& settings,

@@ -61,7 +61,7 @@ class NrFr2NsftFramework : public GeneralTestFramework {
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
     // TX, RX, traditional mode, list mode (not traditional), multi-port.
-    void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
+    bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
 
   private:
     Fr2ListRun m_run;

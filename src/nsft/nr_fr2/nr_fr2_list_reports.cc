@@ -49,7 +49,7 @@ double Mean128(const int16_t* samples, size_t count) {
 
 }  // namespace
 
-Fr2TxStepReport* Fr2ListReports::FindTx(const ListModeStepInfo& e) {
+Fr2TxStepReport* Fr2ListReports::FindTxReport(const ListModeStepInfo& e) {
     if (e.testcase == nullptr || (e.actionType != DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX &&
                                   e.actionType != DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE)) {
         return nullptr;
@@ -57,7 +57,7 @@ Fr2TxStepReport* Fr2ListReports::FindTx(const ListModeStepInfo& e) {
     return FindOrAdd(m_tx[e.testcase], e);
 }
 
-Fr2RxStepReport* Fr2ListReports::FindRx(const ListModeStepInfo& e) {
+Fr2RxStepReport* Fr2ListReports::FindRxReport(const ListModeStepInfo& e) {
     if (e.testcase == nullptr || (e.actionType != DUT_LIST_MODE_ACTION_TYPE_RSSI_RX &&
                                   e.actionType != DUT_LIST_MODE_ACTION_TYPE_SEN_RX)) {
         return nullptr;
@@ -74,10 +74,11 @@ void Fr2ListReports::Order() {
     }
 }
 
-int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
-                         const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
-                         CQuorErrorStatus& status, std::vector<std::string>* log,
-                         std::vector<std::string>* progress, const Fr2ListSettings* cases) {
+int CheckDutListModeStartConfirm(const std::vector<ListModeStepInfo>& reporting,
+                                 const std::vector<Fr2SfftListConfirm>& confirms,
+                                 Fr2ListReports& reports, CQuorErrorStatus& status,
+                                 std::vector<std::string>* log, std::vector<std::string>* progress,
+                                 const Fr2ListSettings* cases) {
     const auto line = [log](const std::string& text) {
         if (log != nullptr) {
             log->push_back(text);
@@ -121,7 +122,7 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
         if (!rx) {
             continue;
         }
-        Fr2RxStepReport* report = reports.FindRx(e);
+        Fr2RxStepReport* report = reports.FindRxReport(e);
         if (report == nullptr) {
             status.SetError(kToolFlow, ErrorDetailNullPointer("curReport").c_str());
             line(
@@ -170,7 +171,7 @@ int FileFr2TxResults(const std::vector<ListModeStepInfo>& txMeasurements,
         return 1;
     }
     for (size_t i = 0; i < txMeasurements.size(); ++i) {
-        Fr2TxStepReport* t = reports.FindTx(txMeasurements[i]);
+        Fr2TxStepReport* t = reports.FindTxReport(txMeasurements[i]);
         if (t == nullptr) {
             status.SetError(kToolFlow, ErrorDetailNullPointer("txReport").c_str());
             return 1;

@@ -53,8 +53,8 @@ class Fr2ListReports {
     // The first report of the entry's polarisation and power step (the bandwidth is not
     // compared), appended when missing; null for an entry without a test case or of a kind
     // that gives no such report.
-    Fr2TxStepReport* FindTx(const ListModeStepInfo& entry);
-    Fr2RxStepReport* FindRx(const ListModeStepInfo& entry);
+    Fr2TxStepReport* FindTxReport(const ListModeStepInfo& entry);
+    Fr2RxStepReport* FindRxReport(const ListModeStepInfo& entry);
 
     std::vector<Fr2TxStepReport>& Tx(const TestcaseHead* testcase) { return m_tx[testcase]; }
     std::vector<Fr2RxStepReport>& Rx(const TestcaseHead* testcase) { return m_rx[testcase]; }
@@ -72,11 +72,12 @@ class Fr2ListReports {
 // another kind); the failure lines go to `log`, the figures of each filed RX confirm to
 // `progress`.
 // A failed confirm names its step by its case and power step as `cases` holds them.
-int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
-                         const std::vector<Fr2SfftListConfirm>& confirms, Fr2ListReports& reports,
-                         CQuorErrorStatus& status, std::vector<std::string>* log,
-                         std::vector<std::string>* progress = nullptr,
-                         const Fr2ListSettings* cases = nullptr);
+int CheckDutListModeStartConfirm(const std::vector<ListModeStepInfo>& reporting,
+                                 const std::vector<Fr2SfftListConfirm>& confirms,
+                                 Fr2ListReports& reports, CQuorErrorStatus& status,
+                                 std::vector<std::string>* log,
+                                 std::vector<std::string>* progress = nullptr,
+                                 const Fr2ListSettings* cases = nullptr);
 
 // Files one fetched result per TX measurement entry; 1 with 5004 when the counts differ (a
 // result read past the fetch would be a report of zeros) or 3000 for an entry without report.

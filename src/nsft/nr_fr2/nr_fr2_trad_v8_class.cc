@@ -70,15 +70,9 @@ void CNrFr2TradNsftV8Class::Refused(const Fr2PlanRefusal& refusal) {
 
 template <class Case>
 Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operation,
-                                      const Action& a, const char* trx, const char* steps) {
+                                      const Action& a, const char* trx) {
     for (Case& c : cases) {
         if (c.testCase == a.testCaseNo) {
-            if (a.powerStep >= c.stepCfgVec.size()) {
-                LogError(m_handleId, "%s() %s testcase(%d) does not have %sPowerStep(%d)",
-                         Qualified(operation).c_str(), trx, c.testCase,
-                         std::strcmp(trx, "TX") == 0 ? "tx" : "rx", a.powerStep + 1);
-                Fail(operation, 3000, ErrorDetailIndexOutOfRange(steps));
-            }
             return c;
         }
     }
@@ -89,12 +83,37 @@ Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operat
     Fail(operation, 3000, "Logic error, testcase not found");
 }
 
+template <class Case>
+void CNrFr2TradNsftV8Class::CheckStepExist(const Case& c, uint8_t powerStep, const char* operation,
+                                           const char* trx, const char* steps) {
+    if (powerStep >= c.stepCfgVec.size()) {
+        LogError(m_handleId, "%s() %s testcase(%d) does not have %sPowerStep(%d)",
+                 Qualified(operation).c_str(), trx, c.testCase,
+                 std::strcmp(trx, "TX") == 0 ? "tx" : "rx", powerStep + 1);
+        Fail(operation, 3000, ErrorDetailIndexOutOfRange(steps));
+    }
+}
+
+void CNrFr2TradNsftV8Class::CheckStepExistInTxCase(const Fr2TxTestCase& c, uint8_t powerStep,
+                                                   const char* operation) {
+    CheckStepExist(c, powerStep, operation, "TX", "txTestCase.txTestCfg.stepCfgVec");
+}
+
+void CNrFr2TradNsftV8Class::CheckStepExistInRxCase(const Fr2RxTestCase& c, uint8_t powerStep,
+                                                   const char* operation) {
+    CheckStepExist(c, powerStep, operation, "RX", "rxTestCase.rxTestCfg.stepCfgVec");
+}
+
 Fr2TxTestCase& CNrFr2TradNsftV8Class::TxCase(const char* operation, const Action& a) {
-    return FindCase(m_txCases, operation, a, "TX", "txTestCase.txTestCfg.stepCfgVec");
+    Fr2TxTestCase& c = FindCase(m_txCases, operation, a, "TX");
+    CheckStepExistInTxCase(c, a.powerStep, operation);
+    return c;
 }
 
 Fr2RxTestCase& CNrFr2TradNsftV8Class::RxCase(const char* operation, const Action& a) {
-    return FindCase(m_rxCases, operation, a, "RX", "rxTestCase.rxTestCfg.stepCfgVec");
+    Fr2RxTestCase& c = FindCase(m_rxCases, operation, a, "RX");
+    CheckStepExistInRxCase(c, a.powerStep, operation);
+    return c;
 }
 
 void CNrFr2TradNsftV8Class::ParseNsftConfig() {
@@ -164,7 +183,7 @@ void CNrFr2TradNsftV8Class::StartTest() {
     GetPortMappingInfo();
     GetAifFreqInfo();
     const StartConfigImage& start = m_owner->GetStartConfig();
-    const Fr2TradTestSettings settings = MakeTestSettings(
+    const Fr2TradTestSettings settings = InitTestSetting(
         start.Flag(START_FLAG_NR_FR2_NSFT_TX), start.Flag(START_FLAG_NR_FR2_NSFT_RX), m_common);
     PrintTestSetting(settings);
 
@@ -295,43 +314,51 @@ void CNrFr2TradNsftV8Class::PrintSteps(const std::vector<Fr2TradStep>& steps) {
 }
 
 void CNrFr2TradNsftV8Class::PrintAction(uint32_t m, const Action& a) const {
-    const uint32_t t = a.actionType;
     switch (a.actionTarget) {
         case kDut:
-            if (t >= kDutStop && t <= kDutSetAifOnlyFlag) {
-                Log(m_handleId, "<<< Action %4d : [DUT] %d:%s, >>>", m, t, DutActionName(t));
-            } else {
-                Log(m_handleId, "<<< Action %4d : [DUT] Unknown dutActionType(enum value:%d)", m,
-                    t);
-            }
-            return;
+            return PrintDutAction(m, a);
         case kInst:
-            if (t == kInstTxFetch) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, fetchId(%d) >>>", m, t,
-                    InstActionName(t), a.fetchId);
-            } else if (t == kInstConfigOtaLoss) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d), switchPolar(%s)>>>",
-                    m, t, InstActionName(t), a.instPortNo, PolarName(a.switchPolar));
-            } else if (t >= kInstTxInit && t <= kInstRxChangeToSyncPower) {
-                Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d) >>>", m, t,
-                    InstActionName(t), a.instPortNo);
-            } else {
-                Log(m_handleId, "<<< Action %4d : [INST] Unknown instActionType(enum value%d), >>>",
-                    m, t);
-            }
-            return;
+            return PrintInstAction(m, a);
         case kSp6t:
-            if (t == kSp6tSwitchPort) {
-                Log(m_handleId, "<<< Action %4d : [SP6T] %d:%s, switchPortNo(%d), >>>", m, t,
-                    Sp6tActionName(t), a.switchPortNo);
-            } else {
-                Log(m_handleId, "<<< Action %4d : [SP6T] Unknown sp6tActionType(enum value%d), >>>",
-                    m, t);
-            }
-            return;
+            return PrintSp6tAction(m, a);
         default:
             Log(m_handleId, "<<< Action %4d : [?] Unknown actionTarget(enum value:%d), >>>", m,
                 a.actionTarget);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintDutAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t >= kDutStop && t <= kDutSetAifOnlyFlag) {
+        Log(m_handleId, "<<< Action %4d : [DUT] %d:%s, >>>", m, t, DutActionName(t));
+    } else {
+        Log(m_handleId, "<<< Action %4d : [DUT] Unknown dutActionType(enum value:%d)", m, t);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintInstAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t == kInstTxFetch) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, fetchId(%d) >>>", m, t, InstActionName(t),
+            a.fetchId);
+    } else if (t == kInstConfigOtaLoss) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d), switchPolar(%s)>>>", m, t,
+            InstActionName(t), a.instPortNo, PolarName(a.switchPolar));
+    } else if (t >= kInstTxInit && t <= kInstRxChangeToSyncPower) {
+        Log(m_handleId, "<<< Action %4d : [INST] %d:%s, instPortNo(%d) >>>", m, t,
+            InstActionName(t), a.instPortNo);
+    } else {
+        Log(m_handleId, "<<< Action %4d : [INST] Unknown instActionType(enum value%d), >>>", m, t);
+    }
+}
+
+void CNrFr2TradNsftV8Class::PrintSp6tAction(uint32_t m, const Action& a) const {
+    const uint32_t t = a.actionType;
+    if (t == kSp6tSwitchPort) {
+        Log(m_handleId, "<<< Action %4d : [SP6T] %d:%s, switchPortNo(%d), >>>", m, t,
+            Sp6tActionName(t), a.switchPortNo);
+    } else {
+        Log(m_handleId, "<<< Action %4d : [SP6T] Unknown sp6tActionType(enum value%d), >>>", m, t);
     }
 }
 
@@ -395,7 +422,7 @@ void CNrFr2TradNsftV8Class::ExecuteActions(const std::vector<Fr2TradStep>& steps
                     ExecuteInstAction(a);
                     break;
                 case kSp6t:
-                    ExecuteSp6tPortSwitch(a);
+                    ExecuteSp6tAction(a);
                     break;
                 default:
                     Fail("ExecuteActions", 3000, ErrorDetailInvalidEnum("E_ACTION_TARGET"));
@@ -441,13 +468,9 @@ void CNrFr2TradNsftV8Class::ExecuteInstAction(const Action& a) {
         case kInstRxChangeToTestPower:
             return ExecuteInstChangeToRxTestPower(a);
         case kInstSetVsgToVsa:
-            Log(m_handleId, "%s()",
-                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa");
-            return ExecuteInstSetPortFunc(a, 1, 0);
+            return ExecuteInstSetVsgToVsa(a);
         case kInstSetVsaToVsg:
-            Log(m_handleId, "%s()",
-                "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg");
-            return ExecuteInstSetPortFunc(a, 0, 1);
+            return ExecuteInstSetVsaToVsg(a);
         case kInstConfigOtaLoss:
             return ExecuteInstConfigOTALoss(a);
         case kInstRxChangeToSyncPower:
@@ -471,10 +494,16 @@ bool CNrFr2TradNsftV8Class::IsEqualToCurrentSp6tPort(uint16_t port) {
     return status == 1;
 }
 
-void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
-    if (a.actionType != kSp6tSwitchPort) {
-        Fail("ExecuteSp6tAction", 3000, ErrorDetailInvalidEnum("E_SP6T_ACTION_TYPE"));
+void CNrFr2TradNsftV8Class::ExecuteSp6tAction(const Action& a) {
+    switch (a.actionType) {
+        case kSp6tSwitchPort:
+            return ExecuteSp6tPortSwitch(a);
+        default:
+            Fail("ExecuteSp6tAction", 3000, ErrorDetailInvalidEnum("E_SP6T_ACTION_TYPE"));
     }
+}
+
+void CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch(const Action& a) {
     const uint16_t w = a.switchPortNo;
     Log(m_handleId, "%s() Switch SP6T port to switchPortNo(%d)",
         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteSp6tPortSwitch", w);
@@ -527,6 +556,18 @@ void CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc(const Action& a, uint8_t vsa,
         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetPortFunc", a.instPortNo, vsa,
         vsg);
     Calls().VANTIX_NRFR2_SetRfPortSetting(static_cast<int>(m_handleId), a.instPortNo, vsa, vsg);
+}
+
+void CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa(const Action& a) {
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsgToVsa");
+    ExecuteInstSetPortFunc(a, 1, 0);
+}
+
+void CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg(const Action& a) {
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstSetVsaToVsg");
+    ExecuteInstSetPortFunc(a, 0, 1);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstConfigOTALoss(const Action& a) {

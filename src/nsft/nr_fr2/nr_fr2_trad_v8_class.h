@@ -51,6 +51,9 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void PrintStepsAndActions(const std::vector<nr_fr2_v8::Fr2TradStep>& steps,
                               const std::vector<nr_fr2_v8::Fr2TradActionList>& actions);
     void PrintAction(uint32_t number, const Action& a) const;
+    void PrintDutAction(uint32_t number, const Action& a) const;
+    void PrintInstAction(uint32_t number, const Action& a) const;
+    void PrintSp6tAction(uint32_t number, const Action& a) const;
 
     void GetPortMappingInfo();
     void ExecuteActions(const std::vector<nr_fr2_v8::Fr2TradStep>& steps,
@@ -58,36 +61,62 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void ExecuteInstPresetting();
     void ExecuteDutAction(const Action& a);
     void ExecuteInstAction(const Action& a);
+    void ExecuteSp6tAction(const Action& a);
     void ExecuteSp6tPortSwitch(const Action& a);
     bool IsEqualToCurrentSp6tPort(uint16_t port);
     void ExecuteInstSetPortFunc(const Action& a, uint8_t vsa, uint8_t vsg);
+    void ExecuteInstSetVsgToVsa(const Action& a);
+    void ExecuteInstSetVsaToVsg(const Action& a);
     void ExecuteInstConfigOTALoss(const Action& a);
     void ExecuteDutStop();
     void ExecuteDutSetAifOnlyFlag(const Action& a);
 
     // TX (nr_fr2_trad_v8_tx.cc)
     void FillInstTxStepConfig(const Action& a, NrFr2TradTxStepConfig& config);
+    void PrintInstTxStepConfig(const NrFr2TradTxStepConfig& config);
     void ExecuteInstTxInit(const Action& a);
     void ExecuteInstTxFetch(const Action& a);
     void SaveInstResult(const Action& a, const NrFr2TradTxResult& result);
+    static Fr2TxSwitchReport* FindTxSwitchReport(std::vector<Fr2TxSwitchReport>& reports,
+                                                 uint16_t switchPort);
     void FillDutPuschTxRequest(const Action& a, QUOR_NR_FR2_PUSCH_TX_REQ& request);
     void ExecuteDutPuschTxStart(const Action& a);
     void ExecuteDutAwvTraining(const Action& a);
+    void FillDutAwvTrainConfigFromRxCase(const Action& a, QUOR_NR_FR2_AWV_TRAINING_REQ& request);
+    void FillDutAwvTrainConfigFromTxCase(const Action& a, QUOR_NR_FR2_AWV_TRAINING_REQ& request);
+    void ExecuteDutAwvTrainCmd(const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                               QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void SaveTrainedAwvToRxCase(const Action& a, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void SaveTrainedAwvToTxCase(const Action& a, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
+    void CopyTrainedRxAwv(Fr2TrainedRxAwv& trained, const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm);
     void ExecuteDutConvertTxBeamIdx(const Action& a);
 
     // RX (nr_fr2_trad_v8_rx.cc)
     void ExecuteInstRxInit(const Action& a);
+    void FillInstRxStepConfig(const Action& a, NrFr2TradRxStepConfig& config);
+    void FillInstRxStepConfigFromRxCase(const Action& a, NrFr2TradRxStepConfig& config);
+    void FillInstRxStepConfigFromTxCase(const Action& a, NrFr2TradRxStepConfig& config);
+    void PrintInstRxStepConfig(const NrFr2TradRxStepConfig& config);
     void ExecuteInstChangeToRxTestPower(const Action& a);
     void ExecuteInstChangeToSyncPower();
     void FillDutMixRxRequest(const Action& a, QUOR_NR_FR2_MIX_RX_REQ& request);
     void ExecuteDutMixRxStart(const Action& a);
     void ExecuteDutResetCounter();
     void ExecuteDutRxFetch(const Action& a);
+    void ExecuteDutGetMixRxReportCmd(NrMixRxV7Report& report);
+    static Fr2RxSwitchReport* FindRxSwitchReport(std::vector<Fr2RxSwitchReport>& reports,
+                                                 uint16_t switchPort, uint32_t polarisation);
 
-    // The action's case, checked to hold the action's power step (3000 otherwise).
+    // The action's case (3000 when there is none).
     template <class Case>
-    Case& FindCase(std::list<Case>& cases, const char* operation, const Action& a, const char* trx,
-                   const char* steps);
+    Case& FindCase(std::list<Case>& cases, const char* operation, const Action& a, const char* trx);
+    // Fails 3000 when the case has no such power step.
+    template <class Case>
+    void CheckStepExist(const Case& c, uint8_t powerStep, const char* operation, const char* trx,
+                        const char* steps);
+    void CheckStepExistInTxCase(const Fr2TxTestCase& c, uint8_t powerStep, const char* operation);
+    void CheckStepExistInRxCase(const Fr2RxTestCase& c, uint8_t powerStep, const char* operation);
+    // The action's case, checked to hold the action's power step.
     Fr2TxTestCase& TxCase(const char* operation, const Action& a);
     Fr2RxTestCase& RxCase(const char* operation, const Action& a);
     [[noreturn]] void Fail(const char* operation, int32_t code, const std::string& detail);

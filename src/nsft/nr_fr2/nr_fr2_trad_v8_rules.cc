@@ -82,7 +82,7 @@ const char* PolarName(uint32_t polarisation) {
     return NameOf(kNames, polarisation);
 }
 
-Fr2TradTestSettings MakeTestSettings(bool tx, bool rx, const Fr2NsftCommonConfig& common) {
+Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig& common) {
     Fr2TradTestSettings s;
     s.enableTxTest = tx;
     s.enableRxTest = rx;
@@ -99,45 +99,52 @@ Fr2TradTestSettings MakeTestSettings(bool tx, bool rx, const Fr2NsftCommonConfig
     return s;
 }
 
+void GenerateTxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2TxTestCase>& tx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType) {
+    for (const Fr2TxTestCase& c : tx) {
+        if (!Listed(settings.testTxBwMHZ, c.txBandwidthMhz)) {
+            continue;
+        }
+        for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
+            steps.push_back({c.testCase, static_cast<uint8_t>(k), kTx, testType});
+        }
+    }
+}
+
+void GenerateRxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2RxTestCase>& rx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType) {
+    for (const Fr2RxTestCase& c : rx) {
+        if (!Listed(settings.testRxBwMHZ, c.rxBandwidthMhz)) {
+            continue;
+        }
+        for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
+            steps.push_back({c.testCase, static_cast<uint8_t>(k), kRx, testType});
+        }
+    }
+}
+
 std::vector<Fr2TradStep> GenerateSteps(const Fr2TradTestSettings& settings,
                                        const std::list<Fr2TxTestCase>& tx,
                                        const std::list<Fr2RxTestCase>& rx) {
     std::vector<Fr2TradStep> steps;
-    const auto txSteps = [&](uint32_t type) {
-        for (const Fr2TxTestCase& c : tx) {
-            if (!Listed(settings.testTxBwMHZ, c.txBandwidthMhz)) {
-                continue;
-            }
-            for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
-                steps.push_back({c.testCase, static_cast<uint8_t>(k), kTx, type});
-            }
-        }
-    };
     if (settings.enableTxTest) {
         if (settings.doPuschTxTestOneMode) {
-            txSteps(kPuschTx);
+            GenerateTxSteps(settings, tx, steps, kPuschTx);
         }
         if (settings.doPuschTxTestTwoCombineMode) {
-            txSteps(kPuschTxTwoCombine);
+            GenerateTxSteps(settings, tx, steps, kPuschTxTwoCombine);
         }
         if (settings.doTxTonePuTest) {
-            txSteps(kPuschTxTone);
+            GenerateTxSteps(settings, tx, steps, kPuschTxTone);
         }
     }
     if (settings.enableRxTest) {
-        for (const Fr2RxTestCase& c : rx) {
-            if (!Listed(settings.testRxBwMHZ, c.rxBandwidthMhz)) {
-                continue;
-            }
-            for (size_t k = 0; k < c.stepCfgVec.size(); ++k) {
-                steps.push_back({c.testCase, static_cast<uint8_t>(k), kRx, kMixRx});
-            }
-        }
+        GenerateRxSteps(settings, rx, steps, kMixRx);
     }
     return steps;
 }
 
-const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t number) {
+const Fr2TxTestCase* FindTxTestCase(const std::list<Fr2TxTestCase>& cases, uint16_t number) {
     for (const Fr2TxTestCase& c : cases) {
         if (c.testCase == number) {
             return &c;
@@ -146,7 +153,7 @@ const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t 
     return nullptr;
 }
 
-const Fr2RxTestCase* FindRxCase(const std::list<Fr2RxTestCase>& cases, uint16_t number) {
+const Fr2RxTestCase* FindRxTestCase(const std::list<Fr2RxTestCase>& cases, uint16_t number) {
     for (const Fr2RxTestCase& c : cases) {
         if (c.testCase == number) {
             return &c;
@@ -164,41 +171,43 @@ std::vector<Fr2TradActionList> Fr2TradActionPlanner::Generate(
     const std::vector<Fr2TradStep>& steps) {
     m_tracked.reset();
     std::vector<Fr2TradActionList> lists;
-    const auto aifFlag = [this](Fr2TradActionList& list, uint32_t flag) {
-        if (m_options.aifOnly) {
-            Fr2TradAction a;
-            a.actionTarget = kDut;
-            a.actionType = kDutSetAifOnlyFlag;
-            a.testCaseNo = 0xFFFF;
-            a.powerStep = 0xFF;
-            a.aifOnlyFlag = flag;
-            list.push_back(a);
-        }
-    };
     for (size_t i = 0; i < steps.size(); ++i) {
         Fr2TradActionList list;
         if (i == 0) {
-            aifFlag(list, 1);
+            AddAifOnlyFlagAction(list, 1);
         }
         switch (steps[i].testType) {
             case kPuschTx:
             case kPuschTxTwoCombine:
             case kPuschTxTone:
-                AppendPuschTx(steps[i], list);
+                GeneratePuschTxActions(steps[i], list);
                 break;
             case kMixRx:
-                AppendMixRx(steps[i], list);
+                GenerateMixRxActions(steps[i], list);
                 break;
             default:
                 Refuse(3000, ErrorDetailInvalidEnum("E_TEST_TYPE"),
                        std::string(kQualified) + "GenerateActions() Invalid ENUM:E_TEST_TYPE");
         }
         if (i + 1 == steps.size()) {
-            aifFlag(list, 0);
+            AddAifOnlyFlagAction(list, 0);
         }
         lists.push_back(std::move(list));
     }
     return lists;
+}
+
+void Fr2TradActionPlanner::AddAifOnlyFlagAction(Fr2TradActionList& list, uint32_t flag) const {
+    if (!m_options.aifOnly) {
+        return;
+    }
+    Fr2TradAction a;
+    a.actionTarget = kDut;
+    a.actionType = kDutSetAifOnlyFlag;
+    a.testCaseNo = 0xFFFF;
+    a.powerStep = 0xFF;
+    a.aifOnlyFlag = flag;
+    list.push_back(a);
 }
 
 void Fr2TradActionPlanner::ConfigureOtaLoss(const Fr2TradAction& inst, const OtaTarget& target,
@@ -258,6 +267,19 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
     }
     append(inst, kInstTxInit);
     append(dut, kDutPuschTxStart);
+    AddTxMeasureActions(c, p, step, list, dut, inst, sp6t);
+    append(dut, kDutStop);
+}
+
+void Fr2TradActionPlanner::AddTxMeasureActions(const Fr2TxTestCase& c, uint32_t p,
+                                               const Fr2TradStep& step, Fr2TradActionList& list,
+                                               Fr2TradAction& dut, Fr2TradAction& inst,
+                                               Fr2TradAction& sp6t) {
+    const uint16_t h = c.aim.headIdx;
+    const auto append = [&list](Fr2TradAction a, uint32_t type) {
+        a.actionType = type;
+        list.push_back(a);
+    };
     append(inst, kInstSetVsgToVsa);
     append(inst, kInstTxFetch);
     if (step.testType == kPuschTxTwoCombine) {
@@ -265,10 +287,12 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         Fr2TradAction other = inst;
         other.instPortNo = m_ports.instPort[h][q];
         other.switchPolar = q;
+        dut.switchPolar = q;
         Fr2TradAction otherSwitch = sp6t;
         otherSwitch.switchPortNo = m_ports.switchPort[h][q];
         list.push_back(otherSwitch);
-        // The other polarisation's instrument port analyses only once it is told to.
+        // Mends a second fetch on a port an earlier step left generating, which measures
+        // nothing: the other polarisation's own instrument port is told to analyse first.
         if (other.instPortNo != inst.instPortNo) {
             append(other, kInstSetVsgToVsa);
         }
@@ -276,11 +300,10 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         other.fetchId = 2;
         append(other, kInstTxFetch);
     }
-    append(dut, kDutStop);
 }
 
-void Fr2TradActionPlanner::AppendPuschTx(const Fr2TradStep& step, Fr2TradActionList& list) {
-    const Fr2TxTestCase* c = FindTxCase(m_tx, step.testCaseNo);
+void Fr2TradActionPlanner::GeneratePuschTxActions(const Fr2TradStep& step, Fr2TradActionList& list) {
+    const Fr2TxTestCase* c = FindTxTestCase(m_tx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
                Line("GeneratePuschTxActions", "%s() Can not find TX testcase(%d)", step.testCaseNo));
@@ -312,8 +335,8 @@ void Fr2TradActionPlanner::AppendPuschTx(const Fr2TradStep& step, Fr2TradActionL
     }
 }
 
-void Fr2TradActionPlanner::AppendMixRx(const Fr2TradStep& step, Fr2TradActionList& list) {
-    const Fr2RxTestCase* c = FindRxCase(m_rx, step.testCaseNo);
+void Fr2TradActionPlanner::GenerateMixRxActions(const Fr2TradStep& step, Fr2TradActionList& list) {
+    const Fr2RxTestCase* c = FindRxTestCase(m_rx, step.testCaseNo);
     if (c == nullptr) {
         Refuse(3000, kCaseNotFound,
                Line("GenerateMixRxActions", "%s() Can not find RX testcase(%d)", step.testCaseNo));
@@ -443,7 +466,7 @@ Sp6tSwitchOutcome SwitchSp6t(uint16_t port, const std::function<bool(uint16_t)>&
     return outcome;
 }
 
-bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result) {
+bool CalculateMixRxResult(const NrMixRxV7Report& report, Fr2RxMeasurement& result) {
     if (report.count == 0) {
         return false;
     }
@@ -464,8 +487,8 @@ bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result)
     return true;
 }
 
-bool RxResultValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
-                   uint16_t measurementCount) {
+bool CheckRxTestBerValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
+                         uint16_t measurementCount) {
     // Summed in 64 bits: two counters near the top cannot wrap into enough blocks.
     for (int q = 0; q < 2; ++q) {
         if (uint64_t{result.crcOk[q]} + result.crcNg[q] < berTestBlocks) {

@@ -96,10 +96,16 @@ struct Fr2TradTestSettings {
     bool doMixRxTest = true;
     bool doTxTonePuTest = false;
 };
-Fr2TradTestSettings MakeTestSettings(bool tx, bool rx, const Fr2NsftCommonConfig& common);
+Fr2TradTestSettings InitTestSetting(bool tx, bool rx, const Fr2NsftCommonConfig& common);
 
 // One-mode TX steps case by case and power step by power step, then the two-combine steps, the
 // tone steps, and the RX steps; a case whose bandwidth is not listed gives none.
+// The steps of one TX test type: every power step of every TX case whose bandwidth is listed.
+void GenerateTxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2TxTestCase>& tx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType);
+// The RX steps: every power step of every RX case whose bandwidth is listed.
+void GenerateRxSteps(const Fr2TradTestSettings& settings, const std::list<Fr2RxTestCase>& rx,
+                     std::vector<Fr2TradStep>& steps, uint32_t testType);
 std::vector<Fr2TradStep> GenerateSteps(const Fr2TradTestSettings& settings,
                                        const std::list<Fr2TxTestCase>& tx,
                                        const std::list<Fr2RxTestCase>& rx);
@@ -118,8 +124,8 @@ struct Fr2PlanRefusal {
 };
 
 // The first case with the number, in list order.
-const Fr2TxTestCase* FindTxCase(const std::list<Fr2TxTestCase>& cases, uint16_t number);
-const Fr2RxTestCase* FindRxCase(const std::list<Fr2RxTestCase>& cases, uint16_t number);
+const Fr2TxTestCase* FindTxTestCase(const std::list<Fr2TxTestCase>& cases, uint16_t number);
+const Fr2RxTestCase* FindRxTestCase(const std::list<Fr2RxTestCase>& cases, uint16_t number);
 
 // The action lists of a run, one per step.
 class Fr2TradActionPlanner {
@@ -133,8 +139,8 @@ class Fr2TradActionPlanner {
                          const std::list<Fr2TxTestCase>& tx, const std::list<Fr2RxTestCase>& rx);
 
     std::vector<Fr2TradActionList> Generate(const std::vector<Fr2TradStep>& steps);
-    void AppendPuschTx(const Fr2TradStep& step, Fr2TradActionList& list);
-    void AppendMixRx(const Fr2TradStep& step, Fr2TradActionList& list);
+    void GeneratePuschTxActions(const Fr2TradStep& step, Fr2TradActionList& list);
+    void GenerateMixRxActions(const Fr2TradStep& step, Fr2TradActionList& list);
 
   private:
     // The OTA loss last configured: a frequency-based loss is configured again only when any
@@ -151,10 +157,16 @@ class Fr2TradActionPlanner {
         }
     };
     // Appends CONFIG_OTA_LOSS unless a frequency-based loss is in force for the target.
+    // Appends SET_AIF_ONLY_FLAG with the flag when AIF-only mode is on.
+    void AddAifOnlyFlagAction(Fr2TradActionList& list, uint32_t flag) const;
     void ConfigureOtaLoss(const Fr2TradAction& inst, const OtaTarget& target,
                           Fr2TradActionList& list, bool always);
     void AppendTxPass(const Fr2TxTestCase& c, const Fr2TradStep& step, uint32_t polarisation,
                       bool train, Fr2TradActionList& list);
+    // The measurement tail of one polarisation pass (with the two-combine second fetch).
+    void AddTxMeasureActions(const Fr2TxTestCase& c, uint32_t polarisation,
+                             const Fr2TradStep& step, Fr2TradActionList& list, Fr2TradAction& dut,
+                             Fr2TradAction& inst, Fr2TradAction& sp6t);
 
     Fr2PortTable m_ports;
     Options m_options;
@@ -187,10 +199,10 @@ Sp6tSwitchOutcome SwitchSp6t(uint16_t port, const std::function<bool(uint16_t)>&
 
 // The means of the report's first min(count, 10) samples of each polarisation and its block
 // counters into `result`; a report without measurements leaves it as it was (false).
-bool AverageMixRxReport(const NrMixRxV7Report& report, Fr2RxMeasurement& result);
+bool CalculateMixRxResult(const NrMixRxV7Report& report, Fr2RxMeasurement& result);
 // Enough blocks on both polarisations and enough measurements.
-bool RxResultValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
-                   uint16_t measurementCount);
+bool CheckRxTestBerValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
+                         uint16_t measurementCount);
 
 }  // namespace nr_fr2_v8
 }  // namespace QUORCalibrationLibrary

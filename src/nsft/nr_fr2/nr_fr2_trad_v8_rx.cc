@@ -25,39 +25,68 @@ constexpr uint32_t kRxPollPauseMs = 100;
 
 void CNrFr2TradNsftV8Class::ExecuteInstRxInit(const Action& a) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteInstRxInit");
+    NrFr2TradRxStepConfig config{};
+    FillInstRxStepConfig(a, config);
+    PrintInstRxStepConfig(config);
+    Calls().VANTIX_NRFR2_TRAD_NSFT_RxInit_r(static_cast<int>(m_handleId), &config);
+}
+
+void CNrFr2TradNsftV8Class::FillInstRxStepConfig(const Action& a, NrFr2TradRxStepConfig& config) {
     Log(m_handleId, "%s() testCaseNo(%d), powerStep(%d), testTrx(%s)",
         "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::FillInstRxStepConfig", a.testCaseNo,
         a.powerStep + 1, TrxName(a.testTrx));
-    NrFr2TradRxStepConfig config{};
-    const bool aif = AifOnlyMode();
-    // An RX case's downlink, or the TX case's uplink carrier that its training listens at.
-    const auto fill = [&](const auto& c, uint16_t scsKhz, uint32_t bandwidthMhz, uint32_t khz,
-                          uint8_t direction) {
-        config.band = c.bandNo;
-        config.duplexMode = c.duplexMode;
-        config.scs =
-            static_cast<uint8_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, scsKhz));
-        config.mcsMode = c.stepCfgVec[a.powerStep].mcsMode;
-        config.bandwidthMhz = static_cast<uint16_t>(bandwidthMhz);
-        config.dlFrequencyKhz = aif ? m_delegator.GetAifFreqFromCaseNo(c.testCase, direction) : khz;
-    };
     if (a.testTrx == kRx) {
-        const Fr2RxTestCase& c = RxCase("FillInstRxStepConfigFromRxCase", a);
-        fill(c, c.rxScsKhz, c.rxBandwidthMhz, c.dlFrequencyKhz, 1);
+        FillInstRxStepConfigFromRxCase(a, config);
     } else if (a.testTrx == kTx) {
-        const Fr2TxTestCase& c = TxCase("FillInstRxStepConfigFromTxCase", a);
-        fill(c, c.txScsKhz, c.txBandwidthMhz, c.ulFrequencyKhz, 0);
+        FillInstRxStepConfigFromTxCase(a, config);
     } else {
         Fail("FillInstRxStepConfig", 3000, ErrorDetailInvalidEnum("E_NR_FR2_TRX"));
     }
-    config.dlSyncPowerDbm = static_cast<float>(m_common.downlinkSyncPowerDbm);
+}
+
+namespace {
+
+// An RX case's downlink, or the TX case's uplink carrier that its training listens at.
+template <typename Case>
+void FillRxStepConfig(uint32_t handleId, const Case& c, uint8_t powerStep, uint16_t scsKhz,
+                      uint32_t bandwidthMhz, uint32_t khz, double syncPowerDbm,
+                      NrFr2TradRxStepConfig& config) {
+    config.band = c.bandNo;
+    config.duplexMode = c.duplexMode;
+    config.scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(handleId, scsKhz));
+    config.mcsMode = c.stepCfgVec[powerStep].mcsMode;
+    config.bandwidthMhz = static_cast<uint16_t>(bandwidthMhz);
+    config.dlFrequencyKhz = khz;
+    config.dlSyncPowerDbm = static_cast<float>(syncPowerDbm);
+}
+
+}  // namespace
+
+void CNrFr2TradNsftV8Class::FillInstRxStepConfigFromRxCase(const Action& a,
+                                                           NrFr2TradRxStepConfig& config) {
+    const Fr2RxTestCase& c = RxCase("FillInstRxStepConfigFromRxCase", a);
+    const uint32_t khz =
+        AifOnlyMode() ? m_delegator.GetAifFreqFromCaseNo(c.testCase, 1) : c.dlFrequencyKhz;
+    FillRxStepConfig(m_handleId, c, a.powerStep, c.rxScsKhz, c.rxBandwidthMhz, khz,
+                     m_common.downlinkSyncPowerDbm, config);
+}
+
+void CNrFr2TradNsftV8Class::FillInstRxStepConfigFromTxCase(const Action& a,
+                                                           NrFr2TradRxStepConfig& config) {
+    const Fr2TxTestCase& c = TxCase("FillInstRxStepConfigFromTxCase", a);
+    const uint32_t khz =
+        AifOnlyMode() ? m_delegator.GetAifFreqFromCaseNo(c.testCase, 0) : c.ulFrequencyKhz;
+    FillRxStepConfig(m_handleId, c, a.powerStep, c.txScsKhz, c.txBandwidthMhz, khz,
+                     m_common.downlinkSyncPowerDbm, config);
+}
+
+void CNrFr2TradNsftV8Class::PrintInstRxStepConfig(const NrFr2TradRxStepConfig& config) {
     Log(m_handleId, "S_VANTIX_NRFR2_TRAD_NSFT_RX_STEP_CONFIG_T : ");
     Log(m_handleId,
         "band(n%d), duplexMode(%d), scs(%d), bandwidthMhz(%d), mcsMode(%d), dlFrequencyKhz(%d), "
         "dlSyncPower(%.3f)",
         config.band, config.duplexMode, config.scs, config.bandwidthMhz, config.mcsMode,
         config.dlFrequencyKhz, config.dlSyncPowerDbm);
-    Calls().VANTIX_NRFR2_TRAD_NSFT_RxInit_r(static_cast<int>(m_handleId), &config);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteInstChangeToRxTestPower(const Action& a) {
@@ -180,26 +209,23 @@ void CNrFr2TradNsftV8Class::ExecuteDutRxFetch(const Action& a) {
     for (int poll = 0; poll < kRxPolls && !valid; ++poll) {
         m_owner->CheckIfUserTerminate();
         PauseMilliseconds(kRxPollPauseMs);
-        Log(m_handleId, "%s()",
-            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutGetMixRxReportCmd");
         NrMixRxV7Report report{};
-        if (ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(static_cast<int>(m_handleId), 10000,
-                                                         &report) != 0) {
-            m_errorStatus.SetError(4011, "");
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        ExecuteDutGetMixRxReportCmd(report);
         Log(m_handleId, "%s()",
             "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CalculateMixRxResult");
-        if (!AverageMixRxReport(report, result)) {
+        if (!CalculateMixRxResult(report, result)) {
             Log(m_handleId, "%s() mixRxReportV7.measRptCnt == 0, invalid",
                 "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CalculateMixRxResult");
+            // Not judged: with zero limits a poll that measured nothing would file zeros as
+            // the step's result.
             continue;
         }
         Log(m_handleId, "RSRP: %.2f, %.2f RSSI: %.2f, %.2f BER receivd: %3u", result.rsrp[0],
             result.rsrp[1], result.rssi[0], result.rssi[1], report.goodBlocks + report.errorBlocks);
         Log(m_handleId, "%s()",
             "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::CheckRxTestBerValid");
-        valid = RxResultValid(result, m_rxCriteria.berTestBlocks, m_rxCriteria.rxMeasurementCount);
+        valid = CheckRxTestBerValid(result, m_rxCriteria.berTestBlocks,
+                                    m_rxCriteria.rxMeasurementCount);
     }
     if (!valid) {
         LogError(m_handleId, "%s() Try to get DUT RX report too many times(%u)",
@@ -209,13 +235,32 @@ void CNrFr2TradNsftV8Class::ExecuteDutRxFetch(const Action& a) {
     // Filed by switch port and polarisation: with both polarisations on one port, H's values
     // are judged as H's, not under the V report's polarisation.
     const uint16_t key = m_ports.switchPort[std::min<uint16_t>(c.aim.headIdx, kHeads - 1)][s];
-    for (Fr2RxSwitchReport& report : c.switchReports) {
-        if (report.switchPortNo == key && report.switchPolar == s) {
-            report.results.push_back(result);
-            return;
-        }
+    if (Fr2RxSwitchReport* report = FindRxSwitchReport(c.switchReports, key, s)) {
+        report->results.push_back(result);
+        return;
     }
     c.switchReports.push_back({key, s, {result}});
+}
+
+void CNrFr2TradNsftV8Class::ExecuteDutGetMixRxReportCmd(NrMixRxV7Report& report) {
+    Log(m_handleId, "%s()",
+        "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutGetMixRxReportCmd");
+    report = NrMixRxV7Report{};
+    if (ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(static_cast<int>(m_handleId), 10000,
+                                                     &report) != 0) {
+        m_errorStatus.SetError(4011, "");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+}
+
+Fr2RxSwitchReport* CNrFr2TradNsftV8Class::FindRxSwitchReport(
+    std::vector<Fr2RxSwitchReport>& reports, uint16_t switchPort, uint32_t polarisation) {
+    for (Fr2RxSwitchReport& report : reports) {
+        if (report.switchPortNo == switchPort && report.switchPolar == polarisation) {
+            return &report;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -53,7 +53,10 @@ void CNrFr2TradNsftV8Class::FillInstTxStepConfig(const Action& a, NrFr2TradTxSte
                                s.semCheck,      s.flatnessCheck,  s.gainErrCheck,
                                s.phaseErrCheck, s.caLeakageCheck, s.iqImbalanceCheck};
     std::memcpy(config.checks, checks, sizeof checks);
+    PrintInstTxStepConfig(config);
+}
 
+void CNrFr2TradNsftV8Class::PrintInstTxStepConfig(const NrFr2TradTxStepConfig& config) {
     Log(m_handleId, "S_VANTIX_NRFR2_TRAD_NSFT_TX_STEP_CONFIG_T : ");
     Log(m_handleId,
         "txTestMode(%d), fetchId(%d), band(n%d), duplexMode(%d), scs(%d), bandwidthMhz(%d)",
@@ -98,18 +101,27 @@ void CNrFr2TradNsftV8Class::ExecuteInstTxFetch(const Action& a) {
 void CNrFr2TradNsftV8Class::SaveInstResult(const Action& a, const NrFr2TradTxResult& result) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::SaveInstResult");
     Fr2TxTestCase& c = TxCase("SaveInstResult", a);
-    // Filed under the switch port of the polarisation measured, so that V and H stay apart.
+    // Filed under the switch port of the polarisation measured: under the V port alone, H's
+    // results could not be told from V's and one would be judged on the other's values.
     const uint16_t key = m_ports.switchPort[c.aim.headIdx][a.switchPolar != 0 ? 1 : 0];
     Fr2TxMeasurement measurement;
     measurement.powerStep = a.powerStep;
     measurement.result = result;
-    for (Fr2TxSwitchReport& report : c.switchReports) {
-        if (report.switchPortNo == key) {
-            report.results.push_back(measurement);
-            return;
-        }
+    if (Fr2TxSwitchReport* report = FindTxSwitchReport(c.switchReports, key)) {
+        report->results.push_back(measurement);
+        return;
     }
     c.switchReports.push_back({key, {measurement}});
+}
+
+Fr2TxSwitchReport* CNrFr2TradNsftV8Class::FindTxSwitchReport(
+    std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort) {
+    for (Fr2TxSwitchReport& report : reports) {
+        if (report.switchPortNo == switchPort) {
+            return &report;
+        }
+    }
+    return nullptr;
 }
 
 void CNrFr2TradNsftV8Class::FillDutPuschTxRequest(const Action& a,
@@ -198,53 +210,89 @@ void CNrFr2TradNsftV8Class::ExecuteDutAwvTraining(const Action& a) {
     Log(m_handleId, "%s() testTrx(%s)", Qualified(operation).c_str(), TrxName(a.testTrx));
     QUOR_NR_FR2_AWV_TRAINING_REQ request{};
     QUOR_NR_FR2_AWV_TRAINING_CNF confirm{};
-    const auto fill = [&](uint16_t band, uint16_t scsKhz, uint32_t khz, uint32_t bandwidthMhz,
-                          const Fr2AimTestCfg& aim) {
-        request.one1 = 1;
-        request.bandNo = band;
-        request.one12 = 1;
-        request.scs = CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, scsKhz);
-        request.frequencyKhz = khz;
-        CNrUtilityClass::GetFr2RbBwEnumByScsEnumAndBwMhz(
-            m_handleId, &request.bandwidth, request.scs, static_cast<int32_t>(bandwidthMhz));
-        request.ten30 = 10;
-        request.headIdx = aim.headIdx;
-        request.bankIdx = aim.bankIdx;
-    };
-    const auto train = [&] {
-        Log(m_handleId, "%s()",
-            "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutAwvTrainCmd");
-        const QUOR_RESULT r = ReturnedCalls().QUOR_NRf_FR2_AwvTraining_V8_r(
-            static_cast<int>(m_handleId), 60000, &request, &confirm);
-        if (r != 0) {
-            Fail("ExecuteDutAwvTrainCmd", 4001,
-                 ErrorDetailCommand("QUOR_NRf_FR2_AwvTraining_V8_r", r));
-        }
-    };
     if (a.testTrx == kRx) {
-        Fr2RxTestCase& c = RxCase("FillDutAwvTrainConfigFromRxCase", a);
-        fill(c.bandNo, c.rxScsKhz, c.dlFrequencyKhz, c.rxBandwidthMhz, c.aim);
-        train();
-        const uint32_t s = a.switchPolar != 0 ? 1 : 0;
-        Fr2TrainedRxAwv& trained = c.trainedRxAwv[s];
-        trained.switchPolar = s;
-        trained.trained = 1;
-        Log(m_handleId, "RX testcase(%d), switchPolar(%s), RX AWV training report :", c.testCase,
-            PolarName(s));
-        std::memcpy(trained.phases[0], confirm.awvV, sizeof confirm.awvV);
-        std::memcpy(trained.phases[1], confirm.awvH, sizeof confirm.awvH);
-        m_delegator.PrintAwvPhaseTable("Trained RX AWV", trained.phases);
+        FillDutAwvTrainConfigFromRxCase(a, request);
+        ExecuteDutAwvTrainCmd(request, confirm);
+        SaveTrainedAwvToRxCase(a, confirm);
     } else if (a.testTrx == kTx) {
-        Fr2TxTestCase& c = TxCase("FillDutAwvTrainConfigFromTxCase", a);
-        fill(c.bandNo, c.txScsKhz, c.ulFrequencyKhz, c.txBandwidthMhz, c.aim);
-        train();
-        c.txBeamTrained = 1;
-        c.trainedTxBeamIdx = confirm.txBeamIdx;
-        c.txBeamIdx[0] = c.txBeamIdx[1] = confirm.txBeamIdx;
-        Log(m_handleId, "TX testcase(%d), Tx Beam Book Index : %d", c.testCase, confirm.txBeamIdx);
+        FillDutAwvTrainConfigFromTxCase(a, request);
+        ExecuteDutAwvTrainCmd(request, confirm);
+        SaveTrainedAwvToTxCase(a, confirm);
     } else {
         Fail(operation, 3000, ErrorDetailInvalidEnum("E_NR_FR2_TRX"));
     }
+}
+
+namespace {
+
+// The training request of a case's carrier (its own frequency, also in AIF-only mode).
+void FillAwvTraining(uint32_t handleId, uint16_t band, uint16_t scsKhz, uint32_t khz,
+                     uint32_t bandwidthMhz, const Fr2AimTestCfg& aim,
+                     QUOR_NR_FR2_AWV_TRAINING_REQ& request) {
+    request.one1 = 1;
+    request.bandNo = band;
+    request.one12 = 1;
+    request.scs = CNrUtilityClass::ConvertScsToFr2EnumValue(handleId, scsKhz);
+    request.frequencyKhz = khz;
+    CNrUtilityClass::GetFr2RbBwEnumByScsEnumAndBwMhz(handleId, &request.bandwidth, request.scs,
+                                                     static_cast<int32_t>(bandwidthMhz));
+    request.ten30 = 10;
+    request.headIdx = aim.headIdx;
+    request.bankIdx = aim.bankIdx;
+}
+
+}  // namespace
+
+void CNrFr2TradNsftV8Class::FillDutAwvTrainConfigFromRxCase(const Action& a,
+                                                            QUOR_NR_FR2_AWV_TRAINING_REQ& request) {
+    const Fr2RxTestCase& c = RxCase("FillDutAwvTrainConfigFromRxCase", a);
+    FillAwvTraining(m_handleId, c.bandNo, c.rxScsKhz, c.dlFrequencyKhz, c.rxBandwidthMhz, c.aim,
+                    request);
+}
+
+void CNrFr2TradNsftV8Class::FillDutAwvTrainConfigFromTxCase(const Action& a,
+                                                            QUOR_NR_FR2_AWV_TRAINING_REQ& request) {
+    const Fr2TxTestCase& c = TxCase("FillDutAwvTrainConfigFromTxCase", a);
+    FillAwvTraining(m_handleId, c.bandNo, c.txScsKhz, c.ulFrequencyKhz, c.txBandwidthMhz, c.aim,
+                    request);
+}
+
+void CNrFr2TradNsftV8Class::ExecuteDutAwvTrainCmd(const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                                                  QUOR_NR_FR2_AWV_TRAINING_CNF& confirm) {
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::ExecuteDutAwvTrainCmd");
+    const QUOR_RESULT r = ReturnedCalls().QUOR_NRf_FR2_AwvTraining_V8_r(
+        static_cast<int>(m_handleId), 60000, &request, &confirm);
+    if (r != 0) {
+        Fail("ExecuteDutAwvTrainCmd", 4001, ErrorDetailCommand("QUOR_NRf_FR2_AwvTraining_V8_r", r));
+    }
+}
+
+void CNrFr2TradNsftV8Class::SaveTrainedAwvToRxCase(const Action& a,
+                                                   const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm) {
+    Fr2RxTestCase& c = RxCase("SaveTrainedAwvToRxCase", a);
+    const uint32_t s = a.switchPolar != 0 ? 1 : 0;
+    Fr2TrainedRxAwv& trained = c.trainedRxAwv[s];
+    trained.switchPolar = s;
+    trained.trained = 1;
+    Log(m_handleId, "RX testcase(%d), switchPolar(%s), RX AWV training report :", c.testCase,
+        PolarName(s));
+    CopyTrainedRxAwv(trained, confirm);
+}
+
+void CNrFr2TradNsftV8Class::CopyTrainedRxAwv(Fr2TrainedRxAwv& trained,
+                                             const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm) {
+    std::memcpy(trained.phases[0], confirm.awvV, sizeof confirm.awvV);
+    std::memcpy(trained.phases[1], confirm.awvH, sizeof confirm.awvH);
+    m_delegator.PrintAwvPhaseTable("Trained RX AWV", trained.phases);
+}
+
+void CNrFr2TradNsftV8Class::SaveTrainedAwvToTxCase(const Action& a,
+                                                   const QUOR_NR_FR2_AWV_TRAINING_CNF& confirm) {
+    Fr2TxTestCase& c = TxCase("SaveTrainedAwvToTxCase", a);
+    c.txBeamTrained = 1;
+    c.trainedTxBeamIdx = confirm.txBeamIdx;
+    c.txBeamIdx[0] = c.txBeamIdx[1] = confirm.txBeamIdx;
+    Log(m_handleId, "TX testcase(%d), Tx Beam Book Index : %d", c.testCase, confirm.txBeamIdx);
 }
 
 void CNrFr2TradNsftV8Class::ExecuteDutConvertTxBeamIdx(const Action& a) {

@@ -79,13 +79,14 @@ LteNrFr1TasFramework::~LteNrFr1TasFramework() {
     }
 }
 
-void LteNrFr1TasFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
+bool LteNrFr1TasFramework::InitCommonTestFlags(uint8_t flags[kTestFlagCount]) {
     flags[0] = m_flags.tx ? 1 : 0;
     flags[1] = m_flags.rx ? 1 : 0;
     flags[2] = m_flags.traditional ? 1 : 0;
     flags[3] = m_flags.traditional ? 0 : 1;
     flags[4] = m_flags.multiPort ? 1 : 0;
     flags[5] = 1;
+    return m_flags.multiPort;
 }
 
 bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) {

@@ -38,7 +38,7 @@ class LteNrFr1TasFramework : public GeneralTestFramework {
   protected:
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
-    void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
+    bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
     // Fetches the verify list of the cases' bands; false (the cause in the status) when the
     // phone cannot give it.
     bool GetTasVerifyListInfo();

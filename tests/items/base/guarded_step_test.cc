@@ -106,5 +106,40 @@ TEST(RunLoggedStep, LogsAFailureUnderItsNameAndThrowsItOnUnchanged) {
     EXPECT_TRUE(log.TextsOf(kHandle).empty());
 }
 
+// The full guard: a status is logged under the name and goes on unchanged, anything else is
+// logged as the name's failure and leaves as 3000 naming the operation.
+TEST(RunGuardedStep, AStatusGoesOnAndAnythingElseBecomes3000NamingTheOperation) {
+    const char* name = "QUORCalibrationLibrary::Item::ParseTestCaseConfig";
+    testing_support::CapturedLog log;
+    CQuorErrorStatus status;
+    const int32_t untouched = status.GetCode();
+    EXPECT_EQ(RunGuardedStep(kHandle, name, status, [] { return 7; }), 7);
+    EXPECT_TRUE(log.TextsOf(kHandle).empty());
+    EXPECT_EQ(status.GetCode(), untouched) << "a passing step leaves the status as it was";
+
+    const CQuorErrorStatus refusal = Refusal();
+    try {
+        RunGuardedStep(kHandle, name, status, [&] { throw refusal; });
+        ADD_FAILURE() << "the failure went on";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 4001);
+        EXPECT_STREQ(failure.GetDetail(), refusal.GetDetail());
+    }
+    ASSERT_EQ(log.TextsOf(kHandle).size(), 1u);
+    EXPECT_EQ(log.TextsOf(kHandle)[0], std::string(name) + "() " + refusal.GetStatusText());
+
+    log.Clear();
+    try {
+        RunGuardedStep(kHandle, name, status, [] { throw std::out_of_range("map::at"); });
+        ADD_FAILURE() << "the failure went on";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 3000);
+        EXPECT_STREQ(failure.GetDetail(), name);
+    }
+    EXPECT_EQ(status.GetCode(), 3000);
+    ASSERT_EQ(log.TextsOf(kHandle).size(), 1u);
+    EXPECT_EQ(log.TextsOf(kHandle)[0], std::string(name) + "() failed.");
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -109,5 +109,25 @@ TEST_F(DornTransceiverPowerTest, TheBandListIsAskedAgainNotTakenFromAnEarlierIte
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 3u) << "one per step";
 }
 
+// A step above the route's 23 dBm maximum at 10 MHz is sent at the maximum (23 x 256 in the
+// request); a step below it as configured, truncated to 1/256 dB.
+TEST_F(DornTransceiverPowerTest, AStepAboveTheMaximumIsSentAtTheMaximum) {
+    std::string text = OneLteCaseCfg(kCalIndex);
+    text.replace(text.find("Uplink Power (dBm)=10,20,23"), 27, "Uplink Power (dBm)=10.3,25");
+    text.replace(text.find("Uplink Bandwidth(MHz)=5"), 23, "Uplink Bandwidth(MHz)=10");
+    mmrf_testing::UseCfgText(handle_, folder_, text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    item.Run();
+    std::vector<std::string> sent;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_ERf_TxPusch_V5_r") {
+            sent.push_back(entry.fields);
+        }
+    }
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find(" power=2636 "), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(" power=5888 "), std::string::npos) << sent[1];
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

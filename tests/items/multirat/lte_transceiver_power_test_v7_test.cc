@@ -260,6 +260,27 @@ TEST_F(LteTransceiverPowerTest, InstrumentLinkDoesNotEnterThePhonesReport) {
     }
 }
 
+// The phone refusing the limit table ends the item with 4001 naming the command and its
+// answer; the calibration-data file gets no limit.
+TEST_F(LteTransceiverPowerTest, ARefusedLimitTableNamesTheCommandAndItsAnswer) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_WritePowerLimitInfo_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    std::string detail;
+    int32_t code = 0;
+    EXPECT_EQ(RunTransceiverItem<CLteTransceiverPowerTestV7Class>(
+                  handle_, id_, target_testing::g_lines, &code, &detail),
+              1);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(detail.rfind("Command:QUOR_MMRf_WritePowerLimitInfo_r, ReturnCode:7", 0), 0u)
+        << detail;
+    EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists(kFileSection));
+}
+
 // Write-back off, or the band not a write-back band: the checks run, nothing is written.
 TEST_F(LteTransceiverPowerTest, NothingIsWrittenOutsideTheWriteBack) {
     for (const std::string& common : {std::string("Write_Back_Band=1\nWrite_Back_Enabled=0\n"),
@@ -331,6 +352,122 @@ TEST_F(LteTransceiverPowerTest, BandWithoutTxRoutesIsRefused) {
     EXPECT_STREQ(item.ErrorStatus().GetDetail(),
                  "Get band index fail, usUEBand = 29, please check CFG file");
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// How the case sections are read: with none the item sends nothing, writes no row and
+// passes; a band the phone does not list is skipped with its line and a later section still
+// counts; the route check runs only after every section was read, so a later section's own
+// refusal is the one reported.
+TEST_F(LteTransceiverPowerTest, CaseSectionsAreReadWholeBeforeTheRouteCheck) {
+    UseCfg("[LTE Transceiver Power Common Settings]\n" + kWriteBack);
+    {
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        EXPECT_TRUE(item.TestCases().empty());
+    }
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetTpcInfo_2_r", Id()), 0u);
+    EXPECT_TRUE(g_rows.empty());
+
+    TearDown();
+    SetUp();
+    std::string skipped = Cfg(kWriteBack, kRanges);
+    skipped.replace(skipped.find("BAND Indicator=BAND1"), 20, "BAND Indicator=BAND99");
+    skipped.replace(skipped.find("Case_1]"), 7, "Case_2]");
+    UseCfg(skipped + "[LTE Transceiver Power Test Case_4]\nBAND Indicator=BAND1\nPath=3\n" +
+           "Uplink Frequency(1Khz)=1950000\n" + kRanges);
+    {
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        ASSERT_EQ(item.TestCases().size(), 1u);
+        EXPECT_EQ(item.TestCases()[0].caseIndex, 3u);
+    }
+    EXPECT_EQ(target_testing::LinesWith(
+                  "LTE Transceiver Power Test Case[2]: Band[99] is not supported, skip this case"),
+              1u);
+    EXPECT_EQ(target_testing::LinesWith("LTE Transceiver Power Test Case[4]: Band[1]"), 1u);
+
+    TearDown();
+    SetUp();
+    std::string routeFirst = Cfg(kWriteBack, kRanges);
+    routeFirst.replace(routeFirst.find("Path=3"), 6, "Path=101");
+    UseCfg(routeFirst + "[LTE Transceiver Power Test Case_2]\nBAND Indicator=B1\n");
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item.ErrorStatus().GetDetail()).find("LTE Transceiver Power Test Case_2"),
+              std::string::npos)
+        << item.ErrorStatus().GetDetail();
+    EXPECT_EQ(target_testing::LinesWith("Path[101] is not supported"), 0u);
+}
+
+// The case's bandwidth as RB: the six bandwidths give their counts, anything else in either
+// key is 25 RB rather than a refusal.
+TEST_F(LteTransceiverPowerTest, AnUnlistedBandwidthIsReadAsTwentyFiveRb) {
+    const struct {
+        const char* line;
+        unsigned rb;
+    } cases[] = {
+        {"Uplink Bandwidth(MHz)=10\n", 50}, {"Uplink Bandwidth(MHz)=7\n", 25},
+        {"Uplink Bandwidth(MHz)=0\n", 25},  {"Uplink Bandwidth(RB)=75\n", 75},
+        {"Uplink Bandwidth(RB)=30\n", 25},  {"Uplink Bandwidth(RB)=200\n", 25},
+        {"Uplink Bandwidth(RB)=0\n", 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        std::string text = Cfg(kWriteBack, kRanges);
+        text.erase(text.find("Uplink Bandwidth(MHz)=5\n"), 24);
+        UseCfg(text + c.line);
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        item.Run();
+        EXPECT_NE(item.ErrorStatus().GetCode(), 1002) << item.ErrorStatus().GetStatusText();
+        ASSERT_EQ(item.TestCases().size(), 1u);
+        EXPECT_EQ(item.TestCases()[0].resourceBlocks, c.rb);
+    }
+}
+
+// A case with no power step sends nothing for its path: the item reads it and passes.
+TEST_F(LteTransceiverPowerTest, ACaseWithoutStepsSendsNothing) {
+    std::string text = Cfg(kWriteBack, kRanges);
+    text.replace(text.find("Uplink Power (dBm)=10,20,23"), 27, "Uplink Power (dBm)=");
+    UseCfg(text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    ASSERT_EQ(item.TestCases().size(), 1u);
+    EXPECT_TRUE(item.TestCases()[0].powerSteps.empty());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetTpcInfo_2_r", Id()), 0u);
+}
+
+// A refusal of the test-case reading is logged under that operation's own name first, then
+// once more by the configuration reading that called it, with the same status text.
+TEST_F(LteTransceiverPowerTest, ACaseRefusalIsLoggedUnderTheCaseReadingFirst) {
+    std::string text = Cfg(kWriteBack, kRanges);
+    text.replace(text.find("Path=3"), 6, "Path=101");
+    UseCfg(text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 1u);
+    ASSERT_EQ(item.ErrorStatus().GetCode(), 1002);
+    const std::string status = item.ErrorStatus().GetStatusText();
+    const std::string inner =
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() " + status;
+    const std::string outer =
+        "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::"
+        "ParseTransceiverPowerTestConfig() " +
+        status;
+    std::vector<std::string> guarded;
+    for (const std::string& line : target_testing::g_lines) {
+        if (line.find("QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class::") !=
+                std::string::npos &&
+            line.find(status) != std::string::npos) {
+            guarded.push_back(line);
+        }
+    }
+    ASSERT_EQ(guarded.size(), 2u);
+    EXPECT_NE(guarded[0].find(inner), std::string::npos) << guarded[0];
+    EXPECT_NE(guarded[1].find(outer), std::string::npos) << guarded[1];
 }
 
 // A phone that answers its TPC information with the invalid operating mode fails the item
@@ -451,6 +588,13 @@ TEST(TransceiverLimitRules, WriteBackAndRowLimits) {
     EXPECT_EQ(rules.Row(640, false, true).high, 630);
     EXPECT_EQ(rules.Row(640, false, true).normal, 640);
     EXPECT_EQ(rules.Row(640, true, true).high, 631);
+    // Corm and Dorn: without mode 2 every row truncates the sum (NT too); with it each row
+    // adds the truncated delta less 1 dB: 640 - 41.6 gives 599, not 598.
+    const TransceiverLimits older{-0.3, 0.0, 0.0, true};
+    EXPECT_EQ(older.Row(640, false, false).normal, 630);
+    EXPECT_EQ(older.Row(640, false, false).high, 630);
+    EXPECT_EQ(older.Row(640, true, false).normal, 599);
+    EXPECT_EQ(older.Row(640, true, false).low, 599);
 }
 
 }  // namespace

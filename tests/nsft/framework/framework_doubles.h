@@ -356,7 +356,10 @@ class Framework : public GeneralTestFramework {
         m_testSettings.timingInfoAgent = std::make_unique<CDefaultListModeTimingInfoAgent>();
         return m_testSettings.timingInfoAgent->SetLteSfftDefaults(MODEM_GEN_TYPE_ELVA, true);
     }
-    void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override { flags[0] = 1; }
+    bool InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override {
+        flags[0] = 1;
+        return false;
+    }
     bool InitMemeber() override {
         const double window = m_handle->GetCfg()->ReadFloat(kSection, "Power Window (dB)", 1.0);
         m_stepGenerator = std::make_unique<Steps>(m_handleId, m_logger.get(), m_shape.stepRat);

@@ -609,9 +609,10 @@ TEST_F(CriteriaReaders, AclrObwFlatnessLeakageAndRxDefaults) {
     EXPECT_EQ(rx.rssi.rssiHighRange[1], 4.0);
 }
 
-// The BER limit is a percentage: outside 0 to 100 no phone could pass or fail it.
-TEST_F(CriteriaReaders, TheBerLimitIsAPercentage) {
-    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+// The BER limit is only compared with the measured rate: any number is taken; what is no
+// number is refused naming the key.
+TEST_F(CriteriaReaders, TheBerLimitIsAnyNumber) {
+    for (const char* value : {"nan", "abc"}) {
         SCOPED_TRACE(value);
         BerCriteria ber;
         try {
@@ -623,7 +624,7 @@ TEST_F(CriteriaReaders, TheBerLimitIsAPercentage) {
                       std::string("Section:[C], Keyword:BER Limit (%), value:") + value);
         }
     }
-    for (const char* value : {"0", "100", "2.5"}) {
+    for (const char* value : {"-1", "0", "100.5", "2.5"}) {
         SCOPED_TRACE(value);
         BerCriteria ber;
         loader_.ParseBerCriteria(&Cfg(std::string("BER Limit (%)=") + value), "C", ber);

@@ -489,6 +489,28 @@ TEST_P(UserStop, EndsTheRunWith6002AfterLeavingThePhases) {
 
 INSTANTIATE_TEST_SUITE_P(Where, UserStop, ::testing::Values(1, 2));
 
+// A shared command that failed for the group ends its action at once: the action is not
+// marked a second time and its failure line is not logged; the status says why.
+TEST_F(FrameworkRunTest, AGroupFailureEndsTheActionWithoutTheSecondMark) {
+    UseCfg(0, "NSFT Retry Count By Step=1\n");
+    quorsim::failures::Inject(
+        {"VANTIX_Common_EndSharedCommand_r", 1, 1, 0, 1, "group failed", 5011});
+    RunFirstAlone(RunShape{});
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_TRUE(outcomes_[0].threw || outcomes_[0].result != 0);
+    EXPECT_EQ(outcomes_[0].code, 5011);
+    // Every action before the failed one was marked twice, the failed one once.
+    EXPECT_EQ(Marks(0) % 2, 1u);
+    bool failed = false;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(0)) {
+        failed = failed || entry.function == "VANTIX_Common_EndSharedCommand_r";
+        if (failed) {
+            EXPECT_NE(entry.function, "VANTIX_Common_SetSyncPhase_r");
+        }
+    }
+    EXPECT_TRUE(failed);
+}
+
 // Every phone and instrument call of a run with a retry, failed once on its own, fails the run.
 class FailedCall : public FrameworkRunTest, public ::testing::WithParamInterface<const char*> {};
 

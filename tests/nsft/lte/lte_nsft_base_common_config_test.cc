@@ -165,14 +165,14 @@ TEST_F(LteNsftBaseCommonConfigTest, AValueOutsideItsRowIsRefusedByName) {
     }
 }
 
-// A BER limit is a percentage: one below 0 fails every phone and one above 100 passes any, so
-// either is refused with the key named; the ends and the values between are taken as given.
-TEST_F(LteNsftBaseCommonConfigTest, EachBerLimitIsAPercentage) {
+// A BER limit is only compared with the measured rate: any number is taken as given (one below
+// 0 fails every phone, one above 100 passes any); what is no number is refused with the key.
+TEST_F(LteNsftBaseCommonConfigTest, EachBerLimitIsAnyNumber) {
     const char* const keys[] = {"BER Limit (%)", "Main Path BER Limit (%)",
                                 "Div Path BER Limit (%)"};
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(keys[k]);
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "abc"}) {
             SCOPED_TRACE(value);
             const std::string text = Refusal(std::string(keys[k]) + "=" + value + "\n", 1002);
             EXPECT_NE(text.find(std::string("Section:[LTE NSFT Common Settings], Keyword:") +
@@ -180,7 +180,7 @@ TEST_F(LteNsftBaseCommonConfigTest, EachBerLimitIsAPercentage) {
                       std::string::npos)
                 << text;
         }
-        for (const char* value : {"0", "100", "2.5"}) {
+        for (const char* value : {"-1", "0", "100.5", "1e300"}) {
             SCOPED_TRACE(value);
             EXPECT_DOUBLE_EQ(Read(std::string(keys[k]) + "=" + value + "\n").berLimit[k],
                              std::stod(value));

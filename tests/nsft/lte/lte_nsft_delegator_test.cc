@@ -692,9 +692,9 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
     EXPECT_EQ(LinesWith("Bypass TX Route List: {1, 3, 5}"), 1u);
 }
 
-// The delegator's BER limits are percentages as the test base's are: outside 0 to 100 no phone
-// could pass or fail them, so such a value is refused naming the key.
-TEST_F(LteNsftDelegatorTest, EachBerLimitIsAPercentage) {
+// The delegator's BER limits are only compared, as the test base's are: any number is taken;
+// what is no number is refused naming the key.
+TEST_F(LteNsftDelegatorTest, EachBerLimitIsAnyNumber) {
     struct Key {
         const char* key;
         double LteNsftRxCheckCriteria::*field;
@@ -704,7 +704,7 @@ TEST_F(LteNsftDelegatorTest, EachBerLimitIsAPercentage) {
                         {"Div Path BER Limit (%)", &LteNsftRxCheckCriteria::divPathBerLimit}};
     for (const Key& k : keys) {
         SCOPED_TRACE(k.key);
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "abc"}) {
             SCOPED_TRACE(value);
             UseCfg(std::string("[LTE NSFT Common Settings]\n") + k.key + "=" + value + "\n");
             Owner owner(*this);
@@ -719,7 +719,7 @@ TEST_F(LteNsftDelegatorTest, EachBerLimitIsAPercentage) {
                               ", value:" + value);
             }
         }
-        for (const char* value : {"0", "100", "2.5"}) {
+        for (const char* value : {"-1", "0", "100.5", "1e300"}) {
             SCOPED_TRACE(value);
             UseCfg(std::string("[LTE NSFT Common Settings]\n") + k.key + "=" + value + "\n");
             Owner owner(*this);

@@ -67,8 +67,8 @@ struct Recorder : INrListStageCalls {
     void AddTxOffsets(const NrListPlanStage&, NrListModeInstResult&) override {
         Call("tx offsets");
     }
-    void SaveInstrumentResult(const NrListPlanStage&, uint32_t index,
-                              const NrListModeInstResult&) override {
+    void SaveInstResult(const NrListPlanStage&, uint32_t index,
+                        const NrListModeInstResult&) override {
         EXPECT_EQ(static_cast<int>(index), stage);
         Call("save inst");
     }
@@ -172,8 +172,8 @@ TEST(NrListExecution, APhoneFailureFailsAfterTheFetchAndStopsTheList) {
         ADD_FAILURE() << "passed";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4006);
-        // The failed call names itself with its result.
-        EXPECT_STREQ(status.GetDetail(), "Command:QUOR_NRf_Start_TrxNsftV7_r, ReturnCode:7");
+        // No detail: the failure lines name the call and its result.
+        EXPECT_STREQ(status.GetDetail(), "");
     }
     std::vector<std::string> expected{"preset"};
     expected.insert(expected.end(), kStage.begin(), kStage.end());

@@ -69,7 +69,7 @@ TEST(NrListFallbackTest, RouteSetsBecomeCopiesOfTheirSegmentsWithOnlyTheirRoutes
         SCOPED_TRACE(t.what);
         NrNsftTestCaseList out;
         NrListLogLines lines;
-        CollectNrListTradRouteCases(cases, t.rx, t.tx, out, lines);
+        CollectTRxRouteTestCase(cases, t.rx, t.tx, out, lines);
         ASSERT_EQ(out.size(), t.want.size());
         size_t i = 0;
         for (const NrNsftTestCase& c : out) {
@@ -93,8 +93,8 @@ TEST(NrListFallbackTest, ASetOrAResultOfAnUnknownSegmentIsALogicError) {
         NrNsftTestCaseList out;
         NrListLogLines lines;
         try {
-            CollectNrListTradRouteCases(cases, rx ? sets : NrTradRouteSets{},
-                                        rx ? NrTradRouteSets{} : sets, out, lines);
+            CollectTRxRouteTestCase(cases, rx ? sets : NrTradRouteSets{},
+                                    rx ? NrTradRouteSets{} : sets, out, lines);
             ADD_FAILURE() << "collected";
         } catch (const CQuorErrorStatus& status) {
             EXPECT_EQ(status.GetCode(), 3000);
@@ -108,7 +108,7 @@ TEST(NrListFallbackTest, ASetOrAResultOfAnUnknownSegmentIsALogicError) {
     const NrNsftTestCaseList source{Case(4, 0, 3, {}, {})};
     NrListLogLines lines;
     try {
-        CopyNrListTradReports(target, source, lines);
+        CopyTRxReport(target, source, lines);
         ADD_FAILURE() << "copied";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 3000);
@@ -123,7 +123,7 @@ TEST(NrListFallbackTest, RxOnlyBandCasesAreCopiedWholeAndResultsAppendedAfterThe
                              Case(3, 0, 75, {}, {34})};
     NrNsftTestCaseList out;
     NrListLogLines lines;
-    CollectNrListRxOnlyBandCases(
+    CollectRxOnlyBandTestCase(
         cases, [](uint16_t band) { return band == 75; }, out, lines);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out.front().testCaseNo, 2);
@@ -133,7 +133,7 @@ TEST(NrListFallbackTest, RxOnlyBandCasesAreCopiedWholeAndResultsAppendedAfterThe
 
     lines.clear();
     NrNsftTestCaseList none;
-    CollectNrListRxOnlyBandCases(
+    CollectRxOnlyBandTestCase(
         cases, [](uint16_t) { return false; }, none, lines);
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(Logged(lines, "No RX only band test cases needed"));
@@ -143,7 +143,7 @@ TEST(NrListFallbackTest, RxOnlyBandCasesAreCopiedWholeAndResultsAppendedAfterThe
         c.rxReport.front().route = 34;
         c.txReport.front().route = 7;
     }
-    CopyNrListTradReports(cases, out, lines);
+    CopyTRxReport(cases, out, lines);
     auto it = cases.begin();
     EXPECT_EQ(it->rxReport.size(), 1u) << "case 1 untouched";
     ++it;

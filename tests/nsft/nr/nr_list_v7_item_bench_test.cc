@@ -715,6 +715,41 @@ TEST_F(NrListItemBenchTest, TheFallbackLogsEachCollectorsLinesUnderItsOwnHeadlin
     }
 }
 
+// A run that passes retries nothing: with retries allowed it checks once and says so; with
+// none allowed it does not even check before the final check.
+TEST_F(NrListItemBenchTest, APassingRunRetriesNothing) {
+    const struct {
+        const char* retries;
+        size_t checks;  // "... For Retry" check lines
+        size_t goodLines;
+    } cases[] = {{"2", 2, 1}, {"0", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retries);
+        Fresh();
+        UnlinkN38();
+        UseDiversityCarkits();
+        UseCommon(std::string("NSFT Retry Count By Step=") + c.retries + "\n");
+        testing_support::CapturedLog log;
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        size_t checks = 0, good = 0, retried = 0, counted = 0;
+        for (const std::string& line : log.TextsOf(Id())) {
+            checks += line == "=== Start RX Check For Retry ===" ||
+                      line == "=== Start TX Check For Retry ===";
+            good += line == "Good ! No failed steps, no need to retry any";
+            retried += line.find("Check And Retry Start") != std::string::npos;
+            counted += line == std::string(
+                                   "Check result and retry by traditional NSFT when fail, "
+                                   "retry count = ") +
+                                   c.retries;
+        }
+        EXPECT_EQ(counted, 1u);
+        EXPECT_EQ(checks, c.checks);
+        EXPECT_EQ(good, c.goodLines);
+        EXPECT_EQ(retried, 0u);
+    }
+}
+
 TEST_F(NrListItemBenchTest, AFirstRunErrorIsReplacedByTheRetryAndAPersistentOneFails) {
     struct Case {
         const char* what;

@@ -779,6 +779,21 @@ TEST_F(NrNsftChecksBenchTest, RxRowsFollowThePathsAndTheFullBlockCount) {
     }
     run_->rx.separateRxmRxdBer = 0;
 
+    // With a block limit of 0 a step without blocks passes its count; its BER is still 100 %.
+    {
+        NrNsftRxStepReport r = base;
+        r.pathMask = 1;
+        run_->rx.berTestBlocks = 0;
+        g_rows.clear();
+        uint8_t fail = 0;
+        EXPECT_EQ(run_->delegator.StartRxCheckByStep(c, r, run_->rx, fail), 1);
+        ASSERT_EQ(RowsOf("CRC-Count").size(), 1u);
+        EXPECT_FALSE(RowsOf("CRC-Count")[0].failed);
+        ASSERT_EQ(RowsOf("BER").size(), 1u);
+        EXPECT_TRUE(RowsOf("BER")[0].failed);
+        run_->rx.berTestBlocks = 50;
+    }
+
     // A step with no path reported is passed over and keeps its flag; a NaN RSSI fails.
     NrNsftRxRouteReport report;
     report.route = kRxRoute;

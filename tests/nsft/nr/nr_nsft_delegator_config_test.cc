@@ -477,14 +477,30 @@ TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths
         EXPECT_DOUBLE_EQ(r.drxRssiDeltaLow, c.drxLow);
         EXPECT_EQ(r.berTestBlocks, 100);
     }
+    // The report count goes to the phone in one byte: 255 is taken, 256 refused naming the key.
+    auto most = Make("[NR NSFT Common Settings]\nRX Measurement Count=255\n");
+    NrNsftRxCheckCriteria counted;
+    most->delegator.ParseRxCheckCriteria(counted);
+    EXPECT_EQ(counted.rxMeasurementCount, 255u);
+    auto past = Make("[NR NSFT Common Settings]\nRX Measurement Count=256\n");
+    const auto refusal = Refusal([&] { past->delegator.ParseRxCheckCriteria(counted); });
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->GetCode(), 1002);
+    EXPECT_EQ(std::string(refusal->GetDetail()),
+              "Section:[NR NSFT Common Settings], Keyword:RX Measurement Count, value:256");
+    // A block count of 0 asks for none and is taken.
+    auto none = Make("[NR NSFT Common Settings]\nBER Test Blocks=0\n");
+    NrNsftRxCheckCriteria r;
+    none->delegator.ParseRxCheckCriteria(r);
+    EXPECT_EQ(r.berTestBlocks, 0);
 }
 
-// A BER limit is a percentage: outside 0 to 100 no phone could pass or fail it, so such a value
-// is refused naming the key; the diversity limit keeps the first when it is not given.
-TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAPercentage) {
+// A BER limit is only compared with the measured rate: any number the limits take is taken;
+// what is no number is refused naming the key.
+TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAnyNumber) {
     for (const char* key : {"BER Limit (%)", "DRX BER Limit (%)"}) {
         SCOPED_TRACE(key);
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "abc"}) {
             SCOPED_TRACE(value);
             auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
             NrNsftRxCheckCriteria r;
@@ -495,7 +511,7 @@ TEST_F(NrNsftDelegatorConfigTest, EachBerLimitIsAPercentage) {
                       std::string("Section:[NR NSFT Common Settings], Keyword:") + key +
                           ", value:" + value);
         }
-        for (const char* value : {"0", "100", "2.5"}) {
+        for (const char* value : {"-1", "0", "100.5", "2.5"}) {
             SCOPED_TRACE(value);
             auto o = Make(std::string("[NR NSFT Common Settings]\n") + key + "=" + value + "\n");
             NrNsftRxCheckCriteria r;

@@ -89,7 +89,7 @@ TEST(NrSrsV7RulesTest, TheEntrysRecordsCarryTheCase) {
     testCase.rbLength = 270;
     testCase.mcs = 2;
     testCase.scsKhz = 15;
-    const NrPuschNsftRequest pusch = SrsPuschRequest(testCase, 22, true, 273);
+    const NrPuschNsftRequest pusch = FillSrsDutTxParams(testCase, 22, true, 273);
     EXPECT_EQ(pusch.form, 1u);
     EXPECT_EQ(pusch.band, 1);
     EXPECT_EQ(pusch.duplex, 1);
@@ -102,7 +102,7 @@ TEST(NrSrsV7RulesTest, TheEntrysRecordsCarryTheCase) {
     EXPECT_EQ(pusch.powerX256, -5 * 256);
     EXPECT_EQ(pusch.txRoute, 22);
 
-    const NrTradNsftTxMeasure setup = SrsInstrumentTx(testCase, 2140000, -50.0);
+    const NrTradNsftTxMeasure setup = FillSrsInstTxParams(testCase, 2140000, -50.0);
     EXPECT_EQ(setup.powerTest, 1);
     EXPECT_EQ(setup.evmTest + setup.aclrTest + setup.semTest + setup.obwTest + setup.flatnessTest +
                   setup.gainErrorTest + setup.phaseErrorTest + setup.carrierLeakageTest,
@@ -116,7 +116,7 @@ TEST(NrSrsV7RulesTest, TheEntrysRecordsCarryTheCase) {
     EXPECT_EQ(setup.syncFreeTx, 2);
     EXPECT_EQ(setup.duplex, 1);
     testCase.band = 78;
-    EXPECT_EQ(SrsInstrumentTx(testCase, 0, 0.0).fdd, 0) << "n78 is TDD";
+    EXPECT_EQ(FillSrsInstTxParams(testCase, 0, 0.0).fdd, 0) << "n78 is TDD";
 }
 
 }  // namespace

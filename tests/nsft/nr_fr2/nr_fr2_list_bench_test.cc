@@ -273,7 +273,9 @@ TEST_F(NrFr2ListBench, TheCommandMeasuresTheTruthThroughTheCompensatedLosses) {
 
         // The confirms give the RX case's report, the fetch the TX case's two.
         Fr2ListReports reports;
-        ASSERT_EQ(CheckFr2ListConfirms(ran.reporting, ran.confirms, reports, m_status, nullptr), 0);
+        ASSERT_EQ(
+            CheckDutListModeStartConfirm(ran.reporting, ran.confirms, reports, m_status, nullptr),
+            0);
         ASSERT_EQ(FileFr2TxResults(ran.txSteps, ran.results, reports, m_status), 0);
         ASSERT_EQ(reports.Rx(&m_rx[0]).size(), 1u);
         const Fr2RxStepReport& rx = reports.Rx(&m_rx[0])[0];
@@ -372,7 +374,9 @@ TEST_F(NrFr2ListBench, EachPortPairRunsItsOwnCommandOnTheChamber) {
     for (const Ran& ran : all) {
         ASSERT_EQ(ran.phone, 0);
         ASSERT_EQ(ran.fetch, 0);
-        ASSERT_EQ(CheckFr2ListConfirms(ran.reporting, ran.confirms, reports, m_status, nullptr), 0);
+        ASSERT_EQ(
+            CheckDutListModeStartConfirm(ran.reporting, ran.confirms, reports, m_status, nullptr),
+            0);
         ASSERT_EQ(FileFr2TxResults(ran.txSteps, ran.results, reports, m_status), 0);
     }
     const std::vector<Fr2TxStepReport>& v = reports.Tx(&m_tx[0]);

@@ -213,6 +213,27 @@ class NrFr2ListFramework : public mmrf_testing::MmrfPhoneTest {
 // syncs, TX start, measured PUSCH, configuration update and stop, the six actions of each, the
 // confirms' RX report and the fetch's TX reports printed as rows at the truth, the command log
 // with its labels.
+// The framework's flag reader, open to the test.
+class FlagReadingFramework : public NrFr2NsftFramework {
+  public:
+    using NrFr2NsftFramework::InitCommonTestFlags;
+    using NrFr2NsftFramework::NrFr2NsftFramework;
+};
+
+// In list mode with multi-port set the flags are TX, RX, not traditional, list, multi-port, and
+// the reader answers the multi-port flag.
+TEST_F(NrFr2ListFramework, ListModeWithMultiPortFlagsAndAnswersMultiPort) {
+    for (const bool multiPort : {true, false}) {
+        SCOPED_TRACE(multiPort);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_FR2_NSFT_MULTIPORT, multiPort ? 1 : 0);
+        FlagReadingFramework framework(Handle(), static_cast<uint32_t>(Id()));
+        uint8_t flags[kTestFlagCount] = {};
+        EXPECT_EQ(framework.InitCommonTestFlags(flags), multiPort);
+        EXPECT_EQ(std::vector<uint8_t>(flags, flags + 5),
+                  (std::vector<uint8_t>{1, 1, 0, 1, static_cast<uint8_t>(multiPort ? 1 : 0)}));
+    }
+}
+
 TEST_F(NrFr2ListFramework, EachPortPairRunsItsCommandAndTheRowsShowTheTruth) {
     struct NoiseCase {
         const char* name;

@@ -58,8 +58,8 @@ TEST(NrFr2ListReports, ConfirmsGiveTheRxReportsOfTheirPolarisationAndPowerStep) 
     Fr2ListReports reports;
     CQuorErrorStatus status;
     std::vector<std::string> figures;
-    ASSERT_EQ(CheckFr2ListConfirms(reporting, {Confirm(), Confirm(), four, twelve, sens}, reports,
-                                   status, nullptr, &figures),
+    ASSERT_EQ(CheckDutListModeStartConfirm(reporting, {Confirm(), Confirm(), four, twelve, sens},
+                                           reports, status, nullptr, &figures),
               0);
     // Each RX confirm's figures, in the confirms' order; the syncs give none.
     EXPECT_EQ(figures, (std::vector<std::string>{
@@ -86,7 +86,7 @@ TEST(NrFr2ListReports, ConfirmsGiveTheRxReportsOfTheirPolarisationAndPowerStep) 
     Fr2SfftListConfirm again = Confirm();
     again.sampleCount = 1;
     again.rssi[0][0] = -128 * 60;
-    ASSERT_EQ(CheckFr2ListConfirms({reporting[2]}, {again}, reports, status, nullptr), 0);
+    ASSERT_EQ(CheckDutListModeStartConfirm({reporting[2]}, {again}, reports, status, nullptr), 0);
     ASSERT_EQ(reports.Rx(&rx).size(), 2u);
     EXPECT_DOUBLE_EQ(reports.Rx(&rx)[0].rssiV, -60.0);
 }
@@ -111,9 +111,9 @@ TEST(NrFr2ListReports, ABadConfirmFailsTheCommand) {
         Fr2ListReports reports;
         CQuorErrorStatus status;
         std::vector<std::string> log;
-        EXPECT_EQ(
-            CheckFr2ListConfirms({Entry(c.type, &rx, 0, 0)}, {c.confirm}, reports, status, &log),
-            1);
+        EXPECT_EQ(CheckDutListModeStartConfirm({Entry(c.type, &rx, 0, 0)}, {c.confirm}, reports,
+                                               status, &log),
+                  1);
         EXPECT_EQ(status.GetCode(), c.code);
         EXPECT_EQ(log.size(), 1u);
         EXPECT_TRUE(reports.Rx(&rx).empty());
@@ -196,8 +196,8 @@ TEST(NrFr2ListReports, ARefusedConfirmNamesItsCaseHeaderAndPowerStep) {
         std::vector<std::string> log;
         const std::vector<ListModeStepInfo> reporting = {
             Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_RX, &settings.rx[0], 0, 0), c.entry};
-        EXPECT_EQ(CheckFr2ListConfirms(reporting, {Confirm(), Confirm(c.status)}, reports, status,
-                                       &log, nullptr, &settings),
+        EXPECT_EQ(CheckDutListModeStartConfirm(reporting, {Confirm(), Confirm(c.status)}, reports,
+                                               status, &log, nullptr, &settings),
                   1);
         EXPECT_EQ(status.GetCode(), 4006);
         ASSERT_EQ(log.size(), 1u);

@@ -243,6 +243,22 @@ TEST_F(NrFr2TradV8Bench, AFixedBeamTwoIndexesOffTheBestFailsTxPowerBySixDb) {
     EXPECT_TRUE(Passed(h)) << h;
 }
 
+// A failing TX check does not keep the RX check from running: its lines are written and pass.
+TEST_F(NrFr2TradV8Bench, ATxFailureStillLetsTheRxCheckRun) {
+    UseFlags(true, true);
+    UseCfg(std::string(kCommon) +
+           TxCase("Ant-V TX Beam Book index = 2\nAnt-H TX Beam Book index = 6\n") + RxCase());
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4000);
+    EXPECT_FALSE(Passed(Line("_SW3_", "TxPower")));
+    for (const char* item : {"V-pol_RSSI", "V-pol_BER"}) {
+        const std::string line = Line("_SW3_", item);
+        ASSERT_FALSE(line.empty()) << item;
+        EXPECT_TRUE(Passed(line)) << line;
+    }
+}
+
 TEST_F(NrFr2TradV8Bench, AnUnderCompensatedUplinkFailsAtTheTruthLessTheMiss) {
     UseFlags(true, false);
     UseCfg(std::string(kCommon) + TxCase(kSearch));
@@ -308,6 +324,44 @@ TEST_F(NrFr2TradV8Bench, RxWithFixedAwvsJudgesEachPolarisationFromOneReception) 
             EXPECT_NEAR(ValueOf(rssi), kCellDbm, c.tolerance) << rssi;
             EXPECT_TRUE(Passed(ber)) << ber;
         }
+    }
+}
+
+// Each way the phone's reception can fail ends the run with its own code: a start the phone
+// refuses, a counter reset it refuses, a report it refuses (at once), and counters that never
+// reach the blocks asked for (after ten polls).
+TEST_F(NrFr2TradV8Bench, RxFailuresEndTheRunWithTheirOwnCodes) {
+    struct Case {
+        const char* name;
+        const char* refused;  // the phone command refused, or none
+        bool countsStuck;
+        int32_t code;
+        std::string detail;
+        size_t reports;  // mixed-reception reports asked for
+    };
+    const Case cases[] = {
+        {"start refused", "QUOR_NRf_FR2_StartMixRx_V8_r", false, 4009,
+         "Testcase:2, Band:257, TestPath:Head:(1) Bank:(0), AWVSetting:V:(0) H:(1), ", 0},
+        {"reset refused", "QUOR_NRf_ResetCounter_r", false, 4010, "", 0},
+        {"report refused", "QUOR_NRf_GetMixRxReport_V7_r", false, 4011, "", 1},
+        {"counters stuck", nullptr, true, 4012, "", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        PrepareBench();
+        UseFlags(false, true);
+        UseCfg(std::string(kCommon) + RxCase());
+        quorsim::fr2::SetPhoneFaults(Id(), {false, c.countsStuck});
+        if (c.refused != nullptr) {
+            quorsim::failures::Inject({c.refused, 1, 1, Id(), 7, "refused"});
+        }
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code), 1u);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_GetMixRxReport_V7_r"), c.reports);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
     }
 }
 
@@ -425,6 +479,80 @@ TEST_F(NrFr2TradV8Bench, TheFr2FlowRunsTheTraditionalItemByItsFlag) {
     UseCfg(std::string(kCommon) +
            TxCase("Ant-V TX Beam Book index = 2\nAnt-H TX Beam Book index = 6\n"));
     EXPECT_EQ(RunNrFr2Nsft(*handle_), 1);
+}
+
+// A PUSCH start the phone refuses: the head is checked, and the failure names what failed.
+TEST_F(NrFr2TradV8Bench, AFailedPuschStartChecksTheHeadAndNamesTheCause) {
+    const char kFixed[] = "Ant-V TX Beam Book index = 4\nAnt-H TX Beam Book index = 6\n";
+    struct Case {
+        const char* name;
+        std::string cfg;
+        bool headBad;
+        bool refused;  // the phone refuses the start itself (result 7)
+        int32_t code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"refused, head good, synced", std::string(kCommon) + TxCase(kFixed), false, true, 4001,
+         "Command:QUOR_NRf_FR2_TxPusch_2_V8_r, ReturnCode:7"},
+        {"bad head", std::string(kCommon) + TxCase(kFixed), true, false, 4001,
+         "Command:QUOR_NRf_FR2_HeadCheck_V8_r, ReturnCode:0"},
+        // The instrument's downlink is far below what the head can sync to.
+        {"no sync", std::string(kCommon) + "Downlink Sync Power (dBm) = -150\n" + TxCase(kFixed),
+         false, false, 4008,
+         "Testcase:1, Band:257, TestPath:Head:(1) Bank:(0), AWVSetting:V:(4) H:(6), "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        PrepareBench();
+        UseFlags(true, false);
+        UseCfg(c.cfg);
+        quorsim::fr2::SetPhoneFaults(Id(), {c.headBad, false});
+        if (c.refused) {
+            quorsim::failures::Inject({"QUOR_NRf_FR2_TxPusch_V8_r", 1, 1, Id(), 7, "refused"});
+        }
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code), 1u);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_FR2_HeadCheck_V8_r"), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    }
+}
+
+// A training the phone refuses, and a trained beam that H's book cannot convert (the truth's
+// best H beam lies outside the book's byte): each is 4001 naming its command, and each leaves
+// the trained state as it was before the failing call.
+TEST_F(NrFr2TradV8Bench, ARefusedTrainingOrConversionFailsAndKeepsTheTrainedState) {
+    UseFlags(true, false);
+    UseCfg(std::string(kCommon) + TxCase(kSearch));
+    quorsim::failures::Inject({"QUOR_NRf_FR2_AwvTraining_V8_r", 1, 1, Id(), 7, "refused"});
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()),
+              "Command:QUOR_NRf_FR2_AwvTraining_V8_r, ReturnCode:7");
+    EXPECT_EQ(test->TxCases().front().txBeamTrained, 0u);
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_Convert_tx_beam_r"), 0u);
+
+    quorsim::ResetBench();
+    PrepareBench();
+    UseFlags(true, false);
+    UseCfg(std::string(kCommon) + TxCase(kSearch));
+    quorsim::Fr2PolarTruth h = quorsim::fr2::PolarTruth(Id(), kHead, 1);
+    h.bestBeam = 300;
+    quorsim::fr2::SetPolarTruth(Id(), kHead, 1, h);
+    EXPECT_EQ(Run(&code), 1u);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(std::string(test->ErrorStatus().GetDetail()),
+              "Command:QUOR_NRf_FR2_Convert_tx_beam_r, ReturnCode:0");
+    const Fr2TxTestCase& c = test->TxCases().front();
+    EXPECT_EQ(c.txBeamTrained, 1u);
+    EXPECT_EQ(c.trainedTxBeamIdx, kBestBeamV);
+    // V converted to its own best beam; H keeps the trained index it had.
+    EXPECT_EQ(c.txBeamIdx[0], kBestBeamV);
+    EXPECT_EQ(c.txBeamIdx[1], kBestBeamV);
 }
 
 TEST_F(NrFr2TradV8Bench, EachCallOfAPassingRunFailedAloneFailsIt) {

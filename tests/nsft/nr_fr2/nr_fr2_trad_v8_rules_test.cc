@@ -122,7 +122,7 @@ TEST(NrFr2TradV8Steps, OneModeThenTwoCombineThenToneThenRxSkippingUnlistedBandwi
     common.rxMeasurementBandwidthsMhz = {100, 200};
     common.txTwoCombineMode = 1;
     common.tonePowerUncertaintyTest = 1;
-    const Fr2TradTestSettings both = MakeTestSettings(true, true, common);
+    const Fr2TradTestSettings both = InitTestSetting(true, true, common);
     EXPECT_FALSE(both.doPuschTxTestOneMode);
     std::list<Fr2TxTestCase> tx = {TxCase(3, true, false, 0, 2), TxCase(4, true, false, 0)};
     tx.back().txBandwidthMhz = 200;  // not listed for TX
@@ -136,10 +136,10 @@ TEST(NrFr2TradV8Steps, OneModeThenTwoCombineThenToneThenRxSkippingUnlistedBandwi
     EXPECT_EQ(got, Seq({"3:3/0T", "3:3/1T", "4:3/0T", "4:3/1T", "2:7/0R", "2:7/1R"}));
 
     common.txTwoCombineMode = common.tonePowerUncertaintyTest = 0;
-    const auto oneMode = GenerateSteps(MakeTestSettings(true, false, common), tx, rx);
+    const auto oneMode = GenerateSteps(InitTestSetting(true, false, common), tx, rx);
     ASSERT_EQ(oneMode.size(), 2u);
     EXPECT_EQ(oneMode[0].testType, static_cast<uint32_t>(kPuschTx));
-    EXPECT_TRUE(GenerateSteps(MakeTestSettings(false, false, common), tx, rx).empty());
+    EXPECT_TRUE(GenerateSteps(InitTestSetting(false, false, common), tx, rx).empty());
 }
 
 TEST(NrFr2TradV8Actions, OneModeTxPassesPerPolarisationOnTheHeadsPorts) {
@@ -501,22 +501,22 @@ TEST(NrFr2TradV8Rx, ReportAveragingAndValidity) {
     report.goodBlocks = 60;
     report.errorBlocks = 40;
     Fr2RxMeasurement m;
-    ASSERT_TRUE(AverageMixRxReport(report, m));
+    ASSERT_TRUE(CalculateMixRxResult(report, m));
     EXPECT_EQ(m.measRptCnt, 12);
     EXPECT_DOUBLE_EQ(m.rssi[0], -70.0);
     EXPECT_DOUBLE_EQ(m.rssi[1], -80.0);
     EXPECT_DOUBLE_EQ(m.rsrp[1], -100.0);
     EXPECT_EQ(m.crcOk[1], 60u);
     EXPECT_EQ(m.crcNg[0], 40u);
-    EXPECT_TRUE(RxResultValid(m, 100, 10));
-    EXPECT_FALSE(RxResultValid(m, 101, 10));
-    EXPECT_FALSE(RxResultValid(m, 100, 13));
+    EXPECT_TRUE(CheckRxTestBerValid(m, 100, 10));
+    EXPECT_FALSE(CheckRxTestBerValid(m, 101, 10));
+    EXPECT_FALSE(CheckRxTestBerValid(m, 100, 13));
     m.crcOk[0] = m.crcNg[0] = 0x80000000u;  // wrapping in 32 bits would give 0
-    EXPECT_TRUE(RxResultValid(m, 100, 10));
+    EXPECT_TRUE(CheckRxTestBerValid(m, 100, 10));
 
     NrMixRxV7Report empty{};
     Fr2RxMeasurement kept = m;
-    EXPECT_FALSE(AverageMixRxReport(empty, kept));
+    EXPECT_FALSE(CalculateMixRxResult(empty, kept));
     EXPECT_DOUBLE_EQ(kept.rssi[0], m.rssi[0]);
 }
 
