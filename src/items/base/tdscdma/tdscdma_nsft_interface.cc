@@ -110,8 +110,8 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         }
         const CfgSection section(cfg, name);
         m_config.channel[k] = static_cast<uint16_t>(section.Integer("Channel", 10562));
-        // A limit or a loss only compares or offsets: any finite number. The cell levels are
-        // what the generator sends.
+        // A limit or a loss only compares or offsets, and a cell level goes to the generator
+        // as a double and is compared with the phone's RSCP: any finite number.
         const auto limitRow = [&](const char* key, const char* fallback, const char* unit) {
             return ConfigRow{name,        key,        ConfigKind::kReal, unit,
                              -kAnyFinite, kAnyFinite, fallback,          "a limit of the case"};
@@ -120,8 +120,8 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
             return reader.Real(limitRow(key, fallback, unit));
         };
         const auto level = [&](const char* key, const char* fallback) {
-            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -130, 0, fallback,
-                                         "a downlink level of the case"});
+            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -kAnyFinite,
+                                         kAnyFinite, fallback, "a downlink level of the case"});
         };
         m_config.cableLoss[k] = limit("Cable Loss (dB)", "0.5", "dB");
         m_config.maxPowerAverageHigh[k] = limit("Max Power Average High (dBm)", "24.0", "dBm");

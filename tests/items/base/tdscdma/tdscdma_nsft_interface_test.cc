@@ -121,6 +121,34 @@ TEST_F(TdscdmaNsft, ACaseBerLimitIsAnyNumberAndThePacingCountsFillTheirFields) {
     }
 }
 
+// A cell level is what the generator is asked for and what the phone's RSCP is compared with:
+// any number, above 0 dBm or far below the bench's reach included; only a non-number is refused.
+TEST_F(TdscdmaNsft, ACaseCellLevelIsAnyNumber) {
+    const std::string head = "[TDSCDMA NSFT Test Case_2]\r\n";
+    for (const char* value : {"10", "-140", "-1e300", "0"}) {
+        SCOPED_TRACE(value);
+        const TdscdmaNsftConfig& config =
+            Parse(head + "BER Level (dBm) = " + value + "\r\nRSCP Test1 (dBm) = " + value +
+                  "\r\nRSCP Test2 (dBm) = " + value + "\r\nRSCP Test3 (dBm) = " + value + "\r\n");
+        EXPECT_DOUBLE_EQ(config.berLevel[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest1Level[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest2Level[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest3Level[1], std::stod(value));
+    }
+    for (const char* key : {"BER Level (dBm)", "RSCP Test3 (dBm)"}) {
+        SCOPED_TRACE(key);
+        try {
+            Parse(head + key + " = nan\r\n");
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[TDSCDMA NSFT Test Case_2], Keyword:") + key +
+                          ", value:nan");
+        }
+    }
+}
+
 TEST_F(TdscdmaNsft, BerComesFromThePhoneOnlyWhenTheRunAsksAndTheTesterDoesNot) {
     struct Case {
         uint8_t berFlag;
