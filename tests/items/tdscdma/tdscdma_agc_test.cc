@@ -402,9 +402,9 @@ TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
     }
 }
 
-// A band selection that is no number or wider than its mask, or an initial-value list with an entry missing, fails
-// the run with the file's code and a detail naming section, key and value (not the catch-all
-// status 30): nothing reaches the phone's NVRAM and the result file stays without the band.
+// A band selection that is no number or wider than its mask, or an initial-value list with an
+// entry missing, fails the run with the file's code and a detail naming section, key and value
+// (not the catch-all status 30): nothing reaches the phone's NVRAM, no band reaches the result.
 TEST_F(TdscdmaAgcTest, HostileSelectionsAndListsFailNamingTheKeyAndWriteNothing) {
     struct Case {
         const char* band;

@@ -142,9 +142,9 @@ TEST_F(TdscdmaNsft, ACaseCellLevelIsAnyNumber) {
             ADD_FAILURE() << "taken";
         } catch (const CQuorErrorStatus& refusal) {
             EXPECT_EQ(refusal.GetCode(), 1002);
-            EXPECT_EQ(std::string(refusal.GetDetail()),
-                      std::string("Section:[TDSCDMA NSFT Test Case_2], Keyword:") + key +
-                          ", value:nan");
+            EXPECT_EQ(
+                std::string(refusal.GetDetail()),
+                std::string("Section:[TDSCDMA NSFT Test Case_2], Keyword:") + key + ", value:nan");
         }
     }
 }
