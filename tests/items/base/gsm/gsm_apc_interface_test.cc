@@ -214,6 +214,15 @@ TEST_F(GsmApcTest, LowPowerSplitFollowsTheMinimumPower) {
     EXPECT_EQ(item->GetLowestPclAboveMinPower(3), 15);
     EXPECT_EQ(item->GetApcDcOffsetRangeCount(3), 1u);
 
+    // A PCL whose power equals the minimum belongs to the high range, read and written.
+    item->SetMinimumPower(2, 11);
+    EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 16), 300);
+    EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 17), 150);
+    item->SetApcDcOffsetForPcl(2, 16, 310);
+    EXPECT_EQ(item->GetApcDcOffset(2), 310);
+    EXPECT_EQ(item->GetLowApcDcOffset(2), 150);
+    item->SetApcDcOffsetForPcl(2, 16, 300);
+
     item->SetLowPowerSplitFlag(0);
     EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 19), 300);
     EXPECT_EQ(item->GetApcDcOffsetRangeCount(2), 1u);
