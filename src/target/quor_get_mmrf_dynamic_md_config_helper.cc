@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
+#include "target/lte_nr_capability_agents.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -81,16 +82,18 @@ bool CQuorGetMMRfDynamicMdConfigHelper::GetConfigById(uint32_t id, std::vector<u
 uint32_t CQuorGetMMRfDynamicMdConfigHelper::FirstLoadBitmapV8() const {
     // A V8 item is "version 5" (LTE) or "version 2" (NR) exactly: the word without its two
     // low bits.
+    // The phone is asked again, by an agent of this load's own: a failed query throws 4001.
     uint32_t bitmap = m_rat == 0 ? kV8FirstLoadLte : kV8FirstLoadNr;
     uint32_t dpd = 0, et = 0, wanted = 0;
     if (m_rat == 0) {
-        const S_LTE_UE_CAPABILITY_RECORD* lte = m_handle.GetLteUeCapability();
-        dpd = lte->capability.calibrationItems[kLteItemDpdSupport];
-        et = lte->capability.calibrationItems[kLteItemEtModuleSupport];
+        CQuorCalLibLteCapabilityAgent agent(m_handleId, m_handle);
+        const S_LTE_UE_CAPABILITY_RECORD& lte = agent.GetLteUeCapability();
+        dpd = lte.capability.calibrationItems[kLteItemDpdSupport];
+        et = lte.capability.calibrationItems[kLteItemEtModuleSupport];
         wanted = 20;
     } else {
-        S_NR_UE_CAPABILITY_RECORD nr{};
-        m_handle.GetNrUeCapability(&nr);
+        CQuorCalLibNrCapabilityAgent agent(m_handleId, m_handle);
+        const S_NR_UE_CAPABILITY_RECORD& nr = agent.GetNrUeCapability();
         dpd = nr.capability.calibrationItems[kNrItemDpdSupportInfo];
         et = nr.capability.calibrationItems[kNrItemEtSupportInfo];
         wanted = 8;
@@ -114,11 +117,7 @@ bool CQuorGetMMRfDynamicMdConfigHelper::LoadConfig(uint32_t id) {
     } else {
         m_countCache = std::make_unique<DynamicQueryCountCache>();
         if (m_generation == 6) {
-            try {
-                bitmap[0] = FirstLoadBitmapV8();
-            } catch (...) {
-                return false;
-            }
+            bitmap[0] = FirstLoadBitmapV8();
         } else {
             bitmap[0] = kV9FirstLoad;
         }

@@ -63,7 +63,8 @@ class TxDataUnitSourcesTest : public target_testing::DynamicPhoneTest {
         if (generation == 7) {
             quorsim::dynamic::UseElvaNrRoutes(Id());
         }
-        target_testing::g_nrGenerationWord = quorsim::capability::Capable(nrGeneration);
+        // The handle's NR generation, and the NR record the phone answers a query with.
+        target_testing::UseNrGeneration(Id(), nrGeneration);
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.mmrf.mrxPrfBoundaryDbm[0] = lte;
         truth.mmrf.mrxPrfBoundaryDbm[1] = nr;

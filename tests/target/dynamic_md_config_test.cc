@@ -204,9 +204,8 @@ TEST_F(DynamicConfig, V8FirstLoadAddsEtDpdIdsForTheirExactVersion) {
             quorsim::capability::SetLteCalibrationItem(Id(), 14, c.dpd);
             quorsim::capability::SetLteCalibrationItem(Id(), 6, c.et);
         } else {
-            target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
-            target_testing::g_nrDpdSupportWord = c.dpd;
-            target_testing::g_nrEtSupportWord = c.et;
+            // The gate reads the handle's NR generation; the first load asks the phone.
+            target_testing::UseNrGeneration(Id(), 2, {{5, c.dpd}, {6, c.et}});
         }
         std::vector<MMTST_TRX_BAND_INFO_T> bands;
         if (c.rat == 0) {
@@ -216,6 +215,61 @@ TEST_F(DynamicConfig, V8FirstLoadAddsEtDpdIdsForTheirExactVersion) {
         }
         EXPECT_EQ(LinesWith(c.bitmapLine), 1u);
         EXPECT_EQ(LinesWith("queryBitmap = "), 1u) << "one first load";
+    }
+}
+
+// A V8 first load asks the phone for the RAT's capability once more, by an agent of its own;
+// a failed query is the phone's error 4001 to the caller, and the load's counts stay: a later
+// request loads its own id alone.
+TEST_F(DynamicConfig, V8FirstLoadAsksThePhonesCapabilityAgainAndThrowsItsFailure) {
+    struct Case {
+        uint32_t rat;
+        const char* command;
+    };
+    for (const Case& c : {Case{0, "QUOR_ERf_GetRfCapability_r"},
+                          Case{1, "QUOR_NRf_GetRfCapability_r"}}) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseDornPhone(Id());
+        if (c.rat == 1) {
+            target_testing::UseNrGeneration(Id(), 2);
+        }
+        const auto query = [&](uint32_t id) {
+            std::vector<MMTST_TRX_BAND_INFO_T> bands;
+            return c.rat == 0 ? QueryLteDynamicMdConfig(Handle(), id, &bands)
+                              : QueryNrDynamicMdConfig(Handle(), id, &bands);
+        };
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = c.command;
+        quorsim::failures::Inject(failure);
+        try {
+            query(0);
+            ADD_FAILURE() << "a failed capability query must reach the caller";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+        }
+        EXPECT_EQ(Sent(c.command), 1u);
+        EXPECT_EQ(Sent(kV8Count) + Sent(kV8Data), 0u);
+        // The next request is a single-id load: no capability query, only id 0 asked.
+        quorsim::journal::Clear();
+        EXPECT_TRUE(query(0));
+        EXPECT_EQ(Sent(c.command), 0u);
+        EXPECT_EQ(LinesWith("queryBitmap = 1 (hex)"), 1u);
+        quorsim::failures::Clear();
+
+        // A phone that answers: one capability query for the whole first load.
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseDornPhone(Id());
+        if (c.rat == 1) {
+            target_testing::UseNrGeneration(Id(), 2);
+        }
+        quorsim::journal::Clear();
+        EXPECT_TRUE(query(0));
+        EXPECT_TRUE(query(0));
+        EXPECT_EQ(Sent(c.command), 1u);
     }
 }
 
@@ -243,7 +297,7 @@ TEST_F(DynamicConfig, IdsOutsideTheRatsSetAnswerFalse) {
                 quorsim::dynamic::UseElvaPhone(Id());
             } else {
                 quorsim::dynamic::UseDornPhone(Id());
-                target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+                target_testing::UseNrGeneration(Id(), 2);
             }
             std::vector<uint8_t> rows;
             uint32_t elementSize = 0;
@@ -301,6 +355,7 @@ TEST_F(DynamicConfig, TheFirstListCallOfARatFixesItsGeneration) {
         handle_->ResetTargetInfo();
         if (c.v8Phone) {
             quorsim::dynamic::UseDornPhone(Id());
+            target_testing::UseNrGeneration(Id(), 2);  // its first load asks for the NR record
         } else {
             quorsim::dynamic::UseElvaPhone(Id());
             quorsim::dynamic::UseElvaNrRoutes(Id());

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "quorsim/capability_records.h"
 #include "quorsim/dynamic.h"
 #include "target_test_support.h"
 
@@ -21,6 +23,22 @@ inline uint32_t g_nrRxSfftVersionWord = 0;
 // The NR dpd_support_info and et_support_info words (calibration items 5 and 6).
 inline uint32_t g_nrDpdSupportWord = 0;
 inline uint32_t g_nrEtSupportWord = 0;
+
+// The NR generation the target information answers, and the NR capability record the phone
+// answers its own query with: generation, and the calibration items given (the MMRF words
+// stay as they are).
+inline void UseNrGeneration(int id, uint32_t generation,
+                            const std::map<std::size_t, uint32_t>& items = {}) {
+    g_nrGenerationWord = quorsim::capability::Capable(generation);
+    const auto mmrf = quorsim::capability::Profile(id).mmrf;
+    quorsim::capability::NrPhone nr;
+    nr.generation = generation;
+    nr.calibrationItems = items;
+    quorsim::capability::Describe(id, nr);
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(id);
+    profile.mmrf = mmrf;
+    quorsim::capability::SetProfile(id, profile);
+}
 
 class ProfileTargetInformation : public CQuorTargetInformation {
   public:

@@ -205,7 +205,7 @@ TEST_F(TestUnitAgent, DornNrPairsRxPathsThroughItsOwnList) {
         p.lists[1].erase(14);
         quorsim::dynamic::Append(&p.lists[1][17], MMTST_GetTxVerifyInfo_Element_V8_T{5, 2});
     });
-    target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+    target_testing::UseNrGeneration(Id(), 2);
     CMMRfTestUnitAgent agent(Handle(), 1);
     EXPECT_EQ(agent.GetGeneration(), MODEM_GEN_TYPE_DORN);
     ASSERT_EQ(agent.GetRxTestPathCount(), 2u);

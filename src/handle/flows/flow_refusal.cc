@@ -16,6 +16,14 @@ void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
     throw status;
 }
 
+void ThrowFlowRefusal(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                      const char* flowName, int32_t code, const std::string& detail) {
+    status.SetError(code, detail.c_str());
+    handle.AddErrorStatusReport(status);
+    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
+    throw status;
+}
+
 int32_t RefuseTarget(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                      const std::string& line, const std::string& detail) {
     constexpr int32_t kCapabilityNotSupported = 4004;

@@ -19,6 +19,11 @@ inline constexpr int32_t kClassNotBuilt = 4004;
 [[noreturn]] void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                              const char* flowName, int32_t code, const std::string& detail);
 
+// The same refusal left for the run's caller to report (it reports what it catches): added to
+// the run summary, logged under the flow's name and thrown.
+[[noreturn]] void ThrowFlowRefusal(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                                   const char* flowName, int32_t code, const std::string& detail);
+
 // A target the crystal steps cannot serve: `line` logged at error level, the status (4004 and
 // `detail`) reported and added to the run summary; nothing thrown. Returns 1, the step's result.
 int32_t RefuseTarget(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,

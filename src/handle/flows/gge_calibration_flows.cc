@@ -329,6 +329,8 @@ int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const int32_t calibration = RunGgeTrxCalibration(handle);
     const int32_t post =
         rxOrTx && GsmPostSelfCalSupported(mmrf) ? RunGsmSelfCal(handle, kPostSelfCal) : 0;
+    // A failing calibration fails the step once the post stage has run: it is not reported as
+    // a passing step.
     return calibration != 0 ? calibration : post;
 }
 

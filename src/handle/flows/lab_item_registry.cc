@@ -198,6 +198,7 @@ int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFi
     items.factoryGcSearch =
         lab.Flag(nr ? LAB_FLAG_NR_FACTORY_GC_SEARCH : LAB_FLAG_LTE_ET_FACTORY_GC_SEARCH);
     const int32_t psuType = static_cast<int32_t>(lab.U32(LabStartConfigImage::kPsuTypeOffset));
+    // Written out, not discarded: clearing them would lose the rows of the run's earlier steps.
     handle.FlushReports(false);
     int32_t result = 0;
     {

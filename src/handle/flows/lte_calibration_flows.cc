@@ -327,6 +327,8 @@ int32_t RunLteCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return 0;
     }
     const uint32_t id = handle.GetHandleId();
+    // The sub-steps all run, but the first failing one fails the step: a failed calibration is
+    // not reported as a passing step.
     int32_t firstFailure = 0;
     const auto keep = [&firstFailure, id](const char* step, int32_t result) {
         if (result != 0) {

@@ -110,10 +110,7 @@ int32_t RunMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, const NsftListD
 
 void ThrowFlowError(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                     const char* flowName, int32_t code, const std::string& detail) {
-    status.SetError(code, detail.c_str());
-    handle.AddErrorStatusReport(status);
-    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
-    throw status;
+    ThrowFlowRefusal(handle, status, flowName, code, detail);
 }
 
 bool ReadNsftSwitch(TIniFile* cfg, const ConfigRow& row) {

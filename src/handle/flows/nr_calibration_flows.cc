@@ -87,12 +87,12 @@ int32_t RunChosen(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<NrItemRo
 }
 
 // The fast-hopping drivers of generations 2 and 3 split no divider flow: without the
-// instrument multiport setting the run cannot go on.
+// instrument multiport setting the run cannot go on. The run's caller reports the refusal.
 void RequireMultiportSetting(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
                              const char* detail) {
     if (!Flag(handle, START_FLAG_NR_MULTIPORT_SETTING)) {
         CQuorErrorStatus status = FlowStatus(ITEM_INDEX_FHC);
-        RefuseFlow(handle, status, flowName, kInvalidItem, detail);
+        ThrowFlowRefusal(handle, status, flowName, kInvalidItem, detail);
     }
 }
 
@@ -106,6 +106,8 @@ int32_t RunNrCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return 0;
     }
     const uint32_t id = handle.GetHandleId();
+    // The sub-steps all run, but the first failing one fails the step: a failed calibration is
+    // not reported as a passing step.
     int32_t firstFailure = 0;
     const auto keep = [&firstFailure, id](const char* step, int32_t result) {
         if (result != 0) {

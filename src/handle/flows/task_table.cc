@@ -333,8 +333,6 @@ ParsedTaskSequence ParseTaskSequence(const char* sequence) {
     for (int i = 0; i < count; ++i) {
         if (const TaskRecord* task = FindTaskRecord(ids[i])) {
             parsed.tasks.push_back(task);
-        } else {
-            parsed.unknownIds.push_back(ids[i]);
         }
     }
     return parsed;

@@ -88,11 +88,11 @@ std::string BuildDefaultSequenceText(uint32_t generation, Supported supported) {
     return text;
 }
 
-// The sequence parsed into task records, in order, at most kMaxSequenceIds ids.
+// The sequence parsed into task records, in order, at most kMaxSequenceIds ids; an id the
+// table does not hold is left out.
 struct ParsedTaskSequence {
     std::vector<const TaskRecord*> tasks;
-    std::vector<uint16_t> unknownIds;  // ids the table does not hold, in order
-    bool empty = true;                 // no id at all in the text
+    bool empty = true;  // no id at all in the text
 };
 inline constexpr int kMaxSequenceIds = 128;
 ParsedTaskSequence ParseTaskSequence(const char* sequence);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/config/config_rows.h"
+#include "foundation/log/quor_log.h"
 #include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/wcdma_item_choice.h"
@@ -177,9 +178,11 @@ int32_t RunWcdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t afcNvram = MmrfCapabilityOf(handle).items[kMmrfItemSupportMmrfAfcNvram];
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
+        // Logged and thrown: the run's caller reports what it catches.
         CQuorErrorStatus status = FlowStatus(ITEM_INDEX_UNDEFINED);
-        RefuseFlow(handle, status, kAfcFlowName, kInvalidItem,
-                   "Target supports AAC but LTE AFC(crystal) is not selected");
+        status.SetError(kInvalidItem, "Target supports AAC but LTE AFC(crystal) is not selected");
+        LogError(handle.GetHandleId(), "%s() %s", kAfcFlowName, status.GetStatusText());
+        throw status;
     }
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_AFC);
     const WcdmaItemRow* row =

@@ -6,6 +6,9 @@
 #include "items/gsm/dac_per_db_ratio.h"
 
 namespace QUORCalibrationLibrary {
+namespace {
+constexpr double kMaxDacChange = 65536.0;
+}  // namespace
 
 bool TxLevelLoop::Reached(double wanted, double reading) const {
     if (m_form.inclusiveTolerance) {
@@ -40,7 +43,11 @@ int32_t TxLevelLoop::Step(double wanted, double reading, int32_t dac) {
     // A ratio of 0 (a configured one, or one not yet learnt) gives no step: the DAC still
     // moves by one code, toward the wanted power rather than always down.
     const bool up = step > 0.0 || (step == 0.0 && error > 0.0);
-    const auto change = static_cast<int32_t>(up ? std::floor(step + 1.0) : std::ceil(step - 1.0));
+    // A wanted power no PA reaches (1e10 dBm) gives a step no int holds: no DAC moves
+    // further than its 16-bit field in one step.
+    const double bounded = std::clamp(step, -kMaxDacChange, kMaxDacChange);
+    const auto change =
+        static_cast<int32_t>(up ? std::floor(bounded + 1.0) : std::ceil(bounded - 1.0));
     const int32_t next =
         m_form.clampDac ? std::clamp(dac + change, 0, m_limits.maxDac) : dac + change;
     m_lastStep = step;

@@ -224,14 +224,22 @@ TEST_F(TaskListStart, TheFirstFailingTaskEndsTheSequenceWithItsResult) {
     EXPECT_NE(g_paths.back().find("_failed/"), std::string::npos);
 }
 
-TEST_F(TaskListStart, AnUnknownTaskIdIsRefusedByNameBeforeAnyTaskRuns) {
+// An id the task table does not hold is left out without a word; the other tasks run in their
+// order and a task without an operation is skipped: the result is that of task 21.
+TEST_F(TaskListStart, AnIdMissingFromTheTableIsLeftOutAndTheOthersRun) {
     TaskDut dut;
     ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
-    EXPECT_EQ(dut.Start(L"21,999,22"), 1);
+    EXPECT_EQ(dut.Start(L"21,3,999"), 0);
     const std::string log = dut.files.Log();
-    EXPECT_NE(log.find("task id 999 is not in the task table"), std::string::npos);
-    EXPECT_EQ(log.find("Task id 21"), std::string::npos);
-    EXPECT_NE(log.find("RunSpecificSequenceTest is failed"), std::string::npos);
+    EXPECT_NE(log.find("Task id 21, Task name "), std::string::npos);
+    EXPECT_NE(log.find("Task id 3, Task name "), std::string::npos) << "listed";
+    EXPECT_EQ(log.find("999"), std::string::npos) << "no word of the missing id";
+    EXPECT_NE(log.find("Calibration Done."), std::string::npos);
+    size_t ends = 0;
+    for (size_t at = log.find(", End"); at != std::string::npos; at = log.find(", End", at + 1)) {
+        ++ends;
+    }
+    EXPECT_EQ(ends, 1u) << "task 21 alone ran";
 }
 
 TEST_F(TaskListStart, ASequenceOfOnlyTasksWithoutOperationRunsNothingAndFails) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -454,6 +455,11 @@ TEST_F(WcdmaProductionRun, AnAacCrystalIsRefusedToTheWcdmaSideUnlessLteCalibrate
     EXPECT_EQ(errors[0].code, 6001u);
     EXPECT_STREQ(errors[0].extraMessage,
                  "Target supports AAC but LTE AFC(crystal) is not selected");
+    // The refusal is logged and thrown; the start reports what it catches, once.
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const S_ERROR_STATUS_RECORD& e) { return e.code == 6001u; }),
+              1);
+    EXPECT_EQ(dut.files.Csv().find("Target supports AAC"), std::string::npos);
     EXPECT_EQ(dut.files.Log().find("-------------- WCDMA"), std::string::npos);
 }
 

@@ -219,6 +219,51 @@ TEST(GgeItemRows, DiagnosticCrystalAndSingleItemSlots) {
     }
 }
 
+// The tail's tests: the GMSK path test whenever the GMSK Tx power item is selected, the EDGE
+// one only in its place; the EDGE Tx test after an Rx or GMSK item, on a phone with EDGE Rx and
+// 8PSK Tx that does not refuse it, and never when the EDGE Tx power item itself ran.
+TEST(GgeItemRows, TheTailsPathAndEdgeTxTestsFollowTheFlagsAndTheCapability) {
+    GgeFlowCapability edge;
+    edge.edgeRx = true;
+    edge.edge8PskTx = true;
+    const StartConfigImage none;
+    const StartConfigImage gmsk = StartWith({START_FLAG_GSM_APC});
+    const StartConfigImage edgeApc = StartWith({START_FLAG_EDGE_APC});
+    const StartConfigImage both = StartWith({START_FLAG_GSM_APC, START_FLAG_EDGE_APC});
+    EXPECT_EQ(Chosen(GgeEdgePathTestRows(), {none, edge, -1}), "");
+    EXPECT_EQ(Chosen(GgeEdgePathTestRows(), {gmsk, edge, -1}), "CGsmPathTestClass");
+    EXPECT_EQ(Chosen(GgeEdgePathTestRows(), {edgeApc, edge, -1}), "CEdgePathTestClass");
+    EXPECT_EQ(Chosen(GgeEdgePathTestRows(), {both, edge, -1}), "CGsmPathTestClass");
+
+    struct Case {
+        const char* what;
+        StartConfigImage start;
+        bool edgeRx;
+        bool edge8PskTx;
+        bool unsupported;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"Rx gain", StartWith({START_FLAG_GGE_AGC}), true, true, false, "CEdgeTxTestClass"},
+        {"W-coefficient", StartWith({START_FLAG_GGE_AGC_W_COEFFICIENT}), true, true, false,
+         "CEdgeTxTestClass"},
+        {"GMSK Tx", gmsk, true, true, false, "CEdgeTxTestClass"},
+        {"no Rx or GMSK item", StartWith({START_FLAG_GSM_TX_IQ}), true, true, false, ""},
+        {"EDGE Tx power ran", both, true, true, false, ""},
+        {"no EDGE Rx", gmsk, false, true, false, ""},
+        {"no 8PSK Tx", gmsk, true, false, false, ""},
+        {"EDGE Tx refused", gmsk, true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GgeFlowCapability capability;
+        capability.edgeRx = c.edgeRx;
+        capability.edge8PskTx = c.edge8PskTx;
+        capability.edgeTxUnsupported = c.unsupported;
+        EXPECT_EQ(Chosen(GgeEdgeTxTestRows(), {c.start, capability, -1}), c.chosen);
+    }
+}
+
 // The rows' factories on a handle of the simulated bench.
 class GgeItemRowFactoryTest : public agc_testing::AgcItemTest {
   protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,12 @@ class NrFlowTest : public LteFlowTest {
 // Generation 1 runs the list-mode family (its row builds the Rx gain and Tx power items too),
 // 2 and 3 the multi-mode fast-hopping item; another generation, or none, builds nothing. This
 // bare phone has none of the configured bands, so every item that starts fails.
+// Whether a status of this code reached the caller's status callback.
+bool Delivered(uint32_t code) {
+    return std::any_of(driver_testing::g_statuses.begin(), driver_testing::g_statuses.end(),
+                       [code](const driver_testing::DeliveredStatus& s) { return s.code == code; });
+}
+
 TEST_F(NrFlowTest, EachGenerationBuildsItsTransceiverItem) {
     struct Case {
         int generation;  // -1: the generation item not capable
@@ -108,8 +115,8 @@ TEST_F(NrFlowTest, WithoutTheMultiportSettingOnlyGenerationOneRuns) {
         EXPECT_EQ(thrown, std::make_pair(int32_t{6001}, std::string(kDornElvaRefusal)));
         EXPECT_TRUE(ItemsStarted().empty());
         EXPECT_EQ(Sent("VANTIX_Common_EnableMultiPortFhc_r"), generation == 3 ? 1u : 0u);
-        ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(driver_testing::g_statuses.back().code, 6001u);
+        // Summarised and thrown: the start body reports what it catches, once.
+        EXPECT_FALSE(Delivered(6001u));
     }
 }
 
@@ -184,6 +191,7 @@ TEST_F(NrFlowTest, TheTasTransceiverCalibrationRunsOnGenerationThreeByItsFlags) 
             EXPECT_EQ(thrown.second,
                       "NR Tas FHC does not handle divider flow, please enable "
                       "instrument multiport setting on UI");
+            EXPECT_FALSE(Delivered(6001u));
         }
         EXPECT_TRUE(ItemsStarted().empty());
     }

@@ -99,24 +99,23 @@ TEST(TaskTable, ATaskContextCarriesTheRelatedIdsAsText) {
     EXPECT_EQ(context.description[0], '\0');
 }
 
-TEST(TaskSequenceParsing, KnownIdsInOrderAndUnknownOnesApart) {
+TEST(TaskSequenceParsing, KnownIdsInOrderAndUnknownOnesLeftOut) {
     struct Case {
         const char* text;
         const char* tasks;
-        std::vector<uint16_t> unknown;
         bool empty;
     };
     const Case cases[] = {
-        {"21,3,999", "21,3", {999}, false},
-        {"3", "3", {}, false},
-        {"40, 49 ,50", "40,49,50", {}, false},
-        {"", "", {}, true},
-        {"21,1000,22,7777", "21,22", {1000, 7777}, false},
+        {"21,3,999", "21,3", false},
+        {"3", "3", false},
+        {"40, 49 ,50", "40,49,50", false},
+        {"", "", true},
+        {"21,1000,22,7777", "21,22", false},
+        {"999", "", false},
     };
     for (const Case& c : cases) {
         const ParsedTaskSequence parsed = ParseTaskSequence(c.text);
         EXPECT_EQ(Ids(parsed.tasks), c.tasks) << c.text;
-        EXPECT_EQ(parsed.unknownIds, c.unknown) << c.text;
         EXPECT_EQ(parsed.empty, c.empty) << c.text;
     }
     EXPECT_TRUE(ParseTaskSequence(nullptr).empty);

@@ -376,8 +376,7 @@ TEST_F(GsmApcClassTest, AbsurdReadingsFailTheRunAndReachNoRampRecord) {
 }
 
 // Hostile values of the TX PCL table for GSM900 (15 levels): a list of one entry, one short
-// of the band's levels, an empty one, no number, a value past its field, and iteration
-// limits no line waits for. Each is refused with the CFG's 1002 naming section, key and value
+// of the band's levels, an empty one, no number, and iteration limits past their field. Each is refused with the CFG's 1002 naming section, key and value
 // before any burst: no ramp record is written, not even the initial one, and the
 // calibration-data file gains no ramp section.
 TEST_F(GsmApcClassTest, HostileTxPclValuesAreRefusedBeforeAnythingIsWritten) {
@@ -389,13 +388,12 @@ TEST_F(GsmApcClassTest, HostileTxPclValuesAreRefusedBeforeAnythingIsWritten) {
         {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5"},
         {"GSM900_WANTED_P", ""},
         {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,nan"},
-        {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,9999999999"},
         {"GSM900_PCL", "19"},
         {"GSM900_C", "12,12,12"},
         {"GSM900_MAX_P", "33"},
         {"GSM900_MIN_P", "4,6,x"},
-        {"Recursive Times", "101"},
-        {"Recursive Times", "2147483647"},
+        {"Recursive Times", "-1"},
+        {"Recursive Times", "2147483648"},
     };
     handle_->SetCalibrationResult(std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
     ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
@@ -519,6 +517,34 @@ TEST_F(StuckPaTest, OnTheToleranceEdgeTheDacStillMovesAndNeverWraps) {
         EXPECT_EQ(DacsSentForPcl19(), c.dacs);
         EXPECT_EQ(Sent("QUOR_Rf_SetRampApcLevel_Ex_r"), 30u);
     }
+}
+
+// A wanted power no PA reaches is the file's to give: the level runs its iterations, its DAC
+// pinned at the top, and fails; nothing wraps on the way.
+TEST_F(StuckPaTest, AWantedPowerNoPaReachesFailsItsLevel) {
+    Stick(10.0, 3);
+    UseCfg(
+        "[Frequency Bank]\nbank=0x02\n[TX PCL table]\nRecursive Times=3\n"
+        "GSM850_WANTED_P=9999999999,20,20,20,20,20,20,20,20,20,20,20,20,20,20\n"
+        "GSM850_MAX_P=1e11,21,21,21,21,21,21,21,21,21,21,21,21,21,21\n"
+        "GSM850_MIN_P=1e10,19,19,19,19,19,19,19,19,19,19,19,19,19,19\n");
+    quorsim::journal::Clear();
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    try {
+        item->StartCalibration();
+        FAIL() << "a level 1e10 dBm short passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+    }
+    bool topSent = false;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_Rf_SetRampApcLevel_Ex_r" &&
+            entry.fields.find("dac=1023") != std::string::npos) {
+            topSent = true;
+        }
+    }
+    EXPECT_TRUE(topSent);
 }
 
 TEST_F(StuckPaTest, ALevelOutsideItsLimitsAfterTheLastIterationFails) {

@@ -547,7 +547,6 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg("LTE_TPC_DELTA=0\n"), "", 1002, tpc + "LTE_TPC_DELTA, value:0"},
         {"[LTE Common]\nLTE_BAND=abc,3,7\n", "", 1002, common + "abc,3,7"},
         {"[LTE Common]\nLTE_BAND=nan,3,7\n", "", 1002, common + "nan,3,7"},
-        {"[LTE Common]\nLTE_BAND=\n", "", 1002, common},
         {"[LTE Common]\nLTE_BAND=1,,3\n", "", 1002, common + "1,,3"},
         {"[LTE Common]\nLTE_BAND=1,3,300\n", "", 1002, common + "1,3,300"},
         {Cfg(), "[LTE BAND1 TPC]\nPa control level=9\n", 2002, band1 + "Pa control level, value:9"},

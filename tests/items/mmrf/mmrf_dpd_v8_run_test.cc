@@ -17,6 +17,7 @@
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v8_class.h"
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/etdpd.h"
@@ -422,6 +423,15 @@ TEST_F(MmrfDpdV8RunTest, AnNrItemReadsTheNrWordsQueriesAndSections) {
     Phone().nr.capability.calibrationItems[0] = quorsim::capability::Capable(2);
     Phone().nr.capability.calibrationItems[5] = quorsim::capability::Capable(2);
     Phone().nr.capability.calibrationItems[11] = 0x5;
+    // The phone answers its own NR capability query with the same record.
+    quorsim::capability::NrPhone nr;
+    nr.generation = 2;
+    nr.calibrationItems = {{5, quorsim::capability::Capable(2)}, {11, 0x5}};
+    const auto mmrf = quorsim::capability::Profile(Id()).mmrf;
+    quorsim::capability::Describe(Id(), nr);
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.mmrf = mmrf;
+    quorsim::capability::SetProfile(Id(), profile);
     UseCfg(
         "[NR Common]\nNR_BAND = 78\n[NR DPD]\nStart Cal Timeout = 30\n[NR DPD Route]\n"
         "BW0_DPDK_ROUTE = 1\n");

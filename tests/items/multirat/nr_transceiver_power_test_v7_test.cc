@@ -109,7 +109,7 @@ class NrTransceiverPowerTest : public target_testing::DynamicPhoneTest {
             max.maxPower[0] = kListedMaxQ5;
             quorsim::dynamic::Append(&nr[13], max);
         });
-        target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+        target_testing::UseNrGeneration(Id(), 2);
         // The phone announces its NR transceiver test and the TPC information with mode.
         const uint32_t word = quorsim::capability::Profile(Id()).mmrf[3 + 67];
         quorsim::capability::SetMmrfItem(Id(), 67, word | 1u | (1u << 24));

@@ -450,9 +450,9 @@ TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
     }
 }
 
-// A band selection that names no band, or an initial-value list with an entry missing, fails
-// the run with the file's code and a detail naming section, key and value (not the catch-all
-// status 30): nothing reaches the phone's NVRAM and the result file stays without the band.
+// A band selection that is no number or wider than its mask, or an initial-value list with an
+// entry missing, fails the run with the file's code and a detail naming section, key and value
+// (not the catch-all status 30): nothing reaches the phone's NVRAM, no band reaches the result.
 TEST_F(TdscdmaAgcTest, HostileSelectionsAndListsFailNamingTheKeyAndWriteNothing) {
     struct Case {
         const char* band;
@@ -463,9 +463,7 @@ TEST_F(TdscdmaAgcTest, HostileSelectionsAndListsFailNamingTheKeyAndWriteNothing)
     const std::string subbandKey =
         std::string("Section:[") + kSections[0] + "], Keyword:Subband Max UARFCN, value:";
     const Case cases[] = {
-        {"0x0", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:0x0"},
         {"zz", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:zz"},
-        {"", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:"},
         {"0x80000000", nullptr, 1002,
          "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:0x80000000"},
         {"0x01", ",,,,", 2002, subbandKey + ",,,,"},

@@ -176,11 +176,12 @@ class MmrfEtSmartCharV8Test : public LteItemTest {
         item->SetTuningItems(items_);
         return item;
     }
-    // Runs `step` on a fresh item; 0 when it passed, else the item's error code.
+    // Runs `step` on a fresh item; 0 when it passed, else the error code of the item or of its
+    // construction (which reads the phone's dynamic configuration).
     int32_t Try(const std::function<void(CMmrfEtSmartCharV8&)>& step) {
         detail_.clear();
-        auto item = Item();
         try {
+            auto item = Item();
             step(*item);
         } catch (const CQuorErrorStatus& status) {
             detail_ = status.GetDetail();

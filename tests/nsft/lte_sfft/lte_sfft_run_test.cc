@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "handle/flows/lte_nsft_flows.h"
 #include "items/base/driver_test_support.h"
 #include "lte_sfft_bench_phone.h"
 #include "nsft/lte_sfft/lte_sfft_dut_request.h"
@@ -443,6 +444,27 @@ TEST_F(LteSfftRunTest, BiftRunReportsThePhonesOwnPower) {
     }
     EXPECT_FALSE(quorsim::nsft::LteListPresettingOf(Id()).has_value())
         << "the instrument takes no part";
+}
+
+// Multi-DUT test mode 3 takes BIFT for the Tx pass whatever the CFG says, and the step ends
+// after its passes: the two-uplink test does not run even when switched on.
+TEST_F(LteSfftRunTest, ModeThreeRunsTheBiftPassAndNotTheTwoUplinkTest) {
+    handle_->RegisterLogCallback(&driver_testing::KeepLine);
+    Link(6.0, 1.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("Enable 2UL CCA NSFT=1\n");
+    // lte_cmdline_list_mode_support: capable, with the BIFT bit (bit 3) of its parameter.
+    quorsim::capability::SetLteCalibrationItem(Id(), 66, (0x8u << 2) | 1u);
+    // nsft_extension with parameter bit 2: the NSFT generation follows the phone's 7, the
+    // two-uplink test's fifth form.
+    quorsim::capability::SetLteCalibrationItem(Id(), 19, (0x4u << 2) | 1u);
+    handle_->ResetTargetInfo();
+    quorsim::instrument::SetMultiDutTestMode(3);
+    int32_t result = -1;
+    ASSERT_NO_THROW(result = RunLteNsft(*handle_));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Rows("TxPowerBift").size(), 2u);
+    EXPECT_TRUE(driver_testing::LinesWith("CLteNsft2UlCCA").empty());
 }
 
 // Started by the downlink: the phone reports the cell through its held path losses, so the

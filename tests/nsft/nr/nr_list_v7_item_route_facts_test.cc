@@ -79,7 +79,7 @@ TEST_F(NrListRouteFactsTest, ARouteSupportsTheFrequenciesOfItsRangeOnly) {
 
 TEST_F(NrListRouteFactsTest, TriggersBypassesAndMissingCarkits) {
     quorsim::dynamic::UseDornPhone(Id());
-    target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+    target_testing::UseNrGeneration(Id(), 2);
     handle_->ResetTargetInfo();
     // Without a route agent a Dorn phone's mapping knows no car kit of any path.
     Item item(*this, false);

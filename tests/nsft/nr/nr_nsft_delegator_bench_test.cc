@@ -82,7 +82,7 @@ class NrNsftDelegatorBenchTest : public target_testing::DynamicPhoneTest {
     // The Dorn phone's NR Tx paths on n78: (verify index, FE, SX, default path).
     void UseDorn() {
         d::UseDornPhone(Id());
-        target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+        target_testing::UseNrGeneration(Id(), 2);
         Edit([](d::DynamicProfile& profile) {
             auto& n = profile.lists[1];
             d::Append(&n[0], MMTST_TRX_BAND_INFO_T{78, 0, 0});

@@ -45,7 +45,6 @@ inline constexpr double kMaxTolerance = 100;
 // do not hold; this bound only keeps a count sane.
 inline constexpr double kMaxSamples = 1000;
 inline constexpr double kMaxApcDac = 1023;      // the APC DAC is 10 bits wide
-inline constexpr double kMaxAdc = 65535;        // 16-bit ADC fields
 inline constexpr double kMaxArfcn = 1023;       // every GSM band's channels lie below 1024
 inline constexpr double kMaxFloat = std::numeric_limits<float>::max();  // a 32-bit float field
 inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
@@ -86,14 +85,15 @@ inline constexpr ConfigRow kCommandRetry{
     "the attempts of a downlink sequence"};
 
 // ---- The Tx power base (section "TX PCL table") ----
+// The tolerance is only compared with a power difference (one of 0 or below is never met
+// and the level ends after its iterations).
 inline constexpr ConfigRow kApcDelta{
-    kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
+    kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.1",
     "the power tolerance of a level"};
-// Counts a loop over a level's iterations. A level that never converges (a weak PA) runs
-// every one, so the limit ends where a line still waits: ten times the default.
-inline constexpr double kMaxLevelIterations = 100;
+// Counts a loop over a level's iterations; it is kept unsigned (a negative count would wrap
+// to four thousand million) and some items count it in a signed 32 bits.
 inline constexpr ConfigRow kRecursiveTimes{
-    kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxLevelIterations, "10",
+    kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
     "the iteration limit of a level"};
 // The per-band lists of the GMSK items, one row per band under its own key (index 0, GSM450,
 // names no key and is never read); their defaults differ between the low and the high bands
@@ -105,14 +105,17 @@ inline constexpr ConfigRow kCorrectionList{
 inline constexpr ConfigRow kCorrectionLists[kGsmBandCount] = {
     kCorrectionList, WithKey(kCorrectionList, "GSM850_C"), WithKey(kCorrectionList, "GSM900_C"),
     WithKey(kCorrectionList, "DCS1800_C"), WithKey(kCorrectionList, "PCS1900_C")};
+// Each PCL is read as a signed 16-bit number; one past 16 bits would wrap. A PCL the band
+// lacks is the phone's or the level look-up's to refuse.
 inline constexpr ConfigRow kPclList{
-    kGsmTxPclTableSection, "", K::kIntegerList, "", 0, 31, "",
-    "the power control levels of a band", nullptr, 1};
+    kGsmTxPclTableSection, "", K::kIntegerList, "", -32768, 32767, "",
+    "the power control levels of a band (16 bits)", nullptr, 1};
 inline constexpr ConfigRow kPclLists[kGsmBandCount] = {
     kPclList, WithKey(kPclList, "GSM850_PCL"), WithKey(kPclList, "GSM900_PCL"),
     WithKey(kPclList, "DCS1800_PCL"), WithKey(kPclList, "PCS1900_PCL")};
+// A level's target and limits are only compared with what the analyser reads.
 inline constexpr ConfigRow kWantedPowerList{
-    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "",
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -kAnyFinite, kAnyFinite, "",
     "the wanted power of a level"};
 inline constexpr ConfigRow kWantedPowerLists[kGsmBandCount] = {
     kWantedPowerList, WithKey(kWantedPowerList, "GSM850_WANTED_P"),
@@ -131,12 +134,15 @@ inline constexpr ConfigRow kMinSubbandComp{
 inline constexpr ConfigRow kMaxSubbandComp{
     kGsmTxPclTableSection, "TXPC_MAX_SUBBAND_COMP", K::kReal, "dB", -kAnyFinite, kAnyFinite,
     "10.0", "the highest sub-band compensation"};
+// The sweep runs from a 16-bit DAC minus the range to it plus the range: both ends and their
+// span must stay within 32 bits (the DACs swept are clipped to the DAC's own range).
+inline constexpr double kMaxDacDeltaRange = 1073741823.0 - 65535.0;
 inline constexpr ConfigRow kPclDacDeltaRange{
-    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE", K::kInteger, "DAC", 0, kMaxApcDac,
-    "12", "the largest DAC step between levels"};
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE", K::kInteger, "DAC", -kMaxDacDeltaRange,
+    kMaxDacDeltaRange, "12", "the largest DAC step between levels"};
 inline constexpr ConfigRow kPclDacDeltaRangeMidLevel{
-    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", K::kInteger, "DAC", 0,
-    kMaxApcDac, "8", "the largest DAC step between middle levels"};
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", K::kInteger, "DAC",
+    -kMaxDacDeltaRange, kMaxDacDeltaRange, "8", "the largest DAC step between middle levels"};
 inline constexpr ConfigRow kPclDacDeltaSamples{
     kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", K::kInteger, "", 0, kMaxPlanSamples, "4",
     "the samples of the DAC step check"};
@@ -146,8 +152,9 @@ inline constexpr ConfigRow kSubbandOnMaxArfcn{
 inline constexpr ConfigRow kSubbandLowWeighting{
     kGsmTxPclTableSection, "SUBBAND_LOW_WEIGHTING_CAL", K::kFlag, "", 0, 1, "0",
     "the low-weight pass switch"};
+// Kept in a signed 16 bits (-1: none); one past 16 bits would wrap.
 inline constexpr ConfigRow kFlatnessCheckPclRow{
-    kGsmTxPclTableSection, "", K::kInteger, "", -1, 31, "-1",
+    kGsmTxPclTableSection, "", K::kInteger, "", -32768, 32767, "-1",
     "the PCL of the flatness check (-1: none)"};
 inline constexpr ConfigRow kFlatnessCheckPcl[kGsmBandCount] = {
     kFlatnessCheckPclRow, WithKey(kFlatnessCheckPclRow, "GSM850_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "GSM900_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "DCS1800_SUBBAND_FLATNESS_CHECK_PCL"), WithKey(kFlatnessCheckPclRow, "PCS1900_SUBBAND_FLATNESS_CHECK_PCL")};
@@ -165,17 +172,20 @@ inline constexpr ConfigRow kFlatnessRangeMidLevel[kGsmBandCount] = {
 inline constexpr ConfigRow kTxPdFrames{
     kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxPdFrames, "0",
     "the frames per step of a detector sweep"};
+// The ADC limits are handed to the temperature compensation as signed 16-bit values: one past
+// 16 bits would wrap.
+inline constexpr double kMaxAdcLimit = 32767;
 inline constexpr ConfigRow kMaxTempAdc{
-    kGsmTxPclTableSection, "MAX_TEMP_ADC", K::kInteger, "", 0, kMaxAdc, "4096",
+    kGsmTxPclTableSection, "MAX_TEMP_ADC", K::kInteger, "", -kMaxAdcLimit - 1, kMaxAdcLimit, "4096",
     "the highest temperature ADC value"};
 inline constexpr ConfigRow kMinTempAdc{
-    kGsmTxPclTableSection, "MIN_TEMP_ADC", K::kInteger, "", 0, kMaxAdc, "0",
+    kGsmTxPclTableSection, "MIN_TEMP_ADC", K::kInteger, "", -kMaxAdcLimit - 1, kMaxAdcLimit, "0",
     "the lowest temperature ADC value"};
 inline constexpr ConfigRow kMaxPdAdc{
-    kGsmTxPclTableSection, "MAX_PD_ADC", K::kInteger, "", 0, kMaxAdc, "4096",
+    kGsmTxPclTableSection, "MAX_PD_ADC", K::kInteger, "", -kMaxAdcLimit - 1, kMaxAdcLimit, "4096",
     "the highest detector ADC value"};
 inline constexpr ConfigRow kMinPdAdc{
-    kGsmTxPclTableSection, "MIN_PD_ADC", K::kInteger, "", 0, kMaxAdc, "0",
+    kGsmTxPclTableSection, "MIN_PD_ADC", K::kInteger, "", -kMaxAdcLimit - 1, kMaxAdcLimit, "0",
     "the lowest detector ADC value"};
 inline constexpr ConfigRow kAdaptiveC{
     kGsmTxPclTableSection, "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", K::kFlag, "", 0, 1, "1",
@@ -311,12 +321,14 @@ inline constexpr ConfigRow kEpskPowerCorrection{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
 // The limits of a level's measured power, GMSK.
 inline constexpr ConfigRow kMaxPowerList{
-    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the highest power of a level"};
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -kAnyFinite, kAnyFinite, "",
+    "the highest power of a level"};
 inline constexpr ConfigRow kMaxPowerLists[kGsmBandCount] = {
     kMaxPowerList, WithKey(kMaxPowerList, "GSM850_MAX_P"), WithKey(kMaxPowerList, "GSM900_MAX_P"),
     WithKey(kMaxPowerList, "DCS1800_MAX_P"), WithKey(kMaxPowerList, "PCS1900_MAX_P")};
 inline constexpr ConfigRow kMinPowerList{
-    kGsmTxPclTableSection, "", K::kRealList, "dBm", -60, 40, "", "the lowest power of a level"};
+    kGsmTxPclTableSection, "", K::kRealList, "dBm", -kAnyFinite, kAnyFinite, "",
+    "the lowest power of a level"};
 inline constexpr ConfigRow kMinPowerLists[kGsmBandCount] = {
     kMinPowerList, WithKey(kMinPowerList, "GSM850_MIN_P"), WithKey(kMinPowerList, "GSM900_MIN_P"),
     WithKey(kMinPowerList, "DCS1800_MIN_P"), WithKey(kMinPowerList, "PCS1900_MIN_P")};

@@ -109,15 +109,18 @@ void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useC
     Log(ItemHandleId(), "%s", parse.line);
     RunLoggingFailures(ItemHandleId(), parse.name, ItemStatus(), [&] {
         // Band numbers are bytes of the phone's band list: a wider one would wrap. A token
-        // that is no number, an empty entry or an empty list is refused rather than dropped,
-        // so no configured band goes missing unseen; a band the phone does not list fails
-        // its translation.
+        // that is no number or an empty entry is refused rather than dropped, so no
+        // configured band goes missing unseen; a band the phone does not list fails its
+        // translation. An empty list names no band: the item then calibrates none.
         const ConfigRow row{parse.section, parse.key,     ConfigKind::kIntegerList, "",      1,
                             255,           kDefaultBands, "an LTE band number",     nullptr, 1};
         ConfigReader reader(Cfg(), ItemStatus());
         const std::string text = reader.Raw(row, nullptr);
         Log(ItemHandleId(), "User configure Band: %s", text.c_str());
-        const std::vector<int32_t> bands = reader.IntegerList(row, nullptr, kLteBandIndexLimit);
+        const std::vector<int32_t> bands =
+            text.find_first_not_of(" \t") == std::string::npos
+                ? std::vector<int32_t>{}
+                : reader.IntegerList(row, nullptr, kLteBandIndexLimit);
         m_bandCount = static_cast<uint32_t>(bands.size());
         for (uint32_t i = 0; i < m_bandCount; ++i) {
             m_bands[i] = static_cast<uint8_t>(bands[i]);

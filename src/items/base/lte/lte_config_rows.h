@@ -31,9 +31,11 @@ inline constexpr double kMaxSlope = 4096;
 // clang-format off
 
 // ---- LTE AFC ----
+// The single tone carries its power in a signed 16-bit field of 1/256 dB: one past it would
+// wrap.
 inline constexpr ConfigRow kAfcUplinkPower{
-    kAfcTableSection, "LTE_AFC_P_UL", K::kReal, "dBm", -60, 40, "24.0",
-    "the single tone's power"};
+    kAfcTableSection, "LTE_AFC_P_UL", K::kReal, "dBm", -128, 32767.0 / 256.0, "24.0",
+    "the single tone's power (1/256 dB, 16 bits)"};
 inline constexpr ConfigRow kAfcDownlinkFrequency{
     kAfcTableSection, "LTE_AFC_DL_FREQUENCY", K::kInteger, "x 100 kHz", 0, kMaxU16, "8365",
     "the AFC frequency"};

@@ -15,7 +15,7 @@ bool ILteHpueRouteHandleClass::QueryDynamic(uint32_t handleId, const char* name)
     const int id = static_cast<int>(handleId);
     unsigned char count = 0;
     // Handed back (count and data): a refused query is logged under the caller's name and answered
-    // by result.
+    // by result. A refused count sizes no buffer: the phone's data could overrun one sized by it.
     const QUOR_RESULT countResult =
         ReturnedCalls().QUOR_ERf_GetHpueRouteInfo_DQ_cnt_r(id, 5000, &count);
     if (countResult != 0) {

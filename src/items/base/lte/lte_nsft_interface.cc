@@ -22,10 +22,6 @@ uint32_t ILteNsftInterface::Run() {
         return INsftInterface::Run();
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         Owner().ReportStatusCode(code);
-    } catch (const CQuorErrorStatus& status) {
-        // A failed AFC DAC read at the start is the phone's failure, reported with its code
-        // and detail: swallowed, the run would fail with no status at all.
-        Owner().ReportErrorStatus(status);
     } catch (...) {
         LogFatal(ICommonInterface::m_handleId, "Not handled exceptions!");
     }

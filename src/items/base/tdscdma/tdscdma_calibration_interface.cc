@@ -33,13 +33,31 @@ struct OwnRange {
 constexpr OwnRange kOwnRanges[] = {
     {0, 1, {10054, 10121}}, {1, 2, {9654, 9946}}, {3, 3, {12854, 13096}}, {4, 4, {11504, 11996}}};
 
-// Bits 0 to 5 select bands A to F; "default" in the first key reads the legacy key.
+// Bits 0 to 5 select bands A to F; "default" in the first key reads the legacy key. The
+// mask is kept in 16 bits: a wider value is refused, it would lose its high bits unseen.
 constexpr ConfigRow kBandConfigRow{
-    kTdscdmaCommonSection, "TDSCDMA_BAND_CONFIG", ConfigKind::kHexMask, "", 0, 0x3F, "default",
+    kTdscdmaCommonSection, "TDSCDMA_BAND_CONFIG", ConfigKind::kHexMask, "", 0, 0xFFFF, "default",
     "the bands A to F"};
 constexpr ConfigRow kLegacyBandRow{
-    kTdscdmaCommonSection, "TDSCDMA_BAND", ConfigKind::kHexMask, "", 0, 0x3F, "0x11",
+    kTdscdmaCommonSection, "TDSCDMA_BAND", ConfigKind::kHexMask, "", 0, 0xFFFF, "0x11",
     "the bands A to F"};
+
+// A selection as its mask reads it: an empty one names no band (the item calibrates none);
+// text that is no hexadecimal number is refused rather than read as no band.
+uint16_t ReadBandSelection(ConfigReader& reader, const ConfigRow& row) {
+    const std::string text = reader.Raw(row, nullptr);
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        return 0;
+    }
+    uint64_t value = 0;
+    if (!ParseConfigHex(text, &value)) {
+        reader.Refuse(row, nullptr, text, "not a hexadecimal number");
+    }
+    if (value > static_cast<uint64_t>(row.max)) {
+        reader.Refuse(row, nullptr, text, "wider than the 16-bit band mask");
+    }
+    return static_cast<uint16_t>(value);
+}
 
 // Legacy layout: bits 0 to 3 stay, bits 4 and 5 trade places, higher bits are dropped.
 uint16_t ConvertLegacyBandMask(uint16_t legacy) {
@@ -92,18 +110,16 @@ ITdscdmaCalibrationInterface::~ITdscdmaCalibrationInterface() = default;
 void ITdscdmaCalibrationInterface::GetCalibrationBand() {
     TIniFile* cfg = m_owner->GetCfg();
     ConfigReader reader(cfg, m_errorStatus);
-    // A selection must name a band (A to F): one that names none would calibrate nothing and
-    // pass, and text that is no hexadecimal number would read as such a selection.
     const std::string config = reader.Raw(kBandConfigRow, nullptr);
     if (config == "default") {
-        const auto mask = static_cast<uint16_t>(reader.Selection(kLegacyBandRow));
+        const uint16_t mask = ReadBandSelection(reader, kLegacyBandRow);
         Log(m_handleId,
             "ITdscdmaCalibrationInterface::GetCalibrationBand() User input legacy band config "
             "(0x%X)",
             mask);
         m_bandMask = ConvertLegacyBandMask(mask);
     } else {
-        m_bandMask = static_cast<uint16_t>(reader.Selection(kBandConfigRow));
+        m_bandMask = ReadBandSelection(reader, kBandConfigRow);
     }
     Log(m_handleId,
         "ITdscdmaCalibrationInterface::GetCalibrationBand() Converted band config (0x%X)",

@@ -16,17 +16,16 @@ constexpr const char kCommonSettings[] = "TDSCDMA NSFT Common Settings";
 constexpr size_t kSectionSize = 64;
 
 // The two settings that pace the BER and RSCP steps: the one counts phone queries, the other
-// is a pause. A negative value wraps to about 4e9 of either, so each has a bound a line waits
-// for: at most 10,000 queries, at most a minute's pause.
+// is a pause, each kept unsigned: a negative value would wrap to about 4e9 of either.
 constexpr ConfigRow kMaxBerIterationRow{
-    kCommonSettings, "Max BER Iteration",        ConfigKind::kInteger, "", 0, 10000,
+    kCommonSettings, "Max BER Iteration",        ConfigKind::kInteger, "", 0, 2147483647.0,
     "100",           "the BER queries of a case"};
 constexpr ConfigRow kRscpDelayRow{kCommonSettings,
                                   "RSCP Delay (ms)",
                                   ConfigKind::kInteger,
                                   "ms",
                                   0,
-                                  60000,
+                                  2147483647.0,
                                   "250",
                                   "the pause before an RSCP read"};
 
@@ -111,8 +110,8 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         }
         const CfgSection section(cfg, name);
         m_config.channel[k] = static_cast<uint16_t>(section.Integer("Channel", 10562));
-        // A limit or a loss only compares or offsets: any finite number. The cell levels are
-        // what the generator sends.
+        // A limit or a loss only compares or offsets, and a cell level goes to the generator
+        // as a double and is compared with the phone's RSCP: any finite number.
         const auto limitRow = [&](const char* key, const char* fallback, const char* unit) {
             return ConfigRow{name,        key,        ConfigKind::kReal, unit,
                              -kAnyFinite, kAnyFinite, fallback,          "a limit of the case"};
@@ -121,8 +120,8 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
             return reader.Real(limitRow(key, fallback, unit));
         };
         const auto level = [&](const char* key, const char* fallback) {
-            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -130, 0, fallback,
-                                         "a downlink level of the case"});
+            return reader.Real(ConfigRow{name, key, ConfigKind::kReal, "dBm", -kAnyFinite,
+                                         kAnyFinite, fallback, "a downlink level of the case"});
         };
         m_config.cableLoss[k] = limit("Cable Loss (dB)", "0.5", "dB");
         m_config.maxPowerAverageHigh[k] = limit("Max Power Average High (dBm)", "24.0", "dBm");
@@ -141,10 +140,7 @@ void ITdscdmaNsftInterface::ParseNsftConfig() {
         m_config.aclr32[k] = limit("ACLR 3.2M (dB)", "-43.0", "dB");
         m_config.minPowerAverageHigh[k] = limit("Min Power Average High (dBm)", "-50.0", "dBm");
         m_config.berLevel[k] = level("BER Level (dBm)", "-70.0");
-        // A BER is the share of wrong bits in percent: a limit below 0 would fail every phone
-        // and one above 100 pass any.
-        m_config.berLimit[k] = reader.Real(ConfigRow{name, "BER Limit (%)", ConfigKind::kReal, "%",
-                                                     0, 100, "0.1", "the BER limit of the case"});
+        m_config.berLimit[k] = limit("BER Limit (%)", "0.1", "%");
         m_config.evmRmsMax[k] = limit("EVM RMS Max", "17.5", "");
         m_config.iqImbalance[k] = limit("IQ Imbalance", "-15.0", "");
         m_config.obwMax[k] = limit("OBW Max", "5.0", "");

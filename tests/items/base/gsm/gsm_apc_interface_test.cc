@@ -84,6 +84,50 @@ TEST_F(GsmApcTest, CValuesAreSixteenBitNumbers) {
     }
 }
 
+// The settings are read as the numbers they are: a tolerance of 0, a long iteration limit,
+// a PCL or a power the band lacks, a wide DAC range, a negative ADC limit are all taken
+// (each is only compared, counted or sent); only what their fields cannot hold is refused.
+TEST_F(GsmApcTest, SettingsAreTakenAsFarAsTheirFieldsHoldThem) {
+    UseCfg(
+        "[TX PCL table]\nAPC Delta=0\nRecursive Times=250\nGSM900_PCL=19,40,-2\n"
+        "GSM900_WANTED_P=-70,45.5\nFHC_MAX_PCL_DAC_DELTA_RANGE=2000\n"
+        "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL=-3\nGSM900_SUBBAND_FLATNESS_CHECK_PCL=40\n"
+        "MAX_TEMP_ADC=32767\nMIN_TEMP_ADC=-32768\nMIN_PD_ADC=-5\n");
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    EXPECT_DOUBLE_EQ(item->m_apcDelta, 0.0);
+    EXPECT_EQ(item->m_recursiveTimes, 250u);
+    EXPECT_EQ(item->GetPcl(2, 1), 40);
+    EXPECT_EQ(item->GetPcl(2, 2), -2);
+    EXPECT_DOUBLE_EQ(item->GetWantedPower(2, 0), -70.0);
+    EXPECT_DOUBLE_EQ(item->GetWantedPower(2, 1), 45.5);
+    EXPECT_EQ(item->m_fhcPclDacDeltaRange, 2000);
+    EXPECT_EQ(item->m_fhcPclDacDeltaRangeMidLevel, -3);
+    EXPECT_EQ(item->m_flatnessCheckPcl[2], 40);
+    EXPECT_EQ(item->m_maxTempAdc, 32767);
+    EXPECT_EQ(item->m_minTempAdc, -32768);
+    EXPECT_EQ(item->m_maxPdAdc, 32767);  // defaults to MAX_TEMP_ADC
+    EXPECT_EQ(item->m_minPdAdc, -5);
+
+    // Past 16 bits an ADC limit, a PCL or a check PCL would wrap on its way to the phone.
+    for (const char* line : {"MAX_PD_ADC=32768", "GSM900_PCL=19,32768",
+                             "GSM900_SUBBAND_FLATNESS_CHECK_PCL=-32769", "Recursive Times=-1"}) {
+        SCOPED_TRACE(line);
+        UseCfg(std::string("[TX PCL table]\n") + line + "\n");
+        auto refused = MakeItem();
+        try {
+            refused->ParseCalibrationConfig();
+            ADD_FAILURE() << "refused";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002);
+            const std::string key(line, std::strchr(line, '=') - line);
+            EXPECT_EQ(std::string(status.GetDetail()),
+                      "Section:[TX PCL table], Keyword:" + key +
+                          ", value:" + std::string(std::strchr(line, '=') + 1));
+        }
+    }
+}
+
 TEST_F(GsmApcTest, DcOffsetsComeFromTheIniUnlessTheDcOffsetItemRuns) {
     auto item = MakeItem();
     item->LoadApcDcOffset();  // no INI file at all
@@ -169,6 +213,15 @@ TEST_F(GsmApcTest, LowPowerSplitFollowsTheMinimumPower) {
     item->SetMinimumPower(3, 0);
     EXPECT_EQ(item->GetLowestPclAboveMinPower(3), 15);
     EXPECT_EQ(item->GetApcDcOffsetRangeCount(3), 1u);
+
+    // A PCL whose power equals the minimum belongs to the high range, read and written.
+    item->SetMinimumPower(2, 11);
+    EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 16), 300);
+    EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 17), 150);
+    item->SetApcDcOffsetForPcl(2, 16, 310);
+    EXPECT_EQ(item->GetApcDcOffset(2), 310);
+    EXPECT_EQ(item->GetLowApcDcOffset(2), 150);
+    item->SetApcDcOffsetForPcl(2, 16, 300);
 
     item->SetLowPowerSplitFlag(0);
     EXPECT_EQ(item->GetApcDcOffsetForPcl(2, 19), 300);

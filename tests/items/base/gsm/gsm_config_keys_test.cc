@@ -31,13 +31,15 @@ struct KeyCase {
 };
 
 // The ranges: counts end where the field or counter that holds them would wrap (the 16-bit
-// request fields of the AFC counts, a detector sweep's 32-bit time-out), where the uplink
-// plan's 100 steps end, or, for a level's iterations and an item's retries, which a weak PA
-// runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC values, Tx
-// powers -60..40 dBm, the AFC's downlink power what its 1/8 dB fields hold, temperatures the
-// phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own channels. A
-// boolean gives every integer a meaning (only 1 is on): it refuses only what is no 32-bit integer.
-// A limit only compared refuses what is no finite number, or what a 32-bit float does not hold.
+// request fields of the AFC counts, a detector sweep's 32-bit time-out, a level's iterations
+// in 32 bits), where the uplink plan's 100 steps end, or, for an item's retries, which a weak
+// PA runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, the ADC limits, the
+// PCLs and the temperatures signed 16 bits, a DAC sweep's range where its ends would leave
+// 32 bits, the downlink power what its 1/8 dB fields hold for every set point, the training
+// sequence 0..7 and each band's own channels. A level's target power and its tolerance are only
+// compared. A boolean gives every integer a meaning (only 1 is on): it refuses only what is no
+// 32-bit integer. A limit only compared refuses what is no finite number, or what a 32-bit float
+// does not hold.
 const KeyCase kKeys[] = {
     {Step::kApcConfig, "Downlink power", "P_DL", "-3996", "3896.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
@@ -46,30 +48,31 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "-1", "1024"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_DCS", "511", "886"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
-    {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
-    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "APC Delta", "-inf", "nan"},
+    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "2147483648"},
     {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-32769", "12,32768"},
-    {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
-    {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
+    {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-32769", "19,32768"},
+    {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-inf", "nan"},
     {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-32768.5", "32767.5"},
     {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-32768.5",
      "32767.5"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-inf", "nan"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-inf", "inf"},
-    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
-    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "-1", "1024"},
+    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1073676289", "1073676289"},
+    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "-1073676289",
+     "1073676289"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "-1", "101"},
     {Step::kApcConfig, "TX PCL table", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", "-4294967296", "0x1"},
     {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-4294967296", "0x1"},
-    {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
+    {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-32769", "32768"},
     {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-3.5e38", "3.5e38"},
     {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-3.5e38",
      "3.5e38"},
     {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "17179862"},
-    {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-1", "65536"},
-    {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
-    {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "-1", "65536"},
-    {Step::kApcConfig, "TX PCL table", "MIN_PD_ADC", "-1", "65536"},
+    {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-32769", "32768"},
+    {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-32769", "32768"},
+    {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "-32769", "32768"},
+    {Step::kApcConfig, "TX PCL table", "MIN_PD_ADC", "-32769", "32768"},
     {Step::kApcConfig, "TX PCL table", "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", "-4294967296", "Y"},
     {Step::kApcConfig, "GSM Common", "ENABLE_CSV_LOG", "-4294967296", "4294967296"},
     {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "65536"},
@@ -151,14 +154,21 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         {Step::kApcConfig, "TX PCL table", "TSC", "7"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
-        {Step::kApcConfig, "TX PCL table", "Recursive Times", "100"},
+        {Step::kApcConfig, "TX PCL table", "Recursive Times", "2147483647"},
         {Step::kApcConfig, "TX PCL table", "Recursive Times", "0"},
+        {Step::kApcConfig, "TX PCL table", "APC Delta", "0"},
+        {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-32768,32767"},
+        {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1073676288"},
+        {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "1073676288"},
+        {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-32768"},
+        {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-32768"},
+        {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "32767"},
         // Values a factory's file may hold that no field or loop is harmed by.
         {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "200"},
         {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-60"},
         {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "17179861"},
         {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "100"},
-        {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60,40"},
+        {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-100,60"},
         // Values only compared: a compensation limit of 41 dB, a flatness range of 10.5 dB or
         // of -1 dB (which no sub-band meets: it fails after its iterations).
         {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41"},
@@ -206,8 +216,8 @@ TEST_F(GsmConfigKeysTest, ARetryCountBeyondAHundredIsRefusedBeforeAnyTry) {
     }
 }
 
-TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIteration) {
-    for (const char* limit : {"101", "2147483647", "2147483648"}) {
+TEST_F(GsmConfigKeysTest, ARecursionLimitOutsideItsFieldIsRefusedBeforeAnyIteration) {
+    for (const char* limit : {"-1", "2147483648", "4294967296"}) {
         SCOPED_TRACE(limit);
         UseCfg(std::string("[TX PCL table]\nRecursive Times=") + limit + "\n");
         g_statuses.clear();

@@ -103,8 +103,16 @@ class ProbeApcItem : public IGsmApcInterface {
 
     // The members the tests look into.
     using IGsmApcInterface::m_adaptiveCEnabled;
+    using IGsmApcInterface::m_apcDelta;
+    using IGsmApcInterface::m_fhcPclDacDeltaRange;
+    using IGsmApcInterface::m_fhcPclDacDeltaRangeMidLevel;
+    using IGsmApcInterface::m_flatnessCheckPcl;
     using IGsmApcInterface::m_flatnessRange;
     using IGsmApcInterface::m_maxPdAdc;
+    using IGsmApcInterface::m_maxTempAdc;
+    using IGsmApcInterface::m_minPdAdc;
+    using IGsmApcInterface::m_minTempAdc;
+    using IGsmApcInterface::m_recursiveTimes;
     using IGsmApcInterface::m_txpcTemperature;
     using IGsmApcInterface::m_wantedPower;
 };

@@ -49,6 +49,8 @@ TEST_F(LteAfcInterfaceTest, ConfigurationKeysAndTheirFallbacks) {
          "LTE_AFC_BAND=BAND41\nLTE_AFC_P_UL=23.5\nLTE_AFC_DL_FREQUENCY=8815\n"
          "LTE_AFC_UL_FREQUENCY=25350\nFREQUENCY_OFFSET=12\n",
          40, 23.5, 25350, 12},
+        {"a power the 16-bit tone field holds, however strong", plain, "LTE_AFC_P_UL=-120.5\n", 4,
+         -120.5, 8365, 0},
         {"the number is the leading digits after the prefix", plain, "LTE_AFC_BAND=BAND12ab\n", 11,
          24.0, 8365, 0},
         {"four characters give band 0, which no phone has", plain, "LTE_AFC_BAND=BAND\n", 255, 24.0,
@@ -113,6 +115,23 @@ TEST_F(LteAfcInterfaceTest, ABandTextWithoutAUsableNumberFailsTheStep) {
         EXPECT_EQ(LinesWith(std::string(kName) + "() failed."), c.failedLines);
         EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
     }
+}
+
+// The tone's power travels in 1/256 dB in 16 signed bits: a power past them is refused.
+TEST_F(LteAfcInterfaceTest, ATonePowerPastItsSixteenBitFieldIsRefused) {
+    for (const char* power : {"128", "-128.1"}) {
+        SCOPED_TRACE(power);
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_P_UL=") + power + "\n");
+        LteAfcItem item(Handle(), id_);
+        const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  std::string("Section:[LTE AFC table], Keyword:LTE_AFC_P_UL, value:") + power);
+    }
+    UseCfg("[LTE AFC table]\nLTE_AFC_P_UL=127.99\n");
+    LteAfcItem item(Handle(), id_);
+    item.ParseCalibrationConfig();
+    EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 127.99);
 }
 
 TEST_F(LteAfcInterfaceTest, TheItemReachesTheMultiModeAfcPart) {

@@ -95,7 +95,7 @@ TEST_F(LteCalibrationBands, GarbageInTheBandListFailsNamingTheKey) {
     SetGeneration(3);
     PutU16(0, 1);
     PutU16(2, 3);
-    for (const char* bands : {"abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
+    for (const char* bands : {"abc,3,1", "nan,3,1", "3,,1", "3,1,256"}) {
         SCOPED_TRACE(bands);
         UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
         ProbeLteItem item(Handle(), id_);
@@ -104,6 +104,21 @@ TEST_F(LteCalibrationBands, GarbageInTheBandListFailsNamingTheKey) {
         EXPECT_EQ(std::string(status.GetDetail()),
                   std::string("Section:[LTE Common], Keyword:LTE_BAND, value:") + bands);
         EXPECT_TRUE(item.CalibrationBands().empty());
+    }
+}
+
+// An empty list names no band: nothing to translate, nothing to support, no failure.
+TEST_F(LteCalibrationBands, AnEmptyBandListNamesNoBand) {
+    SetGeneration(3);
+    PutU16(0, 1);
+    PutU16(2, 3);
+    for (const char* bands : {"", "  "}) {
+        SCOPED_TRACE(std::string("[") + bands + "]");
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
+        ProbeLteItem item(Handle(), id_);
+        EXPECT_NO_THROW(item.ParseLteCalibrationBandConfig());
+        EXPECT_TRUE(item.CalibrationBands().empty());
+        EXPECT_EQ(item.GetConfiguredBandCount(), 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/status/thrown_status.h"
 #include "items/base/lte/lte_apc_interface.h"
 #include "items/base/lte/lte_dpd_interface.h"
 #include "items/base/lte/lte_set_cal_mode_interface.h"
@@ -48,6 +49,29 @@ TEST_F(LteFamilyBases, DpdListsPerModeKeepOnlyBandsWithBothCapabilities) {
     EXPECT_EQ(dpd.LteDpdBands(), std::vector<uint8_t>{39});
     dpd.ParseLteDpdCalibrationBandConfig("LTE DPD");
     EXPECT_TRUE(dpd.LteDpdBands().empty()) << "an empty key lists nothing and passes";
+}
+
+// A phone with a band table takes the configured band numbers through it: the DPD list holds
+// the phone's indices, ascending; a band the table lacks stops the parse with 3000 for
+// "ucBandIndex" and leaves no list.
+TEST_F(LteFamilyBases, DpdBandsOfAPhoneWithABandTableAreItsIndices) {
+    SetGeneration(3);
+    PutU16(0, 1);
+    PutU16(2, 3);
+    SetBandMap(kLteBandMapDpd, {0, 1});
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND=3,1\n");
+    Probe<ILteDpdInterface> dpd(Handle(), id_);
+    dpd.ParseLteDpdCalibrationBandConfig("LTE DPD");
+    EXPECT_EQ(dpd.LteDpdBands(), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(mmrf_testing::LinesWith("ILteDpdInterface::TranslateBandNumber2Index()"), 1u);
+
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND=3,7\n");
+    Probe<ILteDpdInterface> missing(Handle(), id_);
+    const CQuorErrorStatus status =
+        testing_support::Thrown([&] { missing.ParseLteDpdCalibrationBandConfig("LTE DPD"); });
+    EXPECT_EQ(status.GetCode(), 3000);
+    EXPECT_STREQ(status.GetDetail(), "Index out of range:ucBandIndex");
+    EXPECT_TRUE(missing.LteDpdBands().empty());
 }
 
 TEST_F(LteFamilyBases, DpdBaseHoldsTheMmrfDpdRootsOwnBlockCopyAndSharesTheBandTables) {

@@ -65,22 +65,20 @@ TEST_F(LteNsftBase, StepResultsKeepTheStatusInsideAndUbinSpansTheTest) {
     EXPECT_EQ(quorsim::lte_nr_modes::Modes(Id()).ubinCommands, (std::vector<uint32_t>{1, 0}));
 }
 
-// The AFC DAC is read from the phone before the test runs: a refused read fails the run with
-// the phone's 4001 naming the command, reported as the run's status, and no test step runs.
-TEST_F(LteNsftBase, AFailedAfcDacReadAtTheStartIsReportedWithItsCommand) {
+// The AFC DAC is read from the phone before the test runs: a refused read is no status code,
+// so the run logs it as an exception it does not handle and fails with 1; no test step runs
+// and the run reports no status of its own.
+TEST_F(LteNsftBase, AFailedAfcDacReadAtTheStartFailsTheRunAsAnUnhandledException) {
     ProbeLteNsft test(handle_, id_);
     test.phoneAfcDac = true;
     test.tests = {ThrowCode(2823)};
     driver_testing::g_statuses.clear();
+    const size_t before = driver_testing::LinesWith("Not handled exceptions!").size();
     quorsim::failures::Inject({"QUOR_NVRAM_GetRecLen_r", 1, 0, Id(), 7, "refused"});
     EXPECT_EQ(test.Run(), 1u);
     quorsim::failures::Clear();
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind(
-                  "Command:QUOR_NVRAM_GetRecLen_r(NVRAM_EF_L1_AFCDATA_LID)", 0),
-              0u)
-        << driver_testing::g_statuses.back().detail;
+    EXPECT_EQ(driver_testing::LinesWith("Not handled exceptions!").size() - before, 1u);
+    EXPECT_TRUE(driver_testing::g_statuses.empty());
     EXPECT_EQ(test.tests.size(), 1u) << "no test step ran";
 }
 

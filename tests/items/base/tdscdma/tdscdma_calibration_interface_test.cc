@@ -141,21 +141,40 @@ TEST_F(Tdscdma, CalibrationBandConvertsOnlyTheLegacyLayout) {
     }
 }
 
-// A selection that names no band A to F would calibrate nothing and pass: it is refused with
-// the CFG's code, naming the key and the value; bits above F are left as the file has them.
-TEST_F(Tdscdma, ABandSelectionThatNamesNoBandIsRefusedNamingTheKey) {
-    struct Case {
+// A selection that names no band (zero, empty, or only bits past F) is taken as it reads:
+// the items then calibrate none. Text that is no hexadecimal number, or a value wider than the
+// 16-bit mask, is refused with the CFG's code, naming the key and the value.
+TEST_F(Tdscdma, ABandSelectionIsTakenAsItsMaskReadsIt) {
+    struct Taken {
+        const char* cfg;
+        uint16_t mask;
+    };
+    const Taken taken[] = {
+        {"TDSCDMA_BAND_CONFIG = 0x0\r\n", 0x0},
+        {"TDSCDMA_BAND_CONFIG = \r\n", 0x0},
+        {"TDSCDMA_BAND_CONFIG = 0xFFC0\r\n", 0xFFC0},
+        {"TDSCDMA_BAND_CONFIG = FFFF\r\n", 0xFFFF},
+        {"TDSCDMA_BAND = 0x40\r\n", 0x0},
+        {"TDSCDMA_BAND = \r\n", 0x0},
+    };
+    for (const Taken& c : taken) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(std::string("[TDSCDMA Common]\r\n") + c.cfg);
+        CTdscdmaProbeItem item(handle_, id_);
+        EXPECT_NO_THROW(item.GetCalibrationBand());
+        EXPECT_EQ(item.GetCalibrationBandMask(), c.mask);
+    }
+    struct Refused {
         const char* cfg;
         const char* detail;
     };
-    const Case cases[] = {
-        {"TDSCDMA_BAND_CONFIG = 0x0\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:0x0"},
+    const Refused refused[] = {
         {"TDSCDMA_BAND_CONFIG = zz\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:zz"},
-        {"TDSCDMA_BAND_CONFIG = \r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:"},
+        {"TDSCDMA_BAND_CONFIG = 0x10000\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:0x10000"},
         {"TDSCDMA_BAND_CONFIG = 0x80000000\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:0x80000000"},
-        {"TDSCDMA_BAND = 0x40\r\n", "Keyword:TDSCDMA_BAND, value:0x40"},
+        {"TDSCDMA_BAND = 0x10001\r\n", "Keyword:TDSCDMA_BAND, value:0x10001"},
     };
-    for (const Case& c : cases) {
+    for (const Refused& c : refused) {
         SCOPED_TRACE(c.cfg);
         UseCfg(std::string("[TDSCDMA Common]\r\n") + c.cfg);
         CTdscdmaProbeItem item(handle_, id_);

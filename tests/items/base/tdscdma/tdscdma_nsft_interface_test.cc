@@ -75,12 +75,14 @@ TEST_F(TdscdmaNsft, OnlyPresentCaseSectionsAreEnabled) {
     EXPECT_DOUBLE_EQ(config.maxPowerAverageHigh[2], 24.0);
 }
 
-// A case's BER limit is a percentage: one below 0 fails every phone and one above 100 passes
-// any, so either is refused naming the case's section; the ends and a value between are taken.
-TEST_F(TdscdmaNsft, ACaseBerLimitIsAPercentage) {
+// A case's BER limit is only compared with the measured rate: any number is taken (one below
+// 0 fails every phone, one above 100 passes any), only what is no finite number is refused,
+// naming the case's section. The BER queries and the RSCP pause take any count their unsigned
+// fields hold; a negative one would wrap.
+TEST_F(TdscdmaNsft, ACaseBerLimitIsAnyNumberAndThePacingCountsFillTheirFields) {
     const std::string head =
         "[TDSCDMA NSFT Test Case_1]\r\nOFF Power (dBm) = -60\r\n[TDSCDMA NSFT Test Case_4]\r\n";
-    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+    for (const char* value : {"nan", "inf", "abc"}) {
         SCOPED_TRACE(value);
         try {
             Parse(head + "BER Limit (%) = " + value + "\r\n");
@@ -93,11 +95,57 @@ TEST_F(TdscdmaNsft, ACaseBerLimitIsAPercentage) {
                           value);
         }
     }
-    for (const char* value : {"0", "100", "2.5"}) {
+    for (const char* value : {"-1", "0", "100.5", "2.5"}) {
         SCOPED_TRACE(value);
         const TdscdmaNsftConfig& config = Parse(head + "BER Limit (%) = " + value + "\r\n");
         EXPECT_DOUBLE_EQ(config.berLimit[3], std::stod(value));
         EXPECT_DOUBLE_EQ(config.berLimit[0], 0.1) << "the other case keeps the default";
+    }
+
+    const TdscdmaNsftConfig& paced = Parse(
+        "[TDSCDMA NSFT Common Settings]\r\nMax BER Iteration = 20000\r\n"
+        "RSCP Delay (ms) = 120000\r\n");
+    EXPECT_EQ(paced.maxBerIteration, 20000u);
+    EXPECT_EQ(paced.rscpDelayMs, 120000u);
+    for (const char* key : {"Max BER Iteration", "RSCP Delay (ms)"}) {
+        SCOPED_TRACE(key);
+        try {
+            Parse(std::string("[TDSCDMA NSFT Common Settings]\r\n") + key + " = -1\r\n");
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(std::string(refusal.GetDetail()),
+                      std::string("Section:[TDSCDMA NSFT Common Settings], Keyword:") + key +
+                          ", value:-1");
+        }
+    }
+}
+
+// A cell level is what the generator is asked for and what the phone's RSCP is compared with:
+// any number, above 0 dBm or far below the bench's reach included; only a non-number is refused.
+TEST_F(TdscdmaNsft, ACaseCellLevelIsAnyNumber) {
+    const std::string head = "[TDSCDMA NSFT Test Case_2]\r\n";
+    for (const char* value : {"10", "-140", "-1e300", "0"}) {
+        SCOPED_TRACE(value);
+        const TdscdmaNsftConfig& config =
+            Parse(head + "BER Level (dBm) = " + value + "\r\nRSCP Test1 (dBm) = " + value +
+                  "\r\nRSCP Test2 (dBm) = " + value + "\r\nRSCP Test3 (dBm) = " + value + "\r\n");
+        EXPECT_DOUBLE_EQ(config.berLevel[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest1Level[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest2Level[1], std::stod(value));
+        EXPECT_DOUBLE_EQ(config.rscpTest3Level[1], std::stod(value));
+    }
+    for (const char* key : {"BER Level (dBm)", "RSCP Test3 (dBm)"}) {
+        SCOPED_TRACE(key);
+        try {
+            Parse(head + key + " = nan\r\n");
+            ADD_FAILURE() << "taken";
+        } catch (const CQuorErrorStatus& refusal) {
+            EXPECT_EQ(refusal.GetCode(), 1002);
+            EXPECT_EQ(
+                std::string(refusal.GetDetail()),
+                std::string("Section:[TDSCDMA NSFT Test Case_2], Keyword:") + key + ", value:nan");
+        }
     }
 }
 

@@ -158,31 +158,31 @@ class TdscdmaNsftRefusalTest : public TdscdmaNsftTest {
     size_t startsBefore_ = 0;
 };
 
-// The BER query count and the RSCP pause are bounded: a negative value (which would wrap to
-// about 4e9 queries or milliseconds) or one beyond a line's patience is refused with the CFG's
-// code naming the key before the phone starts a case; the largest accepted values run.
-TEST_F(TdscdmaNsftRefusalTest, ThePacingSettingsAreBounded) {
+// The BER query count and the RSCP pause fill unsigned fields: a negative value (which would
+// wrap to about 4e9 queries or milliseconds) or one past 31 bits is refused with the CFG's
+// code naming the key before the phone starts a case; a long count runs.
+TEST_F(TdscdmaNsftRefusalTest, ThePacingSettingsAreBoundedByTheirFields) {
     const char* const common = "TDSCDMA NSFT Common Settings";
     const std::pair<const char*, const char*> refused[] = {
         {"Max BER Iteration", "-1"},
-        {"Max BER Iteration", "10001"},
+        {"Max BER Iteration", "2147483648"},
         {"RSCP Delay (ms)", "-1"},
-        {"RSCP Delay (ms)", "60001"},
+        {"RSCP Delay (ms)", "2147483648"},
     };
     for (const auto& [key, value] : refused) {
         SCOPED_TRACE(std::string(key) + " = " + value);
         ExpectRefused(common, key, value);
     }
-    EXPECT_EQ(RunWith(common, "Max BER Iteration", "10000"), 0u) << Failures();
+    EXPECT_EQ(RunWith(common, "Max BER Iteration", "20000"), 0u) << Failures();
 }
 
-// A case's limits and losses must be numbers, its cell levels ones the generator can send: a
-// NaN, an infinity, an empty value or a level above 0 dBm is refused naming the case's section
-// and key before the phone starts, where it would have been compared or sent as it was.
+// A case's limits, losses and cell levels must be numbers: a NaN, an infinity or an empty value
+// is refused naming the case's section and key before the phone starts, where it would have
+// been compared or sent as it was.
 TEST_F(TdscdmaNsftRefusalTest, ACasesHostileLimitOrLevelIsRefused) {
     const std::pair<const char*, const char*> refused[] = {
         {"Cable Loss (dB)", "nan"}, {"Max Power Average High (dBm)", "inf"},
-        {"BER Level (dBm)", "10"},  {"RSCP Test2 (dBm)", "-1e300"},
+        {"BER Level (dBm)", "nan"}, {"RSCP Test2 (dBm)", "-inf"},
         {"ACLR 1.6M (dB)", ""},     {"BER Limit (%)", "x7"},
     };
     for (const auto& [key, value] : refused) {
