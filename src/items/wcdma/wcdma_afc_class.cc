@@ -188,6 +188,7 @@ void CWcdmaAfcClass::StartCalibration() {
         LogError(id, "DL uarfcn: %d ==> Band%u is not supported", m_downlinkUarfcn, band + 1);
         Fail(4005, "Band not support");
     }
+    // Mends a silent mismatch: the name only scales the slope, the UARFCN picks the band measured.
     if (band != m_bandIndex) {
         LogWarning(id, "CWcdmaAfcClass::StartCalibration() AFC band %s, the UARFCN's band is %u",
                    m_bandName.c_str(), band + 1);
