@@ -300,10 +300,6 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     EXPECT_GT(subbandRows, 0u);
 }
 
-// A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
-// the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
-// below it, a slope that reaches the target billions of codes away. The level fails on what
-// was measured instead of taking a gain no record holds.
 // An instrument of type 4 sweeps its own downlink list, -65, -50, -35 and -50 dBm, in the first
 // four power steps; another type sweeps the Rx item's own powers.
 TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
@@ -335,7 +331,11 @@ TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
     }
 }
 
-TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
+// A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
+// the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
+// below it, a slope that reaches the target billions of codes away, under the lowest gain. The
+// level's gain is held at 0, never wrapped, and the value check fails it against the minimum.
+TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtZeroAndFailsTheValueCheck) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     ApcCfg setup;
@@ -352,9 +352,13 @@ TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
     CWcdmaApcClass tx(handle_, id_, true);
     EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
     EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail.rfind("Tx level ", 0), 0u) << LastError().detail;
-    EXPECT_NE(LastError().detail.find(" dBm at no PA gain"), std::string::npos)
-        << LastError().detail;
+    EXPECT_EQ(LastError().detail, "Pa Gain Dac");
+    size_t held = 0;
+    for (const auto& level : tx.Levels(0).levels) {
+        EXPECT_LE(level.paGain, setup.gainMax);
+        held += level.paGain == 0 ? 1 : 0;
+    }
+    EXPECT_GT(held, 0u) << "a near-flat level is held at 0";
 }
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
