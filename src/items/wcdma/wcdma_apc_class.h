@@ -274,7 +274,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
     WcdmaTxDacRecord& MutableTxDac(uint32_t band) { return m_txDac[band]; }
     int32_t RecursiveTimes() const { return m_recursiveTimes; }
-    // A gain code held at the PA mode's CFG maximum, with a line when held; never wrapped.
+    // A gain code held within the PA mode's CFG limits, with a line when held; never wrapped.
     uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
 
     uint32_t TxCapabilityWord() const { return WcdmaCapability().capability; }

@@ -511,7 +511,7 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
             } else {
                 const double interpolated = std::trunc(g1 - (p1 - target) * (g1 - g) / (p1 - p));
                 // Mends a near-flat slope's gain past any integer: it is held at the edge of the
-                // 16-bit range, which the gain limits below then take as any other gain.
+                // 16-bit range, and then within the mode's limits as any other gain.
                 next = static_cast<int32_t>(std::clamp(interpolated, -1.0, 65536.0));
             }
             if (!referenceSet[mode]) {

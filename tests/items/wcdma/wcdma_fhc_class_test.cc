@@ -334,8 +334,8 @@ TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
 // A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
 // the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
 // below it, a slope that reaches the target billions of codes away, under the lowest gain. The
-// level's gain is held at 0, never wrapped, and the value check fails it against the minimum.
-TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtZeroAndFailsTheValueCheck) {
+// level's gain is held at the CFG minimum, never wrapped, and the value checks fail the band.
+TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtTheMinimumAndFailsTheValueChecks) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     ApcCfg setup;
@@ -352,13 +352,14 @@ TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtZeroAndFailsTheValueCheck) {
     CWcdmaApcClass tx(handle_, id_, true);
     EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
     EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Pa Gain Dac");
+    EXPECT_EQ(LastError().detail.rfind("Pa Gain", 0), 0u) << LastError().detail;
     size_t held = 0;
     for (const auto& level : tx.Levels(0).levels) {
         EXPECT_LE(level.paGain, setup.gainMax);
-        held += level.paGain == 0 ? 1 : 0;
+        EXPECT_GE(level.paGain, setup.gainMin);
+        held += level.paGain == setup.gainMin ? 1 : 0;
     }
-    EXPECT_GT(held, 0u) << "a near-flat level is held at 0";
+    EXPECT_GT(held, 0u) << "a near-flat level is held at the minimum";
 }
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
