@@ -430,8 +430,14 @@ uint16_t CLteApcClass::ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t ga
                  maximum);
         return maximum;
     }
-    // Mends a negative gain wrapping to the top of the 16-bit range: it is held at 0.
-    return static_cast<uint16_t>(std::max<int64_t>(gain, 0));
+    // Mends a negative gain wrapping to the maximum: the gain is held at the mode's minimum too.
+    const uint16_t minimum = m_paGainMin[bandIndex][paMode];
+    if (gain < minimum) {
+        LogFatal(ItemHandleId(), "PA Gain (%lld) below the min limit(%d), so set to min",
+                 static_cast<long long>(gain), minimum);
+        return minimum;
+    }
+    return static_cast<uint16_t>(gain);
 }
 
 void CLteApcClass::StartPaControlLevelCalibration(uint8_t bandIndex) {
