@@ -333,12 +333,13 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         {"equal DACs", "WCDMA_AFC_DAC2 = 4200\r\n", 4000, "AFC slope"},
         {"a band without a scale", "WCDMA_AFC_BAND = BAND15\r\n", 4000, "AFC slope"},
         // The number follows the name's first four characters; no number there, or one of no
-        // band, gives no scale.
+        // band, gives no scale; a name too short to hold them is refused.
         {"a band name without its number", "WCDMA_AFC_BAND = BAND\r\n", 4000, "AFC slope"},
         {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDA\r\n", 4000,
          "AFC slope"},
         {"band 0", "WCDMA_AFC_BAND = BAND0\r\n", 4000, "AFC slope"},
-        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 4000, "AFC slope"},
+        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
+         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_BAND, value:BAN"},
         {"a UARFCN of no band", "WCDMA_AFC_UARFCN_DL = 100\r\n", 4005,
          "Can't convert from uarfcn to band index"},
         // Measured as configured: the UARFCN's own band (8, not one of this phone's) decides,
