@@ -25,6 +25,7 @@
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "platform/quor_core_wcdma_tx_records.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -227,7 +228,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void InstrumentCallFailed(const char* call, int32_t result) override;
     // Runs a step: the item's status goes on as it is, anything else becomes 3000 with the
     // step's qualified name; both are logged with the name first.
-    void GuardedStep(const char* qualified, const std::function<void()>& step);
+    void GuardedStep(const char* qualified, const std::function<void()>& step,
+                     OtherFailureLine other = OtherFailureLine::kStatusText);
     // A used band's tables from the initial-values file, anew for every try, with the fields
     // of the phone's Tx DAC record that the item does not own carried as the phone holds
     // them. With `zeroSubbands` the sub-band compensations start from 0 when the item
