@@ -100,22 +100,24 @@ uint8_t CLteAgcCaV2Class::GetElnaRouteType(uint16_t route) const {
 
 void CLteAgcCaV2Class::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::ParseCalibrationConfig ()");
-    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
-                       [&] {
-                           m_blocks.Clear();
-                           std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
-                           std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
-                           m_routes.clear();
-                           CLteAgcClass::ParseCalibrationConfig();
-                           ConfigReader reader(Cfg(), ItemStatus());
-                           ParseGenerationSettings(reader);
-                           for (uint8_t band : m_calibrationBandList) {
-                               m_nccaLimits.ReadBand(reader, band, BandNumber(band));
-                           }
-                           // The item's cell frequency offset is fixed.
-                           m_frequencyOffset = kForcedFrequencyOffset;
-                           PreInitCaRouteInformation();
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+        [&] {
+            m_blocks.Clear();
+            std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
+            std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
+            m_routes.clear();
+            CLteAgcClass::ParseCalibrationConfig();
+            ConfigReader reader(Cfg(), ItemStatus());
+            ParseGenerationSettings(reader);
+            for (uint8_t band : m_calibrationBandList) {
+                m_nccaLimits.ReadBand(reader, band, BandNumber(band));
+            }
+            // The item's cell frequency offset is fixed.
+            m_frequencyOffset = kForcedFrequencyOffset;
+            PreInitCaRouteInformation();
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::ParseGenerationSettings(ConfigReader& reader) {
@@ -251,8 +253,9 @@ uint32_t CLteAgcCaV2Class::GetCalibrationFrequencyCount(uint8_t bandIndex) {
 
 void CLteAgcCaV2Class::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] { PopulateRouteInitialValues(); });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] { PopulateRouteInitialValues(); }, OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::PopulateRouteInitialValues() {
@@ -930,20 +933,25 @@ void CLteAgcCaV2Class::StartValueCheck(const RouteElement& element) {
 
 void CLteAgcCaV2Class::StartCheck() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::StartCheck()");
-    RunLoggingFailures(ItemHandleId(), Qualified("StartCheck").c_str(), ItemStatus(), [&] {
-        for (const RouteElement& element : m_routes) {
-            StartValueCheck(element);
-        }
-    });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("StartCheck").c_str(), ItemStatus(),
+        [&] {
+            for (const RouteElement& element : m_routes) {
+                StartValueCheck(element);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
-                       [&] {
-                           WriteNvramData(1);
-                           DumpPathLossDataCalibrationData();
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
+        [&] {
+            WriteNvramData(1);
+            DumpPathLossDataCalibrationData();
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::WriteNvramData(uint8_t update) {
