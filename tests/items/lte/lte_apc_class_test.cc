@@ -11,9 +11,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,37 @@ TEST_F(LteApcTest, WithoutTheSubbandSwitchOnlyLevelsAndCouplerChangeAndTheRowsSt
         EXPECT_EQ(phone.paCompensation[0][3][k], 0);
     }
     EXPECT_EQ(Sent("QUOR_ERf_GetPowerDectorValue_r"), 6u) << "one coupler point per mode";
+}
+
+// A phone write that fails with no error status of its own: the initial values and the
+// calibration data end with 3000 under their qualified names, logged as "failed.".
+TEST_F(LteApcTest, AWriteFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureItem : public CLteApcClass {
+      public:
+        using CLteApcClass::CLteApcClass;
+        void WriteNvramDataByBand(uint8_t) override { throw std::runtime_error("no write"); }
+    };
+    for (const char* operation : {"PopulateInitialValues", "WriteCalibrationData"}) {
+        SCOPED_TRACE(operation);
+        ForeignFailureItem item(Handle(), id_);
+        item.ParseCalibrationConfig();
+        const std::string qualified =
+            std::string("QUORCalibrationLibrary::CLteApcClass::") + operation;
+        testing_support::CapturedLog log;
+        try {
+            if (std::string(operation) == "PopulateInitialValues") {
+                item.PopulateInitialValues();
+            } else {
+                item.WriteCalibrationData();
+            }
+            FAIL() << "the write passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_EQ(status.GetDetail(), qualified);
+        }
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), qualified + "() failed."), lines.end());
+    }
 }
 
 TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
