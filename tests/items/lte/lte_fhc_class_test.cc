@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -754,6 +755,33 @@ TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreEvaluatedByTheirOwnPoints) {
                 << "level " << level;
         }
     }
+}
+
+// A sub-item's populate that fails with no error status of its own: the driver's populate ends
+// with 3000 under its qualified name, logged as "failed.".
+TEST_F(LteFhcTest, ASubItemFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureRx : public CLteAgcClass {
+      public:
+        using CLteAgcClass::CLteAgcClass;
+        void PopulateInitialValues() override { throw std::runtime_error("no table"); }
+    };
+    handle_->ResetTargetInfo();
+    ForeignFailureRx rx(Handle(), id_, true);
+    CLteApcClass tx(Handle(), id_);
+    CLteFhcClass fhc(Handle(), id_, &rx, &tx);
+    testing_support::CapturedLog log;
+    try {
+        fhc.PopulateInitialValues();
+        FAIL() << "the populate passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CLteFhcClass::PopulateInitialValues");
+    }
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QUORCalibrationLibrary::CLteFhcClass::PopulateInitialValues() failed."),
+              lines.end());
 }
 
 TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
