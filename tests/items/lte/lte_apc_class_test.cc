@@ -504,6 +504,22 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
     }
 }
 
+// A PA saturated 4 dB under band 3's top level reads the same power at two gains: the search
+// starts again from half the CFG's gain maximum, 1200 / 2, and the level still fails.
+TEST_F(LteApcTest, TwoEqualReadingsOfASaturatedPaRestartAtHalfTheGainMaximum) {
+    UseCfg(Cfg("BAND3_LTE_TPC_PA_HIGH_GAIN_MAX=1200\n"));
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx.at({0, 103}).saturationDbm = 19.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeItem();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PA Gain (600): m_usLTE_PA_GAIN_MAX(1200) / 2"),
+              lines.end());
+}
+
 // Links the item cannot measure through: a reading that is no number, infinite, beyond any
 // arithmetic (a 1e301 dB loss) or folded back into a 1e12 dB gain. Each fails the run with the
 // instrument's 5011 naming the power fetch and its reading before the reading reaches a code:
