@@ -192,6 +192,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The frequency step of the band's mid channel among the request's Tx channels; 1002
     // when the mid channel is none of them.
     int MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, int frequencySteps);
+    // The detail of a mid channel that is no sub-band maximum: the key by band index.
+    virtual std::string MidChannelKeyDetail(uint32_t band) const;
     // The fixed fields of the extended request: the sweep's settings and those of the run's
     // instrument type.
     void ArrangeDutFixedFields(WcdmaFhcGeneralRequest& request);

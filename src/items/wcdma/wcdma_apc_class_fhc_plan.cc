@@ -397,10 +397,11 @@ int CWcdmaApcClass::MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, in
     LogError(ICalibrationInterface::GetHandleId(),
              "Middle channel is not found, please check the CFG file and INI file that the "
              "BAND*_TPC_UARFCN_UL is defined in the subband max UARFCN");
-    Fail(1002,
-         ErrorDetailSectionKeyword(kWcdmaTpcTableSection,
-                                   ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str()),
-         Qualified("EvaluateCalibrationResult").c_str());
+    Fail(1002, MidChannelKeyDetail(band), Qualified("EvaluateCalibrationResult").c_str());
+}
+
+std::string CWcdmaApcClass::MidChannelKeyDetail(uint32_t band) const {
+    return "BAND" + std::to_string(band) + "_TPC_UARFCN_UL";
 }
 
 template <typename Entry, typename Result>

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -168,6 +170,11 @@ void CWcdmaApcV3Class::WriteApcNvramDataToTarget(const WcdmaRxTxCompositionV3& b
         Calls().QUOR_3Grf_SetRxTxCalibrationDataV3_r(static_cast<int>(id), kTxTimeoutMs,
                                                      request.get());
     }
+}
+
+std::string CWcdmaApcV3Class::MidChannelKeyDetail(uint32_t band) const {
+    return ErrorDetailSectionKeyword(
+        kWcdmaTpcTableSection, ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

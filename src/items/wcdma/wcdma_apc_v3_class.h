@@ -121,6 +121,10 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
     void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
 
   protected:
+    // The generations name the key of a mid channel that is no sub-band maximum by section
+    // and band number.
+    std::string MidChannelKeyDetail(uint32_t band) const override;
+
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     // Composes every used band's Tx record (the PGA gains cleared when asked) into the
     // generation's request and writes it.

@@ -362,6 +362,20 @@ TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtTheMinimumAndFailsTheValueChecks) 
     EXPECT_GT(held, 0u) << "a near-flat level is held at the minimum";
 }
 
+// A mid channel that is no sub-band maximum: the evaluation fails 1002, naming the key by the
+// band's index.
+TEST_F(WcdmaFhcTest, AMidChannelOfNoSubbandFailsNamingTheKeyByBandIndex) {
+    ApcCfg setup;
+    setup.extra = "BAND1_TPC_UARFCN_UL=9751\n" + std::string(kRxCfg);
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 1002u);
+    EXPECT_EQ(LastError().detail, "BAND0_TPC_UARFCN_UL");
+}
+
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
 // band's failing levels get their FAIL rows, and the failure names both bands.
 TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsIsWrittenAsTheSweepEvaluatedIt) {
