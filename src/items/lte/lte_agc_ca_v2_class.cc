@@ -530,11 +530,13 @@ void CLteAgcCaV2Class::StoreEntry(int16_t* entry, double value, const char* oper
     *entry = static_cast<int16_t>(truncated);
 }
 
-void CLteAgcCaV2Class::CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
-                                   const char* operation, size_t routeLimit) {
-    if (reported != expected || frequencies > kLtePathLossFrequencies || reported >= routeLimit) {
-        LogError(ItemHandleId(), "%s() route %d with %d frequencies, expected route %d",
-                 QualifiedName(operation).c_str(), reported, frequencies, expected);
+void CLteAgcCaV2Class::CheckResult(uint16_t route, uint8_t frequencies, const char* operation,
+                                   size_t routeLimit) {
+    // Mends: a result of more sub-bands than 15, or of a route past the records, would be read
+    // and filed past the route's tables.
+    if (frequencies > kLtePathLossFrequencies || route >= routeLimit) {
+        LogError(ItemHandleId(), "%s() route %d with %d frequencies",
+                 QualifiedName(operation).c_str(), route, frequencies);
         ItemStatus().SetError(3000, QualifiedName(operation).c_str());
         throw ItemStatus();
     }
@@ -634,7 +636,7 @@ void CLteAgcCaV2Class::ForEachRouteResult(uint16_t band, const Result* results,
     for (size_t r = 0; r < count; ++r) {
         const Result& result = results[r];
         const Record& record = records[r];
-        CheckResult(result.route, record.route, result.frequencyCount, operation);
+        CheckResult(result.route, result.frequencyCount, operation);
         LteCaV2RouteBlock& block = m_blocks[result.route];
         CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route, title, label);
         for (size_t k = 0; k < result.frequencyCount; ++k) {

@@ -394,7 +394,16 @@ class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest {
         };
     }
     static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
-    static void FileUnderAnotherRoute(LteFhcCaV2BandPlan& plan) { plan.type2Result[0].route = 31; }
+    struct PastTheTables {
+        const char* what;
+        void (*spoil)(LteFhcCaV2BandPlan&);
+    };
+    static std::vector<PastTheTables> ResultsPastTheTables() {
+        return {
+            {"16 sub-bands", [](LteFhcCaV2BandPlan& p) { p.type1Result[0].frequencyCount = 16; }},
+            {"route 576", [](LteFhcCaV2BandPlan& p) { p.type2Result[0].route = 576; }},
+        };
+    }
     int32_t RunSweep() {
         auto item = MakeItem();
         return RunDriverOn<Driver>(*item);
@@ -745,6 +754,37 @@ TEST_F(LteAgcCaV2Test, ALossOnTheEntrysLimitsIsKept) {
         EXPECT_EQ(Copy(item->RouteBlock(kType1Routes[0]).type1.mainLoss[0][c.powerMode][c.mode]),
                   c.kept);
     }
+}
+
+// A result is filed under the route it names, measured at its DUT entry's frequencies; the
+// plan's route keeps what it held.
+TEST_F(LteAgcCaV2Test, AResultIsFiledUnderTheRouteItNames) {
+    constexpr uint16_t kNamed = 25;
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    LteFhcCaV2BandPlan& plan = driver.Plan(0);
+    ASSERT_EQ(Copy(plan.type1Result[0].route), kType1Routes[0]);
+    plan.type1Result[0].route = kNamed;
+    plan.type2ResultCount = 0;
+    const LteCaV2RouteBlock before = item->RouteBlock(kType1Routes[0]);
+    try {
+        item->EvaluateCalibrationResult(plan);
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail();
+    }
+    const LteCaV2RouteBlock& named = item->RouteBlock(kNamed);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " m " << m);
+            EXPECT_NEAR(named.type1.mainLoss[f][0][m],
+                        Truth(kType1Routes[0], 0, 0, m, kBand3Frequencies[f]), 1.0);
+            EXPECT_NEAR(named.type1.diversityLoss[f][0][m],
+                        Truth(kType1Routes[0], 1, 0, m, kBand3Frequencies[f]), 1.0);
+        }
+    }
+    EXPECT_EQ(std::memcmp(&item->RouteBlock(kType1Routes[0]), &before, sizeof before), 0);
 }
 
 TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {
