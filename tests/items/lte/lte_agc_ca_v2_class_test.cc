@@ -521,6 +521,26 @@ TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
     EXPECT_EQ(Copy(plan.rxStepCount), 3 * (18 + 18 + 3 + 6));
 }
 
+// Mode 3's HPM cell power equal to mode 1's: its seven pairs, walked after mode 2's, join the
+// entry mode 1's three pairs opened, and the distinct powers are one fewer.
+TEST_F(LteAgcCaV2Test, EqualGainByGainPowersShareOneEntryWhereverTheyComeInThePairOrder) {
+    UseCfg(LimitsCfg("LTE_HPM_RX_DL_POWER=-25,-35,-40,-35,-50,-55"));
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Arrange();
+    ASSERT_EQ(driver.Plans(), 1u);
+    const LteFhcCaV2BandPlan& plan = driver.Plan(0);
+    const LteFhcCaV2Type2SubRecord& type2 = plan.instrumentSubband[0].type2[0];
+    ASSERT_EQ(Copy(type2.countC), 5);
+    const double powers[5] = {-25, -35, -40, -50, -55};
+    const uint8_t repeats[5] = {1, 3 + 7, 5, 9, 11};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(Copy(type2.listC[c]), powers[c]) << c;
+        EXPECT_EQ(Copy(type2.repeatC[c]), repeats[c]) << c;
+    }
+    EXPECT_EQ(Copy(plan.rxStepCount), 3 * (18 + 18 + 3 + 5));
+}
+
 // Each carrier's partial-on steps follow its own enables: with the SCC's HPM steps cut to
 // modes 0 and 1, the PCC keeps nine marked steps (HPM 0..5, LPM 3..5) in its list and the SCC
 // five (HPM 0, 1, LPM 3..5); the entries after each count stay unmarked.
