@@ -656,6 +656,24 @@ TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePat
     EXPECT_EQ(Copy(block.type2[0].countB), 12);
 }
 
+// A path the route agent has no car kit for gives its failure value, and the plan carries it
+// as it came.
+TEST_F(LteAgcCaV5Test, ThePlanCarriesACarkitTheAgentCouldNotGiveAsItCame) {
+    UseCarkits({kPlainRoute, kBypassRoute, kMixedRoute, kAlwaysOnRoute}, 255, 1);
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    try {
+        driver.Arrange();
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail();
+    }
+    ASSERT_EQ(driver.Plans(), 1u);
+    const LteFhcCaV5RxInstrumentSubband& block = driver.Plan(0).rxInstrumentSubband[0];
+    EXPECT_EQ(Copy(block.type1[0].carkit), 255u);
+    EXPECT_EQ(Copy(block.type2[0].carkit), 255u);
+    EXPECT_EQ(Copy(block.type2[1].carkit), 1u);
+}
+
 TEST_F(LteAgcCaV5Test, APartialBandRouteIsNotEvaluatedOutsideItsPart) {
     SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
     EditModes([](quorsim::lte_nr_modes::ModeProfile& profile) {
