@@ -186,6 +186,15 @@ void CLteApcCaV5Class::EvaluateCalibrationResult(const LteFhcCaV5BandPlan& plan)
     CLteApcCaV2Class::EvaluateCalibrationResult(*work);
 }
 
+void CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit(
+    uint16_t pointLimit, uint32_t bandIndex, std::vector<LteTxRouteBatch>& batches) {
+    Log(ItemHandleId(), "CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit(%d)",
+        pointLimit);
+    ArrangeTxBatches(pointLimit, bandIndex, batches,
+                     "CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit() "
+                     "GetFirstSupportedBand error!");
+}
+
 void CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimitByPort(
     uint16_t pointLimit, uint32_t bandIndex, std::vector<LteTxRouteBatch> (&batches)[kCarkits],
     CMmrfCarkitMappingAgent& carkits, bool isRx) {
