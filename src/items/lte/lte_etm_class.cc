@@ -239,6 +239,7 @@ void CLteEtmClass::PaGainAdjustment() {
             Log(id, "PaGainAdjustment() Band %d has no uplink centre frequency, skipped", band);
             continue;
         }
+        // The band's own index, not band - 1: mends another band's duplex mode on band tables.
         request.duplexMode =
             static_cast<uint8_t>(GetDuplexModeByBandIndex(GetBandIndexByNumber(band)));
         request.band = static_cast<uint8_t>(band);
