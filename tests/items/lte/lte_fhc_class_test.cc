@@ -512,6 +512,43 @@ TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
     }
 }
 
+// The Rx maximum is judged before a band joins: a round whose Rx steps reach it exactly still
+// takes the next band, one past it takes none.
+TEST_F(LteFhcTest, ABandOnTheRxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
+    quorsim::lte_fhc::SpecificSettings alone;
+    alone.bandCombine = 0;
+    alone.maxTxSteps = 1000;
+    alone.maxRxSteps = 1000;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), alone);
+    {
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    }
+    const auto single = quorsim::lte_fhc::Rounds(Id());
+    ASSERT_EQ(single.size(), 3u);
+    const uint32_t firstSteps = single[0].rxSteps;
+    ASSERT_GT(firstSteps, 1u);
+    struct Case {
+        uint32_t maxRx;
+        size_t firstRoundBands;
+    };
+    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRx);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.maxTxSteps = 1000;
+        settings.maxRxSteps = c.maxRx;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+        const auto rounds = quorsim::lte_fhc::Rounds(Id());
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_EQ(rounds[0].rxBands.size(), c.firstRoundBands);
+    }
+}
+
 // With the two-port calibration on, the single-port pass leaves the diversity path where the
 // two-port pass will measure it: no diversity port is switched to the main Rx port.
 TEST_F(LteFhcTest, WithTwoPortCalibrationTheSinglePortPassSwitchesNoDiversityPort) {
