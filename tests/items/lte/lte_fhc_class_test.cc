@@ -571,6 +571,10 @@ TEST_F(LteFhcTest, WithoutBandCombinationEveryBandIsARoundOfItsOwn) {
     for (size_t r = 0; r < 3; ++r) {
         EXPECT_EQ(rounds[r].txBands, (std::vector<int>{kBands[r]->number}));
     }
+    ASSERT_EQ(items.fhc->Plans().size(), 3u);
+    for (const auto& plan : items.fhc->Plans()) {
+        EXPECT_EQ(static_cast<uint32_t>(plan->arrangement), 2u);
+    }
     ExpectTxAtTruth(kBand7, 1.0);
 }
 
@@ -911,6 +915,11 @@ TEST_F(LteFhc2PortTest, TheDiversityPortPassCalibratesTheDiversityLossesAndTheTx
     const uint32_t bandPoints = (3 + 8) + 4 * 11;
     EXPECT_EQ(rounds[0].timeoutMs, 3000 + 2 * (2 * bandPoints));
     EXPECT_EQ(rounds[1].timeoutMs, 3000 + 1 * bandPoints);
+    // The two-port records keep their arrangement word 0; the single-port driver's is 2.
+    ASSERT_EQ(fhc.Plans().size(), 3u);
+    for (const auto& plan : fhc.Plans()) {
+        EXPECT_EQ(static_cast<uint32_t>(plan->arrangement), 0u);
+    }
     // The diversity port's loss is configured; the diversity path is not moved to the main port.
     EXPECT_TRUE(quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 2).has_value());
     EXPECT_EQ(RxdSwitches(), (std::vector<std::string>{"portType=2 port=4", "portType=2 port=4"}));
