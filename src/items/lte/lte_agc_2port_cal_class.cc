@@ -41,14 +41,16 @@ void CLteAgc2PortCalClass::StartCalibration() {
 
 void CLteAgc2PortCalClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgc2PortCalClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] {
-                           for (uint8_t band : m_calibrationBandList) {
-                               ParsePathLossDataInitialValues(band);
-                               GetMainPathNvramDataByBand(band);
-                               WriteNvramDataByBand(band);
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                ParsePathLossDataInitialValues(band);
+                GetMainPathNvramDataByBand(band);
+                WriteNvramDataByBand(band);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgc2PortCalClass::GetMainPathNvramDataByBand(uint8_t bandIndex) {

@@ -113,7 +113,8 @@ void CLteAgcCaClass::StartCalibration() {}
 void CLteAgcCaClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcCaClass::ParseCalibrationConfig ()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+        [&] {
             CLteAgcClass::ParseCalibrationConfig();
             for (auto& band : m_elements) {
                 for (auto& element : band) {
@@ -166,13 +167,15 @@ void CLteAgcCaClass::ParseCalibrationConfig() {
                 m_nccaLimits.ReadBand(reader, band, BandNumber(band));
             }
             PreInitCaRouteElement();
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaClass::PreInitCaRouteElement() {
     Log(ItemHandleId(), "CLteAgcCaClass::PreInitCaRouteElement()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("PreInitCaRouteElement").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("PreInitCaRouteElement").c_str(), ItemStatus(),
+        [&] {
             for (uint8_t bandIndex : m_calibrationBandList) {
                 const uint16_t number = BandNumber(bandIndex);
                 for (uint8_t s = 0; s < m_slotCount; ++s) {
@@ -243,7 +246,8 @@ void CLteAgcCaClass::PreInitCaRouteElement() {
                     }
                 }
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 uint32_t CLteAgcCaClass::GetCalibrationFrequencyCount(uint8_t bandIndex) {
@@ -270,16 +274,18 @@ uint8_t CLteAgcCaClass::GetCaIndexByRoute(uint8_t bandIndex, uint8_t route) cons
 
 void CLteAgcCaClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcCaClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] {
-                           for (uint8_t band : m_calibrationBandList) {
-                               ForEachValidSlot(band, [&](const CaRouteElement& element) {
-                                   ParseCaPathLossDataInitialValues(element);
-                                   // The phone starts from the file's values.
-                                   WriteNvramDataByRoute(element.route, element.caType);
-                               });
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                ForEachValidSlot(band, [&](const CaRouteElement& element) {
+                    ParseCaPathLossDataInitialValues(element);
+                    // The phone starts from the file's values.
+                    WriteNvramDataByRoute(element.route, element.caType);
+                });
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaClass::ParseCaPathLossDataInitialValues(const CaRouteElement& element) {
@@ -885,16 +891,18 @@ void CLteAgcCaClass::DumpPathLossDataCalibrationData(const CaRouteElement& eleme
 
 void CLteAgcCaClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgcCaClass::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
-                       [&] {
-                           for (uint8_t band : m_calibrationBandList) {
-                               ForEachValidSlot(band, [&](const CaRouteElement& element) {
-                                   ApplyTemperatureOffset(element.route, element.caType);
-                                   DumpPathLossDataCalibrationData(element);
-                                   WriteNvramDataByRoute(element.route, element.caType);
-                               });
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
+        [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                ForEachValidSlot(band, [&](const CaRouteElement& element) {
+                    ApplyTemperatureOffset(element.route, element.caType);
+                    DumpPathLossDataCalibrationData(element);
+                    WriteNvramDataByRoute(element.route, element.caType);
+                });
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 }  // namespace QUORCalibrationLibrary

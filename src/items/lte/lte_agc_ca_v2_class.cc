@@ -100,22 +100,24 @@ uint8_t CLteAgcCaV2Class::GetElnaRouteType(uint16_t route) const {
 
 void CLteAgcCaV2Class::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::ParseCalibrationConfig ()");
-    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
-                       [&] {
-                           m_blocks.Clear();
-                           std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
-                           std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
-                           m_routes.clear();
-                           CLteAgcClass::ParseCalibrationConfig();
-                           ConfigReader reader(Cfg(), ItemStatus());
-                           ParseGenerationSettings(reader);
-                           for (uint8_t band : m_calibrationBandList) {
-                               m_nccaLimits.ReadBand(reader, band, BandNumber(band));
-                           }
-                           // The item's cell frequency offset is fixed.
-                           m_frequencyOffset = kForcedFrequencyOffset;
-                           PreInitCaRouteInformation();
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+        [&] {
+            m_blocks.Clear();
+            std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
+            std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
+            m_routes.clear();
+            CLteAgcClass::ParseCalibrationConfig();
+            ConfigReader reader(Cfg(), ItemStatus());
+            ParseGenerationSettings(reader);
+            for (uint8_t band : m_calibrationBandList) {
+                m_nccaLimits.ReadBand(reader, band, BandNumber(band));
+            }
+            // The item's cell frequency offset is fixed.
+            m_frequencyOffset = kForcedFrequencyOffset;
+            PreInitCaRouteInformation();
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::ParseGenerationSettings(ConfigReader& reader) {
@@ -251,8 +253,9 @@ uint32_t CLteAgcCaV2Class::GetCalibrationFrequencyCount(uint8_t bandIndex) {
 
 void CLteAgcCaV2Class::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] { PopulateRouteInitialValues(); });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] { PopulateRouteInitialValues(); }, OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::PopulateRouteInitialValues() {
@@ -527,11 +530,13 @@ void CLteAgcCaV2Class::StoreEntry(int16_t* entry, double value, const char* oper
     *entry = static_cast<int16_t>(truncated);
 }
 
-void CLteAgcCaV2Class::CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
-                                   const char* operation, size_t routeLimit) {
-    if (reported != expected || frequencies > kLtePathLossFrequencies || reported >= routeLimit) {
-        LogError(ItemHandleId(), "%s() route %d with %d frequencies, expected route %d",
-                 QualifiedName(operation).c_str(), reported, frequencies, expected);
+void CLteAgcCaV2Class::CheckResult(uint16_t route, uint8_t frequencies, const char* operation,
+                                   size_t routeLimit) {
+    // Mends: a result of more sub-bands than 15, or of a route past the records, would be read
+    // and filed past the route's tables.
+    if (frequencies > kLtePathLossFrequencies || route >= routeLimit) {
+        LogError(ItemHandleId(), "%s() route %d with %d frequencies",
+                 QualifiedName(operation).c_str(), route, frequencies);
         ItemStatus().SetError(3000, QualifiedName(operation).c_str());
         throw ItemStatus();
     }
@@ -631,7 +636,7 @@ void CLteAgcCaV2Class::ForEachRouteResult(uint16_t band, const Result* results,
     for (size_t r = 0; r < count; ++r) {
         const Result& result = results[r];
         const Record& record = records[r];
-        CheckResult(result.route, record.route, result.frequencyCount, operation);
+        CheckResult(result.route, result.frequencyCount, operation);
         LteCaV2RouteBlock& block = m_blocks[result.route];
         CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route, title, label);
         for (size_t k = 0; k < result.frequencyCount; ++k) {
@@ -930,20 +935,25 @@ void CLteAgcCaV2Class::StartValueCheck(const RouteElement& element) {
 
 void CLteAgcCaV2Class::StartCheck() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::StartCheck()");
-    RunLoggingFailures(ItemHandleId(), Qualified("StartCheck").c_str(), ItemStatus(), [&] {
-        for (const RouteElement& element : m_routes) {
-            StartValueCheck(element);
-        }
-    });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("StartCheck").c_str(), ItemStatus(),
+        [&] {
+            for (const RouteElement& element : m_routes) {
+                StartValueCheck(element);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
-                       [&] {
-                           WriteNvramData(1);
-                           DumpPathLossDataCalibrationData();
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
+        [&] {
+            WriteNvramData(1);
+            DumpPathLossDataCalibrationData();
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV2Class::WriteNvramData(uint8_t update) {

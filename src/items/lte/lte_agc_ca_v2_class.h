@@ -160,10 +160,10 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     // logged under the class's name unless `logged` is false.
     void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail,
                     bool logged = true);
-    // The r-th result must be the r-th DUT record's route, below `routeLimit`, with at most 15
-    // frequencies.
-    void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
-                     const char* operation, size_t routeLimit = kLteCaV2Routes);
+    // A result's route, as the evaluation files its losses, must be below `routeLimit`, and its
+    // sub-bands at most the 15 its tables hold.
+    void CheckResult(uint16_t route, uint8_t frequencies, const char* operation,
+                     size_t routeLimit = kLteCaV2Routes);
 
     LtePathLossLimits m_nccaLimits{LtePathLossLimits::Ncca()};
     LteCompensationRouteTable m_type1Routes{};

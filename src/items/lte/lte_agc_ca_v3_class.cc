@@ -124,8 +124,9 @@ void CLteAgcCaV3Class::PreInitCaRouteInformation() {
 
 void CLteAgcCaV3Class::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcCaV3Class::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), QualifiedName("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] { PopulateRouteInitialValues(); });
+    RunLoggingFailures(
+        ItemHandleId(), QualifiedName("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] { PopulateRouteInitialValues(); }, OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV3Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& element) {
@@ -165,26 +166,31 @@ void CLteAgcCaV3Class::StartCheck() {
             m_fhcIterationMode);
         return;
     }
-    RunLoggingFailures(ItemHandleId(), QualifiedName("StartCheck").c_str(), ItemStatus(), [&] {
-        for (const RouteElement& element : m_routes) {
-            Log(ItemHandleId(), "CLteAgcCaV3Class::StartValueCheck() Band:%d, Route:%d",
-                element.band, element.route);
-            const LteCaV3RouteRecord& record = m_records[element.route];
-            const LossReader loss = [&](size_t k, bool rxd, int kind, int s, int m, int n,
-                                        int pm) -> int16_t {
-                const size_t mode = kPowerModeIndex[pm];
-                if (kind == 0) {
-                    return record.type1.loss[k][rxd ? 1 : 0][m][mode];
+    RunLoggingFailures(
+        ItemHandleId(), QualifiedName("StartCheck").c_str(), ItemStatus(),
+        [&] {
+            for (const RouteElement& element : m_routes) {
+                Log(ItemHandleId(), "CLteAgcCaV3Class::StartValueCheck() Band:%d, Route:%d",
+                    element.band, element.route);
+                const LteCaV3RouteRecord& record = m_records[element.route];
+                const LossReader loss = [&](size_t k, bool rxd, int kind, int s, int m, int n,
+                                            int pm) -> int16_t {
+                    const size_t mode = kPowerModeIndex[pm];
+                    if (kind == 0) {
+                        return record.type1.loss[k][rxd ? 1 : 0][m][mode];
+                    }
+                    const LteCaV3Type2Path& path = record.type2.path[k][rxd ? 1 : 0];
+                    return kind == 1 ? path.partialOn[s][m][mode] : path.gainByGain[s][m][n][mode];
+                };
+                CheckRouteLosses(element, record.type1.dlFrequency, false, loss,
+                                 "CLteAgcCaV3Class");
+                if (!m_skipRxdPathCheck) {
+                    CheckRouteLosses(element, record.type1.dlFrequency, true, loss,
+                                     "CLteAgcCaV3Class");
                 }
-                const LteCaV3Type2Path& path = record.type2.path[k][rxd ? 1 : 0];
-                return kind == 1 ? path.partialOn[s][m][mode] : path.gainByGain[s][m][n][mode];
-            };
-            CheckRouteLosses(element, record.type1.dlFrequency, false, loss, "CLteAgcCaV3Class");
-            if (!m_skipRxdPathCheck) {
-                CheckRouteLosses(element, record.type1.dlFrequency, true, loss, "CLteAgcCaV3Class");
             }
-        }
-    });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcCaV3Class::WriteNvramData(uint8_t update) {

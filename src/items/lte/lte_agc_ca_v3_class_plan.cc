@@ -426,8 +426,8 @@ void CLteAgcCaV3Class::EvaluateType1Results(const LteFhcCaV3Type1Result* results
                                             const LteFhcCaV3Type1Record* records, size_t count,
                                             uint16_t band) {
     for (size_t i = 0; i < count; ++i) {
-        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
-                    "EvaluateCaType1CalibrationResult", m_records.size());
+        CheckResult(results[i].route, results[i].frequencyCount, "EvaluateCaType1CalibrationResult",
+                    m_records.size());
         EvaluateCaType1Route(records[i], results[i], band);
     }
 }
@@ -436,8 +436,8 @@ void CLteAgcCaV3Class::EvaluateType2Results(const LteFhcCaV3Type2Result* results
                                             const LteFhcCaV3Type2Record* records, size_t count,
                                             uint16_t band) {
     for (size_t i = 0; i < count; ++i) {
-        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
-                    "EvaluateCaType2CalibrationResult", m_records.size());
+        CheckResult(records[i].route, results[i].frequencyCount, "EvaluateCaType2CalibrationResult",
+                    m_records.size());
         EvaluateCaType2aElnaCalibrationResult(records[i], results[i], band);
         EvaluateCaType2ElnaCalibrationResultHPM(records[i], results[i], band);
         EvaluateCaType2bElnaCalibrationResultEnableLPM(records[i], results[i], band);
@@ -454,13 +454,13 @@ void CLteAgcCaV3Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
 void CLteAgcCaV3Class::EvaluateCaType1Table(const LteFhcCaV3Type1Record& record,
                                             const LteFhcCaV3Type1Result& result, uint16_t band,
                                             CQUORCalLteFhcRxRptHelper& table) {
-    const uint16_t route = record.route;
+    const uint16_t route = result.route;
     const bool bypass = IsElnaBypassType(route, 0) || IsElnaBypassType(route, 1);
     const char* operation = bypass ? "EvaluateCaType1ElnaBypassCalibrationResult"
                                    : "EvaluateCaType1ElnaCalibrationResult";
     Log(ItemHandleId(), "CLteAgcCaV3Class::%s()", operation);
     const uint8_t hpmModes = bypass ? 7 : 6;
-    const uint8_t paths = (record.pathMask & 2u) != 0 && !m_skipRxdPathCheck ? 2 : 1;
+    const uint8_t paths = m_skipRxdPathCheck ? 1 : 2;
     for (size_t f = 0; f < result.frequencyCount; ++f) {
         const uint16_t frequency = record.dlFrequency[f];
         double cableLoss = DiversityCableLoss(band, frequency);

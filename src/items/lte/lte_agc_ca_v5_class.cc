@@ -310,9 +310,7 @@ double CLteAgcCaV5Class::RouteDiversityCableLoss(uint16_t route, uint16_t band,
 uint32_t CLteAgcCaV5Class::RecordCarkit(uint16_t route, uint16_t pathMask, bool isRx) {
     // A diversity-only record is served by the diversity path's car kit.
     const uint32_t kind = (pathMask & 3u) == 2u ? 2 : (isRx ? 1 : 0);
-    const uint8_t carkit = m_planCarkits->GetCarkit(route, kind);
-    RequireCarkit(carkit, "ArrangeInstCalibrationPlan");
-    return carkit;
+    return m_planCarkits->GetCarkit(route, kind);
 }
 
 }  // namespace QUORCalibrationLibrary

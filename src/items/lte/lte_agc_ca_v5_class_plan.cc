@@ -190,7 +190,7 @@ void CLteAgcCaV5Class::EvaluateCaType1CalibrationResult(const LteFhcCaV5BandPlan
 void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                                             const LteFhcCaV3Type1Result& result, uint16_t band) {
     static constexpr char kOperation[] = "EvaluateCaType1CalibrationResult";
-    const uint16_t r = record.route;
+    const uint16_t r = result.route;
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, r, "[LTE AGC Calibration]",
                                     "Type1", GetRouteElnaType(r, 0), GetRouteElnaType(r, 1));
     const uint8_t nN = GetType1StepCount(r, 0);

@@ -102,7 +102,8 @@ void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int32_t rss
 void CLteAgcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcClass::ParseCalibrationConfig ()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+        [&] {
             ParseLteCalibrationBandConfig();
             // The per-band tables hold the phone's first 64 band indices.
             std::vector<uint8_t> bands;
@@ -139,19 +140,22 @@ void CLteAgcClass::ParseCalibrationConfig() {
             m_frequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kRxFrequencyOffset));
             m_skipLnaModeCheck = reader.Flag(lte_rows::kSkipLnaModeCheck);
             m_skipRxdPathCheck = reader.Flag(lte_rows::kSkipRxdPathCheck);
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] {
-                           for (uint8_t band : m_calibrationBandList) {
-                               ParsePathLossDataInitialValues(band);
-                               // The phone starts from the file's values.
-                               WriteNvramDataByBand(band);
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                ParsePathLossDataInitialValues(band);
+                // The phone starts from the file's values.
+                WriteNvramDataByBand(band);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::ParsePathLossDataInitialValues(uint8_t bandIndex) {
@@ -293,34 +297,44 @@ void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
 
 void CLteAgcClass::TesterPreSettingAs(const char* line, const std::string& qualifiedName) {
     Log(ItemHandleId(), "%s", line);
-    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId()));
-    });
+    RunLoggingFailures(
+        ItemHandleId(), qualifiedName.c_str(), ItemStatus(),
+        [&] { Calls().VANTIX_LTE_AGC_PreSetting_r(static_cast<int>(ItemHandleId())); },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::TesterChangeBandAs(const char* format, const std::string& qualifiedName,
                                       uint8_t bandIndex) {
     Log(ItemHandleId(), format, BandNumber(bandIndex));
-    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), qualifiedName.c_str(), ItemStatus(),
+        [&] {
+            Calls().VANTIX_LTE_AGC_ChangeCellBand_r(static_cast<int>(ItemHandleId()), bandIndex);
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::TesterChangePowerAs(const char* format, const std::string& qualifiedName,
                                        double powerDbm) {
     Log(ItemHandleId(), format, powerDbm);
-    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
-        Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), qualifiedName.c_str(), ItemStatus(),
+        [&] {
+            Calls().VANTIX_LTE_AGC_ChangeCellPower_r(static_cast<int>(ItemHandleId()), powerDbm);
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::TesterChangeDlFrequencyAs(const std::string& qualifiedName,
                                              uint16_t dlFrequency) {
     Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
-    RunLoggingFailures(ItemHandleId(), qualifiedName.c_str(), ItemStatus(), [&] {
-        const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
-        Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), qualifiedName.c_str(), ItemStatus(),
+        [&] {
+            const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
+            Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
@@ -469,19 +483,23 @@ void CLteAgcClass::WriteCalibrationData() {
 }
 
 void CLteAgcClass::WriteBands(const char* qualifiedName) {
-    RunLoggingFailures(ItemHandleId(), qualifiedName, ItemStatus(), [&] {
-        for (uint8_t band : m_calibrationBandList) {
-            Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
-            if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
-                                        std::as_const(m_temperatureOffset)[band].dB)) {
-                ItemStatus().SetError(4000, "AGC gain offset");
-                LogError(ItemHandleId(), "%s() %s", qualifiedName, ItemStatus().GetStatusText());
-                throw ItemStatus();
+    RunLoggingFailures(
+        ItemHandleId(), qualifiedName, ItemStatus(),
+        [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
+                if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
+                                            std::as_const(m_temperatureOffset)[band].dB)) {
+                    ItemStatus().SetError(4000, "AGC gain offset");
+                    LogError(ItemHandleId(), "%s() %s", qualifiedName,
+                             ItemStatus().GetStatusText());
+                    throw ItemStatus();
+                }
+                DumpPathLossDataCalibrationData(band);
+                WriteNvramDataByBand(band);
             }
-            DumpPathLossDataCalibrationData(band);
-            WriteNvramDataByBand(band);
-        }
-    });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteAgcClass::DumpPathLossDataCalibrationData(uint8_t bandIndex) {

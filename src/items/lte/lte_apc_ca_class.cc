@@ -29,6 +29,7 @@ void CLteApcCaClass::ArrangeCalibrationPlan(LteFhcBandPlan& plan) {
                  plan.txBand, plan.txCount, static_cast<int>(kLteFhcCaTxSteps));
         Fail(3000, ErrorDetailIndexOutOfRange("freq_idx"));
     }
+    // Mends: points past the 11 the CA sweep carries would be evaluated as if measured.
     for (uint32_t i = 0; i < plan.txCount; ++i) {
         if (plan.tx[i].pointCount > kLteFhcCaTxPoints) {
             LogError(ItemHandleId(),

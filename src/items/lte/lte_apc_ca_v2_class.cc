@@ -562,11 +562,24 @@ uint32_t CLteApcCaV2Class::GetFrequencyStep(uint8_t bandIndex) {
 void CLteApcCaV2Class::ArrangeTxCalibraitonPlanByInstrumentLimit(
     uint16_t pointLimit, uint32_t bandIndex, std::vector<LteTxRouteBatch>& batches) {
     Log(ItemHandleId(), "CLteApcCaV2Class::ArrangeTxCalibraitonPlanByInstrumentLimit()");
+    ArrangeTxBatches(pointLimit, bandIndex, batches, nullptr);
+}
+
+void CLteApcCaV2Class::ArrangeTxBatches(uint16_t pointLimit, uint32_t bandIndex,
+                                        std::vector<LteTxRouteBatch>& batches,
+                                        const char* noTxBandLine) {
     batches.clear();
     if (bandIndex >= kLteBandIndexLimit) {
         Fail(3000, ErrorDetailIndexOutOfRange("ucProcessedBandIndex"));
     }
     const bool dummy = IsRxOnlyBand(static_cast<uint8_t>(bandIndex));
+    if (dummy && noTxBandLine != nullptr) {
+        const int32_t first = GetFirstTxBandIndex();
+        if (first < 0 || first >= static_cast<int32_t>(kLteBandIndexLimit)) {
+            LogError(ItemHandleId(), "%s", noTxBandLine);
+            Fail(3000, ErrorDetailIndexOutOfRange("ucProcessedBandIndex"));
+        }
+    }
     const uint8_t band =
         TxBandFor(static_cast<uint8_t>(bandIndex), "ArrangeTxCalibraitonPlanByInstrumentLimit",
                   "ucProcessedBandIndex");

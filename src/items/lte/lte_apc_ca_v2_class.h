@@ -80,6 +80,10 @@ class CLteApcCaV2Class : public CLteApcClass {
     static std::string RouteSectionName(uint16_t band, uint8_t caIndex, uint8_t kind);
 
   protected:
+    // The batching itself; a downlink-only band without a Tx band to borrow fails with
+    // `noTxBandLine` logged when given, else with the fatal index line.
+    void ArrangeTxBatches(uint16_t pointLimit, uint32_t bandIndex,
+                          std::vector<LteTxRouteBatch>& batches, const char* noTxBandLine);
     // The band's routes, their kind masks and the route entries of the calibration bands.
     virtual void PreInitCaRouteInformation();
     // The route tables of every entry and kind to the phone, `mode` 1 into NVRAM.

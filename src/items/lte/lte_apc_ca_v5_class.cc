@@ -50,7 +50,8 @@ void CLteApcCaV5Class::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteApcCaV5Class::PopulateInitialValues()");
     CLteApcCaV2Class::PopulateInitialValues();
     RunLoggingFailures(
-        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] {
             m_partialBandsKnown = GetPartialBandInfo(ItemHandleId());
             for (const RouteEntry& entry : m_routeEntries) {
                 QUOR_LTE_PARTIAL_BAND_ENTRY part{};
@@ -77,7 +78,8 @@ void CLteApcCaV5Class::PopulateInitialValues() {
                     }
                 }
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 bool CLteApcCaV5Class::SkipsSubband(uint16_t band, uint16_t route, uint16_t frequency) {
@@ -182,6 +184,15 @@ void CLteApcCaV5Class::EvaluateCalibrationResult(const LteFhcCaV5BandPlan& plan)
         }
     }
     CLteApcCaV2Class::EvaluateCalibrationResult(*work);
+}
+
+void CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit(
+    uint16_t pointLimit, uint32_t bandIndex, std::vector<LteTxRouteBatch>& batches) {
+    Log(ItemHandleId(), "CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit(%d)",
+        pointLimit);
+    ArrangeTxBatches(pointLimit, bandIndex, batches,
+                     "CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit() "
+                     "GetFirstSupportedBand error!");
 }
 
 void CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimitByPort(

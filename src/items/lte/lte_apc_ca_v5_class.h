@@ -36,6 +36,8 @@ class CLteApcCaV5Class : public CLteApcCaV3Class, public ILtePartialBandHandleCl
     void ArrangeCalibrationPlan(LteFhcCaV5BandPlan& plan, CMmrfCarkitMappingAgent& carkits,
                                 bool isRx);
     void EvaluateCalibrationResult(const LteFhcCaV5BandPlan& plan);
+    void ArrangeTxCalibraitonPlanByInstrumentLimit(uint16_t pointLimit, uint32_t bandIndex,
+                                                   std::vector<LteTxRouteBatch>& batches) override;
     // The band's pairs in batches per car kit (0 to 5), each under the same limits.
     void ArrangeTxCalibraitonPlanByInstrumentLimitByPort(
         uint16_t pointLimit, uint32_t bandIndex, std::vector<LteTxRouteBatch> (&batches)[kCarkits],

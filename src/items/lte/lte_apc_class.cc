@@ -137,7 +137,8 @@ void CLteApcClass::ParseTpcCalibrationBands() {
 void CLteApcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteApcClass::ParseCalibrationConfig()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+        [&] {
             ParseTpcCalibrationBands();
             ParseUpLinkCentralChannel();
             ConfigReader reader(Cfg(), ItemStatus());
@@ -199,24 +200,27 @@ void CLteApcClass::ParseCalibrationConfig() {
             m_midChannelCalMode = static_cast<uint8_t>(reader.Integer(rows::kMidChannelCalMode));
             m_fhcPaGainOffset = reader.Real(rows::kFhcPaGainOffset);
             m_singleToneOffset = kSingleToneOffset;
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteApcClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] {
-                           for (const uint8_t band : m_calibrationBandList) {
-                               if (IsRxOnlyBand(band)) {
-                                   continue;
-                               }
-                               ParsePaControlInitialValues(band);
-                               if (SubbandCalibrationOn()) {
-                                   ZeroSubbandCompensation(band);
-                               }
-                               WriteNvramDataByBand(band);
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+        [&] {
+            for (const uint8_t band : m_calibrationBandList) {
+                if (IsRxOnlyBand(band)) {
+                    continue;
+                }
+                ParsePaControlInitialValues(band);
+                if (SubbandCalibrationOn()) {
+                    ZeroSubbandCompensation(band);
+                }
+                WriteNvramDataByBand(band);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::ParsePaControlInitialValues(uint8_t bandIndex) {
@@ -329,37 +333,46 @@ int16_t CLteApcClass::InitiatePdMeasurement() {
 
 void CLteApcClass::TesterPreSetting() {
     Log(ItemHandleId(), "CLteApcClass::TesterPreSetting()");
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterPreSetting").c_str(), ItemStatus(), [&] {
-        LteApcPreSetting setting{};
-        setting.mode = 5;
-        setting.triggerDelay = m_triggerDelay;
-        Calls().VANTIX_LTE_APC_PreSetting_r(static_cast<int>(ItemHandleId()), &setting);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("TesterPreSetting").c_str(), ItemStatus(),
+        [&] {
+            LteApcPreSetting setting{};
+            setting.mode = 5;
+            setting.triggerDelay = m_triggerDelay;
+            Calls().VANTIX_LTE_APC_PreSetting_r(static_cast<int>(ItemHandleId()), &setting);
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::TesterChangeBandForMidChannel(uint8_t bandIndex) {
     Log(ItemHandleId(), "CLteApcClass::TesterChangeBandForMidChannel() %d", BandNumber(bandIndex));
     RunLoggingFailures(
-        ItemHandleId(), Qualified("TesterChangeBandForMidChannel").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("TesterChangeBandForMidChannel").c_str(), ItemStatus(),
+        [&] {
             Calls().VANTIX_LTE_APC_ChangeBand_r(static_cast<int>(ItemHandleId()), bandIndex);
             TesterChangeUlFrequency(UpLinkCentralFrequency(bandIndex));
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::TesterChangeUlFrequency(uint16_t frequency) {
     RunLoggingFailures(
-        ItemHandleId(), Qualified("TesterChangeUlFrequency").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("TesterChangeUlFrequency").c_str(), ItemStatus(),
+        [&] {
             const LteApcUlFrequency record{frequency, m_singleToneOffset};
             Calls().VANTIX_LTE_APC_ChangeUlFrequency_r(static_cast<int>(ItemHandleId()), &record);
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::TesterChangeExpectedPower(double powerDbm) {
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeExpectedPower").c_str(), ItemStatus(),
-                       [&] {
-                           Calls().VANTIX_LTE_APC_ChangeExpectedPower_r(
-                               static_cast<int>(ItemHandleId()), static_cast<int>(powerDbm));
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("TesterChangeExpectedPower").c_str(), ItemStatus(),
+        [&] {
+            Calls().VANTIX_LTE_APC_ChangeExpectedPower_r(static_cast<int>(ItemHandleId()),
+                                                         static_cast<int>(powerDbm));
+        },
+        OtherFailureLine::kFailed);
 }
 
 double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_t paMode,
@@ -368,15 +381,18 @@ double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_
         "CLteApcClass::SampleTxPower() Band: %d, Freq: %d, PA MODE: %d, Power: %.2f",
         BandNumber(bandIndex), frequency, paMode, powerDbm);
     double measured = 0.0;
-    RunLoggingFailures(ItemHandleId(), Qualified("SampleTxPower").c_str(), ItemStatus(), [&] {
-        // The tone ends with the measurement, also when it fails.
-        const CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
-        Calls().VANTIX_LTE_APC_Initiate(static_cast<int>(ItemHandleId()));
-        ApcSingleToneTx(bandIndex, frequency, paMode, powerDbm);
-        Calls().VANTIX_LTE_APC_FetchResult(static_cast<int>(ItemHandleId()), &measured);
-        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult", measured,
-                               kTxPowerReadingDbm);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("SampleTxPower").c_str(), ItemStatus(),
+        [&] {
+            // The tone ends with the measurement, also when it fails.
+            const CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
+            Calls().VANTIX_LTE_APC_Initiate(static_cast<int>(ItemHandleId()));
+            ApcSingleToneTx(bandIndex, frequency, paMode, powerDbm);
+            Calls().VANTIX_LTE_APC_FetchResult(static_cast<int>(ItemHandleId()), &measured);
+            JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult",
+                                   measured, kTxPowerReadingDbm);
+        },
+        OtherFailureLine::kFailed);
     Log(ItemHandleId(), "CLteApcClass::SampleTxPower() = %.2f", measured);
     return measured;
 }
@@ -430,8 +446,14 @@ uint16_t CLteApcClass::ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t ga
                  maximum);
         return maximum;
     }
-    // Mends a negative gain wrapping to the top of the 16-bit range: it is held at 0.
-    return static_cast<uint16_t>(std::max<int64_t>(gain, 0));
+    // Mends a negative gain wrapping to the maximum: the gain is held at the mode's minimum too.
+    const uint16_t minimum = m_paGainMin[bandIndex][paMode];
+    if (gain < minimum) {
+        LogFatal(ItemHandleId(), "PA Gain (%lld) below the min limit(%d), so set to min",
+                 static_cast<long long>(gain), minimum);
+        return minimum;
+    }
+    return static_cast<uint16_t>(gain);
 }
 
 void CLteApcClass::StartPaControlLevelCalibration(uint8_t bandIndex) {
@@ -798,7 +820,8 @@ void CLteApcClass::CheckTpcRecordValues(uint8_t bandIndex, const LteTpcRecord& r
 void CLteApcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteApcClass::WriteCalibrationData()");
     RunLoggingFailures(
-        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
+        [&] {
             for (const uint8_t band : m_calibrationBandList) {
                 if (IsRxOnlyBand(band)) {
                     continue;
@@ -816,7 +839,8 @@ void CLteApcClass::WriteCalibrationData() {
                 }
                 WriteNvramDataByBand(band);
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {

@@ -177,7 +177,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The target power of a level: the wanted power at its TPC index plus the band's offset;
     // 3000 for a TPC index outside the wanted-power row.
     double TargetPower(uint8_t bandIndex, uint8_t paMode, int prf, int* tpcIndex);
-    // Holds a computed PA gain at the PA mode's maximum, logging it; never wrapped.
+    // Holds a computed PA gain within the PA mode's limits, logging a clamp; never wrapped.
     uint16_t ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t gain);
     bool SubbandCalibrationOn() const;
     uint16_t BandNumber(uint8_t bandIndex) const { return GetBandNumberByIndex(bandIndex); }

@@ -344,9 +344,8 @@ void CLteApcClass::StoreFhcPaGain(uint8_t bandIndex, uint8_t paMode, int level, 
     const int16_t compensation = GetTpcTableReferenceByTableIndex(1, bandIndex)
                                      .paCompensation[paMode][m_calTemperatureIndex][middle];
     const uint16_t clamped = ClampPaGain(bandIndex, paMode, gain);
-    // Mends the offset gain wrapping as a 16-bit value: it is held within the field.
-    GetTpcTableReferenceByTableIndex(0, bandIndex).paGain[level] = static_cast<uint16_t>(
-        std::clamp<int64_t>(OffsetPaGainCompensation(clamped, compensation), 0, 65535));
+    GetTpcTableReferenceByTableIndex(0, bandIndex).paGain[level] =
+        ClampPaGain(bandIndex, paMode, OffsetPaGainCompensation(clamped, compensation));
 }
 
 void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,

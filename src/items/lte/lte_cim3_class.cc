@@ -46,7 +46,8 @@ void ILteCim3Interface::ParseLteCim3CalibrationBandConfig() {
     const uint32_t id = ItemHandleId();
     RunLoggingFailures(
         id, "QUORCalibrationLibrary::ILteCim3Interface::ParseLteCim3CalibrationBandConfig",
-        ItemStatus(), [&] {
+        ItemStatus(),
+        [&] {
             Log(id, "ILteCim3Interface::ParseLteCim3CalibrationBandConfig()");
             ConfigReader reader(Cfg(), ItemStatus(), 1002);
             const std::string text = reader.Raw(lte_cim3_et_rows::kCim3Bands, nullptr);
@@ -61,7 +62,8 @@ void ILteCim3Interface::ParseLteCim3CalibrationBandConfig() {
             if (!GetLteCim3BandSupported()) {
                 throw ItemStatus();
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 bool ILteCim3Interface::GetLteCim3BandSupported() {
@@ -114,17 +116,19 @@ void CLteCim3Class::ParseCalibrationConfig() {
 }
 
 void CLteCim3Class::PopulateInitialValues() {
-    RunLoggingFailures(ItemHandleId(),
-                       "QUORCalibrationLibrary::CLteCim3Class::PopulateInitialValues", ItemStatus(),
-                       [&] {
-                           // Every listed band is loaded before any band starts.
-                           for (uint8_t bandValue : m_cim3BandList) {
-                               auto record = std::make_unique<LteCim3ParamBody>();
-                               *record = LteCim3ParamBody{};
-                               ParseCim3InitialValues(bandValue, record.get());
-                               WriteNvramDataByBand(bandValue, *record);
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), "QUORCalibrationLibrary::CLteCim3Class::PopulateInitialValues",
+        ItemStatus(),
+        [&] {
+            // Every listed band is loaded before any band starts.
+            for (uint8_t bandValue : m_cim3BandList) {
+                auto record = std::make_unique<LteCim3ParamBody>();
+                *record = LteCim3ParamBody{};
+                ParseCim3InitialValues(bandValue, record.get());
+                WriteNvramDataByBand(bandValue, *record);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteCim3Class::ParseCim3InitialValues(uint8_t bandValue, LteCim3ParamBody* record) {

@@ -61,14 +61,17 @@ void CLteDpdClass::PopulateInitialValues() {
     Log(id, "%s::PopulateInitialValues()", GetClassName());
     const std::string name =
         std::string("QUORCalibrationLibrary::") + GetClassName() + "::PopulateInitialValues";
-    RunLoggingFailures(id, name.c_str(), ItemStatus(), [&] {
-        auto record = std::make_unique<LteDpdParamRecord>();
-        for (uint8_t index : LteDpdBands()) {
-            *record = LteDpdParamRecord{};
-            ParseDpdInitialValues(index, record.get());
-            WriteNvramDataByBand(index, record.get());
-        }
-    });
+    RunLoggingFailures(
+        id, name.c_str(), ItemStatus(),
+        [&] {
+            auto record = std::make_unique<LteDpdParamRecord>();
+            for (uint8_t index : LteDpdBands()) {
+                *record = LteDpdParamRecord{};
+                ParseDpdInitialValues(index, record.get());
+                WriteNvramDataByBand(index, record.get());
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteDpdClass::ParseDpdInitialValues(uint8_t bandIndex, LteDpdParamRecord* record) {

@@ -77,17 +77,19 @@ void CLteDpdPaClass::ParseCalibrationConfig() {
 
 void CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig() {
     const uint32_t id = ItemHandleId();
-    RunLoggingFailures(id,
-                       "QUORCalibrationLibrary::CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig",
-                       ItemStatus(), [&] {
-                           ConfigReader reader(Cfg(), ItemStatus(), 1002);
-                           for (uint8_t index : LteDpdBands()) {
-                               CheckBandIndex(index);
-                               const std::string band = std::to_string(GetBandNumberByIndex(index));
-                               m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
-                                   reader, band, GetBandCenterFrequency(index, false));
-                           }
-                       });
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig",
+        ItemStatus(),
+        [&] {
+            ConfigReader reader(Cfg(), ItemStatus(), 1002);
+            for (uint8_t index : LteDpdBands()) {
+                CheckBandIndex(index);
+                const std::string band = std::to_string(GetBandNumberByIndex(index));
+                m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
+                    reader, band, GetBandCenterFrequency(index, false));
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteDpdPaClass::PopulateInitialValues() {
@@ -95,13 +97,16 @@ void CLteDpdPaClass::PopulateInitialValues() {
     Log(id, "%s::PopulateInitialValues()", GetClassName());
     const std::string name =
         std::string("QUORCalibrationLibrary::") + GetClassName() + "::PopulateInitialValues";
-    RunLoggingFailures(id, name.c_str(), ItemStatus(), [&] {
-        for (uint8_t index : LteDpdBands()) {
-            LteDpdPaProfileRecord record{};
-            ParseDpdPaProfileInitialValues(index, &record);
-            WriteNvramDataByBand(index, &record);
-        }
-    });
+    RunLoggingFailures(
+        id, name.c_str(), ItemStatus(),
+        [&] {
+            for (uint8_t index : LteDpdBands()) {
+                LteDpdPaProfileRecord record{};
+                ParseDpdPaProfileInitialValues(index, &record);
+                WriteNvramDataByBand(index, &record);
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteDpdPaClass::ParseDpdPaProfileInitialValues(uint8_t bandIndex,

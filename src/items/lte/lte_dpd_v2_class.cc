@@ -155,16 +155,18 @@ void CLteDpdV2Class::PreInitCaRouteInformation() {
 void CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig()");
-    RunLoggingFailures(id,
-                       "QUORCalibrationLibrary::CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig",
-                       ItemStatus(), [&] {
-                           ConfigReader reader(Cfg(), ItemStatus(), 1002);
-                           for (uint8_t index : DpdBands()) {
-                               const std::string band = std::to_string(GetDpdBandNumber(index));
-                               m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
-                                   reader, band, GetBandCenterFrequency(index, false));
-                           }
-                       });
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig",
+        ItemStatus(),
+        [&] {
+            ConfigReader reader(Cfg(), ItemStatus(), 1002);
+            for (uint8_t index : DpdBands()) {
+                const std::string band = std::to_string(GetDpdBandNumber(index));
+                m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
+                    reader, band, GetBandCenterFrequency(index, false));
+            }
+        },
+        OtherFailureLine::kFailed);
 }
 
 uint16_t CLteDpdV2Class::GetAptRefChannelByBand(uint16_t band) {

@@ -295,7 +295,8 @@ void CLteDpdV3Class::WriteDpdToFile(const std::string& section, const RouteResul
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV3Class::WriteDpdToFile() %s", section.c_str());
     RunLoggingFailures(
-        id, "QUORCalibrationLibrary::CLteDpdV3Class::WriteDpdToFile", ItemStatus(), [&] {
+        id, "QUORCalibrationLibrary::CLteDpdV3Class::WriteDpdToFile", ItemStatus(),
+        [&] {
             TIniFile* file = Owner().GetCalibrationResult();
             if (file == nullptr) {
                 Fail(3000, ErrorDetailNullPointer("file"));
@@ -325,7 +326,8 @@ void CLteDpdV3Class::WriteDpdToFile(const std::string& section, const RouteResul
                     }
                 }
             }
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 }  // namespace QUORCalibrationLibrary

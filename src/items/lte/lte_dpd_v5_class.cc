@@ -285,6 +285,8 @@ LteDpdV5PaControlTable CLteDpdV5Class::ReadIniDataFromFile(const std::string& se
 void CLteDpdV5Class::StartCalibration() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV5Class::StartCalibration()");
+    // The start is the V3 item's, and logs as its own step.
+    Log(id, "CLteDpdV3Class::StartCalibration()");
     Log(id, "CLteDpdV5Class::GetStartCmdParam()");
     auto request = std::make_unique<LteDpdV3StartRequest>();
     *request = LteDpdV3StartRequest{};

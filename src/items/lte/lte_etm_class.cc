@@ -86,12 +86,14 @@ void CLteEtmClass::ParseCalibrationConfig() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteEtmClass::ParseCalibrationConfig()");
     ParseLteCalibrationBandConfig();
-    RunLoggingFailures(id, "QUORCalibrationLibrary::CLteEtmClass::ParseCalibrationConfig",
-                       ItemStatus(), [&] {
-                           *m_startRequest = LteEtmStartRequest{};
-                           m_startRequest->ratMask = GetLteRatMask();
-                           ParseEtCalibrationConfig(Cfg(), kEtmInitSection, m_startRequest.get());
-                       });
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteEtmClass::ParseCalibrationConfig", ItemStatus(),
+        [&] {
+            *m_startRequest = LteEtmStartRequest{};
+            m_startRequest->ratMask = GetLteRatMask();
+            ParseEtCalibrationConfig(Cfg(), kEtmInitSection, m_startRequest.get());
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteEtmClass::ParseEtCalibrationConfig(TIniFile* cfg, const char* section,
@@ -99,7 +101,8 @@ void CLteEtmClass::ParseEtCalibrationConfig(TIniFile* cfg, const char* section,
     namespace rows = lte_cim3_et_rows;
     RunLoggingFailures(
         ItemHandleId(), "QUORCalibrationLibrary::CLteEtmClass::ParseEtCalibrationConfig",
-        ItemStatus(), [&] {
+        ItemStatus(),
+        [&] {
             m_etSetting.Read(cfg, section);
             ConfigReader reader(cfg, ItemStatus(), 1002);
             // The values the single tones use, checked against the fields they fill.
@@ -153,7 +156,8 @@ void CLteEtmClass::ParseEtCalibrationConfig(TIniFile* cfg, const char* section,
                     reader.IntegerList(rows::kEtmStep2Dc, bands[b].c_str(), kLteEtSubbands));
             }
             request->etkFlag = static_cast<uint16_t>(reader.Integer(rows::kEtmEtkFlag));
-        });
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CLteEtmClass::StartCalibration() {
@@ -235,6 +239,7 @@ void CLteEtmClass::PaGainAdjustment() {
             Log(id, "PaGainAdjustment() Band %d has no uplink centre frequency, skipped", band);
             continue;
         }
+        // The band's own index, not band - 1: mends another band's duplex mode on band tables.
         request.duplexMode =
             static_cast<uint8_t>(GetDuplexModeByBandIndex(GetBandIndexByNumber(band)));
         request.band = static_cast<uint8_t>(band);

@@ -69,12 +69,13 @@ void CLteFhcCaClass::Fail(int32_t code, const char* operation, const std::string
 
 void CLteFhcCaClass::CaTesterPreSetting() {
     Log(ItemHandleId(), "CLteFhcCaClass::TesterPreSetting()");
-    RunLoggingFailures(ItemHandleId(), "QUORCalibrationLibrary::CLteFhcCaClass::TesterPreSetting",
-                       ItemStatus(), [&] {
-                           const LteFhcPreSetting setting{};
-                           Calls().VANTIX_LTE_FHC_PreSetting_r(static_cast<int>(ItemHandleId()),
-                                                               &setting);
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), "QUORCalibrationLibrary::CLteFhcCaClass::TesterPreSetting", ItemStatus(),
+        [&] {
+            const LteFhcPreSetting setting{};
+            Calls().VANTIX_LTE_FHC_PreSetting_r(static_cast<int>(ItemHandleId()), &setting);
+        },
+        OtherFailureLine::kFailed);
 }
 
 uint32_t CLteFhcCaClass::CountDutTxSteps(const LteFhcCaRound& round) {

@@ -35,9 +35,10 @@ CLteFhcCaMultiPortCalClass::~CLteFhcCaMultiPortCalClass() = default;
 void CLteFhcCaMultiPortCalClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteFhcCaMultiPortCalClass::ParseCalibrationConfig ()");
     CLteFhcClass::ParseCalibrationConfig();
-    RunLoggingFailures(ItemHandleId(),
-                       "QUORCalibrationLibrary::CLteFhcCaMultiPortCalClass::ParseCalibrationConfig",
-                       ItemStatus(), [&] { FillBandSequenceVector(); });
+    RunLoggingFailures(
+        ItemHandleId(),
+        "QUORCalibrationLibrary::CLteFhcCaMultiPortCalClass::ParseCalibrationConfig", ItemStatus(),
+        [&] { FillBandSequenceVector(); }, OtherFailureLine::kFailed);
 }
 
 void CLteFhcCaMultiPortCalClass::FillBandSequenceVector() {

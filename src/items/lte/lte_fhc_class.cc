@@ -101,7 +101,8 @@ void CLteFhcClass::Forward(const char* operation, const std::function<void()>& s
 }
 
 void CLteFhcClass::ForwardAs(const char* qualifiedName, const std::function<void()>& step) {
-    RunLoggingFailures(ItemHandleId(), qualifiedName, ItemStatus(), step);
+    RunLoggingFailures(ItemHandleId(), qualifiedName, ItemStatus(), step,
+                       OtherFailureLine::kFailed);
 }
 
 void CLteFhcClass::RequireItem(const void* item, const char* what) {

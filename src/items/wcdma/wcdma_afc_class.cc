@@ -46,15 +46,19 @@ uint32_t AfcBitmap(IItemHandle& owner) {
 }
 
 // The band index of the number after the name's first four characters ("BAND1" is band 1).
-// A name without a number there (also one too short to hold the four characters), or with one
-// of no WCDMA band, names no band (an index past the bands): its run has no frequency scale
-// and fails the slope check.
-uint32_t BandIndexOfName(const std::string& name) {
+// A name without a number there, or with one of no WCDMA band, names no band (an index past
+// the bands): its run has no frequency scale and fails the slope check. False only for a
+// name too short to hold the four characters.
+bool BandIndexOfName(const std::string& name, uint32_t* index) {
     constexpr size_t kPrefix = 4;
-    const long number = name.size() < kPrefix ? 0 : std::strtol(name.c_str() + kPrefix, nullptr, 10);
-    return number >= 1 && number <= static_cast<long>(kWcdmaBandCount)
-               ? static_cast<uint32_t>(number - 1)
-               : kWcdmaBandCount;
+    if (name.size() < kPrefix) {
+        return false;
+    }
+    const long number = std::strtol(name.c_str() + kPrefix, nullptr, 10);
+    *index = number >= 1 && number <= static_cast<long>(kWcdmaBandCount)
+                 ? static_cast<uint32_t>(number - 1)
+                 : kWcdmaBandCount;
+    return true;
 }
 
 }  // namespace
@@ -104,7 +108,12 @@ void CWcdmaAfcClass::ParseCalibrationConfig() {
             ConfigReader reader(cfg, Status());
             m_downlinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
             m_bandName = reader.Text(rows::kBand);
-            m_bandIndex = BandIndexOfName(m_bandName);
+            // Mends a number read past the end of a name shorter than its four characters.
+            if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
+                ConfigReader(cfg, Status(), 1002)
+                    .Refuse(rows::kBand, nullptr, m_bandName,
+                            "four characters and the band number");
+            }
             m_downlinkPower = reader.Real(rows::kDownlinkPower);
             m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
             m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));
@@ -188,6 +197,7 @@ void CWcdmaAfcClass::StartCalibration() {
         LogError(id, "DL uarfcn: %d ==> Band%u is not supported", m_downlinkUarfcn, band + 1);
         Fail(4005, "Band not support");
     }
+    // Mends a silent mismatch: the name only scales the slope, the UARFCN picks the band measured.
     if (band != m_bandIndex) {
         LogWarning(id, "CWcdmaAfcClass::StartCalibration() AFC band %s, the UARFCN's band is %u",
                    m_bandName.c_str(), band + 1);

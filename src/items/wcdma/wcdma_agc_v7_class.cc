@@ -646,6 +646,8 @@ bool CWcdmaAgcV7Class::WriteCalDataEntry(TIniFile* file, bool toFile) {
                     IsBandSupported_RxD(m_handleId, band, kEveryPhoneBand);
         any = any || rxm[band] || rxd[band];
     }
+    // Mends zero tables overwriting the phone's: with no band read or imported nothing is
+    // written, and the write or export fails rather than report a success that moved nothing.
     if (!any) {
         m_errorStatus.SetError(3000, "no calibration data available");
         LogError(m_handleId, "%s() %s", Qualified("WriteCalDataEntry").c_str(),

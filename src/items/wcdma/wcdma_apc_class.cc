@@ -390,8 +390,9 @@ void CWcdmaApcClass::CalibrateUsedBands() {
 void CWcdmaApcClass::StartPaControlLevelCalibration(uint32_t band) {
     Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::StartPaControlLevelCalibration()");
     Owner().ReportLine(GetDisplayName(), "[PA Gain calibration]");
-    // All eight levels, top first, whatever the band's count: an inactive one fails its check.
-    for (int level = static_cast<int>(kWcdmaPaOctLevels) - 1; level >= 0; --level) {
+    // Mends a band of fewer than eight levels failing at its first, inactive one: only the
+    // band's own levels are searched, top first.
+    for (int level = GetNumberOfActivePaOctLevlControl(band) - 1; level >= 0; --level) {
         Owner().CheckIfUserTerminate();
         StartPaControlLevelCalibrationByIndex(band, level);
     }
@@ -466,7 +467,7 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
         round.computed = next;
         round.previousPower = power;
         round.previousGain = round.gain;
-        // Held at the mode's maximum, never wrapped.
+        // Held within the mode's limits, never wrapped.
         const uint16_t gain = ClampedGain(band, mode, next);
         round.gain = gain;
         SetPaGainByPaOctLevelControlIndex(band, level, gain);
@@ -482,8 +483,14 @@ uint16_t CWcdmaApcClass::ClampedGain(uint32_t band, int paMode, int32_t gain) {
             "PA Gain (%d) exceed the max limit(%d), so set to max", gainMax, gainMax);
         return static_cast<uint16_t>(gainMax);
     }
-    // Mends a negative gain wrapping to the top of the 16-bit range: it is held at 0.
-    return static_cast<uint16_t>(std::max<int32_t>(gain, 0));
+    // Mends a negative gain wrapping to the maximum: the gain is held at the mode's minimum too.
+    const int32_t gainMin = m_config[band].gainMin[paMode];
+    if (gain < gainMin) {
+        Log(ICalibrationInterface::GetHandleId(),
+            "PA Gain (%d) below the min limit(%d), so set to min", gain, gainMin);
+        return static_cast<uint16_t>(gainMin);
+    }
+    return static_cast<uint16_t>(gain);
 }
 
 uint8_t CWcdmaApcClass::GetCouplerLossCalibrationTpcIndex(uint32_t band, int paMode) const {

@@ -25,6 +25,7 @@
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "platform/quor_core_wcdma_tx_records.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -191,6 +192,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The frequency step of the band's mid channel among the request's Tx channels; 1002
     // when the mid channel is none of them.
     int MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, int frequencySteps);
+    // The detail of a mid channel that is no sub-band maximum: the key by band index.
+    virtual std::string MidChannelKeyDetail(uint32_t band) const;
     // The fixed fields of the extended request: the sweep's settings and those of the run's
     // instrument type.
     void ArrangeDutFixedFields(WcdmaFhcGeneralRequest& request);
@@ -227,7 +230,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void InstrumentCallFailed(const char* call, int32_t result) override;
     // Runs a step: the item's status goes on as it is, anything else becomes 3000 with the
     // step's qualified name; both are logged with the name first.
-    void GuardedStep(const char* qualified, const std::function<void()>& step);
+    void GuardedStep(const char* qualified, const std::function<void()>& step,
+                     OtherFailureLine other = OtherFailureLine::kStatusText);
     // A used band's tables from the initial-values file, anew for every try, with the fields
     // of the phone's Tx DAC record that the item does not own carried as the phone holds
     // them. With `zeroSubbands` the sub-band compensations start from 0 when the item
@@ -274,7 +278,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
     WcdmaTxDacRecord& MutableTxDac(uint32_t band) { return m_txDac[band]; }
     int32_t RecursiveTimes() const { return m_recursiveTimes; }
-    // A gain code held at the PA mode's CFG maximum, with a line when held; never wrapped.
+    // A gain code held within the PA mode's CFG limits, with a line when held; never wrapped.
     uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
 
     uint32_t TxCapabilityWord() const { return WcdmaCapability().capability; }

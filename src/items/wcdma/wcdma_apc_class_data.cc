@@ -88,7 +88,8 @@ int16_t Scaled32(double value) {
 
 }  // namespace
 
-void CWcdmaApcClass::GuardedStep(const char* qualified, const std::function<void()>& step) {
+void CWcdmaApcClass::GuardedStep(const char* qualified, const std::function<void()>& step,
+                                 OtherFailureLine other) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     try {
         step();
@@ -99,7 +100,11 @@ void CWcdmaApcClass::GuardedStep(const char* qualified, const std::function<void
         throw;
     } catch (const std::exception&) {
         m_errorStatus.SetError(3000, qualified);
-        LogError(id, "%s() %s", qualified, m_errorStatus.GetStatusText());
+        if (other == OtherFailureLine::kFailed) {
+            LogError(id, "%s() failed.", qualified);
+        } else {
+            LogError(id, "%s() %s", qualified, m_errorStatus.GetStatusText());
+        }
         throw m_errorStatus;
     }
 }

@@ -397,10 +397,11 @@ int CWcdmaApcClass::MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, in
     LogError(ICalibrationInterface::GetHandleId(),
              "Middle channel is not found, please check the CFG file and INI file that the "
              "BAND*_TPC_UARFCN_UL is defined in the subband max UARFCN");
-    Fail(1002,
-         ErrorDetailSectionKeyword(kWcdmaTpcTableSection,
-                                   ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str()),
-         Qualified("EvaluateCalibrationResult").c_str());
+    Fail(1002, MidChannelKeyDetail(band), Qualified("EvaluateCalibrationResult").c_str());
+}
+
+std::string CWcdmaApcClass::MidChannelKeyDetail(uint32_t band) const {
+    return "BAND" + std::to_string(band) + "_TPC_UARFCN_UL";
 }
 
 template <typename Entry, typename Result>
@@ -510,18 +511,9 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
                 next = gain + static_cast<int32_t>(std::trunc((p1 - target) * 32.0));
             } else {
                 const double interpolated = std::trunc(g1 - (p1 - target) * (g1 - g) / (p1 - p));
-                // A slope so near flat that the target lies a whole 16-bit span away from any
-                // gain is no PA's answer: the level fails on what was measured (a nearer miss
-                // is held to the gain limits below).
-                if (!(std::fabs(interpolated) <= 65535.0)) {
-                    char detail[192];
-                    std::snprintf(detail, sizeof detail,
-                                  "Tx level %d: %.6f dBm at gain %d and %.6f dBm at gain %d "
-                                  "reach %.3f dBm at no PA gain",
-                                  step.level, p1, gain, p, static_cast<int>(g), target);
-                    Fail(4000, detail, Qualified("EvaluateCalibrationResult").c_str());
-                }
-                next = static_cast<int32_t>(interpolated);
+                // Mends a near-flat slope's gain past any integer: it is held at the edge of the
+                // 16-bit range, and then within the mode's limits as any other gain.
+                next = static_cast<int32_t>(std::clamp(interpolated, -1.0, 65536.0));
             }
             if (!referenceSet[mode]) {
                 m_referencePower[band][mode] = target + correction;

@@ -13,6 +13,7 @@
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_pa_gain_search.h"
 #include "platform/sibling_calls.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -24,6 +25,7 @@ constexpr uint16_t kNoGain = 65535;
 constexpr uint32_t kPlanBands = 10;
 constexpr const char* kSweepModeName[kWcdmaTxPaModes] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 constexpr double kNoExpectedPower = -55.0;
+constexpr unsigned int kTxDacTimeoutMs = 5000;
 
 std::string SweepKeyName(uint32_t band, int paMode) {
     return "BAND" + std::to_string(band + 1) + "_" + kSweepModeName[paMode];
@@ -120,6 +122,13 @@ void CWcdmaApcKeltraClass::StartCalibration() {
 
 void CWcdmaApcKeltraClass::StartMidChannelCalibration(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CWcdmaApcKeltraClass::StartMidChannelCalibration",
+        m_errorStatus, [&] { MidChannelCalibration(band); }, OtherFailureLine::kFailed);
+}
+
+void CWcdmaApcKeltraClass::MidChannelCalibration(uint32_t band) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint16_t* h = TxDac(band).hysteresis;
     Log(id, "CWcdmaApcKeltraClass::StartMidChannelCalibration() band(%d)", static_cast<int>(band));
     Log(id, "Hysteresis (%d, %d), (%d, %d)", h[0], h[1], h[2], h[3]);
@@ -140,6 +149,24 @@ void CWcdmaApcKeltraClass::StartMidChannelCalibration(uint32_t band) {
 
 void CWcdmaApcKeltraClass::StartCalibrationPaMode(uint32_t band, int paMode, double target,
                                                   uint8_t tpcIndex) {
+    RunLoggingFailures(
+        ICalibrationInterface::GetHandleId(),
+        "QUORCalibrationLibrary::CWcdmaApcKeltraClass::StartCalibrationPaMode", m_errorStatus,
+        [&] { CalibratePaMode(band, paMode, target, tpcIndex); }, OtherFailureLine::kFailed);
+}
+
+void CWcdmaApcKeltraClass::SetPaControlRuntimeToTarget(uint32_t band) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CWcdmaApcKeltraClass::SetPaControlRuntimeToTarget(): Band: %d",
+        static_cast<int>(band));
+    WcdmaTxDacRequest request{};
+    request.band = static_cast<uint8_t>(band + 1);
+    request.data = TxDac(band);
+    Calls().QUOR_3Grf_SetTxDacData_B_r(static_cast<int>(id), kTxDacTimeoutMs, &request);
+}
+
+void CWcdmaApcKeltraClass::CalibratePaMode(uint32_t band, int paMode, double target,
+                                           uint8_t tpcIndex) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcKeltraClass::StartCalibrationPaMode() band: %d, pa_mode: %d",
         static_cast<int>(band), paMode);
@@ -161,15 +188,16 @@ void CWcdmaApcKeltraClass::StartCalibrationPaMode(uint32_t band, int paMode, dou
         }
         // Out of its limits it is only reported (the check refuses it), but never wrapped.
         SetPaGainByPaMode(band, paMode, static_cast<uint16_t>(std::clamp(next, 0, 65535)));
-        SetCompensationRuntimeToTarget(band);
+        SetPaControlRuntimeToTarget(band);
         converged = PaPowerWithinTolerance(target, Delta(), power);
     }
-    // A mode that does not meet its target is not calibrated, whatever its gain.
+    // Mends a mode that never met its target passing as calibrated: it fails as the base's does
+    // (logged by the mode's calibration step).
     if (!converged) {
-        Fail(4000,
-             "PA Gain calibraion unable to converge after (" + std::to_string(RecursiveTimes()) +
-                 ") attempts",
-             "QUORCalibrationLibrary::CWcdmaApcKeltraClass::StartCalibrationPaMode");
+        const std::string detail = "PA Gain calibraion unable to converge after (" +
+                                   std::to_string(RecursiveTimes()) + ") attempts";
+        m_errorStatus.SetError(4000, detail.c_str());
+        throw m_errorStatus;
     }
     if (paMode != kMiddleMode) {
         return;

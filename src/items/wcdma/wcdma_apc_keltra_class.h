@@ -53,11 +53,15 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
     void SetPaGainByPaMode(uint32_t band, int paMode, uint16_t gain);
     void StartMidChannelCalibration(uint32_t band);
     void StartCalibrationPaMode(uint32_t band, int paMode, double target, uint8_t tpcIndex);
+    // Sends the band's Tx DAC record as held, with the mode gains just set.
+    void SetPaControlRuntimeToTarget(uint32_t band);
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   private:
+    void MidChannelCalibration(uint32_t band);
+    void CalibratePaMode(uint32_t band, int paMode, double target, uint8_t tpcIndex);
     // Where a band's plan holds a sweep: its first power step and its points.
     struct SweepSpan {
         int first = 0;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -76,37 +78,46 @@ void CWcdmaApcV3Class::StartDpchTxFixGain(uint8_t index) {
 }
 
 void CWcdmaApcV3Class::PopulateInitialValues() {
-    GuardedStep(V3Lines().qualifiedPopulate, [this]() {
-        Log(ICalibrationInterface::GetHandleId(), V3Lines().populate);
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (IsBandUsed(band)) {
-                LoadBandInitialValues(band, true);
+    GuardedStep(
+        V3Lines().qualifiedPopulate,
+        [this]() {
+            Log(ICalibrationInterface::GetHandleId(), V3Lines().populate);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (IsBandUsed(band)) {
+                    LoadBandInitialValues(band, true);
+                }
             }
-        }
-        // The phone starts without PGA gains when this item calibrates them.
-        WriteTxRecords(0, CalibratesFixGain());
-    });
+            // The phone starts without PGA gains when this item calibrates them.
+            WriteTxRecords(0, CalibratesFixGain());
+        },
+        V3Lines().otherFailure);
 }
 
 void CWcdmaApcV3Class::WriteCalibrationData() {
-    GuardedStep(V3Lines().qualifiedWrite, [this]() {
-        Log(ICalibrationInterface::GetHandleId(), V3Lines().write);
-        DumpCalibrationData();
-        WriteTxRecords(1, false);
-    });
+    GuardedStep(
+        V3Lines().qualifiedWrite,
+        [this]() {
+            Log(ICalibrationInterface::GetHandleId(), V3Lines().write);
+            DumpCalibrationData();
+            WriteTxRecords(1, false);
+        },
+        V3Lines().otherFailure);
 }
 
 void CWcdmaApcV3Class::ParseInitialValues() {
-    GuardedStep(Qualified("ParseInitialValues").c_str(), [this]() {
-        Log(ICalibrationInterface::GetHandleId(), V3Lines().parseInitial);
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (IsBandUsed(band)) {
-                // A band whose Tx carkit is bypassed is not measured through it: its sub-band
-                // compensations stay as the file gives them.
-                LoadBandInitialValues(band, !IsCarkitBypassed(band + 1, kTxPortType));
+    GuardedStep(
+        Qualified("ParseInitialValues").c_str(),
+        [this]() {
+            Log(ICalibrationInterface::GetHandleId(), V3Lines().parseInitial);
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                if (IsBandUsed(band)) {
+                    // A band whose Tx carkit is bypassed is not measured through it: its sub-band
+                    // compensations stay as the file gives them.
+                    LoadBandInitialValues(band, !IsCarkitBypassed(band + 1, kTxPortType));
+                }
             }
-        }
-    });
+        },
+        V3Lines().otherFailure);
 }
 
 void CWcdmaApcV3Class::DumpCalibrationData() {
@@ -159,6 +170,11 @@ void CWcdmaApcV3Class::WriteApcNvramDataToTarget(const WcdmaRxTxCompositionV3& b
         Calls().QUOR_3Grf_SetRxTxCalibrationDataV3_r(static_cast<int>(id), kTxTimeoutMs,
                                                      request.get());
     }
+}
+
+std::string CWcdmaApcV3Class::MidChannelKeyDetail(uint32_t band) const {
+    return ErrorDetailSectionKeyword(
+        kWcdmaTpcTableSection, ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -39,6 +39,8 @@ struct WcdmaApcV3Lines {
     const char* evaluate;
     const char* qualifiedPopulate;
     const char* qualifiedWrite;
+    // How a guarded operation logs a failure that is no error status.
+    OtherFailureLine otherFailure;
 };
 inline constexpr WcdmaApcV3Lines kWcdmaApcV3Lines{
     "CWcdmaApcV3Class::StartCalibration()",
@@ -51,7 +53,8 @@ inline constexpr WcdmaApcV3Lines kWcdmaApcV3Lines{
     "CWcdmaApcV3Class::ArrangeDutPowerSteps() Band(%u)",
     "CWcdmaApcV3Class::EvaluateCalibrationResult() Band(%u)",
     "QUORCalibrationLibrary::CWcdmaApcV3Class::PopulateInitialValues",
-    "QUORCalibrationLibrary::CWcdmaApcV3Class::WriteCalibrationData"};
+    "QUORCalibrationLibrary::CWcdmaApcV3Class::WriteCalibrationData",
+    OtherFailureLine::kFailed};
 inline constexpr WcdmaApcV3Lines kWcdmaApcV5Lines{
     "CWcdmaApcV5Class::StartCalibration()",
     "CWcdmaApcV5Class::StartPaControlLevelCalibration()",
@@ -63,7 +66,8 @@ inline constexpr WcdmaApcV3Lines kWcdmaApcV5Lines{
     "CWcdmaApcV5Class::ArrangeDutPowerSteps() Band(%u)",
     "CWcdmaApcV5Class::EvaluateCalibrationResult() Band(%u)",
     "QUORCalibrationLibrary::CWcdmaApcV5Class::PopulateInitialValues",
-    "QUORCalibrationLibrary::CWcdmaApcV5Class::WriteCalibrationData"};
+    "QUORCalibrationLibrary::CWcdmaApcV5Class::WriteCalibrationData",
+    OtherFailureLine::kStatusText};
 inline constexpr WcdmaApcV3Lines kWcdmaApcV7Lines{
     "CWcdmaApcV7Class::StartCalibration()",
     "CWcdmaApcV7Class::StartPaControlLevelCalibration()",
@@ -75,7 +79,8 @@ inline constexpr WcdmaApcV3Lines kWcdmaApcV7Lines{
     "CWcdmaApcV7Class::ArrangeDutPowerSteps() Band(%u)",
     "CWcdmaApcV7Class::EvaluateCalibrationResult() Band(%u)",
     "QUORCalibrationLibrary::CWcdmaApcV7Class::PopulateInitialValues",
-    "QUORCalibrationLibrary::CWcdmaApcV7Class::WriteCalibrationData"};
+    "QUORCalibrationLibrary::CWcdmaApcV7Class::WriteCalibrationData",
+    OtherFailureLine::kStatusText};
 
 class CWcdmaApcV3Class : public CWcdmaApcV2Class {
   public:
@@ -116,6 +121,10 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
     void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
 
   protected:
+    // The generations name the key of a mid channel that is no sub-band maximum by section
+    // and band number.
+    std::string MidChannelKeyDetail(uint32_t band) const override;
+
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     // Composes every used band's Tx record (the PGA gains cleared when asked) into the
     // generation's request and writes it.

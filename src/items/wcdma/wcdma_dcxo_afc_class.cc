@@ -165,12 +165,9 @@ void CWcdmaDcxoAfcClass::CapIdCalibration() {
                  "measured neighbours");
         Fail(3000, ErrorDetailNullPointer("result").c_str());
     }
+    // Mends a search ending on CAP ID 0 read as a failed one: 0 is found like any CAP ID and is
+    // judged by the range check alone.
     WCDMA_SetCAPID(*result);
-    if (*result == 0) {
-        LogError(id,
-                 "CWcdmaDcxoAfcClass::CapIdCalibration() Exception occured in CAP ID binary search");
-        Fail(3000, "CWcdmaDcxoAfcClass::CapIdCalibration() , cap_id = 0");
-    }
     m_capId = static_cast<int32_t>(*result);
     m_capIdCalibrated = true;
     Log(id, "Set CAP ID into class runtime value %d", m_capId);

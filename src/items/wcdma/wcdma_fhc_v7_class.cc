@@ -47,13 +47,17 @@ CWcdmaFhcV7Class::CWcdmaFhcV7Class(IItemHandle* owner, uint32_t handleId, IWcdma
 CWcdmaFhcV7Class::~CWcdmaFhcV7Class() = default;
 
 void CWcdmaFhcV7Class::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaFhcV7Class::PopulateInitialValues()");
-        // The phone gets the Tx data with each band's request and keeps its own Rx blocks:
-        // nothing is sent here.
-        m_v7.rx->PopulateInitialValues();
-        m_v7.tx->ParseInitialValues();
-    });
+    const std::string qualified = Qualified("PopulateInitialValues");
+    RunLoggingFailures(
+        m_handleId, qualified.c_str(), m_errorStatus,
+        [&] {
+            Log(m_handleId, "CWcdmaFhcV7Class::PopulateInitialValues()");
+            // The phone gets the Tx data with each band's request and keeps its own Rx blocks:
+            // nothing is sent here.
+            m_v7.rx->PopulateInitialValues();
+            m_v7.tx->ParseInitialValues();
+        },
+        OtherFailureLine::kFailed);
 }
 
 void CWcdmaFhcV7Class::InitializeCalibrationPlan() {

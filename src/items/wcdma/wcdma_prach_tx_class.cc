@@ -130,9 +130,9 @@ int32_t CWcdmaPrachTxClass::ReadFromTarget(void*) {
                 static_cast<int>(id), &entry.table, entry.record.data(),
                 static_cast<unsigned int>(entry.record.size()));
         }
-        // A read leaves every band present; the phone's bands alone are written and exported.
-        for (Band& band : m_bands) {
-            band.held = true;
+        // Mends every band marked present after a read: only the bands read hold data.
+        for (uint32_t band : read) {
+            m_bands[band].held = true;
         }
         return true;
     });
@@ -256,8 +256,8 @@ int32_t CWcdmaPrachTxClass::ExportToFile(void* file, const char*) {
                                                                    WcdmaCapability().rfChipId);
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             const Band& entry = m_bands[band];
-            // Every band of the phone, also one never read nor imported (its zeros).
-            if (!IsPhoneBand(band)) {
+            // Mends zeros exported as data: a band never read nor imported is left out.
+            if (!IsPhoneBand(band) || !entry.held) {
                 continue;
             }
             bool ok = ini->WriteString(entry.section.c_str(), "RF Chip ID",

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_agc_2port_cal_class.h"
 #include "lte_agc_test_support.h"
 
@@ -114,6 +119,32 @@ TEST_F(LteAgc2PortTest, AFailedReadOfThePhonesTablesFailsTheRun) {
     EXPECT_EQ(item.RunCalibration(false), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
     EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
+}
+
+// A phone write that fails with no error status of its own ends the populate with 3000 under the
+// two-port item's name, logged as "failed." as the single-port item logs it.
+TEST_F(LteAgc2PortTest, APopulateFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureItem : public CLteAgc2PortCalClass {
+      public:
+        using CLteAgc2PortCalClass::CLteAgc2PortCalClass;
+
+      protected:
+        void WriteNvramDataByBand(uint8_t) override { throw std::runtime_error("no write"); }
+    };
+    ForeignFailureItem item(Handle(), id_, true);
+    item.ParseCalibrationConfig();
+    const std::string qualified =
+        "QUORCalibrationLibrary::CLteAgc2PortCalClass::PopulateInitialValues";
+    testing_support::CapturedLog log;
+    try {
+        item.PopulateInitialValues();
+        FAIL() << "the populate passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_EQ(status.GetDetail(), qualified);
+    }
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), qualified + "() failed."), lines.end());
 }
 
 // The instrument steps of a two-port run are the two-port item's own: logged under its name

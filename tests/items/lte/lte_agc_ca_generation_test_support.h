@@ -3,7 +3,7 @@
 // noise on the readings stays within its scatter and each of the item's own calls, failed on
 // its own on a fresh bench, ends the run with a failure, 4001 for a phone command (suite
 // `LteAgcCaGenerations`); a loss past one of its limits fails the check with its detail before
-// anything reaches the phone, and a result filed under another route fails the evaluation
+// anything reaches the phone, and a result past its route's tables fails the evaluation
 // (the route-list generations, suite `LteAgcCaRouteListGenerations`).
 //
 // A generation's fixture gives what differs: `RunSweep()`, its driver's whole run (0, or the
@@ -12,8 +12,9 @@
 // phone and instrument calls; `StartAfresh()`, a fresh bench set up as the generation's calls
 // need it. A route-list generation adds `MakeItem()`, `Driver`, `LimitCases()` (the limits the
 // routes' truth passes, with the check's detail), `LimitsOf(cfg)`, `kSettingCall` and
-// `FileUnderAnotherRoute(plan)`. A generation whose test-only driver throws derives its fixture
-// from `LteAgcCaGenerationTest`, which runs such a driver and starts afresh.
+// `ResultsPastTheTables()` (each a name and how it spoils a swept plan). A generation whose
+// test-only driver throws derives its fixture from `LteAgcCaGenerationTest`, which runs such a
+// driver and starts afresh.
 
 #include <gtest/gtest.h>
 
@@ -148,18 +149,24 @@ TYPED_TEST_P(LteAgcCaRouteListGenerations, ALossPastItsLimitFailsTheCheck) {
     }
 }
 
-TYPED_TEST_P(LteAgcCaRouteListGenerations, AResultOfAnotherRouteFailsTheEvaluation) {
-    auto item = this->MakeItem();
-    typename TypeParam::Driver driver(*item, this->Id());
-    driver.Arrange();
-    driver.Sweep();
-    TypeParam::FileUnderAnotherRoute(driver.Plan(0));
-    EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+// Each case on a fresh sweep: a result that would be filed past the route's tables fails the
+// evaluation with 3000.
+TYPED_TEST_P(LteAgcCaRouteListGenerations, AResultPastTheRoutesTablesFailsTheEvaluation) {
+    for (const auto& c : TypeParam::ResultsPastTheTables()) {
+        SCOPED_TRACE(c.what);
+        this->StartAfresh();
+        auto item = this->MakeItem();
+        typename TypeParam::Driver driver(*item, this->Id());
+        driver.Arrange();
+        driver.Sweep();
+        c.spoil(driver.Plan(0));
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(LteAgcCaRouteListGenerations, ALossPastItsLimitFailsTheCheck,
-                            AResultOfAnotherRouteFailsTheEvaluation);
+                            AResultPastTheRoutesTablesFailsTheEvaluation);
 
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -394,7 +394,16 @@ class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest {
         };
     }
     static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
-    static void FileUnderAnotherRoute(LteFhcCaV2BandPlan& plan) { plan.type2Result[0].route = 31; }
+    struct PastTheTables {
+        const char* what;
+        void (*spoil)(LteFhcCaV2BandPlan&);
+    };
+    static std::vector<PastTheTables> ResultsPastTheTables() {
+        return {
+            {"16 sub-bands", [](LteFhcCaV2BandPlan& p) { p.type1Result[0].frequencyCount = 16; }},
+            {"route 576", [](LteFhcCaV2BandPlan& p) { p.type2Result[0].route = 576; }},
+        };
+    }
     int32_t RunSweep() {
         auto item = MakeItem();
         return RunDriverOn<Driver>(*item);
@@ -510,6 +519,26 @@ TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
     }
     // Per sub-band: 2 x 9 type-1, 2 x 9 partial-on, 3 LPM gain by gain, 6 distinct powers.
     EXPECT_EQ(Copy(plan.rxStepCount), 3 * (18 + 18 + 3 + 6));
+}
+
+// Mode 3's HPM cell power equal to mode 1's: its seven pairs, walked after mode 2's, join the
+// entry mode 1's three pairs opened, and the distinct powers are one fewer.
+TEST_F(LteAgcCaV2Test, EqualGainByGainPowersShareOneEntryWhereverTheyComeInThePairOrder) {
+    UseCfg(LimitsCfg("LTE_HPM_RX_DL_POWER=-25,-35,-40,-35,-50,-55"));
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Arrange();
+    ASSERT_EQ(driver.Plans(), 1u);
+    const LteFhcCaV2BandPlan& plan = driver.Plan(0);
+    const LteFhcCaV2Type2SubRecord& type2 = plan.instrumentSubband[0].type2[0];
+    ASSERT_EQ(Copy(type2.countC), 5);
+    const double powers[5] = {-25, -35, -40, -50, -55};
+    const uint8_t repeats[5] = {1, 3 + 7, 5, 9, 11};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(Copy(type2.listC[c]), powers[c]) << c;
+        EXPECT_EQ(Copy(type2.repeatC[c]), repeats[c]) << c;
+    }
+    EXPECT_EQ(Copy(plan.rxStepCount), 3 * (18 + 18 + 3 + 5));
 }
 
 // Each carrier's partial-on steps follow its own enables: with the SCC's HPM steps cut to
@@ -745,6 +774,37 @@ TEST_F(LteAgcCaV2Test, ALossOnTheEntrysLimitsIsKept) {
         EXPECT_EQ(Copy(item->RouteBlock(kType1Routes[0]).type1.mainLoss[0][c.powerMode][c.mode]),
                   c.kept);
     }
+}
+
+// A result is filed under the route it names, measured at its DUT entry's frequencies; the
+// plan's route keeps what it held.
+TEST_F(LteAgcCaV2Test, AResultIsFiledUnderTheRouteItNames) {
+    constexpr uint16_t kNamed = 25;
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    LteFhcCaV2BandPlan& plan = driver.Plan(0);
+    ASSERT_EQ(Copy(plan.type1Result[0].route), kType1Routes[0]);
+    plan.type1Result[0].route = kNamed;
+    plan.type2ResultCount = 0;
+    const LteCaV2RouteBlock before = item->RouteBlock(kType1Routes[0]);
+    try {
+        item->EvaluateCalibrationResult(plan);
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail();
+    }
+    const LteCaV2RouteBlock& named = item->RouteBlock(kNamed);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " m " << m);
+            EXPECT_NEAR(named.type1.mainLoss[f][0][m],
+                        Truth(kType1Routes[0], 0, 0, m, kBand3Frequencies[f]), 1.0);
+            EXPECT_NEAR(named.type1.diversityLoss[f][0][m],
+                        Truth(kType1Routes[0], 1, 0, m, kBand3Frequencies[f]), 1.0);
+        }
+    }
+    EXPECT_EQ(std::memcmp(&item->RouteBlock(kType1Routes[0]), &before, sizeof before), 0);
 }
 
 TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {

@@ -426,7 +426,16 @@ class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest {
         };
     }
     static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
-    static void FileUnderAnotherRoute(LteFhcCaV3BandPlan& plan) { plan.type2Result[1].route = 21; }
+    struct PastTheTables {
+        const char* what;
+        void (*spoil)(LteFhcCaV3BandPlan&);
+    };
+    static std::vector<PastTheTables> ResultsPastTheTables() {
+        return {
+            {"16 sub-bands", [](LteFhcCaV3BandPlan& p) { p.type2Result[0].frequencyCount = 16; }},
+            {"type-1 route 110", [](LteFhcCaV3BandPlan& p) { p.type1Result[0].route = 110; }},
+        };
+    }
     int32_t RunSweep() {
         auto item = MakeItem();
         return RunDriverOn<Driver>(*item);
@@ -450,6 +459,45 @@ TEST_F(LteAgcCaV3Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
               "");
     EXPECT_NE(Result("LTE BAND3 Route CA0 RX loss", "RX loss lpm mode6"), "");
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RXD loss", "Route"), "11");
+}
+
+// A type-1 result is filed under the route it names, a type-2 result under its plan record's
+// route; a type-1 record planned for the main path alone still has its diversity losses.
+TEST_F(LteAgcCaV3Test, ResultsAreFiledUnderTheirRoutesWithBothPaths) {
+    constexpr uint16_t kNamed = 12;
+    auto item = MakeItem();
+    TestCaV3FhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    LteFhcCaV3BandPlan& plan = driver.Plan(0);
+    ASSERT_EQ(Copy(plan.type1Result[0].route), kPlainRoute);
+    plan.type1Result[0].route = kNamed;
+    plan.type1Record[0].pathMask = 1;
+    plan.type2Result[0].route = 21;
+    const LteCaV3Type1Record before = item->GetRoutePathLossTable(kPlainRoute).type1;
+    try {
+        item->EvaluateCalibrationResult(plan);
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail();
+    }
+    const LteCaV3Type1Record& named = item->GetRoutePathLossTable(kNamed).type1;
+    const LteCaV3Type2Record& type2 = item->GetRoutePathLossTable(kType2Route).type2;
+    for (size_t f = 0; f < 3; ++f) {
+        const uint16_t frequency = kBand3Frequencies[f];
+        for (int path = 0; path < 2; ++path) {
+            for (int m = 0; m < 6; ++m) {
+                SCOPED_TRACE(testing::Message() << "f " << f << " path " << path << " m " << m);
+                EXPECT_NEAR(named.loss[f][path][m][kLteCaV3Hpm],
+                            Truth(kPlainRoute, path, 0, m, frequency), 1.0);
+                EXPECT_NEAR(named.loss[f][path][m][kLteCaV3Lpm],
+                            Truth(kPlainRoute, path, 1, m, frequency), 2.0);
+            }
+        }
+        EXPECT_NEAR(type2.path[f][0].partialOn[0][0][kLteCaV3Hpm],
+                    Truth(kType2Route, 0, 0, 0, frequency), 1.0);
+    }
+    const LteCaV3Type1Record& plain = item->GetRoutePathLossTable(kPlainRoute).type1;
+    EXPECT_EQ(std::memcmp(&plain, &before, sizeof before), 0);
 }
 
 TEST_F(LteAgcCaV3Test, ThePlanCarriesEachRoutesStepsAndPowers) {

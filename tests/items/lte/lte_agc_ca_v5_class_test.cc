@@ -656,6 +656,24 @@ TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePat
     EXPECT_EQ(Copy(block.type2[0].countB), 12);
 }
 
+// A path the route agent has no car kit for gives its failure value, and the plan carries it
+// as it came.
+TEST_F(LteAgcCaV5Test, ThePlanCarriesACarkitTheAgentCouldNotGiveAsItCame) {
+    UseCarkits({kPlainRoute, kBypassRoute, kMixedRoute, kAlwaysOnRoute}, 255, 1);
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    try {
+        driver.Arrange();
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail();
+    }
+    ASSERT_EQ(driver.Plans(), 1u);
+    const LteFhcCaV5RxInstrumentSubband& block = driver.Plan(0).rxInstrumentSubband[0];
+    EXPECT_EQ(Copy(block.type1[0].carkit), 255u);
+    EXPECT_EQ(Copy(block.type2[0].carkit), 255u);
+    EXPECT_EQ(Copy(block.type2[1].carkit), 1u);
+}
+
 TEST_F(LteAgcCaV5Test, APartialBandRouteIsNotEvaluatedOutsideItsPart) {
     SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
     EditModes([](quorsim::lte_nr_modes::ModeProfile& profile) {
@@ -679,17 +697,36 @@ TEST_F(LteAgcCaV5Test, APartialBandRouteIsNotEvaluatedOutsideItsPart) {
                 Truth(kBypassRoute, 0, 0, 2, kBand3Frequencies[0]), 1.0);
 }
 
+// Either end of the part missing from the sub-bands fails 2002; a phone that does not give
+// partial bands has none of its lists examined.
 TEST_F(LteAgcCaV5Test, APartialBandWhoseEndsAreNotSubbandsIsRefused) {
-    SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
-    EditModes([](quorsim::lte_nr_modes::ModeProfile& profile) {
-        profile.partialRxCount = 1;
-        profile.partialRx = {{3, kBypassRoute, 18425, 18700}};
-    });
-    auto item = MakeItem();
-    TestCaV5FhcDriver driver(*item, Handle(), Id());
-    EXPECT_EQ(driver.Run(), 1u);
-    EXPECT_EQ(driver.FailureCode(), 2002);
-    EXPECT_EQ(driver.FailureDetail(), "Start or end frequency not in subband list");
+    struct Case {
+        uint16_t first;
+        uint16_t last;
+        bool partialBands;
+    };
+    const Case cases[] = {{18425, 18700, true}, {18300, 18750, true}, {18300, 18700, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " " << c.partialBands);
+        TearDown();
+        SetUp();
+        if (c.partialBands) {
+            SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
+        }
+        EditModes([&](quorsim::lte_nr_modes::ModeProfile& profile) {
+            profile.partialRxCount = 1;
+            profile.partialRx = {{3, kBypassRoute, c.first, c.last}};
+        });
+        auto item = MakeItem();
+        TestCaV5FhcDriver driver(*item, Handle(), Id());
+        if (!c.partialBands) {
+            EXPECT_EQ(driver.Run(), 0u) << driver.FailureCode() << " " << driver.FailureDetail();
+            continue;
+        }
+        EXPECT_EQ(driver.Run(), 1u);
+        EXPECT_EQ(driver.FailureCode(), 2002);
+        EXPECT_EQ(driver.FailureDetail(), "Start or end frequency not in subband list");
+    }
 }
 
 // The gain-by-gain derivations that depend on the phone: pairs marked for old Rx calibration

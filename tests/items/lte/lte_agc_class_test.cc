@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_agc_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -139,6 +143,39 @@ TEST_F(LteAgcStepTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
                                           {"VANTIX_LTE_AGC_ChangeDlFrequency_r", 1},
                                           {"VANTIX_LTE_SwitchRfPort_r", 1}},
                                          sweep);
+}
+
+// A phone write that fails with no error status of its own: the initial values and the
+// calibration data end with 3000 under their qualified names, logged as "failed.".
+TEST_F(LteAgcStepTest, AWriteFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureItem : public CLteAgcClass {
+      public:
+        using CLteAgcClass::CLteAgcClass;
+
+      protected:
+        void WriteNvramDataByBand(uint8_t) override { throw std::runtime_error("no write"); }
+    };
+    for (const char* operation : {"PopulateInitialValues", "WriteCalibrationData"}) {
+        SCOPED_TRACE(operation);
+        ForeignFailureItem item(Handle(), id_, true);
+        item.ParseCalibrationConfig();
+        const std::string qualified =
+            std::string("QUORCalibrationLibrary::CLteAgcClass::") + operation;
+        testing_support::CapturedLog log;
+        try {
+            if (std::string(operation) == "PopulateInitialValues") {
+                item.PopulateInitialValues();
+            } else {
+                item.WriteCalibrationData();
+            }
+            FAIL() << "the write passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_EQ(status.GetDetail(), qualified);
+        }
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), qualified + "() failed."), lines.end());
+    }
 }
 
 TEST_F(LteAgcStepTest, InitialValuesDecideWhatIsCalibrated) {

@@ -377,6 +377,37 @@ TEST_F(LteApcCaV2Test, FortyTablesGoOutAsThirtyTwoAndEight) {
     }
 }
 
+// Route 50 is past the third generation's route list: with no other route nothing is stored
+// and no request goes out; the second generation takes it.
+TEST_F(LteApcCaV2Test, RouteFiftyReachesOnlyTheSecondGenerationsList) {
+    const std::vector<CaTxRoute> routes = {{50, {0, 1, 2, 3}}};
+    struct Case {
+        Layout layout;
+        const char* command;
+        size_t requests;
+    };
+    const Case cases[] = {{kV3, "QUOR_ERf_SetRxTxSettingV3_r", 0},
+                          {kV2, "QUOR_ERf_SetRxTxSetting_r", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        SetUpBench(c.layout, routes);
+        std::unique_ptr<CLteApcCaV2Class> item =
+            c.layout.generation == 2 ? std::make_unique<CLteApcCaV2Class>(Handle(), id_)
+                                     : std::make_unique<CLteApcCaV3Class>(Handle(), id_);
+        quorsim::journal::Clear();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        item->WriteCalibrationData();
+        size_t sent = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            sent += entry.function == c.command ? 1 : 0;
+        }
+        EXPECT_EQ(sent, c.requests);
+    }
+}
+
 // A refused store of the route tables fails 4001 naming the command, its code and its text,
 // after the line with the code and the confirm's (zeroed) L1 command status; the later request
 // is not sent.

@@ -219,7 +219,14 @@ TEST_F(LteApcCaV5Test, BatchesHoldTwelvePairsAlsoPerCarkit) {
     item.ParseCalibrationConfig();
     item.PopulateInitialValues();
     std::vector<LteTxRouteBatch> batches;
-    item.ArrangeTxCalibraitonPlanByInstrumentLimit(200, 0, batches);
+    {
+        testing_support::CapturedLog log;
+        item.ArrangeTxCalibraitonPlanByInstrumentLimit(200, 0, batches);
+        const std::vector<std::string> lines = log.TextsOf(id_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "CLteApcCaV5Class::ArrangeTxCalibraitonPlanByInstrumentLimit(200)"),
+                  lines.end());
+    }
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].size(), 12u);
     EXPECT_EQ(batches[1].size(), 1u);

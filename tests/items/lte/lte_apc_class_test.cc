@@ -11,9 +11,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,37 @@ TEST_F(LteApcTest, WithoutTheSubbandSwitchOnlyLevelsAndCouplerChangeAndTheRowsSt
     EXPECT_EQ(Sent("QUOR_ERf_GetPowerDectorValue_r"), 6u) << "one coupler point per mode";
 }
 
+// A phone write that fails with no error status of its own: the initial values and the
+// calibration data end with 3000 under their qualified names, logged as "failed.".
+TEST_F(LteApcTest, AWriteFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureItem : public CLteApcClass {
+      public:
+        using CLteApcClass::CLteApcClass;
+        void WriteNvramDataByBand(uint8_t) override { throw std::runtime_error("no write"); }
+    };
+    for (const char* operation : {"PopulateInitialValues", "WriteCalibrationData"}) {
+        SCOPED_TRACE(operation);
+        ForeignFailureItem item(Handle(), id_);
+        item.ParseCalibrationConfig();
+        const std::string qualified =
+            std::string("QUORCalibrationLibrary::CLteApcClass::") + operation;
+        testing_support::CapturedLog log;
+        try {
+            if (std::string(operation) == "PopulateInitialValues") {
+                item.PopulateInitialValues();
+            } else {
+                item.WriteCalibrationData();
+            }
+            FAIL() << "the write passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000);
+            EXPECT_EQ(status.GetDetail(), qualified);
+        }
+        const std::vector<std::string> lines = log.TextsOf(Id());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), qualified + "() failed."), lines.end());
+    }
+}
+
 TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     UseIni(Ini(kBand1) + kFiveLevelBand3);
     auto item = MakeItem();
@@ -469,6 +502,22 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
         EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"))
             << "nothing written as calibrated";
     }
+}
+
+// A PA saturated 4 dB under band 3's top level reads the same power at two gains: the search
+// starts again from half the CFG's gain maximum, 1200 / 2, and the level still fails.
+TEST_F(LteApcTest, TwoEqualReadingsOfASaturatedPaRestartAtHalfTheGainMaximum) {
+    UseCfg(Cfg("BAND3_LTE_TPC_PA_HIGH_GAIN_MAX=1200\n"));
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx.at({0, 103}).saturationDbm = 19.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeItem();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PA Gain (600): m_usLTE_PA_GAIN_MAX(1200) / 2"),
+              lines.end());
 }
 
 // Links the item cannot measure through: a reading that is no number, infinite, beyond any

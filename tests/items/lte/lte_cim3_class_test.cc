@@ -96,16 +96,24 @@ TEST_F(LteCim3Test, TheSupportedBandsAreLoadedStartedAndReadBack) {
 
 TEST_F(LteCim3Test, TheBandListIsSortedKeepsDuplicatesAndSkipsBandsWithoutAMaskBit) {
     struct Case {
-        const char* bands;
+        std::string bands;
         std::vector<int> starts;  // band numbers started, in order
     };
+    std::string unsupported43;
+    for (int k = 0; k < 43; ++k) {
+        unsupported43 += "2,";
+    }
     const Case cases[] = {
         {"3,1,3", {1, 3, 3}},
         {"0,65,200,1", {1}},
         {"2,4,5", {}},
+        // Only the first 44 configured bands count: band 1 as the 44th is taken, as the
+        // 45th it is not.
+        {unsupported43 + "1", {1}},
+        {unsupported43 + "2,1", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bands);
+        SCOPED_TRACE(c.bands.substr(c.bands.size() > 12 ? c.bands.size() - 12 : 0));
         TearDown();
         SetUp();
         UseCfg(std::string("[LTE CIM3]\nLTE_CIM3_BAND = ") + c.bands + "\n");
@@ -132,6 +140,25 @@ TEST_F(LteCim3Test, AListedBandWithoutItsSectionFailsBeforeAnyStart) {
     EXPECT_EQ(code_, 2000);
     EXPECT_EQ(detail_, "Section:[LTE BAND3 CIM3]");
     EXPECT_EQ(Sent("QUOR_MMRf_SetCim3FacCalParam_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartCim3FacCal_r"), 0u);
+}
+
+// The second band's parameters refused: 4001 naming the command with its code and text, after
+// the first band's parameters went out, and no band is started.
+TEST_F(LteCim3Test, ARefusedSecondParameterLoadStartsNoBand) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_SetCim3FacCalParam_r";
+    spec.nthCall = 2;
+    spec.handle = Id();
+    spec.errorText = "refused by the test";
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_.rfind("Command:QUOR_MMRf_SetCim3FacCalParam_r, ReturnCode:", 0), 0u)
+        << detail_;
+    EXPECT_NE(detail_.find(", Error String: refused by the test"), std::string::npos) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCim3FacCalParam_r"), 2u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartCim3FacCal_r"), 0u);
 }
 

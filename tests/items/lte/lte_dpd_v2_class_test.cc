@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_dpd_v2_class.h"
 #include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
@@ -427,6 +428,48 @@ TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndTemperatureIndexZeroIsTheFirst
     const double compression = quorsim::lte_dpd::CompressionDb(Id(), 10, 1, -5.5);
     EXPECT_NEAR(Numbers(Key("LTE BAND1 DPD", "Pa control pa gain"))[0],
                 (-48 - std::lround(32.0 * compression)) / 32.0, 1e-5);
+}
+
+// A compensation frequency equal to the APT channel is the one started; a route the file
+// names otherwise is warned about in each of the three walks and started as the phone's.
+TEST_F(LteDpdV2Test, AFrequencyAtTheAptChannelIsTakenAndTheFilesOtherRouteWarnedInEachWalk) {
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND = 1,3\nBAND1_DPD_APT_REF_CHANNEL = 19350\n");
+    UseRoutes(1, 0);
+    std::string section = DpdSection("LTE BAND1 DPD", 10);
+    section.replace(section.find("Route = 10"), 10, "Route = 12");
+    UseIni(section +
+           "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19220,19350,19500\n");
+    testing_support::CapturedLog log;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> starts = Fields("QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("(10,0,19350)"), std::string::npos) << starts[0];
+    size_t warnings = 0;
+    for (const auto& line : log.Lines()) {
+        warnings += line.text == "UE supported route (10) is inconsistent with INI file (12).";
+    }
+    EXPECT_EQ(warnings, 3u);
+    EXPECT_EQ(Key("LTE BAND1 DPD", "Route"), "10");
+}
+
+// A route group of a band the phone does not know: 4005, and nothing reaches the phone.
+TEST_F(LteDpdV2Test, ARouteGroupOfABandThePhoneLacksFailsTheRunBeforeAnyCommand) {
+    PutRow(kPlainGroupsAt + 2 * kRowSize, 7, {80});
+    testing_support::CapturedLog log;
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
+    EXPECT_EQ(detail_, "Band not support");
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r"), 0u);
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        named |=
+            line.text.rfind("QUORCalibrationLibrary::CLteDpdV2Class::PreInitCaRouteInformation() ",
+                            0) == 0;
+    }
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

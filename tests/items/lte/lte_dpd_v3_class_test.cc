@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -289,6 +290,63 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
             EXPECT_EQ(code_, c.code);
             EXPECT_EQ(detail_, c.detail);
         }
+    }
+}
+
+// Results come eleven routes a request: eleven in one, twelve in eleven and one; a run whose
+// bands flag no route sends nothing and succeeds. Band 3 keeps its route 20 on four paths.
+TEST_F(LteDpdV3Test, ResultsComeElevenRoutesARequestAndARunWithoutRoutesSendsNothing) {
+    struct Case {
+        size_t plain;  // band 1's plain routes, from 10
+        bool band3;
+        const char* gets;
+    };
+    const Case cases[] = {
+        {7, true, "timeout=60000 rat=16 entries=11|"},
+        {8, true, "timeout=60000 rat=16 entries=11|timeout=60000 rat=16 entries=1|"},
+        {0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        TearDown();
+        SetUp();
+        std::vector<uint16_t> routes;
+        std::string ini;
+        for (size_t n = 0; n < c.plain; ++n) {
+            routes.push_back(static_cast<uint16_t>(10 + n));
+            const uint32_t position = static_cast<uint32_t>(n);
+            ini += DpdSection(CLteDpdV2Class::DpdSectionName(1, position, 0),
+                              static_cast<int>(10 + n));
+            ini += "[" + CLteDpdV2Class::TpcSectionName(1, position, 0) +
+                   "]\nTx compensation pa gain frequency(100KHz) = 19500\n";
+        }
+        std::memset(Area() + 128, 0, 2 * 516);
+        PutRow(128, 100, 1, routes);
+        PutRow(128 + 516, 100, 3, c.band3 ? std::vector<uint16_t>{20} : std::vector<uint16_t>{});
+        if (!c.band3) {
+            Area()[41728] = 0;
+            Area()[38428] = 0;
+        }
+        for (uint32_t path = 0; path < 4 && c.band3; ++path) {
+            ini += DpdSection(CLteDpdV2Class::DpdSectionName(3, 0, path), 20);
+            ini += "[" + CLteDpdV2Class::TpcSectionName(3, 0, path) +
+                   "]\nTx compensation pa gain frequency(100KHz) = 17480\n";
+        }
+        UseIni(ini);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(OnlyFields("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r"), c.gets);
+        if (c.plain == 0) {
+            EXPECT_EQ(OnlyFields("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r"), "");
+            EXPECT_EQ(OnlyFields("QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r"), "");
+            continue;
+        }
+        // The file's 1-based temperature index is the phone's first, and comes back as 1.
+        const std::string last =
+            CLteDpdV2Class::DpdSectionName(1, static_cast<uint32_t>(c.plain - 1), 0);
+        EXPECT_EQ(Key(last, "Temperature Index"), "1");
+        EXPECT_EQ(Key(last, "Route"), std::to_string(9 + c.plain));
+        EXPECT_EQ(Key("LTE BAND3 CCA FILTER DPD", "Cal done"), "1");
     }
 }
 

@@ -235,12 +235,17 @@ TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
         bool sixLevels;
         uint16_t checkSwitch;
         int32_t code;
+        const char* line;  // the refusal's own line
     };
+    const char* const kBeyond = "Please check the value of Pa control prf @ [LTE BAND1 DPD]";
     const Case cases[] = {
-        {"24,22,20,15,12,9,0,0", false, 0, 2002},
-        {"24,22,20,15,12,9,0,0", true, 0, 0},
-        {"24,22,20,15,12,9,0,0", false, 1, 0},
-        {"24,22,20,15,12,9,7", true, 0, 2002},
+        {"24,22,20,15,12,9,0,0", false, 0, 2002, kBeyond},
+        {"24,22,20,15,12,0,0,0", false, 0, 2002, kBeyond},
+        {"24,22,20,15,12,9,0,0", true, 0, 0, ""},
+        {"24,22,20,15,12,9,5,0", true, 0, 2002, kBeyond},
+        {"24,22,20,15,12,9,0,0", false, 1, 0, ""},
+        {"24,22,20,15,12,9,7", true, 0, 2002,
+         "Number of Pa control prf is not equal to 8 @ [LTE BAND1 DPD]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prf);
@@ -259,13 +264,36 @@ TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
             "[LTE BAND3 TPC]\nTx compensation pa gain frequency(100KHz) = 17480\n"
             "[LTE BAND3 Route CA0 CCA TPC]\nTx compensation pa gain frequency(100KHz) = 17500\n");
         quorsim::journal::Clear();
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), c.code == 0 ? 0u : 1u) << detail_;
         if (c.code != 0) {
+            bool logged = false;
+            for (const auto& line : log.Lines()) {
+                logged |= line.text == c.line;
+            }
+            EXPECT_TRUE(logged) << c.line;
             EXPECT_EQ(code_, c.code);
             EXPECT_NE(detail_.find("Pa control prf"), std::string::npos) << detail_;
             EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r"), 0u);
         }
     }
+}
+
+// The start logs its own step, the V3 start it runs and the V5 request it fills, in order.
+TEST_F(LteDpdV5Test, TheStartLogsItsStepsInOrder) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::string> steps;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line == "CLteDpdV5Class::StartCalibration()" ||
+            line == "CLteDpdV3Class::StartCalibration()" ||
+            line == "CLteDpdV5Class::GetStartCmdParam()") {
+            steps.push_back(line);
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"CLteDpdV5Class::StartCalibration()",
+                                               "CLteDpdV3Class::StartCalibration()",
+                                               "CLteDpdV5Class::GetStartCmdParam()"}));
 }
 
 }  // namespace

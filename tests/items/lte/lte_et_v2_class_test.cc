@@ -208,6 +208,39 @@ TEST_F(LteEtV2Test, AMissingSectionOrABadGetStatusFails) {
     EXPECT_EQ(detail_, "QUOR_MMRf_GetEtCalSetting_V2_r failed, get_status != MMRF_TEST_GET_ET_OK");
 }
 
+// A tone below 1,000 MHz is judged against the low reference (its default 23 dBm), one above
+// 2,000 MHz against the high one.
+TEST_F(LteEtV2Test, TheLowAndHighRangesUseTheirOwnReferences) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (const auto& [band, low, high] :
+         {std::tuple<uint16_t, uint32_t, uint32_t>{5, 824000, 849000}, {41, 2496000, 2690000}}) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = band;
+        route.lowKhz = low;
+        route.highKhz = high;
+        route.bandwidthsKhz = {10000};
+        route.couplerDb[0] = 0.05 * band;
+        truth.mmrf.tx[{0, static_cast<uint16_t>(200 + band)}] = route;
+    }
+    quorsim::truth::Set(Id(), truth);
+    table_.mode[3] = 1;
+    table_.band[3] = 5;
+    table_.route[3] = 12;
+    table_.frequency[3][0] = 8365;
+    table_.mode[4] = 1;
+    table_.band[4] = 41;
+    table_.route[4] = 13;
+    table_.frequency[4][0] = 25930;
+    quorsim::lte_et::SetEtRouteTable(Id(), table_);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto low = quorsim::lte_et::HeldV2Entry(Id(), 12, 0);
+    const auto high = quorsim::lte_et::HeldV2Entry(Id(), 13, 0);
+    ASSERT_TRUE(low.has_value());
+    ASSERT_TRUE(high.has_value());
+    EXPECT_EQ(low->paGainAdjustment[0], Offset(5, 8365, 23.0));
+    EXPECT_EQ(high->paGainAdjustment[0], Offset(41, 25930, 24.0));
+}
+
 }  // namespace
 
 namespace lte_testing {

@@ -176,6 +176,19 @@ TEST_F(LteEtV5Test, RoutesGoOutSeventyFourAStartAndFortyThreeAResultRequest) {
     ExpectResultOf("LTE BAND1 Route CA2 CCA ET", 27, 2);
 }
 
+// 74 entries fill one start request, and it is the last.
+TEST_F(LteEtV5Test, SeventyFourRoutesGoOutInOneLastStart) {
+    UseSeventyFiveRoutes();
+    capability_.ccaBands[4].calibrate[5] = 0;  // CCA route 29
+    UseCapability();
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(OnlyFields("QUOR_MMRf_StartEtCal_V5_r"),
+              "timeout=120000 rat=0x10 entries=74 last=1 calType=1|");
+    EXPECT_EQ(OnlyFields("QUOR_MMRf_GetEtCalResult_V5_r"),
+              "timeout=5000 flag=0 rat=0x10 pairs=43|timeout=5000 flag=0 rat=0x10 pairs=31|");
+}
+
 TEST_F(LteEtV5Test, AFailedStartFailsTheRunThoughALaterOnePassesAndTheResultsAreWritten) {
     for (const int failing : {0, 1}) {
         SCOPED_TRACE(failing);

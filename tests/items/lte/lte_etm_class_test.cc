@@ -158,6 +158,26 @@ TEST_F(LteEtmTest, AValueBeyondItsFieldIsRefused) {
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_r"), 0u);
 }
 
+// The last entries of their rules: band 41 at entry 20 is toned on the filter-mode path and at
+// 21 on its own; entry 25 is measured, 26 is not.
+TEST_F(LteEtmTest, TheFilterModeAndMeasuredEntriesEndAtTheirLastIndex) {
+    std::vector<uint16_t> bands(31, 0);
+    bands[20] = 41;
+    bands[21] = 41;
+    bands[25] = 1;
+    bands[26] = 1;
+    quorsim::lte_et::SetPathDelayBands(Id(), bands);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_ApcSingleToneTx_r"), 3u);
+    EXPECT_EQ(Sent("QUOR_ERf_SetPathFlag_r"), 1u);
+    const auto request = quorsim::lte_et::HeldEtmRequest(Id());
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->paGainAdjustment[25], Offset(1, 19500, 22.99));
+    EXPECT_EQ(request->paGainAdjustment[26], 0);
+    EXPECT_EQ(request->paGainAdjustment[21], Offset(41, 25930, 23.0));
+}
+
 }  // namespace
 
 namespace lte_testing {

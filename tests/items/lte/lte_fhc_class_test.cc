@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,43 @@ TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
     }
 }
 
+// The Rx maximum is judged before a band joins: a round whose Rx steps reach it exactly still
+// takes the next band, one past it takes none.
+TEST_F(LteFhcTest, ABandOnTheRxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
+    quorsim::lte_fhc::SpecificSettings alone;
+    alone.bandCombine = 0;
+    alone.maxTxSteps = 1000;
+    alone.maxRxSteps = 1000;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), alone);
+    {
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+    }
+    const auto single = quorsim::lte_fhc::Rounds(Id());
+    ASSERT_EQ(single.size(), 3u);
+    const uint32_t firstSteps = single[0].rxSteps;
+    ASSERT_GT(firstSteps, 1u);
+    struct Case {
+        uint32_t maxRx;
+        size_t firstRoundBands;
+    };
+    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRx);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.maxTxSteps = 1000;
+        settings.maxRxSteps = c.maxRx;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        Items items = MakeItems();
+        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
+        const auto rounds = quorsim::lte_fhc::Rounds(Id());
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_EQ(rounds[0].rxBands.size(), c.firstRoundBands);
+    }
+}
+
 // With the two-port calibration on, the single-port pass leaves the diversity path where the
 // two-port pass will measure it: no diversity port is switched to the main Rx port.
 TEST_F(LteFhcTest, WithTwoPortCalibrationTheSinglePortPassSwitchesNoDiversityPort) {
@@ -532,6 +570,10 @@ TEST_F(LteFhcTest, WithoutBandCombinationEveryBandIsARoundOfItsOwn) {
     ASSERT_EQ(rounds.size(), 3u);
     for (size_t r = 0; r < 3; ++r) {
         EXPECT_EQ(rounds[r].txBands, (std::vector<int>{kBands[r]->number}));
+    }
+    ASSERT_EQ(items.fhc->Plans().size(), 3u);
+    for (const auto& plan : items.fhc->Plans()) {
+        EXPECT_EQ(static_cast<uint32_t>(plan->arrangement), 2u);
     }
     ExpectTxAtTruth(kBand7, 1.0);
 }
@@ -664,11 +706,11 @@ TEST_F(LteFhcTest, AbsurdTxReadingsFailTheRunNamingTheFetchAndWriteNothing) {
 }
 
 // PAs of bands 1 and 7 that give out 2 dB below the top level's 23 dBm: the top level, read at
-// the PA's 21 dBm from the INI's 18 dB (576), is given 2 dB more drive, 16 dB (512), below the
-// CFG's high-mode minimum of 20 dB (640). The sweep keeps that gain; the check after it fails
-// (4000 "PA Gain") on band 1's top level, the first value outside its limits, with an error
-// line naming band, level, gain and limits; no band's Tx record reaches the phone.
-TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailTheGainCheck) {
+// the PA's 21 dBm from the INI's 18 dB (576), asks for 2 dB more drive, 16 dB (512), below the
+// CFG's high-mode minimum of 20 dB (640), and is held at that minimum with a line saying so. The
+// sweep judges no landing power of its own, so the run passes and each band's Tx record holds the
+// held gain; band 3 is calibrated as usual.
+TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelAreHeldAtTheGainMinimum) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     for (const Band* band : {&kBand1, &kBand7}) {
         truth.mmrf.tx.at({0, TxRouteId(*band)}).saturationDbm = 21.0;
@@ -678,35 +720,14 @@ TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailTheGainCheck) {
     mmrf_testing::g_lines.clear();
     handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
     Items items = MakeItems();
-    EXPECT_EQ(items.fhc->RunCalibration(false), 1u);
+    EXPECT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
     handle_->RegisterLogCallback(nullptr);
-    EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "PA Gain");
-    // The reading at the PA's 21 dBm truncates to within a code of 512.
-    int failedGain = -1;
-    size_t failedLines = 0;
-    for (const std::string& line : mmrf_testing::g_lines) {
-        const size_t at = line.find("LTE band 1 level 0: PA gain ");
-        if (at == std::string::npos) {
-            continue;
-        }
-        ++failedLines;
-        EXPECT_NE(line.find(" outside the limits 640 to ", at), std::string::npos) << line;
-        failedGain = std::atoi(line.c_str() + at + std::strlen("LTE band 1 level 0: PA gain "));
-    }
-    EXPECT_EQ(failedLines, 1u);
-    EXPECT_NEAR(failedGain, 512, 1);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level"), 0u) << "the check stops at band 1";
+    EXPECT_GE(mmrf_testing::LinesWith("below the min limit(640), so set to min"), 2u);
     EXPECT_EQ(mmrf_testing::LinesWith("the phone lands at"), 0u) << "no landing power is judged";
-    // The phone holds the INI's gains it was given before the sweep, none calibrated.
-    const int iniGains[8] = {18, 18, 18, 15, 15, 13, 12, 12};
-    for (const Band* band : kBands) {
-        const LteTpcRecord record = PhoneTpc(*band);
-        for (int level = 0; level < 8; ++level) {
-            EXPECT_EQ(record.paGain[level], 32 * iniGains[level])
-                << "band " << band->number << " level " << level;
-        }
+    for (const Band* band : {&kBand1, &kBand7}) {
+        EXPECT_EQ(PhoneTpc(*band).paGain[0], 640) << "band " << band->number;
     }
+    EXPECT_NEAR(PhoneTpc(kBand3).paGain[0], TrueCode(kBand3, 0), 32 * 0.5);
 }
 
 // Each level of a PA mode has a gain of its own. As on the sample bench's seventh phone, band
@@ -716,8 +737,8 @@ TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailTheGainCheck) {
 // as a compressing PA would. Each level is evaluated by its own points: such a phone passes
 // quiet, under noise at a quarter of LTE_TPC_DELTA and with its PA smoothly compressing 0.6 dB
 // above the top level, through the compensated 2.5 dB cable. On a PA that gives out at 21 dBm
-// the one-point and the two-point sweeps give the top level a gain below the CFG's high-mode
-// minimum of 16.5 dB, which the check after the sweep fails.
+// the one-point and the two-point sweeps ask for a top-level gain below the CFG's high-mode
+// minimum of 16.5 dB (528) and hold it there; the run passes with level 2 on its own gain.
 TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreEvaluatedByTheirOwnPoints) {
     constexpr double kDelta = 0.25;
     const std::string limits = "LTE_TPC_DELTA=0.25\nBAND7_LTE_TPC_PA_HIGH_GAIN_MIN=528\n";
@@ -729,15 +750,15 @@ TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreEvaluatedByTheirOwnPoints) {
         std::string tpc;
         double noiseDb;
         double saturationDbm;
-        bool passes;
+        bool givesOut;
     };
     const Case cases[] = {
-        {"quiet", "", 0.0, 30.0, true},
-        {"noise at a quarter of the delta", "", kDelta / 4, 30.0, true},
-        {"compressing 0.6 dB above the top level", "", 0.0, 23.6, true},
-        {"two points, compressing 0.6 dB above the top level", twoPoints, 0.0, 23.6, true},
-        {"a PA that gives out at 21 dBm", "", 0.0, 21.0, false},
-        {"two points, a PA that gives out at 21 dBm", twoPoints, 0.0, 21.0, false},
+        {"quiet", "", 0.0, 30.0, false},
+        {"noise at a quarter of the delta", "", kDelta / 4, 30.0, false},
+        {"compressing 0.6 dB above the top level", "", 0.0, 23.6, false},
+        {"two points, compressing 0.6 dB above the top level", twoPoints, 0.0, 23.6, false},
+        {"a PA that gives out at 21 dBm", "", 0.0, 21.0, true},
+        {"two points, a PA that gives out at 21 dBm", twoPoints, 0.0, 21.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -759,26 +780,49 @@ TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreEvaluatedByTheirOwnPoints) {
         for (int run = 0; run < runs; ++run) {
             Items items = MakeItems();
             const uint32_t failed = items.fhc->RunCalibration(false);
-            EXPECT_EQ(failed, c.passes ? 0u : 1u)
-                << run << ": " << items.fhc->ErrorStatus().GetStatusText();
-            if (!c.passes) {
-                EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
-                EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "PA Gain");
-            }
+            EXPECT_EQ(failed, 0u) << run << ": " << items.fhc->ErrorStatus().GetStatusText();
         }
         handle_->RegisterLogCallback(nullptr);
-        if (!c.passes) {
-            EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level 0: PA gain "), static_cast<size_t>(runs));
+        EXPECT_EQ(mmrf_testing::LinesWith("outside the limits"), 0u);
+        const LteTpcRecord record = PhoneTpc(kBand7);
+        if (c.givesOut) {
+            EXPECT_EQ(record.paGain[0], 528) << "held at the minimum";
+            EXPECT_NEAR(record.paGain[2], TrueCode(kBand7, 2), 32 * kDelta);
             continue;
         }
-        EXPECT_EQ(mmrf_testing::LinesWith("outside the limits"), 0u);
         // Levels 0 and 2 hold their own gains: each gives its PRF within the delta.
-        const LteTpcRecord record = PhoneTpc(kBand7);
         for (const int level : {0, 2}) {
             EXPECT_NEAR(record.paGain[level], TrueCode(kBand7, level), 32 * kDelta)
                 << "level " << level;
         }
     }
+}
+
+// A sub-item's populate that fails with no error status of its own: the driver's populate ends
+// with 3000 under its qualified name, logged as "failed.".
+TEST_F(LteFhcTest, ASubItemFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureRx : public CLteAgcClass {
+      public:
+        using CLteAgcClass::CLteAgcClass;
+        void PopulateInitialValues() override { throw std::runtime_error("no table"); }
+    };
+    handle_->ResetTargetInfo();
+    ForeignFailureRx rx(Handle(), id_, true);
+    CLteApcClass tx(Handle(), id_);
+    CLteFhcClass fhc(Handle(), id_, &rx, &tx);
+    testing_support::CapturedLog log;
+    try {
+        fhc.PopulateInitialValues();
+        FAIL() << "the populate passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CLteFhcClass::PopulateInitialValues");
+    }
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QUORCalibrationLibrary::CLteFhcClass::PopulateInitialValues() failed."),
+              lines.end());
 }
 
 TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
@@ -871,6 +915,11 @@ TEST_F(LteFhc2PortTest, TheDiversityPortPassCalibratesTheDiversityLossesAndTheTx
     const uint32_t bandPoints = (3 + 8) + 4 * 11;
     EXPECT_EQ(rounds[0].timeoutMs, 3000 + 2 * (2 * bandPoints));
     EXPECT_EQ(rounds[1].timeoutMs, 3000 + 1 * bandPoints);
+    // The two-port records keep their arrangement word 0; the single-port driver's is 2.
+    ASSERT_EQ(fhc.Plans().size(), 3u);
+    for (const auto& plan : fhc.Plans()) {
+        EXPECT_EQ(static_cast<uint32_t>(plan->arrangement), 0u);
+    }
     // The diversity port's loss is configured; the diversity path is not moved to the main port.
     EXPECT_TRUE(quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, 2).has_value());
     EXPECT_EQ(RxdSwitches(), (std::vector<std::string>{"portType=2 port=4", "portType=2 port=4"}));

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -594,6 +596,53 @@ TEST_F(LteMmTmsTest, GenerationTwoHeatsWithTheShortRequestAtTheAfcFrequency) {
 
 // The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
 // the coefficients names the command that failed.
+// The crystal's temperature query and the measuring tone fail with their command and code
+// alone, after their own line; the degree query of a phone that reports degrees likewise.
+TEST_F(LteMmTmsTest, AFailedTemperatureQueryOrToneNamesItsCommandAndCode) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    struct Case {
+        const char* command;
+        const char* line;  // the start of the step's own error line
+    };
+    const Case cases[] = {{"QUOR_ERf_QueryTempAuxAdc_r", "QUOR_ERf_QueryTempAuxAdc_r: ("},
+                          {"QUOR_ERf_AfcSingleToneTx_r", "QUOR_ERf_AfcSingleToneTx_r: ("},
+                          {"QUOR_MMRf_QueryCoTmsDegree_r", "QUOR_MMRf_QueryCoTmsDegree_r Error"}};
+    size_t tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u);
+        if (Sent(c.command) == 0) {
+            continue;  // this bench's phone takes the other temperature query
+        }
+        ++tried;
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.errorText = "refused by the test";
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_TRUE(std::regex_match(
+            detail_, std::regex(std::string("Command:") + c.command + ", ReturnCode:-?[0-9]+")))
+            << detail_;
+        bool lined = false;
+        for (const auto& line : log.Lines()) {
+            lined |= line.text.rfind(c.line, 0) == 0 &&
+                     (c.line[std::strlen(c.line) - 1] != '(' ||
+                      line.text.find(")refused by the test") != std::string::npos);
+        }
+        EXPECT_TRUE(lined);
+    }
+    EXPECT_GE(tried, 2u);
+}
+
 TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCommand) {
     UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"HEATING_TOTAL_DURATION", "60000"}}));
     law_.hotC = 25.0;  // never warmer: only the stop ends the cycle

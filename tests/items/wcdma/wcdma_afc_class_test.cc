@@ -208,6 +208,33 @@ TEST_F(WcdmaAfcClassTest, TheBandNumberFollowsTheNamesFirstFourCharacters) {
     EXPECT_EQ(item.GetSlopeInv(), TrueSlopeInverse());
 }
 
+// The band measured is the UARFCN's; a band name that names another band is warned about.
+TEST_F(WcdmaAfcClassTest, ABandNameOtherThanTheUarfcnsBandIsWarnedAbout) {
+    S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
+    phone.bandSupport = 0x3;
+    UsePhone(phone);
+    struct Case {
+        const char* cfg;
+        bool warned;
+    };
+    // 9800 is a band 2 downlink UARFCN, 10700 a band 1 one.
+    for (const Case c :
+         {Case{"WCDMA_AFC_BAND = BAND1\r\nWCDMA_AFC_UARFCN_DL = 9800\r\n", true},
+          Case{"WCDMA_AFC_BAND = BAND2\r\nWCDMA_AFC_UARFCN_DL = 9800\r\n", false},
+          Case{"WCDMA_AFC_BAND = BAND1\r\nWCDMA_AFC_UARFCN_DL = 10700\r\n", false}}) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg("[WCDMA Common]\r\nWCDMA_BAND = 0x03\r\n[WCDMA AFC table]\r\n" + std::string(c.cfg) +
+               "WCDMA_AFC_MEASURE_COUNT = 2\r\n");
+        driver_testing::g_lines.clear();
+        CWcdmaAfcClass item(handle_, id_, true);
+        item.RunCalibration();
+        const auto warnings = driver_testing::LinesWith(
+            "CWcdmaAfcClass::StartCalibration() AFC band BAND1, the UARFCN's band is 2");
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
+        EXPECT_FALSE(driver_testing::LinesWith("CWcdmaAfcClass::StartCalibration()").empty());
+    }
+}
+
 TEST_F(WcdmaAfcClassTest, WithoutItsOwnRecordTheResultGoesToTheSharedGsmRecordAndSection) {
     UseBitmap(0x0);
     CWcdmaAfcClass item(handle_, id_, true);
@@ -306,12 +333,13 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         {"equal DACs", "WCDMA_AFC_DAC2 = 4200\r\n", 4000, "AFC slope"},
         {"a band without a scale", "WCDMA_AFC_BAND = BAND15\r\n", 4000, "AFC slope"},
         // The number follows the name's first four characters; no number there, or one of no
-        // band, gives no scale.
+        // band, gives no scale; a name too short to hold them is refused.
         {"a band name without its number", "WCDMA_AFC_BAND = BAND\r\n", 4000, "AFC slope"},
         {"a band name with letters for its number", "WCDMA_AFC_BAND = BANDA\r\n", 4000,
          "AFC slope"},
         {"band 0", "WCDMA_AFC_BAND = BAND0\r\n", 4000, "AFC slope"},
-        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 4000, "AFC slope"},
+        {"a band name too short for its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
+         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_BAND, value:BAN"},
         {"a UARFCN of no band", "WCDMA_AFC_UARFCN_DL = 100\r\n", 4005,
          "Can't convert from uarfcn to band index"},
         // Measured as configured: the UARFCN's own band (8, not one of this phone's) decides,

@@ -456,9 +456,15 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
          "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=70000\r\n"
          "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n",
          "Section:[WCDMA BAND1 RX loss], Keyword:Max UARFCN, value:70000"},
-        {"a cell power above 0 dBm", kByCommand, "WCDMA_LNA_MID_MODE_P_DL = 5\r\n",
-         kNewStructureIni,
-         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_MID_MODE_P_DL, value:5"},
+        // 4 x (-15 - 8178) = -32772: past the 16-bit gain word.
+        {"a cell power whose gain word would wrap", kByCommand,
+         "WCDMA_LNA_MID_MODE_P_DL = 8178\r\n", kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_MID_MODE_P_DL, value:8178"},
+        // 4 x (-15 + 8207) = 32768.
+        {"a cell power whose gain word would wrap the other way", kByCommand,
+         "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = -8207\r\n", kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE, "
+         "value:-8207"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,6 +583,34 @@ TEST_F(WcdmaAgcClassTest, StoredLossesKeepToTheByteAndItsStructure) {
     }
     int32_t loss = 0;
     EXPECT_FALSE(item.GetPathLoss(0, 3, 3, 0, &loss)) << "the old structure has no low-power mode";
+}
+
+// A cell power has no bound of its own: above 0 dBm or below -130 dBm it reaches the phone's
+// gain word as written, 4 x (-15 - P).
+TEST_F(WcdmaAgcClassTest, ACellPowerOutsideTheUsualRangeIsTakenAsWritten) {
+    struct Case {
+        const char* power;
+        const char* fields;
+    };
+    for (const Case c :
+         {Case{"5", "gain=-80 "}, Case{"-140", "gain=500 "}, Case{"8177", "gain=-32768 "}}) {
+        SCOPED_TRACE(c.power);
+        S_WCDMA_UE_CAPABILITY phone = Band1Phone();
+        phone.rfChipId = 5;
+        phone.calibrationItems[kWcdmaCalItemNvramAccessInterface] = kByCommand;
+        UsePhone(phone);
+        UseCfg(std::string(kBand1Cfg) +
+               "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = " + c.power + "\r\n");
+        UseIni(kNewStructureIni);
+        quorsim::journal::Clear();
+        g_statuses.clear();
+        CWcdmaAgcClass item(handle_, id_, true);
+        item.RunCalibration();
+        EXPECT_NE(LastError().code, 1002u) << LastError().detail;
+        const std::vector<std::string> requests = FieldsOf("QUOR_3Grf_RxDRssi_r");
+        ASSERT_FALSE(requests.empty());
+        EXPECT_NE(requests.front().find(c.fields), std::string::npos) << requests.front();
+    }
 }
 
 TEST_F(WcdmaAgcClassTest, TheRequestsGainFollowsTheRfChip) {

@@ -253,9 +253,10 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
          "Command:QUOR_3Grf_Set_RX_CalibrationData_r, ReturnCode:5, Error String: refused"},
         {"a band without a channel", wcdma_v2_testing::V2Cfg(), Sections("0,10700", "", ""),
          [](int) {}, 2002, "Section:[WCDMA BAND1 RX loss]"},
-        {"a cell power beyond its row", wcdma_v2_testing::V2Cfg("WCDMA_LNA_HPM3_P_DL = 5\r\n"),
-         channels, [](int) {}, 1002,
-         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_HPM3_P_DL, value:5"},
+        // 4 x (-15 - 8178) = -32772: past the 16-bit gain word.
+        {"a cell power beyond its gain word",
+         wcdma_v2_testing::V2Cfg("WCDMA_LNA_HPM3_P_DL = 8178\r\n"), channels, [](int) {}, 1002,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_HPM3_P_DL, value:8178"},
         {"an initial loss beyond its row", wcdma_v2_testing::V2Cfg(),
          Sections("10562", "RX loss LPM G2=40\r\n", ""), [](int) {}, 2002,
          "Section:[WCDMA BAND1 RX loss], Keyword:RX loss LPM G2, value:40"},

@@ -142,8 +142,7 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
 
 TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     // A weak PA: even code 0 gives less than the top level's target, so the search heads
-    // below 0. The gain must stop at 0, not wrap to a huge code; the CFG minimum is no bound of
-    // the search.
+    // below 0. The gain must stop at the CFG minimum, not wrap to a huge code.
     ApcCfg setup;
     setup.gainMin = 60;
     UseSetup(setup);
@@ -170,8 +169,8 @@ TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     // Packed fields are read by value.
     const uint16_t gain = item->Levels(0).levels[7].paGain;
     const uint16_t sent = quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain;
-    EXPECT_EQ(gain, 0) << "held at 0";
-    EXPECT_EQ(sent, 0) << "and the phone was never sent a wrapped code";
+    EXPECT_EQ(gain, 60) << "held at the minimum";
+    EXPECT_EQ(sent, 60) << "and the phone was never sent a wrapped code";
 }
 
 TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
@@ -194,43 +193,46 @@ TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
     }
 }
 
-// All eight levels are searched, top first, whatever the band's count: with five active
-// levels the top one has no PA mode and the band fails before anything is measured.
-TEST_F(WcdmaApcTest, ABandWithFewerLevelsFailsAtItsTopLevel) {
+// A band of five active levels searches those five; the other three keep their initial gains.
+TEST_F(WcdmaApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     UseSetup(ApcCfg{});
     UseIni(BandSection(1, kEightLevels, 3.0, "PA OCTLEVEL Sections=5\n"));
     auto item = Make();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
-    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
-                 "QUORCalibrationLibrary::CWcdmaApcClass::StartPaControlLevelCalibrationByIndex");
-    EXPECT_GE(driver_testing::LinesWith("pa_mode: -1 < 0 or prf:-1 > 24").size(), 1u);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
     // Without the I/Q bit the phase words take the plain form.
-    EXPECT_GE(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 0").size(), 3u);
-    EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 0u) << "no level was measured";
-    EXPECT_EQ(Sent("QUOR_3Grf_SetTxPaOctLevData_r"), 0u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseComp() mode: 0").size(), 3u);
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaApcClass::GetPhaseCompInAngle() mode: 0").size(),
+              3u);
+    const double mid = UplinkMHz(1, 9750);
+    for (int level = 0; level < 8; ++level) {
+        const LevelText& text = kEightLevels[7 - static_cast<size_t>(level)];
+        const int mode = ModeOfLetter(text.mode);
+        const int gain = item->Levels(0).levels[level].paGain;
+        const double power = TrueOutput(1, mode, gain, mid);
+        if (level < 5) {
+            EXPECT_NEAR(power, Target(1, mode, text.prf), 0.25) << level;
+        } else {
+            EXPECT_EQ(gain, TrueCode(1, mode, Target(1, mode, text.prf), mid) + 96)
+                << level << " keeps its initial gain";
+        }
+    }
 }
 
-// A search that lands between 0 and the CFG minimum keeps its gain: the limits are judged by
-// the check, which fails the band on the first level below its minimum.
-TEST_F(WcdmaApcTest, AGainBelowTheMinimumIsKeptByTheSearchAndFailedByTheCheck) {
+// A CFG minimum above every level's true code on this PA: the search is held at the minimum,
+// sent to the phone as it is, and the top level, too strong there, never reaches its target.
+TEST_F(WcdmaApcTest, AGainBelowTheMinimumIsHeldThereAndTheLevelFailsItsSearch) {
     ApcCfg setup;
     setup.gainMax = 4000;
-    setup.gainMin = 3000;  // above every level's true code on this PA
+    setup.gainMin = 3000;
     UseSetup(setup);
     UseIni(BandSection(1, kEightLevels, 2.0));
     auto item = Make();
-    item->ParseCalibrationConfig();
-    item->PopulateInitialValues();
-    ASSERT_NO_THROW(item->StartCalibration());
-    ExpectLevelsOnTarget(*item, 1, 0.25);
-    try {
-        item->StartCheck();
-        FAIL() << "the check passed";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4000);
-        EXPECT_STREQ(status.GetDetail(), "Pa Gain Dac");
-    }
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "PA Gain calibraion unable to converge after (10) attempts");
+    EXPECT_EQ(item->Levels(0).levels[7].paGain, 3000);
+    EXPECT_EQ(quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain, 3000);
 }
 
 // Bands 1 and 8 go through one Tx port and cable loss, those of the first supported band,

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
 #include "quorsim/wcdma_tx.h"
@@ -263,6 +266,71 @@ TEST_F(WcdmaApcGenerationTest, AnyOneFailingCommandOrMeasurementFailsTheRun) {
                     << item->ErrorStatus().GetDetail();
             }
             quorsim::failures::Clear();
+        }
+    }
+}
+
+// A record write that fails with no error status of its own: each generation's initial values
+// and calibration-data writes end with 3000 under their qualified names; V3 logs the failure
+// as "failed.", V5 and V7 with the status text.
+template <typename Item>
+class ForeignFailureWrite : public Item {
+  public:
+    using Item::Item;
+
+  protected:
+    void WriteTxRecords(uint8_t, bool) override { throw std::runtime_error("no record"); }
+};
+
+TEST_F(WcdmaApcGenerationTest, AFailureThatIsNoStatusEndsTheWritesUnderTheirNames) {
+    DescribeGenerationPhone(false);
+    UseBands(0x01);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CWcdmaApcV3Class>()> make;
+        bool failedLine;
+    };
+    const Case cases[] = {
+        {"V3",
+         [&] {
+             return std::make_unique<ForeignFailureWrite<CWcdmaApcV3Class>>(handle_, id_, true);
+         },
+         true},
+        {"V5",
+         [&] {
+             return std::make_unique<ForeignFailureWrite<CWcdmaApcV5Class>>(handle_, id_, true);
+         },
+         false},
+        {"V7",
+         [&] {
+             return std::make_unique<ForeignFailureWrite<CWcdmaApcV7Class>>(handle_, id_, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const char* operation : {"PopulateInitialValues", "WriteCalibrationData"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + operation);
+            auto item = c.make();
+            item->ParseCalibrationConfig();
+            const std::string qualified =
+                std::string("QUORCalibrationLibrary::CWcdmaApc") + c.name + "Class::" + operation;
+            testing_support::CapturedLog log;
+            try {
+                if (std::string(operation) == "PopulateInitialValues") {
+                    item->PopulateInitialValues();
+                } else {
+                    item->WriteCalibrationData();
+                }
+                FAIL() << "the write passed";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 3000);
+                EXPECT_EQ(status.GetDetail(), qualified);
+            }
+            const std::string line = c.failedLine
+                                         ? qualified + "() failed."
+                                         : qualified + "() " + item->ErrorStatus().GetStatusText();
+            const std::vector<std::string> lines = log.TextsOf(Id());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
         }
     }
 }

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/wcdma/wcdma_apc_keltra_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 
@@ -79,10 +82,29 @@ TEST_F(WcdmaApcKeltraTest, AModeThatCannotMeetItsTargetFailsTheRun) {
     truth.tx[{quorsim::SimRat::kWcdma, 1}].p0Dbm -= 40.0;
     quorsim::truth::Set(Id(), truth);
     auto item = MakeKeltra();
+    testing_support::CapturedLog log;
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "PA Gain calibraion unable to converge after (10) attempts");
+    // Each gain of the ten rounds reaches the phone with the band's Tx DAC record, and the
+    // failure is logged by the mode's calibration and by the middle channel's, in that order.
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CWcdmaApcKeltraClass::SetPaControlRuntimeToTarget(): Band: 0"),
+              10);
+    const std::string status = item->ErrorStatus().GetStatusText();
+    std::vector<std::string> failures;
+    for (const std::string& line : lines) {
+        if (line.find(status) != std::string::npos &&
+            line.rfind("QUORCalibrationLibrary::CWcdmaApcKeltraClass::", 0) == 0) {
+            failures.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "QUORCalibrationLibrary::CWcdmaApcKeltraClass::StartCalibrationPaMode() " + status,
+        "QUORCalibrationLibrary::CWcdmaApcKeltraClass::StartMidChannelCalibration() " + status};
+    EXPECT_EQ(failures, expected);
 }
 
 }  // namespace

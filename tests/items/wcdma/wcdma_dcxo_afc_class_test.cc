@@ -137,6 +137,8 @@ TEST_F(WcdmaDcxoAfcClassTest, FindsTheBestCapIdOfTheCrystalAndRunsTheAfcThere) {
         {"short cable", {2.0, 2.0}, 0.0, 137.3, "150"},
         {"lossy compensated cable", {12.0, 12.0}, 0.0, 137.3, "150"},
         {"noise on", {2.0, 2.0}, 3.0, 137.3, "150"},
+        {"best at CAP ID 0", {2.0, 2.0}, 0.0, -1.4, "50"},
+        {"best at CAP ID 0, noise on, lossy cable", {12.0, 12.0}, 3.0, -1.4, "50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,25 +277,6 @@ TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors)
         EXPECT_EQ(LastCode(), c.code);
         EXPECT_EQ(LastDetail().rfind(c.detail, 0), 0u) << LastDetail();
     }
-    // A search that ends on CAP ID 0 is a failed search, even where 0 measures best: quiet,
-    // and noisy through a lossy compensated cable.
-    for (const bool noisy : {false, true}) {
-        SCOPED_TRACE(noisy ? "noise on, lossy cable" : "quiet");
-        UseLink(noisy ? wcdma_rx_testing::Link{12.0, 12.0} : wcdma_rx_testing::Link{2.0, 2.0});
-        quorsim::NoiseSigma sigma;
-        sigma.frequencyHz = noisy ? 3.0 : 0.0;
-        quorsim::rf::SetNoise(sigma);
-        UseCrystalZeroAt(-1.4);
-        UseCfg(std::string(kBand1Cfg) + "[WCDMA AFC table]\r\nWCDMA_AFC_MEASURE_COUNT = 2\r\n");
-        UseIni(
-            "[WCDMA AFC control]\r\nInitial value=4400\r\nSlope=6.5\r\n"
-            "[WCDMA Crystal AFC control]\r\ncap_id=50\r\n");
-        g_statuses.clear();
-        EXPECT_EQ(CWcdmaDcxoAfcClass(handle_, id_, true).RunCalibration(), 1u);
-        EXPECT_EQ(LastCode(), 3000u);
-        EXPECT_EQ(LastDetail(), "CWcdmaDcxoAfcClass::CapIdCalibration() , cap_id = 0");
-    }
-    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
     // An initial CAP ID beyond what the item takes.
     UseCrystalZeroAt(137.3);
     UseCfg(std::string(kBand1Cfg) + "[WCDMA AFC table]\r\nWCDMA_AFC_MEASURE_COUNT = 2\r\n");

@@ -300,10 +300,6 @@ TEST_F(WcdmaFhcTest, ApproachedFirstLevelsReferTheSubBandsToTheirTargets) {
     EXPECT_GT(subbandRows, 0u);
 }
 
-// A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
-// the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
-// below it, a slope that reaches the target billions of codes away. The level fails on what
-// was measured instead of taking a gain no record holds.
 // An instrument of type 4 sweeps its own downlink list, -65, -50, -35 and -50 dBm, in the first
 // four power steps; another type sweeps the Rx item's own powers.
 TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
@@ -335,7 +331,11 @@ TEST_F(WcdmaFhcTest, AnInstrumentOfTypeFourSweepsItsFixedDownlinkPowers) {
     }
 }
 
-TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
+// A PA that gives out 12 dB under an approached level's target, approached 100 dB to either side:
+// the higher drive sits on the saturation and the level's gain is a few millionths of a decibel
+// below it, a slope that reaches the target billions of codes away, under the lowest gain. The
+// level's gain is held at the CFG minimum, never wrapped, and the value checks fail the band.
+TEST_F(WcdmaFhcTest, ANearFlatApproachIsHeldAtTheMinimumAndFailsTheValueChecks) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
     ApcCfg setup;
@@ -352,9 +352,28 @@ TEST_F(WcdmaFhcTest, ANearFlatApproachFailsTheLevelOnItsMeasurements) {
     CWcdmaApcClass tx(handle_, id_, true);
     EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
     EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail.rfind("Tx level ", 0), 0u) << LastError().detail;
-    EXPECT_NE(LastError().detail.find(" dBm at no PA gain"), std::string::npos)
-        << LastError().detail;
+    EXPECT_EQ(LastError().detail.rfind("Pa Gain", 0), 0u) << LastError().detail;
+    size_t held = 0;
+    for (const auto& level : tx.Levels(0).levels) {
+        EXPECT_LE(level.paGain, setup.gainMax);
+        EXPECT_GE(level.paGain, setup.gainMin);
+        held += level.paGain == setup.gainMin ? 1 : 0;
+    }
+    EXPECT_GT(held, 0u) << "a near-flat level is held at the minimum";
+}
+
+// A mid channel that is no sub-band maximum: the evaluation fails 1002, naming the key by the
+// band's index.
+TEST_F(WcdmaFhcTest, AMidChannelOfNoSubbandFailsNamingTheKeyByBandIndex) {
+    ApcCfg setup;
+    setup.extra = "BAND1_TPC_UARFCN_UL=9751\n" + std::string(kRxCfg);
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 1002u);
+    EXPECT_EQ(LastError().detail, "BAND0_TPC_UARFCN_UL");
 }
 
 // The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each

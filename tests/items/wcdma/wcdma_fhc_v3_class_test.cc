@@ -770,6 +770,18 @@ TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyComma
     EXPECT_EQ(RunFhc(), 0u) << LastError().detail;
 }
 
+// A mid channel that is no sub-band maximum: the generations' evaluation fails 1002 naming the
+// key by its section and the band number.
+TEST_F(WcdmaFhcV3Test, AMidChannelOfNoSubbandFailsNamingTheKeyBySectionAndBandNumber) {
+    wcdma_apc_testing::ApcCfg setup;
+    setup.extra = std::string("BAND1_TPC_UARFCN_UL=9751\n") + kRxCfg;
+    UseSetup(setup);
+    UseIni(BandSection(1, wcdma_apc_testing::kEightLevels, 3.0) + kRxIni);
+    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(LastError().code, 1002u);
+    EXPECT_EQ(LastError().detail, "Section:[WCDMA TPC table], Keyword:BAND1_TPC_UARFCN_UL");
+}
+
 TEST_F(WcdmaFhcV3Test, ABenchLossBeyondTheLimitsFailsTheCheckAfterTheSweep) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb += 12.0;

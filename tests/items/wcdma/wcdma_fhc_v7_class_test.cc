@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,33 @@ TEST_F(WcdmaFhcV7Test, NineBandsOrTheOtherGenerationsItemsFailBeforeAnyCommand) 
     CWcdmaAgcV5Class rx(handle_, id_, true);
     CWcdmaApcV5Class tx(handle_, id_, true);
     EXPECT_THROW(CWcdmaFhcV7Class(handle_, id_, &rx, &tx, true), CQuorErrorStatus);
+}
+
+// A populate that fails with no error status of its own ends with 3000 under the V7 item's name,
+// logged as "failed." as the other generations' sweeps log it.
+TEST_F(WcdmaFhcV7Test, APopulateFailureThatIsNoStatusIsLoggedAsFailed) {
+    class ForeignFailureRx : public CWcdmaAgcV7Class {
+      public:
+        using CWcdmaAgcV7Class::CWcdmaAgcV7Class;
+        void PopulateInitialValues() override { throw std::runtime_error("no table"); }
+    };
+    ForeignFailureRx rx(handle_, id_, true);
+    CWcdmaApcV7Class tx(handle_, id_, true);
+    CWcdmaFhcV7Class fhc(handle_, id_, &rx, &tx, true);
+    testing_support::CapturedLog log;
+    try {
+        fhc.PopulateInitialValues();
+        FAIL() << "the populate passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(),
+                     "QUORCalibrationLibrary::CWcdmaFhcV7Class::PopulateInitialValues");
+    }
+    const std::vector<std::string> lines = log.TextsOf(Id());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "QUORCalibrationLibrary::CWcdmaFhcV7Class::PopulateInitialValues() failed."),
+        lines.end());
 }
 
 // The diversity report of a second TKM point on a fifteenth channel would lie past the

@@ -73,7 +73,7 @@ class WcdmaPrachTxClassTest : public wcdma_rx_testing::WcdmaRxItemTest {
     std::vector<std::unique_ptr<TIniFile>> m_files;
 };
 
-TEST_F(WcdmaPrachTxClassTest, ReadsThePhonesBandsAndExportsThem) {
+TEST_F(WcdmaPrachTxClassTest, ReadsThePhonesBandsAndExportsOnlyThoseItHolds) {
     CWcdmaPrachTxClass item(handle_, id_, true);
     ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
     TIniFile& file = File("export.ini");
@@ -93,10 +93,9 @@ TEST_F(WcdmaPrachTxClassTest, ReadsThePhonesBandsAndExportsThem) {
         }
         EXPECT_FALSE(file.ReadString(Section(band).c_str(), "RF Chip ID", "").empty());
     }
-    // Band 2 is the phone's but not in its capability; the others it lacks. A read marks every
-    // band present, but only the phone's bands are exported.
+    // Band 2 is the phone's but not in its capability; the others it lacks.
     for (int band : {2, 3, 4}) {
-        EXPECT_TRUE(item.IsHeld(band - 1)) << band;
+        EXPECT_FALSE(item.IsHeld(band - 1)) << band;
         EXPECT_FALSE(file.SectionExists(Section(band).c_str())) << band;
     }
     EXPECT_EQ(quorsim::journal::Count("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", Id()), 2u);
@@ -144,9 +143,7 @@ TEST_F(WcdmaPrachTxClassTest, AnImportedBandIsWrittenOverTheRecordThePhoneHolds)
     ASSERT_EQ(item.ExportToFile(&out, nullptr), 0);
     EXPECT_EQ(out.ReadString(Section(1).c_str(), Key(0).c_str(), ""),
               "0.50000,-0.03125,1.00000,2.03125,-3.50000,0.00000,0.00000,7.25000");
-    // Band 8, never imported, goes out with the zeros it holds.
-    EXPECT_EQ(out.ReadString(Section(8).c_str(), Key(0).c_str(), ""),
-              "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_FALSE(out.SectionExists(Section(8).c_str()));
 }
 
 TEST_F(WcdmaPrachTxClassTest, TheC2kServersRecordsGoThroughTheC2kWrite) {
@@ -172,15 +169,6 @@ TEST_F(WcdmaPrachTxClassTest, NothingHeldWritesNothingAndAFileWithoutSectionsHas
     ASSERT_EQ(item.WriteToTarget(nullptr), 0);
     EXPECT_EQ(Sent("QUOR_NVRAM_WriteRecord_r"), 0u);
     EXPECT_EQ(item.ExportToFile(nullptr, nullptr), 1);
-    // Nothing read or imported: every band of the phone is exported with the zeros it holds.
-    TIniFile& exported = File("zeros.ini");
-    ASSERT_EQ(item.ExportToFile(&exported, nullptr), 0);
-    for (int band : {1, 8}) {
-        EXPECT_EQ(exported.ReadString(Section(band).c_str(), Key(0).c_str(), ""),
-                  "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000")
-            << band;
-    }
-    EXPECT_FALSE(exported.SectionExists(Section(2).c_str()));
     const char* name = nullptr;
     const char* category = nullptr;
     ASSERT_EQ(item.GetCalDataItemInfo(&name, &category, nullptr, nullptr), 0);

@@ -4,9 +4,9 @@
 // path-loss sections of the INI file ("WCDMA BAND<n> RX loss", "WCDMA BAND<n> RXD loss"),
 // whose section the read gives (InSection).
 //
-// Ranges: downlink powers from -130 to 0 dBm, channel levels from -60 to 0 dB, expected gains
-// within +-100 dB, path losses and temperature offsets what a signed quarter-dB byte holds
-// (-32 to 31.75 dB), UARFCNs 16 bits, the temperature row 0 to 7.
+// Ranges: downlink powers what their 16-bit quarter-dB gain word holds, channel levels from -60
+// to 0 dB, expected gains within +-100 dB, path losses and temperature offsets what a signed
+// quarter-dB byte holds (-32 to 31.75 dB), UARFCNs 16 bits, the temperature row 0 to 7.
 
 #include <cstddef>
 
@@ -23,14 +23,17 @@ using K = ConfigKind;
 
 // clang-format off
 
-inline constexpr double kMinDownlinkDbm = -130;
+// A cell power P goes to the phone as the 16-bit gain word trunc(4 (-15 - P)): the refusal
+// mends a word silently wrapped past it.
+inline constexpr double kMinDownlinkDbm = -8206.75;
+inline constexpr double kMaxDownlinkDbm = 8177;
 inline constexpr double kMaxGainDb = 100;
 inline constexpr double kMinLossDb = -32;      // -128 quarter dB
 inline constexpr double kMaxLossDb = 31.75;    // 127 quarter dB
 inline constexpr size_t kLnaModes = 4;         // high, middle, low, low power
 
 #define WCDMA_PDL_ROW(section, key, def, what) \
-    ConfigRow{section, key, K::kReal, "dBm", kMinDownlinkDbm, 0, def, what}
+    ConfigRow{section, key, K::kReal, "dBm", kMinDownlinkDbm, kMaxDownlinkDbm, def, what}
 #define WCDMA_GAIN_ROW(section, key, def, what) \
     ConfigRow{section, key, K::kReal, "dB", -kMaxGainDb, kMaxGainDb, def, what}
 #define WCDMA_LEVEL_ROW(key, def, what) \
