@@ -324,6 +324,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Labels a Tx route's rows, and a step's, beyond the route and power step.
     virtual void LabelTxRoute(uint16_t) {}
     virtual void LabelTxStep(const LteNsftBaseTestCase&, uint8_t) {}
+    // The reference power a Tx step's rows are labelled with: the configured one here.
+    virtual void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                  uint8_t bandwidth, uint8_t step);
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
     void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,

@@ -1,6 +1,7 @@
 #include "nsft/lte/lte_trad_nsft_v7_engine.h"
 
 #include "nsft/lte/lte_nsft_delegator.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -12,6 +13,7 @@ struct LteTradNsftV7Engine::Criteria {
 LteTradNsftV7Engine::LteTradNsftV7Engine(IItemHandle* owner, uint32_t handleId,
                                          const Agents& agents)
     : m_delegator(std::make_unique<CLteNsftDelegator>(owner, handleId)),
+      m_adjustedPower(agents.adjustedPower),
       m_criteria(std::make_unique<Criteria>()) {
     // The delegator reads the agent's CFG switch on hand-over, so its status comes first.
     m_delegator->SetErrorStatus(agents.status);
@@ -86,6 +88,16 @@ bool LteTradNsftV7Engine::SyncRxBand(uint16_t rxRoute, uint16_t& band) {
 
 bool LteTradNsftV7Engine::IsOutsidePartialBand(uint16_t frequency, uint16_t route, bool isRx) {
     return m_delegator->CheckRoutePartialFrequency(frequency, route, isRx);
+}
+
+bool LteTradNsftV7Engine::ExpectedPower(const LteNsftTestCase& testCase, uint8_t bandwidth,
+                                        uint16_t route, uint32_t step, ExpectedTxPower& out) {
+    out = ExpectedTxPower{};
+    out.offsetsShown =
+        m_adjustedPower != nullptr && m_adjustedPower->IsAdjustedTxPowerQueryEnabled();
+    return m_delegator->GetAdjustedTxPower(m_criteria->tx.wantedPowerOffsetTable, testCase,
+                                           bandwidth, route, step, out.power, out.mpr,
+                                           out.wantedPowerOffset, out.pcmaxOffset);
 }
 
 bool LteTradNsftV7Engine::TxCheck(std::vector<LteNsftTestCase>& list,

@@ -1463,6 +1463,59 @@ TEST_F(LteNsftMpV7Bench, TxRowsNameTheBandFrequencyModulationBandwidthRbsAndCark
     EXPECT_EQ(Rows("TxPower", false, "_BW10_RB"), Rows("TxPower"));
 }
 
+// Each Tx step's rows carry the power the step is judged around: the route's cap (26 dBm on the
+// HPUE route, else 23) when less than asked, less the MPR of its modulation and RBs (QPSK above
+// 12 RBs at 10 MHz: 1 dB; 16QAM: 1 dB, one more above 12 RBs). Case 1 asks QPSK on 13 RBs, case 2
+// 16QAM on 12; the 10 dBm steps stay below every cap.
+TEST_F(LteNsftMpV7Bench, TxRowsCarryThePowerEachStepIsJudgedAround) {
+    std::string cfg = Cfg();
+    const std::string steps =
+        "MCS Mode=4\nUplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
+    const std::pair<const char*, const char*> edits[] = {
+        {"[LTE NSFT Test Case_1]\n",
+         "MCS Mode=4\nUplink Power (dBm)=26,10\nRB Length=13,12\nRB offset=0,0\n"},
+        {"[LTE NSFT Test Case_2]\n",
+         "MCS Mode=16\nUplink Power (dBm)=26,10\nRB Length=12,6\nRB offset=0,3\n"}};
+    for (const auto& [section, replaced] : edits) {
+        const size_t at = cfg.find(steps, cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, steps.size(), replaced);
+    }
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    struct Row {
+        const char* name;
+        const char* limits;
+    };
+    const Row rows[] = {
+        {"Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB13@0_Carkit0_PowerStep0_[22.000]_",
+         "[    20.500,     23.500]"},
+        {"Case1_Band1_UL1950000_Route102_MCS-QPSK_BW10_RB13@0_Carkit0_PowerStep0_[25.000]_",
+         "[    23.500,     26.500]"},
+        {"Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep1_[10.000]_",
+         "[     8.500,     11.500]"},
+        {"Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB12@0_Carkit2_PowerStep0_[22.000]_",
+         "[    20.500,     23.500]"},
+        {"Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB6@3_Carkit2_PowerStep1_[10.000]_",
+         "[     8.500,     11.500]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        size_t found = 0;
+        for (const std::string& kept : lte_nsft_v2_bench::run::g_rows) {
+            if (kept.find(std::string(row.name) + "TxPower ") != std::string::npos) {
+                ++found;
+                EXPECT_NE(kept.find(row.limits), std::string::npos) << kept;
+            }
+        }
+        EXPECT_EQ(found, 1u);
+    }
+    // Band 1's nine further routes, like 101 and band 3's 111, send at most 23 dBm.
+    EXPECT_EQ(Rows("TxPower", false, "_PowerStep0_[22.000]_"), 11u);
+}
+
 // Each list-mode Rx step read is logged with the band, the downlink (100 kHz) and the route's
 // path text, then the step index.
 TEST_F(LteNsftMpV7Bench, EachListRxStepIsLoggedWithItsRoutesPathText) {
