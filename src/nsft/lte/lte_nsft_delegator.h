@@ -214,6 +214,8 @@ class CLteNsftDelegator {
     // Labels the rows that follow with the test path's CID, FE, SX or layout group and RF
     // route; false for a generation without them or a failed query.
     bool SetCheckTestUnitProperty(uint16_t testPath, bool isRx);
+    // The same labels on another report's rows.
+    bool SetCheckTestUnitProperty(ReportManager& report, uint16_t testPath, bool isRx);
 
     // ---- TX checks (lte_nsft_delegator_tx_checks.cc) ----
     // Judges the selected steps of every route report at each bandwidth against the TX

@@ -1167,6 +1167,12 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
 }
 
 void CLteNsftV7MultiPortClass::LabelTxRoute(uint16_t route) {
+    if (!m_traditional->LabelTestPath(m_reportManager, route, false)) {
+        LogError(m_handleId,
+                 "CLteNsftDelegator::StartTxCheckByRoute [Remedy] Set TX check test unit property "
+                 "fail >> set TX route/verify index property");
+        m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, route);
+    }
     m_reportManager.SetProperty(REPORT_PROPERTY_CARKIT,
                                 Carkits().GetCarkit(route, kLteNsftMpPathTx));
 }

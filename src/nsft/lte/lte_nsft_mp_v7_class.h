@@ -92,7 +92,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000, unless the Bypass Setting takes the car kit of each of its Tx routes.
     bool StartTxCheck() override;
-    // Each route's rows also name its Tx car kit, and each step's its modulation and RBs.
+    // Each route's rows also name its test path's attributes (CID, FE, SX or layout group, RF
+    // route) and its Tx car kit, and each step's its modulation and RBs.
     void LabelTxRoute(uint16_t route) override;
     void LabelTxStep(const LteNsftBaseTestCase& testCase, uint8_t step) override;
     // A step's rows carry the power it is judged around, as the step-mode test's engine works it

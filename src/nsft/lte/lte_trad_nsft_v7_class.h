@@ -71,6 +71,9 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
                          LteTradNsftV7Engine::ExpectedTxPower& out) {
         return m_engine->ExpectedPower(c, bandwidth, route, step, out);
     }
+    bool LabelTestPath(ReportManager& report, uint16_t path, bool isRx) {
+        return m_engine->LabelTestPath(report, path, isRx);
+    }
     const std::vector<uint8_t>& TxMeasurementBandwidths() const { return m_txBandwidths; }
     const CQuorErrorStatus& DeferredError() const { return m_deferred.Error(); }
     double SfftTxDownlinkSyncPowerDbm() const { return m_sfftTxDlSyncPowerDbm; }

@@ -100,6 +100,10 @@ bool LteTradNsftV7Engine::ExpectedPower(const LteNsftTestCase& testCase, uint8_t
                                            out.wantedPowerOffset, out.pcmaxOffset);
 }
 
+bool LteTradNsftV7Engine::LabelTestPath(ReportManager& report, uint16_t path, bool isRx) {
+    return m_delegator->SetCheckTestUnitProperty(report, path, isRx);
+}
+
 bool LteTradNsftV7Engine::TxCheck(std::vector<LteNsftTestCase>& list,
                                   const std::vector<uint8_t>& bandwidths) {
     return m_delegator->StartTxCheck(list, m_criteria->tx, bandwidths);

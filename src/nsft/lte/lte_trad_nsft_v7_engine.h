@@ -19,6 +19,7 @@
 namespace QUORCalibrationLibrary {
 
 class CLteNsftDelegator;
+class ReportManager;
 class CLteNsftCfgCompatibilityAgent;
 class CMmrfAdjustedTxPowerAgent;
 class CMmrfNsftRouteAgent;
@@ -74,6 +75,9 @@ class LteTradNsftV7Engine {
     };
     bool ExpectedPower(const LteNsftTestCase& testCase, uint8_t bandwidth, uint16_t route,
                        uint32_t step, ExpectedTxPower& out);
+    // Labels `report`'s rows that follow with the test path's attributes (the route alone on
+    // a generation without them); false when the path's attributes could not be had.
+    bool LabelTestPath(ReportManager& report, uint16_t path, bool isRx);
     // True when a judged Tx step failed.
     bool TxCheck(std::vector<LteNsftTestCase>& list, const std::vector<uint8_t>& bandwidths);
     // True when a judged Rx step failed.
