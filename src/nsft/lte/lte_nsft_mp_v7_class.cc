@@ -359,7 +359,7 @@ void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
     const LteNsftMpV7RouteMap& map = m_testState == kLteNsftMpV7StateTx    ? m_routeMaps.tx
                                      : m_testState == kLteNsftMpV7StateRxm ? m_routeMaps.rxm
                                                                            : m_routeMaps.rxd;
-    for (const uint8_t c : LteNsftMpV7CarkitsOf(map)) {
+    for (const uint8_t c : LteNsftMpV7CarkitsOf(map, Carkits().Mapping().GetMappingTable())) {
         if (m_testState == kLteNsftMpV7StateTx) {
             m_combinations.push_back({c, 0, 0});
         } else if (m_testState == kLteNsftMpV7StateRxm) {

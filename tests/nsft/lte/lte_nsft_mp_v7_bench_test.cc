@@ -2194,8 +2194,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
 }
 
 // The same bench with band 3's only Tx route, 111, left on car kit 2: the user took that car
-// kit out, so case 2 has no Tx route to measure. It is passed over in the Tx check and logged,
-// not failed, and route 111 is never sent; case 1's routes are measured as before.
+// kit out, so case 2 has no Tx route to measure. No phase runs car kit 2; the case is passed
+// over in the Tx check and logged, not failed, and route 111 is never sent; case 1's routes are
+// measured as before.
 TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult) {
     std::string cfg = Cfg();
     const std::string header = "[LTE NSFT Common Settings]\n";
@@ -2204,7 +2205,9 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    EXPECT_EQ(LinesWith("[Bypass] TX BandNo:(3), Route111, TX Carkit:(2)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2)"), 0u);
+    EXPECT_EQ(LinesWith("RX/RXD carkit:(2/"), 0u);
+    EXPECT_EQ(LinesWith("Route111"), 0u);
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
     // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
     // it: only band 1's case rides on a stand-in Tx, its first route 101.
