@@ -1516,6 +1516,41 @@ TEST_F(LteNsftMpV7Bench, TxRowsCarryThePowerEachStepIsJudgedAround) {
     EXPECT_EQ(Rows("TxPower", false, "_PowerStep0_[22.000]_"), 11u);
 }
 
+// Without the downlink-only case 3 and with every band's Rx sync route in reach, nothing is
+// left to step mode: the phase only says it is skipped. With "SKIP_ALL_CHECK" set, car kit 0's
+// Tx cable 4 dB lossier than its offset (band 1's Tx power off by 4 dB) fails nothing: no
+// row is judged and the check passes.
+TEST_F(LteNsftMpV7Bench, NothingLeftToStepModeSkipsItsPhaseAndSkipAllChecksJudgesNothing) {
+    std::string cfg = Cfg();
+    const size_t third = cfg.find("[LTE NSFT Test Case_3]\n");
+    ASSERT_NE(third, std::string::npos);
+    const size_t next = cfg.find("\n[", third + 1);
+    cfg.erase(third, next == std::string::npos ? std::string::npos : next + 1 - third);
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "SKIP_ALL_CHECK=1" : "checked");
+        TearDown();
+        SetUp();
+        V7Wiring wiring = kV7Matched;
+        wiring.at(0).txCable.trueDb += 4.0;
+        WireV7(wiring);
+        std::string text = cfg;
+        if (skip) {
+            const std::string header = "[LTE NSFT Common Settings]\n";
+            text.insert(text.find(header) + header.size(), "SKIP_ALL_CHECK=1\n");
+        }
+        UseCfg(text);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string log;
+        EXPECT_EQ(RunV7(test, true, &log), skip ? 0 : 4000) << log;
+        EXPECT_EQ(LinesWith("no tx/ rx need to run on traitional mode. Skip Traditional phase."),
+                  1u);
+        EXPECT_EQ(Rows("TxPower", true), skip ? 0u : 22u);
+        if (skip) {
+            EXPECT_EQ(Rows(""), 0u);
+        }
+    }
+}
+
 // Each list-mode Rx step read is logged with the band, the downlink (100 kHz) and the route's
 // path text, then the step index.
 TEST_F(LteNsftMpV7Bench, EachListRxStepIsLoggedWithItsRoutesPathText) {
