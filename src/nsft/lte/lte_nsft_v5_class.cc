@@ -398,6 +398,14 @@ void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
     }
 }
 
+void CLteNsftV5Class::LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                       uint8_t bandwidth, uint8_t step) {
+    const double translated = PowerAgent().TranslateTxPower(
+        route, LteBandwidthIndexToMhz(bandwidth), testCase.tx.uplinkPower[step]);
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
+                                LteNsftV5ExpectedTxPowerDbm(translated, IsHpueRoute(route)));
+}
+
 std::vector<lte_nsft_v2::CheckEntry> CLteNsftV5Class::TxStepCheckRows(
     const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result, size_t route,
     uint8_t bandwidth, uint8_t step) const {

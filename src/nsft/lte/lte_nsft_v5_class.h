@@ -86,6 +86,9 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     void ChangeRxStepCellPower(double powerDbm) override;
     void LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route, uint32_t step,
                         double powerDbm) override;
+    // The rows name the power the step is judged around.
+    void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
+                          uint8_t step) override;
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
