@@ -117,6 +117,10 @@ inline constexpr ConfigRow kBitMap{
 inline constexpr ConfigRow kUplinkMcs{
     kTestCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 3, "",
     "the Tx step modulations (0 QPSK to 3 256QAM)"};
+// The traditional V7 test's spelling: orders, 16, 64 or 256, any other QPSK.
+inline constexpr ConfigRow kUplinkMcsOrders{
+    kTestCaseSection, "Uplink MCS", K::kIntegerList, "", kMinI32, kMaxI32, "",
+    "the Tx step modulations (16, 64, 256; any other QPSK)"};
 inline constexpr ConfigRow kRbOffset{
     kTestCaseSection, "RB offset", K::kIntegerList, "", kMinI32, kMaxI32, "",
     "the Tx step first resource blocks"};

@@ -60,6 +60,10 @@ void LteTradNsftV7Engine::ParseTestCases(std::vector<LteNsftTestCase>& list, int
     m_delegator->ParseTestCaseConfig(list, count);
 }
 
+void LteTradNsftV7Engine::SetUplinkMcsAsModulationOrders(bool orders) {
+    m_delegator->SetUplinkMcsAsModulationOrders(orders);
+}
+
 bool LteTradNsftV7Engine::PseudoTrxRoutes(std::map<uint16_t, uint16_t>& table) {
     return m_delegator->GetRxToTxPseudoTRxRoute(table);
 }

@@ -56,6 +56,7 @@ class LteTradNsftV7Engine {
         return isRx ? m_rxRoutes : m_txRoutes;
     }
     void ParseTestCases(std::vector<LteNsftTestCase>& list, int count);
+    void SetUplinkMcsAsModulationOrders(bool orders);
     bool PseudoTrxRoutes(std::map<uint16_t, uint16_t>& table);
     void ParseCheckCriteria();
     // Each case gets the routes of its band.
