@@ -32,8 +32,9 @@ inline constexpr double kMaxRxStepsPerList = 255;  // the step counts are single
 // clang-format off
 
 // ---- LTE NSFT Common Settings: switches ----
+// A number that names no test-case section keeps none: the filter only selects.
 inline constexpr ConfigRow kTestCaseFilter{
-    kCommonSection, "Test Case Filter", K::kIntegerList, "", 1, kMaxTestCases, "",
+    kCommonSection, "Test Case Filter", K::kIntegerList, "", kMinI32, kMaxI32, "",
     "the test cases to run"};
 inline constexpr ConfigRow kQueryAdjustedTxPower{
     kCommonSection, "Enable Query Adjusted Tx Power Info From Target", K::kFlag, "", 0, 1, "1",

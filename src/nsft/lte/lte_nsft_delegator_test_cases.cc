@@ -141,7 +141,7 @@ void CLteNsftDelegator::ParseTestCaseFilter(std::vector<uint32_t>& filter) {
     Log(m_handleId, "%s(), Only use test case %s", Qualified("ParseTestCaseFilter").c_str(),
         text.c_str());
     for (const double number : Numbers(reader, rows::kTestCaseFilter, text)) {
-        filter.push_back(static_cast<uint32_t>(number));
+        filter.push_back(static_cast<uint32_t>(static_cast<int32_t>(number)));
     }
 }
 
