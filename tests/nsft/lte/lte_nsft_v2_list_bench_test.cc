@@ -107,8 +107,10 @@ TEST_F(LteNsftV2ListBenchTest, ThePlansTheInstrumentGetsFollowTheAccounting) {
     const std::vector<std::string> expectedPresets = {"bw=3 fdd=1 tdd=1", "bw=5 fdd=1 tdd=1"};
     EXPECT_EQ(presets, expectedPresets);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 6u);
-    // The plan of two bands asks each band's offset; single-band plans ask none.
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * 5u);
+    // The plan of two bands asks the offset of each band, frequency and Tx route entry (band 1:
+    // 4 frequencies of 4 entries, band 3: one of 2), once per bandwidth; single-band plans ask
+    // none.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * (16u + 2u));
 
     // With the combine flag off every plan holds one case.
     quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
