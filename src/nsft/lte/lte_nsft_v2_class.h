@@ -232,10 +232,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     // A mixed Rx report averaged into `result`: every path's RSRQ, RSRP and RSSI raised by its
     // offset, of the paths `paths` names (bit 0 main, bit 1 diversity; the other's figures are
     // left as they are), the CRC counts copied, and logged by `resultLine`. False when the
-    // report carries no sample (nothing stored, the line naming `owner`).
+    // report carries no sample (nothing stored, the line naming `owner`). The RSSI is taken
+    // over the whole bandwidth unless `wholeBandwidthRssi` is false.
     bool StoreMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                           double diversityOffsetDb, uint8_t bandwidth, LteNsftRxStepResult& result,
-                          uint8_t paths, const char* resultLine, const char* owner);
+                          uint8_t paths, const char* resultLine, const char* owner,
+                          bool wholeBandwidthRssi = true);
     // The instrument's settings record as read, for the generations that take more of it.
     virtual void TakeSpecificSettings(const LteNsftSpecificSettings& /*settings*/) {}
     // The Tx and Rx ports and their cable loss for the plan's first band.
