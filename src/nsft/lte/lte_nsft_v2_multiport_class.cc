@@ -343,11 +343,8 @@ bool CLteNsftV2MultiPortClass::ProcessMixRxReport(const LteMixRxCaV2Report& repo
                                                   double mainOffsetDb, double diversityOffsetDb,
                                                   uint8_t bandwidth, LteNsftRxStepResult& result) {
     if (!m_rxOnlyWalk) {
-        // The multi-port test takes the RSSI over the bandwidth, sync-free or not.
-        return StoreMixRxReport(
-            report, mainOffsetDb, diversityOffsetDb, bandwidth, result, 0x3,
-            "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
-            "CLteNsftV2Class");
+        return CLteNsftV2Class::ProcessMixRxReport(report, mainOffsetDb, diversityOffsetDb,
+                                                   bandwidth, result);
     }
     // The instrument drives only the group's port: the other path heard nothing of this cell.
     return StoreMixRxReport(
