@@ -231,9 +231,7 @@ void CLteNsftClass::RunNsftDutCmd(const LteNsftArrangement& arrangement, bool wi
     LogError(m_handleId, "%s (%d) %s, Status Code(%u)", command, static_cast<int>(result),
              TargetErrorText(result), status);
     Log(m_handleId, "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR");
-    // A failed result with status 0 must still fail: the detail carries the result then.
-    const int code = status != 0 ? static_cast<int>(status) : static_cast<int>(result);
-    Fail(4001, ErrorDetailCommand(command, code), method);
+    Fail(4001, ErrorDetailCommand(command, static_cast<int>(status)), method);
 }
 
 void CLteNsftClass::ApplyTxCableLossOffset(const LteNsftTxPlan& plan,
