@@ -228,9 +228,12 @@ bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, doubl
                                          double diversityOffsetDb, uint8_t bandwidth,
                                          LteNsftRxStepResult& r) {
     // A sync-free receiver test keeps the RSSI as the phone reports it, per resource block.
-    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-    const bool syncFree = CMmrfRfV7CapClass(m_owner, 0).IsSyncFreeTestSupported() &&
-                          reader.Flag(lte_nsft_rows::kEnableSyncFreeRx);
+    bool syncFree = false;
+    if (KeepsSyncFreeRssiPerResourceBlock()) {
+        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+        syncFree = CMmrfRfV7CapClass(m_owner, 0).IsSyncFreeTestSupported() &&
+                   reader.Flag(lte_nsft_rows::kEnableSyncFreeRx);
+    }
     return StoreMixRxReport(report, mainOffsetDb, diversityOffsetDb, bandwidth, r, 0x3,
                             "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
                             "CLteNsftV2Class", !syncFree);

@@ -78,6 +78,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // station); once the route is measured its main readings are raised by the offset of its
     // main car kit, as a list plan's are.
     size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
+    bool KeepsSyncFreeRssiPerResourceBlock() const override { return false; }
     bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
     void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route, double& mainDb,
                          double& diversityDb) override;
