@@ -218,20 +218,25 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         const char* detail;
         const char* method;  // the step whose failure lines name this class
         size_t lines;
+        const char* userKeys;  // the user's own limits, when any
     };
     const Case cases[] = {
         // Its inconsistency, then its failure.
         {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand",
-         "CheckExcuteNsftPlanMcsModeSettingByBand", 2},
+         "CheckExcuteNsftPlanMcsModeSettingByBand", 2, ""},
         // Band 1's case alone needs 12 Tx steps.
         {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds",
-         "TrxTestByTestCase", 1},
+         "TrxTestByTestCase", 1, ""},
+        // A user's limit of 0 is read as it stands, and no case fits under it.
+        {"a user's Tx step limit of 0", 4, 100, "Test case 1 alone exceeds", "TrxTestByTestCase",
+         1, "USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        UseCfg(Cfg(c.mcsOfCase2));
+        const std::string header = "[LTE NSFT Common Settings]\n";
+        UseCfg(header + c.userKeys + Cfg(c.mcsOfCase2).substr(header.size()));
         quorsim::NsftInstrumentLimits limits;
         limits.maxTotalSteps = 200;
         limits.maxTxSteps = c.maxTxSteps;
