@@ -407,6 +407,33 @@ TEST_F(LteTradNsftV7BenchTest, CarkitModeSwitchesEachRoutesCarkitAndTheSyncRoute
     }
 }
 
+// A refused step names the Tx car kit and the sync route's car kit on the antenna it listens
+// on; the other antenna's car kit reads "-".
+TEST_F(LteTradNsftV7BenchTest, ARefusedStepNamesTheCarkitsOfItsSyncAntenna) {
+    const std::pair<const char*, const char*> cases[] = {{"", "Carkit:2/6/-"},
+                                                         {"6", "Carkit:2/-/7"}};
+    for (const auto& [bypass, carkits] : cases) {
+        SCOPED_TRACE(carkits);
+        Fresh();
+        UseCarkitStation();
+        UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=" + bypass + "\n");
+        CLteTradNsftV7Class test(handle_, id_, true);
+        test.ParseNsftConfig();
+        quorsim::FailureSpec spec;
+        spec.function = kPusch;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        try {
+            test.StartTest();
+            ADD_FAILURE() << "the refused step passed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 4008);
+            EXPECT_NE(std::string(e.GetDetail()).find(carkits), std::string::npos) << e.GetDetail();
+        }
+        quorsim::failures::Clear();
+    }
+}
+
 TEST_F(LteTradNsftV7BenchTest, ConfigurationSwitchesAndSummaryFollowTheCfgAndThePhone) {
     // Both forcing keys present: the second wins, whatever their values. Sync-free Tx asked of
     // a phone without the sync-free capability: left off, with one error line.
