@@ -248,7 +248,8 @@ std::optional<LteTraditionalTxNsftRequest> TraditionalPhoneRequest(const LteNsft
                                                                    uint16_t downlink100Khz,
                                                                    int16_t afcDac,
                                                                    uint8_t uplinkBandwidth) {
-    const std::optional<int16_t> power = PowerQ8(std::trunc(c.tx.uplinkPower[s]));
+    // Mends the whole-dBm power: 23.5 dBm goes out as 23.5, as the tester measures it.
+    const std::optional<int16_t> power = PowerQ8(c.tx.uplinkPower[s]);
     if (!power) {
         return std::nullopt;
     }

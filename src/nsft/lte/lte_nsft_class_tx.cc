@@ -231,9 +231,7 @@ void CLteNsftClass::RunNsftDutCmd(const LteNsftArrangement& arrangement, bool wi
     LogError(m_handleId, "%s (%d) %s, Status Code(%u)", command, static_cast<int>(result),
              TargetErrorText(result), status);
     Log(m_handleId, "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR");
-    // A failed result with status 0 must still fail: the detail carries the result then.
-    const int code = status != 0 ? static_cast<int>(status) : static_cast<int>(result);
-    Fail(4001, ErrorDetailCommand(command, code), method);
+    Fail(4001, ErrorDetailCommand(command, static_cast<int>(status)), method);
 }
 
 void CLteNsftClass::ApplyTxCableLossOffset(const LteNsftTxPlan& plan,
@@ -362,7 +360,7 @@ void CLteNsftClass::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
         Log(m_handleId, "req.txPower = %f", static_cast<double>(c.tx.uplinkPower[s]));
         Log(m_handleId, "req.enableCsr = %d", request->enableCsr);
         unsigned int status = 0;
-        // Handed back: the failure's lines name the sync status beside the result.
+        // Handed back: the failure's lines name the result, its detail the sync status.
         const QUOR_RESULT sent = ReturnedCalls().QUOR_ERf_StartTraditionalTxNSFT_r(
             id, &*request, kStepTimeoutMs, &status);
         if (sent != 0) {
@@ -372,11 +370,9 @@ void CLteNsftClass::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
                 status != 0
                     ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                     : "Status Code = 0, please upgrade target sw version!");
-            Fail(
-                4001,
-                ErrorDetailCommand("QUOR_ERf_StartTraditionalTxNSFT_r",
-                                   status != 0 ? static_cast<int>(status) : static_cast<int>(sent)),
-                method.c_str());
+            Fail(4001,
+                 ErrorDetailCommand("QUOR_ERf_StartTraditionalTxNSFT_r", static_cast<int>(status)),
+                 method.c_str());
         }
         LteNsftTxFetch fetch{};
         Calls().VANTIX_LTE_NSFT_FetchTxResult_r(id, &tester, &fetch);

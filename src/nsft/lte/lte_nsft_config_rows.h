@@ -32,8 +32,9 @@ inline constexpr double kMaxRxStepsPerList = 255;  // the step counts are single
 // clang-format off
 
 // ---- LTE NSFT Common Settings: switches ----
+// A number that names no test-case section keeps none: the filter only selects.
 inline constexpr ConfigRow kTestCaseFilter{
-    kCommonSection, "Test Case Filter", K::kIntegerList, "", 1, kMaxTestCases, "",
+    kCommonSection, "Test Case Filter", K::kIntegerList, "", kMinI32, kMaxI32, "",
     "the test cases to run"};
 inline constexpr ConfigRow kQueryAdjustedTxPower{
     kCommonSection, "Enable Query Adjusted Tx Power Info From Target", K::kFlag, "", 0, 1, "1",
@@ -117,6 +118,10 @@ inline constexpr ConfigRow kBitMap{
 inline constexpr ConfigRow kUplinkMcs{
     kTestCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 3, "",
     "the Tx step modulations (0 QPSK to 3 256QAM)"};
+// The traditional V7 test's spelling: orders, 16, 64 or 256, any other QPSK.
+inline constexpr ConfigRow kUplinkMcsOrders{
+    kTestCaseSection, "Uplink MCS", K::kIntegerList, "", kMinI32, kMaxI32, "",
+    "the Tx step modulations (16, 64, 256; any other QPSK)"};
 inline constexpr ConfigRow kRbOffset{
     kTestCaseSection, "RB offset", K::kIntegerList, "", kMinI32, kMaxI32, "",
     "the Tx step first resource blocks"};

@@ -113,6 +113,9 @@ class CLteNsftDelegator {
     void SetErrorStatus(CQuorErrorStatus* status) { m_status = status; }
     void SetNsftFeatureManager(NsftFeatureManager* manager) { m_featureManager = manager; }
     void SetErrorInfoEnable(bool enable) { m_report.SetErrorInfoEnable(enable); }
+    // The traditional V7 test writes "Uplink MCS" as modulation orders (16, 64, 256), up to
+    // eight, the steps past them taking the case's "MCS Mode"; the other tests write codes.
+    void SetUplinkMcsAsModulationOrders(bool orders) { m_uplinkMcsOrders = orders; }
     const char* GetReportSection() const { return m_report.GetReportSection(); }
     const ReportManager& Report() const { return m_report; }
     E_MODEM_GEN_TYPE ModemGeneration() const { return m_mdGen; }
@@ -214,6 +217,8 @@ class CLteNsftDelegator {
     // Labels the rows that follow with the test path's CID, FE, SX or layout group and RF
     // route; false for a generation without them or a failed query.
     bool SetCheckTestUnitProperty(uint16_t testPath, bool isRx);
+    // The same labels on another report's rows.
+    bool SetCheckTestUnitProperty(ReportManager& report, uint16_t testPath, bool isRx);
 
     // ---- TX checks (lte_nsft_delegator_tx_checks.cc) ----
     // Judges the selected steps of every route report at each bandwidth against the TX
@@ -377,6 +382,7 @@ class CLteNsftDelegator {
     std::unique_ptr<ILteHpueRouteHandleClass> m_hpue;
     ILtePartialBandHandleClass m_partialBand;
     bool m_partialBandLoaded = false;
+    bool m_uplinkMcsOrders = false;
     CMmrfNsftRouteAgent* m_routeAgent = nullptr;
     LteNsftDelegatorCommonConfig m_commonConfig{};
     CLteUtilityClass m_utility;

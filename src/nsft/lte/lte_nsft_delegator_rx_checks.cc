@@ -92,8 +92,13 @@ void CLteNsftDelegator::ErrorInfo(const std::string* text) {
 }
 
 bool CLteNsftDelegator::SetCheckTestUnitProperty(uint16_t testPath, bool isRx) {
+    return SetCheckTestUnitProperty(m_report, testPath, isRx);
+}
+
+bool CLteNsftDelegator::SetCheckTestUnitProperty(ReportManager& report, uint16_t testPath,
+                                                 bool isRx) {
     if (m_mdGen == MODEM_GEN_TYPE_CORM) {
-        m_report.SetProperty(REPORT_PROPERTY_ROUTE, testPath);
+        report.SetProperty(REPORT_PROPERTY_ROUTE, testPath);
         return true;
     }
     if (m_mdGen != MODEM_GEN_TYPE_DORN && m_mdGen != MODEM_GEN_TYPE_ELVA) {
@@ -117,21 +122,21 @@ bool CLteNsftDelegator::SetCheckTestUnitProperty(uint16_t testPath, bool isRx) {
         if (cidKind < 3) {
             for (int k = 0; k < 3; ++k) {
                 if (k == cidKind) {
-                    m_report.SetProperty(kCidKeys[k], cid);
+                    report.SetProperty(kCidKeys[k], cid);
                 } else {
-                    m_report.RemoveProperty(kCidKeys[k]);
+                    report.RemoveProperty(kCidKeys[k]);
                 }
             }
         }
-        m_report.SetProperty(REPORT_PROPERTY_FRONT_END, fe);
-        m_report.SetProperty(elva ? REPORT_PROPERTY_FELG : REPORT_PROPERTY_SX, sxOrGroup);
+        report.SetProperty(REPORT_PROPERTY_FRONT_END, fe);
+        report.SetProperty(elva ? REPORT_PROPERTY_FELG : REPORT_PROPERTY_SX, sxOrGroup);
     }
     if (elva) {
         uint32_t rfRoute = 0;
         answered = agent.GetTestPathAttribute(
             testPath, std::map<int32_t, uint32_t*>{{kLtePathRfRoute, &rfRoute}}, isRx);
         if (answered) {
-            m_report.SetProperty(REPORT_PROPERTY_RF_ROUTE, static_cast<unsigned int>(rfRoute));
+            report.SetProperty(REPORT_PROPERTY_RF_ROUTE, static_cast<unsigned int>(rfRoute));
         }
     }
     return answered;

@@ -141,7 +141,7 @@ void CLteNsftDelegator::ParseTestCaseFilter(std::vector<uint32_t>& filter) {
     Log(m_handleId, "%s(), Only use test case %s", Qualified("ParseTestCaseFilter").c_str(),
         text.c_str());
     for (const double number : Numbers(reader, rows::kTestCaseFilter, text)) {
-        filter.push_back(static_cast<uint32_t>(number));
+        filter.push_back(static_cast<uint32_t>(static_cast<int32_t>(number)));
     }
 }
 
@@ -294,7 +294,19 @@ void CLteNsftDelegator::ParseTxTestCaseConfigStepCommand(const std::string& sect
 
     Log(m_handleId, "=== 2: Parse [TX Step Cmd] MCS Mode ===");
     const ConfigRow mcsRow = Row(rows::kUplinkMcs, section);
-    if (Cfg() != nullptr && Cfg()->KeyExists(section.c_str(), rows::kUplinkMcs.key)) {
+    if (m_uplinkMcsOrders) {
+        // Up to eight orders, each step past them at the case's own modulation: the list
+        // does not shorten the steps.
+        constexpr size_t kOrderEntries = 8;
+        const ConfigRow ordersRow = Row(rows::kUplinkMcsOrders, section);
+        const std::vector<double> orders =
+            Numbers(reader, ordersRow, reader.Raw(ordersRow, nullptr));
+        for (size_t i = 0; i < n; ++i) {
+            step.mcsMode.push_back(i < std::min(orders.size(), kOrderEntries)
+                                       ? m_utility.ConvertMcs2Enum(static_cast<int32_t>(orders[i]))
+                                       : record.mcsMode);
+        }
+    } else if (Cfg() != nullptr && Cfg()->KeyExists(section.c_str(), rows::kUplinkMcs.key)) {
         const std::vector<double> mcs = Numbers(reader, mcsRow, reader.Raw(mcsRow, nullptr));
         n = std::min(n, mcs.size());
         for (size_t i = 0; i < n; ++i) {

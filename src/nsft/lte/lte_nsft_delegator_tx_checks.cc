@@ -266,7 +266,9 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
     if (Bit(c.semCheck, i)) {
         // Area 4 exists from 5 MHz on.
         const int areas = b >= 2 ? 4 : 3;
-        // The pass/fail-only rows stay out of the caller's callback.
+        // The pass/fail-only rows stay out of the caller's callback; the switch is then put
+        // back as the caller had it: forced on, it would deliver rows a caller had switched off.
+        const bool delivering = m_report.GetBuilder().IsEnabled();
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
         ErrorInfo(step.errorInfo);
         bool semFailed = false;
@@ -284,7 +286,7 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
             m_report.ReportValue(("SEMUpperPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
                                  step.sem[static_cast<size_t>(13 + k)]);
         }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
+        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
         for (int side = 0; side < 2; ++side) {
             for (int k = 0; k < areas; ++k) {
                 const std::string item =
@@ -304,6 +306,8 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
         static constexpr const char* kValues[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
                                                    "FlatnessRP21"};
         ErrorInfo(step.errorInfo);
+        // As for the SEM rows: the caller's switch is put back, not forced on.
+        const bool delivering = m_report.GetBuilder().IsEnabled();
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
         for (int k = 0; k < 4; ++k) {
             if (k > 0) {
@@ -312,7 +316,7 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
             stepFailed |=
                 !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
         }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
+        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
         for (int k = 0; k < 4; ++k) {
             if (step.flatnessFlags[static_cast<size_t>(k)] != -1) {
                 judge(kValues[k], "dB", step.flatness[static_cast<size_t>(k)],

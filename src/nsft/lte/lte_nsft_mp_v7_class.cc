@@ -108,6 +108,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
+        m_expectedTxPowers.clear();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -358,7 +359,7 @@ void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
     const LteNsftMpV7RouteMap& map = m_testState == kLteNsftMpV7StateTx    ? m_routeMaps.tx
                                      : m_testState == kLteNsftMpV7StateRxm ? m_routeMaps.rxm
                                                                            : m_routeMaps.rxd;
-    for (const uint8_t c : LteNsftMpV7CarkitsOf(map)) {
+    for (const uint8_t c : LteNsftMpV7CarkitsOf(map, Carkits().Mapping().GetMappingTable())) {
         if (m_testState == kLteNsftMpV7StateTx) {
             m_combinations.push_back({c, 0, 0});
         } else if (m_testState == kLteNsftMpV7StateRxm) {
@@ -1166,6 +1167,12 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
 }
 
 void CLteNsftV7MultiPortClass::LabelTxRoute(uint16_t route) {
+    if (!m_traditional->LabelTestPath(m_reportManager, route, false)) {
+        LogError(m_handleId,
+                 "CLteNsftDelegator::StartTxCheckByRoute [Remedy] Set TX check test unit property "
+                 "fail >> set TX route/verify index property");
+        m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, route);
+    }
     m_reportManager.SetProperty(REPORT_PROPERTY_CARKIT,
                                 Carkits().GetCarkit(route, kLteNsftMpPathTx));
 }
@@ -1176,6 +1183,59 @@ void CLteNsftV7MultiPortClass::LabelTxStep(const LteNsftBaseTestCase& tc, uint8_
     m_reportManager.SetProperty(REPORT_PROPERTY_RB_OFFSET,
                                 static_cast<int>(static_cast<int8_t>(tc.tx.rbOffset[step])));
     m_reportManager.SetProperty(REPORT_PROPERTY_RB_LENGTH, tc.tx.rbLength[step]);
+}
+
+void CLteNsftV7MultiPortClass::LabelTxStepPower(const LteNsftBaseTestCase& tc, uint16_t route,
+                                                uint8_t bandwidth, uint8_t step) {
+    const ExpectedTxPower& expected = ExpectedTxPowerOf(tc, route, bandwidth, step);
+    if (expected.offsetsShown) {
+        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_MPR, expected.mpr, 1);
+        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_WPO, expected.wantedPowerOffset,
+                                                 1);
+        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_PCMAX, expected.pcmaxOffset, 1);
+    }
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, expected.power);
+}
+
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV7MultiPortClass::TxStepCheckRows(
+    const LteNsftBaseTestCase& tc, const LteNsftTxResult& result, size_t route, uint8_t bandwidth,
+    uint8_t step) const {
+    std::vector<lte_nsft_v2::CheckEntry> rows =
+        CLteNsftV3Class::TxStepCheckRows(tc, result, route, bandwidth, step);
+    if (step < lte_nsft_base::kMaxTxSteps) {
+        LteNsftV5JudgeTxPowerAround(
+            rows, tc.tx.uplinkPower[step],
+            ExpectedTxPowerOf(tc, result.routes[route].route, bandwidth, step).power);
+    }
+    return rows;
+}
+
+const CLteNsftV7MultiPortClass::ExpectedTxPower& CLteNsftV7MultiPortClass::ExpectedTxPowerOf(
+    const LteNsftBaseTestCase& tc, uint16_t route, uint8_t bandwidth, uint8_t step) const {
+    const auto key = std::make_tuple(tc.number, route, bandwidth, step);
+    const auto known = m_expectedTxPowers.find(key);
+    if (known != m_expectedTxPowers.end()) {
+        return known->second;
+    }
+    // The step-mode test read the same test cases: the segment holding the step answers.
+    LteTradNsftV7Engine::ExpectedTxPower answer;
+    bool answered = false;
+    for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
+        if (c.testCaseIndex == tc.number && step < c.tx.step.stepCount) {
+            answered = m_traditional->ExpectedTxPower(c, bandwidth, route, step, answer);
+            break;
+        }
+    }
+    if (!answered) {
+        LogError(m_handleId, "[StartTxCheckByPowerStep] Get adjusted Tx power failed");
+    }
+    ExpectedTxPower& stored = m_expectedTxPowers[key];
+    stored.power = answer.power;
+    stored.mpr = answer.mpr;
+    stored.wantedPowerOffset = answer.wantedPowerOffset;
+    stored.pcmaxOffset = answer.pcmaxOffset;
+    stored.offsetsShown = answer.offsetsShown;
+    return stored;
 }
 
 bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v5_class.h"
@@ -91,9 +92,15 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000, unless the Bypass Setting takes the car kit of each of its Tx routes.
     bool StartTxCheck() override;
-    // Each route's rows also name its Tx car kit, and each step's its modulation and RBs.
+    // Each route's rows also name its test path's attributes (CID, FE, SX or layout group, RF
+    // route) and its Tx car kit, and each step's its modulation and RBs.
     void LabelTxRoute(uint16_t route) override;
     void LabelTxStep(const LteNsftBaseTestCase& testCase, uint8_t step) override;
+    // A step's rows carry the power it is judged around, as the step-mode test's engine works it
+    // out (the target's answer, or the route's cap less MPR plus its wanted power offset), and
+    // with the target's answers its MPR, wanted power offset and Pcmax offset.
+    void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
+                          uint8_t step) override;
     // The route reports in route order, then the check.
     void StartCheck() override;
     // Each test case's Tx route results (per bandwidth) and Rx route records in ascending
@@ -122,6 +129,11 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   protected:
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
+    // The TxPower row judged around the power the step's rows are labelled with.
+    std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
+                                                         const LteNsftTxResult& result,
+                                                         size_t route, uint8_t bandwidth,
+                                                         uint8_t step) const override;
 
   private:
     void ParseRouteSwitchTimes();
@@ -189,6 +201,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // The Rx cable-loss offset of the route path's car kit; 0 for a path without one.
     double RxCarkitOffsetDb(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t path);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    struct ExpectedTxPower {
+        float power = 0, mpr = 0, wantedPowerOffset = 0, pcmaxOffset = 0;
+        bool offsetsShown = false;
+    };
+    // Worked out once per case, route, bandwidth code and step of a configuration.
+    const ExpectedTxPower& ExpectedTxPowerOf(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                             uint8_t bandwidth, uint8_t step) const;
 
     uint32_t m_testState = kLteNsftMpV7StateTx;
     bool m_broadcast = false;
@@ -212,6 +231,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
     LteNsftMpV7RouteMaps m_routeMaps;
     std::unique_ptr<CLteTradNsftV7Class> m_traditional;
+    mutable std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, ExpectedTxPower>
+        m_expectedTxPowers;
 };
 
 }  // namespace QUORCalibrationLibrary

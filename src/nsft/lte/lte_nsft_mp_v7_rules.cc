@@ -154,10 +154,11 @@ std::string LteNsftMpV7FormatCarkitRoutes(const LteNsftMpV7RouteMap& map, uint8_
     return text;
 }
 
-std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map) {
+std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map,
+                                          const std::set<uint16_t>& bypassed) {
     std::vector<uint8_t> carkits;
     for (const auto& [key, routes] : map) {
-        if (key.first < kLteNsftMpV7Carkits && !routes.empty() &&
+        if (LteNsftMpV7CarkitUsable(key.first, bypassed) && !routes.empty() &&
             std::find(carkits.begin(), carkits.end(), key.first) == carkits.end()) {
             carkits.push_back(key.first);
         }

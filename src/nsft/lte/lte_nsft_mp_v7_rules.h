@@ -107,8 +107,9 @@ LteNsftMpV7RouteMaps LteNsftMpV7RemapRoutes(
     bool broadcast);
 // "B<band>(" then "<route>," per route then ") " for each entry of the car kit, in map order.
 std::string LteNsftMpV7FormatCarkitRoutes(const LteNsftMpV7RouteMap& map, uint8_t carkit);
-// The car kits below 14 that hold an entry of the map, ascending.
-std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map);
+// The car kits below 14 and not bypassed that hold an entry of the map, ascending.
+std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map,
+                                          const std::set<uint16_t>& bypassed);
 // The routes of {car kit, band}; none when absent.
 std::vector<uint16_t> LteNsftMpV7RoutesOf(const LteNsftMpV7RouteMap& map, uint8_t carkit,
                                           uint16_t band);

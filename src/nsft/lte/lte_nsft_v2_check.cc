@@ -377,7 +377,7 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
         for (uint8_t s = 0; s < steps; ++s) {
             LabelTxStep(tc, s);
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, s);
-            m_reportManager.SetProperty(REPORT_PROPERTY_POWER, tc.tx.uplinkPower[s]);
+            LabelTxStepPower(tc, result.routes[k].route, bandwidth, s);
             if (!WriteChecks(TxStepCheckRows(tc, result, k, bandwidth, s))) {
                 fail = true;
             }
@@ -388,6 +388,11 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
             m_reportManager.RemoveProperty(REPORT_PROPERTY_ROUTE);
         }
     }
+}
+
+void CLteNsftV2Class::LabelTxStepPower(const LteNsftBaseTestCase& tc, uint16_t, uint8_t,
+                                       uint8_t step) {
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, tc.tx.uplinkPower[step]);
 }
 
 std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2Class::TxStepCheckRows(const LteNsftBaseTestCase& tc,

@@ -138,6 +138,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // that does not hear the case's downlink (its entry keeps route and step count, nothing is
     // sent for it), and the route's readings once its steps are measured.
     virtual size_t RxTraditionalRouteLimit() const { return kLteCompensationRoutes; }
+    // Whether a sync-free receiver test keeps the phone's RSSI per resource block (the V2 and
+    // V3 generations do; the later ones always take it over the bandwidth).
+    virtual bool KeepsSyncFreeRssiPerResourceBlock() const { return true; }
     virtual bool IsRxRouteBypassed(const LteNsftBaseTestCase&, uint16_t) { return false; }
     virtual void RxRouteMeasured(const LteNsftBaseTestCase&, LteNsftTrxRouteBlock&) {}
     // Before a route's steps are sent (a generation that switches ports per route does so).
@@ -232,10 +235,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     // A mixed Rx report averaged into `result`: every path's RSRQ, RSRP and RSSI raised by its
     // offset, of the paths `paths` names (bit 0 main, bit 1 diversity; the other's figures are
     // left as they are), the CRC counts copied, and logged by `resultLine`. False when the
-    // report carries no sample (nothing stored, the line naming `owner`).
+    // report carries no sample (nothing stored, the line naming `owner`). The RSSI is taken
+    // over the whole bandwidth unless `wholeBandwidthRssi` is false.
     bool StoreMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                           double diversityOffsetDb, uint8_t bandwidth, LteNsftRxStepResult& result,
-                          uint8_t paths, const char* resultLine, const char* owner);
+                          uint8_t paths, const char* resultLine, const char* owner,
+                          bool wholeBandwidthRssi = true);
     // The instrument's settings record as read, for the generations that take more of it.
     virtual void TakeSpecificSettings(const LteNsftSpecificSettings& /*settings*/) {}
     // The Tx and Rx ports and their cable loss for the plan's first band.
@@ -324,6 +329,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Labels a Tx route's rows, and a step's, beyond the route and power step.
     virtual void LabelTxRoute(uint16_t) {}
     virtual void LabelTxStep(const LteNsftBaseTestCase&, uint8_t) {}
+    // The reference power a Tx step's rows are labelled with: the configured one here.
+    virtual void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                  uint8_t bandwidth, uint8_t step);
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
     void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,

@@ -484,18 +484,20 @@ void CLteNsftV2Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
         const LteNsftListBand& band = inst.bands[k];
         for (size_t j = 0; j < band.frequencyCount; ++j) {
             const uint16_t f = band.frequencies[j].ulFrequency;
-            double offset = 0.0;
-            if (carkit) {
-                offset = RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
-                    band.band, f, RfPortHandle().GetRfCarkit(band.band, 0, kQueryCarkit), -1);
-            } else if (inst.bandCount > 1) {
-                // Checked: an offset the instrument could not give would leave the powers of
-                // the other bands uncorrected.
-                Calls().VANTIX_LTE_GetCableLossOffset_r(id, band.band, 0, f, &offset);
-            }
-            Log(m_handleId, "Get Band (%d), Frequency (%d) NSFT TX power cable loss offset (%f)",
-                band.band, f, offset);
+            // Asked for each Tx route entry of the frequency.
             for (size_t r = 0; r < band.txRouteCount && r < kLteNsftListRoutes; ++r) {
+                double offset = 0.0;
+                if (carkit) {
+                    offset = RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+                        band.band, f, RfPortHandle().GetRfCarkit(band.band, 0, kQueryCarkit), -1);
+                } else if (inst.bandCount > 1) {
+                    // Checked: an offset the instrument could not give would leave the powers
+                    // of the other bands uncorrected.
+                    Calls().VANTIX_LTE_GetCableLossOffset_r(id, band.band, 0, f, &offset);
+                }
+                Log(m_handleId,
+                    "Get Band (%d), Frequency (%d) NSFT TX power cable loss offset (%f)", band.band,
+                    f, offset);
                 AddTxPowerOffset(LteNsftV2TxBlock(results, k, j, r), r, offset);
             }
         }

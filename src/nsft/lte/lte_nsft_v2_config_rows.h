@@ -1,9 +1,10 @@
 #pragma once
 // The configuration rows the LTE NSFT V2 test adds to "LTE NSFT Common Settings".
 //
-// Why the ranges: a Tx step limit of 0 lets no test case into a plan, so nothing would be
-// measured and the check would pass on empty results; the limit goes to the arrangement as a
-// 32-bit count. The Rx step widths go to the tester in two bytes, the close-loop byte in one.
+// Why the ranges: the Tx step limit goes to the arrangement as an unsigned 32-bit count, so a
+// negative one is refused rather than wrapped into a huge limit (0 stands: no case fits under it,
+// and the arrangement fails naming the case). The Rx step widths go to the tester in two bytes,
+// the close-loop byte in one.
 
 #include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
@@ -19,7 +20,7 @@ using lte_nsft_rows::kCommonSection;
 
 // clang-format off
 inline constexpr ConfigRow kTxMaxStepCount{
-    kCommonSection, "LTE_NSFT_TX MAX STEP COUNT", K::kInteger, "", 1, kI32, "1000",
+    kCommonSection, "LTE_NSFT_TX MAX STEP COUNT", K::kInteger, "", 0, kI32, "1000",
     "the most Tx steps of one plan"};
 inline constexpr ConfigRow kTestCaseCombine{
     kCommonSection, "LTE_NSFT_TEST_CASE_COMBINE", K::kNonZeroFlag, "", -2147483648.0, kI32, "0",

@@ -11,8 +11,10 @@
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_base_temperature.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_nsft_v2_class.h"
 #include "portable/platform_time.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -225,15 +227,23 @@ void CLteNsftV2Class::RxStepCableLoss(const LteNsftBaseTestCase& tc, uint16_t, d
 bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                                          double diversityOffsetDb, uint8_t bandwidth,
                                          LteNsftRxStepResult& r) {
+    // A sync-free receiver test keeps the RSSI as the phone reports it, per resource block.
+    bool syncFree = false;
+    if (KeepsSyncFreeRssiPerResourceBlock()) {
+        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+        syncFree = CMmrfRfV7CapClass(m_owner, 0).IsSyncFreeTestSupported() &&
+                   reader.Flag(lte_nsft_rows::kEnableSyncFreeRx);
+    }
     return StoreMixRxReport(report, mainOffsetDb, diversityOffsetDb, bandwidth, r, 0x3,
                             "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
-                            "CLteNsftV2Class");
+                            "CLteNsftV2Class", !syncFree);
 }
 
 bool CLteNsftV2Class::StoreMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                                        double diversityOffsetDb, uint8_t bandwidth,
                                        LteNsftRxStepResult& r, uint8_t paths,
-                                       const char* resultLine, const char* owner) {
+                                       const char* resultLine, const char* owner,
+                                       bool wholeBandwidthRssi) {
     const size_t n = std::min<size_t>(report.count, kLteMixRxCaV2Samples);
     if (n == 0) {
         Log(m_handleId, "%s::ProcessMixRxReport() the report holds no sample", owner);
@@ -256,7 +266,9 @@ bool CLteNsftV2Class::StoreMixRxReport(const LteMixRxCaV2Report& report, double 
         rsrp[1], rsrq[0], rsrq[1], rssi[0], rssi[1]);
     // The phone reports RSSI per resource block; the checks judge it over the bandwidth.
     for (double& value : rssi) {
-        value = LteRbPowerToChannelPower(value, bandwidth);
+        if (wholeBandwidthRssi) {
+            value = LteRbPowerToChannelPower(value, bandwidth);
+        }
     }
     const double offset[2] = {mainOffsetDb, diversityOffsetDb};
     const auto q7 = [](double db) {

@@ -9,6 +9,9 @@
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
+#include "nsft/lte/lte_trad_nsft_v5_rules.h"
+#include "platform/checked_calls.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -19,6 +22,8 @@ constexpr uint32_t kTxPath = 0, kRxMainPath = 1, kRxDiversityPath = 2;
 constexpr int8_t kOffsetSelector = -1;
 // The band-information generation from which a phone lists its routes the V7 way.
 constexpr uint8_t kFirstV7RouteGeneration = 5;
+constexpr unsigned int kMixRxV5StartTimeoutMs = 10000;
+constexpr unsigned int kMixRxV5ReportTimeoutMs = 5000;
 
 }  // namespace
 
@@ -396,6 +401,50 @@ void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
     if (failed) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
+}
+
+QUOR_RESULT CLteNsftV5Class::StartMixRx(const LteMixRxCaV2Request& request) {
+    LteMixRxCaV5Request v5{};
+    v5.enable = request.one;
+    v5.mode = request.mode;
+    v5.measCount = request.measurementCount;
+    v5.dlFrequency = request.dlFrequency;
+    v5.band = request.band;
+    v5.fdd = request.duplexMode;
+    v5.tddConfig = request.tddConfig;
+    v5.specialSubframe = request.tddSpecialSubframeConfig;
+    v5.bandwidthIndex = request.bandwidth;
+    v5.rxRoute = request.rxRoute;
+    m_mixRxV5Bandwidth = request.bandwidth;
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(
+        static_cast<int>(m_handleId), kMixRxV5StartTimeoutMs, &v5);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V5_r error(%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+    }
+    return result;
+}
+
+QUOR_RESULT CLteNsftV5Class::GetMixRxReport(LteMixRxCaV2Report& report) {
+    LteMixRxCaV5Report v5{};
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(
+        static_cast<int>(m_handleId), kMixRxV5ReportTimeoutMs, &v5);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_GetMixRxReport_CaMode_V5_r (%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+        report = LteMixRxCaV2Report{};
+        return result;
+    }
+    report = lte_trad_nsft_v5::FromMixRxV5Report(v5, m_mixRxV5Bandwidth);
+    return result;
+}
+
+void CLteNsftV5Class::LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                       uint8_t bandwidth, uint8_t step) {
+    const double translated = PowerAgent().TranslateTxPower(
+        route, LteBandwidthIndexToMhz(bandwidth), testCase.tx.uplinkPower[step]);
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
+                                LteNsftV5ExpectedTxPowerDbm(translated, IsHpueRoute(route)));
 }
 
 std::vector<lte_nsft_v2::CheckEntry> CLteNsftV5Class::TxStepCheckRows(

@@ -78,6 +78,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // station); once the route is measured its main readings are raised by the offset of its
     // main car kit, as a list plan's are.
     size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
+    bool KeepsSyncFreeRssiPerResourceBlock() const override { return false; }
     bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
     void RxStepCableLoss(const LteNsftBaseTestCase& testCase, uint16_t route, double& mainDb,
                          double& diversityDb) override;
@@ -86,6 +87,13 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     void ChangeRxStepCellPower(double powerDbm) override;
     void LogRxRouteStep(const LteNsftBaseTestCase& testCase, uint16_t route, uint32_t step,
                         double powerDbm) override;
+    // The step-mode mixed Rx of this generation: the CA-mode V5 start (the sync request copied
+    // field by field) and its report, whose RSSI is the whole channel's.
+    QUOR_RESULT StartMixRx(const LteMixRxCaV2Request& request) override;
+    QUOR_RESULT GetMixRxReport(LteMixRxCaV2Report& report) override;
+    // The rows name the power the step is judged around.
+    void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
+                          uint8_t step) override;
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
@@ -100,6 +108,8 @@ class CLteNsftV5Class : public CLteNsftV3Class {
 
   private:
     void CheckPartialBandFreq(const LteNsftBaseTestCase& testCase);
+    // The bandwidth of the running mixed Rx: its report's RSSI is given per resource block.
+    uint8_t m_mixRxV5Bandwidth = 0;
     // One log line per route left out (`format` takes the route and the frequency).
     void LogBypassed(const char* format, const std::vector<uint16_t>& routes, uint16_t frequency);
     // The same for the routes a frequency entry leaves out that `LogsRouteBypass` keeps

@@ -14,6 +14,7 @@ using lte_nsft_base_rows::kByte;
 using lte_nsft_rows::kCommonSection;
 
 // clang-format off
+// The phone's request holds each time in a byte: a larger value is refused, not sent truncated.
 inline constexpr ConfigRow kFddRouteSwitchTime{
     kCommonSection, "List Mode FDD Route Switch Time (ms)", K::kInteger, "ms", 0, kByte, "10",
     "the phone's route switch time in FDD list steps"};

@@ -109,6 +109,11 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
                                                          const LteNsftTxResult& result,
                                                          size_t route, uint8_t bandwidth,
                                                          uint8_t step) const override;
+    // The rows name that same power.
+    void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
+                          uint8_t step) override;
+    double ExpectedTxDbm(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
+                         uint8_t step, bool logCap) const;
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
     uint16_t TxDownlink(const LteNsftBaseTestCase& testCase);
 

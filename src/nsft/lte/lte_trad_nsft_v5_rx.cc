@@ -246,20 +246,30 @@ std::vector<lte_nsft_v2::CheckEntry> CLteTradNsftV5Class::TxStepCheckRows(
         CLteNsftV3Class::TxStepCheckRows(c, result, route, bandwidth, step);
     const uint16_t id = result.routes[route].route;
     const float target = lte_trad_nsft_v5::TxStepOfCase(c, step, bandwidth).targetDbm;
-    double expected = target;
-    if (PowerAgent().IsPerRouteMaxPrfQuerySupported()) {
-        expected = PowerAgent().TranslateTxPower(id, LteBandwidthIndexToMhz(bandwidth), target);
-    } else {
-        expected = LteNsftV5ExpectedTxPowerDbm(target, IsHpueRoute(id));
-        if (expected != target) {
-            Log(m_handleId,
-                "CLteNsftV5Class::CheckTxPowerWithRoute() Tx Route:(%2u) not support HPUE, Check "
-                "Power become (%2.3f) ",
-                id, expected);
-        }
-    }
-    LteNsftV5JudgeTxPowerAround(rows, target, expected);
+    LteNsftV5JudgeTxPowerAround(rows, target, ExpectedTxDbm(c, id, bandwidth, step, true));
     return rows;
+}
+
+double CLteTradNsftV5Class::ExpectedTxDbm(const LteNsftBaseTestCase& c, uint16_t route,
+                                          uint8_t bandwidth, uint8_t step, bool logCap) const {
+    const float target = lte_trad_nsft_v5::TxStepOfCase(c, step, bandwidth).targetDbm;
+    if (PowerAgent().IsPerRouteMaxPrfQuerySupported()) {
+        return PowerAgent().TranslateTxPower(route, LteBandwidthIndexToMhz(bandwidth), target);
+    }
+    const double expected = LteNsftV5ExpectedTxPowerDbm(target, IsHpueRoute(route));
+    if (logCap && expected != target) {
+        Log(m_handleId,
+            "CLteNsftV5Class::CheckTxPowerWithRoute() Tx Route:(%2u) not support HPUE, Check "
+            "Power become (%2.3f) ",
+            route, expected);
+    }
+    return expected;
+}
+
+void CLteTradNsftV5Class::LabelTxStepPower(const LteNsftBaseTestCase& c, uint16_t route,
+                                           uint8_t bandwidth, uint8_t step) {
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER,
+                                ExpectedTxDbm(c, route, bandwidth, step, false));
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -160,6 +160,7 @@ void CLteTradNsftV7Class::ParseNsftConfigSteps() {
         throw CQuorErrorStatus(m_errorStatus);
     }
     m_testCaseList.clear();
+    m_engine->SetUplinkMcsAsModulationOrders(true);
     m_engine->ParseTestCases(m_testCaseList, kMaxTestCases);
 
     m_rxBroadcastDisabled = reader.Flag(rows::kDisableRxPortBroadcast);

@@ -1,6 +1,7 @@
 #include "nsft/lte/lte_trad_nsft_v7_engine.h"
 
 #include "nsft/lte/lte_nsft_delegator.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -12,6 +13,7 @@ struct LteTradNsftV7Engine::Criteria {
 LteTradNsftV7Engine::LteTradNsftV7Engine(IItemHandle* owner, uint32_t handleId,
                                          const Agents& agents)
     : m_delegator(std::make_unique<CLteNsftDelegator>(owner, handleId)),
+      m_adjustedPower(agents.adjustedPower),
       m_criteria(std::make_unique<Criteria>()) {
     // The delegator reads the agent's CFG switch on hand-over, so its status comes first.
     m_delegator->SetErrorStatus(agents.status);
@@ -58,6 +60,10 @@ void LteTradNsftV7Engine::ParseTestCases(std::vector<LteNsftTestCase>& list, int
     m_delegator->ParseTestCaseConfig(list, count);
 }
 
+void LteTradNsftV7Engine::SetUplinkMcsAsModulationOrders(bool orders) {
+    m_delegator->SetUplinkMcsAsModulationOrders(orders);
+}
+
 bool LteTradNsftV7Engine::PseudoTrxRoutes(std::map<uint16_t, uint16_t>& table) {
     return m_delegator->GetRxToTxPseudoTRxRoute(table);
 }
@@ -86,6 +92,20 @@ bool LteTradNsftV7Engine::SyncRxBand(uint16_t rxRoute, uint16_t& band) {
 
 bool LteTradNsftV7Engine::IsOutsidePartialBand(uint16_t frequency, uint16_t route, bool isRx) {
     return m_delegator->CheckRoutePartialFrequency(frequency, route, isRx);
+}
+
+bool LteTradNsftV7Engine::ExpectedPower(const LteNsftTestCase& testCase, uint8_t bandwidth,
+                                        uint16_t route, uint32_t step, ExpectedTxPower& out) {
+    out = ExpectedTxPower{};
+    out.offsetsShown =
+        m_adjustedPower != nullptr && m_adjustedPower->IsAdjustedTxPowerQueryEnabled();
+    return m_delegator->GetAdjustedTxPower(m_criteria->tx.wantedPowerOffsetTable, testCase,
+                                           bandwidth, route, step, out.power, out.mpr,
+                                           out.wantedPowerOffset, out.pcmaxOffset);
+}
+
+bool LteTradNsftV7Engine::LabelTestPath(ReportManager& report, uint16_t path, bool isRx) {
+    return m_delegator->SetCheckTestUnitProperty(report, path, isRx);
 }
 
 bool LteTradNsftV7Engine::TxCheck(std::vector<LteNsftTestCase>& list,

@@ -19,6 +19,7 @@
 namespace QUORCalibrationLibrary {
 
 class CLteNsftDelegator;
+class ReportManager;
 class CLteNsftCfgCompatibilityAgent;
 class CMmrfAdjustedTxPowerAgent;
 class CMmrfNsftRouteAgent;
@@ -55,6 +56,7 @@ class LteTradNsftV7Engine {
         return isRx ? m_rxRoutes : m_txRoutes;
     }
     void ParseTestCases(std::vector<LteNsftTestCase>& list, int count);
+    void SetUplinkMcsAsModulationOrders(bool orders);
     bool PseudoTrxRoutes(std::map<uint16_t, uint16_t>& table);
     void ParseCheckCriteria();
     // Each case gets the routes of its band.
@@ -65,6 +67,18 @@ class LteTradNsftV7Engine {
     bool SyncRxBand(uint16_t rxRoute, uint16_t& band);
     bool IsOutsidePartialBand(uint16_t frequency, uint16_t route, bool isRx);
 
+    // The power step `step` of `testCase` is judged around at bandwidth code `bandwidth` on
+    // `route`, with the target's MPR, wanted power offset and Pcmax offset; false when the
+    // target gave none (the values then stay 0). `offsetsShown`: the three offsets label rows.
+    struct ExpectedTxPower {
+        float power = 0, mpr = 0, wantedPowerOffset = 0, pcmaxOffset = 0;
+        bool offsetsShown = false;
+    };
+    bool ExpectedPower(const LteNsftTestCase& testCase, uint8_t bandwidth, uint16_t route,
+                       uint32_t step, ExpectedTxPower& out);
+    // Labels `report`'s rows that follow with the test path's attributes (the route alone on
+    // a generation without them); false when the path's attributes could not be had.
+    bool LabelTestPath(ReportManager& report, uint16_t path, bool isRx);
     // True when a judged Tx step failed.
     bool TxCheck(std::vector<LteNsftTestCase>& list, const std::vector<uint8_t>& bandwidths);
     // True when a judged Rx step failed.
@@ -82,6 +96,7 @@ class LteTradNsftV7Engine {
 
   private:
     std::unique_ptr<CLteNsftDelegator> m_delegator;
+    CMmrfAdjustedTxPowerAgent* m_adjustedPower = nullptr;
     MmrfCompensationRouteList m_txRoutes;
     MmrfCompensationRouteList m_rxRoutes;
     struct Criteria;

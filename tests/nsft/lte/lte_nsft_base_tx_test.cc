@@ -226,12 +226,14 @@ TEST(LteNsftTxRules, DuplexDistancesAreTheTablesAndIncludeLaterBands) {
     EXPECT_EQ(25100 + *FddDuplexDistance100Khz(7), 26300);
 }
 
-TEST(LteNsftTxRules, TheTraditionalStepSendsWholeDbmAndTheTddConfigurations) {
+// The phone is asked for the step's power in 1/256 dB, 23.5 dBm as 6016 (not the whole 23
+// dBm the tester would find 0.5 dB short of).
+TEST(LteNsftTxRules, TheTraditionalStepSendsItsPowerAndTheTddConfigurations) {
     LteNsftBaseTestCase c = StepCase(40, false, 23500, {23.5f});
     c.tx.rbLength[0] = 12;
     const auto request = TraditionalPhoneRequest(c, 0, 23500, 4136, k10Mhz);
     ASSERT_TRUE(request.has_value());
-    EXPECT_EQ(request->txPower, 5888);
+    EXPECT_EQ(request->txPower, 6016);
     EXPECT_EQ(request->tddConfig, 2);
     EXPECT_EQ(request->tddSpecialSubframeConfig, 7);
     EXPECT_EQ(request->duplexMode, 0);
@@ -253,7 +255,7 @@ TEST(LteNsftTxRules, TheTraditionalStepSendsWholeDbmAndTheTddConfigurations) {
     EXPECT_EQ(f->duplexMode, 1);
     EXPECT_EQ(f->tddConfig, 0);
     EXPECT_EQ(f->tddSpecialSubframeConfig, 0);
-    EXPECT_EQ(f->txPower, 10 * 256);
+    EXPECT_EQ(f->txPower, 2790);  // 10.9 x 256 = 2790.4, cut toward zero
     EXPECT_EQ(f->dlFrequency, 18425);
     EXPECT_EQ(TraditionalTesterRequest(fdd, 0, 18425, -50.0).duplexMode, 1);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lte_nsft_elva_bench_phone.h"
+#include "foundation/status/error_detail.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
 #include "quorsim/capability.h"
@@ -416,6 +417,43 @@ TEST_F(LteNsftOlderPartialBandTest, WithoutTheAnnouncementOrWithARefusedQueryNot
     } catch (const CQuorErrorStatus& e) {
         EXPECT_EQ(e.GetCode(), 4001);
     }
+}
+
+// Corm has no test paths to take a sync band from: no answer, and the band is not written. A
+// generation before Corm has no bypass rule at all: the table is refused as a flow error and
+// left as it was.
+TEST_F(LteNsftOlderPartialBandTest, OlderGenerationsHaveNoSyncBandAndBexoNoBypassRule) {
+    UsePhone(5, false);
+    {
+        CQuorErrorStatus status;
+        CLteNsftDelegator d(handle_, id_);
+        d.SetErrorStatus(&status);
+        ASSERT_EQ(d.ModemGeneration(), MODEM_GEN_TYPE_CORM);
+        uint16_t band = 77;
+        target_testing::g_lines.clear();
+        EXPECT_FALSE(d.GetTxTestSyncRxBand(7, band));
+        EXPECT_EQ(band, 77);
+        EXPECT_EQ(LinesWith("GetTxTestSyncRxBand() Gen"), 1u);
+    }
+    TearDown();
+    SetUp();
+    UsePhone(4, false);
+    CQuorErrorStatus status;
+    CLteNsftDelegator d(handle_, id_);
+    d.SetErrorStatus(&status);
+    ASSERT_EQ(d.ModemGeneration(), MODEM_GEN_TYPE_BEXO);
+    NsftBandRouteList tx = {{1, {3, 5}}};
+    target_testing::g_lines.clear();
+    try {
+        d.RemoveBypassListRoute(tx, false);
+        ADD_FAILURE() << "a generation without a bypass rule passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+        EXPECT_STREQ(e.GetDetail(), ErrorDetailInvalidEnum("m_mdGen").c_str());
+    }
+    EXPECT_EQ(tx.front().routes, (U16s{3, 5}));
+    EXPECT_EQ(LinesWith("cause TX bypass fail"), 1u);
+    EXPECT_EQ(LinesWith("===== TX Route Table ====="), 0u) << "no table after the refusal";
 }
 
 TEST(LteNsftRouteRules, AttributeTextListsTheKnownKindsInOrder) {

@@ -470,9 +470,14 @@ TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNot
     EXPECT_EQ(list[1].band, 3);
     owner.delegator.ParseTestCaseConfig(list, 0);
     EXPECT_TRUE(list.empty());
-    UseCfg("[LTE NSFT Common Settings]\nTest Case Filter=0\n");
-    EXPECT_THROW(owner.delegator.ParseTestCaseConfig(list, 300), CQuorErrorStatus)
-        << "a filter naming no section would run nothing";
+    // A filter of numbers no section bears (0, 301, -1) keeps nothing of the sections there.
+    UseCfg(
+        "[LTE NSFT Common Settings]\nTest Case Filter=0,301,-1\n[LTE NSFT Test Case_1]\n"
+        "BAND Indicator=BAND1\n");
+    list.assign(1, LteNsftTestCase{});
+    owner.delegator.ParseTestCaseConfig(list, 300);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(LinesWith("Only use test case 0,301,-1"), 1u);
 }
 
 TEST_F(LteNsftDelegatorTest, TheFirstRxLayoutPresentWins) {

@@ -1463,6 +1463,94 @@ TEST_F(LteNsftMpV7Bench, TxRowsNameTheBandFrequencyModulationBandwidthRbsAndCark
     EXPECT_EQ(Rows("TxPower", false, "_BW10_RB"), Rows("TxPower"));
 }
 
+// Each Tx step's rows carry the power the step is judged around: the route's cap (26 dBm on the
+// HPUE route, else 23) when less than asked, less the MPR of its modulation and RBs (QPSK above
+// 12 RBs at 10 MHz: 1 dB; 16QAM: 1 dB, one more above 12 RBs). Case 1 asks QPSK on 13 RBs, case 2
+// 16QAM on 12; the 10 dBm steps stay below every cap.
+TEST_F(LteNsftMpV7Bench, TxRowsCarryThePowerEachStepIsJudgedAround) {
+    std::string cfg = Cfg();
+    const std::string steps =
+        "MCS Mode=4\nUplink Power (dBm)=26,10\nRB Length=12,12\nRB offset=0,0\n";
+    const std::pair<const char*, const char*> edits[] = {
+        {"[LTE NSFT Test Case_1]\n",
+         "MCS Mode=4\nUplink Power (dBm)=26,10\nRB Length=13,12\nRB offset=0,0\n"},
+        {"[LTE NSFT Test Case_2]\n",
+         "MCS Mode=16\nUplink Power (dBm)=26,10\nRB Length=12,6\nRB offset=0,3\n"}};
+    for (const auto& [section, replaced] : edits) {
+        const size_t at = cfg.find(steps, cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, steps.size(), replaced);
+    }
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    struct Row {
+        const char* name;
+        const char* limits;
+    };
+    const Row rows[] = {
+        {"Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB13@0_Carkit0_PowerStep0_[22.000]_",
+         "[    20.500,     23.500]"},
+        {"Case1_Band1_UL1950000_Route102_MCS-QPSK_BW10_RB13@0_Carkit0_PowerStep0_[25.000]_",
+         "[    23.500,     26.500]"},
+        {"Case1_Band1_UL1950000_Route101_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep1_[10.000]_",
+         "[     8.500,     11.500]"},
+        {"Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB12@0_Carkit2_PowerStep0_[22.000]_",
+         "[    20.500,     23.500]"},
+        {"Case2_Band3_UL1747500_Route111_MCS-16QAM_BW10_RB6@3_Carkit2_PowerStep1_[10.000]_",
+         "[     8.500,     11.500]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        size_t found = 0;
+        for (const std::string& kept : lte_nsft_v2_bench::run::g_rows) {
+            if (kept.find(std::string(row.name) + "TxPower ") != std::string::npos) {
+                ++found;
+                EXPECT_NE(kept.find(row.limits), std::string::npos) << kept;
+            }
+        }
+        EXPECT_EQ(found, 1u);
+    }
+    // Band 1's nine further routes, like 101 and band 3's 111, send at most 23 dBm.
+    EXPECT_EQ(Rows("TxPower", false, "_PowerStep0_[22.000]_"), 11u);
+}
+
+// Without the downlink-only case 3 and with every band's Rx sync route in reach, nothing is
+// left to step mode: the phase only says it is skipped. With "SKIP_ALL_CHECK" set, car kit 0's
+// Tx cable 4 dB lossier than its offset (band 1's Tx power off by 4 dB) fails nothing: no
+// row is judged and the check passes.
+TEST_F(LteNsftMpV7Bench, NothingLeftToStepModeSkipsItsPhaseAndSkipAllChecksJudgesNothing) {
+    std::string cfg = Cfg();
+    const size_t third = cfg.find("[LTE NSFT Test Case_3]\n");
+    ASSERT_NE(third, std::string::npos);
+    const size_t next = cfg.find("\n[", third + 1);
+    cfg.erase(third, next == std::string::npos ? std::string::npos : next + 1 - third);
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "SKIP_ALL_CHECK=1" : "checked");
+        TearDown();
+        SetUp();
+        V7Wiring wiring = kV7Matched;
+        wiring.at(0).txCable.trueDb += 4.0;
+        WireV7(wiring);
+        std::string text = cfg;
+        if (skip) {
+            const std::string header = "[LTE NSFT Common Settings]\n";
+            text.insert(text.find(header) + header.size(), "SKIP_ALL_CHECK=1\n");
+        }
+        UseCfg(text);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string log;
+        EXPECT_EQ(RunV7(test, true, &log), skip ? 0 : 4000) << log;
+        EXPECT_EQ(LinesWith("no tx/ rx need to run on traitional mode. Skip Traditional phase."),
+                  1u);
+        EXPECT_EQ(Rows("TxPower", true), skip ? 0u : 22u);
+        if (skip) {
+            EXPECT_EQ(Rows(""), 0u);
+        }
+    }
+}
+
 // Each list-mode Rx step read is logged with the band, the downlink (100 kHz) and the route's
 // path text, then the step index.
 TEST_F(LteNsftMpV7Bench, EachListRxStepIsLoggedWithItsRoutesPathText) {
@@ -2141,8 +2229,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
 }
 
 // The same bench with band 3's only Tx route, 111, left on car kit 2: the user took that car
-// kit out, so case 2 has no Tx route to measure. It is passed over in the Tx check and logged,
-// not failed, and route 111 is never sent; case 1's routes are measured as before.
+// kit out, so case 2 has no Tx route to measure. No phase runs car kit 2; the case is passed
+// over in the Tx check and logged, not failed, and route 111 is never sent; case 1's routes are
+// measured as before.
 TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult) {
     std::string cfg = Cfg();
     const std::string header = "[LTE NSFT Common Settings]\n";
@@ -2151,7 +2240,9 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
-    EXPECT_EQ(LinesWith("[Bypass] TX BandNo:(3), Route111, TX Carkit:(2)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2)"), 0u);
+    EXPECT_EQ(LinesWith("RX/RXD carkit:(2/"), 0u);
+    EXPECT_EQ(LinesWith("Route111"), 0u);
     EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
     // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
     // it: only band 1's case rides on a stand-in Tx, its first route 101.

@@ -129,9 +129,12 @@ TEST(LteNsftMpV7Rules, CarkitsBelowFourteenTakeARunAndBypassedOnesLeaveTheBroadc
     const std::vector<LteNsftMpV7BandRoutes> bands = {{1, {10, 11, 12}, {20, 21, 22, 23, 24}}};
     const LteNsftMpV7RouteMaps maps = LteNsftMpV7RemapRoutes(bands, &BenchCarkit, {}, true);
     // Car kit 13 is the last that names a port; 14 and 255 take no run.
-    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.tx), (std::vector<uint8_t>{0, 13}));
-    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxm), (std::vector<uint8_t>{2, 4, 7}));
-    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxd), (std::vector<uint8_t>{3, 5, 6, 7}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.tx, {}), (std::vector<uint8_t>{0, 13}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxm, {}), (std::vector<uint8_t>{2, 4, 7}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxd, {}), (std::vector<uint8_t>{3, 5, 6, 7}));
+    // A car kit the user bypasses takes no run either.
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.tx, {13}), (std::vector<uint8_t>{0}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxd, {3, 7}), (std::vector<uint8_t>{5, 6}));
     EXPECT_TRUE(LteNsftMpV7CarkitUsable(13, {}));
     EXPECT_FALSE(LteNsftMpV7CarkitUsable(14, {}));
     EXPECT_FALSE(LteNsftMpV7CarkitUsable(4, {4}));

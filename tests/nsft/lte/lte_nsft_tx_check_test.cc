@@ -247,6 +247,27 @@ TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysF
     }
 }
 
+// Another report's rows take a test path's labels as the delegator's own would: route 20's FE 4,
+// layout group 2 and RF route 0x314; the delegator's own report is left as it was.
+TEST_F(LteNsftTxCheckTest, AnotherReportTakesATestPathsLabels) {
+    Owner o(*this);
+    ReportManager other(handle_->GetReportOwner(), id_);
+    other.SetReportSection(RAT_INDEX_LTE, ITEM_INDEX_NSFT);
+    other.SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    static std::vector<std::string> rows;
+    rows.clear();
+    other.SetUtReportCallback([](char* text) { rows.emplace_back(text); });
+    ASSERT_TRUE(o.delegator.SetCheckTestUnitProperty(other, 20, false));
+    for (const int key :
+         {REPORT_PROPERTY_FRONT_END, REPORT_PROPERTY_FELG, REPORT_PROPERTY_RF_ROUTE}) {
+        EXPECT_TRUE(other.HasProperty(key)) << key;
+        EXPECT_FALSE(o.delegator.Report().HasProperty(key)) << key;
+    }
+    other.CheckAndReport("TxPower", "dBm", 20.0, 21.0, 19.0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("FE4_FELG2_RF-Route788_TxPower"), std::string::npos) << rows[0];
+}
+
 TEST_F(LteNsftTxCheckTest, RowsCarryTheExpectedPowerAndItsLimits) {
     Owner o(*this);
     std::vector<LteNsftTestCase> list;

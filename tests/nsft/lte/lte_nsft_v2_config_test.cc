@@ -48,6 +48,7 @@ TEST_F(LteNsftV2ConfigTest, WhoseStepLimitAndCombineSwitchStand) {
         {"USE_USER_INSTRUMENT_CONFIG=0\nLTE_NSFT_TX MAX STEP COUNT=7\n", false, 100, true},
         // With it the file's keys stand, their defaults when missing.
         {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=7\n", true, 7, false},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=0\n", true, 0, false},
         {"USE_USER_INSTRUMENT_CONFIG=1\n", true, 1000, false},
         {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TEST_CASE_COMBINE=2\n", true, 1000, true},
         // Combining needs list mode.
@@ -77,8 +78,8 @@ TEST_F(LteNsftV2ConfigTest, RxStepWidthsAndTheCloseLoopByte) {
 
 TEST_F(LteNsftV2ConfigTest, OutOfRangeValuesAreRefusedNamingTheKey) {
     const std::pair<const char*, const char*> cases[] = {
-        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=0\n",
-         "Keyword:LTE_NSFT_TX MAX STEP COUNT, value:0"},
+        {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=-1\n",
+         "Keyword:LTE_NSFT_TX MAX STEP COUNT, value:-1"},
         {"LTE_NSFT_RX_STEP2_WIDTH=65536\n", "Keyword:LTE_NSFT_RX_STEP2_WIDTH, value:65536"},
         {"LTE_NSFT_RX_STEP4_WIDTH=-1\n", "Keyword:LTE_NSFT_RX_STEP4_WIDTH, value:-1"},
         {"LTE_NSFT_Disable Close Loop=256\n", "Keyword:LTE_NSFT_Disable Close Loop, value:256"},

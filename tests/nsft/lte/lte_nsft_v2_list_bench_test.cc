@@ -107,8 +107,10 @@ TEST_F(LteNsftV2ListBenchTest, ThePlansTheInstrumentGetsFollowTheAccounting) {
     const std::vector<std::string> expectedPresets = {"bw=3 fdd=1 tdd=1", "bw=5 fdd=1 tdd=1"};
     EXPECT_EQ(presets, expectedPresets);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 6u);
-    // The plan of two bands asks each band's offset; single-band plans ask none.
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * 5u);
+    // The plan of two bands asks the offset of each band, frequency and Tx route entry (band 1:
+    // 4 frequencies of 4 entries, band 3: one of 2), once per bandwidth; single-band plans ask
+    // none.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * (16u + 2u));
 
     // With the combine flag off every plan holds one case.
     quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
@@ -216,20 +218,25 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         const char* detail;
         const char* method;  // the step whose failure lines name this class
         size_t lines;
+        const char* userKeys;  // the user's own limits, when any
     };
     const Case cases[] = {
         // Its inconsistency, then its failure.
         {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand",
-         "CheckExcuteNsftPlanMcsModeSettingByBand", 2},
+         "CheckExcuteNsftPlanMcsModeSettingByBand", 2, ""},
         // Band 1's case alone needs 12 Tx steps.
         {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds",
-         "TrxTestByTestCase", 1},
+         "TrxTestByTestCase", 1, ""},
+        // A user's limit of 0 is read as it stands, and no case fits under it.
+        {"a user's Tx step limit of 0", 4, 100, "Test case 1 alone exceeds", "TrxTestByTestCase",
+         1, "USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_TX MAX STEP COUNT=0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        UseCfg(Cfg(c.mcsOfCase2));
+        const std::string header = "[LTE NSFT Common Settings]\n";
+        UseCfg(header + c.userKeys + Cfg(c.mcsOfCase2).substr(header.size()));
         quorsim::NsftInstrumentLimits limits;
         limits.maxTotalSteps = 200;
         limits.maxTxSteps = c.maxTxSteps;

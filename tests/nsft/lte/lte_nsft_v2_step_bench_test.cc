@@ -149,6 +149,43 @@ TEST_F(LteNsftV2StepBenchTest, TheDownlinkOnlyCaseReadsTheCellThroughItsCompensa
     }
 }
 
+// A sync-free receiver test (the phone's capability and "Enable SyncFree Rx" both) keeps the
+// RSSI per resource block as the phone reports it: 10 log10(50) below the cell at 10 MHz. Either
+// alone takes it over the whole bandwidth.
+TEST_F(LteNsftV2StepBenchTest, ASyncFreeReceiverTestKeepsTheRssiPerResourceBlock) {
+    constexpr size_t kSyncFreeItem = 52;  // the LTE capability's byte 276
+    const double perRbBelowDb = 10 * std::log10(50.0);
+    const struct {
+        bool capable, asked;
+        double belowDb;
+    } cases[] = {{true, true, perRbBelowDb}, {true, false, 0.0}, {false, true, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.capable ? "capable" : "not capable") +
+                     (c.asked ? ", asked" : ", not asked"));
+        TearDown();
+        SetUp();
+        SetItem(kSyncFreeItem, c.capable ? mmrf_testing::Capable(0) : 0u);
+        std::string cfg = kCfg;
+        if (c.asked) {
+            cfg.insert(cfg.find("[LTE NSFT Test Case_1]"), "Enable SyncFree Rx=1\n");
+        }
+        UseCfg(cfg);
+        V2Step test(handle_, id_);
+        test.ParseNsftConfig();
+        test.StartTest();
+        ASSERT_EQ(test.RxTraditionalResults().size(), 1u);
+        const LteNsftRxResult& r = test.RxTraditionalResults()[0];
+        ASSERT_EQ(+r.frequency.routes[0].stepCount, 2);
+        for (int s = 0; s < 2; ++s) {
+            const LteNsftRxStepResult& step = r.frequency.routes[0].steps[s];
+            for (int p = 0; p < 2; ++p) {
+                EXPECT_NEAR(step.rssi[p] / 128.0, kCellDbm[s] - c.belowDb, 0.1) << s << p;
+                EXPECT_NEAR(step.rsrp[p] / 128.0, kCellDbm[s] - kRsrpBelowDb, 0.1) << s << p;
+            }
+        }
+    }
+}
+
 // The bench adds 125 blocks per report: the 250 configured arrive with the second read.
 TEST_F(LteNsftV2StepBenchTest, SberCompletesTwoHundredFiftyBlocksInTwoReads) {
     BlocksPerReport(125);

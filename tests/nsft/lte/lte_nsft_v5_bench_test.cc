@@ -250,6 +250,13 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
         // Route 101 asked for 26 dBm is judged at 23; the HPUE route keeps 26.
         EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"), 2u);
         EXPECT_EQ(LinesWith("Tx Route:(102) not support HPUE"), 0u);
+        // Each row names the power its step is judged around: 26 dBm on the HPUE route only.
+        const size_t hpue = Rows("TxPower", false, "_Route102_MCS-QPSK_BW10_PowerStep0_");
+        EXPECT_GT(hpue, 0u);
+        EXPECT_EQ(Rows("TxPower", false, "[26.000]"), hpue);
+        EXPECT_EQ(Rows("TxPower", false, "_Route111_MCS-QPSK_BW10_PowerStep0_[23.000]_"), 1u);
+        EXPECT_EQ(Rows("TxPower", false, "PowerStep0_[23.000]_"),
+                  Rows("TxPower", false, "PowerStep0_") - hpue);
         // The checks name this class; the downlink-only band 29 is judged on its own.
         for (const char* line : {"QUORCalibrationLibrary::CLteNsftV5Class::StartCheck()",
                                  "QUORCalibrationLibrary::CLteNsftV5Class::StartRxCheck()",

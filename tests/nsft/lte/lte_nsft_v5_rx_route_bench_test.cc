@@ -60,9 +60,14 @@ class LteNsftV5RxRouteTest : public LteNsftV5BenchTest {
         faults.mixRxCountsStuck = stuck;
         quorsim::nsft::SetFaults(Id(), faults);
     }
+    // The phone's CA-mode reports of this generation; the older forms are never asked.
     size_t Polls() const {
-        return quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V3_r", Id()) +
-               quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V2_r", Id());
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V3_r", Id()) +
+                      quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V2_r", Id()) +
+                      quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V3_r", Id()) +
+                      quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V2_r", Id()),
+                  0u);
+        return quorsim::journal::Count("QUOR_ERf_GetMixRxReport_CaMode_V5_r", Id());
     }
     int32_t RunChecked(CLteNsftV5Class& test, std::string* text = nullptr) {
         return lte_nsft_v2_bench::run::RunAndCheck(test, true, text);
@@ -365,7 +370,7 @@ TEST_F(LteNsftV5RxRouteTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     };
     const std::map<std::string, int32_t> codes = {
         {"QUOR_ERf_ResetCounter_r", 4010},
-        {"QUOR_ERf_GetMixRxReport_CaMode_V3_r", 4011},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 4011},
     };
     sweep.expectFailed = testing_support::ExpectCodes(codes, [this] {
         CLteNsftV5Class test(handle_, id_);

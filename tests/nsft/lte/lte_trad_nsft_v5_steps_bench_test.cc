@@ -296,8 +296,13 @@ TEST_F(LteTradNsftV5StepsTest, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
         const std::vector<TxCommand> expected = {{0, 101}, {6, 101}, {7, 102},
                                                  {6, 102}, {0, 111}, {6, 111}};
         EXPECT_EQ(TxCommands(), expected);
-        // Routes 101 and 102 of case 1, route 111 of case 2, two steps each.
+        // Routes 101 and 102 of case 1, route 111 of case 2, two steps each; each row names
+        // the power its step is judged around: the 26 dBm asked for, 23 off the HPUE route.
         EXPECT_EQ(Rows("TxPower"), 2u * 3);
+        EXPECT_EQ(Rows("TxPower", false, "_Route102_MCS-QPSK_BW10_PowerStep0_[26.000]_"), 1u);
+        EXPECT_EQ(Rows("TxPower", false, "_Route101_MCS-QPSK_BW10_PowerStep0_[23.000]_"), 1u);
+        EXPECT_EQ(Rows("TxPower", false, "_Route111_MCS-QPSK_BW20_PowerStep0_[23.000]_"), 1u);
+        EXPECT_EQ(Rows("TxPower", false, "PowerStep1_[10.000]_"), 3u);
         EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
         EXPECT_EQ(Rows("", true), c.failedTxPower) << "no other row fails";
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,65 @@ TEST_F(LteTradNsftV7BenchTest, TxReuseUpdatesTheRunningPuschAfterTheFirstStep) {
             sequence.pop_back();
         }
         EXPECT_EQ(sequence, c.sequence);
+    }
+}
+
+// "Uplink MCS" is written as modulation orders here: 16, 64 and 256 are 16QAM (code 1), 64QAM
+// (2) and 256QAM (3), any other order QPSK (0), and a step past the list keeps both steps
+// running at the case's "MCS Mode". Each step sends a PUSCH of its own (no reuse), whose
+// byte 17 carries the step's code, and the step's log line names the modulation.
+TEST_F(LteTradNsftV7BenchTest, UplinkMcsOrdersGiveEachStepItsModulation) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::vector<unsigned> codes;  // steps 1 and 2
+        const char* names[2];
+    };
+    const Case cases[] = {
+        {"16 and 64", "Uplink MCS=16,64\n", {1, 2}, {"MCS:( 16QAM)", "MCS:( 64QAM)"}},
+        {"one order, the case's 64 after it",
+         "Uplink MCS=256\nMCS Mode=64\n",
+         {3, 2},
+         {"MCS:(256QAM)", "MCS:( 64QAM)"}},
+        {"orders that name no modulation",
+         "Uplink MCS=4,2\nMCS Mode=16\n",
+         {0, 0},
+         {"MCS:(  QPSK)", "MCS:(  QPSK)"}},
+        {"no list: the case's own", "MCS Mode=256\n", {3, 3}, {"MCS:(256QAM)", "MCS:(256QAM)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        std::string cfg = Cfg("EVM_measurement_type=1\n");
+        const std::string codes = "Uplink MCS=0,0\n";
+        cfg.replace(cfg.find(codes), codes.size(), c.keys);
+        // 18 dBm rather than 23: the modulation's back-off at full power is not what is shown.
+        const std::string powers = "Uplink Power(dBm)=10,23\n";
+        cfg.replace(cfg.find(powers), powers.size(), "Uplink Power(dBm)=10,18\n");
+        UseCfg(cfg);
+        CLteTradNsftV7Class test(handle_, id_);
+        ASSERT_EQ(Run(test), 0) << test.ICommonInterface::ErrorStatus().GetStatusText()
+                                << ErrorLines();
+        // Routes 3 and 5, each with steps 1 and 2.
+        std::vector<unsigned> sent;
+        for (const quorsim::JournalEntry& e : Entries({kPusch})) {
+            const std::vector<uint8_t> b = BytesOf(e.fields);
+            ASSERT_EQ(b.size(), 84u);
+            sent.push_back(b[17]);
+        }
+        const std::vector<unsigned> both = {c.codes[0], c.codes[1], c.codes[0], c.codes[1]};
+        EXPECT_EQ(sent, both);
+        for (unsigned k = 0; k < 2; ++k) {
+            const std::string step = "Step Idx:(" + std::to_string(k + 1) + ")";
+            const auto named =
+                std::count_if(target_testing::g_lines.begin(), target_testing::g_lines.end(),
+                              [&](const std::string& line) {
+                                  return line.find("[TX Path Test]") != std::string::npos &&
+                                         line.find(c.names[k]) != std::string::npos &&
+                                         line.find(step) != std::string::npos;
+                              });
+            EXPECT_EQ(named, 2) << step << " " << c.names[k];
+        }
     }
 }
 
@@ -344,6 +404,33 @@ TEST_F(LteTradNsftV7BenchTest, CarkitModeSwitchesEachRoutesCarkitAndTheSyncRoute
                                   std::to_string(c.antType) + "/" + std::to_string(c.rxPort);
         EXPECT_EQ(g_rxSwitches, (std::vector<std::string>{entry, entry}));
         handle_->RegisterCarkitSwitchHandler(nullptr, nullptr);
+    }
+}
+
+// A refused step names the Tx car kit and the sync route's car kit on the antenna it listens
+// on; the other antenna's car kit reads "-".
+TEST_F(LteTradNsftV7BenchTest, ARefusedStepNamesTheCarkitsOfItsSyncAntenna) {
+    const std::pair<const char*, const char*> cases[] = {{"", "Carkit:2/6/-"},
+                                                         {"6", "Carkit:2/-/7"}};
+    for (const auto& [bypass, carkits] : cases) {
+        SCOPED_TRACE(carkits);
+        Fresh();
+        UseCarkitStation();
+        UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=" + bypass + "\n");
+        CLteTradNsftV7Class test(handle_, id_, true);
+        test.ParseNsftConfig();
+        quorsim::FailureSpec spec;
+        spec.function = kPusch;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        try {
+            test.StartTest();
+            ADD_FAILURE() << "the refused step passed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 4008);
+            EXPECT_NE(std::string(e.GetDetail()).find(carkits), std::string::npos) << e.GetDetail();
+        }
+        quorsim::failures::Clear();
     }
 }
 

@@ -341,6 +341,9 @@ TEST_F(LteTradNsftV7RxBenchTest, AToleratedRxdErrorMarksThatPathWithItsTextAndEn
     EXPECT_GE(next.berOkDiv + next.berNgDiv, 250u);
     EXPECT_TRUE(next.errorInfoDiv.empty());
     EXPECT_EQ(test.DeferredError().GetCode(), 4010);
+    // The failed step listened on RXD only: no Tx car kit and no RXM car kit in its detail.
+    EXPECT_NE(std::string(test.DeferredError().GetDetail()).find("Carkit:-/-/"), std::string::npos)
+        << test.DeferredError().GetDetail();
 }
 
 // Step 5: with the Rx configuration update the phone synchronises once for the test case and
