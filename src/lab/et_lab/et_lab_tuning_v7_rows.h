@@ -22,9 +22,11 @@ inline constexpr ConfigRow kBands{
 inline constexpr ConfigRow kRoutes{
     "ET Lab Tool General Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "the compensation routes of a bandwidth segment"};
+// Past 8 bits a switch would be silently wrapped (256 read as off): refused.
 inline constexpr ConfigRow kByteSwitch{
     "ET Lab Tool General Settings", "%s", K::kInteger, "", 0, 255, "0",
     "a debug switch (Pause, SyncFree, UnitTest)"};
+// Sent as its low 16 bits: a wider word would be silently cut, so it is refused.
 inline constexpr ConfigRow kPerformanceCheck{
     "ET Lab Tool General Settings", "Performance check switch", K::kInteger, "", 0, 65535, "0",
     "the performance-check word of the delay-tuning start"};
@@ -43,12 +45,14 @@ inline constexpr ConfigRow kFastSearchBound{
 inline constexpr ConfigRow kRbIdxRange{
     "ET Lab Tool Initial Delay Settings", "%s", K::kIntegerList, "", -32768, 32767, "",
     "an RB-index range end per RB class"};
+// Past 16 bits a step or trial count would be silently wrapped: refused.
 inline constexpr ConfigRow kRbIdxCount{
     "ET Lab Tool Initial Delay Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "an RB-index step or trial count per RB class"};
 inline constexpr ConfigRow kEscDelta{
     "ET Lab Tool Initial Delay Settings", "esc_vpa_mean_target_delta", K::kText, "", 0, 0,
     "0V,0V", "the ESC VPA target correction per ET LUT"};
+// Past 16 bits the candidate count would be silently wrapped: refused.
 inline constexpr ConfigRow kGcTrialNumber{
     "ET Lab Tool GC Search Settings", "GC_Trial_Number", K::kInteger, "", 0, 65535, "1",
     "the number of GC candidates"};
@@ -58,9 +62,14 @@ inline constexpr ConfigRow kGcValue{
     "a GC start or step of a LUT"};
 
 // ---- RF KPI common settings ----
+// Past 16 bits a count would be silently wrapped (a count of 65,536 read as none): refused.
 inline constexpr ConfigRow kKpiCount{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "0",
     "a 16-bit count or setting of the RF KPI tests"};
+inline constexpr ConfigRow kKpiByte{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 255, "0",
+    "an 8-bit switch of the RF KPI tests (256 would wrap to off)"};
+// Past the signed 16 bits a setting would be silently wrapped: refused.
 inline constexpr ConfigRow kKpiSigned{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", -32768, 32767, "0",
     "a signed 16-bit setting of the spur test"};

@@ -322,8 +322,8 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
     s.desenseBerCriterion = reader.Real(
         InSection(WithKey(rows::kKpiReal, "De-sense_Test_Ber_Criterion"), k), nullptr, 0.03);
     s.desenseDelay = count("De-sense_Test_Delay", 500);
-    m_desenseOptimize =
-        static_cast<uint8_t>(std::min<int32_t>(count("De-sense_Test_Optimize", 1), 255));
+    m_desenseOptimize = static_cast<uint8_t>(reader.Integer(
+        InSection(WithKey(rows::kKpiByte, "De-sense_Test_Optimize"), k), nullptr, 1));
     const auto pair = [&](const char* key, double* out) {
         const std::vector<double> v = NeedPair(reader, kpi, key);
         out[0] = v[0];

@@ -450,6 +450,44 @@ TEST_F(EtLabTuningV7Test, AnyUnsignedRetryCountIsTaken) {
     EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
 }
 
+// Integers land in fields of their own width: a value past the field would reach the run
+// wrapped (a de-sense optimisation of 256 read as off), so it is refused; the field's own ends
+// are taken.
+TEST_F(EtLabTuningV7Test, IntegersPastTheirFieldAreRefusedNotWrapped) {
+    struct Case {
+        std::string general, kpi, gc, detail;
+    };
+    const Case refused[] = {
+        {"Pause = 256\n", "", "", "Keyword:Pause, value:256"},
+        {"UnitTest = -1\n", "", "", "Keyword:UnitTest, value:-1"},
+        {"Performance check switch = 65536\n", "", "",
+         "Keyword:Performance check switch, value:65536"},
+        {"", "Test_Average_Count = 65536\n", "", "Keyword:Test_Average_Count, value:65536"},
+        {"", "Spur_Test_Expected_Power = -32769\n", "",
+         "Keyword:Spur_Test_Expected_Power, value:-32769"},
+        {"", "De-sense_Test_Optimize = 256\n", "", "Keyword:De-sense_Test_Optimize, value:256"},
+        {"", "", "GC_Trial_Number = 65536\n", "Keyword:GC_Trial_Number, value:65536"},
+    };
+    const auto use = [&](const Case& c) {
+        run_ = EtLabTuningRunSettings{};
+        run_.lteSwitches[2] = 1;
+        UseCfg("[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 1,4\n" +
+               c.general + KpiCommon() + c.kpi + ThreeCases() +
+               "[LTE ET Lab Tool GC Search Settings]\n" + c.gc);
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.detail);
+        use(c);
+        EXPECT_EQ(Parse(), 1002);
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << detail_;
+    }
+    use({"Pause = 255\nUnitTest = 0\nPerformance check switch = 65535\n",
+         "Test_Average_Count = 65535\nSpur_Test_Expected_Power = -32768\n"
+         "De-sense_Test_Optimize = 255\n",
+         "GC_Trial_Number = 65535\n", ""});
+    EXPECT_EQ(Parse(), 0) << detail_;
+}
+
 TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
     UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
                  TestCase(4, "BAND1", 1.4, 21400, 19500,
