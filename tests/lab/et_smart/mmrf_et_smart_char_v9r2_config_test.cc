@@ -1194,11 +1194,16 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, FailedSearchesAndOutOfRangeBlanksAre3000) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 
-// The retries are a bounded loop: more than the test may spend are refused at configuration.
-TEST_F(MmrfEtSmartCharV9r2KpiTest, RetriesAreBounded) {
-    UseCfg(KpiCfg(1000, false));
+// The retries are any unsigned count: a large one only repeats a failing attempt. A negative
+// one would wrap into billions of retries and is refused.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, AnyUnsignedRetryCountIsTaken) {
+    for (const int retries : {101, 1000, 100000, 2147483647}) {
+        UseCfg(KpiCfg(retries, false));
+        EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << retries << detail_;
+    }
+    UseCfg(KpiCfg(-1, false));
     EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
-    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:1000"), std::string::npos) << detail_;
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
 }
 
 // Each phone or instrument call of the Tx test and of the de-sense search failed on its own:
