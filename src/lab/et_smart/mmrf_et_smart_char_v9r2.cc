@@ -137,7 +137,8 @@ std::string Joined(const int32_t* values, size_t count) {
     return text;
 }
 
-// A list of at most six values; a shorter one fills only its first entries.
+// A list of at most six values; a shorter one fills only its first entries. A token that is
+// no number is refused, not skipped: skipping it would shift the later values' RB classes.
 template <typename T>
 void ReadSix(ConfigReader& reader, const ConfigRow& row, const char* fallback, T (&into)[6],
              uint32_t id, const char* logFormat) {

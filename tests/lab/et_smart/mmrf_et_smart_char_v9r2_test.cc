@@ -934,6 +934,26 @@ TEST_F(MmrfEtSmartCharV9r2ConfigTest, GroupDelaySettingsFollowTheirKeysAndDefaul
     EXPECT_EQ(item_->GroupDelay().finalCalTimeout, 360000u);
 }
 
+// A mistyped entry of a delay list is refused rather than skipped: skipping it would move
+// every later value onto the next RB class.
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, AMistypedDelayListEntryIsRefused) {
+    struct Case {
+        const char* section;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"LTE ET Lab Tool General Settings Initial Delay", "Group_Delay_Range_RBidx_Step = 7,x,3"},
+        {"LTE ET Lab Tool General Settings Final Delay", "Group_Delay_Range_RBidx_Trial = 9,1O,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string cfg = "[" + std::string(c.section) + "]\n" + c.list + "\n";
+        EXPECT_EQ(Parse(cfg, kLte, false), 1002);
+        EXPECT_NE(detail_.find("Section:[" + std::string(c.section) + "]"), std::string::npos)
+            << detail_;
+    }
+}
+
 TEST_F(MmrfEtSmartCharV9r2ConfigTest, FactorySearchModesReadTheirOwnKeys) {
     const std::string keys =
         "Group_Delay_Range_Comp_Route_Default_RBidx_Start = -50\n"
