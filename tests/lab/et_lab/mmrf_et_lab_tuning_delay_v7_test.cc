@@ -392,6 +392,37 @@ TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
 }
 
+// The start command names a bandwidth by its place in the route; the item admits it by the
+// front-end bandwidth that place holds: n78's only segment is the 60 MHz one, so the 60 MHz
+// switch admits it and the 20 MHz one does not. Band 79 takes the next front-end bandwidth's
+// switch: its 20 MHz segment is admitted by the 60 MHz switch.
+TEST_F(EtLabDelayTest, ABandwidthIsAdmittedByTheSwitchOfItsFrontEndBandwidth) {
+    etdpd::EtV7Truth calibration = etdpd::EtV7TruthOf(Id());
+    calibration.routes.push_back({etdpd::EtRat::kNr, 79, kNrRoute, {{1, 20000, true}}});
+    etdpd::SetEtV7Truth(Id(), calibration);
+    const struct {
+        const char* manual;
+        bool band78;
+        bool band79;
+    } cases[] = {{"0", false, false}, {"1", true, true}, {"0,1", true, true}, {"2", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manual);
+        UseCfg(std::string("[NR Common]\nNR_BAND = 78,79\n[NR ET]\nStart Cal Timeout = 5\n"
+                           "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+                           "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = ") +
+               c.manual + "\nNR_ET_Manual_Rb_Case_Index = 8\n");
+        testing_support::CapturedLog log;
+        item_ =
+            std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatNr);
+        item_->ParseCalibrationConfig();
+        EXPECT_EQ(item_->IsCalTheBW(kNrBand, kNrRoute, 0), c.band78);
+        EXPECT_EQ(item_->IsCalTheBW(79, kNrRoute, 0), c.band79);
+        EXPECT_FALSE(item_->IsCalTheBW(79, kNrRoute, 1)) << "n79 has one segment";
+        EXPECT_EQ(log.Count(0, "Delay IsCalTheBW compRoute: 2, bwIdx: 1"),
+                  (c.band78 ? 1u : 0u) + (c.band79 ? 1u : 0u));
+    }
+}
+
 // The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
 // NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
 TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
