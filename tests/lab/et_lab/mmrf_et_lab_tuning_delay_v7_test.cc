@@ -423,6 +423,39 @@ TEST_F(EtLabDelayTest, ABandwidthIsAdmittedByTheSwitchOfItsFrontEndBandwidth) {
     }
 }
 
+// Band 79 names its ET sections one front-end bandwidth lower: its 60 MHz segment, switched on
+// by the 100 MHz class's flag, starts from the delays of "NR n79 BW0 ET".
+TEST_F(EtLabDelayTest, BandSeventyNineStartsFromTheSectionOneClassLower) {
+    for (const int portType : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 79, 0, portType,
+                                portType == RF_PORT_TYPE_TX ? 1 : 2);
+    }
+    etdpd::EtV7Truth calibration;
+    calibration.routes = {{etdpd::EtRat::kNr, 79, kNrRoute, {{1, 60000, true}}}};
+    etdpd::SetEtV7Truth(Id(), calibration);
+    constexpr uint32_t kN79SubBands[4] = {4450000, 4550000, 4650000, 4750000};
+    pa_.routes = {RouteOf(etdpd::EtRat::kNr, 79, kNrRoute, kN79SubBands, 60000, {0, 8, 2})};
+    pa_.routes[0].delayBase = -5;
+    pa_.routes[0].delayPerLut = 2;
+    pa_.routes[0].delayPerCase = -1;
+    etdpd::SetTruth(Id(), pa_);
+    UseIni(EtSection("NR n79 BW0 ET", 8, "0,7,0,0,0,0,0,0", "0,0,0,0,0,0,0,0") +
+           EtSection("NR n79 BW1 ET", 8, "0,3,0,0,0,0,0,0", "0,0,0,0,0,0,0,0"));
+    UseCfg(
+        "[NR Common]\nNR_BAND = 79\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+        "[NR ET Lab Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\nNR_ET_Manual_Rb_Case_Index = 8\n"
+        "NR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -15,-15,-15,-15,-15,-15,-15,-15\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 5,5,5,5,5,5,5,5\n");
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> summary =
+        SummaryRows("[Band79 Route2 Lut0 Subband1 FE_BW1 GrpIdx8]");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 7);  // sub-band 1 of "NR n79 BW0 ET"
+}
+
 // The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
 // NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
 TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
