@@ -401,6 +401,12 @@ void CMmrfEtLabCommonV7::GrpDlySearchScope() {
                 continue;
             }
             const uint32_t g = et_lab::kFirstGroupDelay[f] + c;
+            // Mends a search over an all-zero RB row: a case without allocation sends nothing.
+            if (!et_lab::HasAllocation(Rat(), g)) {
+                Log(id, "RB case %d of FE-BW %d has no allocation: skipped", static_cast<int>(c),
+                    f);
+                continue;
+            }
             mGrpDlyTestFlag[g] = 1;
         }
     }

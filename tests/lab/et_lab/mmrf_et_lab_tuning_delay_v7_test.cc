@@ -456,9 +456,9 @@ TEST_F(EtLabDelayTest, BandSeventyNineStartsFromTheSectionOneClassLower) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 7);  // sub-band 1 of "NR n79 BW0 ET"
 }
 
-// The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
-// NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
-TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
+// An RB case the RAT's table gives no allocation has nothing to send: NR's 35 MHz case (12 of
+// FE-BW 1) is left out of the search with its line, so no delay is set and nothing measured.
+TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsLeftOutWithItsLine) {
     pa_.routes[1].delayCaseIds[2] = 12;  // the phone holds a delay case for it
     etdpd::SetTruth(Id(), pa_);
     UseCfg(
@@ -470,10 +470,12 @@ TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
         "NR_ET_Group_Delay_Range_RBidx_Start = -1,-1,-1,-1,-1,-1,-1,-1\n"
         "NR_ET_Group_Delay_Range_RBidx_End = 0,0,0,0,0,0,0,0\n");
     quorsim::journal::Clear();
-    const uint32_t result = Run(CMmrfEtCalibrationV7::kRatNr);
-    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 2u)
-        << result << " " << code_ << " " << detail_;
-    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 2u);
+    mmrf_testing::g_lines.clear();
+    Run(CMmrfEtCalibrationV7::kRatNr);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 0u)
+        << code_ << " " << detail_;
+    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RB case 12 of FE-BW 1 has no allocation: skipped"), 1u);
 }
 
 // Each RAT's determination limits and delay search settings come from its own keys; absent
