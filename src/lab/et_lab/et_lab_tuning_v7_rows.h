@@ -56,9 +56,9 @@ inline constexpr ConfigRow kEscDelta{
 inline constexpr ConfigRow kGcTrialNumber{
     "ET Lab Tool GC Search Settings", "GC_Trial_Number", K::kInteger, "", 0, 65535, "1",
     "the number of GC candidates"};
-// GC travels as an 8-bit code of 1/16 dB.
+// GC travels as an 8-bit code of 1/16 dB: the item checks the trials a start and step reach.
 inline constexpr ConfigRow kGcValue{
-    "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -8, 7.9375, "0",
+    "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0",
     "a GC start or step of a LUT"};
 
 // ---- RF KPI common settings ----

@@ -1290,6 +1290,37 @@ TEST_F(EtLabTuningV7Test, AGcTrialSendsItsRoundedCodesAndKeepsThePhonesDetrough)
     EXPECT_EQ(item_->BwAssociations()[0].gcCode[1], -1);  // -0.5 rounds away from zero
 }
 
+// A GC trial goes to the phone as one signed byte of 1/16 dB: the trials a route's start and
+// step reach must all fit it, or the phone would get another GC (8 dB as -8 dB). A step the
+// trials never take is no refusal.
+TEST_F(EtLabTuningV7Test, GcTrialsThatWouldLeaveTheByteAreRefused) {
+    const struct {
+        const char* keys;
+        int32_t code;
+        const char* detail;
+    } cases[] = {
+        {"GC_Trial_Number = 3\nGC_LUT0_Comp_Route_Default_Initial = 7.0\n"
+         "GC_LUT0_Comp_Route_Default_Delta = 0.5\n",
+         1002, "Keyword:GC_LUT0_Comp_Route_Default_Delta, value:0.5"},
+        {"GC_Trial_Number = 2\nGC_LUT0_Comp_Route_Default_Initial = 7.0\n"
+         "GC_LUT0_Comp_Route_Default_Delta = 0.5\n",
+         0, ""},
+        {"GC_Trial_Number = 3\nGC_LUT1_Comp_Route_Default_Initial = -7.0\n"
+         "GC_LUT1_Comp_Route_1_Delta = -0.53125\n",
+         1002, "Keyword:GC_LUT1_Comp_Route_1_Delta, value:-0.53125"},
+        {"GC_Trial_Number = 1\nGC_LUT0_Comp_Route_Default_Delta = -9\n", 0, ""},
+        {"GC_Trial_Number = 1\nGC_LUT0_Comp_Route_Default_Initial = 7.96875\n", 1002,
+         "Keyword:GC_LUT0_Comp_Route_Default_Initial, value:7.96875"},
+        {"GC_Trial_Number = 0\nGC_LUT0_Comp_Route_Default_Initial = 20\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        UseSearchCfg(ThreeCases() + "[LTE ET Lab Tool GC Search Settings]\n" + c.keys);
+        EXPECT_EQ(Parse(), c.code) << detail_;
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << detail_;
+    }
+}
+
 // ---- the NR item ----
 
 constexpr uint32_t kN78SubBands[4] = {3430000, 3450000, 3470000, 3490000};
