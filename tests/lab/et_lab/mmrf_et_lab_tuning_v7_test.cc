@@ -488,6 +488,27 @@ TEST_F(EtLabTuningV7Test, IntegersPastTheirFieldAreRefusedNotWrapped) {
     EXPECT_EQ(Parse(), 0) << detail_;
 }
 
+// A segment takes the uplink bandwidths above the one before it up to its own: 20 MHz goes to
+// the 20,000 kHz segment, not to the next one starting there. At 1.4 MHz six RBs fit from RB 0,
+// not from RB 1.
+TEST_F(EtLabTuningV7Test, ASegmentsBandwidthEndsAtItsOwnEdgeAndAnAllocationAtTheCarriers) {
+    UseSearchCfg(ThreeCases() + TestCase(6, "BAND1", 20, 21400, 19500));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabBandRouteInfo& route = item_->BandInfo()[0].routes[0];
+    ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 3u);
+    EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[2].caseIndex, 3);  // sections 1, 2, 5, 6
+    EXPECT_TRUE(route.bwInfos[1].kpiCaseRefs.empty());
+    EXPECT_EQ(item_->KpiTestCases()[3].febw, 0);
+
+    UseSearchCfg(ThreeCases() + TestCase(4, "BAND1", 1.4, 21400, 19500,
+                                         {{"RB Length", "6,6"}, {"RB offset", "1,0"}}));
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(Logged().find("(RB offset + RB Length) value invalid, should be 1 ~ 6"),
+              std::string::npos)
+        << Logged();
+}
+
 TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
     UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
                  TestCase(4, "BAND1", 1.4, 21400, 19500,
