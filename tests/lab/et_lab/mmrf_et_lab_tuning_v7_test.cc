@@ -648,6 +648,25 @@ TEST_F(EtLabTuningV7Test, AMissingOrShortKeyFailsWith2002NamingTheCountItNeeds) 
     EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW1 ET] section doesn't exist"), std::string::npos);
 }
 
+// The block lists hold four blocks and every search sends one at least: a segment the phone
+// gives five blocks, or none, is refused before its section is read.
+TEST_F(EtLabTuningV7Test, ASegmentOfNoneOrMoreThanFourBlocksIsRefused) {
+    for (const uint16_t blocks : {uint16_t{5}, uint16_t{0}}) {
+        SCOPED_TRACE(blocks);
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kLte, 1, 1, {{blocks, 20000, true}}},
+                              {etdpd::EtRat::kLte, 3, 4, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        UseIni(EtSection("LTE BAND1 BW0 ET", 4) + EtSection("LTE BAND3 BW0 ET", 1));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Parse(), 2002);
+        EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW0 ET] block count(" + std::to_string(blocks) +
+                                ") is invalid, should be 1 ~ 4"),
+                  std::string::npos)
+            << Logged();
+    }
+}
+
 // Lists longer than the blocks need are read whole and only their first 8 x blocks values
 // used (two blocks: value 8 j + s to block j, sub-band s); only the DPD depth keys need their
 // count exactly, which the short-key table above shows.
