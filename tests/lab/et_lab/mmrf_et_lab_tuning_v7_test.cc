@@ -749,6 +749,20 @@ TEST_F(EtLabTuningV7Test, TheInitialSearchSendsTheBlocksAndKeepsThePhonesGroupDe
     EXPECT_NE(Text("initial.ini").find("LUT1_Groupdelay_case5 = " + expected16), std::string::npos);
 }
 
+// The report is fetched pack by pack until the phone's pack count; a count of 0 or 1 is one
+// fetch. Three searches run: two routes of band 1, one of band 3.
+TEST_F(EtLabTuningV7Test, TheReportIsFetchedOncePerPackAndAtLeastOnce) {
+    for (const auto& [packs, fetches] : {std::pair{0, 3u}, std::pair{1, 3u}, std::pair{3, 9u}}) {
+        SCOPED_TRACE(packs);
+        etdpd::EtDelayTuningKnobs knobs;
+        knobs.totalPacks = packs;
+        etdpd::SetEtDelayTuningKnobs(Id(), knobs);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_r"), fetches);
+    }
+}
+
 TEST_F(EtLabTuningV7Test, TheReportShowsEachDelayTriedWithItsAclrAndTheOptimum) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const std::string band1 = "unit7_LTE_band_1.csv";
