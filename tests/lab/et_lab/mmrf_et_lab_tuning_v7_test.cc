@@ -1230,6 +1230,20 @@ TEST_F(EtLabTuningV7Test, EachDistinctTestPointIsOneBlankWithThePhonesGroups) {
     EXPECT_EQ(Lines("run.csv", "   5000, 1950000,  15,  12, 23.0, ").size(), 1u);
 }
 
+// LTE test points ignore the uplink SCS: a case differing from another only there makes no
+// blank of its own.
+TEST_F(EtLabTuningV7Test, AnLteTestPointIgnoresTheUplinkScs) {
+    UseSearchCfg(ThreeCases() + TestCase(3, "BAND1", 5, 21400, 19500, {{"Uplink SCS(KHz)", "30"}}));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    EXPECT_EQ(item_->GroupInfos().size(), 4u);
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    ASSERT_EQ(bw.kpiCaseRefs.size(), 3u);
+    EXPECT_EQ(bw.kpiCaseRefs[2].caseIndex, 2);  // section 3
+    EXPECT_EQ(bw.kpiCaseRefs[2].blankIdx[0], bw.kpiCaseRefs[0].blankIdx[0]);
+    EXPECT_EQ(bw.kpiCaseRefs[2].blankIdx[1], bw.kpiCaseRefs[0].blankIdx[1]);
+}
+
 TEST_F(EtLabTuningV7Test, TheQueryRefusesErrorsInvalidBlanksAndIndicesBeyondTheTables) {
     struct Case {
         std::string what;
