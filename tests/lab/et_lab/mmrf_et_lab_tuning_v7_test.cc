@@ -1931,16 +1931,19 @@ TEST_F(EtLabTuningV7SearchTest, APauseAsksTheOperatorAfterEachStartedMixedReceiv
     SetOperatorMessageSink(previous);
 }
 
+// A fetch answering -1, or any other failure (its record holds no measurement), fails the
+// attempt: retried as "Retry_Count" allows, then 3000.
 TEST_F(EtLabTuningV7SearchTest, AFailedFetchIsRetriedAsTheRetryCountAllows) {
-    for (int retries : {1, 0}) {
-        SCOPED_TRACE(retries);
+    for (const auto& [retries, answer] :
+         {std::pair{1, -1}, std::pair{0, -1}, std::pair{1, 5}, std::pair{0, 5}}) {
+        SCOPED_TRACE(std::to_string(retries) + " retries, answer " + std::to_string(answer));
         TearDown();
         SetUp();
         UseStages({2}, "1,-43.5", "", "Retry_Count = " + std::to_string(retries) + "\n");
         quorsim::FailureSpec fail;
         fail.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
         fail.handle = Id();
-        fail.result = -1;
+        fail.result = answer;
         quorsim::failures::Inject(fail);
         if (retries == 1) {
             EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
