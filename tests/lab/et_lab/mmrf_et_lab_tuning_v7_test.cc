@@ -1306,6 +1306,25 @@ TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
 
 // ---- the candidate starts ----
 
+// An entry takes part in candidate c only when it has more than c candidates: the first
+// route's segment (three) in candidates 0 and 2, the second route's (none of its own: its
+// blanks are the first's) in neither.
+TEST_F(EtLabTuningV7Test, AnEntryTakesPartOnlyInCandidatesBelowItsCount) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    const EtLabBandInfo& band = item_->BandInfo()[0];
+    ASSERT_EQ(band.routes[0].bwInfos[0].etmCandidateNum, 3);
+    ASSERT_EQ(band.routes[1].bwInfos[0].etmCandidateNum, 0);
+    ASSERT_FALSE(band.routes[1].bwInfos[0].kpiCaseRefs.empty());
+    for (const uint16_t c : {uint16_t{0}, uint16_t{2}}) {
+        SCOPED_TRACE(c);
+        item_->StartEtmBiasTuning(0, c, 3);
+        ASSERT_EQ(item_->BwAssociations().size(), 1u);
+        EXPECT_EQ(item_->BwAssociations()[0].routePos, 0u);
+    }
+}
+
 TEST_F(EtLabTuningV7Test, AnEtmStartSendsTheEntriesWithMoreCandidatesAndThePhoneHoldsIt) {
     UseSearchCfg(ThreeCases());
     ASSERT_EQ(Parse(), 0) << detail_;
