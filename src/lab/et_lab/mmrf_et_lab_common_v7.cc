@@ -450,6 +450,15 @@ uint16_t CMmrfEtLabCommonV7::CheckedLabRatField(uint16_t ratField, const char* i
     return ratField;
 }
 
+// Mends a failed fetch read as a measurement: an answer other than 0 and -1 stops the test mode
+// and is the instrument's error (its zeroed record would pass the EVM and current limits).
+void CMmrfEtLabCommonV7::CheckFetch(int32_t fetched, const char* call) {
+    if (fetched != 0) {
+        StopTestMode();
+        CheckInstrumentResult(fetched, call);
+    }
+}
+
 bool CMmrfEtLabCommonV7::IsManualRoute(uint16_t compRoute) const {
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
     const uint16_t* routes = common.manualCompRoute[m_ratSel];

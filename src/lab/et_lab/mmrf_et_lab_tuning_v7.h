@@ -187,8 +187,6 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                       int lut, uint8_t runTx, uint8_t runDesense, et_tuning::EtLabKpiResult& row);
     void MeasureTx(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
                    et_tuning::EtLabKpiResult& row);
-    // A fetch's answer other than 0: the test mode stopped, the instrument's error thrown.
-    void CheckFetch(int32_t fetched, const char* call);
     void MeasureSpur(const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
                      et_tuning::EtLabKpiResult& row);
     // The de-sense search; false when a step failed (the attempt then fails unless UnitTest).

@@ -294,15 +294,6 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
     et_tuning::TakeTuningResult(kpi, result, &row);
 }
 
-// Mends a failed fetch read as a measurement: an answer other than 0 and -1 stops the test mode
-// and is the instrument's error (its zeroed record would pass the EVM and current limits).
-void CMmrfEtLabTuningV7::CheckFetch(int32_t fetched, const char* call) {
-    if (fetched != 0) {
-        StopTestMode();
-        CheckInstrumentResult(fetched, call);
-    }
-}
-
 void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
                                      EtLabKpiResult& row) {
     const uint32_t id = GetHandleId();
