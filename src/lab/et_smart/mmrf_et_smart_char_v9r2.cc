@@ -442,6 +442,14 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
                     "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadSectionTuningDataFromFile");
         bw.prfNumber = static_cast<uint8_t>(ini->ReadInteger(tuning.c_str(), "Prf Number", 0));
         Log(id, "Prf Number = %d", bw.prfNumber);
+        // Mends a tested bandwidth without PA sections: its largest LUT index, 2 x 0 - 2,
+        // would wrap into the PUSCH power formula.
+        if (bw.prfNumber == 0) {
+            FailLogged(2002,
+                       EtText("Ini's [%s] (Prf Number) value is invalid, should be 1 or more",
+                              tuning.c_str()),
+                       ErrorDetailSectionKeywordValue(tuning.c_str(), "Prf Number", "0"));
+        }
         if (!TempCompOn()) {
             return;
         }

@@ -161,6 +161,14 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
     std::string detail_;
 };
 
+// A tested bandwidth needs its PA sections: a "Prf Number" of 0 (a missing key reads so) would
+// make its largest LUT index -2, wrapped into the PUSCH power formula.
+TEST_F(MmrfEtSmartCharV9r2Test, APrfNumberOfZeroIsRefused) {
+    UseSections({{"Prf Number", "0"}});
+    EXPECT_EQ(Populate(), 2002);
+    EXPECT_NE(detail_.find("Keyword:Prf Number, value:0"), std::string::npos) << detail_;
+}
+
 TEST_F(MmrfEtSmartCharV9r2Test, TuningSectionOfTwoBlocksGivesTwoGcRecords) {
     UseSections({{"esc_vpa_mean_target", "1.0V,1.2V,0.0V,0.0V,0.0V,0.0V"},
                  {"vpa_max", "5.1V"},
