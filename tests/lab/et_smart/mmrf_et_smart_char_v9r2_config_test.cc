@@ -1434,6 +1434,7 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, TheDatabaseAnswerCanStopTheQuery) {
         {"LUT 6", [](etdpd::Knobs* k) { k->smartCharBadIndex = 1; }, false, 4005},
         {"sub-band 8", [](etdpd::Knobs* k) { k->smartCharBadIndex = 2; }, false, 4005},
         {"block 4", [](etdpd::Knobs* k) { k->smartCharBadIndex = 3; }, false, 4005},
+        {"bandwidth 5", [](etdpd::Knobs* k) { k->smartCharBadIndex = 5; }, false, 4005},
         {"invalid blank", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, false, 3000},
         {"invalid blank, UnitTest", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, true, 0},
     };
