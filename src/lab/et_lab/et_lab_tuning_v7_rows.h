@@ -130,11 +130,14 @@ inline constexpr ConfigRow kEtDoneFlag{
     "the bandwidth's ET calibration-done flag"};
 inline constexpr ConfigRow kEtVoltage{
     "ET", "%s", K::kText, "", 0, 0, "", "a supply voltage (V), tenths in a byte"};
-// x 16 into a signed byte.
+// Cut toward zero after x 16 into a signed byte, x 32 into a signed word: the ends are the
+// last values whose cut product the field still holds (-8.0625 < dB < 8, -1024.03125 < dB <
+// 1024); past them the refusal mends a product that would reach the phone wrapped.
 inline constexpr ConfigRow kEtGainComp{
-    "ET", "%s", K::kRealList, "dB", -8, 7.9375, "", "a block's gain compensation (x 16)"};
+    "ET", "%s", K::kRealList, "dB", -0x1.01fffffffffffp+3, 0x1.fffffffffffffp+2, "",
+    "a block's gain compensation (x 16)"};
 inline constexpr ConfigRow kEtDetrough{
-    "ET", "%s", K::kRealList, "dB", -1024, 1023.96875,
+    "ET", "%s", K::kRealList, "dB", -0x1.0001fffffffffp+10, 0x1.fffffffffffffp+9,
     "9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9",
     "a block's de-trough (x 32)"};
 inline constexpr ConfigRow kEtSignedByteList{

@@ -667,6 +667,39 @@ TEST_F(EtLabTuningV7Test, ASegmentOfNoneOrMoreThanFourBlocksIsRefused) {
     }
 }
 
+// Gain compensation is cut toward zero after x 16 into a signed byte, de-trough after x 32
+// into a signed word: every value whose cut product the field holds is taken, up to its very
+// edge, and the first one past it is refused rather than stored wrapped.
+TEST_F(EtLabTuningV7Test, ScaledBlockValuesAreTakenUpToTheEdgeOfTheirField) {
+    const auto use = [&](const std::string& gc, const std::string& detrough) {
+        UseIni(EtSection("LTE BAND1 BW0 ET", 2,
+                         {{"LUT0_GainComp_dB", gc + "," + Series(14, "0")},
+                          {"LUT0_Detrough_dB", detrough + "," + Series(14, "0")}}) +
+               EtSection("LTE BAND1 BW1 ET", 1) + EtSection("LTE BAND1 CA0 BW0 ET", 2) +
+               EtSection("LTE BAND1 CA0 BW1 ET", 1) + EtSection("LTE BAND3 BW0 ET", 1));
+    };
+    use("7.99,-8.06", "1023.99,-1024.03");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtCalDataBlock& block = item_->BandInfo()[0].routes[0].bwInfos[0].blocks.at(0);
+    EXPECT_EQ(block.gainComp[0][0], 127);     // 127.84 cut
+    EXPECT_EQ(block.gainComp[1][0], -128);    // -128.96 cut
+    EXPECT_EQ(block.detrough[0][0], 32767);   // 32767.68 cut
+    EXPECT_EQ(block.detrough[1][0], -32768);  // -32768.96 cut
+
+    const struct {
+        const char *gc, *detrough, *keyword;
+    } refused[] = {{"8,0", "0,0", "Keyword:LUT0_GainComp_dB"},
+                   {"0,-8.0625", "0,0", "Keyword:LUT0_GainComp_dB"},
+                   {"0,0", "1024,0", "Keyword:LUT0_Detrough_dB"},
+                   {"0,0", "0,-1024.03125", "Keyword:LUT0_Detrough_dB"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.gc) + " / " + c.detrough);
+        use(c.gc, c.detrough);
+        EXPECT_EQ(Parse(), 2002);
+        EXPECT_NE(detail_.find(c.keyword), std::string::npos) << detail_;
+    }
+}
+
 // Lists longer than the blocks need are read whole and only their first 8 x blocks values
 // used (two blocks: value 8 j + s to block j, sub-band s); only the DPD depth keys need their
 // count exactly, which the short-key table above shows.
