@@ -525,11 +525,11 @@ TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxK
 }
 
 // Two-uplink sections are read only when "Enable 2UL CCA NSFT" is on, after the others: the
-// sub-cases are as many as the SCC powers (a longer PCC list is cut), each carrier with its own
-// frequency, bandwidth, power and RB length, no downlink frequency; a PCC list shorter than
-// the SCC one leaves a sub-case without its PCC power and is refused.
+// sub-cases are as many as the SCC powers, each carrier with its own frequency, bandwidth,
+// power and RB length, no downlink frequency; a PCC list shorter than the SCC one would leave a
+// sub-case without its PCC power, a longer one powers never sent: both are refused.
 TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersSubCases) {
-    const auto section = [](int n, const std::string& pcc = "20,18,16") {
+    const auto section = [](int n, const std::string& pcc = "20,18") {
         return "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
                "]\nBAND Indicator = BAND1\n"
                "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
@@ -540,8 +540,8 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
                "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
                "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
     };
-    // Sections 1 to 32 exist (32 with as many PCC as SCC powers); 33 is never looked for.
-    const std::string cca = section(1) + section(3) + section(32, "20,18") + section(33);
+    // Sections 1 to 32 exist (33, with a PCC power more, is never looked for).
+    const std::string cca = section(1) + section(3) + section(32) + section(33, "20,18,16");
     // Not enabled: the section is never read.
     UseLabCfg(KpiCommon() + ThreeCases() + cca);
     run_.lteSwitches[2] = 1;
@@ -584,6 +584,14 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
     EXPECT_EQ(Parse(), 1002);
     EXPECT_NE(Logged().find("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3] "
                             "(Uplink Power PCC(dBm)) value is invalid, need 2 items"),
+              std::string::npos)
+        << Logged();
+
+    UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + section(3, "20,18,16"));
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(Logged().find("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3] "
+                            "(Uplink Power SCC(dBm)) value is invalid, need 3 items"),
               std::string::npos)
         << Logged();
 }
