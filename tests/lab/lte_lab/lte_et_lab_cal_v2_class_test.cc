@@ -423,19 +423,28 @@ TEST_F(EtLabCalV2Test, GcTrialsReachThePhonesEtRecordsAndTheExtendedTableIsAsked
     }
 }
 
-// The first GC and the step each keep to +-2000 dB, but a series of trials can run past the
-// record's signed 16-bit word of 1/16 dB (-2048 to 2047.9375 dB): such a step is refused, naming
-// it, before anything is sent; a series ending on the word's last value is swept.
+// A series of trials can run past the record's signed 16-bit word of 1/16 dB (cut toward
+// zero: above -2048.0625 and below 2048 dB): such a first value or step is refused, naming it,
+// before anything is sent; a series ending on the word's last value is swept.
 TEST_F(EtLabCalV2Test, AGcSeriesRunningPastItsSixteenBitWordIsRefusedNamingTheStep) {
     struct Case {
         const char* initial;
         const char* delta;
         int trials;
         int16_t lastGc;  // 0: refused
+        const char* key = "Band1_GC_Delta_LUT0";
     };
     const Case cases[] = {
-        {"2000", "47.9375", 2, 32767}, {"-2000", "-48", 2, -32768}, {"2000", "48", 2, 0},
-        {"-2000", "-48.0625", 2, 0},   {"0", "20", 128, 0},         {"1e-300", "2000", 3, 0},
+        {"2000", "47.9375", 2, 32767},
+        {"-2000", "-48", 2, -32768},
+        {"2000", "48", 2, 0},
+        {"-2000", "-48.0625", 2, 0},
+        {"0", "20", 128, 0},
+        {"1e-300", "2000", 3, 0},
+        {"2047.99", "0", 1, 32767},
+        {"-2048.06", "0", 1, -32768},
+        {"3000", "-100", 2, 0, "Band1_GC_Initial_LUT0"},
+        {"-2048.0625", "0", 1, 0, "Band1_GC_Initial_LUT0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.initial) + " + t x " + c.delta);
@@ -446,9 +455,12 @@ TEST_F(EtLabCalV2Test, AGcSeriesRunningPastItsSixteenBitWordIsRefusedNamingTheSt
         if (c.lastGc == 0) {
             EXPECT_EQ(result, 1u);
             EXPECT_EQ(code_, 1002);
-            EXPECT_EQ(detail_, std::string("Section:[LTE ET Lab Tuning GC Value Settings], "
-                                           "Keyword:Band1_GC_Delta_LUT0, value:") +
-                                   c.delta);
+            EXPECT_EQ(detail_,
+                      std::string("Section:[LTE ET Lab Tuning GC Value Settings], "
+                                  "Keyword:") +
+                          c.key + ", value:" +
+                          (std::string(c.key).find("Initial") != std::string::npos ? c.initial
+                                                                                   : c.delta));
             EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
             EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 0u);
             continue;
