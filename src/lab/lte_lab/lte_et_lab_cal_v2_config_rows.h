@@ -53,14 +53,16 @@ inline constexpr ConfigRow kOffsetLower{kSweepSection, "LTE_ET_Group_Delay_Offse
     K::kInteger, "", -32768, 32767, "-3", "the first fine offset from the pre-search centre"};
 inline constexpr ConfigRow kOffsetUpper{kSweepSection, "LTE_ET_Group_Delay_Offset_Upper_Bound",
     K::kInteger, "", -32768, 32767, "3", "the last fine offset from the pre-search centre"};
+// The powers are bytes of whole dBm and travel x 256 in the phone's signed 16-bit word: a
+// negative one or one past 127 dBm would reach the phone wrapped, so they are refused.
 inline constexpr ConfigRow kTxPowerFullRb{kSweepSection, "LTE_ET_Tx_Power_Full_RB", K::kInteger,
-    "dBm", -50, 33, "17", "the PUSCH power of a full-RB case"};
+    "dBm", 0, 127, "17", "the PUSCH power of a full-RB case"};
 inline constexpr ConfigRow kTxPowerPartialRb{kSweepSection, "LTE_ET_Tx_Power_Partial_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a partial-RB case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a partial-RB case"};
 inline constexpr ConfigRow kTxPowerCcaFullRb{kSweepSection, "LTE_ET_Tx_Power_CCA_Full_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a full-RB two-carrier case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a full-RB two-carrier case"};
 inline constexpr ConfigRow kTxPowerCcaPartialRb{kSweepSection, "LTE_ET_Tx_Power_CCA_Partial_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a partial-RB two-carrier case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a partial-RB two-carrier case"};
 inline constexpr ConfigRow kEnableTestCca{kSweepSection, "LTE_ET_Enable_Test_CCA", K::kText, "", 0,
     0, "Y", "whether CCA paths are tuned (only \"Y\" tunes them)"};
 

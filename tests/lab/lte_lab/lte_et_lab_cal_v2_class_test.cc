@@ -386,6 +386,8 @@ TEST_F(EtLabCalV2Test, SettingsTheItemCannotSweepAreRefusedBeforeAnyCommand) {
          1},
         {"a GC trial beyond the table",
          "[LTE ET Lab Tuning GC Value Settings]\nGC_Trial_Number = 129\n", 1},
+        {"a power below its byte", Cfg(0, {{"LTE_ET_Tx_Power_Full_RB", "-1"}}), 1},
+        {"a power past the phone's word", Cfg(0, {{"LTE_ET_Tx_Power_CCA_Partial_RB", "128"}}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,6 +398,11 @@ TEST_F(EtLabCalV2Test, SettingsTheItemCannotSweepAreRefusedBeforeAnyCommand) {
         EXPECT_EQ(code_, 1002) << detail_;
         EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
     }
+    // The ends of the powers' field are taken.
+    UseCfg(Cfg(0, {{"LTE_ET_Tx_Power_Full_RB", "0"}, {"LTE_ET_Tx_Power_CCA_Partial_RB", "127"}}));
+    Run();
+    EXPECT_NE(code_, 1002) << detail_;
+    EXPECT_GT(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
 }
 
 // Each GC trial reaches the phone's ET records in 1/16 dB, cut toward zero, through the ET
