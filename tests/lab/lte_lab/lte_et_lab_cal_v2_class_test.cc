@@ -311,6 +311,15 @@ TEST_F(EtLabCalV2Test, TwoCarrierCasesArePlacedAroundTheSubbandCentre) {
             std::string::npos);
     }
     EXPECT_EQ(pusch.find("ulFrequency=197"), std::string::npos) << "sub-band 1 is not enabled";
+    // The delay under test names the sub-band's centre, not a carrier, and goes as its signed
+    // word (the range starts at -5).
+    const std::string delays = OnlyFields("QUOR_MMRf_StartEtPathDelaySearch_V2_r");
+    for (const int rbCase : {16, 22, 29}) {
+        EXPECT_NE(delays.find("band=1 route=11 path=2 rat=48 frequency=19300 rb=" +
+                              std::to_string(rbCase) + " delay=-5"),
+                  std::string::npos)
+            << rbCase << " " << delays.substr(0, 300);
+    }
     // The downlink of band 1 lies 190 MHz above carrier 0.
     EXPECT_NE(setups.find("dl=21179"), std::string::npos);
     EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on) << "the phone is left silent";
