@@ -325,6 +325,23 @@ TEST_F(EtLabCalV2Test, TwoCarrierCasesArePlacedAroundTheSubbandCentre) {
     EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on) << "the phone is left silent";
 }
 
+// With no GC trial the sweep never runs, but a fast search's pre-search still does (with trial
+// 0's values, one ET calibration), and no point is reported.
+TEST_F(EtLabCalV2Test, NoGcTrialStillRunsThePreSearchAndReportsNoPoint) {
+    std::string cfg = Cfg(0);
+    const std::string three = "GC_Trial_Number = 3";
+    cfg.replace(cfg.find(three), three.size(), "GC_Trial_Number = 0");
+    UseCfg(cfg);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(dpd_delay_testing::LinesWith("---- PreSearch Start ----").size(), 1u);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("---- PreSearch End ----").size(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 1u);
+    EXPECT_GT(dpd_delay_testing::LinesWith("GC Index: 0, Route: 10,").size(), 0u);
+    for (const std::string& line : ReportLines()) {
+        EXPECT_EQ(line.find(" GC_"), std::string::npos) << line;
+    }
+}
+
 // Only the text "Y" tunes the CCA paths; a manual route list longer than its path list is
 // refused before the phone is asked for its routes.
 TEST_F(EtLabCalV2Test, OnlyAnUpperCaseYTunesTheCcaPathsAndManualListsMustPair) {
