@@ -337,8 +337,14 @@ TEST_F(EtLabCalV2Test, NoGcTrialStillRunsThePreSearchAndReportsNoPoint) {
     EXPECT_EQ(dpd_delay_testing::LinesWith("---- PreSearch End ----").size(), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 1u);
     EXPECT_GT(dpd_delay_testing::LinesWith("GC Index: 0, Route: 10,").size(), 0u);
-    for (const std::string& line : ReportLines()) {
+    // Every summary names trial 0's zero record and GC 0.0, none chosen.
+    const std::vector<std::string> lines = ReportLines();
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
         EXPECT_EQ(line.find(" GC_"), std::string::npos) << line;
+        EXPECT_NE(line.find("], 0, 0.000000, 0.000000, 0.000000, 0.000000, N"),
+                  std::string::npos)
+            << line;
     }
 }
 
