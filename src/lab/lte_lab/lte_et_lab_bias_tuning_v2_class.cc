@@ -406,6 +406,11 @@ EtPaParameterRecord CLteEtLabBiasTuningClass::SupplyRecord(const RouteEntry& ent
     const BandTables& tables = *Tables(bandIndex);
     const auto value = [&](Voltage v, int trial) {
         const int trials = m_settings.voltageTrials[static_cast<size_t>(v)];
+        // A table of no trials holds its zero volts (the restore before a coarse point reads
+        // trial 0 whatever the trial number).
+        if (trial >= trials) {
+            return Millivolts(0.0);
+        }
         return Millivolts(
             tables.voltage[static_cast<size_t>(v)][static_cast<size_t>(subband * trials + trial)]);
     };

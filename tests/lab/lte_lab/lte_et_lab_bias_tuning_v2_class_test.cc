@@ -313,6 +313,18 @@ TEST_F(EtLabBiasTuningV2Test, TheCoarseFlagReusesTheFirstSearchAndFailedPointsSe
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Coarse tune").size() - before, 4u);
 }
 
+// A supply table of no trials holds zero volts: the restore before each coarse point sends
+// 0 mV for it, and a passing coarse point refines nothing.
+TEST_F(EtLabBiasTuningV2Test, ASupplyTableOfNoTrialsRestoresZeroAndRefinesNothing) {
+    UseCfg(Cfg({{{"LTE ET Bias Tuning VPA Value Settings", "VABMIN_Trial_Number_Fine"}, "0"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_GT(dpd_delay_testing::LinesWith(
+                  "Restore subband index 0 initial VPA Max: 4000, VPA Min: 1000, VAB Min: 0")
+                  .size(),
+              0u);
+    EXPECT_EQ(ReportRows().size(), 1u) << "the header alone";
+}
+
 TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand) {
     using Key = std::pair<std::string, std::string>;
     const std::string sweep = "LTE ET PA bias Tuning ACLR Sweep Settings";
