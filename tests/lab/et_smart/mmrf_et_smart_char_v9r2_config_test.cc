@@ -149,6 +149,11 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
          GcCfg("GC_VpaLUT1_Comp_Route_Default_Initial = -1.0\n"
                "GC_VpaLUT1_Comp_Route_Default_Delta = 3\n"),
          gc_, ok, 1002, "GC_VpaLUT1_Comp_Route_Default_Delta"},
+        // Four steps from 1.0 dB by 1.75 dB end on 8.0 dB, the fifth value the sweep tests.
+        {"sweep's last value past the GC code",
+         GcCfg("GC_VpaLUT1_Comp_Route_Default_Initial = 1.0\n"
+               "GC_VpaLUT1_Comp_Route_Default_Delta = 1.75\n"),
+         gc_, ok, 1002, "GC_VpaLUT1_Comp_Route_Default_Delta"},
         {"sweep start past the GC code", GcCfg("GC_VpaLUT2_Comp_Route_Default_Initial = -8.5\n"),
          factory, ok, 1002, "GC_VpaLUT2_Comp_Route_Default_Initial"},
         {"CID without a verify index",
