@@ -595,6 +595,16 @@ TEST_F(EtLabPaBiasTest, TheBiasSettingIsReadBeforeTheVoltagesAndTheCodeWordsAfte
     }
 }
 
+// No GC trial: the code words are still stepped, but nothing is calibrated or measured.
+TEST_F(EtLabPaBiasTest, NoGcTrialCalibratesAndMeasuresNothing) {
+    UseCfg(0, "", "", "LTE_GC_Trial_Number = 0\n", "");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
+}
+
 // Without a code word every iteration only resets the bias and reports a header.
 TEST_F(EtLabPaBiasTest, NoCodeWordOnlyResetsTheBias) {
     UseCfg(0, "", "", "",
